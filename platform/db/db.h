@@ -1,0 +1,422 @@
+// The data engine: folders of tables on SQLite, in the manner of the old
+// desktop table engines (tables named by file name, cursors walking an index,
+// shared/exclusive/record locks between processes).
+//
+// One process-wide Session owns one SQLite connection. Every folder in use is
+// attached to it, so one Query can join tables of the data folder and the work
+// folder, and one transaction commits across both atomically.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+
+// ---------------------------------------------------------------- errors
+
+// Codes in the manner of the old engine, so the message layer can translate.
+enum class ErrorCode : int {
+    None = 0,
+    KeyViolation = 0x2601,
+    RequiredField = 0x2704,
+    RecordLocked = 0x2801,
+    UnlockFailed = 0x2802,
+    TableBusy = 0x2803,
+    DirBusy = 0x2804,
+    FileLocked = 0x2805,
+    DirReadOnly = 0x2904,
+    DbReadOnly = 0x2905,
+    FieldReadOnly = 0x2906,
+    NoSuchTable = 0x2A04,
+    TableExists = 0x2A05,
+    TableReadOnly = 0x2A0B,
+    IndexReadOnly = 0x2A0F,
+    NoSuchIndex = 0x2A0D,
+    NoSuchField = 0x2A0E,
+    InvalidFieldType = 0x2A10,
+    NotEditing = 0x2A20,
+    NoCurrentRecord = 0x2A21,
+    BadArgument = 0x2A22,
+    ConvertError = 0x2A30,  // text could not be converted to the field's type
+    SqlError = 0x3000,
+    IoError = 0x3001,
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(ErrorCode code, const QString &message);
+    ErrorCode code() const { return code_; }
+    int codeValue() const { return static_cast<int>(code_); }
+    QString message() const { return message_; }
+
+private:
+    ErrorCode code_;
+    QString message_;
+};
+
+// ---------------------------------------------------------------- structure
+
+enum class FieldType {
+    Alpha,     // A: text of size n; longer values are cut
+    Number,    // N
+    Money,     // $
+    Bcd,       // #
+    Short,     // S
+    Integer,   // I
+    AutoInc,   // +
+    Date,      // D: text yyyy.mm.dd
+    Time,      // T: text hh:nn:ss
+    DateTime,  // @: text yyyy.mm.dd hh:nn:ss
+    Logical,   // L: 0/1
+    Memo,      // M
+    FmtMemo,   // F
+    Graphic,   // G
+    Ole,       // O
+    Binary,    // B
+    Bytes,     // Y
+};
+
+// The structure-file letter of a type; false when the letter is unknown.
+bool fieldTypeFromLetter(QChar letter, FieldType *type);
+QChar fieldTypeLetter(FieldType type);
+bool isTextType(FieldType t);     // Alpha, Memo, FmtMemo
+bool isNumericType(FieldType t);  // Number, Money, Bcd, Short, Integer, AutoInc, Logical
+bool isDateLikeType(FieldType t); // Date, Time, DateTime
+bool isBlobType(FieldType t);     // Graphic, Ole, Binary, Bytes
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Alpha;
+    int size = 0;  // counts for Alpha (and Bytes)
+    bool required = false;
+};
+
+struct IndexDef {
+    QString name;        // primary: the field list text itself ("Dtip;Dnum")
+    QStringList fields;  // in key order
+    bool primary = false;
+    bool unique = false;  // primary implies unique
+    bool caseInsensitive = false;
+    bool descending = false;
+};
+
+struct TableDef {
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;  // primary first when present
+
+    int fieldIndex(const QString &name) const;  // -1 when missing (case-insensitive)
+    const IndexDef *primary() const;
+};
+
+// ---------------------------------------------------------------- folders
+
+// A folder holding tables. Paths are kept as given (absolute recommended).
+// Table names are file names ("pard1.db", "PIRKTIEK.DB") matched without
+// regard to case; the extension ".db" is optional when naming a table.
+class Folder {
+public:
+    // Mask matching with '?' and '*' without regard to case.
+    static bool matchesMask(const QString &name, const QString &mask);
+
+    static bool tableExists(const QString &folder, const QString &table);
+    // "param.px" exists when table "param" has its primary index; any other
+    // name is looked up as a table, then as a real file of the folder.
+    static bool fileExists(const QString &folder, const QString &fileName);
+    // Table file names ("name.db", as created) matching the mask, in name order.
+    static QStringList listTables(const QString &folder, const QString &mask = "*.db");
+    // Real files and table files ("x.db" and "x.px" for a table with a primary
+    // index) of the folder matching the mask.
+    static QStringList listFiles(const QString &folder, const QString &mask);
+
+    static void createTable(const QString &folder, const QString &table, const TableDef &def);
+    static void dropTable(const QString &folder, const QString &table);  // no error when missing
+    static void renameTable(const QString &folder, const QString &from, const QString &to);
+    // Copies a whole table (structure, indexes and rows) into another folder,
+    // replacing a table of that name there.
+    static void copyTable(const QString &fromFolder, const QString &table, const QString &toFolder,
+                          const QString &newName = QString());
+    static void moveTable(const QString &fromFolder, const QString &table, const QString &toFolder);
+    static void emptyTable(const QString &folder, const QString &table);
+
+    // Acts on a table when the name is a table file (".db"; ".px" and other
+    // index files are part of their table), otherwise on the real file.
+    static bool copyFile(const QString &fromFolder, const QString &fileName, const QString &toFolder);
+    static bool moveFile(const QString &fromFolder, const QString &fileName, const QString &toFolder);
+    static bool removeFile(const QString &folder, const QString &fileName);
+
+    static TableDef tableDef(const QString &folder, const QString &table);
+    static void addIndex(const QString &folder, const QString &table, const IndexDef &index);
+    static void dropIndex(const QString &folder, const QString &table, const QString &indexName);
+    static void dropAllIndexes(const QString &folder, const QString &table);
+    // Every index of every table of the folder (what deleting index files did).
+    static void dropAllIndexesInFolder(const QString &folder);
+    // Rebuilds the table to a new definition, copying fields by name through
+    // their text conversion; a value that does not convert is left blank.
+    static void restructure(const QString &folder, const QString &table, const TableDef &newDef);
+    static void pack(const QString &folder, const QString &table);
+
+    // True when another open of the table (in this or another process) holds
+    // a lock that keeps an exclusive open out.
+    static bool isTableBusy(const QString &folder, const QString &table);
+    // Closes the folder's catalog if nothing uses it (before a folder is
+    // moved or deleted).
+    static void release(const QString &folder);
+    // Qualified SQL name of a table ("f2"."pard1") for queries joining folders.
+    static QString sqlName(const QString &folder, const QString &table);
+};
+
+// ---------------------------------------------------------------- transactions
+
+// Nestable: the outer level is a transaction, inner levels are savepoints.
+// The destructor rolls back what was not committed.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    int level_ = 0;
+    bool done_ = false;
+};
+
+bool inTransaction();
+
+// ---------------------------------------------------------------- filters
+
+// Structured record filter; compiled to SQL with bound values.
+struct Condition {
+    enum Op { Eq, Ne, Lt, Le, Gt, Ge, IsNull, NotNull, StartsWith, Contains, And, Or, Not };
+    Op op = And;
+    QString field;
+    QVariant value;
+    bool caseInsensitive = false;
+    QList<Condition> children;  // And / Or / Not
+
+    static Condition eq(const QString &f, const QVariant &v) { return leaf(Eq, f, v); }
+    static Condition ne(const QString &f, const QVariant &v) { return leaf(Ne, f, v); }  // blanks included
+    static Condition lt(const QString &f, const QVariant &v) { return leaf(Lt, f, v); }
+    static Condition le(const QString &f, const QVariant &v) { return leaf(Le, f, v); }
+    static Condition gt(const QString &f, const QVariant &v) { return leaf(Gt, f, v); }
+    static Condition ge(const QString &f, const QVariant &v) { return leaf(Ge, f, v); }
+    static Condition isNull(const QString &f) { return leaf(IsNull, f, {}); }
+    static Condition notNull(const QString &f) { return leaf(NotNull, f, {}); }
+    static Condition startsWith(const QString &f, const QString &v, bool ci = false);
+    static Condition contains(const QString &f, const QString &v, bool ci = false);
+    static Condition all(const QList<Condition> &c);
+    static Condition any(const QList<Condition> &c);
+    static Condition negate(const Condition &c);
+    bool isEmpty() const { return op == And && children.isEmpty(); }
+
+private:
+    static Condition leaf(Op op, const QString &f, const QVariant &v);
+};
+
+// ---------------------------------------------------------------- cursor
+
+class Table;
+
+// A field of the table's current record.
+class Field {
+public:
+    QString name() const;
+    FieldType type() const;
+    int size() const;
+    bool required() const;
+    int position() const;  // 0-based, definition order
+
+    bool isNull() const;  // blank: an empty text and a null are the same
+    QVariant value() const;  // null QVariant for a blank
+    QString asString() const;  // text form: dates yyyy.mm.dd, numbers plain, blank ""
+    double asFloat() const;    // blank 0
+    qint64 asInteger() const;  // blank 0
+    bool asBoolean() const;    // blank false
+    QDate asDate() const;      // blank or bad: invalid date
+
+    void setValue(const QVariant &v);  // text cut to size; QDate stored as text
+    void setAsString(const QString &text);  // the field's conversion; DbError(ConvertError)
+    void setAsFloat(double v) { setValue(v); }
+    void setAsInteger(qint64 v) { setValue(v); }
+    void setAsBoolean(bool v) { setValue(v); }
+    void setAsDate(const QDate &d) { setValue(d); }
+    void clear() { setValue(QVariant()); }
+
+private:
+    friend class Table;
+    Field(Table *t, int pos) : table_(t), pos_(pos) {}
+    Table *table_;
+    int pos_;
+};
+
+struct Bookmark {
+    qint64 rid = 0;
+    bool isValid() const { return rid != 0; }
+};
+
+enum class OpenMode { Shared, Exclusive, ReadOnly };
+
+// A cursor over one table in the order of an index (or insertion order when no
+// index is chosen and the table has no primary index). It pages through the
+// table with keyset queries and never loads the whole table.
+class Table {
+public:
+    Table();
+    Table(const QString &folder, const QString &name);
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    void setFolder(const QString &folder);
+    QString folder() const;
+    void setTableName(const QString &name);
+    QString tableName() const;
+
+    // Opens and positions on the first record. Exclusive fails with TableBusy
+    // when another open exists; Shared fails with TableBusy while another
+    // holds the table exclusively. NoSuchTable when missing.
+    void open(OpenMode mode = OpenMode::Shared);
+    void close();  // cancels a pending edit
+    bool isOpen() const;
+    bool exists() const;
+
+    // Index choice: by name ("" = primary, or insertion order), or by field list
+    // ("Dtip;Dnum") which picks the index whose fields start with the list.
+    // The current record stays current.
+    void setIndex(const QString &indexName);
+    void setIndexFields(const QString &fieldList);
+    QString indexName() const;
+    QStringList indexFields() const;  // key fields of the current order
+
+    // Structure.
+    const TableDef &def() const;
+    int fieldCount() const;
+    Field field(const QString &name);  // DbError(NoSuchField)
+    Field fieldByPos(int pos);
+    bool hasField(const QString &name) const;
+    int fieldPos(const QString &name) const;  // -1 when missing
+
+    // Navigation.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const;  // after a next() past the last record, or empty
+    bool bof() const;  // after a prior() before the first record, or empty
+    bool isEmpty();
+    qint64 recordCount();  // within range and filter
+    qint64 recNo();        // 1-based position in the current order; 0 when none
+
+    // Key search on the current index; the values may be a prefix of the key.
+    bool findKey(const QVariantList &key);  // exact: first record with that (partial) key
+    void findNearest(const QVariantList &key);  // first record with key >= given; eof when none
+    // True while the current record's leading key fields equal the values.
+    bool keyMatches(const QVariantList &key);
+
+    // Range on the current index: records with start <= key <= end, each a
+    // (possibly partial) key. An empty list leaves that side open.
+    void setRange(const QVariantList &start, const QVariantList &end);
+    void cancelRange();
+
+    // Structured filter; cleared with an empty Condition.
+    void setFilter(const Condition &c);
+    Condition filter() const;
+
+    // Searches in the current order from the first record for the first record
+    // whose fields equal the values; positions there and returns true.
+    bool locate(const QStringList &fields, const QVariantList &values,
+                bool caseInsensitive = false, bool partialKey = false);
+
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &b);  // false when the record is gone
+
+    // Editing. edit() takes the record lock (RecordLocked when another holds
+    // it) and re-reads the record; post() writes and positions on the written
+    // record; cancel() drops the changes and releases the lock.
+    enum class State { Inactive, Browse, Edit, Insert };
+    State state() const;
+    void edit();
+    void insert();  // new blank record, written at post()
+    void append() { insert(); }
+    void post();
+    void cancel();
+    // Deletes the current record; the cursor then stands on the next one (or
+    // the new last one; eof when the table becomes empty).
+    void remove();
+    void refresh();  // re-reads the current page
+
+    // Appends a record from values by position in one call (fast path for bulk
+    // work; no cursor movement until the next navigation call).
+    void appendRecord(const QVariantList &values);
+
+    // Lock probes of the lock wait.
+    bool isRecordLockedByOther();
+    bool lockTable(bool exclusive);  // extra table lock; false when refused
+    void unlockTable();
+
+private:
+    friend class Field;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// ---------------------------------------------------------------- queries
+
+// SQL with bound parameters (":name" or "?"), read like a cursor. Unqualified
+// table names resolve to the tables of the folders in use (data folder first);
+// use Folder::sqlName() to name a table of a given folder exactly. Write dates
+// as text 'yyyy.mm.dd'. Remember that "x <> 1" leaves blank rows out: write
+// "x IS NOT 1" where blanks must count.
+class Query {
+public:
+    explicit Query(const QString &folder = QString());
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void setFolder(const QString &folder);  // makes the folder's tables reachable
+    void addFolder(const QString &folder);  // further folders to join
+    void prepare(const QString &sql);
+    void bind(const QString &name, const QVariant &value);  // ":name"
+    void bind(int pos, const QVariant &value);             // 1-based "?"
+
+    // A SELECT reads its first row; others run to the end. Returns rows changed
+    // for statements that change data.
+    qint64 exec();
+    qint64 exec(const QString &sql) { prepare(sql); return exec(); }
+    void close();
+
+    bool eof() const;
+    void next();
+    int fieldCount() const;
+    QString fieldName(int i) const;
+    QVariant value(int i) const;
+    QVariant value(const QString &name) const;
+    QString asString(const QString &name) const;
+    double asFloat(const QString &name) const;
+    qint64 asInteger(const QString &name) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// ---------------------------------------------------------------- misc
+
+// Text forms used everywhere: dates "yyyy.MM.dd", times "HH:mm:ss".
+QString dateToText(const QDate &d);
+QDate textToDate(const QString &text);  // invalid date when not yyyy.mm.dd
+
+// Closes every table and detaches every folder (program end, tests).
+void shutdown();
+
+}  // namespace db

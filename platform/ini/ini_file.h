@@ -1,0 +1,53 @@
+// INI files with the semantics of the old Windows profile functions: sections
+// and keys matched without regard to case, order kept, a missing file reads as
+// empty, booleans as integers. Files are read as UTF-8, or as Windows-1257 when
+// they are not valid UTF-8; they are written as UTF-8.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace ini {
+
+class IniFile {
+public:
+    explicit IniFile(const QString &path);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    QString path() const;
+    bool fileExists() const;
+    // False when the file exists but could not be read (it then reads as empty).
+    bool readOk() const;
+
+    QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
+    // Integer of the text; the default when missing or not a number.
+    int readInteger(const QString &section, const QString &key, int def) const;
+    // Read as an integer: 0 false, any other number true, else the default.
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    bool sectionExists(const QString &section) const;
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+    // "key=value" lines of a section, in file order.
+    QStringList sectionLines(const QString &section) const;
+
+    // Writes go to the file at once (as the profile functions did).
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);  // 1 / 0
+    void deleteKey(const QString &section, const QString &key);
+    void eraseSection(const QString &section);
+
+    // Re-reads the file from disk.
+    void reload();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace ini
