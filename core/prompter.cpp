@@ -42,6 +42,7 @@ private:
             case MessageKind::Warning: return QMessageBox::Warning;
             case MessageKind::Error: return QMessageBox::Critical;
             case MessageKind::Question: return QMessageBox::Question;
+            case MessageKind::Plain: return QMessageBox::NoIcon;
             default: return QMessageBox::Information;
         }
     }
@@ -53,6 +54,23 @@ Prompter *g_current = &g_box;
 }  // namespace
 
 Prompter &prompter() { return *g_current; }
+
+Prompter &messageBoxPrompter() { return g_box; }
+
+void Prompter::messageWith(MessageKind kind, const QString &caption, const QString &text,
+                           const PromptOptions &) {
+    message(kind, caption, text);
+}
+
+Answer Prompter::askWith(const QString &caption, const QString &text, bool withCancel,
+                         const PromptOptions &) {
+    return ask(caption, text, withCancel);
+}
+
+bool Prompter::inputWith(const QString &caption, const QString &label, QString *value,
+                         const PromptOptions &) {
+    return input(caption, label, value);
+}
 
 Prompter *setPrompter(Prompter *p) {
     Prompter *prev = g_current;
@@ -78,6 +96,30 @@ bool ScriptedPrompter::input(const QString &caption, const QString &label, QStri
     *value = inputs.front();
     inputs.pop_front();
     return true;
+}
+
+void ScriptedPrompter::messageWith(MessageKind kind, const QString &caption, const QString &text,
+                                   const PromptOptions &options) {
+    ScriptedPrompter::message(kind, caption, text);
+    asked.back().window = options.window;
+    asked.back().helpContext = options.helpContext;
+}
+
+Answer ScriptedPrompter::askWith(const QString &caption, const QString &text, bool withCancel,
+                                 const PromptOptions &options) {
+    const Answer a = ScriptedPrompter::ask(caption, text, withCancel);
+    asked.back().window = options.window;
+    asked.back().helpContext = options.helpContext;
+    return a;
+}
+
+bool ScriptedPrompter::inputWith(const QString &caption, const QString &label, QString *value,
+                                 const PromptOptions &options) {
+    const bool ok = ScriptedPrompter::input(caption, label, value);
+    asked.back().window = options.window;
+    asked.back().helpContext = options.helpContext;
+    if (ok && options.normalize) *value = options.normalize(*value);
+    return ok;
 }
 
 QStringList ScriptedPrompter::texts() const {

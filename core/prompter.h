@@ -7,17 +7,43 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <vector>
 
 namespace core {
 
-enum class MessageKind { Information, Warning, Error, Question };
+// Plain: a message without a picture.
+enum class MessageKind { Information, Warning, Error, Question, Plain };
 
-enum class Answer { Ok, Yes, No, Cancel };
+// Closed: the question window was closed without pressing any of its buttons.
+enum class Answer { Ok, Yes, No, Cancel, Closed };
+
+// Which of the program's own windows shows a prompt. The message-box prompter
+// shows every kind as a message box; the dialog prompter (core/dialogs.h)
+// shows each in its window.
+enum class PromptWindow {
+    Standard,       // a message box
+    CodedMessage,   // numbered message of the catalogue (TGeraiDlg)
+    CodedQuestion,  // numbered question of the catalogue (TPranDlg)
+    Notice,         // message with a picture of its kind (TdlgPranesim)
+    YesNo,          // yes/no question (TdlgDlgYesNo)
+    DateInput,      // date prompt (TdlgDataIved)
+    ThreeWay,       // yes/no/cancel question of the production windows (TGamDlg)
+};
+
+struct PromptOptions {
+    PromptWindow window = PromptWindow::Standard;
+    int helpContext = 0;  // help topic offered with the message; 0 none
+    // Input only: applied to the typed text when it is accepted.
+    std::function<QString(const QString &)> normalize;
+};
 
 struct Prompt {
     MessageKind kind;
     QString caption;
     QString text;
+    PromptWindow window = PromptWindow::Standard;
+    int helpContext = 0;
 };
 
 class Prompter {
@@ -29,12 +55,22 @@ public:
     virtual Answer ask(const QString &caption, const QString &text, bool withCancel = false) = 0;
     // A one-line input box; false when cancelled.
     virtual bool input(const QString &caption, const QString &label, QString *value) = 0;
+
+    // The same with the window and its details; by default the plain forms.
+    virtual void messageWith(MessageKind kind, const QString &caption, const QString &text,
+                             const PromptOptions &options);
+    virtual Answer askWith(const QString &caption, const QString &text, bool withCancel,
+                           const PromptOptions &options);
+    virtual bool inputWith(const QString &caption, const QString &label, QString *value,
+                           const PromptOptions &options);
 };
 
 // The prompter in force (the message-box one unless a test set another).
 Prompter &prompter();
 // Installs a prompter; returns the previous one. The caller keeps ownership.
 Prompter *setPrompter(Prompter *p);
+// The message-box prompter (the default one).
+Prompter &messageBoxPrompter();
 
 // A prompter for tests and batch runs: answers from queues, records every prompt.
 class ScriptedPrompter : public Prompter {
@@ -42,6 +78,13 @@ public:
     void message(MessageKind kind, const QString &caption, const QString &text) override;
     Answer ask(const QString &caption, const QString &text, bool withCancel) override;
     bool input(const QString &caption, const QString &label, QString *value) override;
+    void messageWith(MessageKind kind, const QString &caption, const QString &text,
+                     const PromptOptions &options) override;
+    Answer askWith(const QString &caption, const QString &text, bool withCancel,
+                   const PromptOptions &options) override;
+    // A scripted input goes through options.normalize, as typed text does.
+    bool inputWith(const QString &caption, const QString &label, QString *value,
+                   const PromptOptions &options) override;
 
     std::deque<Answer> answers;     // taken in order; No when empty
     std::deque<QString> inputs;     // taken in order; cancel when empty

@@ -4,7 +4,8 @@
 //
 // One process-wide Session owns one SQLite connection. Every folder in use is
 // attached to it, so one Query can join tables of the data folder and the work
-// folder, and one transaction commits across both atomically.
+// folder, and one transaction commits across both atomically. The engine is
+// used from one thread.
 #pragma once
 
 #include <QDate>
@@ -179,6 +180,10 @@ public:
 class Transaction {
 public:
     Transaction();
+    // Begins the outer level as a deferred transaction (locks taken as the
+    // catalogs are touched): for short engine-internal units.
+    struct Deferred {};
+    explicit Transaction(Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -371,11 +376,15 @@ private:
 
 // ---------------------------------------------------------------- queries
 
-// SQL with bound parameters (":name" or "?"), read like a cursor. Unqualified
-// table names resolve to the tables of the folders in use (data folder first);
-// use Folder::sqlName() to name a table of a given folder exactly. Write dates
-// as text 'yyyy.mm.dd'. Remember that "x <> 1" leaves blank rows out: write
-// "x IS NOT 1" where blanks must count.
+// SQL with bound parameters (":name" or "?"), read like a cursor; one
+// statement per prepare. Unqualified table names resolve as SQLite resolves
+// them across the attached folders: a table held by one folder in use needs no
+// qualification, but when several folders in use hold a table of that name the
+// folder attached earliest wins, which need not be this query's folder. Name
+// such tables with Folder::sqlName() (valid while a Query or Table holds that
+// folder). Write dates as text 'yyyy.mm.dd'. Remember that "x <> 1" leaves
+// blank rows out: write "x IS NOT 1" where blanks must count. A SELECT holds a
+// read lock on the folders until it reaches its end or close().
 class Query {
 public:
     explicit Query(const QString &folder = QString());

@@ -1,0 +1,37 @@
+#include "app/module_hooks.h"
+
+#include "contracts/contract_settings.h"
+#include "contracts/order_settings.h"
+#include "core/database_open.h"
+#include "core/database_session.h"
+#include "core/session_state.h"
+#include "debts/settlement_act_names.h"
+#include "fixedassets/fixed_asset_state.h"
+#include "platform/ini/ini_file.h"
+#include "printforms/default_forms.h"
+
+void installModuleHooks() {
+    core::DatabaseOpenHooks &open = core::databaseOpenHooks();
+    open.readContractSettings = [](ini::IniFile &pdb) {
+        contracts::LoadContractSettings(pdb);
+        contracts::LoadContractDialogSettings(pdb);
+    };
+    open.readPrintedFormSettings = [](ini::IniFile &pdb) { printforms::LoadDefaultForms(pdb); };
+    open.readSettlementActSettings = [](ini::IniFile &pdb) {
+        debts::LoadSettlementActTypeNames(pdb);
+    };
+    open.readOrderImportSettings = [](ini::IniFile &pdb) {
+        contracts::LoadOrderImportSettings(pdb);
+    };
+
+    core::DatabaseSessionHooks &session = core::databaseSessionHooks();
+    session.savePdbSettings = [](const QString &pdbPath) {
+        ini::IniFile pdb(pdbPath);
+        contracts::SaveContractComment(pdb);
+        printforms::SaveDefaultForms(pdb);
+    };
+    session.deleteModuleWorkFiles = [] {
+        contracts::DeleteContractWorkFiles(core::session().workFolder);
+    };
+    session.deleteReportWorkTables = [] { fixedassets::DeleteReportTempTables(); };
+}

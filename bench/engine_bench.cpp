@@ -1,0 +1,326 @@
+// The table cursor beside raw prepared SQLite statements doing the same work
+// on a comparable table (same columns and indexes) in a file of its own.
+#include "platform/db/db.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWalkRows = 1000000;
+constexpr int kAppendRows = 100000;
+constexpr int kFinds = 100000;
+
+const char *const kTypes[] = {"BN", "KA", "PR", "PV", "SF"};
+
+struct Row {
+    QString dtip, dnum, data, saskd, saskk, val, pastaba;
+    QByteArray u[7];  // the same texts in UTF-8 for the raw side
+    qint64 eil;
+    double suma;
+};
+
+// Rows in primary key order (Dtip;Dnum;Eil).
+Row makeRow(int i, int total) {
+    Row r;
+    r.dtip = kTypes[qint64(i) * 5 / total];
+    r.dnum = QStringLiteral("%1").arg(i / 5, 8, 10, QChar(u'0'));
+    r.eil = i % 5 + 1;
+    r.data = db::dateToText(QDate(2020, 1, 1).addDays((i * 7919) % 1500));
+    r.saskd = QStringLiteral("24%1").arg((i * 31) % 977);
+    r.saskk = QStringLiteral("44%1").arg((i * 17) % 331);
+    r.suma = double((i * 37) % 100000) / 100.0;
+    r.val = QStringLiteral("EUR");
+    r.pastaba = QStringLiteral("Pastaba Nr. %1 šiai eilutei").arg(i);
+    const QString *t[] = {&r.dtip, &r.dnum, &r.data, &r.saskd, &r.saskk, &r.val, &r.pastaba};
+    for (int k = 0; k < 7; ++k)
+        r.u[k] = t[k]->toUtf8();
+    return r;
+}
+
+db::TableDef linesDef() {
+    auto f = [](const char *n, db::FieldType t, int size = 0) {
+        db::FieldDef d;
+        d.name = n;
+        d.type = t;
+        d.size = size;
+        return d;
+    };
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fields = {f("Dtip", T::Alpha, 3),   f("Dnum", T::Alpha, 20),  f("Eil", T::Integer),
+                  f("Data", T::Date),       f("Saskd", T::Alpha, 12), f("Saskk", T::Alpha, 12),
+                  f("Suma", T::Money),      f("Val", T::Alpha, 3),    f("Pastaba", T::Alpha, 60)};
+    db::IndexDef pk;
+    pk.name = "Dtip;Dnum;Eil";
+    pk.fields = {"Dtip", "Dnum", "Eil"};
+    pk.primary = pk.unique = true;
+    db::IndexDef byDate;
+    byDate.name = "Data";
+    byDate.fields = {"Data"};
+    db::IndexDef bySaskd;
+    bySaskd.name = "Saskd";
+    bySaskd.fields = {"Saskd"};
+    bySaskd.caseInsensitive = true;
+    def.indexes = {pk, byDate, bySaskd};
+    return def;
+}
+
+const char *kRawSchema =
+    "CREATE TABLE lines(dtip TEXT, dnum TEXT, eil INTEGER, data TEXT, saskd TEXT, saskk TEXT, "
+    "suma REAL, val TEXT, pastaba TEXT);"
+    "CREATE UNIQUE INDEX lines_pk ON lines(dtip, dnum, eil);"
+    "CREATE INDEX lines_data ON lines(data);"
+    "CREATE INDEX lines_saskd ON lines(saskd COLLATE NOCASE);";
+
+void check(int rc, sqlite3 *db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+sqlite3_stmt *prep(sqlite3 *db, const char *sql) {
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+    return st;
+}
+
+void bindRow(sqlite3_stmt *st, const Row &r) {
+    sqlite3_bind_text(st, 1, r.u[0].constData(), int(r.u[0].size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, r.u[1].constData(), int(r.u[1].size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, r.eil);
+    sqlite3_bind_text(st, 4, r.u[2].constData(), int(r.u[2].size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 5, r.u[3].constData(), int(r.u[3].size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 6, r.u[4].constData(), int(r.u[4].size()), SQLITE_STATIC);
+    sqlite3_bind_double(st, 7, r.suma);
+    sqlite3_bind_text(st, 8, r.u[5].constData(), int(r.u[5].size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 9, r.u[6].constData(), int(r.u[6].size()), SQLITE_STATIC);
+}
+
+QVariantList valuesOf(const Row &r) {
+    return {r.dtip, r.dnum, r.eil, r.data, r.saskd, r.saskk, r.suma, r.val, r.pastaba};
+}
+
+// The walked table on both sides, made once.
+struct World {
+    QTemporaryDir dir;
+    QString folder;
+    sqlite3 *raw = nullptr;
+    std::vector<int> findRows;  // random rows to look up
+    std::vector<Row> appendData;
+
+    World() {
+        folder = dir.path();
+        db::Folder::createTable(folder, "eilut", linesDef());
+        QByteArray rawFile = (folder + "/raw.sqlite").toUtf8();
+        // The same connection flags as the engine's.
+        check(sqlite3_open_v2(rawFile.constData(), &raw,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+              raw);
+        check(sqlite3_exec(raw, kRawSchema, nullptr, nullptr, nullptr), raw);
+        sqlite3_stmt *ins = prep(raw, "INSERT INTO lines VALUES(?,?,?,?,?,?,?,?,?)");
+        db::Table t(folder, "eilut");
+        t.open();
+        db::Transaction tx;
+        check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
+        for (int i = 0; i < kWalkRows; ++i) {
+            Row r = makeRow(i, kWalkRows);
+            t.appendRecord(valuesOf(r));
+            bindRow(ins, r);
+            check(sqlite3_step(ins), raw);
+            sqlite3_reset(ins);
+        }
+        check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+        tx.commit();
+        sqlite3_finalize(ins);
+        std::mt19937 rng(42);
+        std::uniform_int_distribution<int> pick(0, kWalkRows - 1);
+        for (int i = 0; i < kFinds; ++i)
+            findRows.push_back(pick(rng));
+        for (int i = 0; i < kAppendRows; ++i)
+            appendData.push_back(makeRow(i, kAppendRows));
+    }
+    ~World() {
+        sqlite3_close(raw);
+        db::shutdown();
+    }
+};
+
+World &world() {
+    static World w;
+    return w;
+}
+
+// ---------------------------------------------------------------- walk
+
+void BM_Walk_Cursor(benchmark::State &state) {
+    World &w = world();
+    db::Table t(w.folder, "eilut");
+    t.open();
+    db::Field dnum = t.field("Dnum"), eil = t.field("Eil"), suma = t.field("Suma");
+    for (auto _ : state) {
+        qint64 n = 0, len = 0, eils = 0;
+        double sum = 0;
+        for (t.first(); !t.eof(); t.next(), ++n) {
+            len += dnum.asString().size();
+            eils += eil.asInteger();
+            sum += suma.asFloat();
+        }
+        if (n != kWalkRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(len + eils + qint64(sum));
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+void BM_Walk_Raw(benchmark::State &state) {
+    World &w = world();
+    sqlite3_stmt *st = prep(w.raw, "SELECT dnum, eil, suma FROM lines ORDER BY dtip, dnum, eil");
+    for (auto _ : state) {
+        qint64 n = 0, len = 0, eils = 0;
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++n;
+            len += sqlite3_column_bytes(st, 0);
+            (void)sqlite3_column_text(st, 0);
+            eils += sqlite3_column_int64(st, 1);
+            sum += sqlite3_column_double(st, 2);
+        }
+        sqlite3_reset(st);
+        if (n != kWalkRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(len + eils + qint64(sum));
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+// ---------------------------------------------------------------- appends
+
+void BM_Append_Cursor(benchmark::State &state) {
+    World &w = world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Folder::dropTable(w.folder, "naujos");
+        db::Folder::createTable(w.folder, "naujos", linesDef());
+        {
+            db::Table t(w.folder, "naujos");
+            t.open();
+            state.ResumeTiming();
+            db::Transaction tx;
+            for (const Row &r : w.appendData)
+                t.appendRecord(valuesOf(r));
+            tx.commit();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAppendRows);
+}
+
+void BM_Append_Raw(benchmark::State &state) {
+    World &w = world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        check(sqlite3_exec(w.raw, "DROP TABLE IF EXISTS lines2;"
+                                  "CREATE TABLE lines2(dtip TEXT, dnum TEXT, eil INTEGER, data TEXT, "
+                                  "saskd TEXT, saskk TEXT, suma REAL, val TEXT, pastaba TEXT);"
+                                  "CREATE UNIQUE INDEX lines2_pk ON lines2(dtip, dnum, eil);"
+                                  "CREATE INDEX lines2_data ON lines2(data);"
+                                  "CREATE INDEX lines2_saskd ON lines2(saskd COLLATE NOCASE);",
+                           nullptr, nullptr, nullptr),
+              w.raw);
+        sqlite3_stmt *ins = prep(w.raw, "INSERT INTO lines2 VALUES(?,?,?,?,?,?,?,?,?)");
+        state.ResumeTiming();
+        check(sqlite3_exec(w.raw, "BEGIN", nullptr, nullptr, nullptr), w.raw);
+        for (const Row &r : w.appendData) {
+            bindRow(ins, r);
+            check(sqlite3_step(ins), w.raw);
+            sqlite3_reset(ins);
+        }
+        check(sqlite3_exec(w.raw, "COMMIT", nullptr, nullptr, nullptr), w.raw);
+        state.PauseTiming();
+        sqlite3_finalize(ins);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAppendRows);
+}
+
+// ---------------------------------------------------------------- finds
+
+void BM_Find_Cursor(benchmark::State &state) {
+    World &w = world();
+    std::vector<Row> keys;
+    for (int i : w.findRows)
+        keys.push_back(makeRow(i, kWalkRows));
+    db::Table t(w.folder, "eilut");
+    t.open();
+    db::Field suma = t.field("Suma");
+    for (auto _ : state) {
+        int found = 0;
+        double sum = 0;
+        for (const Row &r : keys) {
+            if (t.findKey({r.dtip, r.dnum, r.eil})) {
+                ++found;
+                sum += suma.asFloat();
+            }
+        }
+        if (found != kFinds)
+            state.SkipWithError("not all found");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kFinds);
+}
+
+void BM_Find_Raw(benchmark::State &state) {
+    World &w = world();
+    std::vector<Row> keys;
+    for (int i : w.findRows)
+        keys.push_back(makeRow(i, kWalkRows));
+    sqlite3_stmt *st = prep(w.raw, "SELECT suma FROM lines WHERE dtip=? AND dnum=? AND eil=?");
+    for (auto _ : state) {
+        int found = 0;
+        double sum = 0;
+        for (const Row &r : keys) {
+            sqlite3_bind_text(st, 1, r.u[0].constData(), int(r.u[0].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, r.u[1].constData(), int(r.u[1].size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 3, r.eil);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                ++found;
+                sum += sqlite3_column_double(st, 0);
+            }
+            sqlite3_reset(st);
+        }
+        if (found != kFinds)
+            state.SkipWithError("not all found");
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kFinds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Walk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Walk_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Append_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Append_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Find_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Find_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,201 @@
+#include "core/database_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/app_paths.h"
+#include "core/company_settings.h"
+#include "core/dialogs.h"
+#include "core/program_settings.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+
+namespace core {
+namespace {
+
+DatabaseSessionHooks g_hooks;
+
+const QString kSecure = QStringLiteral("secure.db");
+
+void callIf(const std::function<void()> &f) {
+    if (f) f();
+}
+
+// The shared message window without a picture.
+void plainNotice(const QString &text) {
+    ShowMessageBox(0, text);
+}
+
+void removeEngineLockFiles(const QString &folder) {
+    if (folder.isEmpty()) return;
+    const QDir dir(folder);
+    for (const char *name : {"pdoxusrs.net", "pdoxusrs.lck", "paradox.lck"})
+        QFile::remove(dir.filePath(QString::fromLatin1(name)));
+}
+
+QString canonical(const QString &folder) {
+    const QFileInfo fi(folder);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
+}
+
+// A folder that holds a company's tables is never emptied as a work folder.
+bool isSafeWorkFolder(const QString &work, const QString &data) {
+    if (work.isEmpty() || !QFileInfo(work).isDir()) return false;
+    if (!data.isEmpty() && canonical(work) == canonical(data)) return false;
+    for (const char *t : {"IMONE.DB", "param.db", "secure.db"}) {
+        if (db::Folder::tableExists(work, QString::fromLatin1(t))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DatabaseSessionHooks &databaseSessionHooks() {
+    return g_hooks;
+}
+
+QString workFolderFromPdb(const QString &pdbPath) {
+    const ini::IniFile f(pdbPath);
+    const QString folder = f.readString(QStringLiteral("SYSTEM"), QStringLiteral("TempKatalogas"));
+    return folder.trimmed().isEmpty() ? programFile(QStringLiteral("Temp")) : folder;
+}
+
+bool automaticLogonOf(const QString &pdbPath) {
+    const ini::IniFile f(pdbPath);
+    return f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 0) != 0;
+}
+
+void prepareFirstActivation() {
+    SessionState &s = session();
+    {
+        ini::IniFile f(s.pdbPath);
+        s.cashRegisterButtons =
+            f.readBool(QStringLiteral("SYSTEM"), QStringLiteral("KasosCekioMygtukas"), false);
+        const QString temp =
+            f.readString(QStringLiteral("SYSTEM"), QStringLiteral("TempKatalogas"));
+        s.workFolder = temp.trimmed().isEmpty() ? programFile(QStringLiteral("Temp")) : temp;
+        if (!QFileInfo(s.workFolder).isDir()) QDir().mkpath(s.workFolder);
+        removeEngineLockFiles(s.workFolder);
+        removeEngineLockFiles(s.dataFolder);
+
+        const QString it = QStringLiteral("ITURTAS");
+        FixedAssetOptions &fa = s.fixedAssets;
+        fa.BUDGET = f.readBool(it, QStringLiteral("BUDGET"), false);
+        fa.APVALINIMAS = f.readBool(it, QStringLiteral("APVALINIMAS"), false);
+        fa.LPP = f.readInteger(it, QStringLiteral("LPP"), 50);
+        fa.REPORTFONT =
+            f.readString(it, QStringLiteral("REPORTFONT"), QStringLiteral("Times New Roman"));
+        fa.NPS = f.readString(it, QStringLiteral("NPS"), QStringLiteral("640"));
+        fa.AS_CNT = f.readInteger(it, QStringLiteral("AS_CNT"), 0);
+        fa.BYLIST = f.readBool(it, QStringLiteral("BYLIST"), true);
+        s.centuryDivider =
+            f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), 30);
+        // Written back so the key is always there to be edited.
+        f.writeInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"),
+                       s.centuryDivider);
+
+        setInitialRights();
+        s.automaticLogon = f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 0) != 0;
+    }
+    if (s.automaticLogon) {
+        s.userMode = 1;
+    } else if (g_hooks.showLogon) {
+        g_hooks.showLogon();
+    }
+    // Until the log-on window is built, a user without automatic logon
+    // works in the accountant's mode.
+    callIf(g_hooks.applyMenuRights);
+}
+
+void clearUserLogonFlag() {
+    const SessionState &s = session();
+    if (s.dataFolder.isEmpty()) return;
+    if (!db::Folder::tableExists(s.dataFolder, kSecure)) {
+        plainNotice(QStringLiteral("Duomenų bazės kataloge nerandu failo secure.db"));
+        return;
+    }
+    try {
+        db::Table t(s.dataFolder, kSecure);
+        t.open();
+        t.setFilter(db::Condition::eq(QStringLiteral("UserID"), s.userId));
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.field(QStringLiteral("IsOn")).setAsBoolean(false);
+            t.post();
+        }
+        t.close();
+    } catch (const std::exception &) {
+        plainNotice(QStringLiteral("Klaida atidarant failą secure.db"));
+    }
+}
+
+void removeUserLockRows() {
+    const SessionState &s = session();
+    const QString table = QStringLiteral("uzrakintitable.db");
+    if (s.dataFolder.isEmpty() || !db::Folder::tableExists(s.dataFolder, table)) return;
+    try {
+        db::Table t(s.dataFolder, table);
+        t.open();
+        if (t.fieldCount() < 2) return;
+        t.setFilter(db::Condition::eq(t.fieldByPos(1).name(), s.userName));
+        t.first();
+        while (!t.eof()) t.remove();
+        t.close();
+    } catch (const std::exception &) {
+        // Lock rows left behind are cleared by the next close.
+    }
+}
+
+void deleteWorkTables() {
+    const SessionState &s = session();
+    auto drop = [](const QString &folder, const QString &table) {
+        try {
+            if (db::Folder::tableExists(folder, table)) db::Folder::dropTable(folder, table);
+        } catch (const std::exception &) {
+            // A table still in use stays until the next close.
+        }
+    };
+    if (isSafeWorkFolder(s.workFolder, s.dataFolder)) {
+        QStringList tables;
+        try {
+            tables = db::Folder::listTables(s.workFolder, QStringLiteral("*.db"));
+        } catch (const std::exception &) {
+        }
+        for (const QString &t : tables) drop(s.workFolder, t);
+    }
+    if (!s.dataFolder.isEmpty()) {
+        for (const char *t : {"Lmok.db", "Lpvm.db", "Lper.db", "Paglik.db"})
+            drop(s.dataFolder, QString::fromLatin1(t));
+    }
+}
+
+void closeDatabaseSide() {
+    SessionState &s = session();
+    callIf(g_hooks.saveModulePanelPlace);
+    {
+        ini::IniFile program(programIniPath());
+        if (!s.pdbPath.isEmpty() &&
+            program.readBool(QStringLiteral("PROGRAM"), QStringLiteral("PAGRBAZE"), false))
+            program.writeString(QStringLiteral("PROGRAM"), QStringLiteral("PAVADINIMAS"),
+                                s.pdbPath);
+    }
+    if (!s.pdbPath.isEmpty()) {
+        ini::IniFile pdb(s.pdbPath);
+        const CompanySettings &c = companySettings();
+        for (int i = 0; i < 5; ++i) {
+            pdb.writeString(QStringLiteral("VATASKAITA"), QStringLiteral("SASKAITA%1").arg(i + 1),
+                            c.SASKAITA[i]);
+        }
+    }
+    if (!s.pdbPath.isEmpty() && QFileInfo(s.pdbPath).isFile() && g_hooks.savePdbSettings)
+        g_hooks.savePdbSettings(s.pdbPath);
+    callIf(g_hooks.toolbarOff);
+    deleteWorkTables();
+    callIf(g_hooks.deleteModuleWorkFiles);
+    s.ActiveFormName.clear();
+}
+
+}  // namespace core

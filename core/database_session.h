@@ -1,0 +1,60 @@
+// The main window's work around an open database that needs no window: the
+// workstation options read at the first activation, the log-off of the
+// current user, and the closing of the database side.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace core {
+
+// Hooks of parts that are built elsewhere; an empty entry is skipped.
+struct DatabaseSessionHooks {
+    // The log-on window TfrmSecMain (sets user, mode and rights).
+    std::function<void()> showLogon;
+    // Rights applied to the "Žodynai", "Operacijos" and "Ataskaitos" menus.
+    std::function<void()> applyMenuRights;
+    // SetToolbarState with every flag off.
+    std::function<void()> toolbarOff;
+    // Saving the modules panel's place.
+    std::function<void()> saveModulePanelPlace;
+    // Writers into the .pdb file at close (contracts comment, default forms).
+    std::function<void(const QString &pdbPath)> savePdbSettings;
+    // Work files of other modules deleted at close (contracts).
+    std::function<void()> deleteModuleWorkFiles;
+    // Report work tables deleted at program close (fixed assets).
+    std::function<void()> deleteReportWorkTables;
+};
+
+DatabaseSessionHooks &databaseSessionHooks();
+
+// Steps of the first activation after the database is chosen: cash-register
+// buttons, work folder (made when missing), old engine lock files removed,
+// fixed-asset options, century divider (written back), rights strings and
+// the automatic-logon flag. Then the log-on unless automatic logon is on.
+void prepareFirstActivation();
+
+// The work folder named by SYSTEM/TempKatalogas, else "Temp" in the program folder.
+QString workFolderFromPdb(const QString &pdbPath);
+
+// SYSTEM/AL of the .pdb file, read as an integer, not 0.
+bool automaticLogonOf(const QString &pdbPath);
+
+// Clears the current user's log-on flag in secure.db of the data folder.
+// Shows a message when the table is missing or cannot be changed.
+void clearUserLogonFlag();
+
+// Deletes the current user's rows of the lock table uzrakintitable.db.
+void removeUserLockRows();
+
+// Closes the database side once the windows are gone: the last database
+// remembered in Tarvel.ini when PAGRBAZE is set, the VAT report captions
+// written to the .pdb file, and the work tables deleted.
+void closeDatabaseSide();
+
+// Deletes every table of the work folder (never a company's data folder)
+// and the data folder's own work tables.
+void deleteWorkTables();
+
+}  // namespace core

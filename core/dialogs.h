@@ -1,0 +1,163 @@
+// The shared modal windows every module shows its short messages, questions
+// and date prompts in, and the prompter that shows prompts in them. The
+// routines go through prompter(), so tests script them; the program installs
+// DialogPrompter to see them in these windows.
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+
+struct DialogState {
+    QString LastMessageText;  // the last ShowMessageBox message and kind
+    int LastMessageKind = 0;
+    QString DateInputText;    // the date-input window's text and accepted flag
+    bool DateAccepted = false;
+};
+DialogState &dialogState();
+
+// Hooks to parts built elsewhere; an empty hook is skipped.
+struct DialogHooks {
+    // Date normalisation to yyyy.mm.dd (with its own messages); none: text kept.
+    std::function<QString(const QString &)> normalizeDate;
+    // Every record toolbar action disabled.
+    std::function<void()> toolbarOff;
+};
+DialogHooks &dialogHooks();
+
+// A message with the picture of its kind (1 question, 2 error, 3 information,
+// 4 warning; any other kind no picture), caption "Dėmesio !".
+void ShowMessageBox(int kind, const QString &message);
+// True only when "&Taip" was pressed; also sets DialogAnswer.
+bool AskYesNo(const QString &question);
+// The accepted date as yyyy.mm.dd; empty when cancelled.
+QString InputDate(const QString &caption, const QString &prompt, const QString &defaultText);
+
+// The message kind of a picture kind and back.
+MessageKind messageKindOfPicture(int kind);
+int pictureOfMessageKind(MessageKind kind);
+
+// ---------------------------------------------------------------- windows
+
+// The numbered message window of the catalogue.
+class TGeraiDlg : public QDialog {
+public:
+    explicit TGeraiDlg(QWidget *parent = nullptr);
+
+    QLabel *Image1;
+    QLabel *Label1;
+    QPushButton *OKBtn;
+    QPushButton *BitBtn1;  // "&Pagalba", shown when there is a help topic
+    int helpContext = 0;
+
+    void showMessage(const QString &caption, const QString &text, int help);
+
+    void FormActivate();
+    void OKBtnClick();
+    void BitBtn1Click();
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+};
+
+// The numbered question window of the catalogue.
+class TPranDlg : public QDialog {
+public:
+    explicit TPranDlg(QWidget *parent = nullptr);
+
+    QLabel *Tekstas;
+    QLabel *Image1;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+    QPushButton *AtsiBtn;
+
+    // Yes, No, Cancel, or Closed when closed from the title bar.
+    Answer ask(const QString &caption, const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void reject() override;
+
+private:
+    Answer answer_ = Answer::Closed;
+};
+
+// The message window with a picture.
+class TdlgPranesim : public QDialog {
+public:
+    explicit TdlgPranesim(QWidget *parent = nullptr);
+
+    QLabel *P;
+    QLabel *Label1;
+    QPushButton *BitBtn1;
+
+    void showMessage(const QString &caption, int kind, const QString &text);
+};
+
+// The date prompt.
+class TdlgDataIved : public QDialog {
+public:
+    enum Outcome { Accepted, Cancelled, Closed };
+
+    explicit TdlgDataIved(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QPushButton *btnTaip;
+    QPushButton *btnNe;
+    int helpContext = 0;
+
+    // Shows the window; *value holds the default and receives the accepted text.
+    Outcome askDate(const QString &caption, const QString &prompt, QString *value,
+                    const std::function<QString(const QString &)> &normalize);
+
+    void Edit1Exit();
+    void btnTaipClick();
+    void btnNeClick();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+
+private:
+    std::function<QString(const QString &)> normalize_;
+    bool edited_ = true;  // text not yet normalised
+    Outcome outcome_ = Closed;
+};
+
+// The shared windows (made on first use).
+TGeraiDlg &GeraiDlg();
+TPranDlg &PranDlg();
+TdlgPranesim &dlgPranesim();
+TdlgDataIved &dlgDataIved();
+// Makes every shared window at start-up.
+void createSharedDialogs();
+
+// Shows the prompts of the shared routines in the windows above; every other
+// prompt goes to the message-box prompter.
+class DialogPrompter : public Prompter {
+public:
+    void message(MessageKind kind, const QString &caption, const QString &text) override;
+    Answer ask(const QString &caption, const QString &text, bool withCancel) override;
+    bool input(const QString &caption, const QString &label, QString *value) override;
+    void messageWith(MessageKind kind, const QString &caption, const QString &text,
+                     const PromptOptions &options) override;
+    Answer askWith(const QString &caption, const QString &text, bool withCancel,
+                   const PromptOptions &options) override;
+    bool inputWith(const QString &caption, const QString &label, QString *value,
+                   const PromptOptions &options) override;
+};
+
+}  // namespace core

@@ -1,0 +1,58 @@
+// The numbered message catalogue: windows pass a message number and the text
+// for its gap; the catalogue composes the text, captions it with the active
+// document window and leaves the answer in program-wide values.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QMdiArea;
+
+namespace core {
+
+struct MessageState {
+    QString MessageText;         // the last composed message
+    int MessageHelpContext = 0;  // kept until a code with its own topic changes it
+    int QuestionAnswer = 0;      // 1 when the last question was answered "&Taip"
+    int AnswerCode = 0;          // 0 none, 1 "&Taip", 2 "&Ne", 3 "&Atsisakyti"; 3 after a message
+    QString TruncatedText;       // result of TruncateWithWarning
+};
+
+MessageState &messageState();
+void resetMessageState();  // tests
+
+// Hooks to parts built elsewhere; an empty hook is skipped.
+struct MessageHooks {
+    // Caption of the active document window; nullopt when no window is open.
+    std::function<std::optional<QString>()> activeWindowCaption;
+    // The look-up found flag, cleared when a question shows and set by "&Taip".
+    std::function<void(bool)> setLookupFound;
+    // Opens a help topic ("Scribble10500").
+    std::function<void(const QString &topic)> helpJump;
+};
+
+MessageHooks &messageHooks();
+
+// The caption for a catalogue dialog: the active document window's, else "Dėmesio".
+QString catalogueCaption();
+// The caption of the active child of an MDI area; nullopt when it has none.
+std::optional<QString> mdiChildCaption(const QMdiArea *area);
+
+// Composed texts, cut at 255 characters.
+QString errorTextByCode(int code, const QString &text);
+QString questionTextByCode(int code, const QString &text);
+// The help topic of an error code; 0 when it has none.
+int errorHelpTopic(int code);
+
+// Shows numbered message `code`; AnswerCode becomes 3.
+void ShowErrorByCode(int code, const QString &text = QString());
+// Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti";
+// the caller reads QuestionAnswer and AnswerCode.
+void AskByCode(int code, const QString &text = QString());
+// When text is longer than n: TruncatedText = its first n characters and
+// message 21 with n. Otherwise nothing changes.
+void TruncateWithWarning(const QString &text, int n);
+
+}  // namespace core

@@ -1,0 +1,21 @@
+#include "core/program_settings.h"
+
+#include "core/app_paths.h"
+#include "platform/ini/ini_file.h"
+
+namespace core {
+
+QString programIniPath() { return programFile(QStringLiteral("Tarvel.ini")); }
+
+ProgramSettings readProgramSettings() {
+    const ini::IniFile f(programIniPath());
+    const QString sec = QStringLiteral("PROGRAM");
+    ProgramSettings p;
+    p.OneInstance = f.readBool(sec, QStringLiteral("OneInstance"), true);
+    p.PAGRBAZE = f.readBool(sec, QStringLiteral("PAGRBAZE"), false);
+    p.PAVADINIMAS = f.readString(sec, QStringLiteral("PAVADINIMAS"));
+    p.BLOGAI = f.readBool(sec, QStringLiteral("BLOGAI"), false);
+    return p;
+}
+
+}  // namespace core

@@ -1,0 +1,42 @@
+// The progress window of long work: one window per pass, a label, a gauge and
+// "Nutraukti", which sets CancelRequested. Callers test the flag after every
+// step; only the next StartProgress clears it.
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace core {
+
+extern bool CancelRequested;
+
+class TfrmProcess : public QWidget {
+public:
+    explicit TfrmProcess(QWidget *parent = nullptr);
+
+    QFrame *Panel1;
+    QLabel *Label1;
+    QToolButton *SpeedButton1;
+    QProgressBar *G;
+
+    void SpeedButton1Click();
+};
+
+// Clears CancelRequested and shows a new progress window with `caption`, the
+// gauge from 0 to `maximum`.
+void StartProgress(const QString &caption, int maximum);
+// Label and gauge; does not process window messages.
+void StepProgress(const QString &text, int position);
+// Gauge at the current record number of a walk (cursor recNo()); processes
+// pending window messages so that a click on "Nutraukti" is seen.
+void StepProgressByRecord(qint64 recordNumber);
+// Frees the window; nothing when none is open.
+void CloseProgress();
+// The open progress window, or null.
+TfrmProcess *progressWindow();
+
+}  // namespace core

@@ -1,0 +1,69 @@
+// Program start-up: the screen check, the single-instance guard and the
+// splash window.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLocalServer;
+class QLockFile;
+class QProgressBar;
+
+namespace core {
+
+// A screen narrower than 800 pixels is refused.
+bool screenWidthAccepted(int width);
+// The two-line message of a refused screen.
+QString narrowScreenText();
+
+// arguments: the command line without the program name. The first one is the
+// .pdb path and never counts; from the second on "-MULTIINSTANCE" (any case)
+// turns the guard off.
+bool multiInstanceRequested(const QStringList &arguments);
+// Tarvel.ini PROGRAM/OneInstance (default on) and the command line.
+bool singleInstanceWanted(const QStringList &arguments);
+
+// The name shared by the copies of one user.
+QString instanceName();
+
+// One copy per user: a lock file held while the program runs, and a local
+// server through which a later copy asks this one to come to the front.
+class SingleInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstanceGuard(const QString &name = instanceName(), QObject *parent = nullptr);
+    ~SingleInstanceGuard() override;
+
+    // True when this is the first copy (and it now answers later ones);
+    // false after asking the running copy to come to the front.
+    bool acquire();
+
+signals:
+    void activateRequested();
+
+private:
+    QString name_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer *server_ = nullptr;
+};
+
+// The splash window of the start-up.
+class TfrmSplash : public QWidget {
+    Q_OBJECT
+public:
+    TfrmSplash();
+    void setProgress(int value);
+
+    QLabel *lblVersion = nullptr;
+    QProgressBar *g = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+}  // namespace core

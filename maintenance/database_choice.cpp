@@ -1,0 +1,394 @@
+#include "maintenance/database_choice.h"
+
+#include "core/app_paths.h"
+#include "core/clock.h"
+#include "core/error_messages.h"
+#include "core/program_settings.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace maintenance {
+namespace {
+
+const QString kAttention = QStringLiteral("Dėmesio");
+const QString kBoxCaption = QStringLiteral("Dėmesio !");
+constexpr int kMaxPath = 255;
+
+void showError(const QString &text) {
+    core::prompter().message(core::MessageKind::Error, kBoxCaption, text);
+}
+
+void writeBlogai(bool value) {
+    ini::IniFile f(core::programIniPath());
+    f.writeBool(QStringLiteral("PROGRAM"), QStringLiteral("BLOGAI"), value);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+QString ReadDataFolder(const QString &pdbPath) {
+    QString folder;
+    {
+        const ini::IniFile f(pdbPath);
+        folder = f.readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"),
+                              QStringLiteral("ERROR"));
+    }
+    const QString fileName = QFileInfo(pdbPath).fileName();
+    if (folder == QLatin1String("ERROR")) {
+        showError(QStringLiteral("Pasirinkote ne šios versijos duomenų bazę!. Faile ") + fileName +
+                  QStringLiteral(" nėra nuorodos į duomenų katalogą."));
+        return QString();
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        showError(QStringLiteral("Faile ") + fileName + QStringLiteral(" nurodytas katalogas ") +
+                  folder + QStringLiteral(" neegzistuoja!"));
+        return QString();
+    }
+    return folder;
+}
+
+QString newDatabaseDataFolder(const QString &pdbPath) {
+    const QFileInfo fi(pdbPath);
+    const QString base = fi.fileName().section(QLatin1Char('.'), 0, 0);
+    if (base.isEmpty()) return QString();
+    return QDir(fi.absolutePath()).filePath(base);
+}
+
+bool newDatabasePath(const QString &folder, const QString &typedName, QString *path) {
+    QString name = typedName.trimmed();
+    // Only a plain file name: the new database stays in the chooser's folder.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.')))
+        return false;
+    if (!name.toUpper().contains(QLatin1String(".PDB"))) name += QStringLiteral(".pdb");
+    *path = QDir(folder).filePath(name);
+    return true;
+}
+
+bool backupReminderDue(const QDate &lastBackup, const QDate &today, int intervalDays) {
+    const qint64 elapsed = lastBackup.daysTo(today);
+    return quint16(elapsed) > quint16(intervalDays);
+}
+
+void BackupReminder(const QString &dataFolder, const std::function<void()> &openBackupWindow) {
+    const QString table = QStringLiteral("param.db");
+    if (!db::Folder::tableExists(dataFolder, table) ||
+        !db::Folder::fileExists(dataFolder, QStringLiteral("param.px")))
+        return;
+    db::Table t(dataFolder, table);
+    t.open();
+    t.setIndex(QString());
+    const QDate today = core::today();
+    if (!t.findKey({107})) {
+        t.insert();
+        t.fieldByPos(0).setValue(107);
+        t.fieldByPos(1).setValue(QStringLiteral("DB kopijos data"));
+        t.fieldByPos(2).setValue(db::dateToText(today));
+        t.fieldByPos(4).setValue(QStringLiteral("10"));
+        t.post();
+        return;
+    }
+    bool ok = false;
+    int interval = t.fieldByPos(4).asString().trimmed().toInt(&ok);
+    if (!ok) interval = 10;
+    db::Field dateField = t.fieldByPos(2);
+    QDate last = db::isDateLikeType(dateField.type()) ? dateField.asDate() : QDate();
+    const QString dateText = dateField.asString().trimmed();
+    if (!last.isValid()) last = db::textToDate(dateText);
+    if (!last.isValid()) last = QDate::fromString(dateText, QStringLiteral("yyyy.M.d"));
+    t.close();
+    if (!last.isValid())
+        throw core::ConvertError("Neteisingai įvedėte duomenis. Taisykite !!! ");
+    if (!backupReminderDue(last, today, interval)) return;
+    const qint64 elapsed = last.daysTo(today);
+    const core::Answer a = core::prompter().ask(
+        kAttention, QString::number(elapsed) +
+                        QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai padaryti "
+                                       "dabar."));
+    if (a != core::Answer::Yes) return;
+    core::session().ActiveFormName = QStringLiteral("DuomKop");
+    if (openBackupWindow) openBackupWindow();
+}
+
+// ---------------------------------------------------------------- the choice
+
+DatabaseChoice::DatabaseChoice(DatabaseChoiceUi &ui, DatabaseChoiceActions actions)
+    : ui_(ui), actions_(std::move(actions)) {}
+
+ChoiceResult DatabaseChoice::run(const QStringList &arguments) {
+    const core::ProgramSettings program = core::readProgramSettings();
+    const bool switching = core::session().databaseSwitch;
+    QString pdbPath;
+    QString dataFolder;
+
+    if (!switching) {
+        if (arguments.isEmpty()) {
+            if (program.PAGRBAZE) pdbPath = program.PAVADINIMAS;
+            if (program.BLOGAI) pdbPath.clear();
+        } else {
+            pdbPath = arguments.first();
+        }
+        if (!pdbPath.isEmpty() && QFileInfo(pdbPath).isFile())
+            dataFolder = ReadDataFolder(pdbPath);
+    }
+    if (pdbPath.isEmpty() || dataFolder.isEmpty() || switching) {
+        if (!chooseInteractively(&pdbPath, &dataFolder)) return ChoiceResult::NotChosen;
+    }
+    return open(pdbPath, dataFolder, program.PAGRBAZE);
+}
+
+bool DatabaseChoice::chooseInteractively(QString *pdbPath, QString *dataFolder) {
+    const QString folder = core::programFolder();
+    for (;;) {
+        QString path;
+        if (QFileInfo::exists(core::programFile(QStringLiteral("tarvel.mxfd")))) {
+            path = folder;
+            if (!ui_.selectPdbFile(QStringLiteral("Pasirinkti duomenų bazę "), &path, kMaxPath) ||
+                path.trimmed().isEmpty())
+                return false;
+        } else if (!ui_.openPdbFileDialog(folder, &path) || path.isEmpty()) {
+            return false;
+        }
+        QString baseName = QFileInfo(path).fileName();
+        QString folderRead;
+        if (QFileInfo(path).isFile()) {
+            folderRead = ReadDataFolder(path);
+        } else {
+            const core::Answer a = core::prompter().ask(
+                kAttention, QStringLiteral("Sukurti naują Duomenų bazę ?"));
+            if (a != core::Answer::Yes) continue;
+            baseName = baseName.section(QLatin1Char('.'), 0, 0);
+            if (baseName.isEmpty()) {
+                showError(QStringLiteral("Negaliu sukurti"));
+                continue;
+            }
+            if (actions_.createDatabase) actions_.createDatabase(path, baseName);
+            folderRead = ReadDataFolder(path);
+        }
+        if (!folderRead.isEmpty()) {
+            *pdbPath = path;
+            *dataFolder = folderRead;
+            return true;
+        }
+    }
+}
+
+ChoiceResult DatabaseChoice::open(const QString &pdbPath, const QString &dataFolder,
+                                  bool pagrbaze) {
+    core::SessionState &s = core::session();
+    const QString oldPdb = s.pdbPath;
+    const QString oldFolder = s.dataFolder;
+    s.pdbPath = pdbPath;
+    s.dataFolder = dataFolder;
+    try {
+        if (actions_.openDatabase) actions_.openDatabase();
+    } catch (...) {
+        if (pagrbaze) writeBlogai(true);
+        // A database that did not open does not count as open.
+        s.pdbPath = s.databaseSwitch ? oldPdb : QString();
+        s.dataFolder = s.databaseSwitch ? oldFolder : QString();
+        throw;
+    }
+    if (core::readProgramSettings().BLOGAI) writeBlogai(false);
+    if (actions_.afterOpen) actions_.afterOpen();
+    // A faulty reminder record is reported but does not undo the open.
+    try {
+        BackupReminder(dataFolder, actions_.openBackupWindow);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+    }
+    return ChoiceResult::Opened;
+}
+
+// ---------------------------------------------------------------- TSelectDirDlg
+
+TSelectDirDlg::TSelectDirDlg(const QString &caption, const QString &folder, QWidget *parent)
+    : QDialog(parent), folder_(folder) {
+    setWindowTitle(caption);
+    setFixedSize(370, 290);
+    auto *l1 = new QLabel(QStringLiteral("Folderis"), this);
+    l1->setGeometry(8, 8, 92, 13);
+    auto *folderBox = new QLineEdit(QDir::toNativeSeparators(folder), this);
+    folderBox->setObjectName(QStringLiteral("FolderBox"));
+    folderBox->setReadOnly(true);
+    folderBox->setGeometry(8, 24, 313, 20);
+    auto *l2 = new QLabel(QStringLiteral("PDB failai"), this);
+    l2->setGeometry(8, 56, 57, 13);
+    files_ = new QListWidget(this);
+    files_->setObjectName(QStringLiteral("FileList"));
+    files_->setGeometry(8, 72, 320, 138);
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({QStringLiteral("*.pdb")}, QDir::Files,
+                                   QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &fi : found) files_->addItem(fi.fileName());
+    if (files_->count() > 0) files_->setCurrentRow(0);
+
+    auto *choose = new QPushButton(QStringLiteral("&Pasirinkti"), this);
+    choose->setGeometry(10, 224, 77, 27);
+    choose->setDefault(true);
+    auto *create = new QPushButton(QStringLiteral("N&auja bazė"), this);
+    create->setGeometry(132, 224, 77, 27);
+    auto *cancel = new QPushButton(QStringLiteral("&Nutraukti"), this);
+    cancel->setGeometry(256, 224, 77, 27);
+    connect(choose, &QPushButton::clicked, this, &TSelectDirDlg::choose);
+    connect(files_, &QListWidget::itemDoubleClicked, this, &TSelectDirDlg::choose);
+    connect(create, &QPushButton::clicked, this, &TSelectDirDlg::newDatabase);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    files_->setFocus();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TSelectDirDlg::choose() {
+    QListWidgetItem *item = files_->currentItem();
+    if (!item) return;
+    result_ = QDir(folder_).filePath(item->text());
+    accept();
+}
+
+void TSelectDirDlg::newDatabase() {
+    QString name;
+    if (!core::prompter().input(QStringLiteral("Dėmesio!"),
+                                QStringLiteral("Įveskite naujos bazės pavadinimą !"), &name) ||
+        name.trimmed().isEmpty()) {
+        reject();
+        return;
+    }
+    QString path;
+    if (!newDatabasePath(folder_, name, &path)) {
+        core::prompter().message(
+            core::MessageKind::Error, kBoxCaption,
+            QStringLiteral("Netinkamas duomenų bazės pavadinimas: ") + name);
+        return;
+    }
+    result_ = path;
+    accept();
+}
+
+bool SelectPdbFile(const QString &caption, QString *path, int maxLength) {
+    TSelectDirDlg dlg(caption, *path, QApplication::activeWindow());
+    if (dlg.exec() != QDialog::Accepted || dlg.result().isEmpty()) {
+        path->clear();
+        return false;
+    }
+    *path = dlg.result().left(maxLength);
+    return true;
+}
+
+// ---------------------------------------------------------------- TDbaz
+
+TDbaz::TDbaz(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Dbaz"));
+    setWindowTitle(QStringLiteral("Prašom palaukti"));
+    setFixedSize(360, 130);
+    auto *lay = new QVBoxLayout(this);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    QFont f = label_->font();
+    f.setBold(true);
+    label_->setFont(f);
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName(QStringLiteral("Gauge1"));
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    gauge_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #0000c0; }"));
+    cancel_ = new QPushButton(QStringLiteral("Nutraukti"), this);
+    cancel_->setObjectName(QStringLiteral("ButtonNutraukti"));
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, &TDbaz::ButtonNutrauktiClick);
+    lay->addWidget(label_);
+    lay->addWidget(gauge_);
+    lay->addWidget(cancel_, 0, Qt::AlignHCenter);
+}
+
+ChoiceResult TDbaz::runChoice(const QStringList &arguments, DatabaseChoiceActions actions) {
+    gauge_->setValue(0);
+    cancelRequested_ = false;
+    if (!actions.createDatabase) {
+        actions.createDatabase = [this](const QString &pdbPath, const QString &baseName) {
+            try {
+                CreateDatabase(pdbPath, baseName, this);
+            } catch (...) {
+                hide();
+                throw;
+            }
+            hide();
+        };
+    }
+    DatabaseChoice choice(*this, std::move(actions));
+    return choice.run(arguments);
+}
+
+void TDbaz::step(const QString &text) {
+    label_->setText(text);
+    if (!isVisible()) show();
+    repaint();
+    QApplication::processEvents();
+}
+
+void TDbaz::gauge(int position, int maximum) {
+    gauge_->setValue(maximum > 0 ? int(qRound(position * 100.0 / maximum)) : 0);
+    gauge_->repaint();
+}
+
+void TDbaz::gauge(int percent) {
+    gauge_->setValue(percent);
+    gauge_->repaint();
+}
+
+void TDbaz::showCancel(bool visible) {
+    // A cancellable task starts with a fresh request.
+    if (visible) {
+        cancelRequested_ = false;
+        stopped_ = false;
+    }
+    cancel_->setVisible(visible);
+}
+
+void TDbaz::finished() {
+    stopped_ = true;
+    cancel_->hide();
+    hide();
+}
+
+void TDbaz::processEvents() { QApplication::processEvents(); }
+
+void TDbaz::ButtonNutrauktiClick() {
+    cancelRequested_ = true;
+    if (stopped_) close();
+}
+
+bool TDbaz::openPdbFileDialog(const QString &initialFolder, QString *path) {
+    QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("Duomenų bazės"), initialFolder,
+                    QStringLiteral("Duomenų bazes (*.pdb)"));
+    // A name that does not exist yet asks for a new database.
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setDefaultSuffix(QStringLiteral("pdb"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    *path = dlg.selectedFiles().first();
+    return true;
+}
+
+bool TDbaz::selectPdbFile(const QString &caption, QString *path, int maxLength) {
+    return SelectPdbFile(caption, path, maxLength);
+}
+
+}  // namespace maintenance

@@ -1,0 +1,260 @@
+#include "maintenance/index_rebuild.h"
+
+#include "core/app_paths.h"
+#include "core/database_open.h"
+#include "core/password_hash.h"
+#include "core/prompter.h"
+#include "maintenance/database_creation.h"
+#include "maintenance/structure_file.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "platform/text/cp1257.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace maintenance {
+namespace {
+
+bool g_busyTableCheckOff = false;
+
+const QString kCaption = QStringLiteral("Dėmesio");
+
+void showError(const QString &text) {
+    core::prompter().message(core::MessageKind::Error, kCaption, text);
+}
+
+QStringList fieldList(const QString &text) {
+    QStringList out;
+    for (const QString &f : text.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = f.trimmed();
+        if (!t.isEmpty()) out << t;
+    }
+    return out;
+}
+
+// The merged copy opened here is deleted when the rebuild leaves.
+struct OwnedStructure {
+    std::unique_ptr<ini::IniFile> file;
+    QString mergedPath;
+    ~OwnedStructure() {
+        file.reset();
+        if (!mergedPath.isEmpty()) QFile::remove(mergedPath);
+    }
+};
+
+// Tables of the folder that match a wildcard entry, with the '.' where the
+// entry has it.
+QStringList familyMembers(const QString &folder, const QString &entry) {
+    QStringList out;
+    const qsizetype dot = entry.indexOf(u'.');
+    for (const QString &t : db::Folder::listTables(folder, entry))
+        if (t.indexOf(u'.') == dot) out << t;
+    return out;
+}
+
+}  // namespace
+
+QString TwoDigitNumber(int n) {
+    return n >= 0 && n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
+}
+
+bool busyTableCheckOff() { return g_busyTableCheckOff; }
+void setBusyTableCheckOff(bool off) { g_busyTableCheckOff = off; }
+
+void CreateTableIndexes(const QString &folder, const QString &fileName, const QString &section,
+                        const ini::IniFile &structure) {
+    if (!isPlainFileName(fileName) || !db::Folder::tableExists(folder, fileName)) return;
+    const int count = structure.readInteger(section, "INDEXCOUNT", 0);
+    if (count <= 0) return;
+
+    if (structure.valueExists(section, "PRIMARY")) {
+        const QString list = structure.readString(section, "PRIMARY");
+        db::IndexDef index;
+        index.name = list;
+        index.fields = fieldList(list);
+        index.primary = true;
+        index.unique = true;
+        try {
+            db::Folder::addIndex(folder, fileName, index);
+        } catch (const db::DbError &) {
+            showError(QStringLiteral("Negaliu sukurti failo \"%1\" pagrindinio indekso \"%2\".")
+                          .arg(fileName, list));
+        }
+    }
+    for (int n = 1; n <= count - 1; ++n) {
+        const QString key = "SECONDARY" + TwoDigitNumber(n);
+        if (!structure.valueExists(section, key)) continue;
+        const QString value = structure.readString(section, key);
+        const qsizetype comma = value.lastIndexOf(u',');
+        db::IndexDef index;
+        index.name = (comma < 0 ? value : value.left(comma)).trimmed();
+        index.fields = fieldList(comma < 0 ? QString() : value.mid(comma + 1));
+        index.caseInsensitive = true;
+        try {
+            if (index.name.isEmpty() || index.fields.isEmpty())
+                throw db::DbError(db::ErrorCode::BadArgument, value);
+            db::Folder::addIndex(folder, fileName, index);
+        } catch (const db::DbError &) {
+            showError(QStringLiteral("Negaliu sukurti failo \"%1\" indekso \"%2\".")
+                          .arg(fileName, value));
+        }
+    }
+}
+
+// Table by table: the engine's folder-wide drop fails on a folder that is not
+// attached yet (it attaches inside its own transaction).
+void DeleteIndexFiles(const QString &folder) {
+    for (const QString &table : db::Folder::listTables(folder, QStringLiteral("*")))
+        db::Folder::dropAllIndexes(folder, table);
+}
+
+bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
+                    RebuildProgress *progress) {
+    RebuildProgress none;
+    RebuildProgress &p = progress ? *progress : none;
+    p.gauge(0, 100);
+    if (const auto &close = core::databaseOpenHooks().closeCachedLookupTables) close();
+
+    if (!g_busyTableCheckOff) {
+        p.step(QStringLiteral("Tikriname ar niekas daugiau nedirba..."));
+        QString busy;
+        if (FindBusyTable(dataFolder, &busy)) {
+            p.step(QString());
+            core::prompter().message(
+                core::MessageKind::Information, kCaption,
+                QStringLiteral("Su duomenų baze dirba kitos programos, indeksų atstatymo daryti "
+                               "negalima. Užimta lentelė %1.")
+                    .arg(busy.toUpper()));
+            p.finished();
+            return false;
+        }
+    }
+
+    OwnedStructure owned;
+    bool cancelled = false;
+    try {
+        p.step(QStringLiteral("Paruošiame struktūros failus ..."));
+        if (!structure) {
+            owned.file = OpenStructureFile(&owned.mergedPath);
+            structure = owned.file.get();
+        }
+
+        p.step(QStringLiteral("Pašaliname esančius indeksų failus... "));
+        p.gauge(0, 100);
+        DeleteIndexFiles(dataFolder);
+        p.showCancel(true);
+
+        const int count = structure->readInteger("FILES", "FILESCOUNT", 0);
+        for (int n = 1; n <= count && !cancelled; ++n) {
+            const QString entry =
+                structure->readString("FILES", "FILE" + TwoDigitNumber(n), "<ERROR>");
+            if (entry == "<ERROR>") continue;
+            if (entry.contains(u'?')) {
+                for (const QString &file : familyMembers(dataFolder, entry)) {
+                    p.step("Kuriame indeksus failui " + file.toLower() + "...");
+                    CreateTableIndexes(dataFolder, file, entry, *structure);
+                    p.processEvents();
+                    if (p.cancelRequested()) break;
+                }
+            } else {
+                p.step("Kuriame indeksus failui " + entry.toLower() + "...");
+                p.processEvents();
+                CreateTableIndexes(dataFolder, entry, entry, *structure);
+            }
+            if (p.cancelRequested()) {
+                p.gauge(0, count);
+                cancelled = true;
+            } else {
+                p.gauge(n, count);
+            }
+        }
+    } catch (...) {
+        p.showCancel(false);
+        p.finished();
+        throw;
+    }
+
+    p.step(QString());
+    if (!cancelled) p.step(QStringLiteral("Indeksai sukurti."));
+    p.showCancel(false);
+    p.finished();
+    return !cancelled;
+}
+
+void CreateDefaultUsers(const QString &dataFolder) {
+    const QString path = findProgramFile(kDefaultsFileName);
+    if (!QFile::exists(path)) throw StructureFileError(missingStructureFileText(kDefaultsFileName));
+    const ini::IniFile defaults(path);
+    // Both users are read first, so that a faulty file writes neither. No
+    // built-in fall-back: a database is not made without its users.
+    QString names[2];
+    QString passwords[2];
+    for (int n = 1; n <= 2; ++n) {
+        const QString prefix = "USER" + QString::number(n);
+        names[n - 1] = defaults.readString("DEFAULTUSERS", prefix + "NAME");
+        passwords[n - 1] = defaults.readString("DEFAULTUSERS", prefix + "PASSWORD");
+        if (names[n - 1].isEmpty() || passwords[n - 1].isEmpty())
+            throw StructureFileError(QStringLiteral("Faile \"%1\" nėra numatytojo vartotojo %2.")
+                                         .arg(QString::fromLatin1(kDefaultsFileName), prefix));
+    }
+
+    db::Table users(dataFolder, "Secure.db");
+    users.open();
+    const QString rights(80, u'1');
+    for (int n = 1; n <= 2; ++n) {
+        users.insert();
+        users.field("UserID").setAsInteger(n);
+        users.field("UserName").setAsString(names[n - 1]);
+        users.field("Password").setAsString(core::hashPassword(passwords[n - 1]));
+        users.field("UserMode").setAsInteger(n == 1 ? 0 : 1);
+        users.field("AccessLevel").setAsInteger(127);
+        for (int m = 1; m <= 7; ++m) users.field("M" + QString::number(m)).setAsString(rights);
+        users.field("IsOn").setAsBoolean(false);
+        users.post();
+    }
+    users.close();
+}
+
+void LoadDefaultRecords(const QString &dataFolder, const QString &filePath) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StructureFileError(missingStructureFileText(QFileInfo(filePath).fileName()));
+    QStringList lines = text::decodeUtf8OrCp1257(file.readAll()).split(u'\n');
+    for (QString &l : lines) {
+        if (l.endsWith(u'\r')) l.chop(1);
+        l.truncate(255);
+    }
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+
+    qsizetype pos = 0;
+    auto atEnd = [&] { return pos >= lines.size(); };
+    while (!atEnd()) {
+        const QString name = lines.at(pos++).trimmed();
+        if (name.isEmpty()) continue;  // blank lines between blocks
+        if (!isPlainFileName(name)) refuseFileName(name);
+        db::Folder::emptyTable(dataFolder, name);
+        db::Table table(dataFolder, name);
+        table.open();
+        const int fields = table.fieldCount();
+        while (!atEnd()) {
+            QString line = lines.at(pos++);
+            if (line.trimmed() == "###B") break;  // the block ends where a record would begin
+            table.insert();
+            int index = 0;
+            for (;;) {
+                if (line.trimmed() == "###E") break;
+                if (index < fields && !line.isEmpty()) table.fieldByPos(index).setAsString(line);
+                ++index;
+                if (atEnd()) break;
+                line = lines.at(pos++);
+            }
+            table.post();
+        }
+        table.close();
+    }
+}
+
+}  // namespace maintenance

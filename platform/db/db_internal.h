@@ -1,0 +1,228 @@
+// Private parts of the data engine shared by its source files.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QHash>
+
+#include <string>
+#include <unordered_map>
+
+namespace db::detail {
+
+// ---------------------------------------------------------------- names
+
+// The catalog and lock file of a folder. Neither ends in ".db": work folders
+// get their "*.db" files deleted.
+inline constexpr const char *kCatalogFile = "tarvel.sqlite";
+inline constexpr const char *kLockFile = "tarvel.lck";
+
+QString folderKey(const QString &folder);  // absolute, clean path
+// "PIRKTIEK.DB" -> "pirktiek"; BadArgument for anything but a plain table name.
+QString tableKey(const QString &table);
+// True for "x.db" or "x" (no other extension); *base gets the lower-case base.
+bool isTableFileName(const QString &fileName, QString *base = nullptr);
+QByteArray quoteIdent(const QString &name);  // "name" with inner quotes doubled
+[[noreturn]] void fail(ErrorCode code, const QString &message);
+
+// ---------------------------------------------------------------- collation
+
+void registerCollation(sqlite3 *db);
+// The LTNOCASE order of two UTF-8 texts (<0, 0, >0).
+int ltCompare(const char *a, int na, const char *b, int nb);
+
+// ---------------------------------------------------------------- session
+
+class Stmt;
+
+// One open table cursor as the session sees it: writes to its table mark it
+// stale so it re-reads before moving.
+struct CursorWatch {
+    virtual ~CursorWatch() = default;
+    virtual void sessionClosing() {}
+    QByteArray alias;
+    QByteArray table;
+    bool stale = false;
+};
+
+class Session {
+public:
+    static Session &get();
+    static bool active();
+    ~Session();
+
+    sqlite3 *db() const { return db_; }
+
+    // Attaches the folder when needed and counts one more user. With create
+    // the catalog is made when missing; without it an empty alias means the
+    // folder has no catalog (so no tables).
+    QString acquire(const QString &folder, bool create);
+    void releaseAlias(const QString &alias);
+    QString aliasOf(const QString &folder) const;  // empty when not attached
+    QString folderOfAlias(const QString &alias) const;
+    void detachIfUnused(const QString &folder);
+    void detachAllUnused();
+
+    // Statement cache keyed by SQL text.
+    sqlite3_stmt *take(const QByteArray &sql, bool *cached);
+    void giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached);
+    void exec(const QByteArray &sql);  // no results
+
+    int txLevel = 0;
+    std::vector<CursorWatch *> watches;
+    void watch(CursorWatch *w) { watches.push_back(w); }
+    void unwatch(CursorWatch *w);
+    void markAllStale();
+
+    [[noreturn]] void throwSql(int rc, const QString &context) const;
+
+private:
+    Session();
+    struct Attached {
+        QString path;
+        QString alias;
+        int refs = 0;
+        quint64 dev = 0;
+        quint64 ino = 0;
+    };
+    void detach(size_t i);
+    void finalizeCache();
+    sqlite3 *db_ = nullptr;
+    QString tempDir_;
+    std::vector<Attached> attached_;
+    struct Cached {
+        sqlite3_stmt *st = nullptr;
+        bool inUse = false;
+    };
+    QHash<QByteArray, Cached> cache_;
+};
+
+// Holds a folder attached for the life of the object.
+class FolderUse {
+public:
+    FolderUse() = default;
+    FolderUse(const QString &folder, bool create) { reset(folder, create); }
+    ~FolderUse() { clear(); }
+    FolderUse(const FolderUse &) = delete;
+    FolderUse &operator=(const FolderUse &) = delete;
+    FolderUse(FolderUse &&o) noexcept : alias_(o.alias_), folder_(o.folder_) { o.alias_.clear(); }
+    void reset(const QString &folder, bool create);
+    void clear();
+    const QString &alias() const { return alias_; }
+    const QString &folder() const { return folder_; }
+    bool hasCatalog() const { return !alias_.isEmpty(); }
+    // "f1"."name"
+    QByteArray qualify(const QString &sqlTable) const;
+
+private:
+    QString alias_;
+    QString folder_;
+};
+
+// A statement taken from the cache for one use; reset when dropped.
+class Stmt {
+public:
+    explicit Stmt(const QByteArray &sql);
+    ~Stmt();
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+    sqlite3_stmt *raw() const { return st_; }
+
+    void bindNull(int i) { check(sqlite3_bind_null(st_, i)); }
+    void bindInt(int i, qint64 v) { check(sqlite3_bind_int64(st_, i, v)); }
+    void bindDouble(int i, double v) { check(sqlite3_bind_double(st_, i, v)); }
+    void bindText(int i, const QString &v);
+    void bindUtf8(int i, const QByteArray &v);
+    void bind(int i, const QVariant &v);  // storage form already (see toStorage)
+    bool step();      // true while a row is there
+    void run();       // steps to the end
+    void reset();
+    qint64 int64(int c) const { return sqlite3_column_int64(st_, c); }
+    double dbl(int c) const { return sqlite3_column_double(st_, c); }
+    QString text(int c) const;
+    bool isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
+    QVariant value(int c) const;
+
+private:
+    void check(int rc);
+    QByteArray sql_;
+    sqlite3_stmt *st_ = nullptr;
+    bool cached_ = false;
+};
+
+// Value of a column as a QVariant (null, qint64, double, QString, QByteArray).
+QVariant columnValue(sqlite3_stmt *st, int c);
+void bindValue(sqlite3_stmt *st, int i, const QVariant &v);
+
+// ---------------------------------------------------------------- values
+
+// The stored form of a value for a field: QString (text, dates), qint64,
+// double, QByteArray or a null QVariant for a blank. Throws ConvertError for
+// text that is not of the field's kind when strict.
+QVariant toStorage(const FieldDef &f, const QVariant &v, bool strict);
+// Text form of a stored value.
+QString storageToString(FieldType t, const QVariant &v);
+QByteArray sqlType(FieldType t);
+// The key form of a blank: '' for texts, a very small number for numbers.
+QVariant blankKey(FieldType t);
+QString formatNumber(double d);  // plain form: integers without ".0"
+
+// ---------------------------------------------------------------- catalog
+
+struct TableInfo {
+    QString sqlName;   // lower-case base name
+    QString fileName;  // as created
+    TableDef def;
+    QStringList indexSqlNames;  // beside def.indexes
+};
+
+// Reads a table's definition from the attached catalog; false when missing.
+bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info);
+// Generated key column for a field of an index.
+QByteArray keyColumn(int fieldPos, bool caseInsensitive);
+// Makes the table's key columns and indexes for one index definition.
+void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx);
+qint64 nextAutoInc(const FolderUse &fu, const QString &key, const QString &field, qint64 given);
+// Whether an index field gets the case-insensitive key column.
+bool keyIsNoCase(const IndexDef &idx, FieldType t);
+// SQL index name of an index of a table (unique within the catalog).
+QByteArray sqlIndexName(const QString &key, int seq);
+
+// ---------------------------------------------------------------- filters
+
+struct CompiledFilter {
+    QByteArray sql;  // empty when no condition
+    QVariantList binds;
+};
+CompiledFilter compileFilter(const Condition &c, const TableDef &def);
+
+// ---------------------------------------------------------------- locks
+
+// An open of the folder's lock file with POSIX open-file-description locks.
+class LockFile {
+public:
+    LockFile() = default;
+    ~LockFile();
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+    void open(const QString &folder);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Non-blocking; false when another open holds a conflicting lock.
+    bool lock(qint64 offset, bool exclusive);
+    void unlock(qint64 offset);
+    // True when another open holds a lock conflicting with the given one.
+    bool conflicts(qint64 offset, bool exclusive) const;
+
+    static qint64 tableOffset(const QString &tableKey);
+    static qint64 recordOffset(const QString &tableKey, qint64 rid);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace db::detail

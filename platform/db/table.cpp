@@ -1,0 +1,1286 @@
+// The table cursor: pages through one index with keyset queries, edits with
+// record locks, sees other writers through the session's stale flag.
+#include "platform/db/db_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace db {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kMaxPage = 512;
+
+// A value read from SQLite, kept without conversion until asked for.
+struct Cell {
+    union {
+        qint64 i;
+        double d;
+        int off;
+    };
+    int len = 0;
+    int type = SQLITE_NULL;
+    Cell() : i(0) {}
+};
+
+// Rows of a select in cursor order: cells of _rid, key columns, fields.
+struct Page {
+    int width = 0;
+    std::vector<Cell> cells;
+    std::string arena;
+
+    int rows() const { return width ? int(cells.size() / size_t(width)) : 0; }
+    const Cell &at(int r, int c) const { return cells[size_t(r) * size_t(width) + size_t(c)]; }
+    void clear() {
+        cells.clear();
+        arena.clear();
+    }
+    void put(Cell x, const char *p) {
+        if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
+            x.off = int(arena.size());
+            arena.append(p, size_t(x.len));
+        }
+        cells.push_back(x);
+    }
+    void addRow(sqlite3_stmt *st) {
+        for (int c = 0; c < width; ++c) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            Cell x;
+            x.type = sqlite3_value_type(v);
+            const char *p = nullptr;
+            switch (x.type) {
+            case SQLITE_INTEGER:
+                x.i = sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                x.d = sqlite3_value_double(v);
+                break;
+            case SQLITE_TEXT:
+                p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                x.len = sqlite3_value_bytes(v);
+                break;
+            case SQLITE_BLOB:
+                p = static_cast<const char *>(sqlite3_value_blob(v));
+                x.len = sqlite3_value_bytes(v);
+                break;
+            default:
+                break;
+            }
+            put(x, p);
+        }
+    }
+    const char *data(const Cell &x) const { return arena.data() + x.off; }
+    void copyRow(const Page &o, int r) {
+        width = o.width;
+        for (int c = 0; c < width; ++c)
+            put(o.at(r, c), o.data(o.at(r, c)));
+    }
+    // Overwrites row r with row 0 of o (same width).
+    void replaceRow(int r, const Page &o) {
+        for (int c = 0; c < width; ++c) {
+            Cell x = o.at(0, c);
+            if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
+                const char *p = o.data(x);
+                x.off = int(arena.size());
+                arena.append(p, size_t(x.len));
+            }
+            cells[size_t(r) * size_t(width) + size_t(c)] = x;
+        }
+    }
+    void reverseRows() {
+        int n = rows();
+        for (int a = 0, b = n - 1; a < b; ++a, --b)
+            std::swap_ranges(cells.begin() + ptrdiff_t(a) * width, cells.begin() + ptrdiff_t(a + 1) * width,
+                             cells.begin() + ptrdiff_t(b) * width);
+    }
+    QVariant value(int r, int c) const {
+        const Cell &x = at(r, c);
+        switch (x.type) {
+        case SQLITE_INTEGER:
+            return QVariant(x.i);
+        case SQLITE_FLOAT:
+            return QVariant(x.d);
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(data(x), x.len));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(data(x), x.len));
+        default:
+            return QVariant();
+        }
+    }
+    void bind(sqlite3_stmt *st, int i, int r, int c) const {
+        const Cell &x = at(r, c);
+        int rc;
+        switch (x.type) {
+        case SQLITE_INTEGER:
+            rc = sqlite3_bind_int64(st, i, x.i);
+            break;
+        case SQLITE_FLOAT:
+            rc = sqlite3_bind_double(st, i, x.d);
+            break;
+        case SQLITE_TEXT:
+            rc = sqlite3_bind_text(st, i, data(x), x.len, SQLITE_TRANSIENT);
+            break;
+        case SQLITE_BLOB:
+            rc = sqlite3_bind_blob(st, i, data(x), x.len, SQLITE_TRANSIENT);
+            break;
+        default:
+            rc = sqlite3_bind_null(st, i);
+        }
+        if (rc != SQLITE_OK)
+            Session::get().throwSql(rc, QStringLiteral("Binding a key"));
+    }
+    // The key column value of a field cell: a blank is the type's blank key.
+    void bindKey(sqlite3_stmt *st, int i, int r, int c, FieldType t) const {
+        if (at(r, c).type != SQLITE_NULL)
+            return bind(st, i, r, c);
+        bindValue(st, i, blankKey(t));
+    }
+};
+
+enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid };
+
+bool backward(Mode m) { return m == Mode::Last || m == Mode::Before; }
+
+}  // namespace
+
+struct Table::Impl : CursorWatch {
+    Table *owner = nullptr;
+    QString folder, name, key;
+    OpenMode mode = OpenMode::Shared;
+    bool open = false;
+    FolderUse fu;
+    TableInfo info;
+    LockFile lf;
+    bool tableLockExtra = false;
+    qint64 lockedRid = 0;
+
+    // Order.
+    int index = -1;  // into info.def.indexes; -1: insertion order
+    QList<QByteArray> keyCols;
+    QList<int> keyPos;
+    QList<bool> keyCi;
+    bool desc = false;
+    QByteArray selectList, from, kRow, ordFwd, ordBwd;
+    QHash<int, QByteArray> sqlCache;
+
+    // Range and filter.
+    QVariantList rangeStart, rangeEnd;
+    Condition filterCond;
+    CompiledFilter filterSql;
+    QByteArray baseSql;
+    QVariantList baseBinds;
+
+    // Position.
+    Page page;
+    int pos = -1;
+    bool eofFlag = true, bofFlag = true;
+    bool pageOld = false;  // rows other than the current may be outdated
+    int nextLimit = 8;
+
+    // Editing.
+    State state = State::Inactive;
+    QVector<QVariant> buf;
+    QVector<bool> dirty;
+    qint64 editRid = 0;
+
+    // Fast append.
+    sqlite3_stmt *insertSt = nullptr;
+    bool autoInc = false;
+    QVector<QVariant> rowVals;
+    Page spare;  // the next page is read into it, then swapped in
+
+    ~Impl() override { closeAll(); }
+
+    int nk() const { return int(keyCols.size()); }
+    int fieldCol(int p) const { return 1 + p; }
+    FieldType keyType(int i) const { return info.def.fields[keyPos[i]].type; }
+    bool hasCur() const { return pos >= 0 && pos < page.rows(); }
+    qint64 curRid() const { return hasCur() ? page.at(pos, 0).i : 0; }
+
+    void needOpen() const {
+        if (!open)
+            fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(name));
+    }
+
+    void sessionClosing() override {
+        if (insertSt)
+            sqlite3_finalize(insertSt);
+        insertSt = nullptr;
+        dropState();
+        if (Session::active())
+            Session::get().unwatch(this);
+    }
+
+    void dropState() {
+        open = false;
+        state = State::Inactive;
+        lf.close();
+        lockedRid = 0;
+        tableLockExtra = false;
+        page.clear();
+        pos = -1;
+        eofFlag = bofFlag = true;
+        fu.clear();
+    }
+
+    void closeAll() {
+        if (!open)
+            return;
+        if (insertSt)
+            sqlite3_finalize(insertSt);
+        insertSt = nullptr;
+        if (Session::active())
+            Session::get().unwatch(this);
+        dropState();
+    }
+
+    // ------------------------------------------------------------ order
+
+    void setOrder(int idx) {
+        index = idx;
+        keyCols.clear();
+        keyPos.clear();
+        keyCi.clear();
+        desc = false;
+        if (idx >= 0) {
+            const IndexDef &ix = info.def.indexes[idx];
+            desc = ix.descending;
+            for (const QString &f : ix.fields) {
+                int p = info.def.fieldIndex(f);
+                bool ci = keyIsNoCase(ix, info.def.fields[p].type);
+                keyCols << keyColumn(p, ci);
+                keyPos << p;
+                keyCi << ci;
+            }
+        }
+        // Key values come from the fields (a blank is the blank key), so
+        // the key columns are not read.
+        selectList = "_rid";
+        for (const FieldDef &f : info.def.fields)
+            selectList += ", " + quoteIdent(f.name);
+        page.clear();
+        page.width = 1 + int(info.def.fields.size());
+        pos = -1;
+        kRow = "(";
+        ordFwd.clear();
+        ordBwd.clear();
+        for (const QByteArray &k : keyCols) {
+            kRow += k + ", ";
+            ordFwd += k + (desc ? " DESC, " : ", ");
+            ordBwd += k + (desc ? ", " : " DESC, ");
+        }
+        kRow += "_rid)";
+        ordFwd += desc ? "_rid DESC" : "_rid";
+        ordBwd += desc ? "_rid" : "_rid DESC";
+        rangeStart.clear();
+        rangeEnd.clear();
+        rebuildBase();
+    }
+
+    QByteArray fwdOp(bool inclusive) const {
+        return QByteArray(desc ? "<" : ">") + (inclusive ? "=" : "");
+    }
+    QByteArray bwdOp(bool inclusive) const {
+        return QByteArray(desc ? ">" : "<") + (inclusive ? "=" : "");
+    }
+    QByteArray prefixRow(int n) const {
+        QByteArray r = "(";
+        for (int i = 0; i < n; ++i)
+            r += (i ? ", " : "") + keyCols[i];
+        return r + ')';
+    }
+    static QByteArray params(int n) {
+        QByteArray r = "(";
+        for (int i = 0; i < n; ++i)
+            r += i ? ",?" : "?";
+        return r + ')';
+    }
+
+    // A user's key values in stored key form.
+    QVariantList keyValues(const QVariantList &vals) const {
+        if (index < 0)
+            fail(ErrorCode::NoSuchIndex, QStringLiteral("Table %1 has no index chosen").arg(name));
+        if (vals.size() > nk())
+            fail(ErrorCode::BadArgument, QStringLiteral("Too many key values for %1").arg(name));
+        QVariantList out;
+        for (int i = 0; i < vals.size(); ++i) {
+            const FieldDef &f = info.def.fields[keyPos[i]];
+            QVariant v = toStorage(f, vals[i], false);
+            if (!v.isValid() || v.isNull())
+                v = blankKey(f.type);
+            out << v;
+        }
+        return out;
+    }
+
+    void rebuildBase() {
+        baseSql.clear();
+        baseBinds.clear();
+        sqlCache.clear();
+        QList<QByteArray> parts;
+        if (!rangeStart.isEmpty()) {
+            parts << prefixRow(int(rangeStart.size())) + fwdOp(true) + params(int(rangeStart.size()));
+            baseBinds << rangeStart;
+        }
+        if (!rangeEnd.isEmpty()) {
+            parts << prefixRow(int(rangeEnd.size())) + bwdOp(true) + params(int(rangeEnd.size()));
+            baseBinds << rangeEnd;
+        }
+        if (!filterSql.sql.isEmpty()) {
+            parts << filterSql.sql;
+            baseBinds << filterSql.binds;
+        }
+        for (int i = 0; i < parts.size(); ++i)
+            baseSql += (i ? " AND " : "") + parts[i];
+    }
+
+    QByteArray sqlFor(Mode m, int n, const CompiledFilter *extra) {
+        int ck = int(m) * 64 + n;
+        if (m != Mode::Extra) {
+            auto it = sqlCache.constFind(ck);
+            if (it != sqlCache.constEnd())
+                return *it;
+        }
+        QByteArray cond;
+        switch (m) {
+        case Mode::First:
+        case Mode::Last:
+            break;
+        case Mode::After:
+            cond = kRow + fwdOp(false) + params(nk() + 1);
+            break;
+        case Mode::AtOrAfter:
+            cond = kRow + fwdOp(true) + params(nk() + 1);
+            break;
+        case Mode::Before:
+            cond = kRow + bwdOp(false) + params(nk() + 1);
+            break;
+        case Mode::PrefixEq:
+            cond = prefixRow(n) + '=' + params(n);
+            break;
+        case Mode::PrefixGe:
+            cond = prefixRow(n) + fwdOp(true) + params(n);
+            break;
+        case Mode::Extra:
+            cond = extra->sql;
+            break;
+        case Mode::Rid:
+            cond = "_rid=?";
+            break;
+        }
+        QByteArray sql = "SELECT " + selectList + " FROM " + from;
+        if (m == Mode::Rid)
+            return sql + " WHERE " + cond;
+        if (!cond.isEmpty() || !baseSql.isEmpty())
+            sql += " WHERE ";
+        sql += cond;
+        if (!cond.isEmpty() && !baseSql.isEmpty())
+            sql += " AND ";
+        sql += baseSql;
+        sql += " ORDER BY " + (backward(m) ? ordBwd : ordFwd) + " LIMIT ?";
+        if (m != Mode::Extra)
+            sqlCache.insert(ck, sql);
+        return sql;
+    }
+
+    // Reads up to limit rows in cursor order into out.
+    int fetch(Mode m, Page *out, int limit, const Page *anchor = nullptr, int anchorRow = 0,
+              const QVariantList *prefix = nullptr, const CompiledFilter *extra = nullptr,
+              qint64 rid = 0) {
+        out->clear();
+        out->width = page.width;
+        Stmt st(sqlFor(m, prefix ? int(prefix->size()) : 0, extra));
+        sqlite3_stmt *s = st.raw();
+        int b = 1;
+        switch (m) {
+        case Mode::After:
+        case Mode::AtOrAfter:
+        case Mode::Before:
+            for (int i = 0; i < nk(); ++i)
+                anchor->bindKey(s, b++, anchorRow, fieldCol(keyPos[i]), keyType(i));
+            anchor->bind(s, b++, anchorRow, 0);
+            break;
+        case Mode::PrefixEq:
+        case Mode::PrefixGe:
+            for (const QVariant &v : *prefix)
+                bindValue(s, b++, v);
+            break;
+        case Mode::Extra:
+            for (const QVariant &v : extra->binds)
+                bindValue(s, b++, v);
+            break;
+        case Mode::Rid:
+            st.bindInt(b++, rid);
+            break;
+        default:
+            break;
+        }
+        if (m != Mode::Rid) {
+            for (const QVariant &v : baseBinds)
+                bindValue(s, b++, v);
+            st.bindInt(b, limit);
+        }
+        while (st.step())
+            out->addRow(s);
+        if (backward(m))
+            out->reverseRows();
+        return out->rows();
+    }
+
+    void take(Page &p, int at) {
+        std::swap(page, p);
+        pos = at;
+        pageOld = false;
+        stale = false;
+        eofFlag = bofFlag = false;
+    }
+
+    void setEmpty() {
+        page.clear();
+        pos = -1;
+        eofFlag = bofFlag = true;
+        stale = false;
+        pageOld = false;
+    }
+
+    // ------------------------------------------------------------ moves
+
+    void checkBrowse() {
+        if (state == State::Edit || state == State::Insert)
+            owner->post();
+    }
+
+    void first() {
+        Page p;
+        stale = false;
+        if (fetch(Mode::First, &p, 1) == 0)
+            return setEmpty();
+        take(p, 0);
+        nextLimit = 8;
+    }
+
+    void last() {
+        Page p;
+        stale = false;
+        if (fetch(Mode::Last, &p, 1) == 0)
+            return setEmpty();
+        take(p, 0);
+        nextLimit = 8;
+    }
+
+    void next() {
+        if (!hasCur()) {
+            if (!eofFlag)
+                first();
+            return;
+        }
+        if (!stale && !pageOld && pos + 1 < page.rows()) {
+            ++pos;
+            bofFlag = false;
+            return;
+        }
+        stale = false;
+        if (fetch(Mode::After, &spare, nextLimit, &page, pos) == 0) {
+            eofFlag = true;
+            return;
+        }
+        nextLimit = std::min(nextLimit * 4, kMaxPage);
+        take(spare, 0);
+    }
+
+    void prior() {
+        if (!hasCur()) {
+            if (!bofFlag)
+                last();
+            return;
+        }
+        if (!stale && !pageOld && pos > 0) {
+            --pos;
+            eofFlag = false;
+            return;
+        }
+        stale = false;
+        if (fetch(Mode::Before, &spare, nextLimit, &page, pos) == 0) {
+            bofFlag = true;
+            return;
+        }
+        nextLimit = std::min(nextLimit * 4, kMaxPage);
+        take(spare, spare.rows() - 1);
+    }
+
+    // Stands on the record (or the next one in order when it is outside the
+    // range or filter); false when it is gone.
+    bool positionAt(qint64 rid) {
+        Page a;
+        stale = false;
+        if (fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, rid) == 0)
+            return false;
+        Page p;
+        if (fetch(Mode::AtOrAfter, &p, 8, &a, 0) == 0) {
+            last();
+            return true;
+        }
+        take(p, 0);
+        nextLimit = 8;
+        return true;
+    }
+
+    // Re-reads the current record after another writer; other rows of the
+    // page stay until the next move.
+    void refreshCurrent() {
+        stale = false;
+        pageOld = true;
+        if (!hasCur())
+            return;
+        Page a;
+        if (fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, curRid()) > 0)
+            page.replaceRow(pos, a);
+    }
+
+    // ------------------------------------------------------------ values
+
+    void needCur() const {
+        if (!hasCur())
+            fail(ErrorCode::NoCurrentRecord, QStringLiteral("No current record in %1").arg(name));
+    }
+
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    // Null when there is no current record.
+    const Cell *cell(int p) {
+        if (!open)
+            return nullptr;
+        if (stale)
+            refreshCurrent();
+        if (!hasCur())
+            return nullptr;
+        return &page.at(pos, fieldCol(p));
+    }
+
+    QVariant value(int p) {
+        if (editing())
+            return buf[p];
+        const Cell *c = cell(p);
+        return c ? page.value(pos, fieldCol(p)) : QVariant();
+    }
+
+    void setValue(int p, const QVariant &v) {
+        if (!editing())
+            fail(ErrorCode::NotEditing, QStringLiteral("Table %1 is not being edited").arg(name));
+        buf[p] = toStorage(info.def.fields[p], v, true);
+        dirty[p] = true;
+    }
+
+    // ------------------------------------------------------------ writes
+
+    void needWritable() const {
+        needOpen();
+        if (mode == OpenMode::ReadOnly)
+            fail(ErrorCode::TableReadOnly, QStringLiteral("Table %1 is open read-only").arg(name));
+    }
+
+    sqlite3_stmt *inserter() {
+        if (insertSt)
+            return insertSt;
+        QByteArray sql = "INSERT INTO " + from + '(';
+        QByteArray vals;
+        for (int i = 0; i < info.def.fields.size(); ++i) {
+            sql += (i ? ", " : "") + quoteIdent(info.def.fields[i].name);
+            vals += (i ? ",?" : "?") + QByteArray::number(i + 1);
+        }
+        sql += ") VALUES(" + vals + ')';
+        int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &insertSt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(insertSt);
+            insertSt = nullptr;
+            Session::get().throwSql(rc, QStringLiteral("Preparing the insert into %1").arg(name));
+        }
+        return insertSt;
+    }
+
+    bool hasAutoInc() const { return autoInc; }
+
+    // Inserts values already in stored form; returns the new _rid.
+    qint64 insertRow(QVector<QVariant> &vals) {
+        sqlite3_stmt *st = inserter();
+        for (int i = 0; i < vals.size(); ++i) {
+            const FieldDef &f = info.def.fields[i];
+            if (f.type == FieldType::AutoInc) {
+                qint64 given = vals[i].isNull() ? 0 : vals[i].toLongLong();
+                vals[i] = QVariant(nextAutoInc(fu, key, f.name, given));
+            }
+            bindValue(st, i + 1, vals[i]);
+        }
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            Session::get().throwSql(sqlite3_extended_errcode(Session::get().db()),
+                                    QStringLiteral("Writing into %1").arg(name));
+        return sqlite3_last_insert_rowid(Session::get().db());
+    }
+
+    void releaseRecordLock() {
+        if (lockedRid) {
+            lf.unlock(LockFile::recordOffset(key, lockedRid));
+            lockedRid = 0;
+        }
+    }
+
+    bool lockRecord(qint64 rid) {
+        if (lockedRid == rid)
+            return true;
+        if (!lf.isOpen())
+            return true;
+        if (!lf.lock(LockFile::recordOffset(key, rid), true))
+            return false;
+        lockedRid = rid;
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- Table
+
+Table::Table() : d(new Impl) { d->owner = this; }
+
+Table::Table(const QString &folder, const QString &name) : d(new Impl) {
+    d->owner = this;
+    d->folder = folder;
+    d->name = name;
+}
+
+Table::~Table() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Table::setFolder(const QString &folder) {
+    close();
+    d->folder = folder;
+}
+QString Table::folder() const { return d->folder; }
+void Table::setTableName(const QString &name) {
+    close();
+    d->name = name;
+}
+QString Table::tableName() const { return d->name; }
+
+void Table::open(OpenMode mode) {
+    close();
+    d->key = tableKey(d->name);
+    d->fu.reset(d->folder, false);
+    if (!loadTable(d->fu, d->key, &d->info)) {
+        d->fu.clear();
+        fail(ErrorCode::NoSuchTable, QStringLiteral("Table %1 does not exist in %2").arg(d->name, d->folder));
+    }
+    try {
+        d->lf.open(folderKey(d->folder));
+    } catch (const DbError &) {
+        if (mode != OpenMode::ReadOnly) {
+            d->fu.clear();
+            throw;
+        }
+    }
+    if (d->lf.isOpen() && !d->lf.lock(LockFile::tableOffset(d->key), mode == OpenMode::Exclusive)) {
+        d->lf.close();
+        d->fu.clear();
+        fail(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(d->name));
+    }
+    d->mode = mode;
+    d->alias = d->fu.alias().toUtf8();
+    d->table = d->key.toUtf8();
+    d->from = d->fu.qualify(d->key);
+    d->filterCond = Condition();
+    d->filterSql = CompiledFilter();
+    d->open = true;
+    d->state = State::Browse;
+    Session::get().watch(d.get());
+    d->autoInc = false;
+    for (const FieldDef &f : d->info.def.fields)
+        d->autoInc = d->autoInc || f.type == FieldType::AutoInc;
+    d->setOrder(d->info.def.primary() ? 0 : -1);
+    try {
+        d->first();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Table::close() {
+    if (!d->open)
+        return;
+    if (d->editing() && Session::active())
+        cancel();
+    d->closeAll();
+}
+
+bool Table::isOpen() const { return d->open; }
+
+bool Table::exists() const { return Folder::tableExists(d->folder, d->name); }
+
+void Table::setIndex(const QString &indexName) {
+    d->needOpen();
+    d->checkBrowse();
+    int idx = -1;
+    if (indexName.isEmpty()) {
+        idx = d->info.def.primary() ? 0 : -1;
+    } else {
+        for (int i = 0; i < d->info.def.indexes.size() && idx < 0; ++i)
+            if (d->info.def.indexes[i].name.compare(indexName, Qt::CaseInsensitive) == 0)
+                idx = i;
+        if (idx < 0)
+            fail(ErrorCode::NoSuchIndex, QStringLiteral("Table %1 has no index %2").arg(d->name, indexName));
+    }
+    qint64 rid = d->curRid();
+    d->setOrder(idx);
+    if (!rid || !d->positionAt(rid))
+        d->first();
+}
+
+void Table::setIndexFields(const QString &fieldList) {
+    d->needOpen();
+    QStringList want = fieldList.split(u';', Qt::SkipEmptyParts);
+    for (QString &w : want)
+        w = w.trimmed();
+    int best = -1;
+    for (int i = 0; i < d->info.def.indexes.size(); ++i) {
+        const IndexDef &ix = d->info.def.indexes[i];
+        if (ix.fields.size() < want.size())
+            continue;
+        bool ok = true;
+        for (int j = 0; j < want.size() && ok; ++j)
+            ok = ix.fields[j].compare(want[j], Qt::CaseInsensitive) == 0;
+        if (!ok)
+            continue;
+        if (best < 0 || (ix.fields.size() == want.size() &&
+                         d->info.def.indexes[best].fields.size() != want.size()))
+            best = i;
+    }
+    if (best < 0)
+        fail(ErrorCode::NoSuchIndex, QStringLiteral("Table %1 has no index on %2").arg(d->name, fieldList));
+    setIndex(d->info.def.indexes[best].name);
+}
+
+QString Table::indexName() const {
+    return d->index >= 0 ? d->info.def.indexes[d->index].name : QString();
+}
+
+QStringList Table::indexFields() const {
+    return d->index >= 0 ? d->info.def.indexes[d->index].fields : QStringList();
+}
+
+const TableDef &Table::def() const { return d->info.def; }
+int Table::fieldCount() const { return int(d->info.def.fields.size()); }
+
+Field Table::field(const QString &name) {
+    int p = d->info.def.fieldIndex(name);
+    if (p < 0)
+        fail(ErrorCode::NoSuchField, QStringLiteral("Table %1 has no field %2").arg(d->name, name));
+    return Field(this, p);
+}
+
+Field Table::fieldByPos(int pos) {
+    if (pos < 0 || pos >= d->info.def.fields.size())
+        fail(ErrorCode::NoSuchField, QStringLiteral("Table %1 has no field number %2").arg(d->name).arg(pos));
+    return Field(this, pos);
+}
+
+bool Table::hasField(const QString &name) const { return d->info.def.fieldIndex(name) >= 0; }
+int Table::fieldPos(const QString &name) const { return d->info.def.fieldIndex(name); }
+
+void Table::first() {
+    d->needOpen();
+    d->checkBrowse();
+    d->first();
+}
+
+void Table::last() {
+    d->needOpen();
+    d->checkBrowse();
+    d->last();
+}
+
+void Table::next() {
+    d->needOpen();
+    d->checkBrowse();
+    d->next();
+}
+
+void Table::prior() {
+    d->needOpen();
+    d->checkBrowse();
+    d->prior();
+}
+
+bool Table::eof() const { return !d->open || d->eofFlag; }
+bool Table::bof() const { return !d->open || d->bofFlag; }
+
+bool Table::isEmpty() {
+    d->needOpen();
+    QByteArray sql = "SELECT EXISTS(SELECT 1 FROM " + d->from +
+                     (d->baseSql.isEmpty() ? QByteArray() : " WHERE " + d->baseSql) + ')';
+    Stmt st(sql);
+    int b = 1;
+    for (const QVariant &v : d->baseBinds)
+        st.bind(b++, v);
+    return !(st.step() && st.int64(0));
+}
+
+qint64 Table::recordCount() {
+    d->needOpen();
+    QByteArray sql = "SELECT count(*) FROM " + d->from +
+                     (d->baseSql.isEmpty() ? QByteArray() : " WHERE " + d->baseSql);
+    Stmt st(sql);
+    int b = 1;
+    for (const QVariant &v : d->baseBinds)
+        st.bind(b++, v);
+    return st.step() ? st.int64(0) : 0;
+}
+
+qint64 Table::recNo() {
+    d->needOpen();
+    if (d->stale)
+        d->refreshCurrent();
+    if (!d->hasCur())
+        return 0;
+    QByteArray sql = "SELECT count(*) FROM " + d->from + " WHERE " + d->kRow + d->bwdOp(false) +
+                     Impl::params(d->nk() + 1) +
+                     (d->baseSql.isEmpty() ? QByteArray() : " AND " + d->baseSql);
+    Stmt st(sql);
+    int b = 1;
+    for (int i = 0; i < d->nk(); ++i)
+        d->page.bindKey(st.raw(), b++, d->pos, d->fieldCol(d->keyPos[i]), d->keyType(i));
+    d->page.bind(st.raw(), b++, d->pos, 0);
+    for (const QVariant &v : d->baseBinds)
+        st.bind(b++, v);
+    return st.step() ? st.int64(0) + 1 : 0;
+}
+
+bool Table::findKey(const QVariantList &key) {
+    d->needOpen();
+    d->checkBrowse();
+    QVariantList k = d->keyValues(key);
+    if (k.isEmpty()) {
+        d->first();
+        return d->hasCur();
+    }
+    Page p;
+    if (d->fetch(Mode::PrefixEq, &p, 1, nullptr, 0, &k) == 0)
+        return false;
+    d->take(p, 0);
+    d->nextLimit = 8;
+    return true;
+}
+
+void Table::findNearest(const QVariantList &key) {
+    d->needOpen();
+    d->checkBrowse();
+    QVariantList k = d->keyValues(key);
+    if (k.isEmpty())
+        return d->first();
+    Page p;
+    if (d->fetch(Mode::PrefixGe, &p, 1, nullptr, 0, &k) == 0) {
+        d->last();
+        d->eofFlag = true;
+        return;
+    }
+    d->take(p, 0);
+    d->nextLimit = 8;
+}
+
+bool Table::keyMatches(const QVariantList &key) {
+    d->needOpen();
+    if (d->stale)
+        d->refreshCurrent();
+    if (!d->hasCur() || (d->eofFlag && d->bofFlag))
+        return false;
+    QVariantList k = d->keyValues(key);
+    for (int i = 0; i < k.size(); ++i) {
+        const Cell &c = d->page.at(d->pos, d->fieldCol(d->keyPos[i]));
+        const QVariant &v = k[i];
+        if (c.type == SQLITE_NULL) {  // blank: equal to the blank key only
+            if (v != blankKey(d->keyType(i)))
+                return false;
+            continue;
+        }
+        if (c.type == SQLITE_TEXT) {
+            QByteArray u = v.toString().toUtf8();
+            if (d->keyCi[i]) {
+                if (ltCompare(d->page.data(c), c.len, u.constData(), int(u.size())) != 0)
+                    return false;
+            } else if (c.len != u.size() || std::memcmp(d->page.data(c), u.constData(), size_t(c.len)) != 0) {
+                return false;
+            }
+        } else if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) {
+            double a = c.type == SQLITE_INTEGER ? double(c.i) : c.d;
+            bool ok = false;
+            double b = v.toDouble(&ok);
+            if (!ok || a != b)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Table::setRange(const QVariantList &start, const QVariantList &end) {
+    d->needOpen();
+    d->checkBrowse();
+    QVariantList s = d->keyValues(start), e = d->keyValues(end);
+    d->rangeStart = s;
+    d->rangeEnd = e;
+    d->rebuildBase();
+    d->first();
+}
+
+void Table::cancelRange() {
+    d->needOpen();
+    d->checkBrowse();
+    qint64 rid = d->curRid();
+    d->rangeStart.clear();
+    d->rangeEnd.clear();
+    d->rebuildBase();
+    if (!rid || !d->positionAt(rid))
+        d->first();
+}
+
+void Table::setFilter(const Condition &c) {
+    d->needOpen();
+    d->checkBrowse();
+    CompiledFilter f = compileFilter(c, d->info.def);
+    d->filterCond = c;
+    d->filterSql = f;
+    d->rebuildBase();
+    d->first();
+}
+
+Condition Table::filter() const { return d->filterCond; }
+
+bool Table::locate(const QStringList &fields, const QVariantList &values, bool caseInsensitive,
+                   bool partialKey) {
+    d->needOpen();
+    d->checkBrowse();
+    if (fields.size() != values.size())
+        fail(ErrorCode::BadArgument, QStringLiteral("Locate needs a value for each field"));
+    QList<Condition> parts;
+    for (int i = 0; i < fields.size(); ++i) {
+        int p = d->info.def.fieldIndex(fields[i]);
+        if (p < 0)
+            fail(ErrorCode::NoSuchField, QStringLiteral("Table %1 has no field %2").arg(d->name, fields[i]));
+        bool text = isTextType(d->info.def.fields[p].type);
+        Condition c = partialKey && text && !values[i].toString().isEmpty()
+                          ? Condition::startsWith(fields[i], values[i].toString(), caseInsensitive)
+                          : Condition::eq(fields[i], values[i]);
+        c.caseInsensitive = caseInsensitive;
+        parts << c;
+    }
+    CompiledFilter f = compileFilter(Condition::all(parts), d->info.def);
+    if (f.sql.isEmpty())
+        f.sql = "1";
+    Page p;
+    if (d->fetch(Mode::Extra, &p, 1, nullptr, 0, nullptr, &f) == 0)
+        return false;
+    d->take(p, 0);
+    d->nextLimit = 8;
+    return true;
+}
+
+Bookmark Table::bookmark() const {
+    Bookmark b;
+    if (d->open && d->hasCur())
+        b.rid = d->curRid();
+    return b;
+}
+
+bool Table::gotoBookmark(const Bookmark &b) {
+    d->needOpen();
+    d->checkBrowse();
+    if (!b.isValid())
+        return false;
+    qint64 keep = d->curRid();
+    if (!d->positionAt(b.rid))
+        return false;
+    if (d->curRid() != b.rid) {  // outside the range or filter
+        if (!keep || !d->positionAt(keep))
+            d->first();
+        return false;
+    }
+    return true;
+}
+
+Table::State Table::state() const { return d->open ? d->state : State::Inactive; }
+
+void Table::edit() {
+    d->needWritable();
+    if (d->state == State::Edit || d->state == State::Insert)
+        return;
+    d->needCur();
+    qint64 rid = d->curRid();
+    if (!d->lockRecord(rid))
+        fail(ErrorCode::RecordLocked, QStringLiteral("The record of %1 is locked by another user").arg(d->name));
+    Page a;
+    if (d->fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, rid) == 0) {
+        d->releaseRecordLock();
+        fail(ErrorCode::NoCurrentRecord, QStringLiteral("The record of %1 was deleted").arg(d->name));
+    }
+    d->page.replaceRow(d->pos, a);
+    int n = int(d->info.def.fields.size());
+    d->buf.resize(n);
+    d->dirty.fill(false, n);
+    for (int i = 0; i < n; ++i)
+        d->buf[i] = d->page.value(d->pos, d->fieldCol(i));
+    d->editRid = rid;
+    d->state = State::Edit;
+}
+
+void Table::insert() {
+    d->needWritable();
+    d->checkBrowse();
+    int n = int(d->info.def.fields.size());
+    d->buf.fill(QVariant(), n);
+    d->dirty.fill(false, n);
+    d->editRid = 0;
+    d->state = State::Insert;
+}
+
+void Table::post() {
+    d->needOpen();
+    if (!d->editing())
+        fail(ErrorCode::NotEditing, QStringLiteral("Table %1 is not being edited").arg(d->name));
+    qint64 rid = d->editRid;
+    if (d->state == State::Insert) {
+        QVector<QVariant> vals = d->buf;
+        if (d->hasAutoInc()) {
+            Transaction tx;
+            rid = d->insertRow(vals);
+            tx.commit();
+        } else {
+            rid = d->insertRow(vals);
+        }
+    } else {
+        QByteArray sql = "UPDATE " + d->from + " SET ";
+        QList<int> cols;
+        for (int i = 0; i < d->dirty.size(); ++i) {
+            if (!d->dirty[i])
+                continue;
+            sql += (cols.isEmpty() ? "" : ", ") + quoteIdent(d->info.def.fields[i].name) + "=?";
+            cols << i;
+        }
+        if (!cols.isEmpty()) {
+            Stmt st(sql + " WHERE _rid=?");
+            int b = 1;
+            for (int c : cols)
+                st.bind(b++, d->buf[c]);
+            st.bindInt(b, rid);
+            st.run();
+        }
+    }
+    d->state = State::Browse;
+    d->releaseRecordLock();
+    if (!d->positionAt(rid))
+        d->first();
+}
+
+void Table::cancel() {
+    if (!d->editing())
+        return;
+    d->state = State::Browse;
+    d->releaseRecordLock();
+    if (d->stale)
+        d->refreshCurrent();
+}
+
+void Table::remove() {
+    d->needWritable();
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    d->needCur();
+    qint64 rid = d->state == State::Edit ? d->editRid : d->curRid();
+    if (!d->lockRecord(rid))
+        fail(ErrorCode::RecordLocked, QStringLiteral("The record of %1 is locked by another user").arg(d->name));
+    Page anchor;
+    anchor.copyRow(d->page, d->pos);
+    try {
+        Stmt st("DELETE FROM " + d->from + " WHERE _rid=?");
+        st.bindInt(1, rid);
+        st.run();
+    } catch (...) {
+        if (d->state != State::Edit)
+            d->releaseRecordLock();
+        throw;
+    }
+    d->state = State::Browse;
+    d->releaseRecordLock();
+    Page p;
+    d->stale = false;
+    if (d->fetch(Mode::After, &p, 8, &anchor, 0) > 0) {
+        d->take(p, 0);
+    } else {
+        d->last();
+    }
+    d->nextLimit = 8;
+}
+
+void Table::refresh() {
+    d->needOpen();
+    if (d->editing())
+        return;
+    qint64 rid = d->curRid();
+    if (!rid) {
+        d->first();
+        return;
+    }
+    Page anchor;
+    anchor.copyRow(d->page, d->pos);
+    bool eof = d->eofFlag;
+    Page p;
+    d->stale = false;
+    if (d->fetch(Mode::AtOrAfter, &p, 8, &anchor, 0) > 0) {
+        d->take(p, 0);
+        d->eofFlag = eof && d->curRid() == rid && d->page.rows() == 1;
+    } else {
+        d->last();
+    }
+}
+
+void Table::appendRecord(const QVariantList &values) {
+    d->needWritable();
+    d->checkBrowse();
+    const int n = int(d->info.def.fields.size());
+    if (values.size() > n)
+        fail(ErrorCode::BadArgument, QStringLiteral("Too many values for %1").arg(d->name));
+    QVector<QVariant> &vals = d->rowVals;
+    vals.resize(n);
+    for (int i = 0; i < n; ++i)
+        vals[i] = i < values.size() ? toStorage(d->info.def.fields[i], values[i], true) : QVariant();
+    if (d->hasAutoInc()) {
+        Transaction tx;
+        d->insertRow(vals);
+        tx.commit();
+    } else {
+        d->insertRow(vals);
+    }
+}
+
+bool Table::isRecordLockedByOther() {
+    d->needOpen();
+    if (!d->hasCur() || !d->lf.isOpen())
+        return false;
+    return d->lf.conflicts(LockFile::recordOffset(d->key, d->curRid()), true);
+}
+
+bool Table::lockTable(bool exclusive) {
+    d->needOpen();
+    if (!d->lf.isOpen())
+        return false;
+    if (!exclusive || d->mode == OpenMode::Exclusive)
+        return true;  // the open already holds the shared lock
+    if (!d->lf.lock(LockFile::tableOffset(d->key), true))
+        return false;
+    d->tableLockExtra = true;
+    return true;
+}
+
+void Table::unlockTable() {
+    if (!d->open || !d->tableLockExtra)
+        return;
+    d->lf.lock(LockFile::tableOffset(d->key), false);  // back to the open's shared lock
+    d->tableLockExtra = false;
+}
+
+// ---------------------------------------------------------------- Field
+
+QString Field::name() const { return table_->d->info.def.fields[pos_].name; }
+FieldType Field::type() const { return table_->d->info.def.fields[pos_].type; }
+int Field::size() const { return table_->d->info.def.fields[pos_].size; }
+bool Field::required() const { return table_->d->info.def.fields[pos_].required; }
+int Field::position() const { return pos_; }
+
+bool Field::isNull() const {
+    Table::Impl *d = table_->d.get();
+    if (d->editing())
+        return d->buf[pos_].isNull();
+    const Cell *c = d->cell(pos_);
+    return !c || c->type == SQLITE_NULL || (c->type == SQLITE_TEXT && c->len == 0);
+}
+
+QVariant Field::value() const { return table_->d->value(pos_); }
+
+QString Field::asString() const {
+    Table::Impl *d = table_->d.get();
+    if (!d->editing()) {
+        const Cell *c = d->cell(pos_);
+        if (!c || c->type == SQLITE_NULL)
+            return QString();
+        if (c->type == SQLITE_TEXT)
+            return QString::fromUtf8(d->page.data(*c), c->len);
+    }
+    return storageToString(type(), d->value(pos_));
+}
+
+double Field::asFloat() const {
+    Table::Impl *d = table_->d.get();
+    if (!d->editing()) {
+        const Cell *c = d->cell(pos_);
+        if (!c || c->type == SQLITE_NULL)
+            return 0;
+        if (c->type == SQLITE_FLOAT)
+            return c->d;
+        if (c->type == SQLITE_INTEGER)
+            return double(c->i);
+    }
+    QVariant v = d->value(pos_);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+qint64 Field::asInteger() const {
+    Table::Impl *d = table_->d.get();
+    if (!d->editing()) {
+        const Cell *c = d->cell(pos_);
+        if (!c || c->type == SQLITE_NULL)
+            return 0;
+        if (c->type == SQLITE_INTEGER)
+            return c->i;
+        if (c->type == SQLITE_FLOAT)
+            return std::llround(c->d);
+    }
+    QVariant v = d->value(pos_);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return std::llround(v.toDouble());
+    return v.toString().trimmed().toLongLong();
+}
+
+bool Field::asBoolean() const {
+    QVariant v = value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed().toLower();
+        return s == u"true" || s == u"t" || s == u"1" || s == u"taip" || s == u"yes";
+    }
+    return v.toDouble() != 0;
+}
+
+QDate Field::asDate() const {
+    QString s = asString();
+    return textToDate(s.left(10));
+}
+
+void Field::setValue(const QVariant &v) { table_->d->setValue(pos_, v); }
+
+void Field::setAsString(const QString &text) { table_->d->setValue(pos_, text); }
+
+}  // namespace db

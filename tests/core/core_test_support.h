@@ -1,0 +1,85 @@
+// Small helpers shared by the tests of this folder.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/app_paths.h"
+#include "core/company_settings.h"
+#include "core/database_open.h"
+#include "core/database_session.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+namespace coretest {
+
+inline void writeFile(const QString &path, const QByteArray &content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(content);
+}
+
+inline QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A temporary program folder (Tarvel.ini lives there).
+class TempProgramFolder {
+public:
+    TempProgramFolder() : previous_(core::programFolder()) { core::setProgramFolder(dir_.path()); }
+    ~TempProgramFolder() { core::setProgramFolder(previous_); }
+    TempProgramFolder(const TempProgramFolder &) = delete;
+    TempProgramFolder &operator=(const TempProgramFolder &) = delete;
+    QString file(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// A fresh company database, the program-wide state reset and pointed at it,
+// and no hooks of other modules.
+class OpenedCompany : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        savedOpenHooks_ = core::databaseOpenHooks();
+        savedSessionHooks_ = core::databaseSessionHooks();
+        core::databaseOpenHooks() = {};
+        core::databaseSessionHooks() = {};
+        core::resetSession();
+        core::resetCompanySettings();
+        core::session().pdbPath = pdbPath();
+        core::session().dataFolder = dataFolder();
+    }
+    void TearDown() override {
+        core::databaseOpenHooks() = savedOpenHooks_;
+        core::databaseSessionHooks() = savedSessionHooks_;
+        core::resetSession();
+        core::resetCompanySettings();
+        CompanyFixture::TearDown();
+    }
+
+    // Sets fields of the company record (the first row of IMONE.DB).
+    void setCompanyFields(const QList<QPair<QString, QVariant>> &values) {
+        db::Table t(dataFolder(), QStringLiteral("IMONE.DB"));
+        t.open();
+        if (t.isEmpty()) {
+            t.insert();
+        } else {
+            t.first();
+            t.edit();
+        }
+        for (const auto &v : values) t.field(v.first).setValue(v.second);
+        t.post();
+    }
+
+private:
+    core::DatabaseOpenHooks savedOpenHooks_;
+    core::DatabaseSessionHooks savedSessionHooks_;
+};
+
+}  // namespace coretest

@@ -1,0 +1,109 @@
+#include "core/standing_payments.h"
+
+#include <gtest/gtest.h>
+
+#include "core_test_support.h"
+
+namespace {
+
+const QString kPastmok = QStringLiteral("pastmok.db");
+
+class StandingPayments : public coretest::OpenedCompany {
+protected:
+    void addParam(int kodas, const QString &pav1, const QString &pav2, const QString &lauk1 = {},
+                  const QString &lauk2 = {}, const QString &dbpav = {}) {
+        db::Table t(dataFolder(), QStringLiteral("param.db"));
+        t.open();
+        t.insert();
+        t.field("Kodas").setAsInteger(kodas);
+        t.field("Pav1").setAsString(pav1);
+        t.field("Pav2").setAsString(pav2);
+        t.field("Lauk1").setAsString(lauk1);
+        t.field("Lauk2").setAsString(lauk2);
+        t.field("DBPav").setAsString(dbpav);
+        t.post();
+    }
+    // "kind|code|description|account|payment code|expense item", in key order.
+    QStringList rows() {
+        QStringList out;
+        db::Table t(dataFolder(), kPastmok);
+        t.open();
+        t.setIndex(QString());
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList r;
+            for (int i = 0; i < t.fieldCount(); ++i) r << t.fieldByPos(i).asString();
+            out << r.join('|');
+        }
+        return out;
+    }
+    void clearParams() { db::Folder::emptyTable(dataFolder(), QStringLiteral("param.db")); }
+};
+
+TEST_F(StandingPayments, EmptyTableIsFilledOnceFromTheParameters) {
+    clearParams();
+    addParam(109, "Per anksti", "X0");
+    addParam(110, "Nuoma", "N1", "443", "1001", "I1");
+    addParam(150, "Dar kartą N1", "N1");  // same kind and code: skipped
+    addParam(299, "Paskola", "P2", "448");
+    addParam(300, "Nuomos pajamos", "N1", "5001");  // kind 2: its own row
+    addParam(491, "Paskutinė", "Z9");
+    addParam(492, "Per vėlai", "X1");
+    core::keepStandingPayments(dataFolder());
+    const QStringList expected{
+        "1|N1|Nuoma|443|1001|I1",
+        "1|P2|Paskola|448||",
+        "2|N1|Nuomos pajamos|5001||",
+        "2|Z9|Paskutinė|||",
+    };
+    EXPECT_EQ(rows(), expected);
+
+    // Not empty any more: nothing is taken over again.
+    addParam(200, "Naujas", "Q1");
+    core::keepStandingPayments(dataFolder());
+    EXPECT_EQ(rows(), expected);
+}
+
+TEST_F(StandingPayments, MissingTableIsMadeWithBothIndexes) {
+    clearParams();
+    addParam(120, "Mokestis", "M1");
+    db::Folder::dropTable(dataFolder(), kPastmok);
+    core::keepStandingPayments(dataFolder());
+    EXPECT_EQ(rows(), QStringList{"1|M1|Mokestis|||"});
+    const db::TableDef def = db::Folder::tableDef(dataFolder(), kPastmok);
+    QStringList names;
+    for (const db::FieldDef &f : def.fields) names << f.name;
+    EXPECT_EQ(names, (QStringList{"Pozymis", "Kodas", "Turinys", "Bsask", "Imoka", "Istraipsnis"}));
+    ASSERT_NE(def.primary(), nullptr);
+    EXPECT_EQ(def.primary()->name, QStringLiteral("Pozymis;Kodas"));
+    EXPECT_TRUE(def.primary()->unique);
+    bool byCode = false;
+    for (const db::IndexDef &i : def.indexes) {
+        if (!i.primary && i.name == QStringLiteral("Kodas")) {
+            byCode = true;
+            EXPECT_TRUE(i.caseInsensitive);
+            EXPECT_EQ(i.fields, QStringList{"Kodas"});
+        }
+    }
+    EXPECT_TRUE(byCode);
+}
+
+TEST_F(StandingPayments, TableWithoutItsIndexGetsThemAndKeepsItsRows) {
+    core::keepStandingPayments(dataFolder());
+    {
+        db::Table t(dataFolder(), kPastmok);
+        t.open();
+        t.insert();
+        t.field("Pozymis").setAsInteger(1);
+        t.field("Kodas").setAsString("K1");
+        t.post();
+    }
+    const QStringList before = rows();
+    db::Folder::dropAllIndexes(dataFolder(), kPastmok);
+    ASSERT_FALSE(db::Folder::fileExists(dataFolder(), QStringLiteral("pastmok.px")));
+    core::keepStandingPayments(dataFolder());
+    EXPECT_TRUE(db::Folder::fileExists(dataFolder(), QStringLiteral("pastmok.px")));
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), kPastmok).indexes.size(), 2);
+    EXPECT_EQ(rows(), before);
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+#include "core/app_paths.h"
+#include "core/password_hash.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "maintenance/database_creation.h"
+#include "maintenance/index_rebuild.h"
+#include "maintenance/structure_file.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "support/company_fixture.h"
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::CompanyDatabase;
+using testsupport::CompanyFixture;
+
+// The shipped definition with its scripts, as the program reads it.
+struct ShippedDefinition {
+    TempProgramFolder program;
+    std::unique_ptr<ini::IniFile> merged;
+    ShippedDefinition() {
+        CompanyDatabase::copyDataFiles(program.path());
+        merged = maintenance::OpenStructureFile(nullptr);
+    }
+};
+
+QStringList entriesOf(const ini::IniFile &structure) {
+    QStringList out;
+    const int count = structure.readInteger("FILES", "FILESCOUNT", 0);
+    for (int n = 1; n <= count; ++n)
+        out << structure.readString("FILES", "FILE" + maintenance::TwoDigitNumber(n));
+    return out;
+}
+
+QStringList fieldsOf(const QString &list) {
+    QStringList out;
+    for (const QString &f : list.split(';')) out << f.trimmed().toUpper();
+    return out;
+}
+
+QStringList upper(const QStringList &l) {
+    QStringList out;
+    for (const QString &s : l) out << s.toUpper();
+    return out;
+}
+
+// Every table of the definition exists with its fields and indexes.
+TEST_F(CompanyFixture, CreatesEveryTableWithFieldsAndIndexes) {
+    ShippedDefinition shipped;
+    const ini::IniFile &ddf = *shipped.merged;
+    const QStringList entries = entriesOf(ddf);
+    ASSERT_GE(entries.size(), 9);
+    for (const char *needed : {"IMONE.DB", "Secure.db", "param.db", "Gamparam.db",
+                               "uzrakintitable.db", "pastmok.db", "valiuta.db", "SASK.DB"})
+        EXPECT_TRUE(entries.contains(needed, Qt::CaseInsensitive)) << needed;
+
+    for (const QString &entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        if (entry.contains('?')) {
+            // A family of tables: none is made at creation.
+            EXPECT_TRUE(db::Folder::listTables(dataFolder(), entry).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(db::Folder::tableExists(dataFolder(), entry));
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), entry);
+        const int fields = ddf.readInteger(entry, "FIELDSCOUNT", 0);
+        ASSERT_EQ(def.fields.size(), fields);
+        for (int n = 1; n <= fields; ++n) {
+            const auto f = maintenance::ParseFieldDefinition(
+                ddf.readString(entry, "FIELD" + maintenance::TwoDigitNumber(n)));
+            const db::FieldDef &got = def.fields.at(n - 1);
+            EXPECT_EQ(got.name.toUpper(), f.name.toUpper());
+            EXPECT_EQ(got.type, f.type) << f.name.toStdString();
+            if (f.type == db::FieldType::Alpha) EXPECT_EQ(got.size, f.size) << f.name.toStdString();
+            EXPECT_EQ(got.required, f.required) << f.name.toStdString();
+        }
+        const int indexes = ddf.readInteger(entry, "INDEXCOUNT", 0);
+        ASSERT_EQ(def.indexes.size(), indexes);
+        if (indexes > 0) {
+            const db::IndexDef *primary = def.primary();
+            ASSERT_NE(primary, nullptr);
+            EXPECT_TRUE(primary->unique);
+            EXPECT_EQ(upper(primary->fields), fieldsOf(ddf.readString(entry, "PRIMARY")));
+        }
+        for (int n = 1; n < indexes; ++n) {
+            const QString value = ddf.readString(entry, "SECONDARY" + maintenance::TwoDigitNumber(n));
+            const QString name = value.section(',', 0, -2);
+            auto it = std::find_if(def.indexes.begin(), def.indexes.end(),
+                                   [&](const db::IndexDef &i) { return i.name == name; });
+            ASSERT_NE(it, def.indexes.end()) << name.toStdString();
+            EXPECT_TRUE(it->caseInsensitive);
+            EXPECT_EQ(upper(it->fields), fieldsOf(value.section(',', -1)));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("Update32.ddf_")));
+}
+
+TEST_F(CompanyFixture, DefaultUsersHaveHashedPasswordsFromTheDefaultsFile) {
+    const ini::IniFile defaults(core::programFile("tarvel-defaults.ini"));
+    db::Table users(dataFolder(), "Secure.db");
+    users.open();
+    ASSERT_EQ(users.recordCount(), 2);
+    QList<int> ids;
+    for (users.first(); !users.eof(); users.next()) {
+        const int id = int(users.field("UserID").asInteger());
+        ids << id;
+        SCOPED_TRACE(id);
+        const QString prefix = "USER" + QString::number(id);
+        const QString name = defaults.readString("DEFAULTUSERS", prefix + "NAME");
+        const QString password = defaults.readString("DEFAULTUSERS", prefix + "PASSWORD");
+        EXPECT_EQ(users.field("UserName").asString(), name);
+        const QString stored = users.field("Password").asString();
+        EXPECT_TRUE(core::isPasswordHash(stored));
+        EXPECT_NE(stored, password);
+        EXPECT_TRUE(core::verifyPassword(password, stored));
+        EXPECT_EQ(users.field("UserMode").asInteger(), id == 1 ? 0 : 1);
+        EXPECT_EQ(users.field("AccessLevel").asInteger(), 127);
+        for (int m = 1; m <= 7; ++m)
+            EXPECT_EQ(users.field("M" + QString::number(m)).asString(), QString(80, '1'));
+        EXPECT_FALSE(users.field("IsOn").asBoolean());
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{1, 2}));
+    // The shipped names are the well-known ones.
+    EXPECT_EQ(defaults.readString("DEFAULTUSERS", "USER1NAME"), "mortak");
+    EXPECT_EQ(defaults.readString("DEFAULTUSERS", "USER2NAME"), "fenz");
+}
+
+TEST_F(CompanyFixture, DefaultRecordsScriptsVersionAndPdbFile) {
+    // defaultb.txb
+    db::Table param(dataFolder(), "param.db");
+    param.open();
+    QList<qint64> codes;
+    for (param.first(); !param.eof(); param.next()) codes << param.fieldByPos(0).asInteger();
+    EXPECT_EQ(codes, (QList<qint64>{50, 102, 103, 104, 105, 106}));
+    ASSERT_TRUE(param.findKey({106}));
+    EXPECT_EQ(param.fieldByPos(3).asString(), "1");
+    param.close();
+
+    db::Table imone(dataFolder(), "IMONE.DB");
+    imone.open();
+    ASSERT_EQ(imone.recordCount(), 1);
+    EXPECT_EQ(imone.field("IMPAV").asString(), "Nauja įmonė");
+    EXPECT_EQ(imone.field("Pr_Kiek").asInteger(), 3);
+    EXPECT_EQ(imone.field("PardNur").asString(), "3");
+    // the definition's version, trimmed and in lower case
+    const ini::IniFile ddf(core::programFile("update32.ddf"));
+    EXPECT_EQ(imone.field("Versija").asString(),
+              ddf.readString("DDF_VERSION", "DDFVERSION").trimmed().toLower());
+    imone.close();
+
+    // DEFAULTRECORDS of the main file and of the script
+    db::Table valiuta(dataFolder(), "valiuta.db");
+    valiuta.open();
+    ASSERT_TRUE(valiuta.findKey({0}));
+    EXPECT_EQ(valiuta.field("Zenklas").asString(), "EUR");
+    valiuta.close();
+    db::Table gamparam(dataFolder(), "Gamparam.db");
+    gamparam.open();
+    EXPECT_EQ(gamparam.recordCount(), 1);
+    gamparam.close();
+
+    // The .pdb file holds exactly the data folder and automatic logon.
+    const ini::IniFile pdb(pdbPath());
+    EXPECT_EQ(upper(pdb.sections()), (QStringList{"DBAZE", "SYSTEM"}));
+    EXPECT_EQ(pdb.sectionLines("DBAZE"), QStringList{"Adresas=" + dataFolder()});
+    EXPECT_EQ(pdb.sectionLines("SYSTEM"), QStringList{"AL=1"});
+    EXPECT_EQ(QFileInfo(dataFolder()).fileName(), "Imone");
+}
+
+TEST(DatabaseCreation, DataFolderIsNamedUpToTheFirstDot) {
+    TempProgramFolder program;
+    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+    core::setPasswordHashIterations(1000);
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    const QString pdb = program.file("a.b.pdb");
+    ASSERT_TRUE(maintenance::CreateDatabase(pdb, "a.b"));
+    EXPECT_EQ(prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
+    EXPECT_TRUE(db::Folder::tableExists(program.file("a"), "param.db"));
+    EXPECT_EQ(ini::IniFile(pdb).readString("DBAZE", "Adresas"), program.file("a"));
+    db::Folder::release(program.file("a"));
+}
+
+class RecordingProgress : public maintenance::CreationProgress {
+public:
+    void step(const QString &text) override { steps << text; }
+    void gauge(int percent) override { gauges << percent; }
+    void finished() override { stepsWhenFinished = steps.size(); }
+    qsizetype stepsWhenFinished = -1;
+    QStringList steps;
+    QList<int> gauges;
+};
+
+TEST(DatabaseCreation, ShowsItsStepsAndWarnsWithoutDefaultRecords) {
+    TempProgramFolder program;
+    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+    QFile::remove(program.file("defaultb.txb"));
+    core::setPasswordHashIterations(1000);
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    RecordingProgress progress;
+    ASSERT_TRUE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone", &progress));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{"Duomenų bazė sukurta !", "Negaliu perkelti sisteminių parametrų"}));
+    ASSERT_GE(progress.steps.size(), 3);
+    EXPECT_EQ(progress.steps.first(), "Paruošiame struktūros failus ...");
+    EXPECT_EQ(progress.steps.at(1), "Kuriame IMONE.DB...");
+    EXPECT_EQ(progress.stepsWhenFinished, progress.steps.size());  // after the last step
+    EXPECT_TRUE(progress.steps.contains("Duomenų bazės sukurtos..."));
+    EXPECT_TRUE(progress.steps.contains("Kuriame indeksus failui param.db..."));
+    EXPECT_FALSE(progress.steps.contains("Tikriname ar niekas daugiau nedirba..."));
+    EXPECT_TRUE(maintenance::busyTableCheckOff());
+    maintenance::setBusyTableCheckOff(false);
+    // One gauge step per table created, rising to 100.
+    const qsizetype tables = progress.steps.indexOf("Duomenų bazės sukurtos...") - 1;
+    ASSERT_GE(progress.gauges.size(), tables);
+    const QList<int> tableGauges = progress.gauges.mid(0, tables);
+    EXPECT_TRUE(std::is_sorted(tableGauges.begin(), tableGauges.end()));
+    EXPECT_EQ(tableGauges.last(), 100);
+
+    db::Table param(program.file("Imone"), "param.db");
+    param.open();
+    EXPECT_TRUE(param.isEmpty());
+    param.close();
+    db::Folder::release(program.file("Imone"));
+}
+
+// Nothing is left of a creation that fails: no .pdb, no data folder, no
+// merged copy.
+TEST(DatabaseCreation, FailureLeavesNothing) {
+    struct Case {
+        const char *name;
+        std::function<void(const TempProgramFolder &)> spoil;
+        const char *error;  // text of the error; empty: any
+    };
+    const Case cases[] = {
+        {"no definition", [](const TempProgramFolder &p) { QFile::remove(p.file("update32.ddf")); },
+         "Nerandu duomenų struktūros failo \"update32.ddf\"."},
+        {"no script", [](const TempProgramFolder &p) { QFile::remove(p.file("gamyba32.ddf")); },
+         "Nerandu duomenų struktūros failo \"gamyba32.ddf\"."},
+        {"no defaults file",
+         [](const TempProgramFolder &p) { QFile::remove(p.file("tarvel-defaults.ini")); },
+         "Nerandu duomenų struktūros failo \"tarvel-defaults.ini\"."},
+        {"no second user",
+         [](const TempProgramFolder &p) {
+             p.write("tarvel-defaults.ini", "[DEFAULTUSERS]\nUSER1NAME=a\nUSER1PASSWORD=b\n");
+         },
+         "Faile \"tarvel-defaults.ini\" nėra numatytojo vartotojo USER2."},
+        {"table name leaving the folder",
+         [](const TempProgramFolder &p) {
+             p.write("gamyba32.ddf", "[FILES]\nFILESCOUNT=1\nFILE01=../evil.db\n"
+                                     "[../evil.db]\nFIELDSCOUNT=1\nFIELD01=A,I,0,0\n");
+         },
+         "Netinkamas failo vardas \"../evil.db\"."},
+        {"default record of a missing table",
+         [](const TempProgramFolder &p) { p.write("defaultb.txb", "nosuch.db\n1\n###E\n###B\n"); },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder program;
+        ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+        c.spoil(program);
+        core::setPasswordHashIterations(1000);
+        core::ScriptedPrompter prompter;
+        core::ScopedPrompter scoped(&prompter);
+        try {
+            maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone");
+            ADD_FAILURE() << "creation did not fail";
+        } catch (const maintenance::StructureFileError &e) {
+            if (*c.error) EXPECT_EQ(e.text(), c.error);
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(*c.error, '\0') << e.message().toStdString();
+        }
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
+        EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
+        EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+    }
+}
+
+// A folder that already holds something is never built into, nor an existing
+// .pdb overwritten.
+TEST(DatabaseCreation, RefusesAnExistingDatabase) {
+    TempProgramFolder program;
+    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+    QDir(program.path()).mkdir("Imone");
+    program.write("Imone/keep.txt", "x");
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    EXPECT_FALSE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"));
+    EXPECT_EQ(prompter.texts(), QStringList{"Negaliu sukurti"});
+    EXPECT_EQ(program.read("Imone/keep.txt"), "x");
+    EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
+}
+
+TEST(DatabaseCreation, UnknownFieldTypeIsReportedAndLeftOut) {
+    TempProgramFolder program;
+    program.write("s.ddf", "[t.db]\nFIELDSCOUNT=4\nFIELD01=A,I,0,1\nFIELD02=B,Q,5,0\n"
+                           "FIELD04=D,A,10,0\n");
+    QTemporaryDir folder;
+    const ini::IniFile structure(program.file("s.ddf"));
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    maintenance::CreateTableFromDefinition(folder.path(), "t.db", "t.db", structure);
+    EXPECT_EQ(prompter.texts(), QStringList{"Negaliu sukurti failo \"t.db\" lauko \"B\"."});
+    const db::TableDef def = db::Folder::tableDef(folder.path(), "t.db");
+    ASSERT_EQ(def.fields.size(), 2);  // FIELD03 is missing and passed over
+    EXPECT_EQ(def.fields[0].name, "A");
+    EXPECT_TRUE(def.fields[0].required);
+    EXPECT_EQ(def.fields[1].name, "D");
+    EXPECT_EQ(def.fields[1].size, 10);
+
+    // An existing table is left as it is.
+    const ini::IniFile other(program.file("s.ddf"));
+    maintenance::CreateTableFromDefinition(folder.path(), "t.db", "t.db", other);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    db::Folder::release(folder.path());
+}
+
+class IndexFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db::TableDef def;
+        for (const char *n : {"A", "B", "C"}) {
+            db::FieldDef f;
+            f.name = n;
+            f.type = db::FieldType::Alpha;
+            f.size = 10;
+            def.fields << f;
+        }
+        db::Folder::createTable(folder.path(), "t.db", def);
+    }
+    void TearDown() override { db::Folder::release(folder.path()); }
+    db::TableDef indexes(const char *ini) {
+        program.write("s.ddf", ini);
+        const ini::IniFile structure(program.file("s.ddf"));
+        maintenance::CreateTableIndexes(folder.path(), "t.db", "t", structure);
+        return db::Folder::tableDef(folder.path(), "t.db");
+    }
+    TempProgramFolder program;
+    QTemporaryDir folder;
+};
+
+TEST_F(IndexFixture, IndexCountOneMakesOnlyThePrimary) {
+    const db::TableDef def = indexes("[t]\nINDEXCOUNT=1\nPRIMARY=A;B\nSECONDARY01=ByC,C\n");
+    ASSERT_EQ(def.indexes.size(), 1);
+    EXPECT_TRUE(def.indexes[0].primary);
+    EXPECT_TRUE(def.indexes[0].unique);
+    EXPECT_EQ(def.indexes[0].name, "A;B");
+    EXPECT_EQ(def.indexes[0].fields, (QStringList{"A", "B"}));
+}
+
+TEST_F(IndexFixture, NoIndexCountMakesNothing) {
+    EXPECT_TRUE(indexes("[t]\nPRIMARY=A\n").indexes.isEmpty());
+    EXPECT_TRUE(indexes("[t]\nINDEXCOUNT=0\nPRIMARY=A\n").indexes.isEmpty());
+}
+
+TEST_F(IndexFixture, RefusedIndexIsReportedAndTheNextTried) {
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    const db::TableDef def = indexes(
+        "[t]\nINDEXCOUNT=4\nPRIMARY=Nofield\nSECONDARY01=Bad,Nofield\nSECONDARY03=B,C,C\n");
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{"Negaliu sukurti failo \"t.db\" pagrindinio indekso \"Nofield\".",
+                           "Negaliu sukurti failo \"t.db\" indekso \"Bad,Nofield\"."}));
+    ASSERT_EQ(def.indexes.size(), 1);
+    // cut at the last comma
+    EXPECT_EQ(def.indexes[0].name, "B,C");
+    EXPECT_EQ(def.indexes[0].fields, QStringList{"C"});
+    EXPECT_TRUE(def.indexes[0].caseInsensitive);
+    EXPECT_FALSE(def.indexes[0].primary);
+}
+
+TEST_F(IndexFixture, MissingTableIsPassedOver) {
+    program.write("s.ddf", "[t]\nINDEXCOUNT=1\nPRIMARY=A\n");
+    const ini::IniFile structure(program.file("s.ddf"));
+    maintenance::CreateTableIndexes(folder.path(), "none.db", "t", structure);
+    EXPECT_FALSE(db::Folder::tableExists(folder.path(), "none.db"));
+}
+
+class DefaultRecordsTest : public IndexFixture {};
+
+TEST_F(DefaultRecordsTest, LoadsBlocksReplacingRowsAndIgnoringExtraLines) {
+    {
+        db::Table t(folder.path(), "t.db");
+        t.open();
+        t.appendRecord({"old", "old", "old"});
+    }
+    program.write("defaultb.txb",
+                  "t.db\n"
+                  "1\n2\n3\nextra\nmore\n###E\n"  // extra value lines are ignored
+                  "x\n\n###E\n"                   // an empty value leaves the field empty
+                  "###B\n"                        // right after ###E: no empty record
+                  "u.db\n"
+                  "9\n###E\n"
+                  "###B\n");
+    db::TableDef def;
+    db::FieldDef f;
+    f.name = "N";
+    f.type = db::FieldType::Integer;
+    def.fields << f;
+    db::Folder::createTable(folder.path(), "u.db", def);
+
+    maintenance::LoadDefaultRecords(folder.path(), program.file("defaultb.txb"));
+
+    db::Table t(folder.path(), "t.db");
+    t.open();
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next())
+        rows << t.fieldByPos(0).asString() + "|" + t.fieldByPos(1).asString() + "|" +
+                    t.fieldByPos(2).asString();
+    EXPECT_EQ(rows, (QStringList{"1|2|3", "x||"}));
+    db::Table u(folder.path(), "u.db");
+    u.open();
+    ASSERT_EQ(u.recordCount(), 1);
+    EXPECT_EQ(u.fieldByPos(0).asInteger(), 9);
+}
+
+TEST_F(DefaultRecordsTest, TableNameLeavingTheFolderIsRefused) {
+    program.write("defaultb.txb", "../t.db\n1\n###E\n###B\n");
+    EXPECT_THROW(maintenance::LoadDefaultRecords(folder.path(), program.file("defaultb.txb")),
+                 maintenance::StructureFileError);
+}
+
+TEST_F(CompanyFixture, RebuildIndexesRestoresEveryIndexAndFamilies) {
+    core::session().dataFolder = dataFolder();
+    maintenance::CreateIndicatorDefinitionTable(QChar('1'));
+    core::session().dataFolder.clear();
+    const db::TableDef before = db::Folder::tableDef(dataFolder(), "pastmok.db");
+    ASSERT_EQ(before.indexes.size(), 2);
+
+    maintenance::DeleteIndexFiles(dataFolder());
+    EXPECT_TRUE(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.isEmpty());
+    EXPECT_TRUE(db::Folder::tableDef(dataFolder(), "fin_rod1.db").indexes.isEmpty());
+
+    maintenance::setBusyTableCheckOff(false);
+    EXPECT_TRUE(maintenance::RebuildIndexes(dataFolder(), nullptr));
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.size(), 2);
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "param.db").indexes.size(), 1);
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "fin_rod1.db").indexes.size(), 2);
+    EXPECT_FALSE(QFile::exists(core::programFile("Update32.ddf_")));
+}
+
+TEST_F(CompanyFixture, BusyTableStopsTheRebuildBeforeAnyIndexGoes) {
+    maintenance::setBusyTableCheckOff(false);
+    db::Table held(dataFolder(), "param.db");
+    held.open();
+    QString busy;
+    EXPECT_TRUE(maintenance::FindBusyTable(dataFolder(), &busy));
+    EXPECT_EQ(busy.toLower(), "param.db");
+
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    EXPECT_FALSE(maintenance::RebuildIndexes(dataFolder(), nullptr));
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Su duomenų baze dirba kitos programos, indeksų atstatymo daryti "
+                          "negalima. Užimta lentelė PARAM.DB."});
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.size(), 2);
+    held.close();
+    EXPECT_FALSE(maintenance::FindBusyTable(dataFolder(), &busy));
+    EXPECT_TRUE(busy.isEmpty());
+}
+
+TEST_F(CompanyFixture, ReportTablesAreCreatedOnceInTheDataFolder) {
+    core::session().dataFolder = dataFolder();
+    maintenance::CreateReportListTable("ataskl.db");
+    maintenance::CreateUserReportDefinitionTable(QChar('A'));
+    {
+        db::Table t(dataFolder(), "ataskl.db");
+        t.open();
+        t.appendRecord({"K", "kept", "D"});
+    }
+    maintenance::CreateReportListTable("ataskl.db");  // exists: left as it is
+    core::session().dataFolder.clear();
+
+    db::Table t(dataFolder(), "ataskl.db");
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.def().primary()->fields, QStringList{"Bylos_kodas"});
+    const db::TableDef user = db::Folder::tableDef(dataFolder(), "ataskA.db");
+    ASSERT_EQ(user.fields.size(), 13);
+    EXPECT_EQ(user.fields[5].name, "Saskait3");
+    EXPECT_EQ(user.fields[12].name, "EilNr");
+    EXPECT_EQ(user.fields[12].size, 4);
+    for (const db::FieldDef &f : user.fields) EXPECT_FALSE(f.required);
+    EXPECT_EQ(user.indexes.size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "maintenance/database_creation.h"
+#include "maintenance/index_rebuild.h"
+#include "maintenance/structure_file.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "temp_program_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using maintenance::StructureFileError;
+
+const QByteArray kMain =
+    "[DDF_VERSION]\n"
+    "DDFVERSION=1.07\n"
+    "[SCRIPTS]\n"
+    "SCRIPT01=a.ddf\n"
+    "SCRIPT02=b.ddf\n"
+    "[FILES]\n"
+    "FILESCOUNT=2\n"
+    "FILE01=one.db\n"
+    "FILE02=two.db\n"
+    "[one.db]\n"
+    "FIELDSCOUNT=1\n"
+    "FIELD01=X,I,0,0\n"
+    "[two.db]\n"
+    "FIELDSCOUNT=1\n"
+    "FIELD01=Y,A,5,1\n"
+    "[DEFAULTRECORDS]\n"
+    "LINECOUNT=1\n"
+    "LINE01=main default\n"
+    "[UPDATERECORDS]\n"
+    "LINECOUNT=1\n"
+    "LINE01=main update\n";
+
+// A script's own version and scripts are not read; a missing FILES entry
+// keeps its number as "<ERROR>".
+const QByteArray kScriptA =
+    "[DDF_VERSION]\n"
+    "DDFVERSION=9.99\n"
+    "[SCRIPTS]\n"
+    "SCRIPT01=never.ddf\n"
+    "[FILES]\n"
+    "FILESCOUNT=2\n"
+    "FILE01=three.db\n"
+    "[three.db]\n"
+    "FIELDSCOUNT=0\n"
+    "[DEFAULTRECORDS]\n"
+    "LINECOUNT=1\n"
+    "LINE01=a default\n";
+
+QByteArray scriptB() {
+    QByteArray b = "[FILES]\nFILESCOUNT=7\n";
+    for (int n = 1; n <= 7; ++n) b += "FILE0" + QByteArray::number(n) + "=b" + QByteArray::number(n) + ".db\n";
+    b += "[b7.db]\nFIELDSCOUNT=1\nFIELD01=Z,L,0,0\n";
+    b += "[UPDATERECORDS]\nLINECOUNT=1\nLINE01=b update\n";
+    return b;
+}
+
+TEST(StructureFile, MergesScriptsAndRenumbersFiles) {
+    TempProgramFolder program;
+    program.write("update32.ddf", kMain);
+    program.write("a.ddf", kScriptA);
+    program.write("b.ddf", scriptB());
+
+    QString merged;
+    std::unique_ptr<ini::IniFile> file = maintenance::OpenStructureFile(&merged);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(merged, program.file("Update32.ddf_"));
+
+    QString expected =
+        "[DDF_VERSION]\n"
+        "DDFVERSION=1.07\n"
+        "\n"
+        "[FILES]\n"
+        "FILE01=one.db\n"
+        "FILE02=two.db\n"
+        "FILE03=three.db\n"
+        "FILE04=<ERROR>\n";
+    for (int n = 1; n <= 7; ++n)
+        expected += "FILE" + maintenance::TwoDigitNumber(n + 4) + "=b" + QString::number(n) + ".db\n";
+    expected +=
+        "FILESCOUNT=11\n"
+        "\n"
+        "[one.db]\nFIELDSCOUNT=1\nFIELD01=X,I,0,0\n\n"
+        "[two.db]\nFIELDSCOUNT=1\nFIELD01=Y,A,5,1\n\n"
+        "[three.db]\nFIELDSCOUNT=0\n\n";
+    for (int n = 1; n <= 6; ++n) expected += "[b" + QString::number(n) + ".db]\n\n";
+    expected +=
+        "[b7.db]\nFIELDSCOUNT=1\nFIELD01=Z,L,0,0\n\n"
+        // scripts' records first (k = 0, 1), then the main file's (n = 2)
+        "[DEFAULTRECORDS0]\nLINECOUNT=1\nLINE01=a default\n\n"
+        "\n"
+        "\n"
+        "[UPDATERECORDS1]\nLINECOUNT=1\nLINE01=b update\n\n"
+        "[DEFAULTRECORDS2]\nLINECOUNT=1\nLINE01=main default\n\n"
+        "[UPDATERECORDS2]\nLINECOUNT=1\nLINE01=main update\n\n"
+        "\n"
+        "[SCRIPTCOUNT]\n"
+        "SCRIPTCOUNT=3\n";
+    EXPECT_EQ(QString::fromUtf8(program.read("Update32.ddf_")), expected);
+
+    // Read back as INI.
+    EXPECT_EQ(file->readString("DDF_VERSION", "DDFVERSION"), "1.07");
+    EXPECT_EQ(file->readInteger("FILES", "FILESCOUNT", 0), 11);
+    EXPECT_EQ(file->readString("FILES", "FILE10"), "b6.db");
+    EXPECT_EQ(file->readInteger("SCRIPTCOUNT", "SCRIPTCOUNT", 0), 3);
+}
+
+TEST(StructureFile, MissingFilesAreReportedByName) {
+    TempProgramFolder program;
+    try {
+        maintenance::OpenStructureFile(nullptr);
+        FAIL() << "no error without update32.ddf";
+    } catch (const StructureFileError &e) {
+        EXPECT_EQ(e.text(), "Nerandu duomenų struktūros failo \"update32.ddf\".");
+    }
+
+    program.write("update32.ddf", kMain);
+    program.write("b.ddf", scriptB());  // a.ddf, the first script, is missing
+    const ini::IniFile definition(program.file("update32.ddf"));
+    EXPECT_EQ(maintenance::FindMissingScript(definition), "a.ddf");
+    try {
+        maintenance::OpenStructureFile(nullptr);
+        FAIL() << "no error for the missing script";
+    } catch (const StructureFileError &e) {
+        EXPECT_EQ(e.text(), "Nerandu duomenų struktūros failo \"a.ddf\".");
+    }
+    EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+
+    // A script name leading out of the program folder counts as missing.
+    program.write("update32.ddf", "[SCRIPTS]\nSCRIPT01=../b.ddf\n");
+    const ini::IniFile escaping(program.file("update32.ddf"));
+    EXPECT_EQ(maintenance::FindMissingScript(escaping), "../b.ddf");
+}
+
+TEST(StructureFile, ParseFieldDefinition) {
+    struct Case {
+        const char *text;
+        const char *name;
+        bool known;
+        db::FieldType type;
+        int size;
+        bool required;
+    };
+    using T = db::FieldType;
+    const Case cases[] = {
+        {"IMPAV,A,100,0", "IMPAV", true, T::Alpha, 100, false},
+        {" Kodas , I , 0 , 1 ", "Kodas", true, T::Integer, 0, true},
+        {"Suma,$,0,2", "Suma", true, T::Money, 0, false},       // required only when 1
+        {"Laikas,@,0,1,x", "Laikas", true, T::DateTime, 0, false},  // rest "1,x" is no number
+        {"Txt,A,abc,1", "Txt", true, T::Alpha, 0, true},         // size not a number: 0
+        {"Nr,+", "Nr", true, T::AutoInc, 0, false},
+        {"Flag,Logical,0,0", "Flag", true, T::Logical, 0, false},  // first letter counts
+        {"Bad,Q,10,0", "Bad", false, T::Alpha, 10, false},        // unknown letter
+        {"Empty,,10,1", "Empty", false, T::Alpha, 10, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const maintenance::FieldDefinition f = maintenance::ParseFieldDefinition(c.text);
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.typeKnown, c.known);
+        if (c.known) EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.size, c.size);
+        EXPECT_EQ(f.required, c.required);
+    }
+}
+
+TEST(StructureFile, TwoDigitNumber) {
+    EXPECT_EQ(maintenance::TwoDigitNumber(1), "01");
+    EXPECT_EQ(maintenance::TwoDigitNumber(9), "09");
+    EXPECT_EQ(maintenance::TwoDigitNumber(10), "10");
+    EXPECT_EQ(maintenance::TwoDigitNumber(100), "100");
+}
+
+TEST(StructureFile, MatchesTableList) {
+    const QStringList list{"pard1.db", "fin_rod?.db"};
+    EXPECT_TRUE(maintenance::MatchesTableList(list, "pard1.db"));
+    EXPECT_FALSE(maintenance::MatchesTableList(list, "pard2.db"));
+    EXPECT_TRUE(maintenance::MatchesTableList(list, "fin_rod1.db"));
+    EXPECT_TRUE(maintenance::MatchesTableList(list, "fin_rodx.db"));
+    EXPECT_FALSE(maintenance::MatchesTableList(list, "fin_ro.db"));
+    EXPECT_FALSE(maintenance::MatchesTableList(list, "fin.db"));
+    EXPECT_FALSE(maintenance::MatchesTableList({}, "pard1.db"));
+}
+
+TEST(StructureFile, PlainFileNames) {
+    for (const char *good : {"pard1.db", "fin_rod?.db", "IMONE.DB"})
+        EXPECT_TRUE(maintenance::isPlainFileName(good)) << good;
+    for (const char *bad : {"", " ", ".", "..", "../x.db", "a/b.db", "a\\b.db", "c:x.db", "/etc/x"})
+        EXPECT_FALSE(maintenance::isPlainFileName(bad)) << bad;
+}
+
+// Statements run on the folder given, scripts in order; a failing one is
+// passed over. Another attached folder with a table of the same name is not
+// touched.
+TEST(StructureFile, RunStructureScriptsOnTheGivenFolder) {
+    TempProgramFolder program;
+    program.write("m.ddf_",
+                  "[DEFAULTRECORDS0]\nLINECOUNT=2\nLINE01=INSERT INTO x (A) VALUES (1)\n"
+                  "LINE02=INSERT INTO nosuch (A) VALUES (2)\n"
+                  "[DEFAULTRECORDS1]\nLINECOUNT=1\nLINE01=UPDATE x SET A = A + 10\n"
+                  "[UPDATERECORDS1]\nLINECOUNT=1\nLINE01=DELETE FROM x\n"
+                  "[SCRIPTCOUNT]\nSCRIPTCOUNT=2\n");
+    QTemporaryDir other;
+    QTemporaryDir target;
+    db::TableDef def;
+    db::FieldDef f;
+    f.name = "A";
+    f.type = db::FieldType::Integer;
+    def.fields << f;
+    db::Folder::createTable(other.path(), "x.db", def);
+    db::Folder::createTable(target.path(), "x.db", def);
+    {
+        db::Table held(other.path(), "x.db");
+        held.open();
+        const ini::IniFile merged(program.file("m.ddf_"));
+        maintenance::RunStructureScripts(merged, "DEFAULTRECORDS", target.path());
+        db::Table t(target.path(), "x.db");
+        t.open();
+        ASSERT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.fieldByPos(0).asInteger(), 11);
+        EXPECT_EQ(held.recordCount(), 0);
+    }
+    db::Folder::release(other.path());
+    db::Folder::release(target.path());
+}
+
+TEST(StructureFile, CountAndCopyMatchingFiles) {
+    QTemporaryDir from;
+    QTemporaryDir to;
+    db::TableDef def;
+    db::FieldDef f;
+    f.name = "A";
+    f.type = db::FieldType::Integer;
+    def.fields << f;
+    db::Folder::createTable(from.path(), "pard1.db", def);
+    db::Folder::createTable(from.path(), "pard2.db", def);
+    db::Folder::createTable(from.path(), "kita.db", def);
+    {
+        db::Table t(from.path(), "pard1.db");
+        t.open();
+        t.appendRecord({5});
+    }
+    EXPECT_EQ(maintenance::CountMatchingFiles(from.path() + "/pard?.db"), 2);
+
+    maintenance::CopyMatchingFiles(from.path(), to.path(), "pard1.*", false);
+    maintenance::CopyMatchingFiles(from.path(), to.path(), "pard2.*", true);
+    EXPECT_TRUE(db::Folder::tableExists(from.path(), "pard1.db"));
+    EXPECT_FALSE(db::Folder::tableExists(from.path(), "pard2.db"));
+    EXPECT_TRUE(db::Folder::tableExists(to.path(), "pard2.db"));
+    EXPECT_FALSE(db::Folder::tableExists(to.path(), "kita.db"));
+    db::Table copied(to.path(), "pard1.db");
+    copied.open();
+    EXPECT_EQ(copied.recordCount(), 1);
+    copied.close();
+    db::Folder::release(from.path());
+    db::Folder::release(to.path());
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A temporary program folder for the tests of this folder.
+#pragma once
+
+#include "core/app_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class TempProgramFolder {
+public:
+    TempProgramFolder() : previous_(core::programFolder()) { core::setProgramFolder(dir_.path()); }
+    ~TempProgramFolder() { core::setProgramFolder(previous_); }
+    TempProgramFolder(const TempProgramFolder &) = delete;
+    TempProgramFolder &operator=(const TempProgramFolder &) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString file(const QString &name) const { return dir_.filePath(name); }
+    void write(const QString &name, const QByteArray &content) const {
+        QFile f(file(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+    QByteArray read(const QString &name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};

@@ -1,0 +1,143 @@
+// Locks between processes: the test program runs itself as the other process.
+#include "db_test_util.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <thread>
+
+using namespace dbtest;
+using db::ErrorCode;
+using db::FieldType;
+
+namespace {
+
+// The other process: holds what TARVEL_LOCK_CHILD says until it is killed.
+// "table:<folder>" opens the table exclusively; "record:<folder>" edits the
+// record with key "B".
+TEST(LockChild, HoldLock) {
+    const QString what = qEnvironmentVariable("TARVEL_LOCK_CHILD");
+    if (what.isEmpty())
+        return;
+    const QString kind = what.section(u':', 0, 0);
+    const QString folder = what.section(u':', 1);
+    db::Table t(folder, "pard1");
+    if (kind == "table") {
+        t.open(db::OpenMode::Exclusive);
+    } else {
+        t.open();
+        ASSERT_TRUE(t.findKey({"B"}));
+        t.edit();
+    }
+    printf("ready\n");
+    fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+
+class LockTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db::TableDef def;
+        def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pav", FieldType::Alpha, 20)};
+        def.indexes = {primaryIndex({"Kodas"})};
+        db::Folder::createTable(folder, "pard1", def);
+        db::Table t(folder, "pard1");
+        t.open();
+        t.appendRecord({"A", "a"});
+        t.appendRecord({"B", "b"});
+        db::shutdown();  // nothing of ours open while the child starts
+    }
+
+    void startChild(const QString &what) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVEL_LOCK_CHILD", what);
+        child_.setProcessEnvironment(env);
+        child_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LockChild.*"});
+        ASSERT_TRUE(child_.waitForStarted(5000));
+        QByteArray out;
+        while (!out.contains("ready") && child_.waitForReadyRead(10000))
+            out += child_.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("ready")) << out.toStdString();
+    }
+
+    void killChild() {
+        child_.kill();
+        child_.waitForFinished(5000);
+    }
+
+    void TearDown() override {
+        if (child_.state() != QProcess::NotRunning)
+            killChild();
+        DbTest::TearDown();
+    }
+
+    QProcess child_;
+};
+
+ErrorCode codeOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const db::DbError &e) {
+        return e.code();
+    }
+    return ErrorCode::None;
+}
+
+TEST_F(LockTest, ExclusiveOpenOfAnotherProcessKeepsUsOutUntilItDies) {
+    startChild("table:" + folder);
+    EXPECT_TRUE(db::Folder::isTableBusy(folder, "pard1"));
+    db::Table t(folder, "pard1");
+    EXPECT_EQ(codeOf([&] { t.open(); }), ErrorCode::TableBusy);
+    EXPECT_EQ(codeOf([&] { t.open(db::OpenMode::Exclusive); }), ErrorCode::TableBusy);
+    killChild();
+    EXPECT_FALSE(db::Folder::isTableBusy(folder, "pard1"));
+    t.open(db::OpenMode::Exclusive);
+    EXPECT_TRUE(t.isOpen());
+}
+
+TEST_F(LockTest, RecordEditedByAnotherProcessIsLocked) {
+    startChild("record:" + folder);
+    db::Table t(folder, "pard1");
+    t.open();  // shared opens live side by side
+    EXPECT_EQ(codeOf([&] { db::Table x(folder, "pard1"); x.open(db::OpenMode::Exclusive); }),
+              ErrorCode::TableBusy);
+    ASSERT_TRUE(t.findKey({"B"}));
+    EXPECT_TRUE(t.isRecordLockedByOther());
+    EXPECT_EQ(codeOf([&] { t.edit(); }), ErrorCode::RecordLocked);
+    EXPECT_EQ(codeOf([&] { t.remove(); }), ErrorCode::RecordLocked);
+    ASSERT_TRUE(t.findKey({"A"}));
+    t.edit();  // other records stay free
+    t.cancel();
+    killChild();
+    ASSERT_TRUE(t.findKey({"B"}));
+    EXPECT_FALSE(t.isRecordLockedByOther());
+    t.edit();
+    t.field("Pav").setValue("mine");
+    t.post();
+    EXPECT_EQ(t.field("Pav").asString(), "mine");
+}
+
+TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {
+    db::Table a(folder, "pard1"), b(folder, "pard1");
+    a.open();
+    b.open();
+    ASSERT_TRUE(a.findKey({"A"}));
+    ASSERT_TRUE(b.findKey({"A"}));
+    a.edit();
+    EXPECT_TRUE(b.isRecordLockedByOther());
+    EXPECT_EQ(codeOf([&] { b.edit(); }), ErrorCode::RecordLocked);
+    a.cancel();
+    b.edit();
+    b.cancel();
+    EXPECT_FALSE(a.lockTable(true));
+    b.close();
+    EXPECT_TRUE(a.lockTable(true));
+    EXPECT_EQ(codeOf([&] { b.open(); }), ErrorCode::TableBusy);
+    a.unlockTable();
+    b.open();
+    EXPECT_TRUE(b.isOpen());
+}
+
+}  // namespace

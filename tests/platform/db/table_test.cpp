@@ -1,0 +1,397 @@
+// The table cursor: order, key search, ranges, filters, editing, positions.
+#include "db_test_util.h"
+
+using namespace dbtest;
+using db::Condition;
+using db::ErrorCode;
+using db::FieldType;
+
+namespace {
+
+class TableTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db::TableDef def;
+        def.fields = {fd("Dtip", FieldType::Alpha, 3), fd("Dnum", FieldType::Alpha, 20),
+                      fd("Eil", FieldType::Integer), fd("Data", FieldType::Date),
+                      fd("Saskd", FieldType::Alpha, 12), fd("Suma", FieldType::Money),
+                      fd("Pastaba", FieldType::Alpha, 10)};
+        db::IndexDef newestFirst = secondaryIndex("Naujausi", {"Data"});
+        newestFirst.descending = true;
+        def.indexes = {primaryIndex({"Dtip", "Dnum", "Eil"}), secondaryIndex("Data", {"Data"}),
+                       secondaryIndex("Saskd", {"Saskd"}, true), newestFirst};
+        db::Folder::createTable(folder, "EILUTES.DB", def);
+        db::Table t(folder, "eilutes");
+        t.open();
+        const QList<QVariantList> rows = {
+            {"PR", "0002", 2, QDate(2024, 3, 1), "Šarūnas", 12.5, "b"},
+            {"PR", "0001", 1, QDate(2024, 1, 15), "andrius", -3, "a"},
+            {"PR", "0002", 1, QDate(2024, 2, 29), "Zita", 0, ""},
+            {"SF", "0001", 1, QDate(2023, 12, 31), "saulius", 100, "c"},
+            {"PR", "0002", 3, QVariant(), "Ąžuolas", QVariant(), "d"},
+            {"KA", "0009", 1, QDate(2024, 1, 2), "Žilvinas", 7, QVariant()},
+        };
+        for (const QVariantList &r : rows)
+            t.appendRecord(r);
+    }
+
+    QString key(db::Table &t) {
+        return t.field("Dtip").asString() + '/' + t.field("Dnum").asString() + '/' +
+               t.field("Eil").asString();
+    }
+    QStringList keys(db::Table &t) {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << key(t);
+        return out;
+    }
+};
+
+TEST_F(TableTest, WalksInTheOrderOfEachIndex) {
+    struct Case {
+        QString index, field;
+        QStringList expected;
+    } cases[] = {
+        {"", "Dnum", {"0009", "0001", "0002", "0002", "0002", "0001"}},
+        {"Data", "Data", {"", "2023.12.31", "2024.01.02", "2024.01.15", "2024.02.29", "2024.03.01"}},
+        {"saskd", "Saskd", {"andrius", "Ąžuolas", "saulius", "Šarūnas", "Zita", "Žilvinas"}},
+        {"naujausi", "Data", {"2024.03.01", "2024.02.29", "2024.01.15", "2024.01.02", "2023.12.31", ""}},
+    };
+    db::Table t(folder, "eilutes.db");
+    t.open();
+    for (const Case &c : cases) {
+        t.setIndex(c.index);
+        EXPECT_EQ(walkAll(t, c.field), c.expected) << c.index.toStdString();
+        // Backwards gives the same order reversed.
+        QStringList back;
+        for (t.last(); !t.bof(); t.prior())
+            back.prepend(t.field(c.field).asString());
+        EXPECT_EQ(back, c.expected) << c.index.toStdString();
+    }
+}
+
+TEST_F(TableTest, NumbersOrderWithBlankFirst) {
+    db::TableDef def;
+    def.fields = {fd("Kodas", FieldType::Integer), fd("Kaina", FieldType::Number)};
+    def.indexes = {secondaryIndex("Kaina", {"Kaina"})};
+    db::Folder::createTable(folder, "kainos", def);
+    db::Table t(folder, "kainos");
+    t.open();
+    for (const QVariant &v : {QVariant(10.5), QVariant(-2), QVariant(), QVariant(3), QVariant(100)})
+        t.appendRecord({1, v});
+    t.setIndex("Kaina");
+    EXPECT_EQ(walkAll(t, "Kaina"), QStringList({"", "-2", "3", "10.5", "100"}));
+}
+
+TEST_F(TableTest, FindKeyOnPartialKeyThenWalkWhileKeyMatches) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    ASSERT_TRUE(t.findKey({"PR", "0002"}));
+    QStringList seen;
+    while (!t.eof() && t.keyMatches({"PR", "0002"})) {
+        seen << t.field("Eil").asString();
+        t.next();
+    }
+    EXPECT_EQ(seen, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(key(t), "SF/0001/1");
+
+    ASSERT_TRUE(t.findKey({"PR", "0002", 3}));
+    EXPECT_EQ(t.field("Pastaba").asString(), "d");
+    EXPECT_FALSE(t.findKey({"PR", "0003"}));
+    EXPECT_EQ(key(t), "PR/0002/3");  // a failed search keeps the position
+
+    t.setIndex("Saskd");  // case-insensitive index finds any case
+    ASSERT_TRUE(t.findKey({"ŠARŪNAS"}));
+    EXPECT_EQ(key(t), "PR/0002/2");
+}
+
+TEST_F(TableTest, FindNearestStandsOnNextKeyOrEof) {
+    struct Case {
+        QVariantList key;
+        QString expected;  // empty: eof
+    } cases[] = {
+        {{"PR", "0001", 5}, "PR/0002/1"},
+        {{"PR"}, "PR/0001/1"},
+        {{"L"}, "PR/0001/1"},
+        {{"A"}, "KA/0009/1"},
+        {{"SF", "0001", 1}, "SF/0001/1"},
+        {{"ZZ"}, ""},
+    };
+    db::Table t(folder, "eilutes");
+    t.open();
+    for (const Case &c : cases) {
+        t.findNearest(c.key);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(t.eof());
+        } else {
+            EXPECT_FALSE(t.eof());
+            EXPECT_EQ(key(t), c.expected);
+        }
+    }
+}
+
+TEST_F(TableTest, RangesOnPartialKeysAndOpenEnds) {
+    struct Case {
+        QString index;
+        QVariantList start, end;
+        QStringList expected;
+    } cases[] = {
+        {"", {"PR"}, {"PR"}, {"PR/0001/1", "PR/0002/1", "PR/0002/2", "PR/0002/3"}},
+        {"", {"PR", "0002", 2}, {}, {"PR/0002/2", "PR/0002/3", "SF/0001/1"}},
+        {"", {}, {"PR", "0001"}, {"KA/0009/1", "PR/0001/1"}},
+        {"Data", {QDate(2024, 1, 1)}, {QDate(2024, 2, 29)}, {"KA/0009/1", "PR/0001/1", "PR/0002/1"}},
+        {"", {"X"}, {"Z"}, {}},
+        {"Naujausi", {QDate(2024, 2, 29)}, {QDate(2024, 1, 2)}, {"PR/0002/1", "PR/0001/1", "KA/0009/1"}},
+    };
+    db::Table t(folder, "eilutes");
+    t.open();
+    for (const Case &c : cases) {
+        t.setIndex(c.index);
+        t.setRange(c.start, c.end);
+        EXPECT_EQ(keys(t), c.expected);
+        EXPECT_EQ(t.recordCount(), c.expected.size());
+        t.cancelRange();
+        EXPECT_EQ(t.recordCount(), 6);
+    }
+}
+
+TEST_F(TableTest, FiltersCombineAndCountBlanksForNotEqual) {
+    struct Case {
+        Condition cond;
+        QStringList expected;
+    } cases[] = {
+        {Condition::eq("dtip", "PR"), {"PR/0001/1", "PR/0002/1", "PR/0002/2", "PR/0002/3"}},
+        {Condition::all({Condition::eq("Dtip", "PR"), Condition::gt("Suma", 0)}), {"PR/0002/2"}},
+        {Condition::any({Condition::eq("Dtip", "SF"), Condition::lt("Suma", 0)}), {"PR/0001/1", "SF/0001/1"}},
+        {Condition::ne("Pastaba", "a"), {"KA/0009/1", "PR/0002/1", "PR/0002/2", "PR/0002/3", "SF/0001/1"}},
+        {Condition::isNull("Pastaba"), {"KA/0009/1", "PR/0002/1"}},
+        {Condition::startsWith("Saskd", "ša", true), {"PR/0002/2"}},
+        {Condition::startsWith("Saskd", "s"), {"SF/0001/1"}},
+        {Condition::contains("Saskd", "U", true), {"PR/0001/1", "PR/0002/3", "SF/0001/1"}},
+        {Condition::negate(Condition::eq("Dtip", "PR")), {"KA/0009/1", "SF/0001/1"}},
+        {Condition::ge("Data", QDate(2024, 2, 1)), {"PR/0002/1", "PR/0002/2"}},
+    };
+    db::Table t(folder, "eilutes");
+    t.open();
+    for (const Case &c : cases) {
+        t.setFilter(c.cond);
+        EXPECT_EQ(keys(t), c.expected);
+        EXPECT_EQ(t.recordCount(), c.expected.size());
+    }
+    t.setFilter(Condition());
+    EXPECT_EQ(t.recordCount(), 6);
+    EXPECT_THROW(t.setFilter(Condition::eq("Nera", 1)), db::DbError);
+}
+
+TEST_F(TableTest, ValuesAreStoredInTheirTextForms) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    t.insert();
+    t.field("Dtip").setValue("PRX-too-long");
+    t.field("Dnum").setAsString("0100");
+    t.field("Eil").setAsString("4");
+    t.field("Data").setAsDate(QDate(2024, 5, 6));
+    t.field("Suma").setAsString("1 234,50");
+    t.field("Pastaba").setValue("");
+    t.post();
+    EXPECT_EQ(key(t), "PRX/0100/4");
+    EXPECT_EQ(t.field("Data").asString(), "2024.05.06");
+    EXPECT_EQ(t.field("Data").asDate(), QDate(2024, 5, 6));
+    EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 1234.5);
+    EXPECT_TRUE(t.field("Pastaba").isNull());
+
+    t.edit();
+    EXPECT_THROW(t.field("Suma").setAsString("abc"), db::DbError);
+    EXPECT_THROW(t.field("Data").setAsString("2024-13-45"), db::DbError);
+    t.cancel();
+
+    db::Query q(folder);
+    q.exec("SELECT Data, typeof(Pastaba) AS tp FROM eilutes WHERE Dnum = '0100'");
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.asString("Data"), "2024.05.06");
+    EXPECT_EQ(q.asString("tp"), "null");
+    q.exec("SELECT count(*) AS n FROM eilutes WHERE Pastaba IS NULL");
+    EXPECT_EQ(q.asInteger("n"), 3);  // "" and null are the same blank
+}
+
+TEST_F(TableTest, UniqueIndexRejectsRepeatedKeysIncludingBlanks) {
+    db::TableDef def;
+    def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pav", FieldType::Alpha, 20, true)};
+    def.indexes = {primaryIndex({"Kodas"})};
+    db::Folder::createTable(folder, "kodai", def);
+    db::Table t(folder, "kodai");
+    t.open();
+    t.insert();
+    t.field("Pav").setValue("pirmas");
+    t.post();  // blank key
+    t.insert();
+    t.field("Kodas").setValue("");
+    t.field("Pav").setValue("antras");
+    try {
+        t.post();
+        FAIL() << "two blank keys accepted";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::KeyViolation);
+    }
+    EXPECT_EQ(t.state(), db::Table::State::Insert);  // still editable
+    t.field("Kodas").setValue("K1");
+    t.post();
+
+    t.insert();
+    t.field("Kodas").setValue("K2");
+    try {
+        t.post();
+        FAIL() << "blank required field accepted";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::RequiredField);
+    }
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
+TEST_F(TableTest, DeleteWhileWalking) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    for (t.first(); !t.eof();) {
+        if (t.field("Dtip").asString() == "PR")
+            t.remove();
+        else
+            t.next();
+    }
+    EXPECT_EQ(keys(t), QStringList({"KA/0009/1", "SF/0001/1"}));
+    t.last();
+    t.remove();
+    EXPECT_EQ(key(t), "KA/0009/1");  // the new last
+    t.remove();
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.isEmpty());
+}
+
+TEST_F(TableTest, ChangingAKeyOfAnotherIndexWhileWalking) {
+    db::Table t(folder, "eilutes");
+    t.open();  // primary order; Data is another index
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next()) {
+        seen << key(t);
+        t.edit();
+        t.field("Data").setValue(QDate(2020, 1, 1));
+        t.post();
+    }
+    EXPECT_EQ(seen.size(), 6);
+    t.setIndex("Data");
+    t.setRange({QDate(2020, 1, 1)}, {QDate(2020, 1, 1)});
+    EXPECT_EQ(t.recordCount(), 6);
+}
+
+TEST_F(TableTest, SwitchingIndexKeepsRecordAndBookmarksReturn) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    ASSERT_TRUE(t.findKey({"PR", "0002", 2}));
+    EXPECT_EQ(t.recNo(), 4);
+    db::Bookmark b = t.bookmark();
+    t.setIndex("Data");
+    EXPECT_EQ(key(t), "PR/0002/2");
+    EXPECT_EQ(t.recNo(), 6);
+    t.setIndexFields("Saskd");
+    EXPECT_EQ(t.indexName(), "Saskd");
+    EXPECT_EQ(key(t), "PR/0002/2");
+    t.first();
+    EXPECT_EQ(t.recNo(), 1);
+    ASSERT_TRUE(t.gotoBookmark(b));
+    EXPECT_EQ(key(t), "PR/0002/2");
+    EXPECT_EQ(t.recordCount(), 6);
+    t.setIndexFields("Dtip;Dnum");
+    EXPECT_EQ(t.indexFields(), QStringList({"Dtip", "Dnum", "Eil"}));
+    t.remove();
+    EXPECT_FALSE(t.gotoBookmark(b));
+    EXPECT_THROW(t.setIndex("Nera"), db::DbError);
+}
+
+TEST_F(TableTest, LocateSearchesInCurrentOrder) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    EXPECT_TRUE(t.locate({"Saskd"}, {"ZITA"}, true));
+    EXPECT_EQ(key(t), "PR/0002/1");
+    EXPECT_FALSE(t.locate({"Saskd"}, {"ZITA"}, false));
+    EXPECT_TRUE(t.locate({"Dtip", "Saskd"}, {"PR", "an"}, false, true));
+    EXPECT_EQ(key(t), "PR/0001/1");
+}
+
+TEST_F(TableTest, AutoIncAndInsertionOrderWithoutKey) {
+    db::TableDef def;
+    def.fields = {fd("Nr", FieldType::AutoInc), fd("Tekstas", FieldType::Alpha, 5)};
+    db::Folder::createTable(folder, "zurnalas", def);
+    db::Table t(folder, "zurnalas");
+    t.open();
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    for (const char *s : {"c", "a", "b"}) {
+        t.insert();
+        t.field("Tekstas").setValue(s);
+        t.post();
+        EXPECT_EQ(t.field("Tekstas").asString(), s);  // stands on the written record
+    }
+    t.appendRecord({QVariant(), "d"});
+    t.appendRecord({10, "e"});
+    t.appendRecord({QVariant(), "f"});
+    EXPECT_EQ(t.indexName(), "");
+    EXPECT_EQ(walkAll(t, "Tekstas"), QStringList({"c", "a", "b", "d", "e", "f"}));
+    EXPECT_EQ(walkAll(t, "Nr"), QStringList({"1", "2", "3", "4", "10", "11"}));
+}
+
+TEST_F(TableTest, CursorSeesWritesOfOthers) {
+    db::Table a(folder, "eilutes");
+    db::Table b(folder, "eilutes");
+    a.open();
+    b.open();
+    ASSERT_TRUE(a.findKey({"PR", "0002", 1}));
+    ASSERT_TRUE(b.findKey({"PR", "0002", 1}));
+    b.edit();
+    b.field("Pastaba").setValue("naujas");
+    b.post();
+    EXPECT_EQ(a.field("Pastaba").asString(), "naujas");
+    b.remove();  // a's current record goes: a moves on to the following one
+    a.next();
+    EXPECT_EQ(key(a), "PR/0002/2");
+
+    db::Query q(folder);
+    EXPECT_EQ(q.exec("UPDATE eilutes SET Saskd = 'x' WHERE Dtip = 'PR'"), 3);
+    EXPECT_EQ(a.field("Saskd").asString(), "x");
+    a.first();
+    EXPECT_EQ(a.field("Saskd").asString(), "Žilvinas");
+    a.next();
+    EXPECT_EQ(a.field("Saskd").asString(), "x");
+}
+
+TEST_F(TableTest, WalksPastManyPages) {
+    db::TableDef def;
+    def.fields = {fd("N", FieldType::Integer), fd("G", FieldType::Integer)};
+    def.indexes = {secondaryIndex("G", {"G"})};
+    db::Folder::createTable(folder, "daug", def);
+    db::Table t(folder, "daug");
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 3000; ++i)
+            t.appendRecord({i, i % 7});
+        tx.commit();
+    }
+    t.setIndex("G");
+    qint64 n = 0, lastG = -1, sum = 0;
+    for (t.first(); !t.eof(); t.next(), ++n) {
+        EXPECT_GE(t.field("G").asInteger(), lastG);
+        lastG = t.field("G").asInteger();
+        sum += t.field("N").asInteger();
+    }
+    EXPECT_EQ(n, 3000);
+    EXPECT_EQ(sum, 3000 * 2999 / 2);
+    n = 0;
+    for (t.last(); !t.bof(); t.prior())
+        ++n;
+    EXPECT_EQ(n, 3000);
+    ASSERT_TRUE(t.findKey({3}));
+    EXPECT_EQ(t.recNo(), 3000 / 7 * 3 + 4);  // G 0..2 have 429 rows each
+}
+
+}  // namespace

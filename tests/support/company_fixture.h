@@ -1,0 +1,54 @@
+// A fresh company database in a temporary folder, created from the shipped
+// structure definition exactly as the program creates one.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+// Makes a temporary program folder holding the shipped data files, points the
+// program folder at it, and creates the company database "Imone.pdb" with its
+// data folder "Imone" there. Restores the program folder when destroyed.
+class CompanyDatabase {
+public:
+    explicit CompanyDatabase(const QString &baseName = QStringLiteral("Imone"));
+    ~CompanyDatabase();
+    CompanyDatabase(const CompanyDatabase &) = delete;
+    CompanyDatabase &operator=(const CompanyDatabase &) = delete;
+
+    bool isValid() const { return valid_; }
+    QString programFolder() const { return programFolder_; }
+    QString pdbPath() const { return pdbPath_; }
+    QString dataFolder() const { return dataFolder_; }
+
+    // A temporary program folder with the shipped data files only (no database).
+    static bool copyDataFiles(const QString &toFolder);
+
+private:
+    QTemporaryDir dir_;
+    QString previousProgramFolder_;
+    QString programFolder_;
+    QString pdbPath_;
+    QString dataFolder_;
+    bool valid_ = false;
+};
+
+// gtest fixture: a new company database for every test.
+class CompanyFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString pdbPath() const { return company_->pdbPath(); }
+    QString dataFolder() const { return company_->dataFolder(); }
+    QString programFolder() const { return company_->programFolder(); }
+
+    std::unique_ptr<CompanyDatabase> company_;
+};
+
+}  // namespace testsupport
