@@ -3,10 +3,14 @@
 #include "contracts/contract_settings.h"
 #include "contracts/order_settings.h"
 #include "core/database_open.h"
+#include "core/company_settings.h"
 #include "core/database_session.h"
+#include "core/main_window.h"
 #include "core/session_state.h"
 #include "debts/settlement_act_names.h"
 #include "fixedassets/fixed_asset_state.h"
+#include "maintenance/database_choice.h"
+#include "maintenance/index_rebuild.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/default_forms.h"
 
@@ -24,6 +28,11 @@ void installModuleHooks() {
         contracts::LoadOrderImportSettings(pdb);
     };
 
+    open.rebuildIndexes = [] {
+        maintenance::TDbaz window(core::TPforma::instance());
+        maintenance::RebuildIndexes(core::session().dataFolder, nullptr, &window);
+    };
+
     core::DatabaseSessionHooks &session = core::databaseSessionHooks();
     session.savePdbSettings = [](const QString &pdbPath) {
         ini::IniFile pdb(pdbPath);
@@ -32,6 +41,10 @@ void installModuleHooks() {
     };
     session.deleteModuleWorkFiles = [] {
         contracts::DeleteContractWorkFiles(core::session().workFolder);
+    };
+    session.afterDatabaseOpen = [] {
+        fixedassets::FixedAssetCompanyTitle() = core::companySettings().companyTitle;
+        fixedassets::FixedAssetBalancesOpen() = false;
     };
     session.deleteReportWorkTables = [] { fixedassets::DeleteReportTempTables(); };
 }

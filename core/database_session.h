@@ -23,6 +23,9 @@ struct DatabaseSessionHooks {
     std::function<void(const QString &pdbPath)> savePdbSettings;
     // Work files of other modules deleted at close (contracts).
     std::function<void()> deleteModuleWorkFiles;
+    // Work other modules do after a database was chosen and opened
+    // (company title of the fixed-asset reports, ...).
+    std::function<void()> afterDatabaseOpen;
     // Report work tables deleted at program close (fixed assets).
     std::function<void()> deleteReportWorkTables;
 };

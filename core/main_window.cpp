@@ -137,6 +137,7 @@ bool TPforma::runDatabaseChoice() {
     maintenance::DatabaseChoiceActions actions;
     actions.openDatabase = [this] { OpenDatabase(); };
     actions.afterOpen = [] {
+        if (databaseSessionHooks().afterDatabaseOpen) databaseSessionHooks().afterDatabaseOpen();
         if (databaseOpenHooks().refreshModulePanel) databaseOpenHooks().refreshModulePanel();
     };
     actions.openBackupWindow = [this] { OpenFormByClassName(QStringLiteral("TArxForm")); };

@@ -5,20 +5,7 @@
 
 namespace fixedassets {
 
-// Options of section ITURTAS of the database settings file.
-struct ITSettingsData {
-    bool budget = false;
-    bool apvalinimas = false;
-    int lpp = 50;
-    QString reportFont = QStringLiteral("Times New Roman");
-    QString nps = QStringLiteral("640");
-    int asCnt = 0;
-    bool byList = true;
-};
-
-ITSettingsData &ITSettings();
-// Reads section ITURTAS of the given settings file into ITSettings().
-void ReadITSettings(const QString &pdbPath);
+// The options of section ITURTAS are read into core::session().fixedAssets.
 
 // Set by the fixed-asset commands before they open a window.
 QString &FixedAssetWindowName();

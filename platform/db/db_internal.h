@@ -88,7 +88,7 @@ private:
         quint64 dev = 0;
         quint64 ino = 0;
     };
-    void detach(size_t i);
+    bool detach(size_t i);  // false while a running statement uses it
     void finalizeCache();
     sqlite3 *db_ = nullptr;
     QString tempDir_;

@@ -276,7 +276,10 @@ QString Session::acquire(const QString &folder, bool create) {
             ++a.refs;
             return a.alias;
         }
-        detach(i);
+        if (!detach(i)) {
+            ++a.refs;
+            return a.alias;
+        }
         break;
     }
     if (!exists && !create)
@@ -286,10 +289,8 @@ QString Session::acquire(const QString &folder, bool create) {
 
     if (attached_.size() >= 10) {
         for (size_t i = attached_.size(); i-- > 0;) {
-            if (attached_[i].refs == 0 && txLevel == 0) {
-                detach(i);
+            if (attached_[i].refs == 0 && txLevel == 0 && detach(i))
                 break;
-            }
         }
         if (attached_.size() >= 10)
             fail(ErrorCode::DirBusy, QStringLiteral("Too many folders in use at once"));
@@ -373,14 +374,19 @@ QString Session::folderOfAlias(const QString &alias) const {
     return QString();
 }
 
-void Session::detach(size_t i) {
+bool Session::detach(size_t i) {
     finalizeCache();
     QByteArray alias = attached_[i].alias.toUtf8();
-    attached_.erase(attached_.begin() + i);
     char *err = nullptr;
-    sqlite3_exec(db_, ("DETACH DATABASE \"" + alias + '"').constData(), nullptr, nullptr, &err);
+    int rc = sqlite3_exec(db_, ("DETACH DATABASE \"" + alias + '"').constData(), nullptr, nullptr, &err);
     if (err)
         sqlite3_free(err);
+    // Still in use by a running statement: it stays attached (and its alias
+    // taken) until a later detach succeeds.
+    if (rc != SQLITE_OK)
+        return false;
+    attached_.erase(attached_.begin() + i);
+    return true;
 }
 
 void Session::detachIfUnused(const QString &folder) {
