@@ -104,12 +104,7 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
     }
 }
 
-// Table by table: the engine's folder-wide drop fails on a folder that is not
-// attached yet (it attaches inside its own transaction).
-void DeleteIndexFiles(const QString &folder) {
-    for (const QString &table : db::Folder::listTables(folder, QStringLiteral("*")))
-        db::Folder::dropAllIndexes(folder, table);
-}
+void DeleteIndexFiles(const QString &folder) { db::Folder::dropAllIndexesInFolder(folder); }
 
 bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
                     RebuildProgress *progress) {

@@ -750,6 +750,8 @@ void Table::setIndexFields(const QString &fieldList) {
     QStringList want = fieldList.split(u';', Qt::SkipEmptyParts);
     for (QString &w : want)
         w = w.trimmed();
+    if (want.isEmpty())
+        return setIndex(QString());
     int best = -1;
     for (int i = 0; i < d->info.def.indexes.size(); ++i) {
         const IndexDef &ix = d->info.def.indexes[i];

@@ -208,3 +208,29 @@ TEST_F(CatalogTest, StructuralChangeOfAnOpenTableIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder is attached inside the operation's transaction, where SQLite
+// refuses to change the journal settings.
+TEST(FolderAttach, DropAllIndexesInFolderNotAttachedYet) {
+    QTemporaryDir dir;
+    db::TableDef def;
+    db::FieldDef f;
+    f.name = "A";
+    f.type = db::FieldType::Integer;
+    def.fields << f;
+    db::IndexDef primary;
+    primary.name = "A";
+    primary.fields = QStringList{"A"};
+    primary.primary = true;
+    primary.unique = true;
+    def.indexes << primary;
+    db::Folder::createTable(dir.path(), "t.db", def);
+    db::Folder::release(dir.path());
+    EXPECT_NO_THROW(db::Folder::dropAllIndexesInFolder(dir.path()));
+    EXPECT_TRUE(db::Folder::tableDef(dir.path(), "t.db").indexes.isEmpty());
+    db::Folder::release(dir.path());
+}
+
+}  // namespace
