@@ -3,6 +3,7 @@
 // made, and runs the message loop; the database is chosen and opened at the
 // main window's first activation.
 #include "app/module_hooks.h"
+#include "core/dates.h"
 #include "core/dialogs.h"
 #include "core/error_messages.h"
 #include "core/form_registry.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv) {
 
     core::TPforma mainWindow;
     core::createSharedDialogs();
+    core::dialogHooks().normalizeDate = core::NormalizeDateToDotFormat;
     core::messageHooks().activeWindowCaption = [&mainWindow] {
         return core::mdiChildCaption(mainWindow.mdiArea());
     };

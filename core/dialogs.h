@@ -4,15 +4,21 @@
 // DialogPrompter to see them in these windows.
 #pragma once
 
+#include "core/lookups.h"
 #include "core/prompter.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace db {
+class Table;
+}
 
 namespace core {
 
@@ -81,15 +87,63 @@ public:
     QPushButton *CancelBtn;
     QPushButton *AtsiBtn;
 
+    ~TPranDlg() override;
+
     // Yes, No, Cancel, or Closed when closed from the title bar.
     Answer ask(const QString &caption, const QString &text);
+
+    // ---- ledger posting (ledger_posting.cpp); runs in the caller's transaction
+    // History number of the last bh1.db row written in this run (0 before).
+    int LastHistoryNumber = 0;
+    // Replaces an operation of the same type and number (to the history tables,
+    // its amounts out of the turnovers) and writes the new header.
+    void WriteOperationHeader(int Dtip, int Dnum, const QString &Odata, const QString &Rdata,
+                              const QString &Koment, const QString &Dokumentas);
+    // Adds an entry line (equal keys add up) and its amount to the month's turnover.
+    void PostOperationLine(int Dtip, int Dnum, const QString &Bsask, const QString &Tekstas,
+                           const QString &Pkodas, int Sapoz, const QString &Rdata, double Suma,
+                           const QString &Projekt, const QString &Objekt);
+    void FlagOperationHeader(int Dtip, int Dnum);
+    // Moves the operation's lines to bh2.db and takes them out of the turnovers.
+    void MoveOperationLinesToHistory(int Dtip, int Dnum);
+    // Closes every cached table; the next service opens it again.
+    void CloseLookupTables();
+
+    // ---- reference look-ups (lookups.cpp)
+    bool LookupFound = false;
+    CurrentClientRecord CurrentClient;
+    CurrentEmployeeRecord CurrentEmployee;
+    QString CurrentPriceListName;
+    CurrentPaymentMethodRecord CurrentPaymentMethod;
+    CurrentPaymentTermRecord CurrentPaymentTerm;
+    CurrentDepartmentRecord CurrentDepartment;
+    CurrentGoodsRecord CurrentGoods;
+
+    QString GetClientField(int code, const QString &fieldName);
+    void FindClient(int code);
+    void FindEmployee(int code);
+    void FindPriceList(int number);
+    void FindPaymentMethod(int code);
+    void FindPaymentTerm(const QString &code);
+    void FindDepartment(int code);
+    void FindGoodsItem(int code);
+    void CheckProject(int code);
+    void CheckObject(int code);
+
+    struct Tables;  // the cached cursors
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
 
 private:
+    void moveLinesToHistory(int Dtip, int Dnum, int historyNumber);
+    // A cached table (CachedTable), pointed at the data folder and open, on its index.
+    db::Table &cachedTable(int which);
+
     Answer answer_ = Answer::Closed;
+    static void destroyTables(Tables *t);
+    std::unique_ptr<Tables, void (*)(Tables *)> tables_{nullptr, &TPranDlg::destroyTables};
 };
 
 // The message window with a picture.

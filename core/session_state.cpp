@@ -30,4 +30,13 @@ void allowAllModuleRights() {
         g_session.rights[m] = QString(kRightsLength, QLatin1Char('1'));
 }
 
+void setCurrentUser(const CurrentUserRecord &user) {
+    g_session.CurrentUser = user;
+    g_session.userId = user.UserID;
+    g_session.userName = user.UserName;
+    g_session.userPassword.clear();
+    g_session.userMode = user.UserMode;
+    for (int m = 0; m < 7; ++m) g_session.rights[m] = user.M[m];
+}
+
 }  // namespace core

@@ -37,6 +37,17 @@ enum RightsModule {
 
 constexpr int kRightsLength = 160;
 
+// The logged-in user's row of Secure.db as the log-on copied it. No password
+// is kept: the log-on compares the typed one with the stored hash only.
+struct CurrentUserRecord {
+    int UserID = 0;      // the number documents and the ledger history record
+    QString UserName;
+    int UserMode = 1;    // 0 supervisor, 1 accountant
+    int AccessLevel = 0; // module mask, bit 1 ledger ... bit 64 contracts
+    std::array<QString, 7> M;  // M[0] is M1
+    bool Confirmed = false;    // a name and password have matched
+};
+
 struct SessionState {
     // The open database; dataFolder is empty while none is open.
     QString dataFolder;
@@ -49,6 +60,20 @@ struct SessionState {
     QString ActiveFormName;
     QString OpenModeText;
     QString DefinitionListCode;
+    // Request flags of a window that edits one record: start a new record,
+    // copying the current one; the window clears them when it takes them.
+    int NewRecordRequested = 0;
+    int CopyRequested = 0;
+    // Further values a menu command hands to the window it opens.
+    QString ListKindText;        // "", "@@@1A" or "@@@6A" for the invoice lists
+    QString ListIndexText;       // index the opened list starts on ("FaktNr")
+    int RequestedWindowKind = -1;  // kind of the window opened next; -1 none
+    int PaymentOrderPrintFlag = 0;
+    int CashReceiptFlag = 0;     // new sales invoice: 1 cash receipt, 0 invoice
+    bool SalesParametersSwitch = false;  // TPardfPar serves sales (else purchases)
+    QString FixedAssetWindowName;
+    int PeriodDialogConfirmed = 0;
+    int ProductionVariant = 0;   // MedzN of Gamparam.db; above 0 the second window set
 
     QString CurrentModuleName = QStringLiteral("Didžioji knyga");
     QString reportPeriodLabel = QStringLiteral("Ataskaitinis laikotarpis :  ");
@@ -62,6 +87,7 @@ struct SessionState {
     int userMode = 1;  // 0 supervisor, 1 accountant, 2 logged off at a switch
     bool automaticLogon = false;
     std::array<QString, RightsCount> rights;
+    CurrentUserRecord CurrentUser;
 
     // Read at the main window's first activation.
     FixedAssetOptions fixedAssets;
@@ -84,5 +110,9 @@ void setInitialRights();
 // Every character of the seven module strings '1' (a switch with automatic
 // logon); the rent-and-budget string is left as it is.
 void allowAllModuleRights();
+
+// Makes `user` the logged-in user: CurrentUser, and the user number, name,
+// mode and the seven module rights strings above. userPassword is emptied.
+void setCurrentUser(const CurrentUserRecord &user);
 
 }  // namespace core

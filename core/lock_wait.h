@@ -1,0 +1,52 @@
+// Waiting for a table or record lock that another user holds, before a
+// document changes shared tables. A wait probes for about five seconds, then
+// asks the user whether to keep waiting.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+
+namespace db {
+class Table;
+}
+
+namespace core {
+
+// Probes per series before the question is asked.
+constexpr int kLockProbesPerSeries = 10;
+
+// Pause after a locked probe (500 ms); tests shorten it.
+int lockProbeIntervalMs();
+void setLockProbeIntervalMs(int ms);
+
+// One probe of the table's current record: true when another cursor (of this
+// or another process) holds its lock, or when this cursor itself is editing it.
+// Engine errors propagate.
+bool IsRecordLockedByOther(db::Table &table);
+
+// True when the table (or record) is still locked and the user chose not to
+// retry; false when it is free or a probe failed.
+bool WaitForTableUnlock(db::Table &table);
+bool WaitForRecordUnlock(db::Table &table);
+
+// The lock-wait window, made once at start-up. Its table of lock marks
+// "uzrakintitable.db" is only cleaned: the user's rows go when the program
+// closes.
+class TfUzrakintiTable : public QDialog {
+public:
+    explicit TfUzrakintiTable(QWidget *parent = nullptr);
+    ~TfUzrakintiTable() override;
+
+    QLabel *Label1;
+    std::unique_ptr<db::Table> UzrakTable;
+
+    // Deletes the rows of userName from the data folder's lock marks; nothing
+    // when the folder has no such table.
+    void DeleteUserLockMarks(const QString &dataFolder, const QString &userName);
+};
+
+}  // namespace core

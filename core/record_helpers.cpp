@@ -1,0 +1,311 @@
+#include "core/record_helpers.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QTableView>
+
+#include <map>
+
+#include "core/app_paths.h"
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+
+namespace core {
+
+namespace {
+
+bool isSentinel(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toLongLong() == NoValueSentinel && v.toDouble() == double(NoValueSentinel);
+    default:
+        return false;
+    }
+}
+
+// Positions of the named fields; an unknown name raises the engine's error.
+QList<int> namedFieldPositions(db::Table &table, const QString &fieldNames) {
+    QList<int> out;
+    for (const QString &name : fieldNames.split(u';', Qt::SkipEmptyParts))
+        out << table.field(name.trimmed()).position();
+    return out;
+}
+
+void checkFieldCount(db::Table &table) {
+    if (table.fieldCount() > kMaxDuplicatedFields)
+        throw TooManyFieldsError();
+}
+
+TMemoryTableRecord readRecord(db::Table &table) {
+    TMemoryTableRecord r;
+    const int n = table.fieldCount();
+    r.values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r.values << table.fieldByPos(i).asString();
+    return r;
+}
+
+// Assumes the table is in insert state.
+void writeRecord(db::Table &table, const TMemoryTableRecord &r) {
+    for (int i = 0; i < r.values.size(); ++i) {
+        db::Field f = table.fieldByPos(i);
+        if (f.type() == db::FieldType::AutoInc)
+            continue;  // a copied counter would repeat the original's key
+        if (r.values[i].isEmpty())
+            f.clear();
+        else
+            f.setAsString(r.values[i]);
+    }
+}
+
+void setNamedFields(db::Table &table, const QList<int> &positions, const QVariantList &values,
+                    bool sentinelClears) {
+    for (int i = 0; i < positions.size() && i < values.size(); ++i) {
+        db::Field f = table.fieldByPos(positions[i]);
+        if (isSentinel(values[i])) {
+            if (sentinelClears)
+                f.clear();
+        } else {
+            f.setValue(values[i]);
+        }
+    }
+}
+
+std::map<int, std::function<void()>> &closers() {
+    static std::map<int, std::function<void()>> m;
+    return m;
+}
+int g_nextCloserId = 1;
+
+}  // namespace
+
+TooManyFieldsError::TooManyFieldsError() : std::runtime_error("Lentelėje per daug laukų.") {}
+
+void DuplicateCurrentRecord(db::Table &table, const QString &fieldNames, const QVariantList &values) {
+    const QList<int> positions = namedFieldPositions(table, fieldNames);
+    checkFieldCount(table);
+    const TMemoryTableRecord r = readRecord(table);
+    table.append();
+    writeRecord(table, r);
+    setNamedFields(table, positions, values, true);
+}
+
+void DuplicateAllRecords(db::Table &table, const QString &fieldNames, const QVariantList &values) {
+    const QList<int> positions = namedFieldPositions(table, fieldNames);
+    checkFieldCount(table);
+    if (table.isEmpty())
+        return;
+    // New records get row ids above every existing one, so the walk copies
+    // only the records that were there before it began, without holding them
+    // all in memory.
+    qint64 lastOriginal = 0;
+    for (table.first(); !table.eof(); table.next())
+        lastOriginal = std::max(lastOriginal, table.bookmark().rid);
+
+    // A second cursor writes, so the walk keeps its place; a cursor that holds
+    // the table exclusively writes itself and returns to its place each time.
+    db::Table writer(table.folder(), table.tableName());
+    bool ownWriter = true;
+    try {
+        writer.open();
+    } catch (const db::DbError &e) {
+        if (e.code() != db::ErrorCode::TableBusy)
+            throw;
+        ownWriter = false;
+    }
+    db::Table &out = ownWriter ? writer : table;
+    db::Transaction tx;
+    for (table.first(); !table.eof(); table.next()) {
+        const db::Bookmark here = table.bookmark();
+        if (here.rid > lastOriginal)
+            continue;
+        const TMemoryTableRecord r = readRecord(table);
+        out.append();
+        writeRecord(out, r);
+        setNamedFields(out, positions, values, false);
+        out.post();
+        if (!ownWriter)
+            table.gotoBookmark(here);
+    }
+    tx.commit();
+    if (ownWriter)
+        writer.close();
+    table.refresh();
+    table.first();
+}
+
+void CopyTableByFieldNames(db::Table &source, db::Table &target) {
+    if (!source.isOpen())
+        source.open();
+    if (!target.isOpen())
+        target.open();
+    QList<QPair<int, int>> pairs;  // target position, source position
+    for (int i = 0; i < target.fieldCount(); ++i) {
+        const int s = source.fieldPos(target.fieldByPos(i).name());
+        if (s >= 0)
+            pairs.append({i, s});
+    }
+    {
+        db::Transaction tx;
+        for (; !source.eof(); source.next()) {
+            target.append();
+            for (const auto &p : pairs) {
+                try {
+                    const QString text = source.fieldByPos(p.second).asString();
+                    if (text.isEmpty())
+                        target.fieldByPos(p.first).clear();
+                    else
+                        target.fieldByPos(p.first).setAsString(text);
+                } catch (const db::DbError &) {
+                    target.fieldByPos(p.first).clear();
+                }
+            }
+            target.post();
+        }
+        tx.commit();
+    }
+    source.close();
+    target.close();
+}
+
+void AppendDefaultDocumentForms(const QString &dataFolder) {
+    const QString uninst = QDir(programFolder()).filePath(QStringLiteral("Uninst__.___"));
+    const QStringList forms{QStringLiteral("dokum1.db"), QStringLiteral("dokum2.db")};
+    try {
+        for (const QString &f : forms) {
+            if (!db::Folder::tableExists(uninst, f) || !db::Folder::tableExists(dataFolder, f))
+                return;
+        }
+        for (const QString &f : forms) {
+            db::Table source(uninst, f);
+            db::Table target(dataFolder, f);
+            CopyTableByFieldNames(source, target);
+        }
+    } catch (const std::exception &) {
+        // A new database simply starts without the default forms.
+    }
+}
+
+void PackAllTables(const QString &dataFolder) {
+    const QString folder = dataFolder.isEmpty() ? session().dataFolder : dataFolder;
+    if (folder.isEmpty())
+        return;
+    for (const QString &t : db::Folder::listTables(folder, QStringLiteral("*.db")))
+        db::Folder::pack(folder, t);
+}
+
+int addCachedLookupCloser(std::function<void()> closer) {
+    const int id = g_nextCloserId++;
+    closers().emplace(id, std::move(closer));
+    return id;
+}
+
+void removeCachedLookupCloser(int id) { closers().erase(id); }
+
+void CloseCachedLookupTables() {
+    // A closer may remove itself; walk a copy of the ids.
+    std::vector<int> ids;
+    for (const auto &c : closers())
+        ids.push_back(c.first);
+    for (int id : ids) {
+        auto it = closers().find(id);
+        if (it != closers().end() && it->second)
+            it->second();
+    }
+}
+
+void GridGoToNextEditableCell(QWidget *grid) {
+    auto *view = qobject_cast<QTableView *>(grid);
+    if (!view || !view->model())
+        return;
+    QAbstractItemModel *model = view->model();
+    const int cols = model->columnCount();
+    const QModelIndex cur = view->currentIndex();
+    int row = cur.isValid() ? cur.row() : 0;
+    int col = cur.isValid() ? cur.column() : -1;
+    auto editable = [&](int r, int c) {
+        return !view->isColumnHidden(c) && (model->flags(model->index(r, c)) & Qt::ItemIsEditable);
+    };
+    for (;;) {
+        ++col;
+        if (col >= cols) {
+            col = 0;
+            ++row;
+        }
+        if (row >= model->rowCount()) {
+            const int newRow = model->rowCount();
+            if (!model->insertRows(newRow, 1))
+                return;
+            int c = 0;
+            while (c < cols && !editable(newRow, c))
+                ++c;
+            view->setCurrentIndex(model->index(newRow, c < cols ? c : 0));
+            return;
+        }
+        if (cols == 0)
+            return;
+        if (editable(row, col)) {
+            view->setCurrentIndex(model->index(row, col));
+            return;
+        }
+    }
+}
+
+QPoint gridCellTextOrigin(const QRect &cell, int alignment, int textWidth) {
+    const int right = cell.x() + cell.width();  // the edge past the last pixel
+    int x = cell.x() + 2;
+    if (alignment == 1)
+        x = right - 2 - textWidth;
+    else if (alignment == 2)
+        x = cell.x() + (cell.width() - textWidth) / 2 + 1;
+    return QPoint(x, cell.y() + 2);
+}
+
+void DrawGridCellText(QPainter &painter, const QRect &cell, int alignment, const QString &text) {
+    const QFontMetrics fm(painter.font());
+    const QPoint p = gridCellTextOrigin(cell, alignment, fm.horizontalAdvance(text));
+    painter.drawText(p.x(), p.y() + fm.ascent(), text);
+}
+
+void DeleteFilesByMask(const QString &pathWithMask) {
+    const QFileInfo fi(pathWithMask);
+    const QString folder = fi.path();
+    const QString mask = fi.fileName();
+    try {
+        for (const QString &name : db::Folder::listFiles(folder, mask)) {
+            try {
+                db::Folder::removeFile(folder, name);
+            } catch (const std::exception &) {
+                // A file in use stays; the rest go.
+            }
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+bool BeginTextPrint(QPrinter &printer, QPainter &painter, int *unitsPerMm, int *linesPerPage,
+                    int *lineHeight) {
+    printer.setDocName(QStringLiteral("Rozarera"));
+    if (!painter.begin(&printer))
+        return false;
+    QFont font(companySettings().printFontName);
+    font.setPointSize(10);
+    painter.setFont(font);
+    QString sample;
+    for (int c = 32; c <= 255; ++c)
+        sample += QChar(c);
+    const int height = painter.fontMetrics().boundingRect(sample).height();
+    *unitsPerMm = painter.device()->width() / 210;
+    *lineHeight = height;
+    *linesPerPage = painter.device()->height() / (height + 2);
+    return true;
+}
+
+}  // namespace core

@@ -1,0 +1,107 @@
+// Small shared operations on texts and numbers: the Lithuanian letters of old
+// DOS files, padding and replacing, work-table names, and the SQL condition of
+// a user's list of values and ranges.
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+class Query;
+}
+
+namespace core {
+
+// ---- code pages: only the 18 Lithuanian letters change, every other byte passes
+QByteArray DosToWin1257(const QByteArray &bytes);
+QByteArray Win1257ToDos(const QByteArray &bytes);
+// Text of an old DOS file, and text written for one.
+QString fromDosLt(const QByteArray &bytes);
+QByteArray toDosLt(const QString &text);
+// a-z and the small Lithuanian letters raised; everything else unchanged.
+QString UpperCaseLt(const QString &text);
+
+// ---- numbers
+// The text as a number ('.' or ',' as decimal separator), else the default.
+double StrToFloatDef(const QString &text, double def);
+// The number text formatted with a mask such as "0.00" or "#,##0.000": the
+// decimals after the point, digit groups when the mask holds ','. Empty for
+// an empty text or one that is not a number.
+QString FormatNumberText(const QString &numberText, const QString &mask);
+
+// ---- padding and replacing
+QString PadRight(const QString &text, int length);
+QString PadLeftWith(const QString &text, const QString &pad, int length);
+QString PadWith(const QString &text, const QString &pad, int count, int side);
+// Fixed-width printing: Width - length pairs of blanks in front (one more
+// pair for a leading '-').
+QString PadNumberLeft(const QString &text, int width);
+// At most n characters, cut after the last separator (blank, '"', '.', ',', ';')
+// near the end.
+QString TruncateAtWord(const QString &text, int n);
+
+enum ReplaceFlags { ReplaceAllFlag = 1, IgnoreCaseFlag = 2 };
+QString ReplaceText(const QString &text, const QString &find, const QString &replace, int flags);
+QString ReplaceFirstIgnoreCase(const QString &text, const QString &find, const QString &replace);
+// Every occurrence replaced until none is left; a replacement that itself
+// holds the searched text is done in one pass instead of looping forever.
+QString ReplaceAll(const QString &find, const QString &replace, const QString &text);
+QString RemoveBlanks(const QString &text);
+int FindFirstOfChars(const QString &set, const QString &text);  // 1-based; 0 none
+// "a-b" or "a:b" split at the last '-' or ':'; a text without them goes to
+// both; an empty text leaves both unchanged. Each end cut to its capacity.
+void SplitRange(const QString &text, QString *first, int firstCap, QString *second, int secondCap);
+
+// ---- names and files
+// Hour, minute and second unpadded (9:05:07 -> "957"), then '_' and a number
+// that grows with every call, so every work table named with it is unique in
+// the process even for two windows opened within one second.
+QString TimeTag();
+// The code character after current in 1-9, A-Z; "0" after the last. Always true.
+bool NextCodeCharacter(QChar current, QChar *next);
+QString AddTrailingBackslash(const QString &path);  // with the platform's separator
+QString ProgramFolder();
+
+// ---- documents and forms
+struct DocumentCommentTemplates {
+    QString contract = QStringLiteral("Pagal [Data] sutartį Nr. [Numeris]");
+    QString order = QStringLiteral("Pagal [Data] užsakymą Nr. [Numeris]");
+};
+// The templates kept by the contract and order settings.
+DocumentCommentTemplates &documentCommentTemplates();
+QString FillDocumentComment(const QString &date, const QString &number, const QString &comment,
+                            bool fromOrder);
+QString PirkPardCondition(int kind);
+QString CleanNameForTaxForm(const QString &text);
+
+// ---- SQL of a value list
+// Lines of SQL text holding only checked field names, keywords and '?'
+// placeholders; the values typed by the user are in binds, in placeholder order.
+struct SqlLines {
+    QStringList lines;
+    QVariantList binds;
+    QString sql() const { return lines.join(QString()); }
+    bool isEmpty() const { return lines.isEmpty(); }
+};
+
+// A value list typed by the user (items separated by ',' or ';', "a-b" or
+// "a:b" a range) as a condition on field: " (", one line per item, ") ".
+// A non-empty quote marks text values (blanks removed from the items); without
+// it the values are bound as numbers where they read as numbers. Throws
+// std::invalid_argument when field is not a plain (optionally qualified) name.
+SqlLines BuildValueListCondition(const QString &field, const QString &valueList, const QString &quote);
+// Adds " and " and the condition when the value list is not empty.
+void AppendValueListCondition(const QString &field, const QString &valueList, const QString &quote,
+                              SqlLines *target);
+void AppendLines(SqlLines *target, const SqlLines &list);
+void AppendLines(QStringList *target, const QStringList &list);
+// Prepares the query with the text and binds the values (positional).
+void PrepareWithBinds(db::Query &query, const SqlLines &sql);
+
+// Returns after ms milliseconds, processing window messages meanwhile.
+void WaitMilliseconds(int ms);
+
+}  // namespace core

@@ -1,0 +1,262 @@
+#include "core/record_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include "services_test_support.h"
+
+namespace {
+
+using servicestest::appendRow;
+using servicestest::field;
+using servicestest::rows;
+
+const QString kLines = QStringLiteral("eilutes.db");
+
+class RecordHelpers : public servicestest::Company {
+protected:
+    void SetUp() override {
+        Company::SetUp();
+        db::TableDef def;
+        def.fields << field("Dnum", db::FieldType::Integer) << field("Eil", db::FieldType::Integer)
+                   << field("Pav", db::FieldType::Alpha, 20) << field("Suma", db::FieldType::Number)
+                   << field("Data", db::FieldType::Date);
+        def.indexes << servicestest::primary({"Dnum", "Eil"});
+        db::Folder::createTable(dataFolder(), kLines, def);
+    }
+    void addLines() {
+        appendRow(dataFolder(), kLines, {1, 1, "Pienas", 1.25, "2026.01.05"});
+        appendRow(dataFolder(), kLines, {1, 2, "Duona", 0.8, "2026.01.05"});
+        appendRow(dataFolder(), kLines, {1, 3, "", 3, "2026.01.06"});
+    }
+};
+
+TEST_F(RecordHelpers, DuplicateCurrentRecordSetsNamedFieldsAndLeavesCopyUnposted) {
+    addLines();
+    struct Case {
+        QString names;
+        QVariantList values;
+        QString expected;
+    } cases[] = {
+        {"Eil", {7}, "1|7|Duona|0.8|2026.01.05"},
+        {"Dnum;Pav", {2, "Sviestas"}, "2|2|Sviestas|0.8|2026.01.05"},
+        {"Dnum;Pav;Suma", {3, int(core::NoValueSentinel), core::NoValueSentinel}, "3|2|||2026.01.05"},
+    };
+    for (const Case &c : cases) {
+        db::Table t(dataFolder(), kLines);
+        t.open();
+        ASSERT_TRUE(t.findKey({1, 2}));
+        core::DuplicateCurrentRecord(t, c.names, c.values);
+        EXPECT_EQ(t.state(), db::Table::State::Insert) << c.names.toStdString();
+        t.post();
+        QStringList r;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            r << t.fieldByPos(i).asString();
+        EXPECT_EQ(r.join('|'), c.expected) << c.names.toStdString();
+    }
+    EXPECT_EQ(rows(dataFolder(), kLines).size(), 6);
+}
+
+TEST_F(RecordHelpers, DuplicateAllRecordsCopiesEachOnceAndSentinelKeepsValue) {
+    addLines();
+    db::Table t(dataFolder(), kLines);
+    t.open();
+    core::DuplicateAllRecords(t, "Dnum;Pav", {9, core::NoValueSentinel});
+    EXPECT_EQ(rows(dataFolder(), kLines),
+              (QStringList{"1|1|Pienas|1.25|2026.01.05", "1|2|Duona|0.8|2026.01.05", "1|3||3|2026.01.06",
+                           "9|1|Pienas|1.25|2026.01.05", "9|2|Duona|0.8|2026.01.05", "9|3||3|2026.01.06"}));
+    EXPECT_EQ(t.recNo(), 1);
+
+    // Only the records in the cursor's range are copied.
+    t.setRange({9}, {9});
+    core::DuplicateAllRecords(t, "Dnum", {10});
+    t.cancelRange();
+    EXPECT_EQ(t.recordCount(), 9);
+}
+
+TEST_F(RecordHelpers, DuplicateAllRecordsThroughAnExclusiveCursor) {
+    addLines();
+    db::Table t(dataFolder(), kLines);
+    t.open(db::OpenMode::Exclusive);
+    core::DuplicateAllRecords(t, "Dnum", {4});
+    t.close();
+    EXPECT_EQ(rows(dataFolder(), kLines).size(), 6);
+    EXPECT_EQ(rows(dataFolder(), kLines).last(), QStringLiteral("4|3||3|2026.01.06"));
+}
+
+TEST_F(RecordHelpers, DuplicateAllRecordsOfEmptyTableChangesNothing) {
+    db::Table t(dataFolder(), kLines);
+    t.open();
+    core::DuplicateAllRecords(t, "Dnum", {2});
+    EXPECT_TRUE(rows(dataFolder(), kLines).isEmpty());
+}
+
+TEST_F(RecordHelpers, TableOfSixtyOneFieldsIsRefusedByBothDuplications) {
+    db::TableDef def;
+    for (int i = 1; i <= 61; ++i)
+        def.fields << field(QStringLiteral("F%1").arg(i), db::FieldType::Integer);
+    db::Folder::createTable(dataFolder(), "platus.db", def);
+    QVariantList row;
+    for (int i = 1; i <= 61; ++i)
+        row << i;
+    appendRow(dataFolder(), "platus.db", row);
+    db::Table t(dataFolder(), "platus.db");
+    t.open();
+    try {
+        core::DuplicateCurrentRecord(t, "F1", {5});
+        FAIL() << "no exception";
+    } catch (const core::TooManyFieldsError &e) {
+        EXPECT_STREQ(e.what(), "Lentelėje per daug laukų.");
+    }
+    EXPECT_EQ(t.state(), db::Table::State::Browse);
+    EXPECT_THROW(core::DuplicateAllRecords(t, "F1", {5}), core::TooManyFieldsError);
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_F(RecordHelpers, UnknownFieldNameRaisesTheEngineError) {
+    addLines();
+    db::Table t(dataFolder(), kLines);
+    t.open();
+    EXPECT_THROW(core::DuplicateCurrentRecord(t, "Nera", {1}), db::DbError);
+    EXPECT_EQ(t.state(), db::Table::State::Browse);
+}
+
+TEST_F(RecordHelpers, CopyTableByFieldNamesCopiesSameNamedFieldsFromCurrentRecord) {
+    addLines();
+    db::TableDef def;
+    // Pav is a number here: texts that do not convert stay blank.
+    def.fields << field("Kita", db::FieldType::Alpha, 5) << field("Suma", db::FieldType::Number)
+               << field("Pav", db::FieldType::Number) << field("Eil", db::FieldType::Integer);
+    db::Folder::createTable(dataFolder(), "kopija.db", def);
+    db::Table source(dataFolder(), kLines);
+    source.open();
+    source.next();  // from the second record on
+    db::Table target(dataFolder(), "kopija.db");
+    core::CopyTableByFieldNames(source, target);
+    EXPECT_FALSE(source.isOpen());
+    EXPECT_FALSE(target.isOpen());
+    EXPECT_EQ(rows(dataFolder(), "kopija.db"), (QStringList{"|0.8||2", "|3||3"}));
+}
+
+TEST_F(RecordHelpers, DefaultFormsAreAddedOnlyWhenAllFourTablesExist) {
+    db::TableDef def;
+    def.fields << field("Kodas", db::FieldType::Integer) << field("Pav", db::FieldType::Alpha, 20);
+    const QString uninst = QDir(programFolder()).filePath("Uninst__.___");
+    QDir().mkpath(uninst);
+    for (const QString &t : {QStringLiteral("dokum1.db"), QStringLiteral("dokum2.db")}) {
+        db::Folder::dropTable(uninst, t);
+        db::Folder::createTable(uninst, t, def);
+        appendRow(uninst, t, {1, t});
+        db::Folder::dropTable(dataFolder(), t);
+    }
+    db::Folder::createTable(dataFolder(), "dokum1.db", def);
+    core::AppendDefaultDocumentForms(dataFolder());
+    EXPECT_TRUE(rows(dataFolder(), "dokum1.db").isEmpty());
+
+    db::Folder::createTable(dataFolder(), "dokum2.db", def);
+    core::AppendDefaultDocumentForms(dataFolder());
+    EXPECT_EQ(rows(dataFolder(), "dokum1.db"), QStringList{"1|dokum1.db"});
+    EXPECT_EQ(rows(dataFolder(), "dokum2.db"), QStringList{"1|dokum2.db"});
+    db::Folder::release(uninst);
+}
+
+TEST_F(RecordHelpers, PackAllTablesKeepsTheRows) {
+    addLines();
+    core::PackAllTables();
+    EXPECT_EQ(rows(dataFolder(), kLines).size(), 3);
+}
+
+TEST(FilesByMask, DeletesMatchingFilesAndTablesOnly) {
+    QTemporaryDir dir;
+    for (const char *name : {"a.txt", "b.TXT", "c.dat"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir(dir.path()).mkdir("d.txt");
+    db::TableDef def;
+    def.fields << field("A", db::FieldType::Integer);
+    db::Folder::createTable(dir.path(), "darbo.db", def);
+    core::DeleteFilesByMask(dir.filePath("*.txt"));
+    core::DeleteFilesByMask(dir.filePath("*.db"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.TXT")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("c.dat")));
+    EXPECT_TRUE(QDir(dir.filePath("d.txt")).exists());
+    EXPECT_FALSE(db::Folder::tableExists(dir.path(), "darbo.db"));
+    db::Folder::release(dir.path());
+}
+
+TEST(CachedLookupTables, EveryRegisteredCloserRunsUntilRemoved) {
+    int a = 0, b = 0;
+    const int ia = core::addCachedLookupCloser([&] { ++a; });
+    const int ib = core::addCachedLookupCloser([&] { ++b; });
+    core::CloseCachedLookupTables();
+    core::removeCachedLookupCloser(ia);
+    core::CloseCachedLookupTables();
+    core::removeCachedLookupCloser(ib);
+    core::CloseCachedLookupTables();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+}
+
+TEST(GridEnterWalk, MovesToNextEditableCellAndAppendsPastTheEnd) {
+    struct Case {
+        int row, col, wantRow, wantCol, wantRows;
+    } cases[] = {
+        {0, 0, 0, 2, 2},  // column 1 is read-only
+        {0, 2, 1, 0, 2},  // next row
+        {1, 2, 2, 0, 3},  // past the last row: a new row
+    };
+    for (const Case &c : cases) {
+        QStandardItemModel model(2, 3);
+        for (int r = 0; r < 2; ++r) {
+            auto *readOnly = new QStandardItem;
+            readOnly->setEditable(false);
+            model.setItem(r, 1, readOnly);
+        }
+        QTableView view;
+        view.setModel(&model);
+        view.setCurrentIndex(model.index(c.row, c.col));
+        core::GridGoToNextEditableCell(&view);
+        EXPECT_EQ(view.currentIndex().row(), c.wantRow) << c.row << "," << c.col;
+        EXPECT_EQ(view.currentIndex().column(), c.wantCol) << c.row << "," << c.col;
+        EXPECT_EQ(model.rowCount(), c.wantRows);
+    }
+    QWidget notAGrid;
+    core::GridGoToNextEditableCell(&notAGrid);  // left alone
+}
+
+TEST(GridCellText, OriginByAlignment) {
+    const QRect cell(10, 20, 101, 18);
+    EXPECT_EQ(core::gridCellTextOrigin(cell, 0, 40), QPoint(12, 22));
+    EXPECT_EQ(core::gridCellTextOrigin(cell, 1, 40), QPoint(111 - 2 - 40, 22));
+    EXPECT_EQ(core::gridCellTextOrigin(cell, 2, 40), QPoint(10 + 30 + 1, 22));  // 61 / 2 rounds down
+}
+
+TEST(TextPrint, MetricsOfTheA4Page) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("t.pdf"));
+    printer.setResolution(300);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter;
+    int perMm = 0, lines = 0, height = 0;
+    ASSERT_TRUE(core::BeginTextPrint(printer, painter, &perMm, &lines, &height));
+    EXPECT_EQ(perMm, 11);  // 2480 dots across
+    EXPECT_GT(height, 30);  // 10 points at 300 dpi is about 42 dots
+    EXPECT_LT(height, 80);
+    EXPECT_EQ(lines, 3508 / (height + 2));
+    EXPECT_EQ(printer.docName(), QStringLiteral("Rozarera"));
+    painter.end();
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Small helpers shared by the tests of this folder.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "core/session_state.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+namespace servicestest {
+
+inline db::FieldDef field(const QString &name, db::FieldType type, int size = 0) {
+    db::FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.size = size;
+    return f;
+}
+
+inline db::IndexDef primary(const QStringList &fields) {
+    db::IndexDef i;
+    i.name = fields.join(u';');
+    i.fields = fields;
+    i.primary = true;
+    i.unique = true;
+    return i;
+}
+
+inline void appendRow(const QString &folder, const QString &table, const QVariantList &values) {
+    db::Table t(folder, table);
+    t.open();
+    t.appendRecord(values);
+}
+
+// Every record of the table in its primary order, fields joined by '|'.
+inline QStringList rows(const QString &folder, const QString &table) {
+    QStringList out;
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList r;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            r << t.fieldByPos(i).asString();
+        out << r.join(u'|');
+    }
+    return out;
+}
+
+// A fresh company whose folder is the open database's.
+class Company : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetSession();
+        core::session().dataFolder = dataFolder();
+    }
+    void TearDown() override {
+        core::resetSession();
+        CompanyFixture::TearDown();
+    }
+};
+
+}  // namespace servicestest
