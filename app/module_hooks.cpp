@@ -6,6 +6,9 @@
 #include "core/company_settings.h"
 #include "core/database_session.h"
 #include "core/main_window.h"
+#include "core/menu_commands.h"
+#include "core/module_menus.h"
+#include "core/users.h"
 #include "core/messages.h"
 #include "core/dialogs.h"
 #include "core/record_helpers.h"
@@ -41,6 +44,27 @@ void installModuleHooks() {
     open.closeCachedLookupTables = [] { core::CloseCachedLookupTables(); };
     core::messageHooks().setLookupFound = [](bool found) { core::PranDlg().LookupFound = found; };
     core::registerUserWindows();
+    core::menuHooks().showUsers = core::openUsersWindow;
+    core::menuHooks().indexRebuild = open.rebuildIndexes;
+    core::userHooks().applyModuleMask = [](int accessLevel) {
+        if (core::TPforma *w = core::TPforma::instance()) w->menus()->applyModuleMask(accessLevel);
+    };
+    core::userHooks().menuItems = [](int module, int menu) {
+        QList<core::RightsMenuItem> items;
+        if (core::TPforma *w = core::TPforma::instance()) {
+            for (const auto &[caption, tag] : w->menus()->rightsMenuItems(module, menu))
+                items.append(core::RightsMenuItem{caption, tag});
+        }
+        return items;
+    };
+    core::menuHooks().afterModuleSwitch = [](core::Module m) {
+        if (m == core::Module::Production) {
+            fixedassets::FixedAssetCompanyTitle() = core::companySettings().company.IMPAV;
+            fixedassets::FixedAssetBalancesOpen() = false;
+        } else if (m == core::Module::ShortTerm) {
+            fixedassets::ReadITSettings();
+        }
+    };
     maintenance::setAppendDefaultDocumentForms(core::AppendDefaultDocumentForms);
 
     core::DatabaseSessionHooks &session = core::databaseSessionHooks();

@@ -68,6 +68,19 @@ bool automaticLogonOf(const QString &pdbPath) {
     return f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 0) != 0;
 }
 
+void readFixedAssetOptions(const ini::IniFile &f) {
+    const QString it = QStringLiteral("ITURTAS");
+    FixedAssetOptions &fa = session().fixedAssets;
+    fa.BUDGET = f.readBool(it, QStringLiteral("BUDGET"), false);
+    fa.APVALINIMAS = f.readBool(it, QStringLiteral("APVALINIMAS"), false);
+    fa.LPP = f.readInteger(it, QStringLiteral("LPP"), 50);
+    fa.REPORTFONT =
+        f.readString(it, QStringLiteral("REPORTFONT"), QStringLiteral("Times New Roman"));
+    fa.NPS = f.readString(it, QStringLiteral("NPS"), QStringLiteral("640"));
+    fa.AS_CNT = f.readInteger(it, QStringLiteral("AS_CNT"), 0);
+    fa.BYLIST = f.readBool(it, QStringLiteral("BYLIST"), true);
+}
+
 void prepareFirstActivation() {
     SessionState &s = session();
     {
@@ -81,16 +94,7 @@ void prepareFirstActivation() {
         removeEngineLockFiles(s.workFolder);
         removeEngineLockFiles(s.dataFolder);
 
-        const QString it = QStringLiteral("ITURTAS");
-        FixedAssetOptions &fa = s.fixedAssets;
-        fa.BUDGET = f.readBool(it, QStringLiteral("BUDGET"), false);
-        fa.APVALINIMAS = f.readBool(it, QStringLiteral("APVALINIMAS"), false);
-        fa.LPP = f.readInteger(it, QStringLiteral("LPP"), 50);
-        fa.REPORTFONT =
-            f.readString(it, QStringLiteral("REPORTFONT"), QStringLiteral("Times New Roman"));
-        fa.NPS = f.readString(it, QStringLiteral("NPS"), QStringLiteral("640"));
-        fa.AS_CNT = f.readInteger(it, QStringLiteral("AS_CNT"), 0);
-        fa.BYLIST = f.readBool(it, QStringLiteral("BYLIST"), true);
+        readFixedAssetOptions(f);
         s.centuryDivider =
             f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), 30);
         // Written back so the key is always there to be edited.

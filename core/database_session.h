@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace ini {
+class IniFile;
+}
+
 namespace core {
 
 // Hooks of parts that are built elsewhere; an empty entry is skipped.
@@ -37,6 +41,9 @@ DatabaseSessionHooks &databaseSessionHooks();
 // fixed-asset options, century divider (written back), rights strings and
 // the automatic-logon flag. Then the log-on unless automatic logon is on.
 void prepareFirstActivation();
+
+// Section ITURTAS of the .pdb file into session().fixedAssets.
+void readFixedAssetOptions(const ini::IniFile &pdb);
 
 // The work folder named by SYSTEM/TempKatalogas, else "Temp" in the program folder.
 QString workFolderFromPdb(const QString &pdbPath);

@@ -15,7 +15,7 @@ struct FormRegistry::Impl {
         QString name;
         FormKind kind = FormKind::N;
         FormFactory factory;
-        QPointer<QWidget> single;  // the live window of an "F" class
+        QList<QPointer<QWidget>> live;  // windows made through the registry
     };
     QStringList order;
     QHash<QString, Entry> byKey;  // lower-case name -> entry
@@ -62,36 +62,85 @@ QString FormRegistry::canonicalName(const QString &className) const {
 QStringList FormRegistry::knownNames() const { return d->order; }
 
 QWidget *FormRegistry::open(const QString &className, QMdiArea *area) {
-    auto it = d->byKey.find(Impl::key(className));
-    if (it == d->byKey.end()) {
+    auto it = d->byKey.constFind(Impl::key(className));
+    if (it != d->byKey.constEnd() && it->kind == FormKind::N) return create(className, area);
+    return openSingle(className, area);
+}
+
+namespace {
+bool checkOpenable(const QString &className, bool known, bool hasFactory, const QString &name) {
+    if (!known) {
         prompter().message(MessageKind::Error, QStringLiteral("Dėmesio"),
                            QStringLiteral("Nežinomas lango tipas: ") + className);
+        return false;
+    }
+    if (!hasFactory) {
+        showNotAvailable(name);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+QWidget *FormRegistry::openSingle(const QString &className, QMdiArea *area) {
+    auto it = d->byKey.find(Impl::key(className));
+    const bool known = it != d->byKey.end();
+    if (!checkOpenable(className, known, known && bool(it->factory), known ? it->name : QString()))
         return nullptr;
+    for (const QPointer<QWidget> &w : it->live) {
+        if (w) {
+            bringToFront(w);
+            return w;
+        }
     }
-    if (!it->factory) {
-        prompter().message(MessageKind::Information, QStringLiteral("Dėmesio"),
-                           QStringLiteral("Šis langas dar neįdiegtas: ") + it->name);
+    return create(className, area);
+}
+
+QWidget *FormRegistry::create(const QString &className, QMdiArea *area) {
+    auto it = d->byKey.find(Impl::key(className));
+    const bool known = it != d->byKey.end();
+    if (!checkOpenable(className, known, known && bool(it->factory), known ? it->name : QString()))
         return nullptr;
-    }
-    if (it->kind == FormKind::F && it->single) {
-        bringToFront(it->single);
-        return it->single;
-    }
     // The factory may re-enter the registry; keep what is needed by value.
     const FormFactory factory = it->factory;
-    const FormKind kind = it->kind;
     const QString k = it.key();
-    QWidget *w = factory(area);
-    if (w && kind == FormKind::F) d->byKey[k].single = w;
+    QWidget *w = nullptr;
+    try {
+        w = factory(area);
+    } catch (const std::exception &) {
+        // A window that fails to build stays unopened; the command goes on.
+        return nullptr;
+    }
+    if (w) {
+        QList<QPointer<QWidget>> &live = d->byKey[k].live;
+        live.removeAll(QPointer<QWidget>());
+        live.append(w);
+    }
     return w;
+}
+
+int FormRegistry::liveCount(const QString &className) const {
+    auto it = d->byKey.constFind(Impl::key(className));
+    if (it == d->byKey.constEnd()) return 0;
+    int n = 0;
+    for (const QPointer<QWidget> &w : it->live) n += w ? 1 : 0;
+    return n;
 }
 
 void FormRegistry::clearFactories() {
     for (Impl::Entry &e : d->byKey) {
         e.factory = nullptr;
-        e.single.clear();
+        e.live.clear();
         e.kind = FormKind::N;
     }
+}
+
+QString notAvailableText(const QString &what) {
+    return QStringLiteral("Ši programos dalis dar neparengta: ") + what + QLatin1Char('.');
+}
+
+void showNotAvailable(const QString &what) {
+    prompter().message(MessageKind::Information, QStringLiteral("Dėmesio"), notAvailableText(what));
 }
 
 void bringToFront(QWidget *w) {

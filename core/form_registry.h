@@ -37,10 +37,19 @@ public:
     QString canonicalName(const QString &className) const;
     QStringList knownNames() const;
 
-    // Opens the window of a class: a live "F" window is brought to the front,
-    // otherwise the factory makes one. A known class without a window yet and
-    // an unknown class get a message; the result is then null.
+    // Opens the window of a class by its registered kind: a live "F" window is
+    // brought to the front, otherwise the factory makes one. A known class
+    // without a window yet and an unknown class get a message; the result is
+    // then null.
     QWidget *open(const QString &className, QMdiArea *area);
+    // One window of the class whatever its registered kind: a live one is
+    // brought to the front, otherwise a new one is made.
+    QWidget *openSingle(const QString &className, QMdiArea *area);
+    // Always a new window. A factory that throws gives null without a message
+    // of its own.
+    QWidget *create(const QString &className, QMdiArea *area);
+    // Live windows made through the registry for the class.
+    int liveCount(const QString &className) const;
 
     // Forgets factories and open windows, keeping the known names (tests).
     void clearFactories();
@@ -51,6 +60,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The message of a known window or command that is not built yet.
+QString notAvailableText(const QString &what);
+void showNotAvailable(const QString &what);
 
 // Registers the window classes of the program as known names.
 void registerStandardFormNames();

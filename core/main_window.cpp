@@ -3,14 +3,21 @@
 #include "core/company_settings.h"
 #include "core/database_open.h"
 #include "core/database_session.h"
+#include "core/dialogs.h"
+#include "core/clock.h"
+#include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/form_registry.h"
+#include "core/menu_commands.h"
+#include "core/module_menus.h"
 #include "core/program_settings_window.h"
 #include "core/prompter.h"
+#include "core/record_toolbar.h"
 #include "core/session_state.h"
 #include "core/standing_payments.h"
 #include "maintenance/database_choice.h"
 #include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +25,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolBar>
 
 namespace core {
 namespace {
@@ -63,34 +72,47 @@ void TPforma::FormCreate() {
 }
 
 void TPforma::buildMenus() {
-    QMenu *apdor = menuBar()->addMenu(QStringLiteral("&Apdorojimas"));
-    apdor->setObjectName(QStringLiteral("Apdorojimas1"));
-    QAction *db = apdor->addAction(QStringLiteral("&3. Duomenų bazė"));
-    db->setObjectName(QStringLiteral("N3Duomenbaz1"));
-    connect(db, &QAction::triggered, this, &TPforma::N3Duomenbaz1Click);
-    QAction *params = apdor->addAction(QStringLiteral("&J. Programos parametrai"));
-    params->setObjectName(QStringLiteral("mnuProgramosParametrai"));
-    connect(params, &QAction::triggered, this, &TPforma::openProgramSettings);
-    apdor->addSeparator();
-    QAction *quit = apdor->addAction(QStringLiteral("&X. Baigti"));
-    quit->setObjectName(QStringLiteral("mnuBaigti"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    toolbar_ = new RecordToolbar(this, mdi_);
+    commands_ = std::make_unique<MenuCommands>(mdi_);
+    MenuCommands &c = *commands_;
+    c.databaseSwitch = [this] { N3Duomenbaz1Click(); };
+    c.programSettings = [this] { openProgramSettings(); };
+    c.closeAll = [this] { closeAllChildren(); };
+    c.cascade = [this] { cascade(); };
+    c.tileHorizontally = [this] { tileHorizontally(); };
+    c.tileVertically = [this] { tileVertically(); };
+    c.quit = [this] { close(); };
+    toolbar_->onHelp = [this] { commands_->run(action(QStringLiteral("help"))); };
+    toolbar_->onQuit = [this] { close(); };
+    menus_ = new ModuleMenus(menuBar(), toolbar_, commands_.get());
 
-    // Kept here until the sales menu is built; the open enables it.
-    priceLists_ = new QAction(QStringLiteral("&B. Kainoraščiai"), this);
-    priceLists_->setObjectName(QStringLiteral("mnuKainorasciai"));
+    // The cash-register buttons, shown when the workstation asks for them.
+    auto *cash = new QToolBar(this);
+    cashButtons_ = cash;
+    cash->setObjectName(QStringLiteral("Panel2"));
+    cash->setMovable(false);
+    for (const auto &[caption, receipt] : {std::pair{QStringLiteral("Kasos čekis"), 1},
+                                          std::pair{QStringLiteral("Faktūra"), 0}}) {
+        auto *b = new QPushButton(caption, cash);
+        b->setObjectName(receipt ? QStringLiteral("btnKasosCekis") : QStringLiteral("btnFaktura"));
+        const int r = receipt;
+        connect(b, &QPushButton::clicked, this, [this, r] { commands_->newSalesInvoice(r); });
+        cash->addWidget(b);
+    }
+    addToolBar(Qt::TopToolBarArea, cash);
+    cash->hide();
+    menus_->onSwitched = [this] { updateCaption(); };
+    priceLists_ = menus_->priceListsAction();
 
-    QMenu *windows = menuBar()->addMenu(QStringLiteral("&Langai"));
-    windows->setObjectName(QStringLiteral("Langai1"));
-    connect(windows->addAction(QStringLiteral("&1. Uždaryti visus langus")), &QAction::triggered,
-            this, &TPforma::closeAllChildren);
-    connect(windows->addAction(QStringLiteral("&2. Išdėstyti \"kaskada\"")), &QAction::triggered,
-            this, &TPforma::cascade);
-    connect(windows->addAction(QStringLiteral("&3. Išdėstyti horizontaliai")),
-            &QAction::triggered, this, &TPforma::tileHorizontally);
-    connect(windows->addAction(QStringLiteral("&4. Išdėstyti vertikaliai")), &QAction::triggered,
-            this, &TPforma::tileVertically);
+    const auto toolbarOff = [] { SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0); };
+    databaseSessionHooks().toolbarOff = toolbarOff;
+    dialogHooks().toolbarOff = toolbarOff;
+    databaseSessionHooks().applyMenuRights = [] {
+        if (TPforma *main = TPforma::instance()) main->applyMenuRights();
+    };
 }
+
+void TPforma::applyMenuRights() { menus_->applyRights(); }
 
 void TPforma::updateCaption() {
     if (session().dataFolder.isEmpty()) {
@@ -136,8 +158,11 @@ bool TPforma::runDatabaseChoice() {
     maintenance::TDbaz dbaz(this);
     maintenance::DatabaseChoiceActions actions;
     actions.openDatabase = [this] { OpenDatabase(); };
-    actions.afterOpen = [] {
+    actions.afterOpen = [this] {
         if (databaseSessionHooks().afterDatabaseOpen) databaseSessionHooks().afterDatabaseOpen();
+        const QDate today = core::today();
+        SetCurrentReportMonth(today.year(), today.month());
+        updateDepreciationCaption();
         if (databaseOpenHooks().refreshModulePanel) databaseOpenHooks().refreshModulePanel();
     };
     actions.openBackupWindow = [this] { OpenFormByClassName(QStringLiteral("TArxForm")); };
@@ -145,6 +170,19 @@ bool TPforma::runDatabaseChoice() {
         dbaz.runChoice(session().databaseSwitch ? QStringList() : arguments_, std::move(actions));
     updateCaption();
     return r == maintenance::ChoiceResult::Opened;
+}
+
+void TPforma::updateDepreciationCaption() {
+    const ini::IniFile pdb(session().pdbPath);
+    const QString period =
+        pdb.readBool(QStringLiteral("ITURTAS"), QStringLiteral("BUDGET"), false)
+            ? QString::number(core::today().year()) + QStringLiteral(" m.")
+            : dateTexts().CurrentMonthCaption;
+    QMenu *menu = menus_->topMenu(Module::FixedAssets, ModuleTop::Operacijos);
+    for (QAction *a : menu->actions()) {
+        if (a->data().toInt() == 45)
+            a->setText(QStringLiteral("&5. Nusidėvėjimas už ") + period);
+    }
 }
 
 void TPforma::FormActivate() {
@@ -157,6 +195,7 @@ void TPforma::FormActivate() {
             return;
         }
         prepareFirstActivation();
+        cashButtons_->setVisible(s.cashRegisterButtons);
         if (databaseOpenHooks().refreshModulePanel) databaseOpenHooks().refreshModulePanel();
     }
     keepStandingPaymentsTable();
@@ -218,12 +257,18 @@ void TPforma::N3Duomenbaz1Click() {
     s.automaticLogon = !s.pdbPath.isEmpty() && automaticLogonOf(s.pdbPath);
     allowAllModuleRights();
     if (!s.automaticLogon && databaseSessionHooks().showLogon) databaseSessionHooks().showLogon();
+    // The new user's rights on every menu at once, not only at the next switch.
+    applyMenuRights();
     if (databaseOpenHooks().refreshModulePanel) databaseOpenHooks().refreshModulePanel();
     keepStandingPaymentsTable();
 }
 
 QWidget *TPforma::OpenFormByClassName(const QString &className) {
-    return FormRegistry::instance().open(className, mdi_);
+    return commands_->OpenFormByClassName(className);
+}
+
+QWidget *TPforma::CreateFormByClassName(const QString &className) {
+    return commands_->CreateFormByClassName(className);
 }
 
 void TPforma::closeAllChildren() {

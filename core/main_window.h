@@ -6,11 +6,17 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 class QMdiArea;
 class QMenu;
 
 namespace core {
+
+class MenuCommands;
+class ModuleMenus;
+class RecordToolbar;
 
 class TPforma : public QMainWindow {
     Q_OBJECT
@@ -37,7 +43,16 @@ public:
     bool ChildClose();
     bool IsFormNotOpen(QWidget *form) const;
     void N3Duomenbaz1Click();
+    // One window of the class (an open one is brought to the front).
     QWidget *OpenFormByClassName(const QString &className);
+    // A new window of the class.
+    QWidget *CreateFormByClassName(const QString &className);
+
+    ModuleMenus *menus() const { return menus_; }
+    RecordToolbar *recordToolbar() const { return toolbar_; }
+    MenuCommands *commands() const { return commands_.get(); }
+    // The rights of the logged-in user on the module menus.
+    void applyMenuRights();
 
     // Window arrangement and the close-all command.
     void closeAllChildren();
@@ -61,9 +76,15 @@ private:
     void FormCreate();
     void buildMenus();
     bool runDatabaseChoice();
+    // "&5. Nusidėvėjimas už " + the year (budget) or the report month.
+    void updateDepreciationCaption();
     void keepStandingPaymentsTable();
 
     QMdiArea *mdi_ = nullptr;
+    RecordToolbar *toolbar_ = nullptr;
+    QWidget *cashButtons_ = nullptr;
+    std::unique_ptr<MenuCommands> commands_;
+    ModuleMenus *menus_ = nullptr;
     QAction *priceLists_ = nullptr;
     QStringList arguments_;
     bool activating_ = false;

@@ -1,8 +1,16 @@
 #include "fixedassets/fixed_asset_state.h"
 
+#include "core/database_session.h"
+#include "core/session_state.h"
 #include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
 
 namespace fixedassets {
+
+void ReadITSettings() {
+    const ini::IniFile pdb(core::session().pdbPath);
+    core::readFixedAssetOptions(pdb);
+}
 
 QString &FixedAssetWindowName() {
     static QString v;

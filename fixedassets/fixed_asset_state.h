@@ -5,7 +5,9 @@
 
 namespace fixedassets {
 
-// The options of section ITURTAS are read into core::session().fixedAssets.
+// Reads section ITURTAS of the open database's .pdb file again into
+// core::session().fixedAssets.
+void ReadITSettings();
 
 // Set by the fixed-asset commands before they open a window.
 QString &FixedAssetWindowName();

@@ -1,0 +1,280 @@
+#include "core/menu_commands.h"
+
+#include "core/company_settings.h"
+#include "core/form_registry.h"
+#include "core/messages.h"
+#include "core/module_menus.h"
+#include "core/record_toolbar.h"
+#include "core/session_state.h"
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+
+namespace core {
+namespace {
+
+MenuHooks g_hooks;
+
+const char kBalancesDone[] = "Likučių perskaičiavimas baigtas...";
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Runs a hook, or tells that its part is not built yet.
+bool runHook(const std::function<void()> &hook, const QString &what) {
+    if (!hook) {
+        showNotAvailable(what);
+        return false;
+    }
+    hook();
+    return true;
+}
+
+}  // namespace
+
+MenuHooks &menuHooks() { return g_hooks; }
+
+QWidget *MenuCommands::OpenFormByClassName(const QString &className) {
+    WaitCursor wait;
+    return FormRegistry::instance().openSingle(className, area_);
+}
+
+QWidget *MenuCommands::CreateFormByClassName(const QString &className) {
+    WaitCursor wait;
+    return FormRegistry::instance().create(className, area_);
+}
+
+int MenuCommands::openChildCount() const {
+    int n = 0;
+    if (!area_) return 0;
+    for (QMdiSubWindow *w : area_->subWindowList())
+        if (!w->isHidden()) ++n;
+    return n;
+}
+
+bool MenuCommands::runModal(const QString &className, int helpContext) {
+    QPointer<QWidget> w = FormRegistry::instance().create(className, nullptr);
+    if (!w) return false;
+    if (helpContext) w->setProperty("helpContext", helpContext);
+    if (auto *dialog = qobject_cast<QDialog *>(w.data())) dialog->exec();
+    delete w.data();
+    return true;
+}
+
+void MenuCommands::run(const MenuCommand &c) {
+    switch (c.kind) {
+    case MenuCommand::OpenF:
+    case MenuCommand::OpenN:
+        open(c);
+        break;
+    case MenuCommand::Action:
+        runAction(c.target);
+        break;
+    case MenuCommand::None:
+        break;
+    }
+}
+
+void MenuCommands::open(const MenuCommand &c) {
+    SessionState &s = session();
+    QString cls = c.target;
+    switch (c.variant) {
+    case MenuCommand::CompanyType1:
+        if (companySettings().companyType == 1) cls = c.variantClass;
+        break;
+    case MenuCommand::FixedAssetsByList:
+        if (s.fixedAssets.BYLIST) cls = c.variantClass;
+        break;
+    case MenuCommand::ProductionSecondSet:
+        if (s.ProductionVariant > 0) cls = c.variantClass;
+        break;
+    case MenuCommand::NoVariant:
+        break;
+    }
+    if (c.expenseChooser) {
+        if (companySettings().companyType == 1) {
+            // The chooser's "Gerai" sets the flag and keeps the item, "Nutraukti" clears it.
+            if (!runModal(QStringLiteral("TPbaras"), 0)) return;
+        } else {
+            s.expenseItemChosen = true;
+        }
+        if (!s.expenseItemChosen) return;
+        s.ListKindText = c.listKind;
+    }
+    if (!c.modeText.isEmpty()) s.OpenModeText = c.modeText;
+    if (!c.definitionCode.isEmpty()) s.DefinitionListCode = c.definitionCode;
+    if (c.windowKind != -1) s.RequestedWindowKind = c.windowKind;
+    if (c.printFlag != -1) s.PaymentOrderPrintFlag = c.printFlag;
+    if (!c.fixedAssetName.isEmpty()) s.FixedAssetWindowName = c.fixedAssetName;
+    if (!c.periodDialog.isEmpty()) {
+        s.PeriodDialogConfirmed = 0;
+        if (!runModal(c.periodDialog, c.periodDialogHelp)) return;
+        if (s.PeriodDialogConfirmed != 1) return;
+    }
+    if (c.kind == MenuCommand::OpenF)
+        OpenFormByClassName(cls);
+    else
+        CreateFormByClassName(cls);
+}
+
+void MenuCommands::newSalesInvoice(int cashReceipt) {
+    SessionState &s = session();
+    s.NewRecordRequested = 1;
+    s.ListIndexText = QStringLiteral("FaktNr");
+    if (cashReceipt >= 0) s.CashReceiptFlag = cashReceipt;
+    QWidget *w = OpenFormByClassName(QStringLiteral("TPardavimas"));
+    if (!w || cashReceipt >= 0) return;
+    // From the menu the invoice starts on its page "Kita" at the receipt number.
+    if (auto *edit = w->findChild<QWidget *>(QStringLiteral("EditKasosNr"))) {
+        for (QWidget *page = edit; page && page != w; page = page->parentWidget()) {
+            QWidget *stack = page->parentWidget();
+            auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+            if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+        }
+        edit->setFocus();
+    }
+}
+
+void MenuCommands::backupOrRestore(const QString &activeFormName) {
+    if (openChildCount() > 0) {
+        ShowErrorByCode(0, QStringLiteral("Turėtumėte uždaryti visus langus!"));
+        return;
+    }
+    session().ActiveFormName = activeFormName;
+    OpenFormByClassName(QStringLiteral("TArxForm"));
+}
+
+void MenuCommands::processingG() {
+    const Module m = currentModule ? currentModule() : Module::Ledger;
+    switch (m) {
+    case Module::Ledger:
+        runHook(g_hooks.journalCheck, QStringLiteral("bendrojo žurnalo patikrinimas"));
+        break;
+    case Module::Stock:
+        if (runHook(g_hooks.recalculateStockLots, QStringLiteral("atsargų likučių perskaičiavimas")))
+            ShowErrorByCode(0, QStringLiteral("Atsargų likučių perskaičiavimas baigtas..."));
+        break;
+    case Module::Purchases:
+    case Module::Sales:
+        session().SalesParametersSwitch = m == Module::Sales;
+        OpenFormByClassName(QStringLiteral("TPardfPar"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuCommands::processingH() {
+    const Module m = currentModule ? currentModule() : Module::Ledger;
+    bool ran = false;
+    if (m == Module::Ledger) {
+        ran = runHook(g_hooks.recalculateLedgerBalances,
+                      QStringLiteral("didžiosios knygos likučių perskaičiavimas"));
+    } else if (m == Module::Purchases || m == Module::Sales) {
+        const QString name = m == Module::Sales ? QStringLiteral("Pardavimai") : QStringLiteral("Pirkimai");
+        if (g_hooks.recalculateClientDebts) {
+            g_hooks.recalculateClientDebts(name);
+            ran = true;
+        } else {
+            showNotAvailable(QStringLiteral("klientų likučių perskaičiavimas"));
+        }
+    }
+    if (ran) ShowErrorByCode(0, QString::fromUtf8(kBalancesDone));
+}
+
+void MenuCommands::recalculateAll() {
+    if (!g_hooks.recalculateLedgerBalances || !g_hooks.recalculateClientDebts ||
+        !g_hooks.recalculateStockLots) {
+        showNotAvailable(QStringLiteral("visų likučių perskaičiavimas"));
+        return;
+    }
+    g_hooks.recalculateLedgerBalances();
+    g_hooks.recalculateClientDebts(QStringLiteral("Pirkimai"));
+    g_hooks.recalculateClientDebts(QStringLiteral("Pardavimai"));
+    g_hooks.recalculateStockLots();
+    ShowErrorByCode(0, QString::fromUtf8(kBalancesDone));
+}
+
+void MenuCommands::printFont() {
+    bool ok = false;
+    CompanySettings &c = companySettings();
+    const QFont font = QFontDialog::getFont(&ok, QFont(c.printFontName), area_);
+    if (!ok) return;
+    c.printFontName = font.family();
+    const QString pdb = session().pdbPath;
+    if (pdb.isEmpty()) return;
+    ini::IniFile f(pdb);
+    f.eraseSection(QStringLiteral("Spausd_Font"));
+    f.writeString(QStringLiteral("Spausd_Font"), QStringLiteral("E1"), font.family());
+}
+
+void MenuCommands::helpForActiveWindow() {
+    int context = 10001;
+    if (area_) {
+        if (QMdiSubWindow *sub = area_->activeSubWindow()) {
+            const QWidget *w = sub->widget() ? sub->widget() : sub;
+            const QVariant v = w->property("helpContext");
+            if (v.isValid() && v.toInt() != 0) context = v.toInt();
+        }
+    }
+    if (!messageHooks().helpJump) {
+        showNotAvailable(QStringLiteral("pagalba"));
+        return;
+    }
+    messageHooks().helpJump(QStringLiteral("Scribble") + QString::number(context));
+}
+
+void MenuCommands::runAction(const QString &id) {
+    const auto call = [](const std::function<void()> &f) { if (f) f(); };
+    if (id == QLatin1String("databaseSwitch")) call(databaseSwitch);
+    else if (id == QLatin1String("databaseCopy"))
+        runHook(g_hooks.databaseCopy, QStringLiteral("duomenų bazės kopijavimas"));
+    else if (id == QLatin1String("databaseUpdate"))
+        runHook(g_hooks.databaseUpdate, QStringLiteral("duomenų bazės atnaujinimas"));
+    else if (id == QLatin1String("databaseDelete"))
+        runHook(g_hooks.databaseDelete, QStringLiteral("duomenų bazės pašalinimas"));
+    else if (id == QLatin1String("indexRebuild"))
+        runHook(g_hooks.indexRebuild, QStringLiteral("indeksų atkūrimas"));
+    else if (id == QLatin1String("dictionaryCopy"))
+        runHook(g_hooks.dictionaryCopy, QStringLiteral("duomenų bazės kopija su žodynais"));
+    else if (id == QLatin1String("euroConversion"))
+        runHook(g_hooks.euroConversion, QStringLiteral("konvertavimas į EUR"));
+    else if (id == QLatin1String("backup")) backupOrRestore(QStringLiteral("DuomKop"));
+    else if (id == QLatin1String("restore")) backupOrRestore(QStringLiteral("DuomAtst"));
+    else if (id == QLatin1String("users"))
+        runHook(g_hooks.showUsers, QStringLiteral("vartotojų langas"));
+    else if (id == QLatin1String("printerSetup"))
+        runHook(g_hooks.printerSetup, QStringLiteral("spausdinimo parametrai"));
+    else if (id == QLatin1String("printFont")) printFont();
+    else if (id == QLatin1String("formDocuments")) {
+        session().RequestedWindowKind = 0;
+        CreateFormByClassName(QStringLiteral("TPoFList"));
+    } else if (id == QLatin1String("processingG")) processingG();
+    else if (id == QLatin1String("processingH")) processingH();
+    else if (id == QLatin1String("programSettings")) call(programSettings);
+    else if (id == QLatin1String("recalculateAll")) recalculateAll();
+    else if (id == QLatin1String("quit")) call(quit);
+    else if (id == QLatin1String("closeAll")) call(closeAll);
+    else if (id == QLatin1String("cascade")) call(cascade);
+    else if (id == QLatin1String("tileHorizontally")) call(tileHorizontally);
+    else if (id == QLatin1String("tileVertically")) call(tileVertically);
+    else if (id == QLatin1String("help")) helpForActiveWindow();
+    else if (id == QLatin1String("helpContents"))
+        runHook(g_hooks.helpContents, QStringLiteral("pagalbos turinys"));
+    else if (id == QLatin1String("newSalesInvoice")) newSalesInvoice(-1);
+    else if (id == QLatin1String("lkIncome")) {
+        session().RequestedWindowKind = 0;  // its flag cleared
+        CreateFormByClassName(QStringLiteral("TfIplaukosLK"));
+    }
+}
+
+}  // namespace core
