@@ -8,6 +8,9 @@
 #include "core/error_messages.h"
 #include "core/form_registry.h"
 #include "core/messages.h"
+#include "core/widgets/modules_panel.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
 #include "core/main_window.h"
 #include "core/prompter.h"
 #include "core/startup.h"
@@ -81,9 +84,15 @@ int main(int argc, char **argv) {
                      Qt::QueuedConnection);
 
     mainWindow.show();
+    // Shown where the database's settings put it when the database opens.
+    if (core::createModulePanel(&mainWindow))
+        core::installModulePanelDoubleClick(&mainWindow);
     // Without a window manager the window may never be activated.
     QTimer::singleShot(0, &mainWindow, [&] { mainWindow.activateGuarded(); });
     const int rc = app.exec();
+    core::destroyPickListWindow();
+    core::destroyPickerWindows();
+    core::destroyModulePanel();
     db::shutdown();
     return rc;
 }

@@ -9,6 +9,10 @@
 #include "core/menu_commands.h"
 #include "core/module_menus.h"
 #include "core/users.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/modules_panel.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
 #include "core/messages.h"
 #include "core/dialogs.h"
 #include "core/record_helpers.h"
@@ -41,6 +45,10 @@ void installModuleHooks() {
         maintenance::RebuildIndexes(core::session().dataFolder, nullptr, &window);
     };
 
+    open.loadModulePanelPlace = core::LoadModulePanelPlace;
+    open.refreshModulePanel = [] {
+        if (core::TPoFModul *panel = core::modulePanel()) panel->Refresh();
+    };
     open.closeCachedLookupTables = [] { core::CloseCachedLookupTables(); };
     core::messageHooks().setLookupFound = [](bool found) { core::PranDlg().LookupFound = found; };
     core::registerUserWindows();
@@ -64,11 +72,16 @@ void installModuleHooks() {
         } else if (m == core::Module::ShortTerm) {
             fixedassets::ReadITSettings();
         }
+        core::modulePanelAfterSwitch(m);
     };
+    core::pickListRequestHook() = core::OpenPicker;
+    core::registerPickerWindows();
+    core::registerModulePanelAndLists();
     maintenance::setAppendDefaultDocumentForms(core::AppendDefaultDocumentForms);
 
     core::DatabaseSessionHooks &session = core::databaseSessionHooks();
     session.showLogon = core::showLogon;
+    session.saveModulePanelPlace = core::SaveModulePanelPlace;
     session.savePdbSettings = [](const QString &pdbPath) {
         ini::IniFile pdb(pdbPath);
         contracts::SaveContractComment(pdb);

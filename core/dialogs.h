@@ -130,6 +130,26 @@ public:
     void CheckProject(int code);
     void CheckObject(int code);
 
+    // ---- goods texts, low-value and fixed-asset purchase links (lookups.cpp)
+    QString CurrentGoodsText;
+    int CurrentGoodsTextNumber = 0;
+    // Set by the purchase invoice save when one of its lines is a low-value asset.
+    bool LowValueLinesInInvoice = false;
+
+    void StoreGoodsText(int goodsCode, int textNumber, int kind, const QString &text);
+    void GetGoodsText(int goodsCode, int textNumber);
+    void DeleteGoodsText(int goodsCode, int textNumber);
+    void RelinkLowValuePurchase(int invoiceNumber, int supplierCode, const QString &supplierInvoiceNumber,
+                                const QString &invoiceDate, double sum, int &linkNumber);
+    void AddLowValuePurchaseLine(int invoiceNumber, int supplierCode, int goodsCode, int departmentCode,
+                                 const QString &supplierInvoiceNumber, const QString &invoiceDate,
+                                 const QString &name, const QString &unit, double price, double quantity,
+                                 double sum, int &linkNumber);
+    void UpdateFixedAssetPurchase(int invoiceNumber, int assetCode, int quantity, const QString &price,
+                                  const QString &date, const QString &supplierInvoiceNumber,
+                                  const QString &mode, const QString &supplierCode,
+                                  const QString &assetAccount, const QString &tableName);
+
     struct Tables;  // the cached cursors
 
 protected:
@@ -142,6 +162,10 @@ private:
     db::Table &cachedTable(int which);
 
     Answer answer_ = Answer::Closed;
+    // The goods-text filter: the goods code of the last StoreGoodsText until
+    // GetGoodsText clears it.
+    bool goodsTextFiltered_ = false;
+    int goodsTextFilterCode_ = 0;
     static void destroyTables(Tables *t);
     std::unique_ptr<Tables, void (*)(Tables *)> tables_{nullptr, &TPranDlg::destroyTables};
 };

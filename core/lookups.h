@@ -66,7 +66,7 @@ struct CurrentGoodsRecord {
     bool Stocked = false;
 };
 
-// The tables TPranDlg keeps open between calls.
+// The tables TPranDlg caches; each is opened on its first use after a close.
 enum CachedTable {
     CachedBuh1,
     CachedBuh2,

@@ -74,6 +74,13 @@ struct SessionState {
     QString FixedAssetWindowName;
     int PeriodDialogConfirmed = 0;
     int ProductionVariant = 0;   // MedzN of Gamparam.db; above 0 the second window set
+    // What the document lists and the modules panel hand to a document window.
+    int DocumentToOpen = 0;      // number of the document to show; 0 (or -1) new
+    QString ListIndexFields;     // index field names of the list it came from
+    int ContractKind = 0;        // 0 sales, 1 purchase contract, 2 sales, 3 purchase order
+    int SalesInvoiceHandOver = 0;  // the sales invoice window's hand-over byte
+    int InvoicePrintMode = 0;    // invoice batch printing: 0 print, 1 e-mail
+    int NorfaExportFlag = 0;     // flag of the second XML sales export
 
     QString CurrentModuleName = QStringLiteral("Didžioji knyga");
     QString reportPeriodLabel = QStringLiteral("Ataskaitinis laikotarpis :  ");

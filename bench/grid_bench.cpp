@@ -1,0 +1,143 @@
+// The sortable grid over a table of a million rows: opening and showing the
+// first page, jumping to the last row, sorting by an indexed column.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTemporaryDir>
+
+#include "core/widgets/sort_grid.h"
+#include "platform/db/db.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+const QString &folder() {
+    static QTemporaryDir dir;
+    static const QString path = dir.path();
+    static bool made = false;
+    if (!made) {
+        made = true;
+        auto fd = [](const char *n, db::FieldType t, int size = 0) {
+            db::FieldDef f;
+            f.name = QString::fromLatin1(n);
+            f.type = t;
+            f.size = size;
+            return f;
+        };
+        db::TableDef def;
+        def.fields = {fd("Kodas", db::FieldType::Alpha, 10), fd("Pavad", db::FieldType::Alpha, 40),
+                      fd("Kiekis", db::FieldType::Integer), fd("Data", db::FieldType::Date),
+                      fd("Suma", db::FieldType::Money)};
+        db::IndexDef primary;
+        primary.name = "Kodas";
+        primary.fields = {"Kodas"};
+        primary.primary = primary.unique = true;
+        db::IndexDef byName;
+        byName.name = "ixPavad";
+        byName.fields = {"Pavad"};
+        byName.caseInsensitive = true;
+        db::IndexDef byCount;
+        byCount.name = "ixKiekis";
+        byCount.fields = {"Kiekis"};
+        def.indexes = {primary, byName, byCount};
+        db::Folder::createTable(dir.path(), "prekes.db", def);
+        db::Table t(dir.path(), "prekes.db");
+        t.open();
+        db::Transaction tx;
+        const QDate base(2020, 1, 1);
+        for (int i = 0; i < kRows; ++i)
+            t.appendRecord({QStringLiteral("K%1").arg(i, 7, 10, QLatin1Char('0')),
+                            QStringLiteral("Prekė %1").arg((qint64(i) * 7919) % kRows, 7, 10, QLatin1Char('0')),
+                            qint64((qint64(i) * 37) % kRows), db::dateToText(base.addDays(i % 2000)), i * 0.25});
+        tx.commit();
+    }
+    return path;
+}
+
+struct Grid {
+    db::Table table;
+    core::TDataSource source;
+    core::TDBSortGrid grid;
+    Grid() {
+        table.setFolder(folder());
+        table.setTableName("prekes.db");
+        table.open();
+        source.setTable(&table);
+        grid.resize(800, 600);
+        grid.setDataSource(&source);
+        grid.setIndexColumns({"Kodas", "Pavad", "Kiekis"});
+        grid.show();
+        QApplication::processEvents();
+    }
+    void paint() { grid.viewport()->grab(); }
+};
+
+void BM_OpenAndShowFirstPage(benchmark::State &state) {
+    folder();
+    for (auto _ : state) {
+        Grid g;
+        g.paint();
+        benchmark::DoNotOptimize(g.grid.gridModel()->rowCount());
+    }
+}
+BENCHMARK(BM_OpenAndShowFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_JumpToLastRow(benchmark::State &state) {
+    Grid g;
+    g.paint();
+    const int last = g.grid.gridModel()->rowCount() - 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.grid.selectRow(0);
+        g.grid.gridModel()->reload();  // nothing cached
+        g.paint();
+        state.ResumeTiming();
+        g.grid.selectRow(last);
+        g.paint();
+    }
+    if (g.table.field("Kodas").asString() != QStringLiteral("K0999999"))
+        state.SkipWithError("not on the last row");
+}
+BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond);
+
+void BM_JumpToMiddleRow(benchmark::State &state) {
+    Grid g;
+    const int middle = g.grid.gridModel()->rowCount() / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.grid.selectRow(0);
+        g.grid.gridModel()->reload();
+        g.paint();
+        state.ResumeTiming();
+        g.grid.selectRow(middle);
+        g.paint();
+    }
+}
+BENCHMARK(BM_JumpToMiddleRow)->Unit(benchmark::kMillisecond);
+
+void BM_SortByIndexedColumn(benchmark::State &state) {
+    Grid g;
+    g.paint();
+    int column = 1;
+    for (auto _ : state) {
+        g.grid.setIndexColumn(column);
+        g.paint();
+        column = column == 1 ? 2 : 1;
+    }
+}
+BENCHMARK(BM_SortByIndexedColumn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    db::shutdown();
+    return 0;
+}

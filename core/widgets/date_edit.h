@@ -1,0 +1,58 @@
+// Date edits that expand a short typed date ("240315", "24.3.15") into a full
+// date text "yyyy.mm.dd".
+#pragma once
+
+#include <QLineEdit>
+
+#include "core/widgets/data_controls.h"
+
+namespace core {
+
+// A short typed date made full: "yymmdd", "yyyymmdd" or parts split by the
+// date separator; a month outside 1..12 becomes this month, a missing day
+// today's, a day past the month's end its last day; a two-digit year gets the
+// current century. Never fails: what forms no date gives today.
+QString ExpandDateText(const QString &s);
+
+class TDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDateEdit(QWidget *parent = nullptr);
+    void dateClick();  // selects all
+    void dateExit();   // expands the text; blanks become empty
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+// A date edit bound to a field of a data source's current record. What it
+// writes into the field is expanded on the way.
+class TDateDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDateDBEdit(QWidget *parent = nullptr);
+    void setDataSource(TDataSource *ds);
+    TDataSource *dataSource() const { return link_.dataSource(); }
+    void setDataField(const QString &f);
+    QString dataField() const { return link_.dataField(); }
+
+    void editClick();  // selects all
+    // Writes a typed text into the field: expanded, or cleared when blank.
+    void setFieldText(const QString &text);
+    void dataChange();  // shows the field's text
+    void updateData();  // writes a pending change into the field
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void userEdited();
+    void rebind();
+    FieldLink link_;
+    bool modified_ = false;
+    QMetaObject::Connection c1_, c2_, c3_;
+};
+
+}  // namespace core

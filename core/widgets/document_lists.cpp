@@ -1,0 +1,528 @@
+#include "core/widgets/document_lists.h"
+
+#include "core/company_settings.h"
+#include "core/form_registry.h"
+#include "core/main_window.h"
+#include "core/record_helpers.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+QString U(const char *s) { return QString::fromUtf8(s); }
+
+ListColumn col(const char *field, const char *title = nullptr) {
+    return {QString::fromLatin1(field), title ? U(title) : QString::fromLatin1(field)};
+}
+ListColumn markColumn(const char *title) { return {QString(), U(title)}; }
+
+QStringList fields(std::initializer_list<const char *> names) {
+    QStringList l;
+    for (const char *n : names) l << QString::fromLatin1(n);
+    return l;
+}
+
+QList<DocumentListDef> makeDefs() {
+    QList<DocumentListDef> defs;
+    {
+        DocumentListDef d;
+        d.className = QStringLiteral("TKioSar");
+        d.caption = U("Kasos išlaidų orderių sąrašas");
+        d.table = QStringLiteral("kasa.db");
+        d.initialOrder = QStringLiteral("nr");
+        d.columns = {col("Nr"), col("Data"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"),
+                     col("Kam", "Pavardė,vardas"), col("Suma")};
+        d.orders = fields({"Nr", "Data", "Tpoz", "Tpkodas", "Tpkodas"});
+        d.documentClass = QStringLiteral("TKioForm");
+        d.fieldTags = {{QStringLiteral("Tpkodas"), 1}};
+        defs << d;
+    }
+    {
+        DocumentListDef d;
+        d.className = QStringLiteral("TMokSar");
+        d.caption = U("Mokėjimų sąrašas");
+        d.table = QStringLiteral("mok1.db");
+        d.initialOrder = QStringLiteral("mnum");
+        d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"),
+                     col("Tpav"), col("Suma")};
+        d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
+        d.documentClass = QStringLiteral("TMokejimas");
+        d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("MBud"), 13},
+                       {QStringLiteral("VKodas"), 17}, {QStringLiteral("MatAts"), 1}};
+        defs << d;
+    }
+    {
+        DocumentListDef d;
+        d.className = QStringLiteral("TPirfsar");
+        d.caption = U("Pirkimo sąskaitų sąrašas");
+        d.table = QStringLiteral("pirknyg1.db");
+        d.initialOrder = QStringLiteral("Faktnr");
+        d.columns = {col("Faktnr"), col("Faktd"), col("TFaktNr", "Tiekėjo fakt.Nr."), col("Tpoz", "Patvirt"),
+                     col("Tpkodas", "Tiekėjas"), col("Tpav"), col("Suma"), markColumn("Pož.")};
+        d.orders = fields({"Faktnr", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
+        d.documentClass = QStringLiteral("TPirkFakt");
+        d.newDocumentValue = -1;
+        d.mark = ListMark::PurchaseBill;
+        d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("Mterm"), 14},
+                       {QStringLiteral("BSask"), 4}};
+        defs << d;
+    }
+    {
+        DocumentListDef d;
+        d.className = QStringLiteral("TPirkSar");
+        d.caption = U("Pirkimo faktūrų sarašas");
+        d.table = QStringLiteral("pirkim1.db");
+        d.initialOrder = QStringLiteral("Faktnr");
+        d.columns = {col("Faktnr"), col("Pknyga", "Sąsk.Nr."), col("Faktd"), col("TFaktNr", "Tiekėjo fakt.Nr."),
+                     col("Tpoz", "Patvirt"), col("Tpkodas", "Tiekėjas"), col("Tpav"), col("Suma"),
+                     markColumn("Požymis")};
+        d.furtherFields = true;
+        d.hiddenFields = fields({"Rpoz", "Gpoz"});
+        d.fieldTitles = {{QStringLiteral("bsask"), U("Skolos sąskaita")},
+                         {QStringLiteral("mterm"), U("Mok.terminas")},
+                         {QStringLiteral("pkodas"), U("Padalinys")},
+                         {QStringLiteral("vkodas"), U("Valiuta")},
+                         {QStringLiteral("avans"), U("Avanso požymis")},
+                         {QStringLiteral("matats"), U("Mat.atsakingas asmuo")}};
+        d.orders = fields({"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
+        d.documentClass = QStringLiteral("TPirkimas");
+        d.mark = ListMark::PurchaseInvoice;
+        d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("bsask"), 4},
+                       {QStringLiteral("Mterm"), 14},  {QStringLiteral("PKodas"), 16},
+                       {QStringLiteral("VKodas"), 17}, {QStringLiteral("Matats"), 1}};
+        defs << d;
+    }
+    {
+        DocumentListDef d;
+        d.className = QStringLiteral("TIplSar");
+        d.caption = U("Įplaukų sarašas");
+        d.table = QStringLiteral("ipl1.db");
+        d.initialOrder = QStringLiteral("mnum");
+        d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Siuntėjas"),
+                     col("Tpav"), col("Suma")};
+        d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
+        d.documentClass = QStringLiteral("TIplaukos");
+        d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("MBud"), 13},
+                       {QStringLiteral("MatAts"), 1}};
+        defs << d;
+    }
+    {
+        DocumentListDef d;
+        d.className = QStringLiteral("TPardSar");
+        d.caption = U("Pardavimo faktūrų sąrašas");
+        d.table = QStringLiteral("pard1.db");
+        d.initialOrder = QStringLiteral("faktnr");
+        d.columns = {col("Faktnr"), col("Faktd"), col("DokumentoNr"), col("Tpoz", "Patvirt"),
+                     col("Tpkodas", "Pirkėjas"), col("Tpav"), col("Suma"), markColumn("Pož.")};
+        d.orders = fields({"Faktnr", "Faktd", "DokumentoNr", "Tpoz", "Tpkodas", "Tpkodas"});
+        d.documentClass = QStringLiteral("TPardavimas");
+        d.mark = ListMark::SalesInvoice;
+        d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("Mterm"), 14},
+                       {QStringLiteral("PKodas"), 16},  {QStringLiteral("VKodas"), 17},
+                       {QStringLiteral("BSask"), 4},    {QStringLiteral("Agentas"), 1},
+                       {QStringLiteral("Vairuotojas"), 29}};
+        defs << d;
+    }
+    return defs;
+}
+
+QString fieldText(db::Table *t, int pos) {
+    if (pos < 0) return QString();
+    db::Field f = t->fieldByPos(pos);
+    if (f.name().compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0 && !f.isNull())
+        return QString::number(f.asFloat(), 'f', 2);
+    return f.asString();
+}
+
+}  // namespace
+
+const QList<DocumentListDef> &documentListDefs() {
+    static const QList<DocumentListDef> defs = makeDefs();
+    return defs;
+}
+
+const DocumentListDef *documentListDef(const QString &className) {
+    for (const DocumentListDef &d : documentListDefs())
+        if (d.className.compare(className, Qt::CaseInsensitive) == 0) return &d;
+    return nullptr;
+}
+
+QString documentListMark(ListMark mark, const QString &cashTerm, const QString &mterm, const QString &tpoz,
+                         const QString &pknyg, const QString &gpoz, const QString &tipas) {
+    QString r;
+    switch (mark) {
+    case ListMark::None:
+        break;
+    case ListMark::PurchaseBill:
+        if (mterm == cashTerm) r = QStringLiteral("Gr");
+        break;
+    case ListMark::PurchaseInvoice:
+        if (mterm == cashTerm) r = QStringLiteral("Gr");
+        if (tpoz == QLatin1String("T") && pknyg != QLatin1String("T")) r = QStringLiteral("Kiekis");
+        if (gpoz == QLatin1String("G")) r = QStringLiteral("Gamyba");
+        break;
+    case ListMark::SalesInvoice:
+        if (mterm == cashTerm || tipas == QLatin1String("G")) r = QStringLiteral("Gr");
+        break;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- model
+
+PagedTableModel::PagedTableModel(const DocumentListDef &def, db::Table *table, QObject *parent)
+    : QAbstractTableModel(parent), def_(def), table_(table) {
+    setUpColumns();
+}
+
+void PagedTableModel::setUpColumns() {
+    columns_ = def_.columns;
+    if (!def_.furtherFields || !table_ || !table_->isOpen()) return;
+    QStringList shown;
+    for (const ListColumn &c : columns_) shown << c.field.toLower();
+    for (const db::FieldDef &f : table_->def().fields) {
+        const QString lower = f.name.toLower();
+        if (shown.contains(lower)) continue;
+        if (def_.hiddenFields.contains(f.name, Qt::CaseInsensitive)) continue;
+        columns_.append({f.name, def_.fieldTitles.value(lower, f.name)});
+    }
+}
+
+QStringList PagedTableModel::columnFields() const {
+    QStringList l;
+    for (const ListColumn &c : columns_) l << c.field;
+    return l;
+}
+
+int PagedTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int PagedTableModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant PagedTableModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    if (role == Qt::DisplayRole) return rows_[size_t(index.row())].cells.value(index.column());
+    if (role == Qt::TextAlignmentRole &&
+        columns_[index.column()].field.compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant PagedTableModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
+        return columns_[section].title;
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+bool PagedTableModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !atEnd_; }
+
+void PagedTableModel::fetchMore(const QModelIndex &parent) {
+    if (parent.isValid() || atEnd_) return;
+    readPage();
+}
+
+void PagedTableModel::reload() {
+    beginResetModel();
+    rows_.clear();
+    atEnd_ = true;
+    if (table_ && table_->isOpen()) {
+        table_->first();
+        atEnd_ = table_->eof();
+    }
+    endResetModel();
+    if (!atEnd_) readPage();
+}
+
+void PagedTableModel::readPage() {
+    std::vector<int> pos;
+    for (const ListColumn &c : columns_) pos.push_back(c.field.isEmpty() ? -1 : table_->fieldPos(c.field));
+    const int mterm = table_->fieldPos(QStringLiteral("Mterm"));
+    const int tpoz = table_->fieldPos(QStringLiteral("Tpoz"));
+    const int pknyg = table_->fieldPos(QStringLiteral("Pknyg"));
+    const int gpoz = table_->fieldPos(QStringLiteral("Gpoz"));
+    const int tipas = table_->fieldPos(QStringLiteral("Tipas"));
+    std::vector<Row> page;
+    for (int i = 0; i < kPageSize && !table_->eof(); ++i) {
+        Row r;
+        r.key = table_->fieldByPos(0).value();
+        for (size_t c = 0; c < pos.size(); ++c) {
+            if (columns_[int(c)].field.isEmpty()) {
+                r.cells << documentListMark(def_.mark, cashTerm_, fieldText(table_, mterm),
+                                            fieldText(table_, tpoz), fieldText(table_, pknyg),
+                                            fieldText(table_, gpoz), fieldText(table_, tipas));
+            } else {
+                r.cells << fieldText(table_, pos[c]);
+            }
+        }
+        page.push_back(std::move(r));
+        table_->next();
+    }
+    atEnd_ = table_->eof();
+    if (page.empty()) return;
+    const int first = int(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + int(page.size()) - 1);
+    for (Row &r : page) rows_.push_back(std::move(r));
+    endInsertRows();
+}
+
+QVariant PagedTableModel::documentNumber(int row) const {
+    if (row < 0 || row >= int(rows_.size())) return {};
+    return rows_[size_t(row)].key;
+}
+
+// ---------------------------------------------------------------- window
+
+DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *parent)
+    : QWidget(parent), def_(def), table_(std::make_unique<db::Table>()) {
+    setObjectName(def_.className);
+    setWindowTitle(def_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    const QString folder = session().dataFolder;
+    if (def_.mark != ListMark::None) readCashTerm();
+    table_->setFolder(folder);
+    table_->setTableName(def_.table);
+    try {
+        if (folder.isEmpty() || !table_->exists()) {
+            missing_ = true;
+        } else {
+            table_->open();
+            try {
+                table_->setIndexFields(def_.initialOrder);
+            } catch (const db::DbError &) {
+                // No such index: the table's own order.
+            }
+        }
+    } catch (const db::DbError &) {
+        missing_ = true;
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *top = new QHBoxLayout;
+    addExtraButtons(top);
+    top->addStretch();
+    layout->addLayout(top);
+
+    // TODO(TDBSortGrid): replace the view and PagedTableModel with TDBSortGrid.
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionsClickable(true);
+    model_ = new PagedTableModel(def_, table_.get(), this);
+    model_->setCashTerm(cashTerm_);
+    grid_->setModel(model_);
+    model_->reload();
+    if (model_->rowCount() > 0) grid_->selectRow(0);
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { openDocument(); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DocumentListWindow::sortByColumn);
+    layout->addWidget(grid_);
+
+    missingLabel_ = new QLabel(U("Lentelė ") + def_.table + U(" nerasta."), this);
+    missingLabel_->setVisible(missing_);
+    layout->addWidget(missingLabel_);
+    resize(640, 400);
+}
+
+DocumentListWindow::~DocumentListWindow() {
+    if (table_) table_->close();
+}
+
+void DocumentListWindow::readCashTerm() {
+    // The last term of type "G" in key order; "aaa" (no document has it) when none.
+    const QString folder = session().dataFolder;
+    if (folder.isEmpty()) return;
+    try {
+        db::Table mter(folder, QStringLiteral("Mter.db"));
+        if (!mter.exists()) return;
+        mter.open(db::OpenMode::ReadOnly);
+        mter.setFilter(db::Condition::eq(QStringLiteral("Tipas"), QStringLiteral("G")));
+        mter.last();
+        if (!mter.eof() && !mter.bof() && !mter.isEmpty())
+            cashTerm_ = mter.field(QStringLiteral("Kodas")).asString();
+        mter.close();
+    } catch (const db::DbError &) {
+        // Without the terms no row is marked by the term rule.
+    }
+}
+
+void DocumentListWindow::addExtraButtons(QHBoxLayout *row) {
+    auto add = [this, row](const QString &name, const QString &text, auto onClick) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, onClick);
+        row->addWidget(b);
+        return b;
+    };
+    if (def_.className == QLatin1String("TIplSar")) {
+        add(QStringLiteral("SpausdintiBtn"), U("Spausdinti"),
+            [this] { openHelperWindow(QStringLiteral("TfIplSpausd")); });
+    } else if (def_.className == QLatin1String("TPardSar")) {
+        add(QStringLiteral("SpausdintiBtn"), U("Spausdinti"), [this] {
+            session().InvoicePrintMode = 0;
+            openHelperWindow(QStringLiteral("TfFakturuSpausd"));
+        });
+        QPushButton *mail = add(QStringLiteral("SiuntimasBtn"), QStringLiteral("@"), [this] {
+            session().InvoicePrintMode = 1;
+            openHelperWindow(QStringLiteral("TfFakturuSpausd"));
+        });
+        mail->setToolTip(U("Siuntimas elektroniniu paštu "));
+        add(QStringLiteral("EksportasXMLBtn"), U("Eksportas į XML formatą"),
+            [this] { openHelperWindow(QStringLiteral("TfEksportPardXML")); });
+        add(QStringLiteral("EksportasNorfaBtn"), U("Eksportas į XML formatą (Norfa)"), [this] {
+            session().NorfaExportFlag = 0;
+            openHelperWindow(QStringLiteral("TfEksportPardXMLNorfa"));
+        });
+    }
+}
+
+namespace {
+QMdiArea *areaOf(QWidget *w) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        if (sub->mdiArea()) return sub->mdiArea();
+    if (TPforma *main = TPforma::instance()) return main->mdiArea();
+    return nullptr;
+}
+}  // namespace
+
+void DocumentListWindow::openHelperWindow(const QString &className) {
+    FormRegistry::instance().create(className, areaOf(this));
+}
+
+void DocumentListWindow::watchActivation() {
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (watching_ || !sub || !sub->mdiArea()) return;
+    watching_ = true;
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow *w) {
+        if (w == sub) activateList();
+    });
+}
+
+bool DocumentListWindow::empty() const { return missing_ || model_->rowCount() == 0; }
+
+void DocumentListWindow::activateList() {
+    if (!missing_) {
+        try {
+            if (def_.className == QLatin1String("TPirfsar") && companySettings().companyType == 1)
+                table_->setFilter(db::Condition::eq(QStringLiteral("Bsask"), session().expenseItem));
+            const int row = grid_->currentIndex().row();
+            model_->reload();
+            while (row >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
+                model_->fetchMore(QModelIndex());
+            if (model_->rowCount() > 0) grid_->selectRow(qBound(0, row, model_->rowCount() - 1));
+        } catch (const db::DbError &) {
+            // The list keeps what it showed; the engine message comes from the open.
+        }
+    }
+    const ToolbarState s = toolbarState();
+    SetToolbarState(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+}
+
+void DocumentListWindow::sortByColumn(int column) {
+    if (missing_ || column < 0 || column >= def_.orders.size()) return;
+    try {
+        table_->setIndexFields(def_.orders[column]);
+    } catch (const db::DbError &) {
+        return;  // no index for that order
+    }
+    grid_->horizontalHeader()->setSortIndicatorShown(true);
+    grid_->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    model_->reload();
+    if (model_->rowCount() > 0) grid_->selectRow(0);
+}
+
+void DocumentListWindow::recordNew() {
+    session().NewRecordRequested = 1;
+    openDocument();
+}
+
+void DocumentListWindow::openDocument() {
+    SessionState &s = session();
+    if (s.NewRecordRequested) {
+        s.DocumentToOpen = def_.newDocumentValue;
+    } else {
+        if (empty()) return;
+        const int row = qMax(0, grid_->currentIndex().row());
+        s.DocumentToOpen = model_->documentNumber(row).toInt();
+    }
+    s.ListIndexFields = missing_ ? QString() : table_->indexFields().join(QLatin1Char(';')).left(255);
+    if (def_.className == QLatin1String("TPardSar")) s.SalesInvoiceHandOver = 0;
+    FormRegistry::instance().openSingle(def_.documentClass, areaOf(this));
+}
+
+std::array<bool, RecordActionCount> DocumentListWindow::offeredActions() const {
+    std::array<bool, RecordActionCount> a{};
+    a[ActionGerai] = true;
+    a[ActionNaujas] = true;
+    return a;
+}
+
+ToolbarState DocumentListWindow::toolbarState() const {
+    ToolbarState s{};
+    s[ActionGerai] = empty() ? 0 : 1;
+    s[ActionNaujas] = 1;
+    return s;
+}
+
+bool DocumentListWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openDocument();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentListWindow::closeEvent(QCloseEvent *event) {
+    ResetToolbarIfLastChild();
+    table_->close();
+    if (def_.className == QLatin1String("TPirkSar") || def_.className == QLatin1String("TPardSar"))
+        CloseCachedLookupTables();
+    QWidget::closeEvent(event);
+}
+
+void registerDocumentLists() {
+    FormRegistry &r = FormRegistry::instance();
+    for (const DocumentListDef &d : documentListDefs()) {
+        const QString cls = d.className;
+        r.registerForm(cls, FormKind::F, [cls](QMdiArea *area) -> QWidget * {
+            auto *w = new DocumentListWindow(*documentListDef(cls));
+            if (area) {
+                QMdiSubWindow *sub = area->addSubWindow(w);
+                sub->setAttribute(Qt::WA_DeleteOnClose);
+                w->watchActivation();
+                sub->show();
+            } else {
+                w->show();
+            }
+            return w;
+        });
+    }
+    // Made by the lists' buttons.
+    for (const char *n : {"TfIplSpausd", "TfFakturuSpausd", "TfEksportPardXML", "TfEksportPardXMLNorfa"})
+        r.addKnownName(QString::fromLatin1(n));
+}
+
+}  // namespace core

@@ -1,0 +1,774 @@
+#include "core/widgets/pickers.h"
+
+#include "core/company_settings.h"
+#include "core/dialogs.h"
+#include "core/form_registry.h"
+#include "core/main_window.h"
+#include "core/messages.h"
+#include "core/record_toolbar.h"
+#include "core/session_state.h"
+#include "core/widgets/dictionary_kinds.h"
+#include "platform/db/db.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace core {
+
+SpecialPickState &specialPickState() {
+    static SpecialPickState s;
+    return s;
+}
+
+void resetSpecialPickState() { specialPickState() = SpecialPickState(); }
+
+namespace {
+
+QMdiArea *mdiArea() { return TPforma::instance() ? TPforma::instance()->mdiArea() : nullptr; }
+
+int decimalsOf(const QString &mask) {
+    const int dot = mask.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : static_cast<int>(mask.size()) - dot - 1;
+}
+
+QString tableSql(const QString &table) { return db::Folder::sqlName(session().dataFolder, table); }
+
+QString ident(const QString &name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// The name field of the clients table (the record's second field when no
+// field is named "TPav").
+QString clientNameField() {
+    const db::TableDef def = db::Folder::tableDef(session().dataFolder, QStringLiteral("pirktiek.db"));
+    QString f = resolveFieldName(def, QStringLiteral("TPav"));
+    if (f.isEmpty() && def.fields.size() > 1) f = def.fields[1].name;
+    return f;
+}
+
+// Runs a statement and loads its rows; an engine error is shown and leaves
+// the list empty. The lowest-numbered markers left in the statement take the
+// SQL names of the tables, which hold only while the folder is attached.
+void loadRows(PickRowsModel *model, QString sql, const QStringList &tables, const QVariantList &binds) {
+    try {
+        db::Query q(session().dataFolder);
+        for (const QString &t : tables) sql = sql.arg(tableSql(t));
+        q.prepare(sql);
+        for (int i = 0; i < binds.size(); ++i) q.bind(i + 1, binds[i]);
+        q.exec();
+        model->setQueryRows(q);
+    } catch (const db::DbError &e) {
+        model->clear();
+        ShowErrorByCode(0, e.message());
+    }
+}
+
+void emptyTargetText(QWidget *target) {
+    if (auto *e = qobject_cast<QLineEdit *>(target))
+        e->clear();
+    else
+        PutPickedValue(target, QString());
+}
+
+bool swallow(QChar &key, std::initializer_list<char> keys) {
+    for (char k : keys)
+        if (key == QLatin1Char(k)) {
+            key = QChar(0);
+            return true;
+        }
+    return false;
+}
+
+template <class W>
+W &singleton(QPointer<W> &p) {
+    if (!p) p = new W;
+    return *p;
+}
+
+QPointer<TfPasirinkLikut> gStock;
+QPointer<TfPasirinkPrTeksta> gText;
+QPointer<TfPasirinkPadalProjekt> gProject;
+QPointer<TfPasKlientoPadal> gClientDept;
+QPointer<TfrmPasirinkTT> gAsset;
+QPointer<TPasPirkSask> gAccount;
+
+}  // namespace
+
+// ---------------------------------------------------------------- base
+
+PickerWindowBase::PickerWindowBase(const QString &objectName, const QString &caption)
+    : QWidget(nullptr, Qt::Window) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    model_ = new PickRowsModel(this);
+    grid_->setModel(model_);
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
+}
+
+int PickerWindowBase::currentRow() const {
+    const QModelIndex i = grid_->currentIndex();
+    return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
+}
+
+void PickerWindowBase::selectRow(int row) {
+    if (row >= 0 && model_->ensureRow(row)) grid_->selectRow(row);
+}
+
+void PickerWindowBase::open() {
+    fill();
+    if (model_->rowCount() > 0) grid_->selectRow(0);
+    show();
+    raise();
+    activateWindow();
+    grid_->setFocus();
+}
+
+PickReceiver *PickerWindowBase::dataGridTarget() const {
+    PickReceiver *r = pickReceiverOf(target_);
+    if (!r || r->pickReceiverKind() != PickReceiver::Kind::DataGrid || !r->canReceivePick()) return nullptr;
+    r->editRecord();
+    return r;
+}
+
+bool PickerWindowBase::eventFilter(QObject *o, QEvent *e) {
+    if (o == grid_ && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            chooseCurrent();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            hide();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void PickerWindowBase::changeEvent(QEvent *e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+    if (hidesOnDeactivation()) {
+        hide();
+    } else {
+        // Lists stay on screen without their data until they are used again.
+        model_->clear();
+        releaseData();
+    }
+}
+
+void PickerWindowBase::hideEvent(QHideEvent *e) {
+    model_->clear();
+    releaseData();
+    QWidget::hideEvent(e);
+}
+
+// ---------------------------------------------------------------- search
+
+LotSearch::LotSearch(PickerWindowBase *owner, QWidget *bar, QList<Mode> modes)
+    : QObject(owner), owner_(owner), modes_(std::move(modes)) {
+    auto *lay = new QHBoxLayout(bar);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(QStringLiteral("&Rasti"), bar);
+    edit_ = new QLineEdit(bar);
+    edit_->setObjectName(QStringLiteral("Edit1"));
+    label->setBuddy(edit_);
+    repeat_ = new QPushButton(QStringLiteral(">>"), bar);
+    repeat_->setObjectName(QStringLiteral("SpeedButton1"));
+    repeat_->setToolTip(QStringLiteral("Testi paiešką pagal nurodytą tekstą"));
+    repeat_->hide();
+    lay->addWidget(label);
+    lay->addWidget(edit_, 1);
+    lay->addWidget(repeat_);
+    connect(edit_, &QLineEdit::returnPressed, this, [this] {
+        if (edit_->text().isEmpty()) return;
+        newSearch(edit_->text());
+        edit_->clear();
+    });
+    connect(repeat_, &QPushButton::clicked, this, [this] { repeatSearch(); });
+}
+
+void LotSearch::setMode(int id) {
+    for (const Mode &m : modes_)
+        if (m.id == id) mode_ = id;
+}
+
+void LotSearch::newSearch(const QString &text) {
+    text_ = text;
+    repeat_->setText(text);
+    repeat_->setVisible(mode_ != 1);
+    run(true);
+}
+
+void LotSearch::repeatSearch() {
+    if (!text_.isEmpty()) run(false);
+}
+
+void LotSearch::run(bool fromStart) {
+    const Mode *m = nullptr;
+    for (const Mode &x : modes_)
+        if (x.id == mode_) m = &x;
+    PickRowsModel *model = owner_->model();
+    const int rows = model->rowCount();
+    if (!m || rows == 0) return;
+    const int current = std::max(owner_->currentRow(), 0);
+    int start = 0;
+    if (!fromStart && m->match != Equals) start = current + 1;
+    int found = rows - 1;  // nothing found: the last row
+    const QString needle = text_.toLower();
+    for (int r = start; r < rows; ++r) {
+        const QString v = model->text(r, m->field);
+        const bool hit = m->match == Contains ? v.toLower().contains(needle)
+                                              : v.compare(text_, Qt::CaseInsensitive) == 0;
+        if (hit) {
+            found = r;
+            break;
+        }
+    }
+    owner_->grid()->selectRow(found);
+    owner_->grid()->setFocus();
+}
+
+// ---------------------------------------------------------------- stock
+
+TfPasirinkLikut::TfPasirinkLikut()
+    : PickerWindowBase(QStringLiteral("fPasirinkLikut"), QStringLiteral("Pasirinkti sandėliuojamą prekę")) {
+    resize(760, 400);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(grid_, 1);
+    auto *bar = new QWidget(this);
+    lay->addWidget(bar);
+    search_ = new LotSearch(this, bar,
+                            {{1, QStringLiteral("Preke"), LotSearch::Equals},
+                             {2, QStringLiteral("Padalinys"), LotSearch::EqualsStepping},
+                             {3, QStringLiteral("Pavadinimas"), LotSearch::Contains},
+                             {4, QStringLiteral("Artikulas"), LotSearch::Contains},
+                             {7, QStringLiteral("Paieska"), LotSearch::Contains}});
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        static const int modes[] = {1, 2, 3, 4, 0, 0, 0, 7};
+        if (c >= 0 && c < 8 && modes[c]) search_->setMode(modes[c]);
+    });
+    for (int id : {1, 2, 3, 4, 7}) {
+        auto *sc = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + id)), this);
+        connect(sc, &QShortcut::activated, this, [this, id] { search_->setMode(id); });
+    }
+    const CompanySettings &cs = companySettings();
+    model_->setColumns({{QStringLiteral("Preke"), QStringLiteral("Preke")},
+                        {QStringLiteral("Padalinys"), QStringLiteral("Padalinys")},
+                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
+                        {QStringLiteral("Artikulas"), QStringLiteral("Artikulas")},
+                        {QStringLiteral("Pardavimo kaina"), QStringLiteral("Rkaina"), decimalsOf(cs.salePriceFormat)},
+                        {QStringLiteral("Kaina su PVM"), QStringLiteral("KainaSuPVM"), decimalsOf(cs.salePriceFormat)},
+                        {QStringLiteral("Likutis"), QStringLiteral("Likutis"), decimalsOf(cs.quantityFormat)},
+                        {QStringLiteral("Paieska"), QStringLiteral("Paieska")}});
+}
+
+void TfPasirinkLikut::fill() {
+    QString sql = QStringLiteral(
+                      "SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, "
+                      "p.Artikulas AS Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, "
+                      "SUM(ifnull(j.Kiekis,0)) - SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska "
+                      "FROM %1 j LEFT JOIN %2 p ON p.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0");
+    QVariantList binds;
+    if (!departmentFilter_.isEmpty()) {
+        sql += QStringLiteral(" AND j.Pkodas = ?");
+        binds << departmentFilter_;
+    }
+    sql += QStringLiteral(" GROUP BY j.PrKodas, j.Pkodas ORDER BY j.PrKodas, j.Pkodas");
+    loadRows(model_, sql, {QStringLiteral("prekjud.db"), QStringLiteral("prekes.db")}, binds);
+}
+
+bool TfPasirinkLikut::eventFilter(QObject *o, QEvent *e) {
+    // A printable key typed in the grid starts the search text.
+    if (o == grid_ && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && !k->text().isEmpty() &&
+            k->text().at(0).isPrint() && !(k->modifiers() & Qt::ControlModifier)) {
+            search_->edit()->setText(search_->edit()->text() + k->text());
+            search_->edit()->setFocus();
+            search_->edit()->setCursorPosition(static_cast<int>(search_->edit()->text().size()));
+            return true;
+        }
+    }
+    return PickerWindowBase::eventFilter(o, e);
+}
+
+void TfPasirinkLikut::chooseCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    SpecialPickState &s = specialPickState();
+    s.PickedGoodsCode = model_->text(row, QStringLiteral("Preke"));
+    s.PickedGoodsDepartment = model_->text(row, QStringLiteral("Padalinys"));
+    const QString article = model_->text(row, QStringLiteral("Artikulas"));
+    PickReceiver *g = dataGridTarget();
+    const bool departmentGiven = !departmentFilter_.isEmpty();
+    hide();
+    if (!g) return;
+    const QString field = g->selectedFieldName();
+    if (field.compare(QStringLiteral("Artikulas"), Qt::CaseInsensitive) != 0) {
+        g->setFieldValue(field, s.PickedGoodsCode);
+    } else {
+        g->setFieldValue(QStringLiteral("Artikulas"), article);
+        g->setFieldValue(QStringLiteral("Kodas"), s.PickedGoodsCode);
+    }
+    if (!departmentGiven) {
+        if (g->hasField(QStringLiteral("Pkodas")))
+            g->setFieldValue(QStringLiteral("Pkodas"), s.PickedGoodsDepartment);
+        else if (g->hasField(QStringLiteral("Padalinys")))
+            g->setFieldValue(QStringLiteral("Padalinys"), s.PickedGoodsDepartment);
+    }
+    g->columnExit();
+}
+
+// ---------------------------------------------------------------- goods texts
+
+TfPasirinkPrTeksta::TfPasirinkPrTeksta()
+    : PickerWindowBase(QStringLiteral("fPasirinkPrTeksta"), QStringLiteral("Pasirinkti prekės tekstą")) {
+    resize(520, 320);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(grid_);
+    model_->setColumns({{QStringLiteral("Dnum"), QStringLiteral("Dnum")},
+                        {QStringLiteral("Tekstas"), QStringLiteral("Tekstas")},
+                        {QStringLiteral("Likutis"), QStringLiteral("Likutis"),
+                         decimalsOf(companySettings().quantityFormat)}});
+}
+
+void TfPasirinkPrTeksta::fill() {
+    SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
+    const QString sql =
+        QStringLiteral("SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS Likutis, "
+                       "j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
+                       "FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = j.TekstoNr AND i.PrKodas = j.PrKodas "
+                       "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND j.PrKodas = ?");
+    loadRows(model_, sql, {QStringLiteral("prekjud.db"), QStringLiteral("prekinfo.db")}, {goodsCode_});
+}
+
+void TfPasirinkPrTeksta::chooseCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    SpecialPickState &s = specialPickState();
+    s.PickedGoodsText = model_->text(row, QStringLiteral("Tekstas"));
+    const QVariant number = model_->value(row, QStringLiteral("TekstoNr"));
+    const QVariant cost = model_->value(row, QStringLiteral("Kaina"));
+    PickReceiver *g = dataGridTarget();
+    hide();
+    if (!g) return;
+    g->setFieldValue(g->selectedFieldName(), s.PickedGoodsText);
+    g->setFieldValue(QStringLiteral("TekstoNr"), number);
+    if (g->hasField(QStringLiteral("Savikaina"))) g->setFieldValue(QStringLiteral("Savikaina"), cost);
+    g->columnExit();
+}
+
+// ---------------------------------------------------------------- projects
+
+TfPasirinkPadalProjekt::TfPasirinkPadalProjekt()
+    : PickerWindowBase(QStringLiteral("fPasirinkPadalProjekt"), QStringLiteral("Pasirinkti")) {
+    resize(420, 300);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(grid_);
+    model_->setColumns({{QStringLiteral("Kodas"), QStringLiteral("Kodas")},
+                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")}});
+}
+
+void TfPasirinkPadalProjekt::fill() {
+    SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
+    const QString links = objects_ ? QStringLiteral("padalobjekt.db") : QStringLiteral("padalprojekt.db");
+    const QString names = objects_ ? QStringLiteral("objekt.db") : QStringLiteral("projekt.db");
+    const QString sql = QStringLiteral("SELECT padalprojekt.Kodas AS Kodas, projekt.Pavadinimas AS Pavadinimas "
+                                       "FROM %1 padalprojekt LEFT JOIN %2 projekt ON padalprojekt.Kodas = projekt.Kodas "
+                                       "WHERE padalprojekt.Pkodas = ?");
+    loadRows(model_, sql, {links, names}, {department_});
+}
+
+void TfPasirinkPadalProjekt::chooseCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    const QString code = model_->text(row, QStringLiteral("Kodas"));
+    if (PickReceiver *g = dataGridTarget()) {
+        g->setFieldValue(g->selectedFieldName(), code);
+        g->columnExit();
+    }
+    hide();
+}
+
+// ---------------------------------------------------------------- client departments
+
+TfPasKlientoPadal::TfPasKlientoPadal()
+    : PickerWindowBase(QStringLiteral("fPasKlientoPadal"), QStringLiteral("Pasirinkti kliento padalinį")) {
+    resize(640, 320);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(grid_, 1);
+    auto *edit = new QPushButton(QStringLiteral("Koreguoti"), this);
+    edit->setObjectName(QStringLiteral("BKoreguoti"));
+    connect(edit, &QPushButton::clicked, this, [this] { editClient(); });
+    lay->addWidget(edit, 0, Qt::AlignLeft);
+    model_->setColumns({{QStringLiteral("Kodas"), QStringLiteral("PadalKodas")},
+                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
+                        {QStringLiteral("Klientas"), QStringLiteral("Klientas")}});
+}
+
+void TfPasKlientoPadal::setClient(const QString &code) {
+    client_ = code.trimmed();
+    if (!client_.isEmpty()) {
+        grid_->setFixedWidth(404);
+        resize(455, height());
+    } else {
+        grid_->setMinimumWidth(0);
+        grid_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+void TfPasKlientoPadal::fill() {
+    SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
+    specialPickState().OpenedFromPicker = 0;
+    QString sql;
+    try {
+        sql = QStringLiteral("SELECT d.PadalKodas AS PadalKodas, d.Pavadinimas AS Pavadinimas, c.%1 AS Klientas, "
+                             "d.TpKodas AS Tpkodas FROM %2 d LEFT JOIN %3 c ON c.Tpkodas = d.TpKodas")
+                  .arg(ident(clientNameField()));
+    } catch (const db::DbError &e) {
+        model_->clear();
+        ShowErrorByCode(0, e.message());
+        return;
+    }
+    QVariantList binds;
+    if (!client_.isEmpty()) {
+        sql += QStringLiteral(" WHERE d.TpKodas = ?");
+        binds << client_;
+    }
+    sql += QStringLiteral(" ORDER BY d.Pavadinimas, d.TpKodas");
+    loadRows(model_, sql, {QStringLiteral("tiekpadal.db"), QStringLiteral("pirktiek.db")}, binds);
+}
+
+void TfPasKlientoPadal::chooseCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    const QString department = model_->text(row, QStringLiteral("PadalKodas"));
+    const QString client = model_->text(row, QStringLiteral("Tpkodas"));
+    SpecialPickState &s = specialPickState();
+    QWidget *target = target_;
+    hide();
+    if (s.AnyClientDepartmentMode) {
+        if (s.salesInvoiceClientDepartment) s.salesInvoiceClientDepartment(department, client);
+    } else if (auto *e = qobject_cast<QLineEdit *>(target)) {
+        e->setText(department);
+        if (!department.isEmpty()) emit e->textEdited(department);
+    }
+}
+
+void TfPasKlientoPadal::editClient() {
+    const int row = currentRow();
+    SpecialPickState &s = specialPickState();
+    s.OpenedFromPicker = 1;
+    pickState().PendingPickTarget = target_;
+    s.ClientToEdit = row >= 0 ? model_->text(row, QStringLiteral("Tpkodas")) : QString();
+    FormRegistry::instance().create(QStringLiteral("TTiekejas"), mdiArea());
+}
+
+// ---------------------------------------------------------------- low-value lots
+
+TfrmPasirinkTT::TfrmPasirinkTT() : PickerWindowBase(QStringLiteral("frmPasirinkTT"), QStringLiteral("TT. Likučiai")) {
+    resize(640, 360);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(grid_, 1);
+    auto *bar = new QWidget(this);
+    lay->addWidget(bar);
+    search_ = new LotSearch(this, bar,
+                            {{1, QStringLiteral("KortNr"), LotSearch::Equals},
+                             {4, QStringLiteral("Pavadinimas"), LotSearch::Contains}});
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        if (c == 0) search_->setMode(1);
+        if (c == 1) search_->setMode(4);
+    });
+    const CompanySettings &cs = companySettings();
+    model_->setColumns({{QStringLiteral("KortNr"), QStringLiteral("KortNr")},
+                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
+                        {QStringLiteral("Kaina"), QStringLiteral("Kaina"), decimalsOf(cs.salePriceFormat)},
+                        {QStringLiteral("Kiekis"), QStringLiteral("Kiekis"), decimalsOf(cs.quantityFormat)},
+                        {QStringLiteral("Suma"), QStringLiteral("Suma"), 2},
+                        {QStringLiteral("Padalinys"), QStringLiteral("Pkodas")},
+                        {QStringLiteral("Mat.atsakingas"), QStringLiteral("MatAts")}});
+}
+
+void TfrmPasirinkTT::setFilters(const QString &department, const QString &person, const QString &date,
+                                const QString &validUntil) {
+    department_ = department.trimmed();
+    person_ = person.trimmed();
+    date_ = date.trimmed();
+    validUntil_ = validUntil.trimmed();
+}
+
+void TfrmPasirinkTT::fill() {
+    SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
+    const bool dept = !department_.isEmpty(), person = !person_.isEmpty();
+    QString sql = QStringLiteral("SELECT t.KortNr AS KortNr, MAX(p.Pavad) AS Pavadinimas, t.Kaina AS Kaina, ") +
+                  (dept ? QStringLiteral("t.Pkodas") : QStringLiteral("1")) + QStringLiteral(" AS Pkodas, ") +
+                  (person ? QStringLiteral("t.MatAts") : QStringLiteral("1")) +
+                  QStringLiteral(" AS MatAts, SUM(ifnull(t.Kiekis,0)) - SUM(ifnull(t.PardKie,0)) AS Kiekis, "
+                                 "SUM(ifnull(t.Suma,0)) - SUM(ifnull(t.PardSum,0)) AS Suma FROM %1 t LEFT JOIN %2 p "
+                                 "ON p.KortNr = t.KortNr WHERE ifnull(t.PardPoz,0) = 0 AND t.Data <= ?");
+    QVariantList binds{date_};
+    if (!validUntil_.isEmpty()) {
+        sql += QStringLiteral(" AND t.PabData <= ?");
+        binds << validUntil_;
+    }
+    if (dept) {
+        sql += QStringLiteral(" AND t.Pkodas = ?");
+        binds << department_;
+    }
+    if (person) {
+        sql += QStringLiteral(" AND t.MatAts = ?");
+        binds << person_;
+    }
+    sql += QStringLiteral(" GROUP BY t.KortNr, t.Kaina");
+    if (dept) sql += QStringLiteral(", t.Pkodas");
+    if (person) sql += QStringLiteral(", t.MatAts");
+    sql += QStringLiteral(" ORDER BY t.KortNr");
+    loadRows(model_, sql, {QStringLiteral("ttkort.db"), QStringLiteral("TTKortP.db")}, binds);
+}
+
+void TfrmPasirinkTT::chooseCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    SpecialPickState &s = specialPickState();
+    s.PickedAssetCard = model_->text(row, QStringLiteral("KortNr"));
+    if (!department_.isEmpty()) s.PickedAssetDepartment = model_->text(row, QStringLiteral("Pkodas"));
+    if (!person_.isEmpty()) s.PickedAssetPerson = model_->text(row, QStringLiteral("MatAts"));
+    PickReceiver *g = dataGridTarget();
+    hide();
+    if (!g) return;
+    // Without a department or person filter the rows carry no real one, so the
+    // target's own department and person stay as they are.
+    g->setFieldValue(g->selectedFieldName(), s.PickedAssetCard);
+    g->columnExit();
+}
+
+// ---------------------------------------------------------------- clients by account
+
+TPasPirkSask::TPasPirkSask() : PickerWindowBase(QStringLiteral("PasPirkSask"), QStringLiteral("Pasirinkti")) {
+    resize(600, 360);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(grid_);
+}
+
+TPasPirkSask::~TPasPirkSask() {
+    model_->clear();
+}
+
+void TPasPirkSask::releaseData() {
+    model_->clear();
+    table_.reset();
+}
+
+void TPasPirkSask::fill() {
+    model_->clear();
+    table_.reset();
+    try {
+        table_ = std::make_unique<db::Table>(session().dataFolder, QStringLiteral("pirktiek.db"));
+        table_->open(db::OpenMode::ReadOnly);
+        const db::TableDef &def = table_->def();
+        const QString account = resolveFieldName(def, QStringLiteral("SaskNr1"));
+        const QString bank = resolveFieldName(def, QStringLiteral("BoAdr"));
+        QString name = resolveFieldName(def, QStringLiteral("TPav"));
+        if (name.isEmpty() && def.fields.size() > 1) name = def.fields[1].name;
+        model_->setColumns({{QStringLiteral("Atsisk.sąskaita"), account},
+                            {QStringLiteral("Bankas"), bank},
+                            {QStringLiteral("Pavadinimas"), name}});
+        try {
+            table_->setIndexFields(account);
+        } catch (const db::DbError &) {
+            // No index on the account: the clients stay in code order.
+        }
+        model_->setTable(table_.get(), {resolveFieldName(def, QStringLiteral("Tpkodas"))});
+    } catch (const db::DbError &e) {
+        model_->clear();
+        table_.reset();
+        ShowErrorByCode(0, e.message());
+    }
+}
+
+bool TPasPirkSask::eventFilter(QObject *o, QEvent *e) {
+    if (o == grid_ && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;  // chosen on release
+        if (k->key() == Qt::Key_Escape || (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) {
+            specialPickState().PickedAccountClient.clear();
+            hide();
+            return true;
+        }
+    }
+    if (o == grid_ && e->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            chooseCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TPasPirkSask::chooseCurrent() {
+    const int row = currentRow();
+    if (row < 0 || !table_) return;
+    SpecialPickState &s = specialPickState();
+    s.PickedAccountClient = model_->text(row, resolveFieldName(table_->def(), QStringLiteral("Tpkodas")));
+    s.PickedAccountClientName = model_->text(row, model_->columns().value(2).field);
+    hide();
+}
+
+// ---------------------------------------------------------------- singletons
+
+TfPasirinkLikut &stockPicker() { return singleton(gStock); }
+TfPasirinkPrTeksta &goodsTextPicker() { return singleton(gText); }
+TfPasirinkPadalProjekt &departmentProjectPicker() { return singleton(gProject); }
+TfPasKlientoPadal &clientDepartmentPicker() { return singleton(gClientDept); }
+TfrmPasirinkTT &lowValueAssetPicker() { return singleton(gAsset); }
+TPasPirkSask &clientAccountPicker() { return singleton(gAccount); }
+
+void destroyPickerWindows() {
+    auto kill = [](auto &p) {
+        if (p) {
+            p->hide();
+            delete p.data();
+        }
+        p = nullptr;
+    };
+    kill(gStock);
+    kill(gText);
+    kill(gProject);
+    kill(gClientDept);
+    kill(gAsset);
+    kill(gAccount);
+}
+
+// ---------------------------------------------------------------- entries
+
+bool PickGoodsGroupOnKey(QWidget *target, QChar &key) {
+    if (!swallow(key, {'+', '*', '-'})) return false;
+    if (!CanReceivePick(target)) return true;
+    specialPickState().GoodsGroupPickTarget = target;
+    FormRegistry::instance().openSingle(QStringLiteral("TPasGrPrek"), mdiArea());
+    return true;
+}
+
+bool PickStockBalanceOnKey(QWidget *target, const QString &departmentFilter, QChar &key) {
+    if (!swallow(key, {'*', '-'})) return false;
+    if (!CanReceivePick(target)) return true;
+    TfPasirinkLikut &w = stockPicker();
+    w.setTarget(target);
+    w.setDepartmentFilter(departmentFilter);
+    w.open();
+    return true;
+}
+
+bool PickGoodsTextOnKey(QWidget *target, int goodsCode, QChar &key) {
+    if (!swallow(key, {'+'})) return false;
+    if (!CanReceivePick(target)) return true;
+    TfPasirinkPrTeksta &w = goodsTextPicker();
+    w.setTarget(target);
+    w.setGoodsCode(goodsCode);
+    w.open();
+    return true;
+}
+
+namespace {
+bool pickDepartmentLinks(QWidget *target, int departmentCode, QChar &key, bool objects) {
+    if (!swallow(key, {'+'})) return false;
+    if (!CanReceivePick(target)) return true;
+    PranDlg().FindDepartment(departmentCode);
+    bool ok = false;
+    const int main = PranDlg().CurrentDepartment.PagrPadalinys.trimmed().toInt(&ok);
+    if (PranDlg().LookupFound && ok) departmentCode = main;
+    TfPasirinkPadalProjekt &w = departmentProjectPicker();
+    w.setTarget(target);
+    w.setDepartment(departmentCode, objects);
+    w.open();
+    return true;
+}
+}  // namespace
+
+bool PickDepartmentProjectOnKey(QWidget *target, int departmentCode, QChar &key) {
+    return pickDepartmentLinks(target, departmentCode, key, false);
+}
+
+bool PickDepartmentObjectOnKey(QWidget *target, int departmentCode, QChar &key) {
+    return pickDepartmentLinks(target, departmentCode, key, true);
+}
+
+bool PickLowValueAssetOnKey(QWidget *target, const QString &department, const QString &person,
+                            const QString &date, const QString &validUntil, QChar &key) {
+    if (!swallow(key, {'*', '+'})) return false;
+    if (!CanReceivePick(target)) return true;
+    TfrmPasirinkTT &w = lowValueAssetPicker();
+    w.setTarget(target);
+    w.setFilters(department, person, date, validUntil);
+    w.open();
+    return true;
+}
+
+void PickClientBankAccount(const QString &clientCode, QWidget *target) {
+    emptyTargetText(target);
+    const QString code = clientCode.trimmed();
+    if (code.isEmpty()) {
+        ShowErrorByCode(0, QStringLiteral("Nepasirinkote kliento."));
+        return;
+    }
+    bool known = false;
+    try {
+        db::Query q(session().dataFolder);
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE Tpkodas = ?").arg(tableSql(QStringLiteral("pirktiek.db"))));
+        q.bind(1, code);
+        q.exec();
+        known = !q.eof();
+        q.close();
+    } catch (const db::DbError &) {
+        known = false;
+    }
+    if (!known) {
+        ShowErrorByCode(0, QStringLiteral("Tokio kliento nėra žodyne."));
+        return;
+    }
+    SpecialPickState &s = specialPickState();
+    s.BankAccountPickTarget = target;
+    s.BankAccountClient = code;
+    FormRegistry::instance().openSingle(QStringLiteral("TPoFPasBnk"), mdiArea());
+}
+
+void PickClientDepartment(const QString &clientCode, QWidget *target) {
+    emptyTargetText(target);
+    const QString code = clientCode.trimmed();
+    if (code.isEmpty() && !specialPickState().AnyClientDepartmentMode) {
+        ShowErrorByCode(0, QStringLiteral("Nepasirinkote kliento."));
+        return;
+    }
+    TfPasKlientoPadal &w = clientDepartmentPicker();
+    w.setTarget(target);
+    w.setClient(code);
+    w.open();
+}
+
+void registerPickerWindows() {
+    FormRegistry::instance().registerForm(QStringLiteral("TPasPirkSask"), FormKind::F, [](QMdiArea *) -> QWidget * {
+        TPasPirkSask &w = clientAccountPicker();
+        w.open();
+        return &w;
+    });
+}
+
+}  // namespace core

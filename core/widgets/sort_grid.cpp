@@ -1,0 +1,614 @@
+#include "core/widgets/sort_grid.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/widgets/date_edit.h"
+#include "core/widgets/search_panel.h"
+#include "platform/db/db.h"
+#include "platform/db/db_internal.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <unordered_map>
+
+namespace core {
+
+namespace {
+
+constexpr int kBlockRows = 128;
+constexpr size_t kMaxBlocks = 64;  // rows kept around what is shown
+constexpr QChar kDecimalSeparator = u',';
+
+QString quoted(const QString &name) { return QString::fromUtf8(db::detail::quoteIdent(name)); }
+
+QString params(int n) {
+    QString r = QStringLiteral("(");
+    for (int i = 0; i < n; ++i)
+        r += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return r + u')';
+}
+
+QString numberText(double v, int decimals) {
+    QString t = decimals >= 0 ? QString::number(v, 'f', decimals) : QString::number(v, 'g', 15);
+    return t.replace(u'.', kDecimalSeparator);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+struct GridModel::Impl {
+    struct Row {
+        qint64 rid = 0;
+        QVariantList keys;
+        QVariantList values;  // one per column
+    };
+    struct Block {
+        std::vector<Row> rows;
+        quint64 used = 0;
+    };
+
+    QString folder, from;
+    QStringList keyCols;
+    bool desc = false;
+    QString select;  // _rid, key columns, column fields
+    QString filterSql;
+    QVariantList filterBinds;
+    QList<db::FieldType> types;
+    qint64 count = 0;
+    std::unordered_map<int, Block> blocks;
+    quint64 tick = 0;
+    int reads = 0;
+
+    QString kRow() const {
+        QString r = QStringLiteral("(");
+        for (const QString &k : keyCols)
+            r += k + QStringLiteral(", ");
+        return r + QStringLiteral("_rid)");
+    }
+    QString order(bool backward) const {
+        const bool down = desc != backward;
+        QString r;
+        for (const QString &k : keyCols)
+            r += k + (down ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
+        return r + (down ? QStringLiteral("_rid DESC") : QStringLiteral("_rid"));
+    }
+    // Rows after (or before) the anchor key in the order.
+    QString anchorCond(bool after) const {
+        const bool greater = after != desc;
+        return kRow() + (greater ? QStringLiteral(">") : QStringLiteral("<")) + params(int(keyCols.size()) + 1);
+    }
+    QString where(const QString &cond) const {
+        QStringList parts;
+        if (!cond.isEmpty())
+            parts << cond;
+        if (!filterSql.isEmpty())
+            parts << u'(' + filterSql + u')';
+        return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    }
+
+    std::vector<Row> run(const QString &sql, const QVariantList &binds, bool withValues = true) {
+        ++reads;
+        db::Query q(folder);
+        q.prepare(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            q.bind(i + 1, binds[i]);
+        q.exec();
+        std::vector<Row> out;
+        const int nk = int(keyCols.size());
+        const int nc = withValues ? int(types.size()) : 0;
+        while (!q.eof()) {
+            Row r;
+            r.rid = q.value(0).toLongLong();
+            for (int i = 0; i < nk; ++i)
+                r.keys << q.value(1 + i);
+            for (int i = 0; i < nc; ++i)
+                r.values << q.value(1 + nk + i);
+            out.push_back(std::move(r));
+            q.next();
+        }
+        return out;
+    }
+
+    QVariantList anchorBinds(const Row &a) const {
+        QVariantList b = a.keys;
+        b << a.rid;
+        return b;
+    }
+
+    std::vector<Row> fetch(int b) {
+        const qint64 start = qint64(b) * kBlockRows;
+        const int n = int(qMin<qint64>(kBlockRows, count - start));
+        if (n <= 0)
+            return {};
+        const QString head = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + from;
+        std::vector<Row> rows;
+        auto prev = blocks.find(b - 1);
+        auto next = blocks.find(b + 1);
+        if (prev != blocks.end() && int(prev->second.rows.size()) == kBlockRows) {
+            rows = run(head + where(anchorCond(true)) + QStringLiteral(" ORDER BY ") + order(false) +
+                           QStringLiteral(" LIMIT ?"),
+                       anchorBinds(prev->second.rows.back()) + filterBinds + QVariantList{n});
+        } else if (next != blocks.end() && !next->second.rows.empty()) {
+            rows = run(head + where(anchorCond(false)) + QStringLiteral(" ORDER BY ") + order(true) +
+                           QStringLiteral(" LIMIT ?"),
+                       anchorBinds(next->second.rows.front()) + filterBinds + QVariantList{n});
+            std::reverse(rows.begin(), rows.end());
+        } else if (start <= count - start - n) {
+            rows = run(head + where(QString()) + QStringLiteral(" ORDER BY ") + order(false) +
+                           QStringLiteral(" LIMIT ? OFFSET ?"),
+                       filterBinds + QVariantList{n, start});
+        } else {
+            // Nearer the end: walk the index backwards.
+            rows = run(head + where(QString()) + QStringLiteral(" ORDER BY ") + order(true) +
+                           QStringLiteral(" LIMIT ? OFFSET ?"),
+                       filterBinds + QVariantList{n, count - start - n});
+            std::reverse(rows.begin(), rows.end());
+        }
+        return rows;
+    }
+
+    const Row *row(int r) {
+        if (r < 0 || r >= count)
+            return nullptr;
+        const int b = r / kBlockRows;
+        auto it = blocks.find(b);
+        if (it == blocks.end()) {
+            if (blocks.size() >= kMaxBlocks) {
+                auto oldest = blocks.begin();
+                for (auto i = blocks.begin(); i != blocks.end(); ++i)
+                    if (i->second.used < oldest->second.used)
+                        oldest = i;
+                blocks.erase(oldest);
+            }
+            Block blk;
+            blk.rows = fetch(b);
+            it = blocks.emplace(b, std::move(blk)).first;
+        }
+        it->second.used = ++tick;
+        const size_t i = size_t(r % kBlockRows);
+        return i < it->second.rows.size() ? &it->second.rows[i] : nullptr;
+    }
+};
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent), d(new Impl) {}
+GridModel::~GridModel() = default;
+
+void GridModel::setTable(db::Table *t, const QList<GridColumn> &columns) {
+    beginResetModel();
+    table_ = t;
+    columns_ = columns;
+    if (t && t->isOpen() && columns_.isEmpty())
+        for (const db::FieldDef &f : t->def().fields)
+            columns_ << GridColumn{f.name, QString()};
+    if (!t)
+        columns_.clear();
+    endResetModel();
+    reload();
+}
+
+void GridModel::reload() {
+    beginResetModel();
+    d->blocks.clear();
+    d->reads = 0;
+    d->count = 0;
+    d->keyCols.clear();
+    d->types.clear();
+    d->filterSql.clear();
+    d->filterBinds.clear();
+    if (table_ && table_->isOpen()) {
+        try {
+            const db::TableDef &def = table_->def();
+            d->folder = table_->folder();
+            d->from = db::Folder::sqlName(d->folder, table_->tableName());
+            d->desc = false;
+            const QString ixName = table_->indexName();
+            for (const db::IndexDef &ix : def.indexes) {
+                if (ixName.isEmpty() || ix.name != ixName)
+                    continue;
+                d->desc = ix.descending;
+                for (const QString &f : ix.fields) {
+                    const int p = def.fieldIndex(f);
+                    d->keyCols << QString::fromUtf8(
+                        db::detail::keyColumn(p, db::detail::keyIsNoCase(ix, def.fields[p].type)));
+                }
+                break;
+            }
+            d->select = QStringLiteral("_rid");
+            for (const QString &k : d->keyCols)
+                d->select += QStringLiteral(", ") + k;
+            for (const GridColumn &c : columns_) {
+                const int p = def.fieldIndex(c.field);
+                const db::FieldType type = p >= 0 ? def.fields[p].type : db::FieldType::Alpha;
+                d->types << type;
+                d->select += p < 0 || db::isBlobType(type) ? QStringLiteral(", NULL")
+                                                           : QStringLiteral(", ") + quoted(def.fields[p].name);
+            }
+            const db::detail::CompiledFilter f = db::detail::compileFilter(table_->filter(), def);
+            d->filterSql = QString::fromUtf8(f.sql);
+            d->filterBinds = f.binds;
+            d->count = table_->recordCount();
+        } catch (const db::DbError &) {
+            d->count = 0;
+        }
+    }
+    endResetModel();
+}
+
+int GridModel::blockReads() const { return d->reads; }
+
+int GridModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(qMin<qint64>(d->count, INT_MAX));
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.column() >= d->types.size())
+        return {};
+    const db::FieldType type = d->types[index.column()];
+    if (role == Qt::TextAlignmentRole)
+        return db::isNumericType(type) && type != db::FieldType::Logical
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole)
+        return {};
+    const Impl::Row *r;
+    try {
+        r = d->row(index.row());
+    } catch (const db::DbError &) {
+        return {};
+    }
+    if (!r)
+        return {};
+    const QVariant &v = r->values[index.column()];
+    switch (type) {
+    case db::FieldType::Graphic: case db::FieldType::Ole: case db::FieldType::Binary: case db::FieldType::Bytes:
+        return QStringLiteral("(Blob)");
+    default:
+        break;
+    }
+    if (v.isNull())
+        return QString();
+    switch (type) {
+    case db::FieldType::Money:
+    case db::FieldType::Bcd:
+        return numberText(v.toDouble(), 2);
+    case db::FieldType::Number:
+        return numberText(v.toDouble(), -1);
+    case db::FieldType::Short: case db::FieldType::Integer: case db::FieldType::AutoInc:
+        return QString::number(v.toLongLong());
+    case db::FieldType::Logical:
+        return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();  // texts; dates and times as stored, "yyyy.mm.dd"
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, o, role);
+    const GridColumn &c = columns_[section];
+    return c.title.isEmpty() ? c.field : c.title;
+}
+
+qint64 GridModel::ridAt(int row) const {
+    try {
+        const Impl::Row *r = d->row(row);
+        return r ? r->rid : 0;
+    } catch (const db::DbError &) {
+        return 0;
+    }
+}
+
+int GridModel::rowOfCurrent() const {
+    if (!table_ || !table_->isOpen() || d->count == 0)
+        return -1;
+    const db::Bookmark bm = table_->bookmark();
+    if (!bm.isValid())
+        return -1;
+    for (const auto &[b, blk] : d->blocks)
+        for (size_t i = 0; i < blk.rows.size(); ++i)
+            if (blk.rows[i].rid == bm.rid)
+                return b * kBlockRows + int(i);
+    const qint64 n = table_->recNo() - 1;
+    return n >= 0 && n < d->count ? int(n) : -1;
+}
+
+bool GridModel::moveCursorToRow(int row) const {
+    const qint64 rid = ridAt(row);
+    return rid && table_ && table_->gotoBookmark(db::Bookmark{rid});
+}
+
+qint64 GridModel::findAfterCurrent(const db::Condition &c) const {
+    if (!table_ || !table_->isOpen() || d->count == 0)
+        return 0;
+    const db::detail::CompiledFilter f = db::detail::compileFilter(c, table_->def());
+    QString cond = f.sql.isEmpty() ? QStringLiteral("1") : QString::fromUtf8(f.sql);
+    QVariantList binds;
+    const db::Bookmark bm = table_->bookmark();
+    if (bm.isValid()) {
+        QString keys = d->keyCols.join(QStringLiteral(", "));
+        std::vector<Impl::Row> cur = d->run(QStringLiteral("SELECT _rid") +
+                                                (keys.isEmpty() ? QString() : QStringLiteral(", ") + keys) +
+                                                QStringLiteral(" FROM ") + d->from + QStringLiteral(" WHERE _rid=?"),
+                                            {bm.rid}, false);
+        if (!cur.empty()) {
+            cond = d->anchorCond(true) + QStringLiteral(" AND (") + cond + u')';
+            binds = d->anchorBinds(cur.front());
+        }
+    }
+    binds << f.binds << d->filterBinds;
+    db::Query q(d->folder);
+    q.prepare(QStringLiteral("SELECT _rid FROM ") + d->from + d->where(cond) + QStringLiteral(" ORDER BY ") +
+              d->order(false) + QStringLiteral(" LIMIT 1"));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bind(i + 1, binds[i]);
+    q.exec();
+    return q.eof() ? 0 : q.value(0).toLongLong();
+}
+
+// ---------------------------------------------------------------- arrow
+
+TRodykle::TRodykle(QWidget *parent) : QLabel(parent) {
+    resize(16, 16);
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(128, 128, 128));
+    p.drawPolygon(QPolygonF({QPointF(4, 6), QPointF(12, 6), QPointF(8, 11)}));
+    p.end();
+    setPixmap(pm);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// ---------------------------------------------------------------- grid
+
+TDBSortGrid::TDBSortGrid(QWidget *parent) : QTableView(parent), model_(new GridModel(this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // no resizing by the user
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBSortGrid::titleClick);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBSortGrid::placeArrow);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDBSortGrid::placeArrow);
+    auto *arrow = new TRodykle(this);
+    arrow->setObjectName(QStringLiteral("Rodykle"));
+    arrow->hide();
+    image_ = arrow;
+}
+
+TDBSortGrid::~TDBSortGrid() = default;
+
+TSearchPanel *TDBSortGrid::searchPanel() const { return panel_; }
+void TDBSortGrid::setSearchPanel(TSearchPanel *p) { panel_ = p; }
+
+void TDBSortGrid::setDataSource(TDataSource *ds, const QList<GridColumn> &columns) {
+    disconnect(c1_);
+    disconnect(c2_);
+    source_ = ds;
+    model_->setTable(ds ? ds->table() : nullptr, columns);
+    if (ds) {
+        c1_ = connect(ds, &TDataSource::dataSetChanged, this, &TDBSortGrid::reloadKeepingCurrent);
+        c2_ = connect(ds, &TDataSource::recordChanged, this, [this] {
+            if (!syncing_)
+                syncToCursor();
+        });
+    }
+    syncToCursor();
+    placeArrow();
+}
+
+void TDBSortGrid::reloadKeepingCurrent() {
+    if (!source_)
+        return;
+    if (model_->table() != source_->table())
+        model_->setTable(source_->table(), model_->columns());
+    else
+        model_->reload();
+    syncToCursor();
+}
+
+void TDBSortGrid::syncToCursor() {
+    int row = -1;
+    try {
+        row = model_->rowOfCurrent();
+    } catch (const db::DbError &) {
+    }
+    syncing_ = true;
+    if (row >= 0) {
+        const QModelIndex ix = model_->index(row, qMax(0, currentIndex().column()));
+        selectionModel()->setCurrentIndex(ix, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(ix);
+    }
+    syncing_ = false;
+    if (source_) {
+        syncing_ = true;
+        source_->notifyRecordChanged();
+        syncing_ = false;
+    }
+}
+
+void TDBSortGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid() || current.row() == previous.row())
+        return;
+    try {
+        if (model_->moveCursorToRow(current.row()) && source_) {
+            syncing_ = true;
+            source_->notifyRecordChanged();
+            syncing_ = false;
+        }
+    } catch (const std::exception &e) {
+        syncing_ = false;
+        HandleApplicationError(e);
+    }
+}
+
+namespace {
+// An index whose fields equal the list or begin with it.
+bool hasIndexFor(const db::TableDef &def, const QString &line) {
+    QStringList want = line.split(u';', Qt::SkipEmptyParts);
+    for (QString &w : want)
+        w = w.trimmed();
+    want.removeAll(QString());
+    if (want.isEmpty())
+        return false;
+    for (const db::IndexDef &ix : def.indexes) {
+        if (ix.fields.size() < want.size())
+            continue;
+        bool ok = true;
+        for (int i = 0; i < want.size() && ok; ++i)
+            ok = ix.fields[i].compare(want[i], Qt::CaseInsensitive) == 0;
+        if (ok)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+void TDBSortGrid::setIndexColumn(int value) {
+    if (!source_ || !source_->table() || value < 0 || value >= indexColumns_.size())
+        return;
+    try {
+        db::Table *t = source_->table();
+        if (!t->isOpen() || !hasIndexFor(t->def(), indexColumns_[value]))
+            return;
+        t->setIndexFields(indexColumns_[value]);
+        indexColumn_ = value;
+        t->first();
+        model_->reload();
+        syncToCursor();
+        if (panel_)
+            panel_->clear();
+        placeArrow();
+        emit indexColumnChanged(value);
+    } catch (...) {
+        setDataSource(nullptr);
+    }
+}
+
+void TDBSortGrid::titleClick(int column) {
+    if (column <= indexColumns_.size() - 1)
+        setIndexColumn(column);
+}
+
+void TDBSortGrid::setImage(QWidget *image) {
+    if (image_ && image_ != image && image_->parent() == this)
+        image_->hide();
+    image_ = image;
+    placeArrow();
+}
+
+void TDBSortGrid::placeArrow() {
+    if (!image_)
+        return;
+    const int n = model_->columnCount();
+    if (indexColumn_ < 0 || indexColumn_ >= n || horizontalHeader()->isSectionHidden(indexColumn_)) {
+        image_->hide();
+        return;
+    }
+    const int colW = columnWidth(indexColumn_);
+    const int right = horizontalHeader()->sectionViewportPosition(indexColumn_) + colW;
+    const int p = viewport()->x() + right - image_->width() / 2 - colW / 2 + 1;
+    if (right > 0 && p > 0 && p < width()) {
+        const QPoint at = image_->parentWidget() == this
+                              ? QPoint(p, qMax(0, (horizontalHeader()->height() - image_->height()) / 2))
+                              : QPoint(mapTo(image_->parentWidget(), QPoint(p, 0)).x(), image_->y());
+        image_->move(at);
+        image_->show();
+        image_->raise();
+    } else {
+        image_->hide();
+    }
+}
+
+void TDBSortGrid::paintEvent(QPaintEvent *e) {
+    QTableView::paintEvent(e);
+    placeArrow();
+}
+
+void TDBSortGrid::searchFor(const QString &text) {
+    searchText_ = text;
+    search();
+}
+
+void TDBSortGrid::search() {
+    if (indexColumn_ < 0 || indexColumn_ >= model_->columns().size() || !source_ || !source_->table())
+        return;
+    db::Table *t = source_->table();
+    if (!t->isOpen())
+        return;
+    const QString name = model_->columns()[indexColumn_].field;
+    const int pos = t->fieldPos(name);
+    if (pos < 0)
+        return;
+    const db::FieldDef &f = t->def().fields[pos];
+    switch (f.type) {
+    case db::FieldType::Alpha: {
+        // A short field matches at its start, a longer one anywhere.
+        const db::Condition c = f.size <= 19 ? db::Condition::startsWith(f.name, searchText_, true)
+                                             : db::Condition::contains(f.name, searchText_, true);
+        const qint64 rid = model_->findAfterCurrent(c);
+        if (!rid || !t->gotoBookmark(db::Bookmark{rid}))
+            t->last();
+        break;
+    }
+    case db::FieldType::Integer: {
+        bool ok = false;
+        const int n = searchText_.trimmed().toInt(&ok);
+        t->findNearest({ok ? n : 0});
+        break;
+    }
+    case db::FieldType::Date:
+        if (searchText_.size() < 6)
+            searchText_ = systemDateText(today());
+        searchText_ = ExpandDateText(searchText_);
+        t->findNearest({searchText_});
+        break;
+    default:
+        t->findNearest({searchText_});
+        break;
+    }
+    syncToCursor();
+}
+
+void TDBSortGrid::keyPressEvent(QKeyEvent *e) {
+    const QString text = e->text();
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (editTriggers() == QAbstractItemView::NoEditTriggers && panel_ && plain && !text.isEmpty() &&
+        text.at(0).unicode() > 31 && text.at(0).unicode() != 127) {
+        QLineEdit *edit = panel_->edit();
+        edit->setText(edit->text() + text);
+        edit->setFocus();
+        edit->setCursorPosition(int(edit->text().size()));
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void TDBSortGrid::keyReleaseEvent(QKeyEvent *e) {
+    if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_1 && e->key() <= Qt::Key_9 &&
+        e->key() - Qt::Key_1 < indexColumns_.size())
+        setIndexColumn(e->key() - Qt::Key_1);
+    QTableView::keyReleaseEvent(e);
+}
+
+}  // namespace core

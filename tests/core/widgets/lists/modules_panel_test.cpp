@@ -1,0 +1,242 @@
+#include "lists_test_support.h"
+
+#include "core/prompter.h"
+#include "platform/ini/ini_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using core::Module;
+using lists_test::ListsFixture;
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QAction *itemOf(QMenu *menu, const QString &caption) {
+    if (!menu) return nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+TEST(ModulesPanelSnap, DroppedPanelSettlesAtTheEdges) {
+    struct Case {
+        QPoint dropped, settled;
+    } cases[] = {
+        {{200, 60}, {200, 72}}, {{200, 85}, {200, 85}}, {{200, 58}, {200, 72}}, {{200, 82}, {200, 72}},
+        {{200, 57}, {200, 57}}, {{-6, 300}, {1, 300}}, {{-7, 300}, {-7, 300}}, {{13, 300}, {1, 300}},
+        {{14, 300}, {14, 300}}, {{5, -5}, {1, 0}},     {{40, 7}, {40, 0}},     {{40, 8}, {40, 8}},
+        {{40, -6}, {40, -6}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(core::snapModulePanelPosition(c.dropped), c.settled) << c.dropped.x() << "," << c.dropped.y();
+}
+
+class ModulesPanelTest : public ListsFixture {
+protected:
+    void SetUp() override {
+        ListsFixture::SetUp();
+        panel = core::createModulePanel(main.get());
+    }
+    int iniInt(const char *key, int def = -999) const {
+        ini::IniFile f(pdbPath());
+        return f.readInteger(QStringLiteral("SYSTEM"), QString::fromLatin1(key), def);
+    }
+    core::TPoFModul *panel = nullptr;
+};
+
+TEST_F(ModulesPanelTest, PlaceRoundTripsThroughThePdbFile) {
+    panel->move(120, 300);
+    panel->show();
+    core::SaveModulePanelPlace();
+    EXPECT_EQ(iniInt("MENIU"), 1);
+    EXPECT_EQ(iniInt("MENIULEFT"), 120);
+    EXPECT_EQ(iniInt("MENIUTOP"), 300);
+
+    panel->move(5, 5);
+    core::LoadModulePanelPlace();
+    EXPECT_EQ(panel->pos(), QPoint(120, 300));
+    EXPECT_TRUE(panel->isVisible());
+
+    // Hidden: MENIU 0, the place stays as it was; the next open keeps it hidden.
+    panel->hide();
+    panel->move(400, 400);
+    core::SaveModulePanelPlace();
+    EXPECT_EQ(iniInt("MENIU"), 0);
+    EXPECT_EQ(iniInt("MENIULEFT"), 120);
+    EXPECT_EQ(iniInt("MENIUTOP"), 300);
+    panel->show();
+    core::LoadModulePanelPlace();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(ModulesPanelTest, PdbWithoutKeysShowsThePanelAtItsStartingPlace) {
+    panel->move(300, 300);
+    core::LoadModulePanelPlace();
+    EXPECT_EQ(panel->pos(), QPoint(1, 71));
+    EXPECT_TRUE(panel->isVisible());
+
+    // Without the .pdb file nothing is read or written.
+    core::session().pdbPath = dataFolder() + QStringLiteral("/nera.pdb");
+    panel->hide();
+    core::LoadModulePanelPlace();
+    core::SaveModulePanelPlace();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(QFile::exists(core::session().pdbPath));
+}
+
+TEST_F(ModulesPanelTest, RefreshFollowsTheModulesMenu) {
+    core::ModuleMenus *menus = main->menus();
+    menus->moduleAction(Module::Purchases)->setEnabled(false);
+    menus->moduleAction(Module::Rent)->setVisible(false);
+    panel->show();  // showing refreshes
+    QToolButton *rent = panel->moduleButton(Module::Rent);
+    QToolButton *shortTerm = panel->moduleButton(Module::ShortTerm);
+    EXPECT_FALSE(panel->moduleButton(Module::Purchases)->isEnabled());
+    EXPECT_TRUE(panel->moduleButton(Module::Sales)->isEnabled());
+    EXPECT_TRUE(rent->isHidden());
+    // The short-term button takes the hidden one's place; the width follows.
+    EXPECT_EQ(shortTerm->x(), 50 + 7 * 57);
+    EXPECT_EQ(panel->width(), 50 + 7 * 57 + 82 + 57 + 35);
+
+    menus->moduleAction(Module::Rent)->setVisible(true);
+    menus->switchTo(Module::Stock);
+    panel->Refresh();
+    EXPECT_FALSE(rent->isHidden());
+    EXPECT_EQ(shortTerm->x(), 50 + 8 * 57);
+    EXPECT_TRUE(panel->moduleButton(Module::Stock)->isChecked());
+}
+
+TEST_F(ModulesPanelTest, ModuleButtonAndMenuSwitchStayTogether) {
+    panel->show();
+    EXPECT_TRUE(panel->moduleButton(Module::Ledger)->isChecked());
+    QTest::mouseClick(panel->moduleButton(Module::Sales), Qt::LeftButton);
+    EXPECT_EQ(core::session().CurrentModuleName, S("Pardavimai"));
+    EXPECT_TRUE(main->menus()->moduleAction(Module::Sales)->isChecked());
+    // The menu's switch presses the button.
+    main->menus()->moduleAction(Module::Contracts)->trigger();
+    EXPECT_TRUE(panel->moduleButton(Module::Contracts)->isChecked());
+    EXPECT_FALSE(panel->moduleButton(Module::Sales)->isChecked());
+}
+
+TEST_F(ModulesPanelTest, NewMenuFollowsTheModuleAndTheRights) {
+    core::ModuleMenus *menus = main->menus();
+    menus->switchTo(Module::FixedAssets);
+    EXPECT_EQ(panel->newDocumentsMenu(), nullptr);
+    panel->SPNaujasClick();  // nothing drops down
+
+    menus->switchTo(Module::Purchases);
+    QMenu *menu = panel->newDocumentsMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("PMPirkimai"));
+    // No right to purchase invoices: position 81 of the purchases string.
+    QString rights(160, QLatin1Char('1'));
+    rights[80] = QLatin1Char('0');
+    core::session().rights[core::RightsPurchases] = rights;
+    menus->applyRights();
+    panel->Refresh();
+    EXPECT_FALSE(itemOf(menu, S("Nauja faktūra"))->isEnabled());
+    EXPECT_TRUE(itemOf(menu, S("Nauja sąskaita"))->isEnabled());
+    // The return act is never governed.
+    menus->switchTo(Module::Sales);
+    EXPECT_TRUE(itemOf(panel->newDocumentsMenu(), S("Naujas grąžinimo aktas"))->isEnabled());
+}
+
+TEST_F(ModulesPanelTest, NewItemsOpenTheirWindowsWithTheirValues) {
+    struct Case {
+        Module module;
+        const char *item;
+        const char *cls;
+        const char *order;  // expected ListIndexFields
+        int document;       // expected DocumentToOpen
+        int contractKind;   // expected ContractKind
+    } cases[] = {
+        {Module::Purchases, "Nauja faktūra", "TPirkimas", "FaktNr", 0, 0},
+        {Module::Purchases, "Naujas mokėjimas", "TMokejimas", "Mnum", 0, 0},
+        {Module::Purchases, "Naujas kasos išlaidų orderis", "TKioForm", "Nr", 0, 0},
+        {Module::Stock, "Naujas atsargų nurašymas", "TNurasymas", "", 1, 0},
+        {Module::Contracts, "Nauja pirkimo sutartis", "TPoFSutartis", "", 0, 1},
+        {Module::Contracts, "Naujas užsakymas pirkimui", "TPoFUzsakymas", "", 0, 3},
+        {Module::Ledger, "Nauja buhalterinė operacija", "TOperpForma", "", 0, 0},
+    };
+    for (const Case &c : cases) {
+        core::resetSession();
+        core::session().dataFolder = dataFolder();
+        lists_test::FakeDocuments docs;
+        docs.registerAs(QString::fromLatin1(c.cls));
+        main->menus()->switchTo(c.module);
+        QAction *a = itemOf(panel->newDocumentsMenu(), S(c.item));
+        ASSERT_NE(a, nullptr) << c.item;
+        a->trigger();
+        ASSERT_EQ(docs.made.size(), 1u) << c.item;
+        const lists_test::Handed &h = docs.made.front();
+        EXPECT_EQ(h.newRecord, 1) << c.item;
+        EXPECT_EQ(h.indexFields, QString::fromLatin1(c.order)) << c.item;
+        EXPECT_EQ(h.document, c.document) << c.item;
+        EXPECT_EQ(h.contractKind, c.contractKind) << c.item;
+    }
+}
+
+TEST_F(ModulesPanelTest, WindowNotBuiltYetGetsTheNotAvailableMessage) {
+    core::ScriptedPrompter p;
+    core::ScopedPrompter scope(&p);
+    main->menus()->switchTo(Module::Purchases);
+    itemOf(panel->newDocumentsMenu(), S("Nauja sąskaita"))->trigger();
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].text, core::notAvailableText(QStringLiteral("TPirkFakt")));
+}
+
+TEST_F(ModulesPanelTest, CloseButtonHidesAndDoubleClickShowsAgain) {
+    core::installModulePanelDoubleClick(main.get());
+    panel->show();
+    core::ScriptedPrompter p;
+    core::ScopedPrompter scope(&p);
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].text,
+              S("Modulių meniu bet kada galėsite iškviesti dukart paspaudę pelyte ant darbinio lauko."));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(core::modulePanel(), panel);  // only hidden
+
+    main->show();
+    QTest::mouseDClick(main->mdiArea()->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(ModulesPanelTest, PanelIsOpenedByClassName) {
+    QWidget *w = core::FormRegistry::instance().open(QStringLiteral("tpofmodul"), main->mdiArea());
+    EXPECT_EQ(w, panel);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModulesPanelTest, DraggingByTheGripMovesAndSnaps) {
+    panel->move(100, 200);
+    panel->show();
+    QWidget *grip = panel->findChild<QWidget *>(QStringLiteral("Panel2"));
+    ASSERT_NE(grip, nullptr);
+    auto send = [grip](QEvent::Type type, QPoint local, QPoint global) {
+        QMouseEvent e(type, QPointF(local), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &e);
+    };
+    send(QEvent::MouseButtonPress, {5, 5}, {105, 205});
+    send(QEvent::MouseMove, {5, 5}, {305, 65});
+    EXPECT_EQ(panel->pos(), QPoint(300, 60));
+    EXPECT_EQ(panel->size().height(), 25);
+    send(QEvent::MouseButtonRelease, {5, 5}, {305, 65});
+    EXPECT_EQ(panel->pos(), QPoint(300, 72));
+    // After the drop moving the mouse does nothing.
+    send(QEvent::MouseMove, {5, 5}, {405, 165});
+    EXPECT_EQ(panel->pos(), QPoint(300, 72));
+}
+
+}  // namespace

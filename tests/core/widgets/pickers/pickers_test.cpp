@@ -1,0 +1,422 @@
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/widgets/dictionary_kinds.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "support/company_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using core::pickState;
+using core::specialPickState;
+
+// A data grid as the pickers see it: the selected column's field and the
+// fields of its record.
+class FakeDataGrid : public QWidget, public core::PickReceiver {
+public:
+    Kind pickReceiverKind() const override { return Kind::DataGrid; }
+    bool canReceivePick() const override { return !readOnly; }
+    void editRecord() override { ++edits; }
+    void setPickedText(const QString &v) override { fields[selected] = v; }
+    QString selectedFieldName() const override { return selected; }
+    bool hasField(const QString &f) const override { return known.contains(f, Qt::CaseInsensitive); }
+    void setFieldValue(const QString &f, const QVariant &v) override { fields[f] = v.toString(); }
+    void columnExit() override { ++exits; }
+
+    bool readOnly = false;
+    QString selected = QStringLiteral("Kodas");
+    QStringList known;
+    QMap<QString, QString> fields;
+    int edits = 0, exits = 0;
+};
+
+class PickersTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetPickState();
+        core::resetSpecialPickState();
+        core::session().dataFolder = dataFolder();
+        core::session().pdbPath = pdbPath();
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter_);
+    }
+    void TearDown() override {
+        core::destroyPickListWindow();
+        core::destroyPickerWindows();
+        scoped_.reset();
+        core::resetPickState();
+        core::resetSpecialPickState();
+        core::resetSession();
+        db::shutdown();
+        CompanyFixture::TearDown();
+    }
+
+    void addRow(const QString &table, const QVariantMap &values) {
+        db::Table t(dataFolder(), table);
+        t.open();
+        t.insert();
+        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
+        t.post();
+        t.close();
+    }
+
+    // Chooses a row of the pick list with Enter.
+    static void chooseRow(QTableView *grid, int row) {
+        ASSERT_LT(row, grid->model()->rowCount());
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+
+    void addObjects() {
+        addRow("objekt.db", {{"Kodas", "O1"}, {"Pavadinimas", "Pirmas"}});
+        addRow("objekt.db", {{"Kodas", "O2"}, {"Pavadinimas", "Antras"}});
+    }
+
+    core::ScriptedPrompter prompter_;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+};
+
+TEST_F(PickersTest, ChoiceIsWrittenBackIntoEveryKindOfTarget) {
+    addObjects();
+    QLineEdit edit, nameEdit;
+    nameEdit.setProperty("tag", 2);
+    QLabel label;
+    QTableWidget cells(2, 2);
+    cells.setCurrentCell(1, 1);
+    FakeDataGrid grid;
+    struct Case {
+        QWidget *target;
+        std::function<QString()> read;
+        QString expected;
+    };
+    const Case cases[] = {
+        {&edit, [&] { return edit.text(); }, "O2"},
+        {&nameEdit, [&] { return nameEdit.text(); }, "Antras"},
+        {&label, [&] { return label.text(); }, "O2"},
+        {&cells, [&] { return cells.item(1, 1) ? cells.item(1, 1)->text() : QString(); }, "O2"},
+        {&grid, [&] { return grid.fields.value("Kodas"); }, "O2"},
+    };
+    for (const Case &c : cases) {
+        core::OpenPicker(23, c.target);
+        auto &w = core::pickListWindow();
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Pasirinkti objektą"));
+        chooseRow(w.grid(), 1);
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(pickState().PickedCode, "O2");
+        EXPECT_EQ(pickState().PickedName, "Antras");
+    }
+    EXPECT_TRUE(edit.isModified());
+    EXPECT_EQ(grid.edits, 1);
+    EXPECT_EQ(grid.exits, 1);
+}
+
+TEST_F(PickersTest, PlusAndStarOpenTheListMinusPassesReadOnlySwallowsOnly) {
+    addObjects();
+    QLineEdit edit, readOnly;
+    readOnly.setReadOnly(true);
+    struct Case {
+        QChar key;
+        QWidget *target;
+        bool swallowed;
+        bool opens;
+    };
+    const Case cases[] = {{'+', &edit, true, true},
+                          {'*', &edit, true, true},
+                          {'-', &edit, false, false},
+                          {'a', &edit, false, false},
+                          {'+', &readOnly, true, false}};
+    for (const Case &c : cases) {
+        core::destroyPickListWindow();
+        edit.setText("x");
+        QChar key = c.key;
+        EXPECT_EQ(core::PickOnKey(23, c.target, key), c.swallowed) << c.key.toLatin1();
+        EXPECT_EQ(key == QChar(0), c.swallowed);
+        EXPECT_EQ(core::pickListWindow().isVisible(), c.opens) << c.key.toLatin1();
+        EXPECT_EQ(edit.text(), "x");  // the key does not empty the target
+    }
+    // '-' opens the stock picker but not the goods-text picker.
+    QChar minus = '-';
+    EXPECT_TRUE(core::PickStockBalanceOnKey(&edit, QString(), minus));
+    EXPECT_TRUE(core::stockPicker().isVisible());
+    minus = '-';
+    EXPECT_FALSE(core::PickGoodsTextOnKey(&edit, 5, minus));
+    EXPECT_EQ(minus, QChar('-'));
+    // ShowPickList empties the target first; a read-only one is left alone.
+    core::ShowPickList(23, &edit);
+    EXPECT_EQ(edit.text(), "");
+    readOnly.setText("keep");
+    core::ShowPickList(23, &readOnly);
+    EXPECT_EQ(readOnly.text(), "keep");
+}
+
+TEST_F(PickersTest, TagOneInsertsAtTheCaretAndKind26GivesPositionWithName) {
+    addRow("asmenys.db", {{"Kodas", 7}, {"Pavarde", "Jonaitis"}, {"Pareigos", "Vadybininkas"}});
+    QLineEdit edit("ABCD");
+    edit.setProperty("tag", 1);
+    edit.setCursorPosition(2);
+    core::OpenPicker(1, &edit);
+    chooseRow(core::pickListWindow().grid(), 0);
+    EXPECT_EQ(edit.text(), "AB7CD");
+    EXPECT_EQ(edit.cursorPosition(), 5);
+
+    core::OpenPicker(26, nullptr);
+    chooseRow(core::pickListWindow().grid(), 0);
+    EXPECT_EQ(pickState().PickedName, "Vadybininkas  Jonaitis");
+}
+
+TEST_F(PickersTest, SortColumnIsRememberedInThePdb) {
+    addRow("asmenys.db", {{"Kodas", 1}, {"Pavarde", "Zigmas"}});
+    addRow("asmenys.db", {{"Kodas", 2}, {"Pavarde", "Antanas"}});
+    ini::IniFile(pdbPath()).writeInteger("Pasirinkimas", "E1", 0);
+    QLineEdit edit;
+    core::OpenPicker(1, &edit);
+    auto &w = core::pickListWindow();
+    EXPECT_EQ(w.sortColumn(), 0);
+    EXPECT_EQ(w.model()->text(0, "Kodas"), "1");
+    w.sortByColumn(1);  // by name
+    EXPECT_EQ(w.model()->text(0, "Kodas"), "2");
+    chooseRow(w.grid(), 0);
+    EXPECT_EQ(edit.text(), "2");
+    core::destroyPickListWindow();
+    ini::IniFile f(pdbPath());
+    EXPECT_EQ(f.readInteger("Pasirinkimas", "E1", -1), 1);
+    EXPECT_EQ(f.readInteger("Pasirinkimas", "E55", -1), 1);
+}
+
+TEST_F(PickersTest, ColumnsFollowTheKindAndFiltersBindTheirValues) {
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"Pavad", "UAB Klientas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", "B"}, {"Pavadinimas", "Kitas"}});
+    core::OpenPicker(42, nullptr);
+    EXPECT_EQ(core::pickListWindow().model()->columnCount(), 4);
+    core::OpenPicker(13, nullptr);
+    auto &w = core::pickListWindow();
+    ASSERT_EQ(w.model()->columnCount(), 3);
+    EXPECT_EQ(w.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Bsask");
+
+    struct Case {
+        QString filter;
+        int rows;
+    };
+    for (const Case &c : {Case{"5", 1}, Case{"", 0}, Case{"5' OR 1=1 --", 0}}) {
+        pickState().PickFilterValue = c.filter;
+        core::OpenPicker(30, nullptr);
+        EXPECT_EQ(core::pickListWindow().model()->rowCount(), c.rows) << c.filter.toStdString();
+    }
+    pickState().PickFilterValue = "5";
+    core::OpenPicker(30, nullptr);
+    chooseRow(core::pickListWindow().grid(), 0);
+    EXPECT_EQ(pickState().PickedCode, "A");
+}
+
+TEST_F(PickersTest, MissingDictionaryTableIsReported) {
+    db::Folder::dropTable(dataFolder(), "NurasPriez.db");
+    core::OpenPicker(46, nullptr);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Nerastas žodyno failas NurasPriez.db"});
+    EXPECT_EQ(core::pickListWindow().model()->rowCount(), 0);
+}
+
+TEST_F(PickersTest, ShowCodeWithNameBindsTheTypedCode) {
+    addRow("asmenys.db", {{"Kodas", 1}, {"Pavarde", "Jonaitis"}});
+    addRow("SASK.DB", {{"BSASK", "A'1"}, {"SAPAV", "Su kabute"}});
+    addRow("SASK.DB", {{"BSASK", "2410"}, {"SAPAV", "Pirkėjai"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
+    struct Case {
+        int kind;
+        QString code;
+        QString filter;
+        QString caption;
+    };
+    const Case cases[] = {
+        {0, "1", "", "1 Jonaitis"},
+        {0, "1,3", "", "1,3"},
+        {0, "1-3", "", "1-3"},
+        {0, "1 OR 1=1", "", "1 OR 1=1"},
+        {10, "A'1", "", "A'1 Su kabute"},
+        {10, "x' OR '1'='1", "", "x' OR '1'='1"},
+        {10, "2410\" OR \"1\"=\"1", "", "2410\" OR \"1\"=\"1"},
+        {12, "A", "5", "A Filialas"},
+        {12, "A", "6", "A"},
+        {12, "A", "5 OR 1=1", "A"},
+    };
+    core::OpenCaptionQuery();
+    QLabel label;
+    for (const Case &c : cases) {
+        pickState().PickFilterValue = c.filter;
+        core::ShowCodeWithName(c.kind, c.code, &label);
+        EXPECT_EQ(label.text(), c.caption) << c.code.toStdString();
+    }
+    core::CloseCaptionQuery();
+    db::Table sask(dataFolder(), "SASK.DB");
+    sask.open();
+    EXPECT_EQ(sask.recordCount(), 2);
+}
+
+class StockPickersTest : public PickersTest {
+protected:
+    void SetUp() override {
+        PickersTest::SetUp();
+        addRow("prekes.db", {{"PrKodas", 5}, {"PrPav", "Obuoliai"}, {"Artikulas", "OB-1"}});
+        addRow("prekes.db", {{"PrKodas", 6}, {"PrPav", "Kriaušės"}, {"Artikulas", "KR-1"}});
+        lot(5, 1, 1, 10, 4, false, 1);
+        lot(5, 1, 2, 5, 0, false, 2);
+        lot(5, 2, 3, 3, 3, true, 0);  // used up
+        lot(6, 1, 4, 8, 1, false, 0);
+        lot(6, 3, 5, 2, 0, false, 0);
+        addRow("prekinfo.db", {{"PrKodas", 5}, {"TekstoNr", 1}, {"Tekstas", "Raudoni"}});
+        addRow("prekinfo.db", {{"PrKodas", 5}, {"TekstoNr", 2}, {"Tekstas", "Žali"}});
+    }
+    void lot(int goods, int dept, int doc, double qty, double issued, bool usedUp, int text) {
+        addRow("PrekJud.db", {{"PrKodas", goods}, {"Pkodas", dept}, {"Data", "2026.01.05"}, {"Dtipas", 1},
+                              {"Dnum", doc}, {"Eilnr", 1}, {"Kiekis", qty}, {"PardKie", issued},
+                              {"PardPoz", usedUp}, {"TekstoNr", text}, {"Kaina", 1.5}});
+    }
+};
+
+TEST_F(StockPickersTest, StockPickerListsOpenLotsPerGoodsAndDepartment) {
+    FakeDataGrid grid;
+    grid.known = {"Kodas", "Artikulas", "Pkodas"};
+    QChar key = '*';
+    ASSERT_TRUE(core::PickStockBalanceOnKey(&grid, "1", key));
+    auto &w = core::stockPicker();
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(w.model()->text(0, "Preke"), "5");
+    EXPECT_DOUBLE_EQ(w.model()->value(0, "Likutis").toDouble(), 11.0);
+    EXPECT_EQ(w.model()->text(1, "Pavadinimas"), "Kriaušės");
+    chooseRow(w.grid(), 0);
+    EXPECT_EQ(grid.fields.value("Kodas"), "5");
+    EXPECT_FALSE(grid.fields.contains("Pkodas"));  // a department filter keeps the document's department
+    EXPECT_EQ(specialPickState().PickedGoodsDepartment, "1");
+
+    // All departments, chosen in the article column.
+    grid.fields.clear();
+    grid.selected = "Artikulas";
+    key = '-';
+    core::PickStockBalanceOnKey(&grid, QString(), key);
+    ASSERT_EQ(w.model()->rowCount(), 3);
+    chooseRow(w.grid(), 2);
+    EXPECT_EQ(grid.fields.value("Artikulas"), "KR-1");
+    EXPECT_EQ(grid.fields.value("Kodas"), "6");
+    EXPECT_EQ(grid.fields.value("Pkodas"), "3");
+    EXPECT_EQ(grid.exits, 2);
+
+    // Search by name steps to the row containing the text.
+    core::PickStockBalanceOnKey(&grid, QString(), key = '*');
+    w.search()->setMode(3);
+    w.search()->newSearch("kriau");
+    EXPECT_EQ(w.grid()->currentIndex().row(), 1);
+}
+
+TEST_F(StockPickersTest, GoodsTextPickerListsTheOpenLotsOfOneGoodsItemWithText) {
+    FakeDataGrid grid;
+    grid.selected = "Tekstas";
+    grid.known = {"Tekstas", "TekstoNr", "Savikaina"};
+    QChar key = '+';
+    core::PickGoodsTextOnKey(&grid, 5, key);
+    auto &w = core::goodsTextPicker();
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    chooseRow(w.grid(), 1);
+    EXPECT_EQ(specialPickState().PickedGoodsText, "Žali");
+    EXPECT_EQ(grid.fields.value("TekstoNr"), "2");
+    EXPECT_EQ(grid.fields.value("Savikaina"), "1.5");
+}
+
+TEST_F(PickersTest, DepartmentProjectsComeFromTheMainDepartment) {
+    addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    addRow("Padal.db", {{"Kodas", 2}, {"Pava", "Filialas"}, {"PagrPadalinys", "1"}});
+    addRow("projekt.db", {{"Kodas", "P1"}, {"Pavadinimas", "Statyba"}});
+    addRow("padalprojekt.db", {{"Pkodas", 1}, {"Kodas", "P1"}});
+    addRow("padalobjekt.db", {{"Pkodas", 2}, {"Kodas", "X"}});
+    FakeDataGrid grid;
+    QChar key = '+';
+    core::PickDepartmentProjectOnKey(&grid, 2, key);
+    auto &w = core::departmentProjectPicker();
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    EXPECT_EQ(w.model()->text(0, "Pavadinimas"), "Statyba");
+    chooseRow(w.grid(), 0);
+    EXPECT_EQ(grid.fields.value("Kodas"), "P1");
+    key = '+';
+    core::PickDepartmentObjectOnKey(&grid, 2, key);
+    EXPECT_EQ(w.model()->rowCount(), 0);  // the main department has no objects
+}
+
+TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"Pavad", "UAB Klientas"}, {"Sasknr1", "LT01"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", "B"}, {"Pavadinimas", "Kitas"}});
+    QLineEdit edit("old");
+    core::PickClientDepartment("", &edit);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Nepasirinkote kliento."});
+    EXPECT_EQ(edit.text(), "");
+    core::PickClientDepartment("5", &edit);
+    auto &w = core::clientDepartmentPicker();
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    EXPECT_EQ(w.model()->text(0, "Klientas"), "UAB Klientas");
+    chooseRow(w.grid(), 0);
+    EXPECT_EQ(edit.text(), "A");
+
+    // Any-client mode lists all departments and hands both codes on.
+    QString got;
+    specialPickState().AnyClientDepartmentMode = true;
+    specialPickState().salesInvoiceClientDepartment = [&](const QString &d, const QString &c) { got = d + "/" + c; };
+    core::PickClientDepartment("", &edit);
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    chooseRow(w.grid(), 1);
+    EXPECT_EQ(got, "B/6");
+
+    prompter_.asked.clear();
+    core::PickClientBankAccount("99' OR 1=1", &edit);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Tokio kliento nėra žodyne."});
+}
+
+TEST_F(PickersTest, LowValueAssetLotsWithoutDepartmentGroupByCardAndPrice) {
+    addRow("TTKortP.db", {{"KortNr", "K1"}, {"Pavad", "Kėdė"}});
+    auto card = [&](const char *nr, double price, int dept, double qty, const char *date) {
+        addRow("ttkort.db", {{"KortNr", nr}, {"Kaina", price}, {"Pkodas", dept}, {"MatAts", 3}, {"Data", date},
+                             {"Kiekis", qty}, {"PardKie", 0}, {"Suma", qty * price}, {"PardSum", 0}});
+    };
+    card("K1", 10, 1, 2, "2026.01.01");
+    card("K1", 10, 2, 3, "2026.01.01");
+    card("K2", 5, 1, 1, "2026.03.01");  // after the date
+    FakeDataGrid grid;
+    QChar key = '*';
+    core::PickLowValueAssetOnKey(&grid, "", "", "2026.02.01", "", key);
+    auto &w = core::lowValueAssetPicker();
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(w.model()->value(0, "Kiekis").toDouble(), 5.0);
+    EXPECT_EQ(w.model()->text(0, "Pkodas"), "1");
+    EXPECT_EQ(w.model()->text(0, "Pavadinimas"), "Kėdė");
+    key = '+';
+    core::PickLowValueAssetOnKey(&grid, "2", "3", "2026.02.01", "", key);
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    chooseRow(w.grid(), 0);
+    EXPECT_EQ(grid.fields.value("Kodas"), "K1");
+    EXPECT_EQ(specialPickState().PickedAssetDepartment, "2");
+    EXPECT_EQ(specialPickState().PickedAssetPerson, "3");
+}
+
+TEST_F(PickersTest, DictionaryTableReadsByPages) {
+    db::Table t(dataFolder(), "miestai.db");
+    t.open();
+    for (int i = 0; i < 250; ++i) t.appendRecord({QString("M%1").arg(i, 3, 10, QChar('0')), "Miestas"});
+    t.close();
+    core::OpenPicker(43, nullptr);
+    auto &w = core::pickListWindow();
+    EXPECT_LE(w.model()->rowCount(), core::PickRowsModel::kPageSize * 2);
+    EXPECT_TRUE(w.model()->ensureRow(249));
+    EXPECT_EQ(w.model()->text(249, "kodas"), "M249");
+    EXPECT_FALSE(w.model()->ensureRow(250));
+}
+
+}  // namespace
