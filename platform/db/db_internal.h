@@ -72,6 +72,16 @@ public:
     void exec(const QByteArray &sql);  // no results
 
     int txLevel = 0;
+    // Counts outer transactions; writeTx while the outer level is a BEGIN
+    // IMMEDIATE one. Rows read within such a transaction cannot be changed by
+    // another process before it ends (it holds the folders' write lock).
+    quint64 txEpoch = 0;
+    bool writeTx = false;
+    // The epoch rows read now stay current in (changes of this connection
+    // aside, which the update hook reports); 0 outside a write transaction.
+    quint64 heldEpoch() const {
+        return writeTx && txLevel > 0 && !sqlite3_get_autocommit(db_) ? txEpoch : 0;
+    }
     std::vector<CursorWatch *> watches;
     void watch(CursorWatch *w) { watches.push_back(w); }
     void unwatch(CursorWatch *w);

@@ -576,6 +576,8 @@ Transaction::Transaction() {
         // folders nobody uses first.
         s.detachAllUnused();
         s.exec("BEGIN IMMEDIATE");
+        ++s.txEpoch;
+        s.writeTx = true;
     } else {
         s.exec("SAVEPOINT tv" + QByteArray::number(level_));
     }
@@ -605,6 +607,8 @@ void Transaction::commit() {
             rollback();
             throw;
         }
+        s.writeTx = false;
+        ++s.txEpoch;
     } else {
         s.exec("RELEASE tv" + QByteArray::number(level_));
     }
@@ -619,6 +623,10 @@ void Transaction::rollback() {
     done_ = true;
     s.txLevel = level_ - 1;
     s.markAllStale();
+    if (level_ == 1) {
+        s.writeTx = false;
+        ++s.txEpoch;
+    }
     if (sqlite3_get_autocommit(s.db()))
         return;  // the engine already rolled back
     if (level_ == 1) {
@@ -634,6 +642,10 @@ Transaction::Transaction(Deferred) {
     Session &s = Session::get();
     level_ = s.txLevel + 1;
     s.exec(level_ == 1 ? QByteArray("BEGIN") : "SAVEPOINT tv" + QByteArray::number(level_));
+    if (level_ == 1) {
+        ++s.txEpoch;
+        s.writeTx = false;
+    }
     s.txLevel = level_;
 }
 

@@ -81,6 +81,13 @@ struct Page {
     }
     // Overwrites row r with row 0 of o (same width).
     void replaceRow(int r, const Page &o) {
+        if (rows() == 1) {  // the common case after a find: no arena growth
+            clear();
+            copyRow(o, 0);
+            return;
+        }
+        if (arena.size() > 65536 && arena.size() > 4 * liveBytes())
+            compact();
         for (int c = 0; c < width; ++c) {
             Cell x = o.at(0, c);
             if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
@@ -90,6 +97,26 @@ struct Page {
             }
             cells[size_t(r) * size_t(width) + size_t(c)] = x;
         }
+    }
+    size_t liveBytes() const {
+        size_t n = 0;
+        for (const Cell &x : cells)
+            if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB)
+                n += size_t(x.len);
+        return n;
+    }
+    // Drops the text of replaced rows from the arena.
+    void compact() {
+        std::string a;
+        a.reserve(liveBytes());
+        for (Cell &x : cells) {
+            if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
+                const int off = int(a.size());
+                a.append(arena.data() + x.off, size_t(x.len));
+                x.off = off;
+            }
+        }
+        arena.swap(a);
     }
     void reverseRows() {
         int n = rows();
@@ -180,6 +207,9 @@ struct Table::Impl : CursorWatch {
     int pos = -1;
     bool eofFlag = true, bofFlag = true;
     bool pageOld = false;  // rows other than the current may be outdated
+    // The write transaction the page was read in (Session::heldEpoch), 0 for
+    // none: while it lasts no other process can have changed the rows.
+    quint64 pageEpoch = 0;
     int nextLimit = 8;
 
     // Editing.
@@ -193,6 +223,10 @@ struct Table::Impl : CursorWatch {
     bool autoInc = false;
     QVector<QVariant> rowVals;
     Page spare;  // the next page is read into it, then swapped in
+    Page one;    // a single row read back by a write
+
+    // Prepared UPDATEs by the set of fields they write.
+    QHash<QByteArray, sqlite3_stmt *> updateSts;
 
     ~Impl() override { closeAll(); }
 
@@ -207,10 +241,17 @@ struct Table::Impl : CursorWatch {
             fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(name));
     }
 
-    void sessionClosing() override {
+    void finalizeWriters() {
         if (insertSt)
             sqlite3_finalize(insertSt);
         insertSt = nullptr;
+        for (sqlite3_stmt *st : std::as_const(updateSts))
+            sqlite3_finalize(st);
+        updateSts.clear();
+    }
+
+    void sessionClosing() override {
+        finalizeWriters();
         dropState();
         if (Session::active())
             Session::get().unwatch(this);
@@ -231,9 +272,7 @@ struct Table::Impl : CursorWatch {
     void closeAll() {
         if (!open)
             return;
-        if (insertSt)
-            sqlite3_finalize(insertSt);
-        insertSt = nullptr;
+        finalizeWriters();
         if (Session::active())
             Session::get().unwatch(this);
         dropState();
@@ -436,12 +475,14 @@ struct Table::Impl : CursorWatch {
         std::swap(page, p);
         pos = at;
         pageOld = false;
+        pageEpoch = Session::get().heldEpoch();
         stale = false;
         eofFlag = bofFlag = false;
     }
 
     void setEmpty() {
         page.clear();
+        pageEpoch = 0;
         pos = -1;
         eofFlag = bofFlag = true;
         stale = false;
@@ -535,6 +576,7 @@ struct Table::Impl : CursorWatch {
     void refreshCurrent() {
         stale = false;
         pageOld = true;
+        pageEpoch = 0;
         if (!hasCur())
             return;
         Page a;
@@ -550,6 +592,63 @@ struct Table::Impl : CursorWatch {
     }
 
     bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    // The current row is as stored: read in the running write transaction
+    // and not written by this connection since.
+    bool rowFresh() const {
+        return hasCur() && !stale && !pageOld && pageEpoch != 0 &&
+               pageEpoch == Session::get().heldEpoch();
+    }
+
+    sqlite3_stmt *updater() {
+        QByteArray mask(dirty.size(), '0');
+        for (int i = 0; i < dirty.size(); ++i)
+            if (dirty[i])
+                mask[i] = '1';
+        auto it = updateSts.constFind(mask);
+        if (it != updateSts.constEnd())
+            return *it;
+        QByteArray sql = "UPDATE " + from + " SET ";
+        bool any = false;
+        for (int i = 0; i < dirty.size(); ++i) {
+            if (!dirty[i])
+                continue;
+            sql += (any ? ", " : "") + quoteIdent(info.def.fields[i].name) + "=?" + QByteArray::number(i + 1);
+            any = true;
+        }
+        sql += " WHERE _rid=?" + QByteArray::number(dirty.size() + 1) + " RETURNING " + selectList;
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            Session::get().throwSql(rc, QStringLiteral("Preparing the update of %1").arg(name));
+        }
+        updateSts.insert(mask, st);
+        return st;
+    }
+
+    // Writes the changed fields of the record being edited; true with the
+    // row as stored in `one`, false when the record is gone.
+    bool updateRow(qint64 rid) {
+        sqlite3_stmt *st = updater();
+        for (int i = 0; i < dirty.size(); ++i)
+            if (dirty[i])
+                bindValue(st, i + 1, buf[i]);
+        sqlite3_bind_int64(st, int(dirty.size()) + 1, rid);
+        one.clear();
+        one.width = page.width;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            one.addRow(st);
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(Session::get().db());
+            sqlite3_reset(st);
+            Session::get().throwSql(code, QStringLiteral("Writing into %1").arg(name));
+        }
+        sqlite3_reset(st);
+        return one.rows() == 1;
+    }
 
     // Null when there is no current record.
     const Cell *cell(int p) {
@@ -874,10 +973,9 @@ bool Table::findKey(const QVariantList &key) {
         d->first();
         return d->hasCur();
     }
-    Page p;
-    if (d->fetch(Mode::PrefixEq, &p, 1, nullptr, 0, &k) == 0)
+    if (d->fetch(Mode::PrefixEq, &d->spare, 1, nullptr, 0, &k) == 0)
         return false;
-    d->take(p, 0);
+    d->take(d->spare, 0);
     d->nextLimit = 8;
     return true;
 }
@@ -1027,14 +1125,18 @@ void Table::edit() {
         return;
     d->needCur();
     qint64 rid = d->curRid();
+    const bool fresh = d->rowFresh();
     if (!d->lockRecord(rid))
         fail(ErrorCode::RecordLocked, QStringLiteral("The record of %1 is locked by another user").arg(d->name));
-    Page a;
-    if (d->fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, rid) == 0) {
-        d->releaseRecordLock();
-        fail(ErrorCode::NoCurrentRecord, QStringLiteral("The record of %1 was deleted").arg(d->name));
+    // A row read in the running write transaction is still as stored: no
+    // other process can have written since, and this one would have marked it.
+    if (!fresh) {
+        if (d->fetch(Mode::Rid, &d->one, 1, nullptr, 0, nullptr, nullptr, rid) == 0) {
+            d->releaseRecordLock();
+            fail(ErrorCode::NoCurrentRecord, QStringLiteral("The record of %1 was deleted").arg(d->name));
+        }
+        d->page.replaceRow(d->pos, d->one);
     }
-    d->page.replaceRow(d->pos, a);
     int n = int(d->info.def.fields.size());
     d->buf.resize(n);
     d->dirty.fill(false, n);
@@ -1068,23 +1170,31 @@ void Table::post() {
         } else {
             rid = d->insertRow(vals);
         }
-    } else {
-        QByteArray sql = "UPDATE " + d->from + " SET ";
-        QList<int> cols;
-        for (int i = 0; i < d->dirty.size(); ++i) {
-            if (!d->dirty[i])
-                continue;
-            sql += (cols.isEmpty() ? "" : ", ") + quoteIdent(d->info.def.fields[i].name) + "=?";
-            cols << i;
+    } else if (d->dirty.contains(true)) {
+        const bool wasStale = d->stale;
+        const bool written = d->updateRow(rid);
+        // Same key, no filter and nothing else written meanwhile: the record
+        // keeps its place, so the row read back replaces it in the page.
+        bool keyChanged = false;
+        for (int p : std::as_const(d->keyPos))
+            keyChanged = keyChanged || d->dirty[p];
+        if (written && !wasStale && !keyChanged && d->filterSql.sql.isEmpty() && d->curRid() == rid) {
+            d->page.replaceRow(d->pos, d->one);
+            d->stale = false;
+            d->eofFlag = d->bofFlag = false;
+            // Outside a write transaction the other rows may have changed
+            // since: the next move reads them again.
+            if (d->pageEpoch == 0 || d->pageEpoch != Session::get().heldEpoch())
+                d->pageOld = true;
+            d->state = State::Browse;
+            d->releaseRecordLock();
+            return;
         }
-        if (!cols.isEmpty()) {
-            Stmt st(sql + " WHERE _rid=?");
-            int b = 1;
-            for (int c : cols)
-                st.bind(b++, d->buf[c]);
-            st.bindInt(b, rid);
-            st.run();
-        }
+    } else if (d->rowFresh() && d->curRid() == rid) {
+        d->eofFlag = d->bofFlag = false;
+        d->state = State::Browse;
+        d->releaseRecordLock();
+        return;
     }
     d->state = State::Browse;
     d->releaseRecordLock();

@@ -15,7 +15,7 @@ namespace {
 
 // The other process: holds what TARVEL_LOCK_CHILD says until it is killed.
 // "table:<folder>" opens the table exclusively; "record:<folder>" edits the
-// record with key "B".
+// record with key "B"; "write:<folder>" sets its Pav to "theirs".
 TEST(LockChild, HoldLock) {
     const QString what = qEnvironmentVariable("TARVEL_LOCK_CHILD");
     if (what.isEmpty())
@@ -25,6 +25,13 @@ TEST(LockChild, HoldLock) {
     db::Table t(folder, "pard1");
     if (kind == "table") {
         t.open(db::OpenMode::Exclusive);
+    } else if (kind == "write") {
+        t.open();
+        ASSERT_TRUE(t.findKey({"B"}));
+        t.edit();
+        t.field("Pav").setValue("theirs");
+        t.post();
+        t.close();
     } else {
         t.open();
         ASSERT_TRUE(t.findKey({"B"}));
@@ -117,6 +124,28 @@ TEST_F(LockTest, RecordEditedByAnotherProcessIsLocked) {
     t.field("Pav").setValue("mine");
     t.post();
     EXPECT_EQ(t.field("Pav").asString(), "mine");
+}
+
+TEST_F(LockTest, EditsInATransactionStillLockAndSeeWhatOthersWroteBefore) {
+    db::Table t(folder, "pard1");
+    t.open();
+    ASSERT_TRUE(t.findKey({"B"}));  // read before the transaction
+    startChild("write:" + folder);
+    killChild();
+    {
+        db::Transaction tx;
+        t.edit();
+        EXPECT_EQ(t.field("Pav").asString(), "theirs");
+        t.field("Pav").setValue("mine");
+        t.post();
+        tx.commit();
+    }
+    startChild("record:" + folder);
+    db::Transaction tx;
+    ASSERT_TRUE(t.findKey({"B"}));  // read in the transaction: edit trusts it
+    EXPECT_EQ(t.field("Pav").asString(), "mine");
+    EXPECT_EQ(codeOf([&] { t.edit(); }), ErrorCode::RecordLocked);
+    EXPECT_EQ(codeOf([&] { t.remove(); }), ErrorCode::RecordLocked);
 }
 
 TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {

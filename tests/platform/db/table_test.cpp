@@ -1,6 +1,8 @@
 // The table cursor: order, key search, ranges, filters, editing, positions.
 #include "db_test_util.h"
 
+#include <optional>
+
 using namespace dbtest;
 using db::Condition;
 using db::ErrorCode;
@@ -362,6 +364,66 @@ TEST_F(TableTest, CursorSeesWritesOfOthers) {
     EXPECT_EQ(a.field("Saskd").asString(), "Žilvinas");
     a.next();
     EXPECT_EQ(a.field("Saskd").asString(), "x");
+}
+
+// Inside a write transaction edit() trusts a row read in it and post() keeps
+// the cursor in place; the outcome must equal the re-reading path outside.
+TEST_F(TableTest, EditsInsideAWriteTransactionSeeOtherCursorsAndKeepOrder) {
+    for (const bool inTx : {false, true}) {
+        SCOPED_TRACE(inTx ? "in transaction" : "autocommit");
+        std::optional<db::Transaction> tx;
+        if (inTx)
+            tx.emplace();
+        db::Table a(folder, "eilutes"), b(folder, "eilutes");
+        a.open();
+        b.open();
+        ASSERT_TRUE(a.findKey({"PR", "0002", 1}));
+        ASSERT_TRUE(b.findKey({"PR", "0002", 1}));
+        b.edit();
+        b.field("Pastaba").setValue(inTx ? "b-tx" : "b");
+        b.post();
+        a.edit();  // must see b's write
+        EXPECT_EQ(a.field("Pastaba").asString(), inTx ? "b-tx" : "b");
+        a.field("Suma").setValue(a.field("Suma").asFloat() + 2.5);
+        a.post();
+        EXPECT_EQ(key(a), "PR/0002/1");
+        EXPECT_EQ(a.field("Pastaba").asString(), inTx ? "b-tx" : "b");
+        EXPECT_DOUBLE_EQ(b.field("Suma").asFloat(), inTx ? 5.0 : 2.5);
+        a.next();  // the walk goes on from the posted record
+        EXPECT_EQ(key(a), "PR/0002/2");
+
+        // A changed key moves the record; a duplicate key is refused.
+        ASSERT_TRUE(a.findKey({"PR", "0002", 3}));
+        a.edit();
+        a.field("Eil").setValue(9);
+        a.post();
+        EXPECT_EQ(key(a), "PR/0002/9");
+        a.next();
+        EXPECT_EQ(key(a), "SF/0001/1");
+        ASSERT_TRUE(a.findKey({"PR", "0002", 9}));
+        a.edit();
+        a.field("Eil").setValue(2);
+        try {
+            a.post();
+            ADD_FAILURE() << "key violation expected";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.code(), ErrorCode::KeyViolation);
+        }
+        a.field("Eil").setValue(3);
+        a.post();
+
+        // Under a filter a record that leaves it gives way to the next one.
+        const QString was = inTx ? "e" : "d";
+        a.setFilter(Condition::eq("Pastaba", was));
+        ASSERT_FALSE(a.eof());
+        a.edit();
+        a.field("Pastaba").setValue(inTx ? "f" : "e");
+        a.post();
+        EXPECT_TRUE(a.eof());
+        a.setFilter(Condition());
+        if (tx)
+            tx->commit();
+    }
 }
 
 TEST_F(TableTest, WalksPastManyPages) {
