@@ -81,7 +81,7 @@ void TPranDlg::FindClient(int code) {
         return;
     }
     LookupFound = true;
-    c.Pavadinimas = t.fieldByPos(1).asString();
+    c.TPav = t.fieldByPos(1).asString();
     c.Poztp = integer(t, "Poztp");
     c.Kontakt = text(t, "Kontakt");
     c.Pnuol = number(t, "Pnuol");

@@ -9,7 +9,7 @@
 namespace core {
 
 struct CurrentClientRecord {
-    QString Pavadinimas;  // the record's second field
+    QString TPav;  // the name, the record's second field
     int Poztp = 0;
     QString Kontakt;
     double Pnuol = 0;

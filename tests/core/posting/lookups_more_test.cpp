@@ -267,7 +267,7 @@ TEST_F(LookupsMoreTest, DictionaryLookupsCloseTheirTableGoodsStayOpen) {
     p().FindDepartment(77);
     p().FindPaymentMethod(77);
     p().FindPriceList(77);
-    EXPECT_EQ(p().GetClientField(77, "Pavad"), "");
+    EXPECT_EQ(p().GetClientField(77, "TPav"), "");
     EXPECT_EQ(scripted.texts().size(), 5);
     for (const char *t : {"Pirktiek.db", "asmenys.db", "Mter.db", "Padal.db", "mokejim.db", "kainrst.db"})
         EXPECT_FALSE(busy(t)) << t;

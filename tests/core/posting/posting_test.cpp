@@ -257,11 +257,11 @@ class LookupTest : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
-        append("Pirktiek.db", {{"Tpkodas", 10}, {"Pavad", "UAB Vilkas"}, {"Sutart", "S-1"}, {"Sutad", "2025.01.02"}, {"Kainorastis", 3}});
-        append("Pirktiek.db", {{"Tpkodas", 11}, {"Pavad", "UAB Lapė"}, {"Sutad", "2025.05.06"}, {"PTKat", "DID"}});
-        append("Pirktiek.db", {{"Tpkodas", 12}, {"Pavad", "UAB Ežys"}});
+        append("Pirktiek.db", {{"Tpkodas", 10}, {"TPav", "UAB Vilkas"}, {"Sutart", "S-1"}, {"Sutad", "2025.01.02"}, {"Kainorastis", 3}});
+        append("Pirktiek.db", {{"Tpkodas", 11}, {"TPav", "UAB Lapė"}, {"Sutad", "2025.05.06"}, {"PTKat", "DID"}});
+        append("Pirktiek.db", {{"Tpkodas", 12}, {"TPav", "UAB Ežys"}});
         append("pirktiekkat.db", {{"Kodas", "DID"}, {"Kainorastis", 5}});
-        append("asmenys.db", {{"Kodas", 4}, {"Pavarde", "Jonaitis"}, {"Bsask", "2460"}});
+        append("asmenys.db", {{"Kodas", 4}, {"Pava", "Jonaitis"}, {"Bsask", "2460"}, {"Bankas", "73000"}});
         append("Mter.db", {{"Kodas", "30"}, {"Dienos", 30}, {"Tipas", "K"}, {"Bsask", "2710"}});
         append("Padal.db", {{"Kodas", 2}, {"Pava", "Sandėlis"}, {"Gatve", "Gedimino 1"}, {"Miestas", "Vilnius"}});
         append("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}, {"asask", "Asmuo"}, {"Ilgis", 9}});
@@ -300,7 +300,7 @@ TEST_F(LookupTest, ClientFoundUnknownAndMinusOne) {
         p().LookupFound = !c.found;
         p().FindClient(c.code);
         EXPECT_EQ(p().LookupFound, c.found) << c.code;
-        EXPECT_EQ(p().CurrentClient.Pavadinimas, c.name) << c.code;
+        EXPECT_EQ(p().CurrentClient.TPav, c.name) << c.code;
         EXPECT_EQ(p().CurrentClient.ContractText, c.contract) << c.code;
         EXPECT_EQ(p().CurrentClient.PriceList, c.priceList) << c.code;
     }
@@ -310,13 +310,14 @@ TEST_F(LookupTest, ClientFoundUnknownAndMinusOne) {
     p().LookupFound = true;
     p().FindClient(-1);  // silent; the flag and the price list stay
     EXPECT_TRUE(p().LookupFound);
-    EXPECT_EQ(p().CurrentClient.Pavadinimas, "");
+    EXPECT_EQ(p().CurrentClient.TPav, "");
     EXPECT_EQ(p().CurrentClient.PriceList, 3);
     EXPECT_EQ(scripted.texts().size(), 1);
 
     EXPECT_EQ(p().GetClientField(10, "Sutart"), "S-1");
     EXPECT_EQ(p().GetClientField(10, "NoSuchField"), "");
-    EXPECT_EQ(p().GetClientField(99, "Pavad"), "");
+    EXPECT_EQ(p().GetClientField(10, "tpav"), "UAB Vilkas");
+    EXPECT_EQ(p().GetClientField(99, "TPav"), "");
 }
 
 TEST_F(LookupTest, OtherDictionariesReportUnknownCodes) {
@@ -326,7 +327,8 @@ TEST_F(LookupTest, OtherDictionariesReportUnknownCodes) {
     p().FindEmployee(4);
     EXPECT_TRUE(p().LookupFound);
     EXPECT_EQ(p().CurrentEmployee[0], "Jonaitis");
-    EXPECT_EQ(p().CurrentEmployee[7], "2460");
+    EXPECT_EQ(p().CurrentEmployee[5], "2460");
+    EXPECT_EQ(p().CurrentEmployee[7], "73000");
     p().FindEmployee(-1);
     EXPECT_TRUE(p().LookupFound);
     EXPECT_EQ(p().CurrentEmployee[0], "");

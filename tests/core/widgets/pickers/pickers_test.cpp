@@ -161,7 +161,7 @@ TEST_F(PickersTest, PlusAndStarOpenTheListMinusPassesReadOnlySwallowsOnly) {
 }
 
 TEST_F(PickersTest, TagOneInsertsAtTheCaretAndKind26GivesPositionWithName) {
-    addRow("asmenys.db", {{"Kodas", 7}, {"Pavarde", "Jonaitis"}, {"Pareigos", "Vadybininkas"}});
+    addRow("asmenys.db", {{"Kodas", 7}, {"Pava", "Jonaitis"}, {"Pareig", "Vadybininkas"}});
     QLineEdit edit("ABCD");
     edit.setProperty("tag", 1);
     edit.setCursorPosition(2);
@@ -176,8 +176,8 @@ TEST_F(PickersTest, TagOneInsertsAtTheCaretAndKind26GivesPositionWithName) {
 }
 
 TEST_F(PickersTest, SortColumnIsRememberedInThePdb) {
-    addRow("asmenys.db", {{"Kodas", 1}, {"Pavarde", "Zigmas"}});
-    addRow("asmenys.db", {{"Kodas", 2}, {"Pavarde", "Antanas"}});
+    addRow("asmenys.db", {{"Kodas", 1}, {"Pava", "Zigmas"}});
+    addRow("asmenys.db", {{"Kodas", 2}, {"Pava", "Antanas"}});
     ini::IniFile(pdbPath()).writeInteger("Pasirinkimas", "E1", 0);
     QLineEdit edit;
     core::OpenPicker(1, &edit);
@@ -195,7 +195,7 @@ TEST_F(PickersTest, SortColumnIsRememberedInThePdb) {
 }
 
 TEST_F(PickersTest, ColumnsFollowTheKindAndFiltersBindTheirValues) {
-    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"Pavad", "UAB Klientas"}});
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}});
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
     addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", "B"}, {"Pavadinimas", "Kitas"}});
     core::OpenPicker(42, nullptr);
@@ -220,6 +220,48 @@ TEST_F(PickersTest, ColumnsFollowTheKindAndFiltersBindTheirValues) {
     EXPECT_EQ(pickState().PickedCode, "A");
 }
 
+// The shipped structure gives every field a picker names under that very name
+// (no fallback to a leading part or to the first field), and an index for
+// every order a list can be sorted in.
+TEST_F(PickersTest, ShippedTablesHoldEveryPickerFieldAndOrder) {
+    auto hasIndex = [](const db::TableDef &def, const QString &order) {
+        const QStringList want = order.toLower().split(QLatin1Char(';'));
+        for (const db::IndexDef &ix : def.indexes) {
+            QStringList have;
+            for (const QString &f : ix.fields) have << f.toLower();
+            if (have.mid(0, want.size()) == want) return true;
+        }
+        return false;
+    };
+    struct Use {
+        QString table;
+        QStringList fields, orders;
+    };
+    QList<Use> uses;
+    for (int k = 1; k <= core::kDictionaryKindCount; ++k) {
+        const core::DictionaryKind *d = core::dictionaryKind(k);
+        Use u{d->table, {d->keyField, d->nameField}, {d->codeOrder}};
+        if (!d->nameOrder.isEmpty()) u.orders << d->nameOrder;
+        if (!d->filterField.isEmpty()) u.fields << d->filterField;
+        uses << u;
+    }
+    for (int k = 0; k < core::kCaptionKindCount; ++k) {
+        const core::CaptionKind *c = core::captionKind(k);
+        Use u{c->table, {c->keyField, c->nameField}, {}};
+        if (!c->filterField.isEmpty()) u.fields << c->filterField;
+        uses << u;
+    }
+    uses << Use{"asmenys.db", {"Pareig"}, {}} << Use{"pirktiek.db", {"Ikodas", "SaskNr1", "BoAdr"}, {"Ikodas", "SaskNr1"}}
+         << Use{"prekes.db", {"Artikulas", "Paieska"}, {"Artikulas", "Paieska"}};
+    for (const Use &u : uses) {
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), u.table);
+        for (const QString &f : u.fields)
+            EXPECT_GE(def.fieldIndex(f), 0) << u.table.toStdString() << " " << f.toStdString();
+        for (const QString &o : u.orders)
+            EXPECT_TRUE(hasIndex(def, o)) << u.table.toStdString() << " " << o.toStdString();
+    }
+}
+
 TEST_F(PickersTest, MissingDictionaryTableIsReported) {
     db::Folder::dropTable(dataFolder(), "NurasPriez.db");
     core::OpenPicker(46, nullptr);
@@ -228,7 +270,7 @@ TEST_F(PickersTest, MissingDictionaryTableIsReported) {
 }
 
 TEST_F(PickersTest, ShowCodeWithNameBindsTheTypedCode) {
-    addRow("asmenys.db", {{"Kodas", 1}, {"Pavarde", "Jonaitis"}});
+    addRow("asmenys.db", {{"Kodas", 1}, {"Pava", "Jonaitis"}});
     addRow("SASK.DB", {{"BSASK", "A'1"}, {"SAPAV", "Su kabute"}});
     addRow("SASK.DB", {{"BSASK", "2410"}, {"SAPAV", "Pirkėjai"}});
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
@@ -352,7 +394,7 @@ TEST_F(PickersTest, DepartmentProjectsComeFromTheMainDepartment) {
 }
 
 TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
-    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"Pavad", "UAB Klientas"}, {"Sasknr1", "LT01"}});
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}, {"Sasknr1", "LT01"}});
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
     addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", "B"}, {"Pavadinimas", "Kitas"}});
     QLineEdit edit("old");
