@@ -82,12 +82,10 @@ QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowS
                         int limit, bool *applicable) {
     QString text;
     QString pending;
-    bool ok = true;
     for (const FilterRowSpec &r : rows) {
         if (!rowTakesPart(fields, r)) continue;
         const FilterField &f = fields[r.field];
         const int c = r.condition >= 0 && r.condition <= 8 ? r.condition : 0;
-        if (c == 7) ok = false;  // "Baigiasi" has no engine operation
         QString value = r.value;
         if (db::isTextType(f.type)) {
             value = c == 6   ? value + '*'
@@ -103,7 +101,7 @@ QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowS
         text = (text + pending + ' ' + f.name + QLatin1String(kOperators[c]) + value).left(limit);
         pending = ' ' + QLatin1String(kConnectives[r.connective == 1 ? 1 : 0]);
     }
-    if (applicable) *applicable = ok;
+    if (applicable) *applicable = true;  // every row has an engine operation
     return text;
 }
 
@@ -149,12 +147,12 @@ db::Condition BuildFilterCondition(const db::TableDef &def, const QList<FilterFi
             case 6:
                 leaf = db::Condition::startsWith(f.name, value, ci);
                 break;
-            case 8:
+            case 7:
+                leaf = db::Condition::endsWith(f.name, value, ci);
+                break;
+            default:  // "Turi"
                 leaf = db::Condition::contains(f.name, value, ci);
                 break;
-            default:
-                throw db::DbError(db::ErrorCode::BadArgument,
-                                  QStringLiteral("No ends-with operation"));
         }
         leaf.caseInsensitive = ci;
         if (any && join == 1) {

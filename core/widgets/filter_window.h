@@ -54,13 +54,12 @@ struct FilterRowSpec {
 extern const char *const kFilterConditionCaptions[9];
 
 // The expression text of the rows, cut to limit characters. *applicable is
-// false when a row needs a test the engine cannot run ("Baigiasi").
+// false when a row needs a test the engine cannot run.
 QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowSpec> &rows,
                         int limit, bool *applicable);
 // The structured condition of the rows: "IR" binds tighter than "ARBA", as
 // in the expression text. Rows without a field or with a blank value take no
-// part. DbError(NoSuchField) when a field is not the table's; DbError
-// (BadArgument) for "Baigiasi", which the engine has no operation for.
+// part. DbError(NoSuchField) when a field is not the table's.
 db::Condition BuildFilterCondition(const db::TableDef &def, const QList<FilterField> &fields,
                                    const QList<FilterRowSpec> &rows, bool caseSensitive);
 

@@ -6,7 +6,6 @@
 #include "core/widgets/date_edit.h"
 #include "core/widgets/search_panel.h"
 #include "platform/db/db.h"
-#include "platform/db/db_internal.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,15 +23,6 @@ constexpr int kBlockRows = 128;
 constexpr size_t kMaxBlocks = 64;  // rows kept around what is shown
 constexpr QChar kDecimalSeparator = u',';
 
-QString quoted(const QString &name) { return QString::fromUtf8(db::detail::quoteIdent(name)); }
-
-QString params(int n) {
-    QString r = QStringLiteral("(");
-    for (int i = 0; i < n; ++i)
-        r += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return r + u')';
-}
-
 QString numberText(double v, int decimals) {
     QString t = decimals >= 0 ? QString::number(v, 'f', decimals) : QString::number(v, 'g', 15);
     return t.replace(u'.', kDecimalSeparator);
@@ -45,7 +35,6 @@ QString numberText(double v, int decimals) {
 struct GridModel::Impl {
     struct Row {
         qint64 rid = 0;
-        QVariantList keys;
         QVariantList values;  // one per column
     };
     struct Block {
@@ -53,104 +42,40 @@ struct GridModel::Impl {
         quint64 used = 0;
     };
 
-    QString folder, from;
-    QStringList keyCols;
-    bool desc = false;
-    QString select;  // _rid, key columns, column fields
-    QString filterSql;
-    QVariantList filterBinds;
+    db::Table *table = nullptr;
+    QList<int> fields;  // field position per column, -1 for none
     QList<db::FieldType> types;
     qint64 count = 0;
     std::unordered_map<int, Block> blocks;
     quint64 tick = 0;
     int reads = 0;
 
-    QString kRow() const {
-        QString r = QStringLiteral("(");
-        for (const QString &k : keyCols)
-            r += k + QStringLiteral(", ");
-        return r + QStringLiteral("_rid)");
-    }
-    QString order(bool backward) const {
-        const bool down = desc != backward;
-        QString r;
-        for (const QString &k : keyCols)
-            r += k + (down ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
-        return r + (down ? QStringLiteral("_rid DESC") : QStringLiteral("_rid"));
-    }
-    // Rows after (or before) the anchor key in the order.
-    QString anchorCond(bool after) const {
-        const bool greater = after != desc;
-        return kRow() + (greater ? QStringLiteral(">") : QStringLiteral("<")) + params(int(keyCols.size()) + 1);
-    }
-    QString where(const QString &cond) const {
-        QStringList parts;
-        if (!cond.isEmpty())
-            parts << cond;
-        if (!filterSql.isEmpty())
-            parts << u'(' + filterSql + u')';
-        return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
-    }
-
-    std::vector<Row> run(const QString &sql, const QVariantList &binds, bool withValues = true) {
+    std::vector<Row> rowsOf(const db::Table::Rows &in) {
         ++reads;
-        db::Query q(folder);
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bind(i + 1, binds[i]);
-        q.exec();
-        std::vector<Row> out;
-        const int nk = int(keyCols.size());
-        const int nc = withValues ? int(types.size()) : 0;
-        while (!q.eof()) {
-            Row r;
-            r.rid = q.value(0).toLongLong();
-            for (int i = 0; i < nk; ++i)
-                r.keys << q.value(1 + i);
-            for (int i = 0; i < nc; ++i)
-                r.values << q.value(1 + nk + i);
-            out.push_back(std::move(r));
-            q.next();
+        std::vector<Row> out(size_t(in.rids.size()));
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i].rid = in.rids[qsizetype(i)];
+            out[i].values = in.values[qsizetype(i)];
         }
         return out;
     }
 
-    QVariantList anchorBinds(const Row &a) const {
-        QVariantList b = a.keys;
-        b << a.rid;
-        return b;
-    }
-
+    // A block is read by a keyset step from a cached neighbour, or else by
+    // position from the nearer end.
     std::vector<Row> fetch(int b) {
         const qint64 start = qint64(b) * kBlockRows;
         const int n = int(qMin<qint64>(kBlockRows, count - start));
         if (n <= 0)
             return {};
-        const QString head = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + from;
-        std::vector<Row> rows;
         auto prev = blocks.find(b - 1);
         auto next = blocks.find(b + 1);
-        if (prev != blocks.end() && int(prev->second.rows.size()) == kBlockRows) {
-            rows = run(head + where(anchorCond(true)) + QStringLiteral(" ORDER BY ") + order(false) +
-                           QStringLiteral(" LIMIT ?"),
-                       anchorBinds(prev->second.rows.back()) + filterBinds + QVariantList{n});
-        } else if (next != blocks.end() && !next->second.rows.empty()) {
-            rows = run(head + where(anchorCond(false)) + QStringLiteral(" ORDER BY ") + order(true) +
-                           QStringLiteral(" LIMIT ?"),
-                       anchorBinds(next->second.rows.front()) + filterBinds + QVariantList{n});
-            std::reverse(rows.begin(), rows.end());
-        } else if (start <= count - start - n) {
-            rows = run(head + where(QString()) + QStringLiteral(" ORDER BY ") + order(false) +
-                           QStringLiteral(" LIMIT ? OFFSET ?"),
-                       filterBinds + QVariantList{n, start});
-        } else {
-            // Nearer the end: walk the index backwards.
-            rows = run(head + where(QString()) + QStringLiteral(" ORDER BY ") + order(true) +
-                           QStringLiteral(" LIMIT ? OFFSET ?"),
-                       filterBinds + QVariantList{n, count - start - n});
-            std::reverse(rows.begin(), rows.end());
-        }
-        return rows;
+        if (prev != blocks.end() && int(prev->second.rows.size()) == kBlockRows)
+            return rowsOf(table->rowsNextTo(db::Bookmark{prev->second.rows.back().rid}, n, false, fields));
+        if (next != blocks.end() && !next->second.rows.empty())
+            return rowsOf(table->rowsNextTo(db::Bookmark{next->second.rows.front().rid}, n, true, fields));
+        if (start <= count - start - n)
+            return rowsOf(table->rowsAt(start, n, fields));
+        return rowsOf(table->rowsAt(count - start - n, n, fields, true));
     }
 
     const Row *row(int r) {
@@ -197,41 +122,17 @@ void GridModel::reload() {
     d->blocks.clear();
     d->reads = 0;
     d->count = 0;
-    d->keyCols.clear();
+    d->fields.clear();
     d->types.clear();
-    d->filterSql.clear();
-    d->filterBinds.clear();
+    d->table = table_;
     if (table_ && table_->isOpen()) {
         try {
             const db::TableDef &def = table_->def();
-            d->folder = table_->folder();
-            d->from = db::Folder::sqlName(d->folder, table_->tableName());
-            d->desc = false;
-            const QString ixName = table_->indexName();
-            for (const db::IndexDef &ix : def.indexes) {
-                if (ixName.isEmpty() || ix.name != ixName)
-                    continue;
-                d->desc = ix.descending;
-                for (const QString &f : ix.fields) {
-                    const int p = def.fieldIndex(f);
-                    d->keyCols << QString::fromUtf8(
-                        db::detail::keyColumn(p, db::detail::keyIsNoCase(ix, def.fields[p].type)));
-                }
-                break;
-            }
-            d->select = QStringLiteral("_rid");
-            for (const QString &k : d->keyCols)
-                d->select += QStringLiteral(", ") + k;
             for (const GridColumn &c : columns_) {
                 const int p = def.fieldIndex(c.field);
-                const db::FieldType type = p >= 0 ? def.fields[p].type : db::FieldType::Alpha;
-                d->types << type;
-                d->select += p < 0 || db::isBlobType(type) ? QStringLiteral(", NULL")
-                                                           : QStringLiteral(", ") + quoted(def.fields[p].name);
+                d->fields << p;
+                d->types << (p >= 0 ? def.fields[p].type : db::FieldType::Alpha);
             }
-            const db::detail::CompiledFilter f = db::detail::compileFilter(table_->filter(), def);
-            d->filterSql = QString::fromUtf8(f.sql);
-            d->filterBinds = f.binds;
             d->count = table_->recordCount();
         } catch (const db::DbError &) {
             d->count = 0;
@@ -330,29 +231,7 @@ bool GridModel::moveCursorToRow(int row) const {
 qint64 GridModel::findAfterCurrent(const db::Condition &c) const {
     if (!table_ || !table_->isOpen() || d->count == 0)
         return 0;
-    const db::detail::CompiledFilter f = db::detail::compileFilter(c, table_->def());
-    QString cond = f.sql.isEmpty() ? QStringLiteral("1") : QString::fromUtf8(f.sql);
-    QVariantList binds;
-    const db::Bookmark bm = table_->bookmark();
-    if (bm.isValid()) {
-        QString keys = d->keyCols.join(QStringLiteral(", "));
-        std::vector<Impl::Row> cur = d->run(QStringLiteral("SELECT _rid") +
-                                                (keys.isEmpty() ? QString() : QStringLiteral(", ") + keys) +
-                                                QStringLiteral(" FROM ") + d->from + QStringLiteral(" WHERE _rid=?"),
-                                            {bm.rid}, false);
-        if (!cur.empty()) {
-            cond = d->anchorCond(true) + QStringLiteral(" AND (") + cond + u')';
-            binds = d->anchorBinds(cur.front());
-        }
-    }
-    binds << f.binds << d->filterBinds;
-    db::Query q(d->folder);
-    q.prepare(QStringLiteral("SELECT _rid FROM ") + d->from + d->where(cond) + QStringLiteral(" ORDER BY ") +
-              d->order(false) + QStringLiteral(" LIMIT 1"));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bind(i + 1, binds[i]);
-    q.exec();
-    return q.eof() ? 0 : q.value(0).toLongLong();
+    return table_->findNext(table_->bookmark(), c).rid;
 }
 
 // ---------------------------------------------------------------- arrow

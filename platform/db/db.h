@@ -201,7 +201,7 @@ bool inTransaction();
 
 // Structured record filter; compiled to SQL with bound values.
 struct Condition {
-    enum Op { Eq, Ne, Lt, Le, Gt, Ge, IsNull, NotNull, StartsWith, Contains, And, Or, Not };
+    enum Op { Eq, Ne, Lt, Le, Gt, Ge, IsNull, NotNull, StartsWith, EndsWith, Contains, And, Or, Not };
     Op op = And;
     QString field;
     QVariant value;
@@ -217,6 +217,7 @@ struct Condition {
     static Condition isNull(const QString &f) { return leaf(IsNull, f, {}); }
     static Condition notNull(const QString &f) { return leaf(NotNull, f, {}); }
     static Condition startsWith(const QString &f, const QString &v, bool ci = false);
+    static Condition endsWith(const QString &f, const QString &v, bool ci = false);
     static Condition contains(const QString &f, const QString &v, bool ci = false);
     static Condition all(const QList<Condition> &c);
     static Condition any(const QList<Condition> &c);
@@ -343,6 +344,24 @@ public:
 
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark &b);  // false when the record is gone
+
+    // Reading a window of the current order (range and filter applied)
+    // without moving the cursor, for grids over large tables. Fields are
+    // given by position; -1 and blob fields give a null.
+    struct Rows {
+        QList<qint64> rids;          // Bookmark::rid of each row
+        QList<QVariantList> values;  // per row, the fields asked for (stored form)
+    };
+    // count rows from the 0-based position; fromEnd counts the position back
+    // from the end (0: the rows end with the last record). Far positions cost
+    // an index walk, so read them from the nearer end.
+    Rows rowsAt(qint64 position, int count, const QList<int> &fields, bool fromEnd = false);
+    // count rows right after (or right before) the bookmarked record; none
+    // when it is gone.
+    Rows rowsNextTo(const Bookmark &b, int count, bool before, const QList<int> &fields);
+    // The first record after the bookmarked one (from the first record when
+    // the bookmark is invalid) meeting the condition; invalid when none.
+    Bookmark findNext(const Bookmark &after, const Condition &c);
 
     // Editing. edit() takes the record lock (RecordLocked when another holds
     // it) and re-reads the record; post() writes and positions on the written

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -43,6 +45,8 @@ class Stmt;
 struct CursorWatch {
     virtual ~CursorWatch() = default;
     virtual void sessionClosing() {}
+    // The record locks held for a write transaction were let go.
+    virtual void heldLocksReleased() {}
     QByteArray alias;
     QByteArray table;
     bool stale = false;
@@ -82,6 +86,16 @@ public:
     quint64 heldEpoch() const {
         return writeTx && txLevel > 0 && !sqlite3_get_autocommit(db_) ? txEpoch : 0;
     }
+    // Record locks taken inside an outer write transaction are kept until it
+    // ends, on one open of each folder's lock file owned by the session: so
+    // another process cannot lock the record, read the old row and write
+    // over ours after the commit, while this process's own cursors, asking
+    // here first, pass.
+    bool holdingLocks() const { return writeTx && txLevel > 0; }
+    bool holdsRecordLock(const QString &folderKey, qint64 offset) const;
+    bool holdRecordLock(const QString &folderKey, qint64 offset);  // false: another open has it
+    void releaseHeldLocks();  // at the end of the outer transaction
+
     std::vector<CursorWatch *> watches;
     void watch(CursorWatch *w) { watches.push_back(w); }
     void unwatch(CursorWatch *w);
@@ -108,6 +122,9 @@ private:
         bool inUse = false;
     };
     QHash<QByteArray, Cached> cache_;
+    struct HeldLocks;
+    std::map<QString, std::unique_ptr<HeldLocks>> held_;  // by folder key
+    bool anyHeld_ = false;
 };
 
 // Holds a folder attached for the life of the object.

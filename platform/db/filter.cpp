@@ -32,13 +32,17 @@ struct Compiler {
         case Condition::NotNull:
             return col + " IS NOT NULL";
         case Condition::StartsWith:
+        case Condition::EndsWith:
         case Condition::Contains: {
             QString text = c.value.toString();
             if (text.isEmpty())
                 return "1";
+            // substr counts characters, not UTF-16 units.
+            const QByteArray n = QByteArray::number(text.toUcs4().size());
             if (c.op == Condition::StartsWith)
-                return "ifnull(substr(" + col + ",1," + QByteArray::number(text.size()) + ")=" +
-                       param(text) + coll + ",0)";
+                return "ifnull(substr(" + col + ",1," + n + ")=" + param(text) + coll + ",0)";
+            if (c.op == Condition::EndsWith)  // a shorter value gives itself whole: no match
+                return "ifnull(substr(" + col + ",-" + n + ")=" + param(text) + coll + ",0)";
             if (ci)
                 return "ifnull(instr(lt_fold(" + col + "),lt_fold(" + param(text) + "))>0,0)";
             return "ifnull(instr(" + col + ',' + param(text) + ")>0,0)";

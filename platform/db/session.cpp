@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -153,11 +154,56 @@ Session::Session() {
 }
 
 Session::~Session() {
+    held_.clear();  // closing the lock files drops their locks
     finalizeCache();
     if (db_)
         sqlite3_close_v2(db_);
     if (!tempDir_.isEmpty())
         QDir(tempDir_).removeRecursively();
+}
+
+struct Session::HeldLocks {
+    LockFile file;
+    QSet<qint64> offsets;
+};
+
+bool Session::holdsRecordLock(const QString &folderKey, qint64 offset) const {
+    if (!anyHeld_)
+        return false;
+    auto it = held_.find(folderKey);
+    return it != held_.end() && it->second->offsets.contains(offset);
+}
+
+bool Session::holdRecordLock(const QString &folderKey, qint64 offset) {
+    auto it = held_.find(folderKey);
+    if (it == held_.end()) {
+        auto h = std::make_unique<HeldLocks>();
+        h->file.open(folderKey);
+        it = held_.emplace(folderKey, std::move(h)).first;
+    }
+    HeldLocks &h = *it->second;
+    if (h.offsets.contains(offset))
+        return true;
+    if (!h.file.lock(offset, true)) {
+        if (h.offsets.isEmpty())
+            held_.erase(it);
+        return false;
+    }
+    h.offsets.insert(offset);
+    anyHeld_ = true;
+    return true;
+}
+
+void Session::releaseHeldLocks() {
+    if (!anyHeld_)
+        return;
+    anyHeld_ = false;
+    // Closing the opens drops their locks in one call each, and the next
+    // transaction opens the lock file afresh (a folder may be made anew).
+    held_.clear();
+    const std::vector<CursorWatch *> ws = watches;
+    for (CursorWatch *w : ws)
+        w->heldLocksReleased();
 }
 
 void Session::unwatch(CursorWatch *w) {
@@ -609,9 +655,12 @@ void Transaction::commit() {
         }
         s.writeTx = false;
         ++s.txEpoch;
-    } else {
-        s.exec("RELEASE tv" + QByteArray::number(level_));
+        done_ = true;
+        s.txLevel = 0;
+        s.releaseHeldLocks();  // only now: the rows written are committed
+        return;
     }
+    s.exec("RELEASE tv" + QByteArray::number(level_));
     done_ = true;
     s.txLevel = level_ - 1;
 }
@@ -626,12 +675,17 @@ void Transaction::rollback() {
     if (level_ == 1) {
         s.writeTx = false;
         ++s.txEpoch;
+        struct Release {
+            Session &s;
+            ~Release() { s.releaseHeldLocks(); }
+        } release{s};
+        if (!sqlite3_get_autocommit(s.db()))
+            s.exec("ROLLBACK");
+        return;
     }
     if (sqlite3_get_autocommit(s.db()))
         return;  // the engine already rolled back
-    if (level_ == 1) {
-        s.exec("ROLLBACK");
-    } else {
+    {
         QByteArray n = QByteArray::number(level_);
         s.exec("ROLLBACK TO tv" + n);
         s.exec("RELEASE tv" + n);

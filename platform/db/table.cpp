@@ -169,9 +169,9 @@ struct Page {
     }
 };
 
-enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid };
+enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid, Offset, OffsetBack };
 
-bool backward(Mode m) { return m == Mode::Last || m == Mode::Before; }
+bool backward(Mode m) { return m == Mode::Last || m == Mode::Before || m == Mode::OffsetBack; }
 
 }  // namespace
 
@@ -183,8 +183,10 @@ struct Table::Impl : CursorWatch {
     FolderUse fu;
     TableInfo info;
     LockFile lf;
+    QString lockFolder;  // folder key of lf
     bool tableLockExtra = false;
-    qint64 lockedRid = 0;
+    qint64 lockedRid = 0;  // record locked on lf (outside write transactions)
+    bool editHeld = false;  // the edited record's lock is held by the session
 
     // Order.
     int index = -1;  // into info.def.indexes; -1: insertion order
@@ -250,6 +252,21 @@ struct Table::Impl : CursorWatch {
         updateSts.clear();
     }
 
+    // The write transaction ended while this cursor was editing: its record
+    // goes back to a lock of its own (best effort: another may have taken it).
+    void heldLocksReleased() override {
+        if (!editHeld)
+            return;
+        editHeld = false;
+        if (state != State::Edit || !lf.isOpen())
+            return;
+        try {
+            if (lf.lock(LockFile::recordOffset(key, editRid), true))
+                lockedRid = editRid;
+        } catch (const DbError &) {
+        }
+    }
+
     void sessionClosing() override {
         finalizeWriters();
         dropState();
@@ -262,6 +279,7 @@ struct Table::Impl : CursorWatch {
         state = State::Inactive;
         lf.close();
         lockedRid = 0;
+        editHeld = false;
         tableLockExtra = false;
         page.clear();
         pos = -1;
@@ -389,6 +407,8 @@ struct Table::Impl : CursorWatch {
         switch (m) {
         case Mode::First:
         case Mode::Last:
+        case Mode::Offset:
+        case Mode::OffsetBack:
             break;
         case Mode::After:
             cond = kRow + fwdOp(false) + params(nk() + 1);
@@ -422,6 +442,8 @@ struct Table::Impl : CursorWatch {
             sql += " AND ";
         sql += baseSql;
         sql += " ORDER BY " + (backward(m) ? ordBwd : ordFwd) + " LIMIT ?";
+        if (m == Mode::Offset || m == Mode::OffsetBack)
+            sql += " OFFSET ?";
         if (m != Mode::Extra)
             sqlCache.insert(ck, sql);
         return sql;
@@ -430,7 +452,7 @@ struct Table::Impl : CursorWatch {
     // Reads up to limit rows in cursor order into out.
     int fetch(Mode m, Page *out, int limit, const Page *anchor = nullptr, int anchorRow = 0,
               const QVariantList *prefix = nullptr, const CompiledFilter *extra = nullptr,
-              qint64 rid = 0) {
+              qint64 rid = 0, qint64 offset = 0) {
         out->clear();
         out->width = page.width;
         Stmt st(sqlFor(m, prefix ? int(prefix->size()) : 0, extra));
@@ -462,7 +484,9 @@ struct Table::Impl : CursorWatch {
         if (m != Mode::Rid) {
             for (const QVariant &v : baseBinds)
                 bindValue(s, b++, v);
-            st.bindInt(b, limit);
+            st.bindInt(b++, limit);
+            if (m == Mode::Offset || m == Mode::OffsetBack)
+                st.bindInt(b, offset);
         }
         while (st.step())
             out->addRow(s);
@@ -582,6 +606,25 @@ struct Table::Impl : CursorWatch {
         Page a;
         if (fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, curRid()) > 0)
             page.replaceRow(pos, a);
+    }
+
+    // Rows of a page as Table::Rows.
+    Table::Rows rowsOf(const Page &p, const QList<int> &fields) const {
+        Table::Rows out;
+        const int n = p.rows();
+        out.rids.reserve(n);
+        out.values.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            out.rids << p.at(r, 0).i;
+            QVariantList v;
+            v.reserve(fields.size());
+            for (int f : fields)
+                v << (f < 0 || f >= info.def.fields.size() || isBlobType(info.def.fields[f].type)
+                          ? QVariant()
+                          : p.value(r, fieldCol(f)));
+            out.values << v;
+        }
+        return out;
     }
 
     // ------------------------------------------------------------ values
@@ -724,22 +767,55 @@ struct Table::Impl : CursorWatch {
         return sqlite3_last_insert_rowid(Session::get().db());
     }
 
+    // A lock held by the session stays until its transaction ends.
     void releaseRecordLock() {
+        editHeld = false;
         if (lockedRid) {
             lf.unlock(LockFile::recordOffset(key, lockedRid));
             lockedRid = 0;
         }
     }
 
+    // After a write inside a write transaction the lock must outlast it (an
+    // edit begun before the transaction holds it on this open).
+    void releaseAfterWrite() {
+        if (lockedRid && Session::get().holdingLocks()) {
+            const qint64 off = LockFile::recordOffset(key, lockedRid);
+            releaseRecordLock();
+            Session::get().holdRecordLock(lockFolder, off);  // best effort
+            return;
+        }
+        releaseRecordLock();
+    }
+
+    // Inside a write transaction the session takes and keeps the lock (no
+    // call at all when it holds it already); outside, this open takes it
+    // until post or cancel.
     bool lockRecord(qint64 rid) {
         if (lockedRid == rid)
             return true;
         if (!lf.isOpen())
             return true;
-        if (!lf.lock(LockFile::recordOffset(key, rid), true))
+        const qint64 off = LockFile::recordOffset(key, rid);
+        Session &s = Session::get();
+        if (s.holdingLocks()) {
+            if (!s.holdsRecordLock(lockFolder, off) && !s.holdRecordLock(lockFolder, off))
+                return false;
+            editHeld = true;
+            return true;
+        }
+        if (!lf.lock(off, true))
             return false;
         lockedRid = rid;
         return true;
+    }
+
+    // Locked by an open other than this one and the session's held locks.
+    bool lockedByOther(qint64 rid) const {
+        const qint64 off = LockFile::recordOffset(key, rid);
+        if (Session::get().holdsRecordLock(lockFolder, off))
+            return false;
+        return lf.conflicts(off, true);
     }
 };
 
@@ -780,7 +856,8 @@ void Table::open(OpenMode mode) {
         fail(ErrorCode::NoSuchTable, QStringLiteral("Table %1 does not exist in %2").arg(d->name, d->folder));
     }
     try {
-        d->lf.open(folderKey(d->folder));
+        d->lockFolder = folderKey(d->folder);
+        d->lf.open(d->lockFolder);
     } catch (const DbError &) {
         if (mode != OpenMode::ReadOnly) {
             d->fu.clear();
@@ -1117,6 +1194,52 @@ bool Table::gotoBookmark(const Bookmark &b) {
     return true;
 }
 
+Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, bool fromEnd) {
+    d->needOpen();
+    if (count <= 0 || position < 0)
+        return {};
+    Page p;
+    d->fetch(fromEnd ? Mode::OffsetBack : Mode::Offset, &p, count, nullptr, 0, nullptr, nullptr, 0,
+             position);
+    return d->rowsOf(p, fields);
+}
+
+Table::Rows Table::rowsNextTo(const Bookmark &b, int count, bool before, const QList<int> &fields) {
+    d->needOpen();
+    Page anchor;
+    if (count <= 0 || !b.isValid() || d->fetch(Mode::Rid, &anchor, 1, nullptr, 0, nullptr, nullptr, b.rid) == 0)
+        return {};
+    Page p;
+    d->fetch(before ? Mode::Before : Mode::After, &p, count, &anchor, 0);
+    return d->rowsOf(p, fields);
+}
+
+Bookmark Table::findNext(const Bookmark &after, const Condition &c) {
+    d->needOpen();
+    const CompiledFilter f = compileFilter(c, d->info.def);
+    CompiledFilter x;
+    Page anchor;
+    if (after.isValid() && d->fetch(Mode::Rid, &anchor, 1, nullptr, 0, nullptr, nullptr, after.rid) > 0) {
+        x.sql = d->kRow + d->fwdOp(false) + Impl::params(d->nk() + 1);
+        for (int i = 0; i < d->nk(); ++i) {
+            const int col = d->fieldCol(d->keyPos[i]);
+            x.binds << (anchor.at(0, col).type == SQLITE_NULL ? blankKey(d->keyType(i)) : anchor.value(0, col));
+        }
+        x.binds << anchor.at(0, 0).i;
+    }
+    if (!f.sql.isEmpty()) {
+        x.sql += (x.sql.isEmpty() ? "(" : " AND (") + f.sql + ')';
+        x.binds << f.binds;
+    }
+    if (x.sql.isEmpty())
+        x.sql = "1";
+    Page p;
+    Bookmark out;
+    if (d->fetch(Mode::Extra, &p, 1, nullptr, 0, nullptr, &x) > 0)
+        out.rid = p.at(0, 0).i;
+    return out;
+}
+
 Table::State Table::state() const { return d->open ? d->state : State::Inactive; }
 
 void Table::edit() {
@@ -1187,17 +1310,17 @@ void Table::post() {
             if (d->pageEpoch == 0 || d->pageEpoch != Session::get().heldEpoch())
                 d->pageOld = true;
             d->state = State::Browse;
-            d->releaseRecordLock();
+            d->releaseAfterWrite();
             return;
         }
     } else if (d->rowFresh() && d->curRid() == rid) {
         d->eofFlag = d->bofFlag = false;
         d->state = State::Browse;
-        d->releaseRecordLock();
+        d->releaseAfterWrite();
         return;
     }
     d->state = State::Browse;
-    d->releaseRecordLock();
+    d->releaseAfterWrite();
     if (!d->positionAt(rid))
         d->first();
 }
@@ -1233,7 +1356,7 @@ void Table::remove() {
         throw;
     }
     d->state = State::Browse;
-    d->releaseRecordLock();
+    d->releaseAfterWrite();
     Page p;
     d->stale = false;
     if (d->fetch(Mode::After, &p, 8, &anchor, 0) > 0) {
@@ -1289,7 +1412,7 @@ bool Table::isRecordLockedByOther() {
     d->needOpen();
     if (!d->hasCur() || !d->lf.isOpen())
         return false;
-    return d->lf.conflicts(LockFile::recordOffset(d->key, d->curRid()), true);
+    return d->lockedByOther(d->curRid());
 }
 
 bool Table::lockTable(bool exclusive) {

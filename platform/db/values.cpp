@@ -93,6 +93,12 @@ Condition Condition::startsWith(const QString &f, const QString &v, bool ci) {
     return c;
 }
 
+Condition Condition::endsWith(const QString &f, const QString &v, bool ci) {
+    Condition c = leaf(EndsWith, f, v);
+    c.caseInsensitive = ci;
+    return c;
+}
+
 Condition Condition::contains(const QString &f, const QString &v, bool ci) {
     Condition c = leaf(Contains, f, v);
     c.caseInsensitive = ci;

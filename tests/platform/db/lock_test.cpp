@@ -15,7 +15,9 @@ namespace {
 
 // The other process: holds what TARVEL_LOCK_CHILD says until it is killed.
 // "table:<folder>" opens the table exclusively; "record:<folder>" edits the
-// record with key "B"; "write:<folder>" sets its Pav to "theirs".
+// record with key "B"; "write:<folder>" sets its Pav to "theirs";
+// "probe:<folder>" answers each key read from its input with "locked" or
+// "free" after trying to edit that record.
 TEST(LockChild, HoldLock) {
     const QString what = qEnvironmentVariable("TARVEL_LOCK_CHILD");
     if (what.isEmpty())
@@ -23,6 +25,26 @@ TEST(LockChild, HoldLock) {
     const QString kind = what.section(u':', 0, 0);
     const QString folder = what.section(u':', 1);
     db::Table t(folder, "pard1");
+    if (kind == "probe") {
+        t.open();
+        printf("ready\n");
+        fflush(stdout);
+        char line[64];
+        while (fgets(line, sizeof line, stdin)) {
+            const char *answer = "free";
+            try {
+                if (!t.findKey({QString::fromLatin1(line).trimmed()}))
+                    answer = "missing";
+                t.edit();
+                t.cancel();
+            } catch (const db::DbError &e) {
+                answer = e.code() == ErrorCode::RecordLocked ? "locked" : "error";
+            }
+            printf("%s\n", answer);
+            fflush(stdout);
+        }
+        return;
+    }
     if (kind == "table") {
         t.open(db::OpenMode::Exclusive);
     } else if (kind == "write") {
@@ -67,6 +89,15 @@ protected:
         while (!out.contains("ready") && child_.waitForReadyRead(10000))
             out += child_.readAllStandardOutput();
         ASSERT_TRUE(out.contains("ready")) << out.toStdString();
+    }
+
+    // Asks the "probe" child whether it can edit the record with the key.
+    QByteArray probe(const char *key) {
+        child_.write(QByteArray(key) + '\n');
+        QByteArray out;
+        while (!out.contains('\n') && child_.waitForReadyRead(10000))
+            out += child_.readAllStandardOutput();
+        return out.trimmed();
     }
 
     void killChild() {
@@ -146,6 +177,73 @@ TEST_F(LockTest, EditsInATransactionStillLockAndSeeWhatOthersWroteBefore) {
     EXPECT_EQ(t.field("Pav").asString(), "mine");
     EXPECT_EQ(codeOf([&] { t.edit(); }), ErrorCode::RecordLocked);
     EXPECT_EQ(codeOf([&] { t.remove(); }), ErrorCode::RecordLocked);
+}
+
+// Inside a write transaction the records edited or deleted stay locked for
+// other processes until it ends, savepoints included; the process's own
+// cursors pass. Outside one a post lets go at once.
+TEST_F(LockTest, WriteTransactionKeepsRecordLocksUntilItEnds) {
+    startChild("probe:" + folder);
+    db::Table t(folder, "pard1"), own(folder, "pard1");
+    t.open();
+    own.open();
+    ASSERT_TRUE(t.findKey({"B"}));
+    t.edit();
+    EXPECT_EQ(probe("B"), "locked");
+    t.post();
+    EXPECT_EQ(probe("B"), "free");
+
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        {
+            db::Transaction tx;
+            ASSERT_TRUE(t.findKey({"B"}));
+            t.edit();
+            t.field("Pav").setValue("t");
+            t.post();
+            EXPECT_EQ(probe("B"), "locked");
+            ASSERT_TRUE(own.findKey({"B"}));
+            EXPECT_FALSE(own.isRecordLockedByOther());
+            own.edit();
+            EXPECT_EQ(own.field("Pav").asString(), "t");
+            own.field("Pav").setValue(commit ? "kept" : "dropped");
+            own.post();
+            {
+                db::Transaction inner;
+                ASSERT_TRUE(t.findKey({"A"}));
+                t.remove();
+                inner.rollback();
+            }
+            {
+                db::Transaction inner;
+                ASSERT_TRUE(t.findKey({"B"}));
+                t.edit();
+                t.post();
+                inner.commit();
+            }
+            EXPECT_EQ(probe("A"), "locked");
+            EXPECT_EQ(probe("B"), "locked");
+            if (commit)
+                tx.commit();
+            else
+                tx.rollback();
+        }
+        EXPECT_EQ(probe("A"), "free");
+        EXPECT_EQ(probe("B"), "free");
+        ASSERT_TRUE(t.findKey({"B"}));
+        EXPECT_EQ(t.field("Pav").asString(), "kept");
+    }
+
+    // An edit still open when the transaction ends keeps its record locked.
+    {
+        db::Transaction tx;
+        ASSERT_TRUE(t.findKey({"B"}));
+        t.edit();
+        tx.commit();
+    }
+    EXPECT_EQ(probe("B"), "locked");
+    t.cancel();
+    EXPECT_EQ(probe("B"), "free");
 }
 
 TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {

@@ -171,6 +171,11 @@ TEST_F(TableTest, FiltersCombineAndCountBlanksForNotEqual) {
         {Condition::startsWith("Saskd", "ša", true), {"PR/0002/2"}},
         {Condition::startsWith("Saskd", "s"), {"SF/0001/1"}},
         {Condition::contains("Saskd", "U", true), {"PR/0001/1", "PR/0002/3", "SF/0001/1"}},
+        {Condition::endsWith("Saskd", "ŪNAS", true), {"PR/0002/2"}},
+        {Condition::endsWith("Saskd", "nas", true), {"KA/0009/1", "PR/0002/2"}},
+        {Condition::endsWith("Saskd", "Nas"), {}},
+        {Condition::endsWith("Saskd", "ius"), {"PR/0001/1", "SF/0001/1"}},
+        {Condition::endsWith("Saskd", "xZita", true), {}},
         {Condition::negate(Condition::eq("Dtip", "PR")), {"KA/0009/1", "SF/0001/1"}},
         {Condition::ge("Data", QDate(2024, 2, 1)), {"PR/0002/1", "PR/0002/2"}},
     };

@@ -123,6 +123,10 @@ TEST_F(FilterWindowTest, RowsSelectExactlyTheMatchingRecords) {
         {"underscore literal", {{Pavad, Turi, "_", IR}}, false, {"K3"}},
         {"begins, any case", {{Pavad, Prasideda, "a", IR}}, false, {"K1", "K2", "K3", "K4"}},
         {"begins, case", {{Pavad, Prasideda, "a", IR}}, true, {"K1", "K3", "K4"}},
+        {"ends, any case", {{Pavad, Baigiasi, "b", IR}}, false, {"K1", "K2", "K3", "K4"}},
+        {"ends, case", {{Pavad, Baigiasi, "B", IR}}, true, {"K2"}},
+        {"ends, literal, longer than a value", {{Pavad, Baigiasi, "0%", ARBA}, {Pavad, Baigiasi, "a500", IR}},
+         false, {"K5"}},
         {"equal, case", {{Pavad, Lygu, "AB", IR}}, true, {"K2"}},
         {"not equal counts blanks",
          {{Pavad, Nelygu, "ab", IR}},
@@ -233,8 +237,7 @@ TEST_F(FilterWindowTest, BadRowsShowTheMessageAndKeepTheWindowOpen) {
         int field, condition;
         const char *value;
     } cases[] = {
-        {Suma, Lygu, "abc"},     // no number
-        {Pavad, Baigiasi, "b"},  // no engine operation for "ends with"
+        {Suma, Lygu, "abc"},  // no number
     };
     for (const auto &c : cases) {
         core::ScriptedPrompter p;

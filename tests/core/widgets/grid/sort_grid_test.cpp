@@ -75,15 +75,28 @@ TEST_F(SortGridTest, ModelPassesTheModelTesterThroughReloadsAndSorts) {
 }
 
 // Rows read by offset from either end and by keyset steps match a walk of the
-// cursor, in every order and under a filter.
+// cursor, in every order, under a filter and within a range.
 TEST_F(SortGridTest, RowsFollowTheCursorOrderFromAnyJump) {
     openGrid(3000);
-    struct Case { const char *index; bool filtered; } cases[] = {
-        {"", false}, {"ixPavad", false}, {"ixKiekis", false}, {"ixData", true}};
+    const struct Case {
+        const char *index;
+        bool filtered;
+        QVariantList from, to;  // range; none when both are empty
+    } cases[] = {
+        {"", false, {}, {}},
+        {"ixPavad", false, {}, {}},
+        {"ixKiekis", false, {}, {}},
+        {"ixData", true, {}, {}},
+        {"ixKiekis", false, {500}, {2499}},
+        {"", true, {"K00100"}, {"K02000"}},
+        {"ixPavad", false, {}, {"preke 01000"}},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE(std::string(c.index) + (c.from.isEmpty() && c.to.isEmpty() ? "" : " range"));
         table.setIndex(QString::fromLatin1(c.index));
         table.setFilter(c.filtered ? db::Condition::ne("Tipas", "A") : db::Condition());
+        if (!c.from.isEmpty() || !c.to.isEmpty())
+            table.setRange(c.from, c.to);
         std::vector<qint64> walk;
         for (table.first(); !table.eof(); table.next())
             walk.push_back(table.bookmark().rid);
@@ -97,6 +110,10 @@ TEST_F(SortGridTest, RowsFollowTheCursorOrderFromAnyJump) {
         for (int r : probe)
             ASSERT_EQ(m->ridAt(r), walk[size_t(r)]) << "row " << r;
         EXPECT_LT(m->blockReads(), 80);
+        table.last();
+        source.notifyRecordChanged();
+        EXPECT_EQ(grid.currentIndex().row(), n - 1);
+        table.cancelRange();
     }
 }
 
