@@ -17,13 +17,13 @@ namespace core {
 
 namespace {
 
-struct CachedSpec {
+struct CachedTableInfo {
     const char *file;
     const char *indexFields;  // "" = primary
 };
 
 // Index per table: the key every service of this object finds by.
-constexpr CachedSpec kCached[CachedTableCount] = {
+constexpr CachedTableInfo kCached[CachedTableCount] = {
     {"Buh1.db", "Dtip;Dnum"},
     {"buh2.db", "Dtip;Dnum;Sapoz;Bsask;Pkodas;Tekstas;Projekt;Objekt"},
     {"dkapm.db", ""},

@@ -33,7 +33,7 @@ bool isDateField(const FilterField &f) {
     return f.type == db::FieldType::Date || f.type == db::FieldType::DateTime;
 }
 
-bool rowTakesPart(const QList<FilterField> &fields, const FilterRowSpec &r) {
+bool rowTakesPart(const QList<FilterField> &fields, const FilterRowValues &r) {
     return r.field >= 0 && r.field < fields.size() && !r.value.trimmed().isEmpty();
 }
 
@@ -78,11 +78,11 @@ QString ExpandFilterDateText(const QString &s) {
     return ExpandDateText(s);
 }
 
-QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowSpec> &rows,
+QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowValues> &rows,
                         int limit, bool *applicable) {
     QString text;
     QString pending;
-    for (const FilterRowSpec &r : rows) {
+    for (const FilterRowValues &r : rows) {
         if (!rowTakesPart(fields, r)) continue;
         const FilterField &f = fields[r.field];
         const int c = r.condition >= 0 && r.condition <= 8 ? r.condition : 0;
@@ -106,12 +106,12 @@ QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowS
 }
 
 db::Condition BuildFilterCondition(const db::TableDef &def, const QList<FilterField> &fields,
-                                   const QList<FilterRowSpec> &rows, bool caseSensitive) {
+                                   const QList<FilterRowValues> &rows, bool caseSensitive) {
     QList<db::Condition> groups;  // "ARBA" of groups of "IR"
     QList<db::Condition> group;
     bool any = false;
     int join = 0;
-    for (const FilterRowSpec &r : rows) {
+    for (const FilterRowValues &r : rows) {
         if (!rowTakesPart(fields, r)) continue;
         const FilterField &ff = fields[r.field];
         const int pos = def.fieldIndex(ff.name);
@@ -208,12 +208,12 @@ TFilterRow::TFilterRow(TFilterBox *box, QWidget *parent) : QFrame(parent), box_(
     connect(valueEdit_, &QLineEdit::textChanged, this, [this] { RowChange(); });
 }
 
-FilterRowSpec TFilterRow::spec() const {
+FilterRowValues TFilterRow::rowValues() const {
     return {fieldList_->currentIndex(), conditionList_->currentIndex(), valueEdit_->text(),
             connectiveList_->currentIndex()};
 }
 
-void TFilterRow::setSpec(const FilterRowSpec &s) {
+void TFilterRow::setRowValues(const FilterRowValues &s) {
     fieldList_->setCurrentIndex(s.field < fieldList_->count() ? s.field : -1);
     conditionList_->setCurrentIndex(s.condition >= 0 && s.condition <= 8 ? s.condition : 0);
     valueEdit_->setText(s.value);
@@ -311,14 +311,14 @@ void TFilterBox::restack() {
     inner_->resize(345, std::max(top, 1));
 }
 
-QList<FilterRowSpec> TFilterBox::rowSpecs() const {
-    QList<FilterRowSpec> out;
-    for (TFilterRow *r : rows_) out << r->spec();
+QList<FilterRowValues> TFilterBox::allRowValues() const {
+    QList<FilterRowValues> out;
+    for (TFilterRow *r : rows_) out << r->rowValues();
     return out;
 }
 
 QString TFilterBox::BuildFilterText(int limit, bool *applicable) const {
-    return core::BuildFilterText(fields_, rowSpecs(), limit, applicable);
+    return core::BuildFilterText(fields_, allRowValues(), limit, applicable);
 }
 
 // ---------------------------------------------------------------- saved filters
@@ -346,24 +346,24 @@ QList<SavedFilter> SavedFilters::list() const {
     return out;
 }
 
-QList<FilterRowSpec> SavedFilters::rows(int id) const {
-    QList<FilterRowSpec> out;
+QList<FilterRowValues> SavedFilters::rows(int id) const {
+    QList<FilterRowValues> out;
     if (!available()) return out;
     db::Table t(folder_, kRowsTable);
     t.open(db::OpenMode::ReadOnly);
     t.setFilter(db::Condition::eq(QStringLiteral("FiltravimasId"), id));
     for (t.first(); !t.eof(); t.next())
-        out << FilterRowSpec{int(t.field(QStringLiteral("Laukas")).asInteger()),
+        out << FilterRowValues{int(t.field(QStringLiteral("Laukas")).asInteger()),
                              int(t.field(QStringLiteral("Salyga")).asInteger()),
                              t.field(QStringLiteral("Reiksme")).asString(),
                              int(t.field(QStringLiteral("Jungtis")).asInteger())};
     return out;
 }
 
-void SavedFilters::writeRows(int id, const QList<FilterRowSpec> &rows) {
+void SavedFilters::writeRows(int id, const QList<FilterRowValues> &rows) {
     db::Table t(folder_, kRowsTable);
     t.open();
-    for (const FilterRowSpec &r : rows) {
+    for (const FilterRowValues &r : rows) {
         if (r.field < 0 || r.value.trimmed().isEmpty()) continue;
         t.insert();
         t.field(QStringLiteral("FiltravimasId")).setAsInteger(id);
@@ -376,7 +376,7 @@ void SavedFilters::writeRows(int id, const QList<FilterRowSpec> &rows) {
 }
 
 int SavedFilters::saveNew(const QString &name, const QString &text, bool caseSensitive,
-                          const QList<FilterRowSpec> &rows) {
+                          const QList<FilterRowValues> &rows) {
     if (!available()) return 0;
     try {
         db::Transaction tx;
@@ -405,7 +405,7 @@ int SavedFilters::saveNew(const QString &name, const QString &text, bool caseSen
 }
 
 bool SavedFilters::update(int id, const QString &name, const QString &text, bool caseSensitive,
-                          const QList<FilterRowSpec> &rows) {
+                          const QList<FilterRowValues> &rows) {
     if (!available()) return false;
     try {
         db::Transaction tx;
@@ -573,7 +573,7 @@ void TfFilterForm::SBFilterClick() {
     if (!t) return;
     try {
         const db::Condition expr = BuildFilterCondition(t->def(), box_->FilterFields(),
-                                                        box_->rowSpecs(), caseBox_->isChecked());
+                                                        box_->allRowValues(), caseBox_->isChecked());
         const db::Condition &prior = box_->PriorFilter();
         if (!expr.isEmpty())
             t->setFilter(prior.isEmpty() ? expr : db::Condition::all({prior, expr}));
@@ -633,7 +633,7 @@ void TfFilterForm::loadCurrent() {
     const int id = currentSavedFilter();
     if (!id) return;
     box_->ClearRows();
-    for (const FilterRowSpec &r : store()->rows(id)) box_->AddRow()->setSpec(r);
+    for (const FilterRowValues &r : store()->rows(id)) box_->AddRow()->setRowValues(r);
     const SavedFilter &f = saved_[grid_->currentRow()];
     nameEdit_->setText(f.name);
     caseBox_->setChecked(f.caseSensitive);
@@ -662,7 +662,7 @@ void TfFilterForm::SpeedButton7Click() {
         return;
     }
     const int id =
-        store()->saveNew(name, memo_->toPlainText(), caseBox_->isChecked(), box_->rowSpecs());
+        store()->saveNew(name, memo_->toPlainText(), caseBox_->isChecked(), box_->allRowValues());
     reloadSaved(id ? id : currentSavedFilter());
 }
 
@@ -678,7 +678,7 @@ void TfFilterForm::SpeedButton4Click() {
         return;
     }
     const int id = currentSavedFilter();
-    store()->update(id, name, memo_->toPlainText(), caseBox_->isChecked(), box_->rowSpecs());
+    store()->update(id, name, memo_->toPlainText(), caseBox_->isChecked(), box_->allRowValues());
     reloadSaved(id);
 }
 

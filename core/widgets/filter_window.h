@@ -44,7 +44,7 @@ std::function<void(int kind, QWidget *target)> &pickListRequestHook();
 QString ExpandFilterDateText(const QString &typed);
 
 // The content of one filter row.
-struct FilterRowSpec {
+struct FilterRowValues {
     int field = -1;      // index into the field list; -1 none chosen
     int condition = 0;   // 0..8, captions in kFilterConditionCaptions
     QString value;       // as typed
@@ -55,13 +55,13 @@ extern const char *const kFilterConditionCaptions[9];
 
 // The expression text of the rows, cut to limit characters. *applicable is
 // false when a row needs a test the engine cannot run.
-QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowSpec> &rows,
+QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowValues> &rows,
                         int limit, bool *applicable);
 // The structured condition of the rows: "IR" binds tighter than "ARBA", as
 // in the expression text. Rows without a field or with a blank value take no
 // part. DbError(NoSuchField) when a field is not the table's.
 db::Condition BuildFilterCondition(const db::TableDef &def, const QList<FilterField> &fields,
-                                   const QList<FilterRowSpec> &rows, bool caseSensitive);
+                                   const QList<FilterRowValues> &rows, bool caseSensitive);
 
 class TFilterBox;
 
@@ -74,8 +74,8 @@ public:
     QComboBox *conditionList() const { return conditionList_; }
     QLineEdit *valueEdit() const { return valueEdit_; }
     QComboBox *connectiveList() const { return connectiveList_; }
-    FilterRowSpec spec() const;
-    void setSpec(const FilterRowSpec &s);
+    FilterRowValues rowValues() const;
+    void setRowValues(const FilterRowValues &s);
     bool hasFocusedControl() const;
 
 protected:
@@ -107,7 +107,7 @@ public:
     void RemoveRow();
     void ClearRows();
     QList<TFilterRow *> rows() const { return rows_; }
-    QList<FilterRowSpec> rowSpecs() const;
+    QList<FilterRowValues> allRowValues() const;
     QString BuildFilterText(int limit, bool *applicable) const;
 
 signals:
@@ -139,17 +139,17 @@ public:
     SavedFilters(const QString &folder, const QString &identity);
     bool available() const;           // both tables exist
     QList<SavedFilter> list() const;  // in Id order
-    QList<FilterRowSpec> rows(int id) const;
+    QList<FilterRowValues> rows(int id) const;
     // The new filter's Id; 0 on an error. The first of an identity is its main one.
     int saveNew(const QString &name, const QString &text, bool caseSensitive,
-                const QList<FilterRowSpec> &rows);
+                const QList<FilterRowValues> &rows);
     bool update(int id, const QString &name, const QString &text, bool caseSensitive,
-                const QList<FilterRowSpec> &rows);
+                const QList<FilterRowValues> &rows);
     bool remove(int id);
     bool makeMain(int id);
 
 private:
-    void writeRows(int id, const QList<FilterRowSpec> &rows);
+    void writeRows(int id, const QList<FilterRowValues> &rows);
     QString folder_;
     QString identity_;
 };

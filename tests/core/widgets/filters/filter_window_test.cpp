@@ -23,7 +23,7 @@
 
 namespace {
 
-using core::FilterRowSpec;
+using core::FilterRowValues;
 
 db::TableDef listDef() {
     db::TableDef d;
@@ -314,10 +314,10 @@ TEST_F(FilterWindowTest, SavedFiltersRoundTrip) {
     ASSERT_TRUE(form);
 
     auto *name = form->findChild<QLineEdit *>("Edit1");
-    auto save = [&](const QString &n, QList<FilterRowSpec> rows, bool caseOn,
+    auto save = [&](const QString &n, QList<FilterRowValues> rows, bool caseOn,
                     const char *buttonName) {
         form->SpeedButton3Click();
-        for (const FilterRowSpec &r : rows)
+        for (const FilterRowValues &r : rows)
             typeRow(form->filterBox()->AddRow(), r.field, r.condition, r.value, r.connective);
         form->findChild<QCheckBox *>("CheckBox1")->setChecked(caseOn);
         name->setText(n);
@@ -354,16 +354,16 @@ TEST_F(FilterWindowTest, SavedFiltersRoundTrip) {
     button->click();
     form = button->FilterForm();
     ASSERT_EQ(form->filterBox()->rows().size(), 1);  // the blank row was not stored
-    EXPECT_EQ(form->filterBox()->rows()[0]->spec().value, "%");
-    EXPECT_EQ(form->filterBox()->rows()[0]->spec().condition, Turi);
+    EXPECT_EQ(form->filterBox()->rows()[0]->rowValues().value, "%");
+    EXPECT_EQ(form->filterBox()->rows()[0]->rowValues().condition, Turi);
     EXPECT_EQ(form->findChild<QLineEdit *>("Edit1")->text(), "Antras");
     EXPECT_TRUE(form->findChild<QCheckBox *>("CheckBox1")->isChecked());
 
     // Choosing the other one in the grid loads its rows; "Išsaugoti" rewrites it.
     form->selectSavedFilter(1);
     ASSERT_EQ(form->filterBox()->rows().size(), 2);
-    EXPECT_EQ(form->filterBox()->rows()[0]->spec().value, "O'Brien");
-    EXPECT_EQ(form->filterBox()->rows()[0]->spec().connective, ARBA);
+    EXPECT_EQ(form->filterBox()->rows()[0]->rowValues().value, "O'Brien");
+    EXPECT_EQ(form->filterBox()->rows()[0]->rowValues().connective, ARBA);
     form->filterBox()->rows()[1]->valueEdit()->setText("500");
     form->findChild<QPushButton *>("SpeedButton4")->click();
     EXPECT_EQ(core::SavedFilters(folder, "ListWindow.FilterButton1").rows(1)[1].value, "500");
