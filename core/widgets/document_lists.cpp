@@ -5,6 +5,7 @@
 #include "core/main_window.h"
 #include "core/record_helpers.h"
 #include "core/session_state.h"
+#include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace core {
@@ -139,14 +139,6 @@ QList<DocumentListDef> makeDefs() {
     return defs;
 }
 
-QString fieldText(db::Table *t, int pos) {
-    if (pos < 0) return QString();
-    db::Field f = t->fieldByPos(pos);
-    if (f.name().compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0 && !f.isNull())
-        return QString::number(f.asFloat(), 'f', 2);
-    return f.asString();
-}
-
 }  // namespace
 
 const QList<DocumentListDef> &documentListDefs() {
@@ -179,111 +171,6 @@ QString documentListMark(ListMark mark, const QString &cashTerm, const QString &
         break;
     }
     return r;
-}
-
-// ---------------------------------------------------------------- model
-
-PagedTableModel::PagedTableModel(const DocumentListDef &def, db::Table *table, QObject *parent)
-    : QAbstractTableModel(parent), def_(def), table_(table) {
-    setUpColumns();
-}
-
-void PagedTableModel::setUpColumns() {
-    columns_ = def_.columns;
-    if (!def_.furtherFields || !table_ || !table_->isOpen()) return;
-    QStringList shown;
-    for (const ListColumn &c : columns_) shown << c.field.toLower();
-    for (const db::FieldDef &f : table_->def().fields) {
-        const QString lower = f.name.toLower();
-        if (shown.contains(lower)) continue;
-        if (def_.hiddenFields.contains(f.name, Qt::CaseInsensitive)) continue;
-        columns_.append({f.name, def_.fieldTitles.value(lower, f.name)});
-    }
-}
-
-QStringList PagedTableModel::columnFields() const {
-    QStringList l;
-    for (const ListColumn &c : columns_) l << c.field;
-    return l;
-}
-
-int PagedTableModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int PagedTableModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(columns_.size());
-}
-
-QVariant PagedTableModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    if (role == Qt::DisplayRole) return rows_[size_t(index.row())].cells.value(index.column());
-    if (role == Qt::TextAlignmentRole &&
-        columns_[index.column()].field.compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant PagedTableModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
-        return columns_[section].title;
-    return QAbstractTableModel::headerData(section, o, role);
-}
-
-bool PagedTableModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !atEnd_; }
-
-void PagedTableModel::fetchMore(const QModelIndex &parent) {
-    if (parent.isValid() || atEnd_) return;
-    readPage();
-}
-
-void PagedTableModel::reload() {
-    beginResetModel();
-    rows_.clear();
-    atEnd_ = true;
-    if (table_ && table_->isOpen()) {
-        table_->first();
-        atEnd_ = table_->eof();
-    }
-    endResetModel();
-    if (!atEnd_) readPage();
-}
-
-void PagedTableModel::readPage() {
-    std::vector<int> pos;
-    for (const ListColumn &c : columns_) pos.push_back(c.field.isEmpty() ? -1 : table_->fieldPos(c.field));
-    const int mterm = table_->fieldPos(QStringLiteral("Mterm"));
-    const int tpoz = table_->fieldPos(QStringLiteral("Tpoz"));
-    const int pknyg = table_->fieldPos(QStringLiteral("Pknyg"));
-    const int gpoz = table_->fieldPos(QStringLiteral("Gpoz"));
-    const int tipas = table_->fieldPos(QStringLiteral("Tipas"));
-    std::vector<Row> page;
-    for (int i = 0; i < kPageSize && !table_->eof(); ++i) {
-        Row r;
-        r.key = table_->fieldByPos(0).value();
-        for (size_t c = 0; c < pos.size(); ++c) {
-            if (columns_[int(c)].field.isEmpty()) {
-                r.cells << documentListMark(def_.mark, cashTerm_, fieldText(table_, mterm),
-                                            fieldText(table_, tpoz), fieldText(table_, pknyg),
-                                            fieldText(table_, gpoz), fieldText(table_, tipas));
-            } else {
-                r.cells << fieldText(table_, pos[c]);
-            }
-        }
-        page.push_back(std::move(r));
-        table_->next();
-    }
-    atEnd_ = table_->eof();
-    if (page.empty()) return;
-    const int first = int(rows_.size());
-    beginInsertRows(QModelIndex(), first, first + int(page.size()) - 1);
-    for (Row &r : page) rows_.push_back(std::move(r));
-    endInsertRows();
-}
-
-QVariant PagedTableModel::documentNumber(int row) const {
-    if (row < 0 || row >= int(rows_.size())) return {};
-    return rows_[size_t(row)].key;
 }
 
 // ---------------------------------------------------------------- window
@@ -320,22 +207,18 @@ DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *pare
     top->addStretch();
     layout->addLayout(top);
 
-    // TODO(TDBSortGrid): replace the view and PagedTableModel with TDBSortGrid.
-    grid_ = new QTableView(this);
+    source_ = new TDataSource(this);
+    source_->setTable(missing_ ? nullptr : table_.get());
+    grid_ = new TDBSortGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionsClickable(true);
-    model_ = new PagedTableModel(def_, table_.get(), this);
-    model_->setCashTerm(cashTerm_);
-    grid_->setModel(model_);
-    model_->reload();
-    if (model_->rowCount() > 0) grid_->selectRow(0);
+    grid_->setIndexColumns(def_.orders);
+    // The first field is the document number handed to the document window.
+    if (!missing_ && !table_->def().fields.isEmpty())
+        grid_->gridModel()->setExtraFields({table_->def().fields[0].name});
+    grid_->setDataSource(source_, gridColumns());
+    if (model()->rowCount() > 0) grid_->selectRow(0);
     grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, this, [this] { openDocument(); });
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DocumentListWindow::sortByColumn);
     layout->addWidget(grid_);
 
     missingLabel_ = new QLabel(U("Lentelė ") + def_.table + U(" nerasta."), this);
@@ -345,7 +228,43 @@ DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *pare
 }
 
 DocumentListWindow::~DocumentListWindow() {
+    grid_->setDataSource(nullptr);
     if (table_) table_->close();
+}
+
+GridModel *DocumentListWindow::model() const { return grid_->gridModel(); }
+
+QList<GridColumn> DocumentListWindow::gridColumns() const {
+    QList<GridColumn> cols;
+    for (const ListColumn &c : def_.columns) {
+        GridColumn g{c.field, c.title};
+        if (c.field.compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0) g.format = QStringLiteral("0.00");
+        if (c.field.isEmpty()) {
+            g.inputs = QStringList{QStringLiteral("Mterm"), QStringLiteral("Tpoz"), QStringLiteral("Pknyg"),
+                                   QStringLiteral("Gpoz"), QStringLiteral("Tipas")};
+            g.calc = [mark = def_.mark, term = cashTerm_](const QVariantList &v) -> QVariant {
+                return documentListMark(mark, term, v.value(0).toString(), v.value(1).toString(),
+                                        v.value(2).toString(), v.value(3).toString(), v.value(4).toString());
+            };
+        }
+        cols << g;
+    }
+    if (!def_.furtherFields || missing_ || !table_->isOpen()) return cols;
+    QStringList shown;
+    for (const ListColumn &c : def_.columns) shown << c.field.toLower();
+    for (const db::FieldDef &f : table_->def().fields) {
+        const QString lower = f.name.toLower();
+        if (shown.contains(lower)) continue;
+        if (def_.hiddenFields.contains(f.name, Qt::CaseInsensitive)) continue;
+        cols << GridColumn{f.name, def_.fieldTitles.value(lower, f.name)};
+    }
+    return cols;
+}
+
+QStringList DocumentListWindow::columnFields() const {
+    QStringList l;
+    for (const GridColumn &c : model()->columns()) l << c.field;
+    return l;
 }
 
 void DocumentListWindow::readCashTerm() {
@@ -418,7 +337,7 @@ void DocumentListWindow::watchActivation() {
     });
 }
 
-bool DocumentListWindow::empty() const { return missing_ || model_->rowCount() == 0; }
+bool DocumentListWindow::empty() const { return missing_ || model()->rowCount() == 0; }
 
 void DocumentListWindow::activateList() {
     if (!missing_) {
@@ -426,10 +345,9 @@ void DocumentListWindow::activateList() {
             if (def_.className == QLatin1String("TPirfsar") && companySettings().companyType == 1)
                 table_->setFilter(db::Condition::eq(QStringLiteral("Bsask"), session().expenseItem));
             const int row = grid_->currentIndex().row();
-            model_->reload();
-            while (row >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
-                model_->fetchMore(QModelIndex());
-            if (model_->rowCount() > 0) grid_->selectRow(qBound(0, row, model_->rowCount() - 1));
+            source_->notifyDataSetChanged();
+            if (model()->rowCount() > 0 && grid_->currentIndex().row() < 0)
+                grid_->selectRow(qBound(0, row, model()->rowCount() - 1));
         } catch (const db::DbError &) {
             // The list keeps what it showed; the engine message comes from the open.
         }
@@ -440,15 +358,7 @@ void DocumentListWindow::activateList() {
 
 void DocumentListWindow::sortByColumn(int column) {
     if (missing_ || column < 0 || column >= def_.orders.size()) return;
-    try {
-        table_->setIndexFields(def_.orders[column]);
-    } catch (const db::DbError &) {
-        return;  // no index for that order
-    }
-    grid_->horizontalHeader()->setSortIndicatorShown(true);
-    grid_->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    model_->reload();
-    if (model_->rowCount() > 0) grid_->selectRow(0);
+    grid_->setIndexColumn(column);
 }
 
 void DocumentListWindow::recordNew() {
@@ -463,7 +373,7 @@ void DocumentListWindow::openDocument() {
     } else {
         if (empty()) return;
         const int row = qMax(0, grid_->currentIndex().row());
-        s.DocumentToOpen = model_->documentNumber(row).toInt();
+        s.DocumentToOpen = missing_ ? 0 : model()->value(row, table_->def().fields.value(0).name).toInt();
     }
     s.ListIndexFields = missing_ ? QString() : table_->indexFields().join(QLatin1Char(';')).left(255);
     if (def_.className == QLatin1String("TPardSar")) s.SalesInvoiceHandOver = 0;
@@ -497,6 +407,7 @@ bool DocumentListWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void DocumentListWindow::closeEvent(QCloseEvent *event) {
     ResetToolbarIfLastChild();
+    grid_->setDataSource(nullptr);
     table_->close();
     if (def_.className == QLatin1String("TPirkSar") || def_.className == QLatin1String("TPardSar"))
         CloseCachedLookupTables();

@@ -6,7 +6,6 @@
 
 #include "core/record_toolbar.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,13 +17,17 @@
 class QHBoxLayout;
 class QLabel;
 class QMdiSubWindow;
-class QTableView;
 
 namespace db {
 class Table;
 }
 
 namespace core {
+
+class GridModel;
+class TDBSortGrid;
+class TDataSource;
+struct GridColumn;
 
 // The computed mark column of a list.
 enum class ListMark { None, PurchaseBill, PurchaseInvoice, SalesInvoice };
@@ -61,45 +64,6 @@ QString documentListMark(ListMark mark, const QString &cashTerm, const QString &
                          const QString &tpoz, const QString &pknyg, const QString &gpoz,
                          const QString &tipas);
 
-// Rows of a table cursor read a page at a time as the view scrolls (never the
-// whole table). To be replaced by TDBSortGrid's model once it is in.
-class PagedTableModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    PagedTableModel(const DocumentListDef &def, db::Table *table, QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-    // Reads again from the first record (the cursor may have a new order).
-    void reload();
-    void setCashTerm(const QString &code) { cashTerm_ = code; }
-    // The first field of the table in a loaded row.
-    QVariant documentNumber(int row) const;
-    QStringList columnFields() const;
-
-    static constexpr int kPageSize = 100;
-
-private:
-    struct Row {
-        QVariant key;
-        QStringList cells;
-    };
-    void readPage();
-    void setUpColumns();
-
-    const DocumentListDef &def_;
-    db::Table *table_;
-    QList<ListColumn> columns_;
-    std::vector<Row> rows_;
-    bool atEnd_ = true;
-    QString cashTerm_;
-};
-
 class DocumentListWindow : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
@@ -107,8 +71,10 @@ public:
     ~DocumentListWindow() override;
 
     const DocumentListDef &definition() const { return def_; }
-    QTableView *grid() const { return grid_; }
-    PagedTableModel *model() const { return model_; }
+    TDBSortGrid *grid() const { return grid_; }
+    GridModel *model() const;
+    // The field of each column; empty for the mark.
+    QStringList columnFields() const;
     bool tableMissing() const { return missing_; }
     QString cashTerm() const { return cashTerm_; }
 
@@ -140,8 +106,9 @@ private:
 
     DocumentListDef def_;
     std::unique_ptr<db::Table> table_;
-    PagedTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
+    QList<GridColumn> gridColumns() const;
+    TDataSource *source_ = nullptr;
+    TDBSortGrid *grid_ = nullptr;
     QLabel *missingLabel_ = nullptr;
     bool missing_ = false;
     QString cashTerm_ = QStringLiteral("aaa");

@@ -6,6 +6,7 @@
 #include "core/record_toolbar.h"
 #include "core/session_state.h"
 #include "core/widgets/dictionary_kinds.h"
+#include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -81,146 +82,6 @@ QString &TPasFormText() {
     return text;
 }
 
-// ---------------------------------------------------------------- model
-
-PickRowsModel::PickRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void PickRowsModel::setColumns(const QList<Column> &columns) {
-    beginResetModel();
-    columns_ = columns;
-    rows_.clear();
-    table_ = nullptr;
-    atEnd_ = true;
-    endResetModel();
-}
-
-void PickRowsModel::setColumnTitle(int column, const QString &title) {
-    if (column < 0 || column >= columns_.size()) return;
-    columns_[column].title = title;
-    emit headerDataChanged(Qt::Horizontal, column, column);
-}
-
-void PickRowsModel::clear() {
-    beginResetModel();
-    rows_.clear();
-    table_ = nullptr;
-    atEnd_ = true;
-    endResetModel();
-}
-
-void PickRowsModel::setTable(db::Table *table, const QStringList &extraFields) {
-    beginResetModel();
-    rows_.clear();
-    table_ = table;
-    fields_.clear();
-    positions_.clear();
-    for (const Column &c : columns_) fields_ << c.field;
-    for (const QString &f : extraFields)
-        if (!f.isEmpty()) fields_ << f;
-    if (table_)
-        for (const QString &f : fields_) positions_.push_back(f.isEmpty() ? -1 : table_->fieldPos(f));
-    lastRid_ = 0;
-    atEnd_ = !table_ || !table_->isOpen();
-    endResetModel();
-    fetchMore({});
-}
-
-void PickRowsModel::setQueryRows(db::Query &query) {
-    beginResetModel();
-    rows_.clear();
-    table_ = nullptr;
-    atEnd_ = true;
-    fields_.clear();
-    for (int i = 0; i < query.fieldCount(); ++i) fields_ << query.fieldName(i);
-    while (!query.eof()) {
-        QVariantList r;
-        for (int i = 0; i < fields_.size(); ++i) r << query.value(i);
-        rows_.push_back(std::move(r));
-        query.next();
-    }
-    query.close();
-    endResetModel();
-}
-
-bool PickRowsModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !atEnd_; }
-
-void PickRowsModel::fetchMore(const QModelIndex &parent) {
-    if (parent.isValid() || atEnd_ || !table_) return;
-    if (rows_.empty()) {
-        table_->first();
-    } else {
-        db::Bookmark b;
-        b.rid = lastRid_;
-        if (!table_->gotoBookmark(b)) {
-            atEnd_ = true;
-            return;
-        }
-        table_->next();
-    }
-    std::vector<QVariantList> page;
-    while (!table_->eof() && static_cast<int>(page.size()) < kPageSize) {
-        QVariantList r;
-        for (int pos : positions_) r << (pos >= 0 ? table_->fieldByPos(pos).value() : QVariant());
-        page.push_back(std::move(r));
-        lastRid_ = table_->bookmark().rid;
-        table_->next();
-    }
-    if (table_->eof()) atEnd_ = true;
-    if (page.empty()) return;
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
-    for (auto &r : page) rows_.push_back(std::move(r));
-    endInsertRows();
-}
-
-bool PickRowsModel::ensureRow(int row) {
-    while (row >= static_cast<int>(rows_.size()) && !atEnd_) fetchMore({});
-    return row >= 0 && row < static_cast<int>(rows_.size());
-}
-
-int PickRowsModel::slotOf(const QString &field) const {
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
-QVariant PickRowsModel::value(int row, const QString &field) const {
-    const int s = slotOf(field);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || s < 0 || s >= rows_[row].size()) return {};
-    return rows_[row][s];
-}
-
-QString PickRowsModel::text(int row, const QString &field) const {
-    const QVariant v = value(row, field);
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
-
-int PickRowsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int PickRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_.size(); }
-
-QVariant PickRowsModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.column() >= columns_.size()) return {};
-    const Column &c = columns_[index.column()];
-    if (role == Qt::DisplayRole) {
-        const QVariant v = value(index.row(), c.field);
-        if (c.decimals >= 0 && v.isValid() && !v.isNull()) return QString::number(v.toDouble(), 'f', c.decimals);
-        return text(index.row(), c.field);
-    }
-    if (role == Qt::TextAlignmentRole && index.column() == 0) return int(Qt::AlignCenter);
-    return {};
-}
-
-QVariant PickRowsModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
-        return columns_[section].title;
-    return QAbstractTableModel::headerData(section, o, role);
-}
-
 // ---------------------------------------------------------------- window
 
 namespace {
@@ -281,14 +142,9 @@ TPoFPasirink::TPoFPasirink() : QWidget(nullptr, Qt::Window) {
     resize(500, 342);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    grid_ = new QTableView(this);
+    grid_ = new TDBSortGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    model_ = new PickRowsModel(this);
-    grid_->setModel(model_);
+    model_ = grid_->gridModel();
     grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(c); });
@@ -354,14 +210,14 @@ void TPoFPasirink::showForKind() {
 }
 
 void TPoFPasirink::layoutColumns() {
-    QList<PickRowsModel::Column> cols{{QStringLiteral("Kodas"), keyField_}, {QString(), nameField_}};
+    QList<GridColumn> cols{{keyField_, QStringLiteral("Kodas")}, {nameField_, QString()}};
     const DictionaryKind *d = dictionaryKind(kind_);
     columnOrders_ = {d->codeOrder, d->nameOrder};
     int nameWidth = 383, width = 495;
     const db::TableDef &def = table_->def();
     auto add = [&](const QString &field, const QString &title, const QString &order) {
         const QString f = resolveFieldName(def, field);
-        cols.append({title, f.isEmpty() ? field : f});
+        cols.append({f.isEmpty() ? field : f, title});
         columnOrders_ << order;
     };
     switch (kind_) {
@@ -390,6 +246,7 @@ void TPoFPasirink::layoutColumns() {
     }
     cols[1].title = d->nameTitle;
     model_->setColumns(cols);
+    nameWidth_ = nameWidth;
     grid_->setColumnWidth(1, nameWidth);
     resize(width, height());
 }
@@ -478,7 +335,10 @@ void TPoFPasirink::sortByColumn(int column) {
     sortColumn_ = column;
     QStringList extras;
     if (kind_ == 26) extras << resolveFieldName(def, QStringLiteral("Pareig"));
-    model_->setTable(table_.get(), extras);
+    table_->first();
+    model_->setExtraFields(extras);
+    model_->setTable(table_.get(), model_->columns());
+    grid_->setColumnWidth(1, nameWidth_);
     if (model_->rowCount() > 0) grid_->selectRow(0);
 }
 
@@ -491,16 +351,16 @@ void TPoFPasirink::searchFor(const QString &text) {
     if (!idx.isEmpty() && idx.first().compare(field, Qt::CaseInsensitive) == 0 && pos >= 0 &&
         db::isTextType(table_->def().fields[pos].type)) {
         table_->findNearest({text});
-        if (!table_->eof()) row = static_cast<int>(table_->recNo()) - 1;
+        if (!table_->eof()) row = model_->rowOfCurrent();
     } else {
-        for (int r = 0; model_->ensureRow(r); ++r) {
+        for (int r = 0; r < model_->rowCount(); ++r) {
             if (model_->text(r, field).startsWith(text, Qt::CaseInsensitive)) {
                 row = r;
                 break;
             }
         }
     }
-    if (row >= 0 && model_->ensureRow(row)) grid_->selectRow(row);
+    if (row >= 0) grid_->selectRow(row);
 }
 
 void TPoFPasirink::chooseCurrent() {

@@ -5,7 +5,6 @@
 // the caret of an edit, 2 takes the name.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -20,7 +19,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace db {
 class Table;
@@ -32,6 +30,10 @@ class IniFile;
 }
 
 namespace core {
+
+class GridModel;
+class TDBSortGrid;
+struct GridColumn;
 
 // Data-aware controls (a data edit, a data grid) take picked values through
 // this interface; plain labels, edits and string grids need nothing.
@@ -78,54 +80,6 @@ struct PickState {
 PickState &pickState();
 void resetPickState();  // tests
 
-// Rows of a table cursor read a page at a time as the view scrolls, or the rows
-// of a small query result. The values are kept by field name.
-class PickRowsModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    struct Column {
-        QString title;
-        QString field;
-        int decimals = -1;  // numbers shown with that many decimals; -1 as stored
-    };
-    explicit PickRowsModel(QObject *parent = nullptr);
-
-    void setColumns(const QList<Column> &columns);
-    const QList<Column> &columns() const { return columns_; }
-    void setColumnTitle(int column, const QString &title);
-    // Reads `table` from its first record in its current order, a page at a
-    // time; extra fields are kept for value() without a column.
-    void setTable(db::Table *table, const QStringList &extraFields = {});
-    // Reads every row of an open query (its results are small by design) and
-    // closes it.
-    void setQueryRows(db::Query &query);
-    void clear();
-
-    QVariant value(int row, const QString &field) const;
-    QString text(int row, const QString &field) const;
-    // Reads pages until `row` is loaded or the end is reached.
-    bool ensureRow(int row);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-    static constexpr int kPageSize = 100;
-
-private:
-    int slotOf(const QString &field) const;
-    QList<Column> columns_;
-    QStringList fields_;
-    std::vector<QVariantList> rows_;
-    db::Table *table_ = nullptr;
-    std::vector<int> positions_;
-    qint64 lastRid_ = 0;
-    bool atEnd_ = true;
-};
-
 // The pick-list window (one for the program, hidden between uses).
 class TPoFPasirink : public QWidget {
     Q_OBJECT
@@ -149,8 +103,8 @@ public:
     // Writes the sort columns of every kind into the .pdb.
     void saveSortColumns();
 
-    QTableView *grid() const { return grid_; }
-    PickRowsModel *model() const { return model_; }
+    TDBSortGrid *grid() const { return grid_; }
+    GridModel *model() const { return model_; }
     QPushButton *newButton() const { return naujas_; }
     QLineEdit *searchEdit() const { return search_; }
     db::Table *table() const { return table_.get(); }
@@ -177,10 +131,11 @@ private:
     QString keyField_, nameField_;
     QStringList columnOrders_;
     int sortColumn_ = 1;
+    int nameWidth_ = 383;
     bool busy_ = false;  // a message of its own is up: keep the window
 
-    QTableView *grid_ = nullptr;
-    PickRowsModel *model_ = nullptr;
+    TDBSortGrid *grid_ = nullptr;
+    GridModel *model_ = nullptr;
     QLineEdit *search_ = nullptr;
     QPushButton *naujas_ = nullptr;
     std::unique_ptr<db::Table> table_;

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+
+#include "core/widgets/sort_grid.h"
 #include <QVBoxLayout>
 
 namespace core {
@@ -33,9 +35,9 @@ namespace {
 
 QMdiArea *mdiArea() { return TPforma::instance() ? TPforma::instance()->mdiArea() : nullptr; }
 
-int decimalsOf(const QString &mask) {
-    const int dot = mask.indexOf(QLatin1Char('.'));
-    return dot < 0 ? 0 : static_cast<int>(mask.size()) - dot - 1;
+// A column by title and field, numbers in the display format.
+GridColumn column(const QString &title, const QString &field, const QString &format = {}) {
+    return {field, title, format};
 }
 
 QString tableSql(const QString &table) { return db::Folder::sqlName(session().dataFolder, table); }
@@ -58,14 +60,24 @@ QString clientNameField() {
 // Runs a statement and loads its rows; an engine error is shown and leaves
 // the list empty. The lowest-numbered markers left in the statement take the
 // SQL names of the tables, which hold only while the folder is attached.
-void loadRows(PickRowsModel *model, QString sql, const QStringList &tables, const QVariantList &binds) {
+void loadRows(GridModel *model, QString sql, const QStringList &tables, const QVariantList &binds) {
     try {
         db::Query q(session().dataFolder);
         for (const QString &t : tables) sql = sql.arg(tableSql(t));
         q.prepare(sql);
         for (int i = 0; i < binds.size(); ++i) q.bind(i + 1, binds[i]);
         q.exec();
-        model->setQueryRows(q);
+        QStringList fields;
+        for (int i = 0; i < q.fieldCount(); ++i) fields << q.fieldName(i);
+        std::vector<QVariantList> rows;  // small by design
+        while (!q.eof()) {
+            QVariantList r;
+            for (int i = 0; i < fields.size(); ++i) r << q.value(i);
+            rows.push_back(std::move(r));
+            q.next();
+        }
+        q.close();
+        model->setRows(fields, std::move(rows));
     } catch (const db::DbError &e) {
         model->clear();
         ShowErrorByCode(0, e.message());
@@ -109,14 +121,9 @@ PickerWindowBase::PickerWindowBase(const QString &objectName, const QString &cap
     : QWidget(nullptr, Qt::Window) {
     setObjectName(objectName);
     setWindowTitle(caption);
-    grid_ = new QTableView(this);
+    grid_ = new TDBSortGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    model_ = new PickRowsModel(this);
-    grid_->setModel(model_);
+    model_ = grid_->gridModel();
     grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, this, [this] { chooseCurrent(); });
 }
@@ -127,7 +134,7 @@ int PickerWindowBase::currentRow() const {
 }
 
 void PickerWindowBase::selectRow(int row) {
-    if (row >= 0 && model_->ensureRow(row)) grid_->selectRow(row);
+    if (row >= 0 && row < model_->rowCount()) grid_->selectRow(row);
 }
 
 void PickerWindowBase::open() {
@@ -224,7 +231,7 @@ void LotSearch::run(bool fromStart) {
     const Mode *m = nullptr;
     for (const Mode &x : modes_)
         if (x.id == mode_) m = &x;
-    PickRowsModel *model = owner_->model();
+    GridModel *model = owner_->model();
     const int rows = model->rowCount();
     if (!m || rows == 0) return;
     const int current = std::max(owner_->currentRow(), 0);
@@ -269,14 +276,14 @@ TfPasirinkLikut::TfPasirinkLikut()
         connect(sc, &QShortcut::activated, this, [this, id] { search_->setMode(id); });
     }
     const CompanySettings &cs = companySettings();
-    model_->setColumns({{QStringLiteral("Preke"), QStringLiteral("Preke")},
-                        {QStringLiteral("Padalinys"), QStringLiteral("Padalinys")},
-                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
-                        {QStringLiteral("Artikulas"), QStringLiteral("Artikulas")},
-                        {QStringLiteral("Pardavimo kaina"), QStringLiteral("Rkaina"), decimalsOf(cs.salePriceFormat)},
-                        {QStringLiteral("Kaina su PVM"), QStringLiteral("KainaSuPVM"), decimalsOf(cs.salePriceFormat)},
-                        {QStringLiteral("Likutis"), QStringLiteral("Likutis"), decimalsOf(cs.quantityFormat)},
-                        {QStringLiteral("Paieska"), QStringLiteral("Paieska")}});
+    model_->setColumns({column(QStringLiteral("Preke"), QStringLiteral("Preke")),
+                        column(QStringLiteral("Padalinys"), QStringLiteral("Padalinys")),
+                        column(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")),
+                        column(QStringLiteral("Artikulas"), QStringLiteral("Artikulas")),
+                        column(QStringLiteral("Pardavimo kaina"), QStringLiteral("Rkaina"), cs.salePriceFormat),
+                        column(QStringLiteral("Kaina su PVM"), QStringLiteral("KainaSuPVM"), cs.salePriceFormat),
+                        column(QStringLiteral("Likutis"), QStringLiteral("Likutis"), cs.quantityFormat),
+                        column(QStringLiteral("Paieska"), QStringLiteral("Paieska"))});
 }
 
 void TfPasirinkLikut::fill() {
@@ -343,10 +350,10 @@ TfPasirinkPrTeksta::TfPasirinkPrTeksta()
     resize(520, 320);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(grid_);
-    model_->setColumns({{QStringLiteral("Dnum"), QStringLiteral("Dnum")},
-                        {QStringLiteral("Tekstas"), QStringLiteral("Tekstas")},
-                        {QStringLiteral("Likutis"), QStringLiteral("Likutis"),
-                         decimalsOf(companySettings().quantityFormat)}});
+    model_->setColumns({column(QStringLiteral("Dnum"), QStringLiteral("Dnum")),
+                        column(QStringLiteral("Tekstas"), QStringLiteral("Tekstas")),
+                        column(QStringLiteral("Likutis"), QStringLiteral("Likutis"),
+                               companySettings().quantityFormat)});
 }
 
 void TfPasirinkPrTeksta::fill() {
@@ -382,8 +389,8 @@ TfPasirinkPadalProjekt::TfPasirinkPadalProjekt()
     resize(420, 300);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(grid_);
-    model_->setColumns({{QStringLiteral("Kodas"), QStringLiteral("Kodas")},
-                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")}});
+    model_->setColumns({column(QStringLiteral("Kodas"), QStringLiteral("Kodas")),
+                        column(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas"))});
 }
 
 void TfPasirinkPadalProjekt::fill() {
@@ -418,9 +425,9 @@ TfPasKlientoPadal::TfPasKlientoPadal()
     edit->setObjectName(QStringLiteral("BKoreguoti"));
     connect(edit, &QPushButton::clicked, this, [this] { editClient(); });
     lay->addWidget(edit, 0, Qt::AlignLeft);
-    model_->setColumns({{QStringLiteral("Kodas"), QStringLiteral("PadalKodas")},
-                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
-                        {QStringLiteral("Klientas"), QStringLiteral("Klientas")}});
+    model_->setColumns({column(QStringLiteral("Kodas"), QStringLiteral("PadalKodas")),
+                        column(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")),
+                        column(QStringLiteral("Klientas"), QStringLiteral("Klientas"))});
 }
 
 void TfPasKlientoPadal::setClient(const QString &code) {
@@ -497,13 +504,13 @@ TfrmPasirinkTT::TfrmPasirinkTT() : PickerWindowBase(QStringLiteral("frmPasirinkT
         if (c == 1) search_->setMode(4);
     });
     const CompanySettings &cs = companySettings();
-    model_->setColumns({{QStringLiteral("KortNr"), QStringLiteral("KortNr")},
-                        {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
-                        {QStringLiteral("Kaina"), QStringLiteral("Kaina"), decimalsOf(cs.salePriceFormat)},
-                        {QStringLiteral("Kiekis"), QStringLiteral("Kiekis"), decimalsOf(cs.quantityFormat)},
-                        {QStringLiteral("Suma"), QStringLiteral("Suma"), 2},
-                        {QStringLiteral("Padalinys"), QStringLiteral("Pkodas")},
-                        {QStringLiteral("Mat.atsakingas"), QStringLiteral("MatAts")}});
+    model_->setColumns({column(QStringLiteral("KortNr"), QStringLiteral("KortNr")),
+                        column(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")),
+                        column(QStringLiteral("Kaina"), QStringLiteral("Kaina"), cs.salePriceFormat),
+                        column(QStringLiteral("Kiekis"), QStringLiteral("Kiekis"), cs.quantityFormat),
+                        column(QStringLiteral("Suma"), QStringLiteral("Suma"), QStringLiteral("0.00")),
+                        column(QStringLiteral("Padalinys"), QStringLiteral("Pkodas")),
+                        column(QStringLiteral("Mat.atsakingas"), QStringLiteral("MatAts"))});
 }
 
 void TfrmPasirinkTT::setFilters(const QString &department, const QString &person, const QString &date,
@@ -587,15 +594,16 @@ void TPasPirkSask::fill() {
         const QString bank = resolveFieldName(def, QStringLiteral("BoAdr"));
         QString name = resolveFieldName(def, QStringLiteral("TPav"));
         if (name.isEmpty() && def.fields.size() > 1) name = def.fields[1].name;
-        model_->setColumns({{QStringLiteral("Atsisk.sąskaita"), account},
-                            {QStringLiteral("Bankas"), bank},
-                            {QStringLiteral("Pavadinimas"), name}});
+        model_->setColumns({column(QStringLiteral("Atsisk.sąskaita"), account),
+                            column(QStringLiteral("Bankas"), bank),
+                            column(QStringLiteral("Pavadinimas"), name)});
         try {
             table_->setIndexFields(account);
         } catch (const db::DbError &) {
             // No index on the account: the clients stay in code order.
         }
-        model_->setTable(table_.get(), {resolveFieldName(def, QStringLiteral("Tpkodas"))});
+        model_->setExtraFields({resolveFieldName(def, QStringLiteral("Tpkodas"))});
+        model_->setTable(table_.get(), model_->columns());
     } catch (const db::DbError &e) {
         model_->clear();
         table_.reset();

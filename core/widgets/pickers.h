@@ -15,13 +15,15 @@
 
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace db {
 class Table;
 }
 
 namespace core {
+
+class GridModel;
+class TDBSortGrid;
 
 // Values a choice leaves for the caller.
 struct SpecialPickState {
@@ -49,8 +51,8 @@ class PickerWindowBase : public QWidget {
     Q_OBJECT
 public:
     explicit PickerWindowBase(const QString &objectName, const QString &caption);
-    QTableView *grid() const { return grid_; }
-    PickRowsModel *model() const { return model_; }
+    TDBSortGrid *grid() const { return grid_; }
+    GridModel *model() const { return model_; }
     void setTarget(QWidget *t) { target_ = t; }
     QWidget *target() const { return target_; }
     int currentRow() const;
@@ -69,8 +71,8 @@ protected:
     // Puts a data-grid target's record into edit and gives it the picker's values.
     PickReceiver *dataGridTarget() const;
 
-    QTableView *grid_ = nullptr;
-    PickRowsModel *model_ = nullptr;
+    TDBSortGrid *grid_ = nullptr;
+    GridModel *model_ = nullptr;
     QPointer<QWidget> target_;
 };
 

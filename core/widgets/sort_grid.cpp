@@ -28,6 +28,12 @@ QString numberText(double v, int decimals) {
     return t.replace(u'.', kDecimalSeparator);
 }
 
+// Decimals of a display format: the digits after its point.
+int decimalsOf(const QString &format) {
+    const qsizetype dot = format.lastIndexOf(u'.');
+    return dot < 0 ? 0 : int(format.size() - dot - 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- model
@@ -43,12 +49,33 @@ struct GridModel::Impl {
     };
 
     db::Table *table = nullptr;
-    QList<int> fields;  // field position per column, -1 for none
-    QList<db::FieldType> types;
+    // Read fields: those of the columns, the inputs of calculated ones, the
+    // extra ones. Position per read field, -1 for none.
+    QStringList names;
+    QList<int> fields;
+    QList<int> columnSlot;          // read field per column, -1 for calculated
+    QList<QList<int>> inputSlots;   // per column, its calculation's inputs
+    QList<db::FieldType> types;     // per column
+    bool fixed = false;             // rows set by setRows
+    std::vector<Row> fixedRows;
     qint64 count = 0;
     std::unordered_map<int, Block> blocks;
     quint64 tick = 0;
     int reads = 0;
+
+    int slotOf(const QString &name) const {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    int addSlot(const QString &name) {
+        const int s = slotOf(name);
+        if (s >= 0)
+            return s;
+        names << name;
+        return int(names.size()) - 1;
+    }
 
     std::vector<Row> rowsOf(const db::Table::Rows &in) {
         ++reads;
@@ -81,6 +108,8 @@ struct GridModel::Impl {
     const Row *row(int r) {
         if (r < 0 || r >= count)
             return nullptr;
+        if (fixed)
+            return size_t(r) < fixedRows.size() ? &fixedRows[size_t(r)] : nullptr;
         const int b = r / kBlockRows;
         auto it = blocks.find(b);
         if (it == blocks.end()) {
@@ -108,6 +137,8 @@ void GridModel::setTable(db::Table *t, const QList<GridColumn> &columns) {
     beginResetModel();
     table_ = t;
     columns_ = columns;
+    d->fixed = false;
+    d->fixedRows.clear();
     if (t && t->isOpen() && columns_.isEmpty())
         for (const db::FieldDef &f : t->def().fields)
             columns_ << GridColumn{f.name, QString()};
@@ -117,21 +148,86 @@ void GridModel::setTable(db::Table *t, const QList<GridColumn> &columns) {
     reload();
 }
 
+void GridModel::setColumns(const QList<GridColumn> &columns) {
+    columns_ = columns;
+    reload();
+}
+
+void GridModel::setRows(const QStringList &fields, std::vector<QVariantList> rows) {
+    beginResetModel();
+    table_ = nullptr;
+    extraFields_ = fields;
+    d->fixed = true;
+    d->fixedRows.clear();
+    d->fixedRows.reserve(rows.size());
+    for (QVariantList &r : rows)
+        d->fixedRows.push_back({0, std::move(r)});
+    endResetModel();
+    reload();
+}
+
+void GridModel::clear() {
+    beginResetModel();
+    table_ = nullptr;
+    d->fixed = false;
+    d->fixedRows.clear();
+    endResetModel();
+    reload();
+}
+
 void GridModel::reload() {
     beginResetModel();
     d->blocks.clear();
     d->reads = 0;
     d->count = 0;
+    d->names.clear();
     d->fields.clear();
+    d->columnSlot.clear();
+    d->inputSlots.clear();
     d->types.clear();
     d->table = table_;
-    if (table_ && table_->isOpen()) {
+    if (d->fixed) {
+        // The row set's own field order is the read order.
+        for (const QString &f : extraFields_)
+            d->names << f;
+    }
+    for (const GridColumn &c : columns_) {
+        QList<int> inputs;
+        for (const QString &f : c.inputs)
+            inputs << d->addSlot(f);
+        d->inputSlots << inputs;
+        d->columnSlot << (c.calc || c.field.isEmpty() ? -1 : d->addSlot(c.field));
+        d->types << db::FieldType::Alpha;
+    }
+    if (!d->fixed)
+        for (const QString &f : extraFields_)
+            if (!f.isEmpty())
+                d->addSlot(f);
+    if (d->fixed) {
+        d->count = qint64(d->fixedRows.size());
+        for (auto &r : d->fixedRows)
+            while (r.values.size() < d->names.size())
+                r.values << QVariant();
+        for (int c = 0; c < columns_.size(); ++c) {
+            const int s = d->columnSlot[c];
+            if (s >= 0 && !d->fixedRows.empty()) {
+                const QVariant &v = d->fixedRows.front().values[s];
+                if (v.typeId() == QMetaType::Double)
+                    d->types[c] = db::FieldType::Number;
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    d->types[c] = db::FieldType::Integer;
+            }
+        }
+    } else if (table_ && table_->isOpen()) {
         try {
             const db::TableDef &def = table_->def();
-            for (const GridColumn &c : columns_) {
-                const int p = def.fieldIndex(c.field);
-                d->fields << p;
-                d->types << (p >= 0 ? def.fields[p].type : db::FieldType::Alpha);
+            for (const QString &n : d->names)
+                d->fields << def.fieldIndex(n);
+            for (int c = 0; c < columns_.size(); ++c) {
+                const int s = d->columnSlot[c];
+                const int p = s >= 0 ? d->fields[s] : -1;
+                if (p >= 0)
+                    d->types[c] = def.fields[p].type;
             }
             d->count = table_->recordCount();
         } catch (const db::DbError &) {
@@ -154,7 +250,8 @@ int GridModel::columnCount(const QModelIndex &parent) const {
 QVariant GridModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.column() >= d->types.size())
         return {};
-    const db::FieldType type = d->types[index.column()];
+    const GridColumn &col = columns_[index.column()];
+    const db::FieldType type = col.calc ? db::FieldType::Alpha : d->types[index.column()];
     if (role == Qt::TextAlignmentRole)
         return db::isNumericType(type) && type != db::FieldType::Logical
                    ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
@@ -169,7 +266,16 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     }
     if (!r)
         return {};
-    const QVariant &v = r->values[index.column()];
+    if (col.calc) {
+        QVariantList in;
+        for (int s : d->inputSlots[index.column()])
+            in << r->values.value(s);
+        return col.calc(in);
+    }
+    const int slot = d->columnSlot[index.column()];
+    const QVariant v = slot >= 0 ? r->values.value(slot) : QVariant();
+    if (!col.format.isEmpty() && db::isNumericType(type) && !v.isNull())
+        return QString::number(v.toDouble(), 'f', decimalsOf(col.format));
     switch (type) {
     case db::FieldType::Graphic: case db::FieldType::Ole: case db::FieldType::Binary: case db::FieldType::Bytes:
         return QStringLiteral("(Blob)");
@@ -200,6 +306,27 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     return c.title.isEmpty() ? c.field : c.title;
 }
 
+QVariant GridModel::value(int row, const QString &field) const {
+    const int s = d->slotOf(field);
+    if (s < 0)
+        return {};
+    try {
+        const Impl::Row *r = d->row(row);
+        return r ? r->values.value(s) : QVariant();
+    } catch (const db::DbError &) {
+        return {};
+    }
+}
+
+QString GridModel::text(int row, const QString &field) const {
+    const QVariant v = value(row, field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
 qint64 GridModel::ridAt(int row) const {
     try {
         const Impl::Row *r = d->row(row);
@@ -210,7 +337,7 @@ qint64 GridModel::ridAt(int row) const {
 }
 
 int GridModel::rowOfCurrent() const {
-    if (!table_ || !table_->isOpen() || d->count == 0)
+    if (d->fixed || !table_ || !table_->isOpen() || d->count == 0)
         return -1;
     const db::Bookmark bm = table_->bookmark();
     if (!bm.isValid())
@@ -224,6 +351,8 @@ int GridModel::rowOfCurrent() const {
 }
 
 bool GridModel::moveCursorToRow(int row) const {
+    if (d->fixed)
+        return false;
     const qint64 rid = ridAt(row);
     return rid && table_ && table_->gotoBookmark(db::Bookmark{rid});
 }

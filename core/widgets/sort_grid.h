@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/widgets/data_controls.h"
 
@@ -21,9 +23,15 @@ namespace core {
 class TSearchPanel;
 
 // A grid column: the field it shows and its title (the field name when empty).
+// A calculated column has no field: calc gets the values of its inputs (null
+// for a field the table lacks) and gives what the cell shows. format ("0.00")
+// shows numbers with as many decimals as follow its point.
 struct GridColumn {
     QString field;
     QString title;
+    QString format;
+    QStringList inputs;
+    std::function<QVariant(const QVariantList &inputs)> calc;
 };
 
 // Rows of a cursor's table in the cursor's current order and filter, read in
@@ -40,6 +48,20 @@ public:
     void setTable(db::Table *t, const QList<GridColumn> &columns = {});
     db::Table *table() const { return table_; }
     QList<GridColumn> columns() const { return columns_; }
+    // New columns over the same rows source.
+    void setColumns(const QList<GridColumn> &columns);
+    // Fields read with each row for value() without being shown; set before
+    // the table.
+    void setExtraFields(const QStringList &fields) { extraFields_ = fields; }
+    // A small fixed row set (a query result) instead of a table: values per
+    // row in the order of fields.
+    void setRows(const QStringList &fields, std::vector<QVariantList> rows);
+    // No rows (no table, no row set); the columns stay.
+    void clear();
+    // A read field of a row by name (any case); invalid when not read.
+    QVariant value(int row, const QString &field) const;
+    // The same as plain text, numbers as stored.
+    QString text(int row, const QString &field) const;
     // Re-reads the count and forgets the cached rows (after the cursor's
     // order, filter or rows changed).
     void reload();
@@ -66,6 +88,7 @@ private:
     std::unique_ptr<Impl> d;
     db::Table *table_ = nullptr;
     QList<GridColumn> columns_;
+    QStringList extraFields_;
 };
 
 // The arrow over the sort column's title.

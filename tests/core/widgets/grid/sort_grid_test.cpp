@@ -252,3 +252,27 @@ TEST_F(SortGridTest, ClosedTableChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SortGridTest, CalculatedColumnAndDisplayFormat) {
+    openGrid(10);
+    core::GridColumn mark{{}, "Pož."};
+    mark.inputs = {"Tipas", "Nera"};  // a field the table lacks reads as null
+    mark.calc = [](const QVariantList &v) -> QVariant {
+        return v.value(0).toString() + (v.value(1).isNull() ? "-" : "+");
+    };
+    core::GridColumn sum{"Suma", {}, "0.000"};
+    grid.setDataSource(&source, {{"Kodas", {}}, sum, mark});
+    core::GridModel *m = grid.gridModel();
+    const struct {
+        int row, column;
+        const char *shown;
+    } cases[] = {{1, 1, "1.500"}, {3, 1, "4.500"}, {1, 2, "B-"}, {2, 2, "C-"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(m->index(c.row, c.column).data().toString(), c.shown) << c.row << "," << c.column;
+    EXPECT_EQ(m->text(2, "kodas"), "K00002");
+    EXPECT_TRUE(m->value(2, "Pavad").isNull() || !m->value(2, "Pavad").isValid());
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/record_toolbar.h"
 #include "core/widgets/document_lists.h"
+#include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 
 #include <QAction>
@@ -199,15 +200,14 @@ TEST_F(DocumentListsTest, EmptyAndMissingTablesOpenNothing) {
     EXPECT_EQ(docs.made[0].className, QStringLiteral("TKioForm"));
 }
 
-TEST_F(DocumentListsTest, LongListIsReadAPageAtATime) {
+TEST_F(DocumentListsTest, LongListIsReadInBlocks) {
     createSalesInvoices(250);
     core::DocumentListWindow *list = openList("TPardSar");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->model()->rowCount(), core::PagedTableModel::kPageSize);
-    EXPECT_TRUE(list->model()->canFetchMore(QModelIndex()));
-    while (list->model()->canFetchMore(QModelIndex())) list->model()->fetchMore(QModelIndex());
     EXPECT_EQ(list->model()->rowCount(), 250);
+    list->model()->reload();
     EXPECT_EQ(cell(list, 249, 0), QStringLiteral("2500"));
+    EXPECT_EQ(list->model()->blockReads(), 1);  // the last block alone, not the rows before it
 }
 
 TEST_F(DocumentListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
@@ -232,7 +232,7 @@ TEST_F(DocumentListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
     addTerms();
     core::DocumentListWindow *list = openList("TPirkSar");
     ASSERT_NE(list, nullptr);
-    const QStringList fields = list->model()->columnFields();
+    const QStringList fields = list->columnFields();
     EXPECT_EQ(fields.mid(0, 9), (QStringList{"Faktnr", "Pknyga", "Faktd", "TFaktNr", "Tpoz", "Tpkodas", "Tpav",
                                               "Suma", QString()}));
     EXPECT_TRUE(fields.contains(QStringLiteral("Bsask")));

@@ -3,6 +3,7 @@
 #include "core/widgets/dictionary_kinds.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
+#include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
@@ -455,10 +456,11 @@ TEST_F(PickersTest, DictionaryTableReadsByPages) {
     t.close();
     core::OpenPicker(43, nullptr);
     auto &w = core::pickListWindow();
-    EXPECT_LE(w.model()->rowCount(), core::PickRowsModel::kPageSize * 2);
-    EXPECT_TRUE(w.model()->ensureRow(249));
+    EXPECT_EQ(w.model()->rowCount(), 250);
+    w.model()->reload();
     EXPECT_EQ(w.model()->text(249, "kodas"), "M249");
-    EXPECT_FALSE(w.model()->ensureRow(250));
+    EXPECT_EQ(w.model()->blockReads(), 1);  // the last block alone
+    EXPECT_EQ(w.model()->text(250, "kodas"), QString());
 }
 
 }  // namespace
