@@ -7,6 +7,7 @@
 #include "core/app_paths.h"
 #include "core/company_settings.h"
 #include "core/dialogs.h"
+#include "core/lock_wait.h"
 #include "core/program_settings.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
@@ -137,17 +138,8 @@ void clearUserLogonFlag() {
 }
 
 void removeUserLockRows() {
-    const SessionState &s = session();
-    const QString table = QStringLiteral("uzrakintitable.db");
-    if (s.dataFolder.isEmpty() || !db::Folder::tableExists(s.dataFolder, table)) return;
     try {
-        db::Table t(s.dataFolder, table);
-        t.open();
-        if (t.fieldCount() < 2) return;
-        t.setFilter(db::Condition::eq(t.fieldByPos(1).name(), s.userName));
-        t.first();
-        while (!t.eof()) t.remove();
-        t.close();
+        DeleteUserLockMarks(session().dataFolder, session().userName);
     } catch (const std::exception &) {
         // Lock rows left behind are cleared by the next close.
     }

@@ -89,12 +89,10 @@ TfUzrakintiTable::TfUzrakintiTable(QWidget *parent)
 
 TfUzrakintiTable::~TfUzrakintiTable() = default;
 
-void TfUzrakintiTable::DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
+void DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
     const QString name = QStringLiteral("uzrakintitable.db");
     if (dataFolder.isEmpty() || !db::Folder::tableExists(dataFolder, name))
         return;
-    UzrakTable->setFolder(dataFolder);
-    UzrakTable->setTableName(name);
     // The field name comes from the table's own definition, never from input.
     const db::TableDef def = db::Folder::tableDef(dataFolder, name);
     if (def.fields.size() < 2)
@@ -105,6 +103,12 @@ void TfUzrakintiTable::DeleteUserLockMarks(const QString &dataFolder, const QStr
                   .arg(db::Folder::sqlName(dataFolder, name), def.fields[1].name));
     q.bind(QStringLiteral("user"), userName);
     q.exec();
+}
+
+void TfUzrakintiTable::DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
+    UzrakTable->setFolder(dataFolder);
+    UzrakTable->setTableName(QStringLiteral("uzrakintitable.db"));
+    core::DeleteUserLockMarks(dataFolder, userName);
 }
 
 }  // namespace core

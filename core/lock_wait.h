@@ -33,6 +33,11 @@ bool IsRecordLockedByOther(db::Table &table);
 bool WaitForTableUnlock(db::Table &table);
 bool WaitForRecordUnlock(db::Table &table);
 
+// Deletes the rows of userName from the data folder's lock marks
+// "uzrakintitable.db" (its second field holds the user); nothing when the
+// folder has no such table.
+void DeleteUserLockMarks(const QString &dataFolder, const QString &userName);
+
 // The lock-wait window, made once at start-up. Its table of lock marks
 // "uzrakintitable.db" is only cleaned: the user's rows go when the program
 // closes.
@@ -44,8 +49,7 @@ public:
     QLabel *Label1;
     std::unique_ptr<db::Table> UzrakTable;
 
-    // Deletes the rows of userName from the data folder's lock marks; nothing
-    // when the folder has no such table.
+    // Points UzrakTable at the folder and deletes the user's lock marks.
     void DeleteUserLockMarks(const QString &dataFolder, const QString &userName);
 };
 

@@ -12,11 +12,6 @@ void ReadITSettings() {
     core::readFixedAssetOptions(pdb);
 }
 
-QString &FixedAssetWindowName() {
-    static QString v;
-    return v;
-}
-
 bool &FixedAssetBalancesOpen() {
     static bool v = false;
     return v;

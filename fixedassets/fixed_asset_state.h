@@ -9,8 +9,6 @@ namespace fixedassets {
 // core::session().fixedAssets.
 void ReadITSettings();
 
-// Set by the fixed-asset commands before they open a window.
-QString &FixedAssetWindowName();
 // True while the opening-balance window is open.
 bool &FixedAssetBalancesOpen();
 // Company line of the investment report (company name - code).

@@ -236,6 +236,23 @@ void deleteCatalogRows(const FolderUse &fu, const QString &key) {
     }
 }
 
+// The catalog rows of a table's fields, in definition order.
+void writeFieldRows(const FolderUse &fu, const QString &key, const TableDef &def) {
+    Stmt st("INSERT INTO " + meta(fu, "_tv_fields") +
+            "(tbl, pos, name, type, size, required) VALUES(?1,?2,?3,?4,?5,?6)");
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields[i];
+        st.bindText(1, key);
+        st.bindInt(2, i);
+        st.bindText(3, f.name);
+        st.bindText(4, typeText(f.type));
+        st.bindInt(5, f.size);
+        st.bindInt(6, f.required);
+        st.run();
+        st.reset();
+    }
+}
+
 // Makes the SQLite table (no indexes) and its field rows under the given
 // SQLite name; the _tv_tables row is the caller's.
 void makeBareTable(const FolderUse &fu, const QString &sqlTable, const QString &catalogKey,
@@ -245,21 +262,8 @@ void makeBareTable(const FolderUse &fu, const QString &sqlTable, const QString &
         sql += ", " + quoteIdent(f.name) + ' ' + sqlType(f.type) + (f.required ? " NOT NULL" : "");
     sql += ')';
     Session::get().exec(sql);
-    if (catalogKey.isEmpty())
-        return;
-    Stmt st("INSERT INTO " + meta(fu, "_tv_fields") +
-            "(tbl, pos, name, type, size, required) VALUES(?1,?2,?3,?4,?5,?6)");
-    for (int i = 0; i < def.fields.size(); ++i) {
-        const FieldDef &f = def.fields[i];
-        st.bindText(1, catalogKey);
-        st.bindInt(2, i);
-        st.bindText(3, f.name);
-        st.bindText(4, typeText(f.type));
-        st.bindInt(5, f.size);
-        st.bindInt(6, f.required);
-        st.run();
-        st.reset();
-    }
+    if (!catalogKey.isEmpty())
+        writeFieldRows(fu, catalogKey, def);
 }
 
 // Writes the index rows and builds every index of the definition.
@@ -751,21 +755,7 @@ void Folder::restructure(const QString &folder, const QString &table, const Tabl
     s.exec("DROP TABLE " + fu.qualify(key));
     s.exec("ALTER TABLE " + fu.qualify(tmp) + " RENAME TO " + quoteIdent(key));
     deleteCatalogRows(fu, key);
-    {
-        Stmt st("INSERT INTO " + meta(fu, "_tv_fields") +
-                "(tbl, pos, name, type, size, required) VALUES(?1,?2,?3,?4,?5,?6)");
-        for (int i = 0; i < newDef.fields.size(); ++i) {
-            const FieldDef &f = newDef.fields[i];
-            st.bindText(1, key);
-            st.bindInt(2, i);
-            st.bindText(3, f.name);
-            st.bindText(4, typeText(f.type));
-            st.bindInt(5, f.size);
-            st.bindInt(6, f.required);
-            st.run();
-            st.reset();
-        }
-    }
+    writeFieldRows(fu, key, newDef);
     makeIndexes(fu, key, newDef);
     tx.commit();
 }
