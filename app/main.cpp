@@ -2,18 +2,23 @@
 // registers the window classes, shows the splash while the main window is
 // made, and runs the message loop; the database is chosen and opened at the
 // main window's first activation.
-#include "app/module_hooks.h"
-#include "core/dates.h"
-#include "core/dialogs.h"
+#include "contracts/contracts_module.h"
+#include "debts/debts_module.h"
+#include "fixedassets/fixedassets_module.h"
+#include "maintenance/ui/maintenance_module.h"
+#include "printforms/printforms_module.h"
+#include "core/ui/dialogs.h"
+#include "core/ui/frame_module.h"
+#include "core/ui/message_box_prompter.h"
 #include "core/error_messages.h"
-#include "core/form_registry.h"
+#include "core/ui/form_registry.h"
 #include "core/messages.h"
 #include "core/widgets/modules_panel.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
-#include "core/main_window.h"
+#include "core/ui/main_window.h"
 #include "core/prompter.h"
-#include "core/startup.h"
+#include "core/ui/startup.h"
 #include "platform/db/db.h"
 
 #include <QApplication>
@@ -43,6 +48,7 @@ int main(int argc, char **argv) {
     TarvelApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    core::installMessageBoxPrompter();
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen && !core::screenWidthAccepted(screen->geometry().width())) {
@@ -58,7 +64,14 @@ int main(int argc, char **argv) {
     core::DialogPrompter dialogPrompter;
     core::setPrompter(&dialogPrompter);
     core::registerStandardFormNames();
-    installModuleHooks();
+    // The window layer first, then the subsystems.
+    core::registerModule(std::make_unique<core::FrameModule>());
+    core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
+    core::registerModule(std::make_unique<contracts::ContractsModule>());
+    core::registerModule(std::make_unique<printforms::PrintFormsModule>());
+    core::registerModule(std::make_unique<debts::DebtsModule>());
+    core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+    core::startModules();
 
     auto *splash = new core::TfrmSplash;
     splash->lblVersion->setText(QStringLiteral("v. 4.48"));
@@ -68,7 +81,6 @@ int main(int argc, char **argv) {
 
     core::TPforma mainWindow;
     core::createSharedDialogs();
-    core::dialogHooks().normalizeDate = core::NormalizeDateToDotFormat;
     core::messageHooks().activeWindowCaption = [&mainWindow] {
         return core::mdiChildCaption(mainWindow.mdiArea());
     };

@@ -2,7 +2,7 @@
 // write the same rows (headers, lines, monthly turnovers) into comparable
 // tables in a file of their own. Both sides run in one transaction, so the
 // figures compare the work per row, not the disk flushes.
-#include "core/dialogs.h"
+#include "core/ui/dialogs.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
 

@@ -5,14 +5,9 @@
 // for the currency's quoted number of units.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace core {
 
@@ -36,40 +31,15 @@ inline const QString kLastOldRateDate = QStringLiteral("2014.12.31");
 bool parseRateText(const QString &text, double *value);
 QString formatRate(double value, int decimals);
 
-class TValiutDlg : public QDialog {
-public:
-    explicit TValiutDlg(QWidget *parent = nullptr);
-
-    QLabel *Label1;
-    QLabel *Label2;
-    QLineEdit *Edit2;  // the rate typed: currency units for one euro
-    QLineEdit *Edit1;  // read-only: the resulting rate
-    QPushButton *OKBtn;
-    QPushButton *CancelBtn;
-
-    int AskedCurrency = 0;
-    QString AskedDate;
-
-    // Symbol, names and the rate of the date (yyyy.mm.dd); with wantRate
-    // false or code 0 only the names. A missing rate is asked for.
-    void GetRate(int code, const QString &date, bool wantRate);
-    // Symbol and names only; the rates stay.
-    void LoadCurrency(int code);
-
-    void FormCreate();
-    void Edit2Change();
-    void OKBtnClick();
-    void CancelBtnClick();
-    void StoreEnteredRate();
-    void RejectRate();
-
-    // Runs the window modally; tests replace it to type and press buttons.
-    std::function<void(TValiutDlg &)> runModal;
-
-private:
-    QString dataFolder() const;
-    bool loadNames(int code);  // false when the code is unknown
-    bool accepted_ = false;
-};
+// Symbol and names of the currency into the shared state; false (symbol
+// "Klaida") when the code is unknown.
+bool LoadCurrencyNames(const QString &dataFolder, int code);
+// Symbol, names and, with wantRate and a code other than 0, the rate of the
+// date (yyyy.mm.dd) into the shared state. False when the rate is missing:
+// StoredRate then holds the rate to propose (the nearest later one of the
+// currency, else its latest) and CurrencyRate is 1.
+bool FindCurrencyRate(const QString &dataFolder, int code, const QString &date, bool wantRate);
+// Stores a typed rate (units for one euro, rounded to 5 decimals).
+void StoreCurrencyRate(const QString &dataFolder, int code, const QString &date, double typed);
 
 }  // namespace core

@@ -6,9 +6,13 @@
 #include <array>
 #include <tuple>
 
+#include "core/app_module.h"
 #include "core/app_paths.h"
+#include "core/commands.h"
 #include "core/company_settings.h"
-#include "core/dialogs.h"
+#include "core/dates.h"
+#include "core/record_helpers.h"
+#include "core/prompts.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -139,9 +143,7 @@ void versionCheck(const CompanySettings &c) {
     if (!AskYesNo(QStringLiteral(
             "Naujai programai reikia atnaujinti duomenų bazę. Ar daryti atnaujinimą?")))
         return;
-    if (g_hooks.runUpdate) {
-        g_hooks.runUpdate();
-    } else {
+    if (!commands().run(QStringLiteral("databaseUpdateAtOpen"))) {
         ShowMessageBox(kInformationPicture,
                        QStringLiteral("Duomenų bazės atnaujinimas šioje programos versijoje dar "
                                       "negalimas."));
@@ -266,10 +268,7 @@ void openDatabase() {
         c.printFontName = c.Spausd_Font_E1.trimmed().isEmpty() ? QStringLiteral("Times New Roman")
                                                                : c.Spausd_Font_E1;
         c.companyType = c.VerNr_E1 & 0xFF;
-        if (g_hooks.readContractSettings) g_hooks.readContractSettings(f);
-        if (g_hooks.readPrintedFormSettings) g_hooks.readPrintedFormSettings(f);
-        if (g_hooks.readSettlementActSettings) g_hooks.readSettlementActSettings(f);
-        if (g_hooks.readOrderImportSettings) g_hooks.readOrderImportSettings(f);
+        forEachModule([&f](AppModule &m) { m.readSettings(f); });
     }
 
     c.dateWindow = !c.TIK_DATA_E1.trimmed().isEmpty() && !c.TIK_DATA_E2.trimmed().isEmpty();
@@ -289,9 +288,7 @@ void openDatabase() {
     c.priceListsEnabled = c.KoreguotiKaina;
 
     if (c.indexRebuildRequested) {
-        if (g_hooks.rebuildIndexes) {
-            g_hooks.rebuildIndexes();
-        } else {
+        if (!commands().run(QStringLiteral("indexRebuild"))) {
             ShowMessageBox(
                 kInformationPicture,
                 QStringLiteral("Indeksų atkūrimas šioje programos versijoje dar negalimas."));
@@ -302,7 +299,7 @@ void openDatabase() {
     loadCurrencySign(s.dataFolder, c);
     c.euroRate = euroRateOf(c.EuruKursas);
 
-    callIf(g_hooks.readOperationNumberSetting);
+    ReadOperationNumberSetting();
     callIf(g_hooks.loadModulePanelPlace);
 
     // A leftover of a database rebuild; only an empty one goes.
@@ -310,7 +307,8 @@ void openDatabase() {
     if (!s.dataFolder.isEmpty() && QFileInfo(leftover).isDir()) QDir().rmdir(leftover);
 
     versionCheck(c);
-    callIf(g_hooks.closeCachedLookupTables);
+    CloseCachedLookupTables();
+    forEachModule([](AppModule &m) { m.databaseOpened(); });
     callIf(g_hooks.refreshModulePanel);
 }
 

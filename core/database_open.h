@@ -13,22 +13,13 @@ class IniFile;
 
 namespace core {
 
-// What the open hands to other parts of the program. Each part sets its own
-// entry when it is built; an empty entry is skipped, except where noted.
+// What the open hands to the window layer (the modules panel). Modules read
+// their .pdb settings (AppModule::readSettings) and learn of the open
+// (AppModule::databaseOpened); the index rebuild asked for by the .pdb and
+// the update the user accepts run as the commands "indexRebuild" and
+// "databaseUpdateAtOpen". An empty entry is skipped.
 struct DatabaseOpenHooks {
-    // Readers of the open .pdb file, called in this order.
-    std::function<void(ini::IniFile &)> readContractSettings;
-    std::function<void(ini::IniFile &)> readPrintedFormSettings;
-    std::function<void(ini::IniFile &)> readSettlementActSettings;
-    std::function<void(ini::IniFile &)> readOrderImportSettings;
-    // "&8. Indeksų atkūrimas"; when empty the user is told it is not available.
-    std::function<void()> rebuildIndexes;
-    std::function<void()> readOperationNumberSetting;
     std::function<void()> loadModulePanelPlace;
-    // The update window, started at open; when empty the user is told it is
-    // not available and the open goes on.
-    std::function<void()> runUpdate;
-    std::function<void()> closeCachedLookupTables;
     std::function<void()> refreshModulePanel;
 };
 

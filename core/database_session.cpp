@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/app_module.h"
 #include "core/app_paths.h"
 #include "core/company_settings.h"
-#include "core/dialogs.h"
+#include "core/error_messages.h"
+#include "core/prompts.h"
 #include "core/lock_wait.h"
 #include "core/program_settings.h"
 #include "core/session_state.h"
@@ -132,7 +134,7 @@ void clearUserLogonFlag() {
             t.post();
         }
         t.close();
-    } catch (const std::exception &) {
+    } catch (const db::DbError &) {
         plainNotice(QStringLiteral("Klaida atidarant failą secure.db"));
     }
 }
@@ -140,8 +142,10 @@ void clearUserLogonFlag() {
 void removeUserLockRows() {
     try {
         DeleteUserLockMarks(session().dataFolder, session().userName);
-    } catch (const std::exception &) {
-        // Lock rows left behind are cleared by the next close.
+    } catch (const db::DbError &e) {
+        // Marks held by another user's open are cleared by the next close.
+        if (e.code() != db::ErrorCode::TableBusy && e.code() != db::ErrorCode::RecordLocked)
+            HandleApplicationError(e);
     }
 }
 
@@ -150,15 +154,17 @@ void deleteWorkTables() {
     auto drop = [](const QString &folder, const QString &table) {
         try {
             if (db::Folder::tableExists(folder, table)) db::Folder::dropTable(folder, table);
-        } catch (const std::exception &) {
+        } catch (const db::DbError &e) {
             // A table still in use stays until the next close.
+            if (e.code() != db::ErrorCode::TableBusy) HandleApplicationError(e);
         }
     };
     if (isSafeWorkFolder(s.workFolder, s.dataFolder)) {
         QStringList tables;
         try {
             tables = db::Folder::listTables(s.workFolder, QStringLiteral("*.db"));
-        } catch (const std::exception &) {
+        } catch (const db::DbError &e) {
+            HandleApplicationError(e);
         }
         for (const QString &t : tables) drop(s.workFolder, t);
     }
@@ -186,11 +192,14 @@ void closeDatabaseSide() {
                             c.SASKAITA[i]);
         }
     }
-    if (!s.pdbPath.isEmpty() && QFileInfo(s.pdbPath).isFile() && g_hooks.savePdbSettings)
-        g_hooks.savePdbSettings(s.pdbPath);
+    if (!s.pdbPath.isEmpty() && QFileInfo(s.pdbPath).isFile()) {
+        ini::IniFile pdb(s.pdbPath);
+        forEachModule([&pdb](AppModule &m) { m.writeSettings(pdb); });
+    }
     callIf(g_hooks.toolbarOff);
     deleteWorkTables();
-    callIf(g_hooks.deleteModuleWorkFiles);
+    const QString workFolder = s.workFolder;
+    forEachModule([&workFolder](AppModule &m) { m.databaseClosing(workFolder); });
     s.ActiveFormName.clear();
 }
 

@@ -13,7 +13,10 @@ class IniFile;
 
 namespace core {
 
-// Hooks of parts that are built elsewhere; an empty entry is skipped.
+// What the database side needs of the window layer; an empty entry is
+// skipped. Modules write their .pdb settings (AppModule::writeSettings) and
+// delete their work files (AppModule::databaseClosing) when the database
+// closes.
 struct DatabaseSessionHooks {
     // The log-on window TfrmSecMain (sets user, mode and rights).
     std::function<void()> showLogon;
@@ -23,15 +26,6 @@ struct DatabaseSessionHooks {
     std::function<void()> toolbarOff;
     // Saving the modules panel's place.
     std::function<void()> saveModulePanelPlace;
-    // Writers into the .pdb file at close (contracts comment, default forms).
-    std::function<void(const QString &pdbPath)> savePdbSettings;
-    // Work files of other modules deleted at close (contracts).
-    std::function<void()> deleteModuleWorkFiles;
-    // Work other modules do after a database was chosen and opened
-    // (company title of the fixed-asset reports, ...).
-    std::function<void()> afterDatabaseOpen;
-    // Report work tables deleted at program close (fixed assets).
-    std::function<void()> deleteReportWorkTables;
 };
 
 DatabaseSessionHooks &databaseSessionHooks();

@@ -1,6 +1,5 @@
 #include "core/dates.h"
 
-#include <QLineEdit>
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -15,7 +14,6 @@ namespace core {
 namespace {
 
 DateTextState g_texts;
-PeriodPickerHooks g_pickerHooks;
 
 const char *const kGenitive[12] = {"sausio", "vasario", "kovo", "balandžio", "gegužės", "birželio",
                                    "liepos", "rugpjūčio", "rugsėjo", "spalio", "lapkričio",
@@ -353,20 +351,6 @@ void NormalizePeriodText(QString *period, int periodCap, QString *from, int from
 
 void NormalizePeriodEdit(QString *period, QString *from, QString *to) {
     NormalizePeriodText(period, 255, from, 255, to, 255);
-}
-
-PeriodPickerHooks &periodPickerHooks() { return g_pickerHooks; }
-
-void PickPeriodRangeOnKey(QLineEdit *from, QLineEdit *to, QChar *key) {
-    if (*key != QLatin1Char('+')) return;
-    if (g_pickerHooks.pickRange) g_pickerHooks.pickRange(from, to);
-    *key = QChar();
-}
-
-void PickPeriodOnKey(QLineEdit *period, QChar *key) {
-    if (*key != QLatin1Char('+')) return;
-    if (g_pickerHooks.pickPeriod) g_pickerHooks.pickPeriod(period);
-    *key = QChar();
 }
 
 // ---------------------------------------------------------------- code ranges, tables, settings

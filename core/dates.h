@@ -10,8 +10,6 @@
 #include <functional>
 #include <stdexcept>
 
-class QLineEdit;
-
 namespace db {
 class Table;
 }
@@ -94,15 +92,6 @@ void NormalizePeriodText(QString *period, int periodCap, QString *from, int from
 // The same with the capacities of the document windows' period edits.
 void NormalizePeriodEdit(QString *period, QString *from, QString *to);
 
-// The period picker of the reference data: shows itself filling the edits.
-struct PeriodPickerHooks {
-    std::function<void(QLineEdit *from, QLineEdit *to)> pickRange;
-    std::function<void(QLineEdit *period)> pickPeriod;
-};
-PeriodPickerHooks &periodPickerHooks();
-// On '+' the picker opens for the edits and the key is cleared (set to 0).
-void PickPeriodRangeOnKey(QLineEdit *from, QLineEdit *to, QChar *key);
-void PickPeriodOnKey(QLineEdit *period, QChar *key);
 
 // ---- code ranges, tables, settings
 

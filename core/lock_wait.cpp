@@ -1,8 +1,9 @@
 #include "core/lock_wait.h"
 
-#include <QLabel>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
-#include <QVBoxLayout>
+#include <QTimer>
 
 #include "core/messages.h"
 #include "platform/db/db.h"
@@ -22,31 +23,43 @@ bool tableLockedByOther(db::Table &table) {
     } catch (const db::DbError &e) {
         if (e.code() == db::ErrorCode::TableBusy)
             return true;
+        // Nothing to wait for; the caller's own open reports the missing table.
+        if (e.code() == db::ErrorCode::NoSuchTable)
+            return false;
         throw;
     }
     return false;
 }
 
+// Pauses between probes without freezing the window: paints and timers go
+// on, the user's clicks and keys wait until the probe series ends.
+void pauseBetweenProbes(int ms) {
+    if (ms <= 0)
+        return;
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 template <typename Probe>
 bool waitWhileLocked(Probe probe, const QString &question) {
-    try {
-        messageState().QuestionAnswer = 0;
-        bool locked = true;
-        for (;;) {
-            for (int i = 0; i < kLockProbesPerSeries; ++i) {
-                locked = probe();
-                if (!locked)
-                    return false;
-                if (i + 1 < kLockProbesPerSeries)
-                    QThread::msleep(static_cast<unsigned long>(g_probeIntervalMs));
-            }
-            AskByCode(0, question);
-            if (messageState().QuestionAnswer != 1)
-                return locked;
+    messageState().QuestionAnswer = 0;
+    bool locked = true;
+    for (;;) {
+        for (int i = 0; i < kLockProbesPerSeries; ++i) {
+            locked = probe();
+            if (!locked)
+                return false;
+            if (i + 1 < kLockProbesPerSeries)
+                pauseBetweenProbes(g_probeIntervalMs);
         }
-    } catch (const std::exception &) {
-        // The caller's own edit meets the error and reports it.
-        return false;
+        AskByCode(0, question);
+        if (messageState().QuestionAnswer != 1)
+            return locked;
     }
 }
 
@@ -75,20 +88,6 @@ bool WaitForRecordUnlock(db::Table &table) {
                                QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
 }
 
-// ---------------------------------------------------------------- window
-
-TfUzrakintiTable::TfUzrakintiTable(QWidget *parent)
-    : QDialog(parent), UzrakTable(std::make_unique<db::Table>()) {
-    setObjectName(QStringLiteral("fUzrakintiTable"));
-    setWindowTitle(QStringLiteral("Prašom palaukti..."));
-    Label1 = new QLabel(QStringLiteral("Prašom palaukti !.."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-}
-
-TfUzrakintiTable::~TfUzrakintiTable() = default;
-
 void DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
     const QString name = QStringLiteral("uzrakintitable.db");
     if (dataFolder.isEmpty() || !db::Folder::tableExists(dataFolder, name))
@@ -103,12 +102,6 @@ void DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
                   .arg(db::Folder::sqlName(dataFolder, name), def.fields[1].name));
     q.bind(QStringLiteral("user"), userName);
     q.exec();
-}
-
-void TfUzrakintiTable::DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
-    UzrakTable->setFolder(dataFolder);
-    UzrakTable->setTableName(QStringLiteral("uzrakintitable.db"));
-    core::DeleteUserLockMarks(dataFolder, userName);
 }
 
 }  // namespace core

@@ -1,14 +1,9 @@
 // Waiting for a table or record lock that another user holds, before a
 // document changes shared tables. A wait probes for about five seconds, then
-// asks the user whether to keep waiting.
+// asks the user whether to keep waiting. The wait keeps the window painted.
 #pragma once
 
-#include <QDialog>
 #include <QString>
-
-#include <memory>
-
-class QLabel;
 
 namespace db {
 class Table;
@@ -29,7 +24,8 @@ void setLockProbeIntervalMs(int ms);
 bool IsRecordLockedByOther(db::Table &table);
 
 // True when the table (or record) is still locked and the user chose not to
-// retry; false when it is free or a probe failed.
+// retry; false when it is free (or the table is missing). Engine errors of a
+// probe propagate.
 bool WaitForTableUnlock(db::Table &table);
 bool WaitForRecordUnlock(db::Table &table);
 
@@ -37,20 +33,5 @@ bool WaitForRecordUnlock(db::Table &table);
 // "uzrakintitable.db" (its second field holds the user); nothing when the
 // folder has no such table.
 void DeleteUserLockMarks(const QString &dataFolder, const QString &userName);
-
-// The lock-wait window, made once at start-up. Its table of lock marks
-// "uzrakintitable.db" is only cleaned: the user's rows go when the program
-// closes.
-class TfUzrakintiTable : public QDialog {
-public:
-    explicit TfUzrakintiTable(QWidget *parent = nullptr);
-    ~TfUzrakintiTable() override;
-
-    QLabel *Label1;
-    std::unique_ptr<db::Table> UzrakTable;
-
-    // Points UzrakTable at the folder and deletes the user's lock marks.
-    void DeleteUserLockMarks(const QString &dataFolder, const QString &userName);
-};
 
 }  // namespace core

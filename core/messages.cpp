@@ -2,8 +2,6 @@
 
 #include "core/prompter.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace core {
 namespace {
@@ -109,15 +107,6 @@ QString catalogueCaption() {
         if (std::optional<QString> c = g_hooks.activeWindowCaption()) return *c;
     }
     return QStringLiteral("Dėmesio");
-}
-
-std::optional<QString> mdiChildCaption(const QMdiArea *area) {
-    if (!area) return std::nullopt;
-    const QList<QMdiSubWindow *> list = area->subWindowList(QMdiArea::StackingOrder);
-    if (list.isEmpty()) return std::nullopt;
-    // The active child, else the topmost one while the main window is not active.
-    const QMdiSubWindow *w = area->activeSubWindow() ? area->activeSubWindow() : list.last();
-    return w->widget() ? w->widget()->windowTitle() : w->windowTitle();
 }
 
 QString errorTextByCode(int code, const QString &text) { return compose(find(kErrors, code), text); }

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QMdiArea;
-
 namespace core {
 
 struct MessageState {
@@ -37,8 +35,6 @@ MessageHooks &messageHooks();
 
 // The caption for a catalogue dialog: the active document window's, else "Dėmesio".
 QString catalogueCaption();
-// The caption of the active child of an MDI area; nullopt when it has none.
-std::optional<QString> mdiChildCaption(const QMdiArea *area);
 
 // Composed texts, cut at 255 characters.
 QString errorTextByCode(int code, const QString &text);

@@ -1,61 +1,42 @@
 #include "core/prompter.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <cstdio>
 
 namespace core {
 namespace {
 
-class BoxPrompter : public Prompter {
+// Without a window system (batch runs, services) a prompt goes to the
+// standard error stream and every question is answered "No".
+class StreamPrompter : public Prompter {
 public:
-    void message(MessageKind kind, const QString &caption, const QString &text) override {
-        QMessageBox box(icon(kind), caption, text, QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
+    void message(MessageKind, const QString &caption, const QString &text) override {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                     text.toLocal8Bit().constData());
     }
-    Answer ask(const QString &caption, const QString &text, bool withCancel) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        QPushButton *yes = box.addButton(QStringLiteral("&Taip"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("&Ne"), QMessageBox::NoRole);
-        QPushButton *cancel = nullptr;
-        if (withCancel) cancel = box.addButton(QStringLiteral("&Atsisakyti"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(withCancel ? cancel : no);
-        box.exec();
-        if (box.clickedButton() == yes) return Answer::Yes;
-        if (cancel && box.clickedButton() == cancel) return Answer::Cancel;
+    Answer ask(const QString &caption, const QString &text, bool) override {
+        message(MessageKind::Question, caption, text);
         return Answer::No;
     }
-    bool input(const QString &caption, const QString &label, QString *value) override {
-        bool ok = false;
-        QString v = QInputDialog::getText(QApplication::activeWindow(), caption, label,
-                                          QLineEdit::Normal, *value, &ok);
-        if (ok) *value = v;
-        return ok;
-    }
-
-private:
-    static QMessageBox::Icon icon(MessageKind k) {
-        switch (k) {
-            case MessageKind::Warning: return QMessageBox::Warning;
-            case MessageKind::Error: return QMessageBox::Critical;
-            case MessageKind::Question: return QMessageBox::Question;
-            case MessageKind::Plain: return QMessageBox::NoIcon;
-            default: return QMessageBox::Information;
-        }
+    bool input(const QString &caption, const QString &label, QString *) override {
+        message(MessageKind::Question, caption, label);
+        return false;
     }
 };
 
-BoxPrompter g_box;
-Prompter *g_current = &g_box;
+StreamPrompter g_stream;
+Prompter *g_default = &g_stream;
+Prompter *g_current = &g_stream;
 
 }  // namespace
 
 Prompter &prompter() { return *g_current; }
 
-Prompter &messageBoxPrompter() { return g_box; }
+Prompter &defaultPrompter() { return *g_default; }
+
+void setDefaultPrompter(Prompter *p) {
+    if (g_current == g_default) g_current = p ? p : &g_stream;
+    g_default = p ? p : &g_stream;
+}
 
 void Prompter::messageWith(MessageKind kind, const QString &caption, const QString &text,
                            const PromptOptions &) {
@@ -74,7 +55,7 @@ bool Prompter::inputWith(const QString &caption, const QString &label, QString *
 
 Prompter *setPrompter(Prompter *p) {
     Prompter *prev = g_current;
-    g_current = p ? p : &g_box;
+    g_current = p ? p : g_default;
     return prev;
 }
 

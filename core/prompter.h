@@ -1,5 +1,5 @@
 // Every message and question of the program goes through one prompter. The
-// real one shows message boxes; tests install a scripted one that answers from
+// program's one shows message boxes; tests install a scripted one that answers from
 // a queue and records what was asked.
 #pragma once
 
@@ -65,12 +65,15 @@ public:
                            const PromptOptions &options);
 };
 
-// The prompter in force (the message-box one unless a test set another).
+// The prompter in force (the default one unless a test set another).
 Prompter &prompter();
 // Installs a prompter; returns the previous one. The caller keeps ownership.
+// Null puts the default back.
 Prompter *setPrompter(Prompter *p);
-// The message-box prompter (the default one).
-Prompter &messageBoxPrompter();
+// The default prompter: one writing to the standard error stream until the
+// window layer installs its message boxes (core/ui/message_box_prompter.h).
+Prompter &defaultPrompter();
+void setDefaultPrompter(Prompter *p);
 
 // A prompter for tests and batch runs: answers from queues, records every prompt.
 class ScriptedPrompter : public Prompter {

@@ -1,17 +1,13 @@
 #include "core/record_helpers.h"
 
-#include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPrinter>
-#include <QTableView>
 
 #include <map>
 
 #include "core/app_paths.h"
-#include "core/company_settings.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lookups/reference_lookups.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
 
@@ -188,8 +184,10 @@ void AppendDefaultDocumentForms(const QString &dataFolder) {
             db::Table target(dataFolder, f);
             CopyTableByFieldNames(source, target);
         }
-    } catch (const std::exception &) {
-        // A new database simply starts without the default forms.
+    } catch (const db::DbError &e) {
+        // A new database simply starts without the default forms; each
+        // table's copy is one transaction, so none is left half copied.
+        qWarning("Default forms not copied: %s", e.what());
     }
 }
 
@@ -210,6 +208,8 @@ int addCachedLookupCloser(std::function<void()> closer) {
 void removeCachedLookupCloser(int id) { closers().erase(id); }
 
 void CloseCachedLookupTables() {
+    ledgerPosting().CloseLookupTables();
+    referenceLookups().CloseLookupTables();
     // A closer may remove itself; walk a copy of the ids.
     std::vector<int> ids;
     for (const auto &c : closers())
@@ -221,59 +221,6 @@ void CloseCachedLookupTables() {
     }
 }
 
-void GridGoToNextEditableCell(QWidget *grid) {
-    auto *view = qobject_cast<QTableView *>(grid);
-    if (!view || !view->model())
-        return;
-    QAbstractItemModel *model = view->model();
-    const int cols = model->columnCount();
-    const QModelIndex cur = view->currentIndex();
-    int row = cur.isValid() ? cur.row() : 0;
-    int col = cur.isValid() ? cur.column() : -1;
-    auto editable = [&](int r, int c) {
-        return !view->isColumnHidden(c) && (model->flags(model->index(r, c)) & Qt::ItemIsEditable);
-    };
-    for (;;) {
-        ++col;
-        if (col >= cols) {
-            col = 0;
-            ++row;
-        }
-        if (row >= model->rowCount()) {
-            const int newRow = model->rowCount();
-            if (!model->insertRows(newRow, 1))
-                return;
-            int c = 0;
-            while (c < cols && !editable(newRow, c))
-                ++c;
-            view->setCurrentIndex(model->index(newRow, c < cols ? c : 0));
-            return;
-        }
-        if (cols == 0)
-            return;
-        if (editable(row, col)) {
-            view->setCurrentIndex(model->index(row, col));
-            return;
-        }
-    }
-}
-
-QPoint gridCellTextOrigin(const QRect &cell, int alignment, int textWidth) {
-    const int right = cell.x() + cell.width();  // the edge past the last pixel
-    int x = cell.x() + 2;
-    if (alignment == 1)
-        x = right - 2 - textWidth;
-    else if (alignment == 2)
-        x = cell.x() + (cell.width() - textWidth) / 2 + 1;
-    return QPoint(x, cell.y() + 2);
-}
-
-void DrawGridCellText(QPainter &painter, const QRect &cell, int alignment, const QString &text) {
-    const QFontMetrics fm(painter.font());
-    const QPoint p = gridCellTextOrigin(cell, alignment, fm.horizontalAdvance(text));
-    painter.drawText(p.x(), p.y() + fm.ascent(), text);
-}
-
 void DeleteFilesByMask(const QString &pathWithMask) {
     const QFileInfo fi(pathWithMask);
     const QString folder = fi.path();
@@ -282,30 +229,14 @@ void DeleteFilesByMask(const QString &pathWithMask) {
         for (const QString &name : db::Folder::listFiles(folder, mask)) {
             try {
                 db::Folder::removeFile(folder, name);
-            } catch (const std::exception &) {
+            } catch (const db::DbError &e) {
                 // A file in use stays; the rest go.
+                qWarning("Not deleted: %s", e.what());
             }
         }
-    } catch (const std::exception &) {
+    } catch (const db::DbError &e) {
+        qWarning("Files not listed: %s", e.what());
     }
-}
-
-bool BeginTextPrint(QPrinter &printer, QPainter &painter, int *unitsPerMm, int *linesPerPage,
-                    int *lineHeight) {
-    printer.setDocName(QStringLiteral("Rozarera"));
-    if (!painter.begin(&printer))
-        return false;
-    QFont font(companySettings().printFontName);
-    font.setPointSize(10);
-    painter.setFont(font);
-    QString sample;
-    for (int c = 32; c <= 255; ++c)
-        sample += QChar(c);
-    const int height = painter.fontMetrics().boundingRect(sample).height();
-    *unitsPerMm = painter.device()->width() / 210;
-    *lineHeight = height;
-    *linesPerPage = painter.device()->height() / (height + 2);
-    return true;
 }
 
 }  // namespace core

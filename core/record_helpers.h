@@ -1,21 +1,15 @@
 // Shared operations on tables and grids: duplicating records with some fields
 // changed, copying a table by field names, packing the data folder, closing
-// the cached look-up tables of other windows, the Enter-key walk of entry
-// grids, cell texts, file deletion by mask and plain-text printing.
+// the cached look-up tables of other windows and file deletion by mask.
 #pragma once
 
 #include <QList>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <stdexcept>
-
-class QPainter;
-class QPrinter;
-class QWidget;
 
 namespace db {
 class Table;
@@ -65,29 +59,13 @@ void AppendDefaultDocumentForms(const QString &dataFolder);
 void PackAllTables(const QString &dataFolder = QString());
 
 // Windows that cache look-up tables register a closer; CloseCachedLookupTables
-// calls every one. The id removes the closer again.
+// calls every one and closes the cursors of the program's posting and look-up
+// services. The id removes the closer again.
 int addCachedLookupCloser(std::function<void()> closer);
 void removeCachedLookupCloser(int id);
 void CloseCachedLookupTables();
 
-// Enter in an entry grid: the next column that is not read-only, continuing on
-// the next row; past the last row a row is appended. Widgets other than table
-// views are left alone.
-void GridGoToNextEditableCell(QWidget *grid);
-
-// Where DrawGridCellText starts the text (left of the text, top of the text).
-QPoint gridCellTextOrigin(const QRect &cell, int alignment, int textWidth);
-// alignment: 0 left, 1 right, 2 centre.
-void DrawGridCellText(QPainter &painter, const QRect &cell, int alignment, const QString &text);
-
 // Deletes every file (and table) matching the mask in the mask's folder.
 void DeleteFilesByMask(const QString &pathWithMask);
-
-// Starts a plain-text print job "Rozarera" on the printer, painting through
-// painter in the program's print font at 10 points, and gives the printer
-// units per mm (page width div 210), the line height and the lines per page
-// (page height div (line height + 2)). False when the job cannot start.
-bool BeginTextPrint(QPrinter &printer, QPainter &painter, int *unitsPerMm, int *linesPerPage,
-                    int *lineHeight);
 
 }  // namespace core

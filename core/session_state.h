@@ -1,7 +1,8 @@
 // Program-wide state of the run: the open database, the work folder, the
-// logged-in user's mode and rights, and the values that windows hand to each
-// other. One database is open at a time, so one object serves the program;
-// it lives without the main window so that tests and batch runs use it too.
+// logged-in user's mode and rights. One database is open at a time, so one
+// object serves the program; it lives without the main window so that tests
+// and batch runs use it too. What an opener hands to the window it opens goes
+// in the window's OpenRequest (core/open_request.h), not here.
 #pragma once
 
 #include <QString>
@@ -56,31 +57,14 @@ struct SessionState {
     QString workFolder;    // work tables of this workstation
     bool databaseSwitch = false;  // true from the first database switch on
 
-    // Hand-over between windows.
+    // The name of the active document or list window (the record toolbar's
+    // own handlers, help and the backup window read it).
     QString ActiveFormName;
-    QString OpenModeText;
+    // The definition list the list window shows ("@@12", ...).
     QString DefinitionListCode;
-    // Request flags of a window that edits one record: start a new record,
-    // copying the current one; the window clears them when it takes them.
-    int NewRecordRequested = 0;
-    int CopyRequested = 0;
-    // Further values a menu command hands to the window it opens.
-    QString ListKindText;        // "", "@@@1A" or "@@@6A" for the invoice lists
-    QString ListIndexText;       // index the opened list starts on ("FaktNr")
-    int RequestedWindowKind = -1;  // kind of the window opened next; -1 none
-    int PaymentOrderPrintFlag = 0;
-    int CashReceiptFlag = 0;     // new sales invoice: 1 cash receipt, 0 invoice
-    bool SalesParametersSwitch = false;  // TPardfPar serves sales (else purchases)
-    QString FixedAssetWindowName;
+    // Set by the period dialog a menu command shows before it opens its window.
     int PeriodDialogConfirmed = 0;
     int ProductionVariant = 0;   // MedzN of Gamparam.db; above 0 the second window set
-    // What the document lists and the modules panel hand to a document window.
-    int DocumentToOpen = 0;      // number of the document to show; 0 (or -1) new
-    QString ListIndexFields;     // index field names of the list it came from
-    int ContractKind = 0;        // 0 sales, 1 purchase contract, 2 sales, 3 purchase order
-    int SalesInvoiceHandOver = 0;  // the sales invoice window's hand-over byte
-    int InvoicePrintMode = 0;    // invoice batch printing: 0 print, 1 e-mail
-    int NorfaExportFlag = 0;     // flag of the second XML sales export
 
     QString CurrentModuleName = QStringLiteral("Didžioji knyga");
     QString reportPeriodLabel = QStringLiteral("Ataskaitinis laikotarpis :  ");

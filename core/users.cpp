@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "core/dialogs.h"
+#include "core/prompts.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "platform/db/db.h"

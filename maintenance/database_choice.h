@@ -1,23 +1,17 @@
 // Choosing the company database: the command line, the remembered database of
 // Tarvel.ini, the chooser or the file dialog, a new database on request, and
-// the open with its backup reminder. TDbaz is the waiting window that runs it
-// and serves the maintenance work with its label, gauge and "Nutraukti".
+// the open with its backup reminder. The waiting window that runs it is TDbaz
+// (maintenance/ui/database_choice_window.h).
 #pragma once
 
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 namespace maintenance {
 
@@ -91,62 +85,5 @@ bool backupReminderDue(const QDate &lastBackup, const QDate &today, int interval
 // the backup window on yes); appends the record when it is missing. A date
 // that does not read throws core::ConvertError.
 void BackupReminder(const QString &dataFolder, const std::function<void()> &openBackupWindow);
-
-// The chooser of a .pdb file among those of one folder.
-class TSelectDirDlg : public QDialog {
-    Q_OBJECT
-public:
-    TSelectDirDlg(const QString &caption, const QString &folder, QWidget *parent = nullptr);
-    QString result() const { return result_; }
-
-private:
-    void choose();
-    void newDatabase();
-
-    QString folder_;
-    QString result_;
-    QListWidget *files_ = nullptr;
-};
-
-// Shows TSelectDirDlg. On entry *path is the folder; on true it holds the
-// chosen path cut to maxLength, on false it is empty.
-bool SelectPdbFile(const QString &caption, QString *path, int maxLength);
-
-// "Prašom palaukti": the waiting window of the choice and of the maintenance work.
-class TDbaz : public QDialog,
-              public RebuildProgress,
-              public CreationProgress,
-              public DatabaseChoiceUi {
-    Q_OBJECT
-public:
-    explicit TDbaz(QWidget *parent = nullptr);
-
-    // Runs the choice with the real dialogs; an empty createDatabase action
-    // creates the database with this window showing the progress.
-    ChoiceResult runChoice(const QStringList &arguments, DatabaseChoiceActions actions);
-
-    // RebuildProgress and CreationProgress
-    void step(const QString &text) override;
-    void gauge(int position, int maximum) override;
-    void gauge(int percent) override;
-    void showCancel(bool visible) override;
-    void processEvents() override;
-    bool cancelRequested() override { return cancelRequested_; }
-    void finished() override;
-
-    // DatabaseChoiceUi
-    bool openPdbFileDialog(const QString &initialFolder, QString *path) override;
-    bool selectPdbFile(const QString &caption, QString *path, int maxLength) override;
-
-    void setStopped(bool stopped) { stopped_ = stopped; }
-    void ButtonNutrauktiClick();
-
-private:
-    QLabel *label_ = nullptr;
-    QProgressBar *gauge_ = nullptr;
-    QPushButton *cancel_ = nullptr;
-    bool cancelRequested_ = false;
-    bool stopped_ = false;
-};
 
 }  // namespace maintenance

@@ -2,6 +2,7 @@
 
 #include "core/app_paths.h"
 #include "core/database_open.h"
+#include "core/record_helpers.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "maintenance/database_creation.h"
@@ -111,7 +112,7 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
     RebuildProgress none;
     RebuildProgress &p = progress ? *progress : none;
     p.gauge(0, 100);
-    if (const auto &close = core::databaseOpenHooks().closeCachedLookupTables) close();
+    core::CloseCachedLookupTables();
 
     if (!g_busyTableCheckOff) {
         p.step(QStringLiteral("Tikriname ar niekas daugiau nedirba..."));

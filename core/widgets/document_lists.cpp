@@ -1,8 +1,8 @@
 #include "core/widgets/document_lists.h"
 
 #include "core/company_settings.h"
-#include "core/form_registry.h"
-#include "core/main_window.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
 #include "core/record_helpers.h"
 #include "core/session_state.h"
 #include "core/widgets/sort_grid.h"
@@ -295,22 +295,25 @@ void DocumentListWindow::addExtraButtons(QHBoxLayout *row) {
     };
     if (def_.className == QLatin1String("TIplSar")) {
         add(QStringLiteral("SpausdintiBtn"), U("Spausdinti"),
-            [this] { openHelperWindow(QStringLiteral("TfIplSpausd")); });
+            [this] { openHelperWindow(OpenRequest(QStringLiteral("TfIplSpausd"))); });
     } else if (def_.className == QLatin1String("TPardSar")) {
         add(QStringLiteral("SpausdintiBtn"), U("Spausdinti"), [this] {
-            session().InvoicePrintMode = 0;
-            openHelperWindow(QStringLiteral("TfFakturuSpausd"));
+            OpenRequest request(QStringLiteral("TfFakturuSpausd"));
+            request.InvoicePrintMode = 0;
+            openHelperWindow(request);
         });
         QPushButton *mail = add(QStringLiteral("SiuntimasBtn"), QStringLiteral("@"), [this] {
-            session().InvoicePrintMode = 1;
-            openHelperWindow(QStringLiteral("TfFakturuSpausd"));
+            OpenRequest request(QStringLiteral("TfFakturuSpausd"));
+            request.InvoicePrintMode = 1;
+            openHelperWindow(request);
         });
         mail->setToolTip(U("Siuntimas elektroniniu paštu "));
         add(QStringLiteral("EksportasXMLBtn"), U("Eksportas į XML formatą"),
-            [this] { openHelperWindow(QStringLiteral("TfEksportPardXML")); });
+            [this] { openHelperWindow(OpenRequest(QStringLiteral("TfEksportPardXML"))); });
         add(QStringLiteral("EksportasNorfaBtn"), U("Eksportas į XML formatą (Norfa)"), [this] {
-            session().NorfaExportFlag = 0;
-            openHelperWindow(QStringLiteral("TfEksportPardXMLNorfa"));
+            OpenRequest request(QStringLiteral("TfEksportPardXMLNorfa"));
+            request.NorfaExportFlag = 0;
+            openHelperWindow(request);
         });
     }
 }
@@ -324,8 +327,8 @@ QMdiArea *areaOf(QWidget *w) {
 }
 }  // namespace
 
-void DocumentListWindow::openHelperWindow(const QString &className) {
-    FormRegistry::instance().create(className, areaOf(this));
+void DocumentListWindow::openHelperWindow(const OpenRequest &request) {
+    FormRegistry::instance().create(request, areaOf(this));
 }
 
 void DocumentListWindow::watchActivation() {
@@ -361,23 +364,23 @@ void DocumentListWindow::sortByColumn(int column) {
     grid_->setIndexColumn(column);
 }
 
-void DocumentListWindow::recordNew() {
-    session().NewRecordRequested = 1;
-    openDocument();
-}
+void DocumentListWindow::recordNew() { openDocument(true); }
 
-void DocumentListWindow::openDocument() {
-    SessionState &s = session();
-    if (s.NewRecordRequested) {
-        s.DocumentToOpen = def_.newDocumentValue;
+void DocumentListWindow::openDocument(bool newRecord) {
+    OpenRequest request(def_.documentClass);
+    if (newRecord) {
+        request.NewRecordRequested = 1;
+        request.DocumentToOpen = def_.newDocumentValue;
     } else {
         if (empty()) return;
         const int row = qMax(0, grid_->currentIndex().row());
-        s.DocumentToOpen = missing_ ? 0 : model()->value(row, table_->def().fields.value(0).name).toInt();
+        request.DocumentToOpen =
+            missing_ ? 0 : model()->value(row, table_->def().fields.value(0).name).toInt();
     }
-    s.ListIndexFields = missing_ ? QString() : table_->indexFields().join(QLatin1Char(';')).left(255);
-    if (def_.className == QLatin1String("TPardSar")) s.SalesInvoiceHandOver = 0;
-    FormRegistry::instance().openSingle(def_.documentClass, areaOf(this));
+    request.ListIndexFields =
+        missing_ ? QString() : table_->indexFields().join(QLatin1Char(';')).left(255);
+    if (def_.className == QLatin1String("TPardSar")) request.SalesInvoiceHandOver = 0;
+    FormRegistry::instance().openSingle(request, areaOf(this));
 }
 
 std::array<bool, RecordActionCount> DocumentListWindow::offeredActions() const {
@@ -418,7 +421,7 @@ void registerDocumentLists() {
     FormRegistry &r = FormRegistry::instance();
     for (const DocumentListDef &d : documentListDefs()) {
         const QString cls = d.className;
-        r.registerForm(cls, FormKind::F, [cls](QMdiArea *area) -> QWidget * {
+        r.registerForm(cls, FormKind::F, [cls](const OpenRequest &, QMdiArea *area) -> QWidget * {
             auto *w = new DocumentListWindow(*documentListDef(cls));
             if (area) {
                 QMdiSubWindow *sub = area->addSubWindow(w);

@@ -4,7 +4,9 @@
 // chosen document, or a new one, in its own window.
 #pragma once
 
-#include "core/record_toolbar.h"
+#include "core/open_request.h"
+
+#include "core/ui/record_toolbar.h"
 
 #include <QHash>
 #include <QString>
@@ -86,7 +88,8 @@ public:
     void sortByColumn(int column);
     // "Gerai", Enter, double click: the selected document; with
     // NewRecordRequested set a new one.
-    void openDocument();
+    // The document of the current row, or a new one.
+    void openDocument(bool newRecord = false);
 
     // RecordWindow
     void recordOk() override { openDocument(); }
@@ -101,7 +104,7 @@ protected:
 private:
     void readCashTerm();
     void addExtraButtons(QHBoxLayout *row);
-    void openHelperWindow(const QString &className);
+    void openHelperWindow(const OpenRequest &request);
     bool empty() const;
 
     DocumentListDef def_;

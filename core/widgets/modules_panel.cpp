@@ -1,9 +1,9 @@
 #include "core/widgets/modules_panel.h"
 
-#include "core/dialogs.h"
-#include "core/form_registry.h"
-#include "core/main_window.h"
-#include "core/module_menus.h"
+#include "core/ui/dialogs.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
+#include "core/ui/module_menus.h"
 #include "core/session_state.h"
 #include "core/widgets/document_lists.h"
 #include "platform/ini/ini_file.h"
@@ -105,26 +105,25 @@ QAction *menuItemByCaption(QMenu *menu, const QString &caption) {
 }
 
 void openNewDocument(TPforma *main, const NewItemDef &d) {
-    SessionState &s = session();
-    s.NewRecordRequested = 1;
+    OpenRequest request(QString::fromLatin1(d.className));
+    request.NewRecordRequested = 1;
     const QString order = QString::fromLatin1(d.listOrder);
     if (!order.isEmpty()) {
         // The document windows read the list order under either name.
-        s.ListIndexFields = order;
-        s.ListIndexText = order;
+        request.ListIndexFields = order;
+        request.ListIndexText = order;
     }
-    if (d.documentNumber != -1) s.DocumentToOpen = d.documentNumber;
-    if (d.contractKind != -1) s.ContractKind = d.contractKind;
-    const QString cls = QString::fromLatin1(d.className);
+    if (d.documentNumber != -1) request.DocumentToOpen = d.documentNumber;
+    if (d.contractKind != -1) request.ContractKind = d.contractKind;
     if (main) {
         if (d.create)
-            main->CreateFormByClassName(cls);
+            main->CreateFormByClassName(request);
         else
-            main->OpenFormByClassName(cls);
+            main->OpenFormByClassName(request);
     } else if (d.create) {
-        FormRegistry::instance().create(cls, nullptr);
+        FormRegistry::instance().create(request, nullptr);
     } else {
-        FormRegistry::instance().openSingle(cls, nullptr);
+        FormRegistry::instance().openSingle(request, nullptr);
     }
 }
 
@@ -396,7 +395,7 @@ void modulePanelAfterSwitch(Module m) {
 
 void registerModulePanelAndLists() {
     FormRegistry &r = FormRegistry::instance();
-    r.registerForm(QStringLiteral("TPoFModul"), FormKind::F, [](QMdiArea *) -> QWidget * {
+    r.registerForm(QStringLiteral("TPoFModul"), FormKind::F, [](const OpenRequest &, QMdiArea *) -> QWidget * {
         TPoFModul *panel = createModulePanel(TPforma::instance());
         panel->show();
         return panel;

@@ -1,9 +1,9 @@
 #include "core/widgets/pick_list.h"
 
-#include "core/form_registry.h"
-#include "core/main_window.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
 #include "core/messages.h"
-#include "core/record_toolbar.h"
+#include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
 #include "core/widgets/dictionary_kinds.h"
 #include "core/widgets/sort_grid.h"
@@ -401,11 +401,14 @@ void TPoFPasirink::chooseCurrent() {
 
 void TPoFPasirink::newEntry() {
     pickState().PendingPickTarget = target_;
-    session().NewRecordRequested = 1;
     const QString card = cardOfKind(kind_);
     if (card.isEmpty()) return;
+    OpenRequest request(card);
+    request.NewRecordRequested = 1;
+    request.PickTarget = target_.data();
+    request.PickKind = kind_;
     QMdiArea *area = TPforma::instance() ? TPforma::instance()->mdiArea() : nullptr;
-    FormRegistry::instance().open(card, area);
+    FormRegistry::instance().open(request, area);
 }
 
 bool TPoFPasirink::eventFilter(QObject *o, QEvent *e) {

@@ -1,11 +1,11 @@
 #include "core/widgets/pickers.h"
 
 #include "core/company_settings.h"
-#include "core/dialogs.h"
-#include "core/form_registry.h"
-#include "core/main_window.h"
+#include "core/ui/dialogs.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
 #include "core/messages.h"
-#include "core/record_toolbar.h"
+#include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
 #include "core/widgets/dictionary_kinds.h"
 #include "platform/db/db.h"
@@ -772,7 +772,8 @@ void PickClientDepartment(const QString &clientCode, QWidget *target) {
 }
 
 void registerPickerWindows() {
-    FormRegistry::instance().registerForm(QStringLiteral("TPasPirkSask"), FormKind::F, [](QMdiArea *) -> QWidget * {
+    FormRegistry::instance().registerForm(QStringLiteral("TPasPirkSask"), FormKind::F,
+                                          [](const OpenRequest &, QMdiArea *) -> QWidget * {
         TPasPirkSask &w = clientAccountPicker();
         w.open();
         return &w;

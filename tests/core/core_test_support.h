@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/app_module.h"
 #include "core/app_paths.h"
+#include "core/commands.h"
 #include "core/company_settings.h"
 #include "core/database_open.h"
 #include "core/database_session.h"
@@ -58,10 +60,27 @@ protected:
     void TearDown() override {
         core::databaseOpenHooks() = savedOpenHooks_;
         core::databaseSessionHooks() = savedSessionHooks_;
+        core::clearModules();
+        core::commands().clear();
         core::resetSession();
         core::resetCompanySettings();
         CompanyFixture::TearDown();
     }
+
+    // A module that records the steps it is called for.
+    class RecordingModule : public core::AppModule {
+    public:
+        explicit RecordingModule(QStringList *log) : log_(log) {}
+        QString name() const override { return QStringLiteral("recording"); }
+        void readSettings(ini::IniFile &) override { *log_ << "settings"; }
+        void writeSettings(ini::IniFile &) override { *log_ << "write settings"; }
+        void databaseOpened() override { *log_ << "opened"; }
+        void databaseClosing(const QString &workFolder) override { *log_ << "closing " + workFolder; }
+        void programClosing() override { *log_ << "program closing"; }
+
+    private:
+        QStringList *log_;
+    };
 
     // Sets fields of the company record (the first row of IMONE.DB).
     void setCompanyFields(const QList<QPair<QString, QVariant>> &values) {

@@ -4,6 +4,8 @@
 
 #include "core/prompter.h"
 #include "core_test_support.h"
+#include "core/dates.h"
+#include "core/record_helpers.h"
 #include "platform/ini/ini_file.h"
 
 namespace {
@@ -131,19 +133,17 @@ TEST_F(DatabaseOpen, PdbKeysAndTheirDefaults) {
 TEST_F(DatabaseOpen, FileReadersAndDerivedValues) {
     QStringList order;
     auto &h = core::databaseOpenHooks();
-    h.readContractSettings = [&](ini::IniFile &) { order << "contracts"; };
-    h.readPrintedFormSettings = [&](ini::IniFile &) { order << "forms"; };
-    h.readSettlementActSettings = [&](ini::IniFile &) { order << "acts"; };
-    h.readOrderImportSettings = [&](ini::IniFile &) { order << "orders"; };
-    h.readOperationNumberSetting = [&] { order << "opnr"; };
+    core::registerModule(std::make_unique<RecordingModule>(&order));
     h.loadModulePanelPlace = [&] { order << "panel"; };
-    h.closeCachedLookupTables = [&] { order << "lookups"; };
+    const int closer = core::addCachedLookupCloser([&] { order << "lookups"; });
     h.refreshModulePanel = [&] { order << "refresh"; };
+    writePdb("PARAMETRAI", "OP_NR", "7");
     setCompanyFields({{"IMPAV", "UAB Ąžuolas"}, {"IMKOD", "123"}});
     QDir(programFolder()).mkdir(QStringLiteral("Imone.new"));
     open();
-    EXPECT_EQ(order, (QStringList{"contracts", "forms", "acts", "orders", "opnr", "panel",
-                                  "lookups", "refresh"}));
+    core::removeCachedLookupCloser(closer);
+    EXPECT_EQ(order, (QStringList{"settings", "panel", "lookups", "opened", "refresh"}));
+    EXPECT_EQ(core::dateTexts().OperationNumberSetting, 7);
     const CompanySettings &c = core::companySettings();
     EXPECT_EQ(core::session().databaseName, QStringLiteral("Imone"));
     EXPECT_EQ(c.companyTitle, QStringLiteral("UAB Ąžuolas - 123"));
@@ -155,7 +155,7 @@ TEST_F(DatabaseOpen, FileReadersAndDerivedValues) {
 
 TEST_F(DatabaseOpen, IndexRebuildRequest) {
     int rebuilds = 0;
-    core::databaseOpenHooks().rebuildIndexes = [&] { ++rebuilds; };
+    core::commands().add(QStringLiteral("indexRebuild"), std::function<void()>([&] { ++rebuilds; }));
     struct Case {
         const char *value;
         int rebuildsAfterTwoOpens;
@@ -306,7 +306,7 @@ TEST_F(DatabaseOpen, EuroRateAndCurrencySign) {
 
 TEST_F(DatabaseOpen, VersionCheckAsksThroughThePrompter) {
     int updates = 0;
-    core::databaseOpenHooks().runUpdate = [&] { ++updates; };
+    core::commands().add(QStringLiteral("databaseUpdateAtOpen"), std::function<void()>([&] { ++updates; }));
     const QString ddf = programFolder() + QStringLiteral("/update32.ddf");
     const QByteArray shipped = coretest::readFile(ddf);
     struct Case {

@@ -1,11 +1,20 @@
+// main() of every test program. TARVEL_TEST_LAYER: 0 platform (no prompter),
+// 1 services (QCoreApplication), 2 windows (QApplication).
+#if TARVEL_TEST_LAYER >= 2
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 
 #include <gtest/gtest.h>
 
+#if TARVEL_TEST_LAYER >= 1
 #include "core/prompter.h"
+#endif
 #include "platform/db/db.h"
 
 namespace {
+#if TARVEL_TEST_LAYER >= 1
 // Fails a test that shows a message nobody scripted for.
 class FailingPrompter : public core::Prompter {
 public:
@@ -21,14 +30,22 @@ public:
         return false;
     }
 };
+#endif
 }  // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+#if TARVEL_TEST_LAYER >= 2
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
+#if TARVEL_TEST_LAYER >= 1
     FailingPrompter failing;
-    core::setPrompter(&failing);
+    core::setDefaultPrompter(&failing);
+#endif
     int rc = RUN_ALL_TESTS();
     db::shutdown();
     return rc;

@@ -1,7 +1,6 @@
 // Typed dates, date texts, months and periods.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -198,21 +197,6 @@ TEST_F(DatesTest, CodeRanges) {
     QString range = "ABCDEF-XYZ", from, to;
     core::SplitCodeRange(&range, 6, &from, 4, &to, 2);
     EXPECT_EQ(QStringList({range, from, to}), QStringList({"ABCD-X", "ABCD", "XY"}));
-}
-
-TEST_F(DatesTest, PickersOpenOnPlusOnly) {
-    QLineEdit from, to;
-    QLineEdit *gotFrom = nullptr;
-    core::periodPickerHooks().pickRange = [&](QLineEdit *f, QLineEdit *) { gotFrom = f; };
-    QChar key = QLatin1Char('a');
-    core::PickPeriodRangeOnKey(&from, &to, &key);
-    EXPECT_EQ(key, QLatin1Char('a'));
-    EXPECT_EQ(gotFrom, nullptr);
-    key = QLatin1Char('+');
-    core::PickPeriodRangeOnKey(&from, &to, &key);
-    EXPECT_TRUE(key.isNull());
-    EXPECT_EQ(gotFrom, &from);
-    core::periodPickerHooks() = {};
 }
 
 // Period codes come from PERIODAI.DB of the data folder.

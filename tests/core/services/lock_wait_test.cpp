@@ -196,15 +196,4 @@ TEST_F(LockWait, RecordThisProgramEditsCountsAsLocked) {
     EXPECT_FALSE(core::IsRecordLockedByOther(other));
 }
 
-TEST_F(LockWait, ClosingDeletesOnlyTheUsersLockMarks) {
-    const QString marks = QStringLiteral("uzrakintitable.db");
-    appendRow(dataFolder(), marks, {"pard1.db", "Jonas", "2026.12.13 10:00:00"});
-    appendRow(dataFolder(), marks, {"pirk1.db", "Ona", "2026.12.13 10:01:00"});
-    appendRow(dataFolder(), marks, {"buh2.db", "Jonas", "2026.12.13 10:02:00"});
-    core::TfUzrakintiTable w;
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Prašom palaukti..."));
-    w.DeleteUserLockMarks(dataFolder(), QStringLiteral("Jonas"));
-    EXPECT_EQ(servicestest::rows(dataFolder(), marks), QStringList{"pirk1.db|Ona|2026.12.13 10:01:00"});
-}
-
 }  // namespace

@@ -1,11 +1,13 @@
 // Date expansion, the date edits and the small data controls.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 
 #include "core/clock.h"
 #include "core/widgets/data_controls.h"
 #include "core/widgets/date_edit.h"
+#include "core/widgets/period_keys.h"
 #include "grid_fixture.h"
 
 namespace {
@@ -137,6 +139,21 @@ TEST(MillimetreControls, EditsRoundToQuarterMillimetres) {
     EXPECT_EQ(t, 0);
     EXPECT_EQ(w, 10000);
     EXPECT_EQ(h, 1000);
+}
+
+TEST(PeriodKeysTest, PickersOpenOnPlusOnly) {
+    QLineEdit from, to;
+    QLineEdit *gotFrom = nullptr;
+    core::periodPickerHooks().pickRange = [&](QLineEdit *f, QLineEdit *) { gotFrom = f; };
+    QChar key = QLatin1Char('a');
+    core::PickPeriodRangeOnKey(&from, &to, &key);
+    EXPECT_EQ(key, QLatin1Char('a'));
+    EXPECT_EQ(gotFrom, nullptr);
+    key = QLatin1Char('+');
+    core::PickPeriodRangeOnKey(&from, &to, &key);
+    EXPECT_TRUE(key.isNull());
+    EXPECT_EQ(gotFrom, &from);
+    core::periodPickerHooks() = {};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "lists_test_support.h"
 
-#include "core/record_toolbar.h"
+#include "core/ui/record_toolbar.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
@@ -103,7 +103,6 @@ TEST_F(DocumentListsTest, ChosenDocumentOpensWithItsNumberAndOrder) {
     createSalesInvoices(3);
     addTerms();
     docs.registerAs(QStringLiteral("TPardavimas"));
-    core::session().SalesInvoiceHandOver = 7;
     main->show();
     core::DocumentListWindow *list = openList("TPardSar");
     ASSERT_NE(list, nullptr);
@@ -129,9 +128,10 @@ TEST_F(DocumentListsTest, ChosenDocumentOpensWithItsNumberAndOrder) {
     EXPECT_EQ(cell(list, 0, 0), QStringLiteral("30"));
     list->grid()->selectRow(0);
     list->openDocument();
-    EXPECT_EQ(docs.made.size(), 1u);  // the open window is shown again
-    EXPECT_EQ(core::session().DocumentToOpen, 30);
-    EXPECT_EQ(core::session().ListIndexFields, QStringLiteral("Faktd"));
+    EXPECT_EQ(docs.made.size(), 1u);  // the open window is shown again, with the new request
+    ASSERT_EQ(docs.requests.size(), 2u);
+    EXPECT_EQ(docs.requests[1].DocumentToOpen, 30);
+    EXPECT_EQ(docs.requests[1].ListIndexFields, QStringLiteral("Faktd"));
 }
 
 TEST_F(DocumentListsTest, RecordToolbarOpensAndStartsDocuments) {
@@ -162,12 +162,10 @@ TEST_F(DocumentListsTest, NewDocumentValuePerList) {
         fake.registerAs(QString::fromLatin1(c.document));
         core::DocumentListWindow *list = openList(c.list);
         ASSERT_NE(list, nullptr) << c.list;
-        core::session().DocumentToOpen = 99;
         list->recordNew();
         ASSERT_EQ(fake.made.size(), 1u) << c.list;
         EXPECT_EQ(fake.made[0].document, c.value) << c.list;
         EXPECT_EQ(fake.made[0].newRecord, 1) << c.list;
-        core::session().NewRecordRequested = 0;
     }
 }
 
@@ -279,23 +277,21 @@ TEST_F(DocumentListsTest, SalesListButtonsHandTheirModes) {
     const struct {
         const char *button, *cls;
         int mode, norfa;
-    } cases[] = {{"SpausdintiBtn", "TfFakturuSpausd", 0, 5},
-                 {"SiuntimasBtn", "TfFakturuSpausd", 1, 5},
-                 {"EksportasXMLBtn", "TfEksportPardXML", 5, 5},
-                 {"EksportasNorfaBtn", "TfEksportPardXMLNorfa", 5, 0}};
+    } cases[] = {{"SpausdintiBtn", "TfFakturuSpausd", 0, 0},
+                 {"SiuntimasBtn", "TfFakturuSpausd", 1, 0},
+                 {"EksportasXMLBtn", "TfEksportPardXML", 0, 0},
+                 {"EksportasNorfaBtn", "TfEksportPardXMLNorfa", 0, 0}};
     core::DocumentListWindow *list = openList("TPardSar");
     ASSERT_NE(list, nullptr);
     for (const auto &c : cases) {
         lists_test::FakeDocuments fake;
         fake.registerAs(QString::fromLatin1(c.cls), core::FormKind::N);
-        core::session().InvoicePrintMode = 5;
-        core::session().NorfaExportFlag = 5;
         auto *b = list->findChild<QPushButton *>(QString::fromLatin1(c.button));
         ASSERT_NE(b, nullptr) << c.button;
         b->click();
-        EXPECT_EQ(fake.made.size(), 1u) << c.button;
-        EXPECT_EQ(core::session().InvoicePrintMode, c.mode) << c.button;
-        EXPECT_EQ(core::session().NorfaExportFlag, c.norfa) << c.button;
+        ASSERT_EQ(fake.made.size(), 1u) << c.button;
+        EXPECT_EQ(fake.requests[0].InvoicePrintMode, c.mode) << c.button;
+        EXPECT_EQ(fake.requests[0].NorfaExportFlag, c.norfa) << c.button;
     }
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "support/company_fixture.h"
+#include "core/app_module.h"
+#include "core/commands.h"
 #include "core/company_settings.h"
-#include "core/form_registry.h"
-#include "core/main_window.h"
-#include "core/menu_commands.h"
-#include "core/module_menus.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
+#include "core/ui/menu_commands.h"
+#include "core/ui/module_menus.h"
 #include "core/session_state.h"
 #include "core/widgets/modules_panel.h"
 
@@ -19,7 +21,7 @@
 
 namespace lists_test {
 
-// What a stand-in window saw in the session when it was made.
+// What a stand-in window was handed in its open request.
 struct Handed {
     QString className;
     int newRecord = 0;
@@ -32,12 +34,19 @@ struct Handed {
 
 class FakeDocuments {
 public:
+    // Takes the request of a later open while it is open.
+    struct Window : QWidget, core::ReopenableWindow {
+        FakeDocuments *owner = nullptr;
+        void reopen(const core::OpenRequest &r) override { owner->requests.push_back(r); }
+    };
     void registerAs(const QString &name, core::FormKind kind = core::FormKind::F) {
-        core::FormRegistry::instance().registerForm(name, kind, [this, name](QMdiArea *area) -> QWidget * {
-            const core::SessionState &s = core::session();
-            made.push_back({name, s.NewRecordRequested, s.DocumentToOpen, s.ListIndexFields, s.ListIndexText,
-                            s.ContractKind, s.SalesInvoiceHandOver});
-            auto *w = new QWidget;
+        core::FormRegistry::instance().registerForm(name, kind, [this, name](const core::OpenRequest &r,
+                                                                             QMdiArea *area) -> QWidget * {
+            made.push_back({name, r.NewRecordRequested, r.DocumentToOpen, r.ListIndexFields, r.ListIndexText,
+                            r.ContractKind, r.SalesInvoiceHandOver});
+            requests.push_back(r);
+            auto *w = new Window;
+            w->owner = this;
             w->setAttribute(Qt::WA_DeleteOnClose);
             if (area) {
                 QMdiSubWindow *sub = area->addSubWindow(w);
@@ -48,6 +57,14 @@ public:
         });
     }
     std::vector<Handed> made;
+    std::vector<core::OpenRequest> requests;
+};
+
+// The modules panel follows the module switch, as the window layer's module does.
+class PanelSwitchModule : public core::AppModule {
+public:
+    QString name() const override { return QStringLiteral("panel switch"); }
+    void moduleSwitched(core::Module m) override { core::modulePanelAfterSwitch(m); }
 };
 
 class ListsFixture : public testsupport::CompanyFixture {
@@ -58,18 +75,20 @@ protected:
         core::resetCompanySettings();
         core::registerStandardFormNames();
         core::FormRegistry::instance().clearFactories();
-        core::menuHooks() = core::MenuHooks();
+        core::commands().clear();
+        core::clearModules();
         core::registerModulePanelAndLists();
         main = std::make_unique<core::TPforma>();
         core::session().dataFolder = dataFolder();
         core::session().pdbPath = pdbPath();
-        core::menuHooks().afterModuleSwitch = [](core::Module m) { core::modulePanelAfterSwitch(m); };
+        core::registerModule(std::make_unique<PanelSwitchModule>());
     }
     void TearDown() override {
         core::destroyModulePanel();
         main.reset();
         core::FormRegistry::instance().clearFactories();
-        core::menuHooks() = core::MenuHooks();
+        core::commands().clear();
+        core::clearModules();
         core::resetSession();
         core::resetCompanySettings();
         testsupport::CompanyFixture::TearDown();

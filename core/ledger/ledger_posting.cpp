@@ -1,0 +1,192 @@
+#include "core/ledger/ledger_posting.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+
+#include <cmath>
+#include <limits>
+
+namespace core {
+
+namespace {
+
+double round2(double v) { return RoundToDecimals(2, v); }
+
+// The department of a turnover row: 0 when empty or not a number.
+int departmentNumber(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString projectOf(const QString &projekt) {
+    if (projekt.isEmpty() && companySettings().Pirkimai_Projektas == QLatin1String("0"))
+        return QStringLiteral("0");
+    return projekt;
+}
+
+// Adds a signed amount to one side of a month's turnover row, appending the
+// row when missing.
+void addTurnover(db::Table &t, const QString &bsask, const QString &month, int pkodas,
+                 const QString &projekt, const QString &objekt, bool debit, double amount) {
+    const QVariantList key{bsask, month, pkodas, projekt, objekt};
+    if (t.findKey(key)) {
+        t.edit();
+    } else {
+        t.insert();
+        t.field(QStringLiteral("Bsask")).setValue(bsask);
+        t.field(QStringLiteral("Data")).setValue(month);
+        t.field(QStringLiteral("Pkodas")).setValue(pkodas);
+        t.field(QStringLiteral("Projekt")).setValue(projekt);
+        t.field(QStringLiteral("Objekt")).setValue(objekt);
+    }
+    db::Field d = t.field(QStringLiteral("Dsuma"));
+    db::Field k = t.field(QStringLiteral("Ksuma"));
+    double ds = d.asFloat(), ks = k.asFloat();
+    (debit ? ds : ks) += amount;
+    d.setValue(round2(ds));
+    k.setValue(round2(ks));
+    t.post();
+}
+
+}  // namespace
+
+LedgerPosting::LedgerPosting(const QString &dataFolder) : tables_(dataFolder) {}
+
+LedgerPosting &ledgerPosting() {
+    static LedgerPosting service;
+    return service;
+}
+
+void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odata, const QString &Rdata,
+                                    const QString &Koment, const QString &Dokumentas) {
+    db::Table &h = tables_.table(CachedBuh1);
+    if (h.findKey({Dtip, Dnum})) {
+        db::Table &bh1 = tables_.table(CachedBh1);
+        bh1.insert();
+        // History fields 2..11 hold the header's fields 1..10, field 14 its
+        // field 13; fields 11 and 12 of the header are not kept.
+        const auto copy = [&](int from, int to) {
+            if (from < h.fieldCount() && to < bh1.fieldCount())
+                bh1.fieldByPos(to).setValue(h.fieldByPos(from).value());
+        };
+        for (int i = 0; i < 10; ++i)
+            copy(i, i + 1);
+        copy(12, 13);
+        const QDateTime when = now();
+        bh1.fieldByPos(11).setValue(session().userId);
+        bh1.fieldByPos(12).setValue(when.date());
+        bh1.fieldByPos(14).setValue(when.time().toString(QStringLiteral("HH:mm:ss")));
+        bh1.post();
+        LastHistoryNumber = int(bh1.fieldByPos(0).asInteger());
+        h.remove();
+        moveLinesToHistory(Dtip, Dnum, LastHistoryNumber);
+    }
+    QVariantList row(h.fieldCount());
+    const auto put = [&](const char *name, const QVariant &v) { row[h.fieldPos(QLatin1String(name))] = v; };
+    put("Dtip", Dtip);
+    put("Dnum", Dnum);
+    put("Odata", Odata);
+    put("Rdata", Rdata);
+    put("Koment", Koment);
+    put("Dvieta", session().userId);
+    put("Kdata", today());
+    put("Dokumentas", Dokumentas);
+    put("Rpoz", session().expenseItem.trimmed().toInt());
+    h.appendRecord(row);
+}
+
+void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, const QString &Tekstas,
+                                 const QString &Pkodas, int Sapoz, const QString &Rdata, double Suma,
+                                 const QString &Projekt, const QString &Objekt) {
+    const QString projekt = projectOf(Projekt);
+    const QString dept = Pkodas.trimmed();
+    QVariant deptKey;
+    if (!dept.isEmpty()) {
+        bool ok = false;
+        deptKey = dept.toInt(&ok);
+        if (!ok)
+            throw db::DbError(db::ErrorCode::ConvertError,
+                              QStringLiteral("Department code %1 is not a number").arg(dept));
+    }
+
+    db::Table &l = tables_.table(CachedBuh2);
+    if (l.findKey({Dtip, Dnum, Sapoz, Bsask, deptKey, Tekstas, projekt, Objekt})) {
+        l.edit();
+        db::Field sum = l.field(QStringLiteral("Suma"));
+        sum.setValue(round2(sum.asFloat() + Suma));
+        if (!dept.isEmpty())
+            l.field(QStringLiteral("Pkodas")).setValue(deptKey);
+        l.post();
+    } else {
+        // A new line goes in by the fast path: nothing reads it back here.
+        QVariantList row(l.fieldCount());
+        const auto put = [&](const char *name, const QVariant &v) { row[l.fieldPos(QLatin1String(name))] = v; };
+        put("Dtip", Dtip);
+        put("Dnum", Dnum);
+        put("Bsask", Bsask);
+        put("Tekstas", Tekstas);
+        put("Sapoz", Sapoz);
+        put("Rdata", Rdata);
+        put("Projekt", projekt);
+        put("Objekt", Objekt);
+        put("Suma", round2(Suma));
+        put("Pkodas", deptKey);
+        l.appendRecord(row);
+    }
+
+    addTurnover(tables_.table(CachedDkapm), Bsask, Rdata.left(7), departmentNumber(dept), projekt, Objekt,
+                Sapoz == 1, Suma);
+}
+
+void LedgerPosting::FlagOperationHeader(int Dtip, int Dnum) {
+    db::Table &h = tables_.table(CachedBuh1);
+    if (!h.findKey({Dtip, Dnum}))
+        return;
+    h.edit();
+    h.field(QStringLiteral("Rpoz")).setValue(1);
+    h.post();
+}
+
+void LedgerPosting::MoveOperationLinesToHistory(int Dtip, int Dnum) {
+    // Lines moved on their own belong to no history header: number 0 keeps
+    // them out of the closing and renumbering of unrelated history headers.
+    moveLinesToHistory(Dtip, Dnum, 0);
+}
+
+void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
+    db::Table &l = tables_.table(CachedBuh2);
+    db::Table &bh2 = tables_.table(CachedBh2);
+    db::Table &turnovers = tables_.table(CachedDkapm);
+    const QVariantList op{Dtip, Dnum};
+    if (!l.findKey(op))
+        return;
+    const int nLine = l.fieldCount();
+    while (!l.eof() && l.keyMatches(op)) {
+        // bh2: 2 the history number, 3..8 the line's fields 1..6, 9 Rdata, 10 field 8.
+        QVariantList row(10);
+        row[1] = historyNumber;
+        for (int i = 0; i < 6 && i < nLine; ++i)
+            row[2 + i] = l.fieldByPos(i).value();
+        row[8] = l.field(QStringLiteral("Rdata")).value();
+        if (nLine > 7)
+            row[9] = l.fieldByPos(7).value();
+        while (row.size() > bh2.fieldCount())
+            row.removeLast();
+        bh2.appendRecord(row);
+
+        // Out of the turnover it was added to, so that the turnovers keep
+        // equal to the sum of the current lines.
+        addTurnover(turnovers, l.field(QStringLiteral("Bsask")).asString(),
+                    l.field(QStringLiteral("Rdata")).asString().left(7),
+                    int(l.field(QStringLiteral("Pkodas")).asInteger()),
+                    l.field(QStringLiteral("Projekt")).asString(), l.field(QStringLiteral("Objekt")).asString(),
+                    l.field(QStringLiteral("Sapoz")).asInteger() == 1, -l.field(QStringLiteral("Suma")).asFloat());
+        l.remove();
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,230 @@
+#include "core/ui/form_registry.h"
+
+#include "core/error_messages.h"
+#include "core/prompter.h"
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace core {
+
+struct FormRegistry::Impl {
+    struct Entry {
+        QString name;
+        FormKind kind = FormKind::N;
+        FormFactory factory;
+        QList<QPointer<QWidget>> live;  // windows made through the registry
+    };
+    QStringList order;
+    QHash<QString, Entry> byKey;  // lower-case name -> entry
+
+    static QString key(const QString &name) { return name.trimmed().toLower(); }
+};
+
+FormRegistry::FormRegistry() : d(std::make_unique<Impl>()) {}
+FormRegistry::~FormRegistry() = default;
+
+FormRegistry &FormRegistry::instance() {
+    static FormRegistry registry;
+    return registry;
+}
+
+void FormRegistry::addKnownName(const QString &className) {
+    const QString k = Impl::key(className);
+    if (k.isEmpty() || d->byKey.contains(k)) return;
+    d->byKey[k].name = className.trimmed();
+    d->order << className.trimmed();
+}
+
+void FormRegistry::registerForm(const QString &className, FormKind kind, FormFactory factory) {
+    addKnownName(className);
+    Impl::Entry &e = d->byKey[Impl::key(className)];
+    e.kind = kind;
+    e.factory = std::move(factory);
+}
+
+bool FormRegistry::isKnown(const QString &className) const {
+    return d->byKey.contains(Impl::key(className));
+}
+
+bool FormRegistry::hasFactory(const QString &className) const {
+    auto it = d->byKey.constFind(Impl::key(className));
+    return it != d->byKey.constEnd() && bool(it->factory);
+}
+
+QString FormRegistry::canonicalName(const QString &className) const {
+    auto it = d->byKey.constFind(Impl::key(className));
+    return it == d->byKey.constEnd() ? QString() : it->name;
+}
+
+QStringList FormRegistry::knownNames() const { return d->order; }
+
+QWidget *FormRegistry::open(const OpenRequest &request, QMdiArea *area) {
+    auto it = d->byKey.constFind(Impl::key(request.className));
+    if (it != d->byKey.constEnd() && it->kind == FormKind::N) return create(request, area);
+    return openSingle(request, area);
+}
+
+namespace {
+bool checkOpenable(const QString &className, bool known, bool hasFactory, const QString &name) {
+    if (!known) {
+        prompter().message(MessageKind::Error, QStringLiteral("Dėmesio"),
+                           QStringLiteral("Nežinomas lango tipas: ") + className);
+        return false;
+    }
+    if (!hasFactory) {
+        showNotAvailable(name);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+QWidget *FormRegistry::openSingle(const OpenRequest &request, QMdiArea *area) {
+    const QString &className = request.className;
+    auto it = d->byKey.find(Impl::key(className));
+    const bool known = it != d->byKey.end();
+    if (!checkOpenable(className, known, known && bool(it->factory), known ? it->name : QString()))
+        return nullptr;
+    for (const QPointer<QWidget> &w : it->live) {
+        if (w) {
+            if (auto *r = dynamic_cast<ReopenableWindow *>(w.data())) {
+                OpenRequest again = request;
+                again.className = it->name;
+                r->reopen(again);
+            }
+            bringToFront(w);
+            return w;
+        }
+    }
+    return create(request, area);
+}
+
+QWidget *FormRegistry::create(const OpenRequest &request, QMdiArea *area) {
+    const QString &className = request.className;
+    auto it = d->byKey.find(Impl::key(className));
+    const bool known = it != d->byKey.end();
+    if (!checkOpenable(className, known, known && bool(it->factory), known ? it->name : QString()))
+        return nullptr;
+    // The factory may re-enter the registry; keep what is needed by value.
+    const FormFactory factory = it->factory;
+    const QString k = it.key();
+    const QString name = it->name;
+    QWidget *w = nullptr;
+    try {
+        OpenRequest r = request;
+        r.className = name;
+        w = factory(r, area);
+    } catch (const std::exception &e) {
+        // A window that fails to build stays unopened and says why; the
+        // command that asked for it goes on.
+        prompter().message(MessageKind::Error, QStringLiteral("Rozarera"),
+                           QStringLiteral("Nepavyko atidaryti lango ") + name +
+                               QStringLiteral(": ") + translatedExceptionText(e));
+        return nullptr;
+    }
+    if (w) {
+        QList<QPointer<QWidget>> &live = d->byKey[k].live;
+        live.removeAll(QPointer<QWidget>());
+        live.append(w);
+    }
+    return w;
+}
+
+int FormRegistry::liveCount(const QString &className) const {
+    auto it = d->byKey.constFind(Impl::key(className));
+    if (it == d->byKey.constEnd()) return 0;
+    int n = 0;
+    for (const QPointer<QWidget> &w : it->live) n += w ? 1 : 0;
+    return n;
+}
+
+void FormRegistry::clearFactories() {
+    for (Impl::Entry &e : d->byKey) {
+        e.factory = nullptr;
+        e.live.clear();
+        e.kind = FormKind::N;
+    }
+}
+
+QString notAvailableText(const QString &what) {
+    return QStringLiteral("Ši programos dalis dar neparengta: ") + what + QLatin1Char('.');
+}
+
+void showNotAvailable(const QString &what) {
+    prompter().message(MessageKind::Information, QStringLiteral("Dėmesio"), notAvailableText(what));
+}
+
+void bringToFront(QWidget *w) {
+    if (!w) return;
+    QWidget *frame = w;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        frame = sub;
+        if (QMdiArea *area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    }
+    if (frame->isMinimized()) frame->showNormal();
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+}
+
+void registerStandardFormNames() {
+    static const char *const names[] = {
+        "TPforma", "TABForm", "TAFinrod", "TAPForm", "TPerForma", "TA1Form", "TA2Form", "TA3Forma",
+        "TA4Forma", "TA4KForm", "TA5Forma", "TAsmForm", "TApForma", "TAp2Forma",
+        "TfNuomIslTarifai", "TfKlientoSkola", "TVideo4", "TBaras", "Toperforma", "TBopf1",
+        "TOpForma", "TEksportas", "TFinRod", "TFinrodg", "TImForm", "TIstraip2", "TKodat",
+        "TfGrupes", "TListForm2", "TMokejimas", "TMbForm", "TOperpForma", "TfMiestai",
+        "TfPadalSar", "TPasForm", "TPardavimas", "Tpardforma", "TPardUzsa", "TPbaras", "TPirkFakt",
+        "Tpirkforma", "TPirkimas", "TPirkUzsa", "TLikForma", "TPasPerForma", "TPranDlg",
+        "TGeraiDlg", "TPVMForm", "TSaskForm", "Tsaskpforma", "TSfaktDlg", "TSpDlg", "TSpirkDlg",
+        "TDbaz", "TMokTer", "TMokTerp", "TTiekejas", "TPardfPar", "TKioForm", "TNtekstas",
+        "TA7Forma", "TNurasym", "TNurasymas", "TVidinis", "TfIslKontrolUzkl", "TVidSar",
+        "TfrmTurtas", "TfrmTurtas1", "TfKainKeitimSar", "TdlgPeriodas", "TfrmITSaras",
+        "TdlgDataIved", "TfrmKlases", "TfrmLikuciai", "TfrmNeksTurt", "TfrmNsdSkaic",
+        "TfrmNusdTurt", "TdlgPranesim", "TfrmSaskPas", "TPardSar", "TParUzsSar", "TIplSar",
+        "TPirkSar", "TPirUzsSar", "TMokSar", "TPirfsar", "TKioSar", "TdlgDlgYesNo", "TValiutDlg",
+        "TValiuta", "TfProjekt", "TfrmKlasNauj", "TfrmAbout", "TfObjekt", "TIplaukos",
+        "TPasPirkSask", "TfSkolaUzklausa", "TPasGrPrek", "TfrmModuliai", "TfrmKasosOrd",
+        "TfrmSecMain", "TfrmUserIden", "TfrmUsers", "TIslaidos", "TfPastMokSar", "TfPastMokejim",
+        "TfrmSplash", "TfrmProcess", "TMpaved", "TfrmAtsrgDat", "TfrmAtsrgJud", "TfrmAtsrgLik",
+        "TfrmJudDatos", "TfrmITElmKrt", "TfrmITApyras", "TGamparF", "TGamRec", "TGamDlg",
+        "TGamMedAt", "TGamlent", "TGamSasAt", "TGamSar4Form", "TGamSp3", "TGamSas1", "TGamAt1",
+        "TfTiekPardPrekesUzkl", "TVideo1a", "TGamAt2", "TPrek", "TNprek", "TBankai", "TPradInsDlg",
+        "TGaDok", "TGRecatS", "TfrmStovis", "TGamAt3F", "TfrmNaujTurt", "TGamDoKa", "TGamKasF",
+        "TfrmKasos", "TfrmFolder", "TPadApyv", "TPadJudF", "TfSkolValiutPersk", "TfUzProc",
+        "TfPasKain", "TfPardPigiauSavik", "TfImokos", "TPoFDok", "TPoFFPar", "TPoFList",
+        "TPoFLnPar", "TPoFPavPar", "TPoFPrDok", "TPoFPrList", "TPoFStPar", "TFFinList",
+        "TPoFModul", "TPoFSuder", "TPoFSudSar", "TArxForm", "TfAtask", "TfAtVart", "TPoFImport",
+        "TPoFKainor", "TPoFKainSr", "TPoFPasir", "Ttiepirforma", "TfrmITLikuc", "TfrmITurtas1",
+        "TPoFBankas", "TPoFSutartSar", "TPoFSutRusys", "TPoFSutartis", "TPoFSutartParam",
+        "TPoFSutPaj1", "TPoFSutPaj2", "TPoFSutartFormav", "TfAtsargKaina", "TfTiekSkolos",
+        "TfEkstraParam", "TfEkstraMokejim", "TfEkstraSpausd", "TfGrupe", "TfPardGraz",
+        "TfPardGrazSar", "TfKasosKnygaUzkl", "TfKasosKnyga", "TfPirkGrazSar", "TPoFElPav",
+        "TPoFPirkTiekKat", "TfAvansPadeng", "TGamDF11", "TGamAt4F", "TGamAt5F", "TfPirkgraz",
+        "TfVairuotojai", "TfFaktZurnalUzkl", "TfAtsargNurasymUzkl", "TfAsmuo", "TfAvansIsl",
+        "TfAvansSar", "TPoFUzsakParam", "TPoFSkolAnalizApibr1", "TPoFSkolAnalizApibr2",
+        "TfPardTvirt", "TfPVMdeklaAp", "TfPVMdeklaEil", "TfPardPelnasUzkl", "TfPermokPadeng",
+        "TfIplFormav", "TfAtsargLikutisUzkl", "TfPadalinys", "TfNuomIslaidos", "TfNuomIslPaskirst",
+        "TfNuomIslaida", "TfNuomFaktForm", "TfNuomIslaidUzkl", "TfMokZurnalUzkl",
+        "TfMokPrognozUzkl", "TfElBankIpl", "TfVaztarSar", "TfVaztarZurnalUzkl", "TfAtVartSar",
+        "TfPardAnalizeUzkl", "TfPapildIslUzkl", "TfPrekesKonsignUzkl", "TfAtsargTrukUzkl",
+        "TfBuhOperIvedimas", "TfUzsakFakturuFormav", "TfrmNursar", "TfrmVidsar", "TfrmTTPirkS",
+    };
+    FormRegistry &r = FormRegistry::instance();
+    for (const char *n : names) r.addKnownName(QString::fromLatin1(n));
+}
+
+std::optional<QString> mdiChildCaption(const QMdiArea *area) {
+    if (!area) return std::nullopt;
+    const QList<QMdiSubWindow *> list = area->subWindowList(QMdiArea::StackingOrder);
+    if (list.isEmpty()) return std::nullopt;
+    // The active child, else the topmost one while the main window is not active.
+    const QMdiSubWindow *w = area->activeSubWindow() ? area->activeSubWindow() : list.last();
+    return w->widget() ? w->widget()->windowTitle() : w->windowTitle();
+}
+
+}  // namespace core

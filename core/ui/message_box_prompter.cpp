@@ -1,0 +1,59 @@
+#include "core/ui/message_box_prompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace core {
+namespace {
+
+class BoxPrompter : public Prompter {
+public:
+    void message(MessageKind kind, const QString &caption, const QString &text) override {
+        QMessageBox box(icon(kind), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+    Answer ask(const QString &caption, const QString &text, bool withCancel) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        QPushButton *yes = box.addButton(QStringLiteral("&Taip"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&Ne"), QMessageBox::NoRole);
+        QPushButton *cancel = nullptr;
+        if (withCancel) cancel = box.addButton(QStringLiteral("&Atsisakyti"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(withCancel ? cancel : no);
+        box.exec();
+        if (box.clickedButton() == yes) return Answer::Yes;
+        if (cancel && box.clickedButton() == cancel) return Answer::Cancel;
+        return Answer::No;
+    }
+    bool input(const QString &caption, const QString &label, QString *value) override {
+        bool ok = false;
+        QString v = QInputDialog::getText(QApplication::activeWindow(), caption, label,
+                                          QLineEdit::Normal, *value, &ok);
+        if (ok) *value = v;
+        return ok;
+    }
+
+private:
+    static QMessageBox::Icon icon(MessageKind k) {
+        switch (k) {
+            case MessageKind::Warning: return QMessageBox::Warning;
+            case MessageKind::Error: return QMessageBox::Critical;
+            case MessageKind::Question: return QMessageBox::Question;
+            case MessageKind::Plain: return QMessageBox::NoIcon;
+            default: return QMessageBox::Information;
+        }
+    }
+};
+
+BoxPrompter g_box;
+
+}  // namespace
+
+Prompter &messageBoxPrompter() { return g_box; }
+
+void installMessageBoxPrompter() { setDefaultPrompter(&g_box); }
+
+}  // namespace core

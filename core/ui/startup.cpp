@@ -1,0 +1,137 @@
+#include "core/ui/startup.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "core/program_settings.h"
+#include "platform/ini/ini_file.h"
+
+namespace core {
+
+bool screenWidthAccepted(int width) {
+    return width >= 800;
+}
+
+QString narrowScreenText() {
+    return QStringLiteral(
+        "Programa negali dirbti šiame ekrano režime.\r"
+        "Nustatykite 800x600 skiriamosios gebos ir daugiau kaip 256 spalvų "
+        "režimą.");
+}
+
+bool multiInstanceRequested(const QStringList &arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).toUpper() == QLatin1String("-MULTIINSTANCE")) return true;
+    }
+    return false;
+}
+
+bool singleInstanceWanted(const QStringList &arguments) {
+    if (!readProgramSettings().OneInstance) return false;
+    return !multiInstanceRequested(arguments);
+}
+
+QString instanceName() {
+    return QStringLiteral("Dovalt-apskaita42-") + QString::number(uint(getuid()));
+}
+
+// ---------------------------------------------------------------- guard
+
+namespace {
+const QByteArray kRaise = "raise\n";
+}
+
+SingleInstanceGuard::SingleInstanceGuard(const QString &name, QObject *parent)
+    : QObject(parent), name_(name) {}
+
+SingleInstanceGuard::~SingleInstanceGuard() {
+    if (server_) server_->close();
+}
+
+bool SingleInstanceGuard::acquire() {
+    lock_ = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(name_ + ".lock"));
+    lock_->setStaleLockTime(0);  // stale only when its process is gone
+    if (!lock_->tryLock(100)) {
+        QLocalSocket socket;
+        socket.connectToServer(name_);
+        if (socket.waitForConnected(1000)) {
+            socket.write(kRaise);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+        }
+        lock_.reset();
+        return false;
+    }
+    QLocalServer::removeServer(name_);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = server_->nextPendingConnection()) {
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (s->readAll().contains("raise")) emit activateRequested();
+                s->disconnectFromServer();
+            });
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    server_->listen(name_);
+    return true;
+}
+
+// ---------------------------------------------------------------- splash
+
+TfrmSplash::TfrmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(419, 208);
+    setAutoFillBackground(true);
+
+    auto *line = new QLabel(QStringLiteral("Integruota buhalterinės apskaitos programa"), this);
+    line->setObjectName(QStringLiteral("Label2"));
+    line->setGeometry(20, 92, 380, 20);
+    line->setAlignment(Qt::AlignCenter);
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setGeometry(20, 124, 380, 18);
+    lblVersion->setAlignment(Qt::AlignCenter);
+    g = new QProgressBar(this);
+    g->setObjectName(QStringLiteral("g"));
+    g->setRange(0, 100);
+    g->setValue(0);
+    g->setTextVisible(false);
+    g->setGeometry(20, 168, 379, 16);
+    g->setStyleSheet(
+        QStringLiteral("QProgressBar { background: silver; border: 1px solid gray; }"
+                       "QProgressBar::chunk { background: blue; }"));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TfrmSplash::setProgress(int value) {
+    g->setValue(value);
+    repaint();
+}
+
+void TfrmSplash::paintEvent(QPaintEvent *e) {
+    QWidget::paintEvent(e);
+    QPainter p(this);
+    QFont f(QStringLiteral("Times New Roman"), 36, QFont::Bold);
+    p.setFont(f);
+    const QRect r(0, 20, width(), 64);
+    // Drawn twice, silver under black, for the raised look.
+    p.setPen(QColor(0xc0, 0xc0, 0xc0));
+    p.drawText(r.translated(2, 2), Qt::AlignCenter, QStringLiteral("Rozarera"));
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("Rozarera"));
+}
+
+}  // namespace core

@@ -1,0 +1,36 @@
+#include "maintenance/ui/maintenance_module.h"
+
+#include "core/commands.h"
+#include "core/record_helpers.h"
+#include "core/session_state.h"
+#include "core/ui/main_window.h"
+#include "maintenance/database_creation.h"
+#include "maintenance/index_rebuild.h"
+#include "maintenance/ui/database_choice_window.h"
+
+namespace maintenance {
+
+MaintenanceModule::MaintenanceModule() {
+    setAppendDefaultDocumentForms(core::AppendDefaultDocumentForms);
+}
+
+void MaintenanceModule::registerWindows(core::FormRegistry &) {
+    core::setDatabaseChooser([](QWidget *parent, const QStringList &arguments,
+                                const core::DatabaseChoiceSteps &steps) {
+        TDbaz dbaz(parent);
+        DatabaseChoiceActions actions;
+        actions.openDatabase = steps.openDatabase;
+        actions.afterOpen = steps.afterOpen;
+        actions.openBackupWindow = steps.openBackupWindow;
+        return dbaz.runChoice(arguments, std::move(actions)) == ChoiceResult::Opened;
+    });
+}
+
+void MaintenanceModule::registerCommands(core::CommandRegistry &commands) {
+    commands.add(QStringLiteral("indexRebuild"), std::function<void()>([] {
+        TDbaz window(core::TPforma::instance());
+        RebuildIndexes(core::session().dataFolder, nullptr, &window);
+    }));
+}
+
+}  // namespace maintenance

@@ -1,0 +1,60 @@
+// A main window without its activation: the menus, the commands and the
+// record toolbar are all there, the database choice never runs.
+#pragma once
+
+#include "core/app_module.h"
+#include "core/commands.h"
+#include "core/company_settings.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
+#include "core/ui/menu_commands.h"
+#include "core/ui/module_menus.h"
+#include "core/ui/record_toolbar.h"
+#include "core/session_state.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace menus_test {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::resetSession();
+        core::resetCompanySettings();
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        core::commands().clear();
+        core::clearModules();
+        main = std::make_unique<core::TPforma>();
+        menus = main->menus();
+    }
+    void TearDown() override {
+        main.reset();
+        core::FormRegistry::instance().clearFactories();
+        core::commands().clear();
+        core::clearModules();
+        core::resetSession();
+        core::resetCompanySettings();
+    }
+
+    // An item of a module's own menu by caption.
+    QAction *itemIn(QMenu *menu, const QString &caption) const {
+        for (QAction *a : menu->actions())
+            if (a->text() == caption) return a;
+        return nullptr;
+    }
+    QAction *named(const char *name) const { return menus->item(QString::fromLatin1(name)); }
+
+    std::unique_ptr<core::TPforma> main;
+    core::ModuleMenus *menus = nullptr;
+};
+
+}  // namespace menus_test

@@ -1,0 +1,86 @@
+#include "core/ui/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QUuid>
+
+#include "core/core_test_support.h"
+
+namespace {
+
+using coretest::TempProgramFolder;
+using coretest::writeFile;
+
+TEST(Startup, NarrowScreenIsRefusedWithTheTwoLineText) {
+    EXPECT_FALSE(core::screenWidthAccepted(799));
+    EXPECT_TRUE(core::screenWidthAccepted(800));
+    EXPECT_TRUE(core::screenWidthAccepted(1920));
+    EXPECT_EQ(core::narrowScreenText(),
+              QStringLiteral("Programa negali dirbti šiame ekrano režime.\r"
+                             "Nustatykite 800x600 skiriamosios gebos ir daugiau kaip 256 spalvų "
+                             "režimą."));
+}
+
+TEST(Startup, MultiInstanceSwitchCountsFromTheSecondArgumentOn) {
+    struct Case {
+        QStringList args;
+        bool multi;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"-MULTIINSTANCE"}, false},  // the first argument is the .pdb path
+        {{"-multiinstance", "x"}, false},
+        {{"a.pdb", "-MULTIINSTANCE"}, true},
+        {{"a.pdb", "-MultiInstance"}, true},
+        {{"a.pdb", "-PI_MOKEJIMU_IMP", "f.txt", "-multiINSTANCE"}, true},
+        {{"a.pdb", "-MULTIINSTANCES"}, false},
+        {{"a.pdb", "MULTIINSTANCE"}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(core::multiInstanceRequested(c.args), c.multi) << c.args.join(' ').toStdString();
+}
+
+TEST(Startup, GuardFollowsTarvelIniAndTheSwitch) {
+    struct Case {
+        const char *ini;  // nullptr: no file
+        QStringList args;
+        bool guard;
+    };
+    const Case cases[] = {
+        {nullptr, {"a.pdb"}, true},
+        {"[PROGRAM]\r\nOneInstance=0\r\n", {"a.pdb"}, false},
+        {"[PROGRAM]\r\nOneInstance=1\r\n", {"a.pdb"}, true},
+        {"[PROGRAM]\r\nOneInstance=7\r\n", {"a.pdb"}, true},
+        {"[PROGRAM]\r\nOneInstance=taip\r\n", {"a.pdb"}, true},
+        {"[program]\r\noneinstance=0\r\n", {"a.pdb"}, false},
+        {"[PROGRAM]\r\nOneInstance=1\r\n", {"a.pdb", "-multiinstance"}, false},
+        {nullptr, {"-MULTIINSTANCE"}, true},
+    };
+    for (const Case &c : cases) {
+        TempProgramFolder folder;
+        if (c.ini) writeFile(folder.file("Tarvel.ini"), c.ini);
+        EXPECT_EQ(core::singleInstanceWanted(c.args), c.guard)
+            << (c.ini ? c.ini : "(no file)") << " " << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(Startup, SecondGuardGivesWayAndTheFirstIsAskedToTheFront) {
+    const QString name =
+        QStringLiteral("tarvel-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    auto first = std::make_unique<core::SingleInstanceGuard>(name);
+    ASSERT_TRUE(first->acquire());
+    QSignalSpy spy(first.get(), &core::SingleInstanceGuard::activateRequested);
+
+    core::SingleInstanceGuard second(name);
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(spy.count() > 0 || spy.wait(3000));
+    EXPECT_EQ(spy.count(), 1);
+
+    // Once the first copy ends, the next one runs.
+    first.reset();
+    core::SingleInstanceGuard third(name);
+    EXPECT_TRUE(third.acquire());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "core/prompter.h"
+#include "maintenance/ui/database_choice_window.h"
+#include "maintenance/temp_program_folder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QPushButton *button(QWidget &w, const QString &text) {
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == text) return b;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+TEST(SelectDirDlg, ListsPdbFilesAndTakesANewName) {
+    TempProgramFolder program;
+    program.write("b.pdb", "");
+    program.write("A.PDB", "");
+    program.write("c.txt", "");
+    {
+        maintenance::TSelectDirDlg dlg("Pasirinkti duomenų bazę ", program.path());
+        EXPECT_EQ(dlg.size(), QSize(370, 290));
+        auto *list = dlg.findChild<QListWidget *>("FileList");
+        ASSERT_NE(list, nullptr);
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+        EXPECT_EQ(names, (QStringList{"A.PDB", "b.pdb"}));
+        list->setCurrentRow(1);
+        button(dlg, "&Pasirinkti")->click();
+        EXPECT_EQ(dlg.result(), program.file("b.pdb"));
+    }
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    prompter.inputs = {"IMONE2", "IMONE3.PDB"};
+    for (const char *expected : {"IMONE2.pdb", "IMONE3.PDB"}) {
+        maintenance::TSelectDirDlg dlg("x", program.path());
+        button(dlg, "N&auja bazė")->click();
+        EXPECT_EQ(dlg.result(), program.file(expected));
+    }
+    maintenance::TSelectDirDlg dlg("x", program.path());
+    button(dlg, "N&auja bazė")->click();  // input cancelled
+    EXPECT_TRUE(dlg.result().isEmpty());
+    EXPECT_EQ(prompter.asked.back().text, "Įveskite naujos bazės pavadinimą !");
+    EXPECT_EQ(prompter.asked.back().caption, "Dėmesio!");
+}
+
+TEST(Dbaz, NutrauktiRequestsCancelAndClosesOnceStopped) {
+    maintenance::TDbaz w;
+    EXPECT_EQ(w.windowTitle(), "Prašom palaukti");
+    w.showCancel(true);
+    w.step("Kuriame indeksus failui param.db...");
+    EXPECT_TRUE(w.isVisible());
+    w.ButtonNutrauktiClick();
+    EXPECT_TRUE(w.cancelRequested());
+    EXPECT_TRUE(w.isVisible());
+    w.showCancel(true);  // a new task starts without the old request
+    EXPECT_FALSE(w.cancelRequested());
+    w.finished();
+    EXPECT_FALSE(w.isVisible());
+    w.show();
+    w.ButtonNutrauktiClick();  // stopped: closes
+    EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace
