@@ -99,6 +99,7 @@ bool ScriptedPrompter::inputWith(const QString &caption, const QString &label, Q
     const bool ok = ScriptedPrompter::input(caption, label, value);
     asked.back().window = options.window;
     asked.back().helpContext = options.helpContext;
+    asked.back().secret = options.secret;
     if (ok && options.normalize) *value = options.normalize(*value);
     return ok;
 }

@@ -36,6 +36,8 @@ struct PromptOptions {
     int helpContext = 0;  // help topic offered with the message; 0 none
     // Input only: applied to the typed text when it is accepted.
     std::function<QString(const QString &)> normalize;
+    // Input only: the typed text is a password and is not shown.
+    bool secret = false;
 };
 
 struct Prompt {
@@ -44,6 +46,7 @@ struct Prompt {
     QString text;
     PromptWindow window = PromptWindow::Standard;
     int helpContext = 0;
+    bool secret = false;  // a hidden input
 };
 
 class Prompter {

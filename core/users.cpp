@@ -103,6 +103,26 @@ void setRightsChar(QString *rights, int tag, bool allowed) {
     (*rights)[tag - 1] = allowed ? QLatin1Char('1') : QLatin1Char('0');
 }
 
+namespace {
+
+const QString kFlagConfirmation =
+    QStringLiteral("Pažymėjimui pašalinti įveskite šio vartotojo arba administratoriaus slaptažodį:");
+
+// True when the password is that of a supervisor (a row of level 0) of the
+// cursor's table; the cursor's filter and position are kept.
+bool supervisorPassword(db::Table &users, const QString &password) {
+    db::Table t(users.folder(), users.tableName());
+    t.open(db::OpenMode::ReadOnly);
+    t.setFilter(db::Condition::eq(QStringLiteral("UserMode"), 0));
+    for (t.first(); !t.eof(); t.next()) {
+        if (!usableRow(t)) continue;
+        if (verifyPassword(password, t.field(QStringLiteral("Password")).asString())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 LogonResult CheckLogon(const QString &typedName, const QString &typedPassword) {
     const QString folder = session().dataFolder;
     db::Table t(folder, kSecure);
@@ -127,6 +147,21 @@ LogonResult CheckLogon(const QString &typedName, const QString &typedPassword) {
         return LogonResult::Refused;
     }
     if (typedPassword.isEmpty()) {
+        // Anyone may type a name: the flag of a user goes only with that
+        // user's password or a supervisor's.
+        const QString userHash = t.field(QStringLiteral("Password")).asString();
+        QString confirmation;
+        PromptOptions secret;
+        secret.secret = true;
+        if (!prompter().inputWith(QStringLiteral("Dėmesio"), kFlagConfirmation, &confirmation, secret) ||
+            confirmation.isEmpty() ||
+            (!verifyPassword(confirmation, userHash) && !supervisorPassword(t, confirmation))) {
+            t.close();
+            clearCurrentUser();
+            plainMessage(kRefused);
+            endProgram();
+            return LogonResult::Refused;
+        }
         setRowIsOn(t, false);
         t.close();
         clearCurrentUser();

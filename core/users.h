@@ -57,7 +57,7 @@ void setRightsChar(QString *rights, int tag, bool allowed);
 // Outcome of the log-on check.
 enum class LogonResult {
     Refused,         // "Nesankcionuotas priėjimas.", program ends
-    FlagCleared,     // empty password: working flag removed, program ends
+    FlagCleared,     // empty password, then the user's or a supervisor's one: flag removed, program ends
     AlreadyWorking,  // accountant already working, program ends
     Accountant,      // logged on at once
     Supervisor,      // logged on; the dialog offers the two supervisor buttons
@@ -66,7 +66,9 @@ enum class LogonResult {
 
 // The check of the typed name and password against Secure.db of the data
 // folder, with its messages, the working flag and CurrentUser. Names and
-// passwords are taken as typed. Rows with a blank name or a blank level are
+// passwords are taken as typed. An empty password asks to clear the user's
+// working flag: it is cleared only after that user's password or a
+// supervisor's is given in a hidden input; otherwise the log-on is refused. Rows with a blank name or a blank level are
 // never matched. On a refusal the program end is asked for and the session
 // is left without a confirmed user.
 LogonResult CheckLogon(const QString &typedName, const QString &typedPassword);

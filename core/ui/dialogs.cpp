@@ -351,7 +351,8 @@ Answer DialogPrompter::askWith(const QString &caption, const QString &text, bool
 
 bool DialogPrompter::inputWith(const QString &caption, const QString &label, QString *value,
                                const PromptOptions &options) {
-    if (options.window != PromptWindow::DateInput) return input(caption, label, value);
+    if (options.window != PromptWindow::DateInput)
+        return messageBoxPrompter().inputWith(caption, label, value, options);
     // Closed from the title bar: the default comes back unchanged.
     return dlgDataIved().askDate(caption, label, value, options.normalize) != TdlgDataIved::Cancelled;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,14 +30,25 @@ public:
         return Answer::No;
     }
     bool input(const QString &caption, const QString &label, QString *value) override {
-        bool ok = false;
-        QString v = QInputDialog::getText(QApplication::activeWindow(), caption, label,
-                                          QLineEdit::Normal, *value, &ok);
-        if (ok) *value = v;
-        return ok;
+        return inputText(caption, label, value, QLineEdit::Normal);
+    }
+    bool inputWith(const QString &caption, const QString &label, QString *value,
+                   const PromptOptions &options) override {
+        if (!inputText(caption, label, value, options.secret ? QLineEdit::Password : QLineEdit::Normal))
+            return false;
+        if (options.normalize) *value = options.normalize(*value);
+        return true;
     }
 
 private:
+    static bool inputText(const QString &caption, const QString &label, QString *value,
+                          QLineEdit::EchoMode echo) {
+        bool ok = false;
+        QString v = QInputDialog::getText(QApplication::activeWindow(), caption, label, echo,
+                                          echo == QLineEdit::Password ? QString() : *value, &ok);
+        if (ok) *value = v;
+        return ok;
+    }
     static QMessageBox::Icon icon(MessageKind k) {
         switch (k) {
             case MessageKind::Warning: return QMessageBox::Warning;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/users/users_fixture.h"
 
 namespace {
@@ -55,16 +57,38 @@ TEST_F(Users, LogonOfTheDefaultUsersAndRefusals) {
     }
 }
 
-TEST_F(Users, EmptyPasswordClearsTheWorkingFlagAndEnds) {
-    for (int id : {1, 2}) {
-        setOn(id, true);
+TEST_F(Users, EmptyPasswordClearsTheWorkingFlagOnlyWithAPasswordOfTheUserOrASupervisor) {
+    const QString ask =
+        QStringLiteral("Pažymėjimui pašalinti įveskite šio vartotojo arba administratoriaus slaptažodį:");
+    const QString cleared = QStringLiteral("Pažymėjimas pašalintas sėkmingai.");
+    struct Case {
+        int id;
+        const char *name;
+        std::optional<QString> typed;  // nullopt: the input is cancelled
+        bool clears;
+    } cases[] = {
+        {2, "fenz", QStringLiteral("fenz"), true},      // the user's own password
+        {2, "fenz", QStringLiteral("mortak"), true},    // a supervisor's
+        {1, "mortak", QStringLiteral("mortak"), true},
+        {2, "fenz", QStringLiteral("neteisingas"), false},
+        {2, "fenz", QString(), false},                  // nothing typed
+        {2, "fenz", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.value_or("(cancelled)").toStdString());
+        setOn(c.id, true);
         ends = 0;
         core::ScriptedPrompter p;
         core::ScopedPrompter scope(&p);
-        EXPECT_EQ(core::CheckLogon(id == 1 ? "mortak" : "fenz", ""), core::LogonResult::FlagCleared);
-        EXPECT_EQ(p.texts(), QStringList{QStringLiteral("Pažymėjimas pašalintas sėkmingai.")});
+        if (c.typed) p.inputs.push_back(*c.typed);
+        EXPECT_EQ(core::CheckLogon(c.name, ""),
+                  c.clears ? core::LogonResult::FlagCleared : core::LogonResult::Refused);
+        ASSERT_EQ(p.asked.size(), 2u);
+        EXPECT_EQ(p.asked[0].text, ask);
+        EXPECT_TRUE(p.asked[0].secret);
+        EXPECT_EQ(p.asked[1].text, c.clears ? cleared : kRefused);
         EXPECT_EQ(ends, 1);
-        EXPECT_FALSE(isOn(id));
+        EXPECT_EQ(isOn(c.id), !c.clears);
         EXPECT_FALSE(core::session().CurrentUser.Confirmed);
     }
 }
