@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/prompts.h"
+#include "core/session_state.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "platform/db/db.h"

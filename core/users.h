@@ -4,7 +4,6 @@
 // Passwords are stored as salted hashes and compared through verifyPassword.
 #pragma once
 
-#include "core/session_state.h"
 
 #include <QList>
 #include <QString>

@@ -13,6 +13,7 @@
 #include "core/error_messages.h"
 #include "core/ui/form_registry.h"
 #include "core/prompter.h"
+#include "core/session_state.h"
 #include "platform/db/db.h"
 
 namespace core {
