@@ -226,8 +226,8 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
     int total = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         const ini::IniFile &f = *files[i];
-        // Every entry needs a key of its own: a count beyond the keys there
-        // is no list cut short by a line or two but a broken one.
+        // Each entry is a key of the section: a count beyond the section's
+        // keys can never be met (entries missing below it become "<ERROR>").
         int count = countValue(f, "FILES", "FILESCOUNT");
         if (count == -1) count = 0;
         if (count < 0 || count > f.keys("FILES").size())

@@ -2,8 +2,11 @@
 // and keys matched without regard to case, order kept, a missing file reads as
 // empty, booleans as integers. A byte-order mark decides the encoding (UTF-8,
 // UTF-16 LE or BE); without one a file is read as UTF-8, or as Windows-1257
-// when it is not valid UTF-8. Files are written as UTF-8. Look-ups by section
-// and key are hashed, so large sections read in linear time.
+// when it is not valid UTF-8. Files are written as UTF-8 (with a UTF-8 mark
+// when the file had a mark). Look-ups by section and key are hashed, so large
+// sections read in linear time. Reads see the file on disk: it is looked at
+// again after any INI write of this process, else once per clock tick (a few
+// milliseconds).
 #pragma once
 
 #include <QString>

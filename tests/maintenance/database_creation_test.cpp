@@ -495,6 +495,34 @@ TEST(DatabaseCreation, UnknownFieldTypeIsReportedAndLeftOut) {
     db::Folder::release(folder.path());
 }
 
+// The builders used one table at a time (by the update too) refuse a damaged
+// section themselves and make nothing of it.
+TEST(DatabaseCreation, BuildersRefuseADamagedSection) {
+    TempProgramFolder program;
+    program.write("s.ddf", "[t.db]\nFIELDSCOUNT=3\nFIELD01=A,I,0,1\nFIELD02=B,A,10,0\n"
+                           "[u.db]\nFIELDSCOUNT=2\nFIELD01=A,I,0,1\nFIELD02=B,A,10,0\n"
+                           "INDEXCOUNT=3\nPRIMARY=A\nSECONDARY01=ByB,B\n");
+    QTemporaryDir folder;
+    const ini::IniFile structure(program.file("s.ddf"));
+    try {
+        maintenance::CreateTableFromDefinition(folder.path(), "t.db", "t.db", structure);
+        ADD_FAILURE() << "a field list cut short was taken";
+    } catch (const maintenance::DamagedStructureError &e) {
+        EXPECT_EQ(e.text(), "Duomenų struktūros faile sugadintas failo \"t.db\" aprašymas (FIELD03).");
+    }
+    EXPECT_FALSE(db::Folder::tableExists(folder.path(), "t.db"));
+
+    maintenance::CreateTableFromDefinition(folder.path(), "u.db", "u.db", structure);
+    try {
+        maintenance::CreateTableIndexes(folder.path(), "u.db", "u.db", structure);
+        ADD_FAILURE() << "an index list cut short was taken";
+    } catch (const maintenance::DamagedStructureError &e) {
+        EXPECT_EQ(e.text(), "Duomenų struktūros faile sugadintas failo \"u.db\" aprašymas (SECONDARY02).");
+    }
+    EXPECT_TRUE(db::Folder::tableDef(folder.path(), "u.db").indexes.isEmpty());
+    db::Folder::release(folder.path());
+}
+
 class IndexFixture : public ::testing::Test {
 protected:
     void SetUp() override {
