@@ -6,7 +6,6 @@
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
-#include "platform/ini/ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +60,16 @@ Template &companyTemplate() {
     return t;
 }
 
+// A plain copy: QFile::copy syncs every file to disk, which a throw-away
+// test folder does not need.
+bool copyFile(const QString &from, const QString &to) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    return out.write(bytes) == bytes.size();
+}
+
 // Regular files of a folder, not its subfolders; the engine's lock file and
 // journals are its own.
 bool copyFiles(const QString &from, const QString &to, const QString &skip = QString()) {
@@ -69,9 +78,21 @@ bool copyFiles(const QString &from, const QString &to, const QString &skip = QSt
     for (const QString &f : source.entryList(QDir::Files | QDir::Hidden)) {
         if (f == skip || f == QLatin1String("tarvel.lck") || f.endsWith(QLatin1String("-journal")))
             continue;
-        ok = QFile::copy(source.filePath(f), QDir(to).filePath(f)) && ok;
+        ok = copyFile(source.filePath(f), QDir(to).filePath(f)) && ok;
     }
     return ok;
+}
+
+// The template's .pdb file naming another data folder.
+bool copyPdb(const Template &t, const QString &pdbPath, const QString &dataFolder) {
+    QFile in(t.pdbPath);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QByteArray text = in.readAll();
+    const QByteArray from = "Adresas=" + t.dataFolder.toUtf8() + '\n';
+    if (text.count(from) != 1) return false;
+    text.replace(from, "Adresas=" + dataFolder.toUtf8() + '\n');
+    QFile out(pdbPath);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
 }
 
 }  // namespace
@@ -102,12 +123,10 @@ CompanyDatabase::CompanyDatabase(const QString &baseName) {
     db::Folder::release(t.dataFolder);
     const QString templatePdb = QFileInfo(t.pdbPath).fileName();
     if (!copyFiles(t.dir.path(), programFolder_, templatePdb) ||
-        !QFile::copy(t.pdbPath, pdbPath_) || !copyFiles(t.dataFolder, dataFolder_)) {
+        !copyPdb(t, pdbPath_, dataFolder_) || !copyFiles(t.dataFolder, dataFolder_)) {
         ADD_FAILURE() << "cannot copy the company database";
         return;
     }
-    // The copy's .pdb names its own data folder.
-    ini::IniFile(pdbPath_).writeString("DBAZE", "Adresas", dataFolder_);
     core::setProgramFolder(programFolder_);
     core::setPasswordHashIterations(1000);
     // As the program stands after creating a database.
