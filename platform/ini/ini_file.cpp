@@ -15,20 +15,21 @@
 namespace ini {
 namespace {
 
-// One line. Lines as read are views of the file's text (no string of their
-// own, so a large file loads fast); lines the program writes own their text.
-// Key and value are spans of the line.
+// One line: a view of the file's text as read, or of a written line's own
+// text (kept by the file object). Key and value are spans of the line. Small,
+// and no string per line: a large file loads fast.
 struct Line {
-    QStringView raw;  // as read (kept for comments and foreign lines)
-    QString own;      // the text of a written line (raw views it)
+    const QChar *base = nullptr;
+    qint32 rawLen = 0;
     qint32 keyFrom = 0;
     qint32 keyLen = 0;  // 0: not a key=value line
     qint32 valueFrom = 0;
     qint32 valueLen = 0;  // trimmed, outer quotes dropped
 
+    QStringView raw() const { return QStringView(base, rawLen); }
     bool isKey() const { return keyLen > 0; }
-    QStringView key() const { return raw.mid(keyFrom, keyLen); }
-    QStringView valueView() const { return raw.mid(valueFrom, valueLen); }
+    QStringView key() const { return raw().mid(keyFrom, keyLen); }
+    QStringView valueView() const { return raw().mid(valueFrom, valueLen); }
     QString value() const { return valueView().toString(); }
 };
 
@@ -42,32 +43,46 @@ QStringView unquote(QStringView v) {
 }
 
 void setValueSpan(Line &l, QStringView value) {
-    l.valueFrom = value.isEmpty() ? 0 : qint32(value.data() - l.raw.data());
+    l.valueFrom = value.isEmpty() ? 0 : qint32(value.data() - l.base);
     l.valueLen = qint32(value.size());
 }
 
 Line parseLine(QStringView raw) {
     Line l;
-    l.raw = raw;
+    l.base = raw.data();
+    l.rawLen = qint32(raw.size());
     const QStringView t = raw.trimmed();
     if (t.startsWith(u';')) return l;
     const qsizetype eq = t.indexOf(u'=');
     if (eq <= 0) return l;
     const QStringView key = t.left(eq).trimmed();
-    l.keyFrom = qint32(key.data() - raw.data());
+    l.keyFrom = qint32(key.data() - l.base);
     l.keyLen = qint32(key.size());
     setValueSpan(l, unquote(t.mid(eq + 1).trimmed()));
     return l;
 }
 
-// A line written by the program: the key as given, the value without trimming.
-Line writtenLine(const QString &key, const QString &value) {
-    Line l;
-    l.own = key + u'=' + value;
-    l.raw = l.own;  // the view survives moves of the line: the text stays put
-    l.keyLen = qint32(key.size());
-    setValueSpan(l, unquote(l.raw.mid(key.size() + 1)));
-    return l;
+// The name of a section header line ("[name]"); false for other lines.
+bool sectionHeader(QStringView line, QStringView *name) {
+    const QStringView t = line.trimmed();
+    if (!t.startsWith(u'[')) return false;
+    const qsizetype close = t.indexOf(u']');
+    if (close <= 0) return false;
+    *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+// Each line of the text, without its line break.
+template <class F>
+void forEachLine(QStringView all, F f) {
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0) end = all.size();
+        QStringView raw = all.mid(from, end - from);
+        from = end + 1;
+        if (raw.endsWith(u'\r')) raw.chop(1);
+        f(raw);
+    }
 }
 
 // Positions of named items (lines, sections) by name without regard to case;
@@ -81,6 +96,10 @@ public:
         slots_.assign(capacityFor(count), Slot{});
         used_ = 0;
         for (qsizetype i = 0; i < count; ++i) add(i, nameOf);
+    }
+
+    void reserve(qsizetype count) {
+        if (capacityFor(count) > slots_.size()) grow(count);
     }
 
     template <class NameOf>
@@ -266,7 +285,8 @@ struct IniFile::Impl {
     bool readOk = true;
     bool marked = false;  // the file began with a byte-order mark
     Stamp stamp;
-    QString text;                // the file as read: the lines view it
+    QString text;                  // the file as read: its lines view it
+    std::vector<QString> written;  // texts of lines written since: lines view them
     std::vector<Line> preamble;  // lines before the first section
     std::vector<Section> sections;
     NameIndex sectionIndex;  // first section of each name
@@ -280,6 +300,7 @@ struct IniFile::Impl {
         sections.clear();
         sectionIndex.rebuild(0, nameOf());
         text.clear();
+        written.clear();
         readOk = true;
         marked = false;
         checkedTick = clockTick();
@@ -292,27 +313,40 @@ struct IniFile::Impl {
             return;
         }
         text = decode(f.readAll(), &marked);
-        const QStringView all(text);
-        for (qsizetype from = 0; from < all.size();) {
-            qsizetype end = all.indexOf(u'\n', from);
-            if (end < 0) end = all.size();
-            QStringView raw = all.mid(from, end - from);
-            from = end + 1;
-            if (raw.endsWith(u'\r')) raw.chop(1);
-            const QStringView t = raw.trimmed();
-            if (t.startsWith(u'[')) {
-                const qsizetype close = t.indexOf(u']');
-                if (close > 0) {
-                    addSection(t.mid(1, close - 1).trimmed().toString(), raw.toString());
-                    continue;
-                }
-            }
-            Line line = parseLine(raw);
-            if (sections.empty())
-                preamble.push_back(std::move(line));
+        // The lines of each part are counted first, so that every list is
+        // allocated once at its size.
+        std::vector<qsizetype> counts{0};  // preamble, then each section
+        QStringView name;
+        forEachLine(text, [&](QStringView raw) {
+            if (sectionHeader(raw, &name))
+                counts.push_back(0);
             else
-                sections.back().add(std::move(line));
-        }
+                ++counts.back();
+        });
+        preamble.reserve(counts[0]);
+        sections.reserve(counts.size() - 1);
+        forEachLine(text, [&](QStringView raw) {
+            if (sectionHeader(raw, &name)) {
+                Section &s = addSection(name.toString(), raw.toString());
+                s.lines.reserve(counts[sections.size()]);
+                s.keys.reserve(qsizetype(counts[sections.size()]));
+            } else if (sections.empty()) {
+                preamble.push_back(parseLine(raw));
+            } else {
+                sections.back().add(parseLine(raw));
+            }
+        });
+    }
+
+    // A line the program writes: the key as given, the value without trimming.
+    Line writtenLine(const QString &key, const QString &value) {
+        written.push_back(key + u'=' + value);
+        Line l;
+        l.base = written.back().constData();  // stays put while the string lives
+        l.rawLen = qint32(written.back().size());
+        l.keyLen = qint32(key.size());
+        setValueSpan(l, unquote(l.raw().mid(key.size() + 1)));
+        return l;
     }
 
     Section &addSection(const QString &name, const QString &header) {
@@ -344,10 +378,10 @@ struct IniFile::Impl {
             out += l;
             out += u'\n';
         };
-        for (const auto &l : preamble) put(l.raw);
+        for (const auto &l : preamble) put(l.raw());
         for (const auto &s : sections) {
             put(s.header);
-            for (const auto &l : s.lines) put(l.raw);
+            for (const auto &l : s.lines) put(l.raw());
         }
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly)) return;
@@ -459,15 +493,15 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     Section *s = d->findSection(section);
     if (!s) s = &d->addSection(section, u'[' + section + u']');
     if (Line *l = Impl::findKey(s, key)) {
-        *l = writtenLine(l->key().toString(), v);  // the key keeps its spelling
+        *l = d->writtenLine(l->key().toString(), v);  // the key keeps its spelling
     } else {
         // New keys go after the last key line, before trailing blank lines.
         auto pos = s->lines.end();
-        while (pos != s->lines.begin() && (pos - 1)->raw.trimmed().isEmpty()) --pos;
+        while (pos != s->lines.begin() && (pos - 1)->raw().trimmed().isEmpty()) --pos;
         if (pos == s->lines.end()) {
-            s->add(writtenLine(key, v));
+            s->add(d->writtenLine(key, v));
         } else {
-            s->lines.insert(pos, writtenLine(key, v));
+            s->lines.insert(pos, d->writtenLine(key, v));
             s->reindex();  // the lines after it moved
         }
     }
