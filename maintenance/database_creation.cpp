@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cmath>
 
@@ -25,9 +26,8 @@ std::function<void(const QString &)> &formsHook() {
 
 // The engine's limits on a field, checked before the table is made so that a
 // bad field is left out rather than failing the whole table.
-bool fieldAccepted(const FieldDefinition &f, const QStringList &taken) {
-    if (!f.typeKnown || f.name.isEmpty() || taken.contains(f.name, Qt::CaseInsensitive))
-        return false;
+bool fieldAccepted(const FieldDefinition &f, const QSet<QString> &taken) {
+    if (!f.typeKnown || f.name.isEmpty() || taken.contains(f.name.toCaseFolded())) return false;
     if (f.type == db::FieldType::Alpha || f.type == db::FieldType::Bytes)
         return f.size >= 1 && f.size <= 255;
     return true;
@@ -93,16 +93,19 @@ FieldDefinition ParseFieldDefinition(const QString &text) {
         from = comma + 1;
     }
     pieces << text.mid(from);  // the rest of the text
+    const bool allPieces = pieces.size() == 4;
     while (pieces.size() < 4) pieces << QString();
 
     f.name = pieces[0].trimmed();
     const QString type = pieces[1].trimmed();
     f.typeLetter = type.isEmpty() ? QChar() : type.at(0);
     f.typeKnown = !type.isEmpty() && db::fieldTypeFromLetter(f.typeLetter, &f.type);
-    bool ok = false;
-    f.size = pieces[2].trimmed().toInt(&ok);
-    if (!ok) f.size = 0;
-    f.required = pieces[3].trimmed().toInt(&ok) == 1 && ok;
+    bool sizeOk = false;
+    f.size = pieces[2].trimmed().toInt(&sizeOk);
+    if (!sizeOk) f.size = 0;
+    bool flagOk = false;
+    f.required = pieces[3].trimmed().toInt(&flagOk) == 1 && flagOk;
+    f.wellFormed = allPieces && !f.name.isEmpty() && sizeOk && flagOk;
     return f;
 }
 
@@ -110,13 +113,14 @@ void CreateTableFromDefinition(const QString &folder, const QString &fileName,
                                const QString &section, const ini::IniFile &structure) {
     if (!isPlainFileName(fileName)) refuseFileName(fileName);
     if (db::Folder::tableExists(folder, fileName)) return;
+    const QString damaged = DamagedFieldKey(structure, section);
+    if (!damaged.isEmpty()) throw DamagedStructureError(damagedTableText(fileName, damaged));
     db::TableDef def;
-    QStringList taken;
+    QSet<QString> taken;  // case-folded
     const int count = structure.readInteger(section, "FIELDSCOUNT", 0);
-    for (int n = 1; n <= count; ++n) {
-        const QString value = structure.readString(section, "FIELD" + TwoDigitNumber(n), "<ERROR>");
-        if (value == "<ERROR>") continue;
-        const FieldDefinition f = ParseFieldDefinition(value);
+    for (const NumberedValue &v : NumberedValues(structure, section, "FIELD", count)) {
+        if (v.value == "<ERROR>") continue;
+        const FieldDefinition f = ParseFieldDefinition(v.value);
         if (!fieldAccepted(f, taken)) {
             core::prompter().message(
                 core::MessageKind::Error, kCaption,
@@ -129,7 +133,7 @@ void CreateTableFromDefinition(const QString &folder, const QString &fileName,
         fd.size = f.size;
         fd.required = f.required;
         def.fields << fd;
-        taken << f.name;
+        taken.insert(f.name.toCaseFolded());
     }
     db::Folder::createTable(folder, fileName, def);
 }
@@ -253,21 +257,41 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
 
     QString mergedPath;
     bool defaultsLoaded = false;
+    bool windowDone = false;
+    auto finish = [&] {
+        if (!windowDone) p.finished();
+        windowDone = true;
+    };
+    // Nothing of a failed creation stays: no merged copy, .pdb or data folder.
+    auto undo = [&] {
+        if (!mergedPath.isEmpty()) QFile::remove(mergedPath);
+        QFile::remove(pdbFile);
+        try {
+            db::Folder::release(dataFolder);
+        } catch (const db::DbError &) {
+        }
+        QDir(dataFolder).removeRecursively();
+        if (folderExisted) QDir().mkpath(dataFolder);
+    };
     try {
         p.step(QStringLiteral("Paruošiame struktūros failus ..."));
         std::unique_ptr<ini::IniFile> structure = OpenStructureFile(&mergedPath);
         if (!QFileInfo::exists(findProgramFile(kDefaultsFileName)))
             throw StructureFileError(missingStructureFileText(kDefaultsFileName));
+        CheckStructureFile(*structure);
         const QString version = structure->readString("DDF_VERSION", "DDFVERSION");
 
+        // One transaction for all of it: a failure rolls everything back, and
+        // the catalog is synced once rather than once per table. Deferred, so
+        // that only the new folder is locked, not the other folders in use.
+        db::Transaction tx{db::Transaction::Deferred{}};
         const int count = structure->readInteger("FILES", "FILESCOUNT", 0);
-        for (int n = 1; n <= count; ++n) {
-            const QString entry =
-                structure->readString("FILES", "FILE" + TwoDigitNumber(n), "ERROR");
+        for (const NumberedValue &e : NumberedValues(*structure, "FILES", "FILE", count)) {
+            const QString &entry = e.value;
             if (entry == "ERROR" || entry == "<ERROR>" || entry.contains(u'?')) continue;
             CreateTableFromDefinition(dataFolder, entry, entry, *structure);
             p.step("Kuriame " + entry + "...");
-            p.gauge(int(std::lround(n * 100.0 / count)));
+            p.gauge(int(std::lround(e.number * 100.0 / count)));
         }
 
         CreateDefaultUsers(dataFolder);
@@ -281,7 +305,7 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
         structure.reset();
         QFile::remove(mergedPath);
         mergedPath.clear();
-        p.finished();
+        finish();
 
         // The default records and the version go in before the .pdb file is
         // written, so a failure leaves no half-made database behind.
@@ -292,17 +316,17 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
         }
         setCompanyVersion(dataFolder, version);
         if (formsHook()) formsHook()(dataFolder);
+        tx.commit();
 
         writePdbFile(pdbFile, dataFolder);
+    } catch (const DamagedStructureError &e) {
+        undo();
+        finish();
+        core::prompter().message(core::MessageKind::Error, kCaption, e.text());
+        return false;
     } catch (...) {
-        if (!mergedPath.isEmpty()) QFile::remove(mergedPath);
-        QFile::remove(pdbFile);
-        try {
-            db::Folder::release(dataFolder);
-        } catch (const db::DbError &) {
-        }
-        QDir(dataFolder).removeRecursively();
-        if (folderExisted) QDir().mkpath(dataFolder);
+        undo();
+        finish();
         throw;
     }
 

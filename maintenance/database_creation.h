@@ -23,12 +23,16 @@ struct FieldDefinition {
     db::FieldType type = db::FieldType::Alpha;
     int size = 0;
     bool required = false;
+    // All four pieces there, with a name and size and flag that are numbers: a
+    // line cut short or garbled is not.
+    bool wellFormed = false;
 };
 
 FieldDefinition ParseFieldDefinition(const QString &text);
 
 // Creates one table from its section unless the table exists already. A field
-// the engine would refuse is reported and left out. No indexes are made.
+// the engine would refuse is reported and left out; a damaged section (see
+// DamagedFieldKey) throws DamagedStructureError. No indexes are made.
 void CreateTableFromDefinition(const QString &folder, const QString &fileName,
                                const QString &section, const ini::IniFile &structure);
 
@@ -47,9 +51,11 @@ public:
 
 // Creates the data folder named baseName (cut before its first '.') beside the
 // .pdb file, its tables, users, indexes and default records, then the .pdb.
-// False (after a message) when the folder cannot be made; a missing structure
-// file throws StructureFileError. Nothing is left of a failed creation: no
-// .pdb file and no new data folder.
+// All of the data folder is written in one transaction. False (after a
+// message) when the folder cannot be made or the structure definition is
+// damaged (CheckStructureFile); a missing structure file throws
+// StructureFileError. Nothing is left of a failed creation: no .pdb file and
+// no new data folder.
 bool CreateDatabase(const QString &pdbPath, const QString &baseName,
                     CreationProgress *progress = nullptr);
 

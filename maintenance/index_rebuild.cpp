@@ -71,6 +71,9 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
     const int count = structure.readInteger(section, "INDEXCOUNT", 0);
     if (count <= 0) return;
 
+    const QString damaged = DamagedIndexKey(structure, section);
+    if (!damaged.isEmpty()) throw DamagedStructureError(damagedTableText(fileName, damaged));
+
     if (structure.valueExists(section, "PRIMARY")) {
         const QString list = structure.readString(section, "PRIMARY");
         db::IndexDef index;
@@ -85,10 +88,8 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
                           .arg(fileName, list));
         }
     }
-    for (int n = 1; n <= count - 1; ++n) {
-        const QString key = "SECONDARY" + TwoDigitNumber(n);
-        if (!structure.valueExists(section, key)) continue;
-        const QString value = structure.readString(section, key);
+    for (const NumberedValue &v : NumberedValues(structure, section, "SECONDARY", count - 1)) {
+        const QString &value = v.value;
         const qsizetype comma = value.lastIndexOf(u',');
         db::IndexDef index;
         index.name = (comma < 0 ? value : value.left(comma)).trimmed();
@@ -137,6 +138,9 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
             owned.file = OpenStructureFile(&owned.mergedPath);
             structure = owned.file.get();
         }
+        // A definition cut short would leave tables without indexes: it is
+        // refused while the indexes are still there.
+        CheckStructureFile(*structure);
 
         p.step(QStringLiteral("Pašaliname esančius indeksų failus... "));
         p.gauge(0, 100);
@@ -144,9 +148,10 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
         p.showCancel(true);
 
         const int count = structure->readInteger("FILES", "FILESCOUNT", 0);
-        for (int n = 1; n <= count && !cancelled; ++n) {
-            const QString entry =
-                structure->readString("FILES", "FILE" + TwoDigitNumber(n), "<ERROR>");
+        for (const NumberedValue &e : NumberedValues(*structure, "FILES", "FILE", count)) {
+            if (cancelled) break;
+            const int n = e.number;
+            const QString &entry = e.value;
             if (entry == "<ERROR>") continue;
             if (entry.contains(u'?')) {
                 for (const QString &file : familyMembers(dataFolder, entry)) {
@@ -167,6 +172,12 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
                 p.gauge(n, count);
             }
         }
+    } catch (const DamagedStructureError &e) {
+        p.step(QString());
+        p.showCancel(false);
+        p.finished();
+        showError(e.text());
+        return false;
     } catch (...) {
         p.showCancel(false);
         p.finished();

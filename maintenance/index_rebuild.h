@@ -34,7 +34,8 @@ void setBusyTableCheckOff(bool off);
 
 // Builds the indexes of one table from its section. Nothing happens when the
 // table is missing or the section has no INDEXCOUNT. A refused index is
-// reported and the next one tried.
+// reported and the next one tried; a damaged section (see DamagedIndexKey)
+// throws DamagedStructureError before any index is made.
 void CreateTableIndexes(const QString &folder, const QString &fileName, const QString &section,
                         const ini::IniFile &structure);
 
@@ -43,7 +44,8 @@ void DeleteIndexFiles(const QString &folder);
 
 // Rebuilds every index of the data folder. With no structure file given, the
 // merged copy is opened here and deleted at the end. False when a table is
-// in use or the user cancelled.
+// in use, the user cancelled, or the definition is damaged (reported before
+// any index is dropped).
 bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
                     RebuildProgress *progress = nullptr);
 

@@ -1,6 +1,7 @@
 #include "maintenance/structure_file.h"
 
 #include "core/app_paths.h"
+#include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace maintenance {
 
 StructureFileError::StructureFileError(const QString &text)
@@ -16,6 +19,143 @@ StructureFileError::StructureFileError(const QString &text)
 
 QString missingStructureFileText(const QString &fileName) {
     return QStringLiteral("Nerandu duomenų struktūros failo \"%1\".").arg(fileName);
+}
+
+QString damagedTableText(const QString &fileName, const QString &key) {
+    return QStringLiteral("Duomenų struktūros faile sugadintas failo \"%1\" aprašymas (%2).")
+        .arg(fileName, key);
+}
+
+QString damagedSectionText(const QString &section, const QString &key, const QString &fileName) {
+    if (fileName.isEmpty())
+        return QStringLiteral("Duomenų struktūros faile sugadintas skyrius \"%1\" (%2).")
+            .arg(section, key);
+    return QStringLiteral("Duomenų struktūros faile \"%1\" sugadintas skyrius \"%2\" (%3).")
+        .arg(fileName, section, key);
+}
+
+QList<NumberedValue> NumberedValues(const ini::IniFile &file, const QString &section,
+                                    const QString &prefix, int count) {
+    QList<NumberedValue> out;
+    if (count <= 0) return out;
+    for (const ini::IniFile::Entry &e : file.entries(section)) {
+        if (e.key.size() <= prefix.size() || !e.key.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(e.key).mid(prefix.size());
+        if (digits.size() > 9) continue;
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        // Only the spelling TwoDigitNumber gives ("FIELD1" is no key of field 1).
+        if (!ok || n < 1 || n > count || TwoDigitNumber(n) != digits) continue;
+        out.append(NumberedValue{n, e.value});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const NumberedValue &a, const NumberedValue &b) { return a.number < b.number; });
+    return out;
+}
+
+namespace {
+
+// A count key: -1 when missing, -2 when it is no number or negative.
+int countValue(const ini::IniFile &file, const QString &section, const QString &key) {
+    if (!file.valueExists(section, key)) return -1;
+    const int n = file.readInteger(section, key, -2);
+    return n < 0 ? -2 : n;
+}
+
+bool isMissingEntry(const QString &entry) {
+    return entry == QLatin1String("<ERROR>") || entry == QLatin1String("ERROR");
+}
+
+// Fields of an index line: ';' separated, blanks dropped.
+bool hasFields(QStringView list) {
+    for (QStringView f : list.split(u';'))
+        if (!f.trimmed().isEmpty()) return true;
+    return false;
+}
+
+}  // namespace
+
+QString DamagedFieldKey(const ini::IniFile &structure, const QString &section) {
+    const QString countKey = QStringLiteral("FIELDSCOUNT");
+    const int count = countValue(structure, section, countKey);
+    if (count < 1) return countKey;
+    const QList<NumberedValue> fields = NumberedValues(structure, section, "FIELD", count);
+    if (fields.isEmpty() || fields.last().number != count)
+        return "FIELD" + TwoDigitNumber(count);  // the list was cut short
+    for (const NumberedValue &f : fields)
+        if (f.value != QLatin1String("<ERROR>") && !ParseFieldDefinition(f.value).wellFormed)
+            return "FIELD" + TwoDigitNumber(f.number);
+    return QString();
+}
+
+QString DamagedIndexKey(const ini::IniFile &structure, const QString &section) {
+    const QString countKey = QStringLiteral("INDEXCOUNT");
+    const int count = countValue(structure, section, countKey);
+    if (count == -2) return countKey;
+    if (count <= 0) return QString();  // no indexes
+    const QString primaryKey = QStringLiteral("PRIMARY");
+    const bool primary = structure.valueExists(section, primaryKey);
+    if (primary && !hasFields(structure.readString(section, primaryKey))) return primaryKey;
+    const QList<NumberedValue> secondary =
+        NumberedValues(structure, section, "SECONDARY", count - 1);
+    if (count == 1 && !primary) return primaryKey;
+    if (count > 1 && (secondary.isEmpty() || secondary.last().number != count - 1))
+        return "SECONDARY" + TwoDigitNumber(count - 1);
+    for (const NumberedValue &v : secondary) {
+        const qsizetype comma = v.value.lastIndexOf(u',');
+        if (comma <= 0 || QStringView(v.value).left(comma).trimmed().isEmpty() ||
+            !hasFields(QStringView(v.value).mid(comma + 1)))
+            return "SECONDARY" + TwoDigitNumber(v.number);
+    }
+    return QString();
+}
+
+QStringList RecordSections(const ini::IniFile &structure, const QString &sectionBase) {
+    const int count = structure.readInteger("SCRIPTCOUNT", "SCRIPTCOUNT", 0);
+    QList<std::pair<int, QString>> found;
+    for (const QString &name : structure.sections()) {
+        if (name.size() <= sectionBase.size() || !name.startsWith(sectionBase, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(name).mid(sectionBase.size());
+        if (digits.size() > 9) continue;
+        bool ok = false;
+        const int k = digits.toInt(&ok);
+        if (ok && k >= 0 && k < count && QString::number(k) == digits) found.append({k, name});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto &f : found) out << f.second;
+    return out;
+}
+
+void CheckStructureFile(const ini::IniFile &structure) {
+    const QString files = QStringLiteral("FILES");
+    const int count = countValue(structure, files, "FILESCOUNT");
+    if (count == -2) throw DamagedStructureError(damagedSectionText(files, "FILESCOUNT"));
+    const QList<NumberedValue> entries = NumberedValues(structure, files, "FILE", count);
+    if (count > 0 && (entries.isEmpty() || entries.last().number != count))
+        throw DamagedStructureError(damagedSectionText(files, "FILE" + TwoDigitNumber(count)));
+    for (const NumberedValue &e : entries) {
+        if (isMissingEntry(e.value)) continue;
+        QString key = DamagedFieldKey(structure, e.value);
+        if (key.isEmpty()) key = DamagedIndexKey(structure, e.value);
+        if (!key.isEmpty()) throw DamagedStructureError(damagedTableText(e.value, key));
+    }
+    for (const char *base : {"DEFAULTRECORDS", "UPDATERECORDS"}) {
+        for (const QString &section : RecordSections(structure, base)) {
+            const int lines = countValue(structure, section, "LINECOUNT");
+            QString key;
+            if (lines == -2) {
+                key = QStringLiteral("LINECOUNT");
+            } else if (lines > 0) {
+                const QList<NumberedValue> present = NumberedValues(structure, section, "LINE", lines);
+                if (present.isEmpty() || present.last().number != lines)
+                    key = "LINE" + TwoDigitNumber(lines);
+            }
+            if (!key.isEmpty()) throw DamagedStructureError(damagedSectionText(base, key));
+        }
+    }
 }
 
 bool isPlainFileName(const QString &name) {
@@ -49,9 +189,8 @@ bool programFileExists(const QString &name) {
 QStringList scriptNames(const ini::IniFile &definition) {
     QStringList out;
     const int count = int(definition.keys("SCRIPTS").size());
-    for (int n = 1; n <= count; ++n) {
-        const QString name =
-            definition.readString("SCRIPTS", "SCRIPT" + TwoDigitNumber(n)).trimmed();
+    for (const NumberedValue &v : NumberedValues(definition, "SCRIPTS", "SCRIPT", count)) {
+        const QString name = v.value.trimmed();
         if (!name.isEmpty()) out << name;
     }
     return out;
@@ -72,7 +211,9 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
         scripts.push_back(std::make_unique<ini::IniFile>(findProgramFile(name)));
     }
     std::vector<const ini::IniFile *> files{&definition};
+    QStringList fileNames{QFileInfo(definition.path()).fileName()};
     for (const auto &s : scripts) files.push_back(s.get());
+    fileNames << scriptNames(definition);
 
     QStringList out;
     const QStringList version = definition.sectionLines("DDF_VERSION");
@@ -83,11 +224,19 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
     std::vector<QStringList> entries;  // present entries per file, for the sections
     out << "[FILES]";
     int total = 0;
-    for (const ini::IniFile *f : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const ini::IniFile &f = *files[i];
+        // Each entry is a key of the section: a count beyond the section's
+        // keys can never be met (entries missing below it become "<ERROR>").
+        int count = countValue(f, "FILES", "FILESCOUNT");
+        if (count == -1) count = 0;
+        if (count < 0 || count > f.keys("FILES").size())
+            throw DamagedStructureError(damagedSectionText("FILES", "FILESCOUNT", fileNames[i]));
+        QStringList numbered(count, QStringLiteral("<ERROR>"));
+        for (const NumberedValue &v : NumberedValues(f, "FILES", "FILE", count))
+            numbered[v.number - 1] = v.value;
         QStringList present;
-        const int count = f->readInteger("FILES", "FILESCOUNT", 0);
-        for (int n = 1; n <= count; ++n) {
-            const QString entry = f->readString("FILES", "FILE" + TwoDigitNumber(n), "<ERROR>");
+        for (const QString &entry : numbered) {
             out << "FILE" + TwoDigitNumber(++total) + "=" + entry;
             if (entry != "<ERROR>") present << entry;
         }
@@ -141,15 +290,27 @@ std::unique_ptr<ini::IniFile> OpenStructureFile(QString *mergedFileName) {
     return std::make_unique<ini::IniFile>(merged);
 }
 
+namespace {
+
+// Statements that would end the caller's transaction or attach folders in it.
+bool controlsTransaction(const QString &sql) {
+    qsizetype end = 0;
+    while (end < sql.size() && sql.at(end).isLetter()) ++end;
+    static const QStringList words{"BEGIN",    "COMMIT",  "END",    "ROLLBACK",
+                                   "SAVEPOINT", "RELEASE", "ATTACH", "DETACH"};
+    return words.contains(sql.left(end), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 void RunStructureScripts(const ini::IniFile &structure, const QString &sectionBase,
                          const QString &dataFolder) {
-    const int scripts = structure.readInteger("SCRIPTCOUNT", "SCRIPTCOUNT", 0);
-    for (int k = 0; k < scripts; ++k) {
-        const QString section = sectionBase + QString::number(k);
+    const bool inTransaction = db::inTransaction();
+    for (const QString &section : RecordSections(structure, sectionBase)) {
         const int lines = structure.readInteger(section, "LINECOUNT", 0);
-        for (int n = 1; n <= lines; ++n) {
-            const QString sql = structure.readString(section, "LINE" + TwoDigitNumber(n)).trimmed();
-            if (sql.isEmpty()) continue;
+        for (const NumberedValue &line : NumberedValues(structure, section, "LINE", lines)) {
+            const QString sql = line.value.trimmed();
+            if (sql.isEmpty() || (inTransaction && controlsTransaction(sql))) continue;
             try {
                 db::Query q(dataFolder);
                 q.exec(sql);

@@ -3,6 +3,7 @@
 // rebuild read.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,49 @@ private:
 // "Nerandu duomenų struktūros failo \"<name>\"."
 QString missingStructureFileText(const QString &fileName);
 
+// A definition cut short or garbled (a count announcing entries that are not
+// there, a line that does not parse). Nothing may be built from it.
+class DamagedStructureError : public StructureFileError {
+public:
+    using StructureFileError::StructureFileError;
+};
+
+// "Duomenų struktūros faile sugadintas failo \"<table>\" aprašymas (<key>)."
+QString damagedTableText(const QString &fileName, const QString &key);
+// "Duomenų struktūros faile [\"<file>\"] sugadintas skyrius \"<section>\" (<key>)."
+QString damagedSectionText(const QString &section, const QString &key,
+                           const QString &fileName = QString());
+
+// The values of the keys prefix + TwoDigitNumber(n), 1 <= n <= count, of a
+// section, in number order; numbers without a key are left out. One pass over
+// the keys the section has, however large the count.
+struct NumberedValue {
+    int number = 0;
+    QString value;
+};
+QList<NumberedValue> NumberedValues(const ini::IniFile &file, const QString &section,
+                                    const QString &prefix, int count);
+
+// The first key of a table's section that shows it cut short or garbled, or
+// empty when it is sound. Fields: FIELDSCOUNT present and positive, the last
+// FIELDnn it announces present (a gap before it is passed over, as creation
+// does), every field line in four pieces with number size and flag. Indexes:
+// INDEXCOUNT absent or a number; when positive, its last entry present
+// (PRIMARY for one, else SECONDARY of INDEXCOUNT - 1), PRIMARY with fields,
+// every SECONDARY a name, a comma and fields.
+QString DamagedFieldKey(const ini::IniFile &structure, const QString &section);
+QString DamagedIndexKey(const ini::IniFile &structure, const QString &section);
+
+// Checks a structure file before anything is built from it: every FILES entry
+// (bar missing ones, "<ERROR>" and "ERROR") has a sound section, and the SQL
+// sections of RunStructureScripts their announced lines. Throws
+// DamagedStructureError naming the first damaged table or section.
+void CheckStructureFile(const ini::IniFile &structure);
+
+// The sections sectionBase + k, k from 0 to SCRIPTCOUNT - 1, that the merged
+// file has, in k order.
+QStringList RecordSections(const ini::IniFile &structure, const QString &sectionBase);
+
 // The definition file's name and the merged copy's name, in the program folder.
 inline const char kStructureFileName[] = "update32.ddf";
 inline const char kMergedStructureFileName[] = "Update32.ddf_";
@@ -50,7 +94,9 @@ QString findProgramFile(const QString &name);
 std::unique_ptr<ini::IniFile> OpenStructureFile(QString *mergedFileName);
 
 // Writes the merged copy of the definition and its scripts into the program
-// folder; *mergedFileName gets its path.
+// folder; *mergedFileName gets its path. A FILESCOUNT that is no number, or
+// announces more entries than its section has keys, throws
+// DamagedStructureError; entries missing below it are written as "<ERROR>".
 void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFileName);
 
 // The first script named in SCRIPTS whose file is missing from the program
@@ -58,7 +104,9 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
 QString FindMissingScript(const ini::IniFile &definition);
 
 // Runs the lines of the sections sectionBase + 0 .. SCRIPTCOUNT - 1 as SQL on
-// the folder; a statement that fails is passed over.
+// the folder; a statement that fails is passed over. Inside a transaction,
+// statements that would end it or change attachments (BEGIN, COMMIT, END,
+// ROLLBACK, SAVEPOINT, RELEASE, ATTACH, DETACH) are passed over too.
 void RunStructureScripts(const ini::IniFile &structure, const QString &sectionBase,
                          const QString &dataFolder);
 

@@ -7,23 +7,210 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <time.h>
 
+#include <atomic>
 #include <vector>
 
 namespace ini {
 namespace {
 
+// One line: a view of the file's text as read, or of a written line's own
+// text (kept by the file object). Key and value are spans of the line. Small,
+// and no string per line: a large file loads fast.
 struct Line {
-    QString raw;    // as read (kept for comments and foreign lines)
-    QString key;    // empty for lines that are not key=value
-    QString value;  // trimmed, outer quotes dropped
+    const QChar *base = nullptr;
+    qint32 rawLen = 0;
+    qint32 keyFrom = 0;
+    qint32 keyLen = 0;  // 0: not a key=value line
+    qint32 valueFrom = 0;
+    qint32 valueLen = 0;  // trimmed, outer quotes dropped
+
+    QStringView raw() const { return QStringView(base, rawLen); }
+    bool isKey() const { return keyLen > 0; }
+    QStringView key() const { return raw().mid(keyFrom, keyLen); }
+    QStringView valueView() const { return raw().mid(valueFrom, valueLen); }
+    QString value() const { return valueView().toString(); }
+};
+
+// The profile functions drop one pair of matching quotes around a value.
+QStringView unquote(QStringView v) {
+    if (v.size() >= 2) {
+        const QChar f = v.front();
+        if ((f == u'"' || f == u'\'') && v.back() == f) return v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+void setValueSpan(Line &l, QStringView value) {
+    l.valueFrom = value.isEmpty() ? 0 : qint32(value.data() - l.base);
+    l.valueLen = qint32(value.size());
+}
+
+Line parseLine(QStringView raw) {
+    Line l;
+    l.base = raw.data();
+    l.rawLen = qint32(raw.size());
+    const QStringView t = raw.trimmed();
+    if (t.startsWith(u';')) return l;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0) return l;
+    const QStringView key = t.left(eq).trimmed();
+    l.keyFrom = qint32(key.data() - l.base);
+    l.keyLen = qint32(key.size());
+    setValueSpan(l, unquote(t.mid(eq + 1).trimmed()));
+    return l;
+}
+
+// The name of a section header line ("[name]"); false for other lines.
+bool sectionHeader(QStringView line, QStringView *name) {
+    const QStringView t = line.trimmed();
+    if (!t.startsWith(u'[')) return false;
+    const qsizetype close = t.indexOf(u']');
+    if (close <= 0) return false;
+    *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+// Each line of the text, without its line break.
+template <class F>
+void forEachLine(QStringView all, F f) {
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0) end = all.size();
+        QStringView raw = all.mid(from, end - from);
+        from = end + 1;
+        if (raw.endsWith(u'\r')) raw.chop(1);
+        f(raw);
+    }
+}
+
+// Positions of named items (lines, sections) by name without regard to case;
+// the first item of a name wins. Open addressing over the items' own names, so
+// neither adding nor finding copies a name; a slot keeps the name's hash, so a
+// probe compares names only when the hashes agree.
+class NameIndex {
+public:
+    template <class NameOf>
+    void rebuild(qsizetype count, NameOf nameOf) {
+        slots_.assign(capacityFor(count), Slot{});
+        used_ = 0;
+        for (qsizetype i = 0; i < count; ++i) add(i, nameOf);
+    }
+
+    void reserve(qsizetype count) {
+        if (capacityFor(count) > slots_.size()) grow(count);
+    }
+
+    template <class NameOf>
+    void add(qsizetype item, NameOf nameOf) {
+        const QStringView name = nameOf(item);
+        if (name.isEmpty()) return;
+        if ((used_ + 1) * 2 > qsizetype(slots_.size())) grow(used_ + 1);
+        const quint32 h = hash(name);
+        size_t s = h & (slots_.size() - 1);
+        for (; slots_[s].item >= 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == h && same(nameOf(slots_[s].item), name)) return;  // a repeat
+        slots_[s] = Slot{h, qint32(item)};
+        ++used_;
+    }
+
+    template <class NameOf>
+    qsizetype find(QStringView name, NameOf nameOf) const {
+        if (slots_.empty() || name.isEmpty()) return -1;
+        const quint32 h = hash(name);
+        for (size_t s = h & (slots_.size() - 1); slots_[s].item >= 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == h && same(nameOf(slots_[s].item), name)) return slots_[s].item;
+        return -1;
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        qint32 item = -1;
+    };
+
+    static size_t capacityFor(qsizetype count) {
+        size_t c = 16;
+        while (c < size_t(count) * 2) c *= 2;
+        return c;
+    }
+    void grow(qsizetype count) {
+        std::vector<Slot> old(capacityFor(count));
+        old.swap(slots_);
+        for (const Slot &o : old) {
+            if (o.item < 0) continue;
+            size_t s = o.hash & (slots_.size() - 1);
+            while (slots_[s].item >= 0) s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = o;
+        }
+    }
+    // Case folding per UTF-16 unit (letters outside the basic plane with a
+    // case of their own do not occur in these files); ASCII folded inline.
+    static quint32 hash(QStringView s) {
+        quint64 h = 1469598103934665603ull;
+        for (QChar c : s) {
+            char16_t u = c.unicode();
+            if (u < 128) {
+                if (u >= u'A' && u <= u'Z') u += 32;
+            } else {
+                u = c.toCaseFolded().unicode();
+            }
+            h = (h ^ u) * 1099511628211ull;
+        }
+        return quint32(h ^ (h >> 32));
+    }
+    static bool same(QStringView a, QStringView b) {
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
+    std::vector<Slot> slots_;
+    qsizetype used_ = 0;
 };
 
 struct Section {
     QString name;
     QString header;  // the line as read
     std::vector<Line> lines;
+    NameIndex keys;  // first line of each key
+
+    auto keyOf() const {
+        return [this](qsizetype i) { return lines[i].key(); };
+    }
+    void add(Line line) {
+        lines.push_back(std::move(line));
+        keys.add(qsizetype(lines.size()) - 1, keyOf());
+    }
+    void reindex() { keys.rebuild(qsizetype(lines.size()), keyOf()); }
+    Line *find(QStringView key) {
+        const qsizetype i = keys.find(key, keyOf());
+        return i < 0 ? nullptr : &lines[i];
+    }
+    // True for the line a look-up of its key finds (not a repeat).
+    bool isFirstOfKey(qsizetype i) const {
+        return lines[i].isKey() && keys.find(lines[i].key(), keyOf()) == i;
+    }
 };
+
+// UTF-16 code units from the given offset (an odd last byte is dropped).
+QString fromUtf16(const QByteArray &bytes, qsizetype from, bool bigEndian) {
+    const qsizetype n = (bytes.size() - from) / 2;
+    QString out(n, Qt::Uninitialized);
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + from;
+    QChar *o = out.data();
+    for (qsizetype i = 0; i < n; ++i, p += 2)
+        o[i] = bigEndian ? QChar(ushort(p[0] << 8 | p[1])) : QChar(ushort(p[1] << 8 | p[0]));
+    return out;
+}
+
+// The text of a file by its byte-order mark; *marked tells whether it had one.
+QString decode(const QByteArray &bytes, bool *marked) {
+    *marked = true;
+    if (bytes.startsWith("\xFF\xFE")) return fromUtf16(bytes, 2, false);
+    if (bytes.startsWith("\xFE\xFF")) return fromUtf16(bytes, 2, true);
+    *marked = bytes.startsWith("\xEF\xBB\xBF");
+    return text::decodeUtf8OrCp1257(bytes);  // drops a UTF-8 mark itself
+}
 
 // Identity of the file on disk, so a change by another writer is noticed.
 struct Stamp {
@@ -36,10 +223,10 @@ struct Stamp {
     }
 };
 
-Stamp stampOf(const QString &path) {
+Stamp stampOf(const QByteArray &path) {
     Stamp s;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(path.constData(), &st) == 0) {
         s.exists = true;
         s.ino = st.st_ino;
         s.size = st.st_size;
@@ -48,13 +235,15 @@ Stamp stampOf(const QString &path) {
     return s;
 }
 
-// The profile functions drop one pair of matching quotes around a value.
-QString unquote(const QString &v) {
-    if (v.size() >= 2) {
-        const QChar f = v.front();
-        if ((f == u'"' || f == u'\'') && v.back() == f) return v.mid(1, v.size() - 2);
-    }
-    return v;
+// Saves of INI files by this process: a reader looks at the disk again after
+// any of them.
+std::atomic<quint64> g_saves{0};
+
+// The coarse clock's tick (a few milliseconds), read without a system call.
+qint64 clockTick() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 QString oneLine(const QString &s) {
@@ -65,8 +254,8 @@ QString oneLine(const QString &s) {
     return r;
 }
 
-bool parseInteger(const QString &text, int *out) {
-    const QString t = text.trimmed();
+bool parseInteger(QStringView text, int *out) {
+    const QStringView t = text.trimmed();
     if (t.isEmpty()) return false;
     bool ok = false;
     int v = 0;
@@ -87,89 +276,127 @@ bool parseInteger(const QString &text, int *out) {
 
 struct IniFile::Impl {
     QString path;
+    QByteArray encodedPath;
+    // The disk is looked at again when the clock has ticked or this process
+    // saved an INI file since: each read sees changes of other processes
+    // older than a tick, without a system call per read of a large file.
+    qint64 checkedTick = -1;
+    quint64 checkedSaves = 0;
     bool readOk = true;
+    bool marked = false;  // the file began with a byte-order mark
     Stamp stamp;
+    QString text;                  // the file as read: its lines view it
+    std::vector<QString> written;  // texts of lines written since: lines view them
     std::vector<Line> preamble;  // lines before the first section
     std::vector<Section> sections;
+    NameIndex sectionIndex;  // first section of each name
+
+    auto nameOf() const {
+        return [this](qsizetype i) { return QStringView(sections[i].name); };
+    }
 
     void load() {
         preamble.clear();
         sections.clear();
+        sectionIndex.rebuild(0, nameOf());
+        text.clear();
+        written.clear();
         readOk = true;
-        stamp = stampOf(path);
+        marked = false;
+        checkedTick = clockTick();
+        checkedSaves = g_saves.load(std::memory_order_relaxed);
+        stamp = stampOf(encodedPath);
         if (!stamp.exists) return;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             readOk = false;
             return;
         }
-        const QString content = text::decodeUtf8OrCp1257(f.readAll());
-        const QStringList lines = content.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QString raw = lines.at(i);
-            if (raw.endsWith(u'\r')) raw.chop(1);
-            // The split leaves one empty piece after a final line break.
-            if (i == lines.size() - 1 && raw.isEmpty()) break;
-            const QString t = raw.trimmed();
-            if (t.startsWith(u'[')) {
-                const qsizetype close = t.indexOf(u']');
-                if (close > 0) {
-                    sections.push_back(Section{t.mid(1, close - 1).trimmed(), raw, {}});
-                    continue;
-                }
-            }
-            Line line{raw, {}, {}};
-            if (!t.startsWith(u';')) {
-                const qsizetype eq = t.indexOf(u'=');
-                if (eq > 0) {
-                    line.key = t.left(eq).trimmed();
-                    line.value = unquote(t.mid(eq + 1).trimmed());
-                }
-            }
-            if (sections.empty())
-                preamble.push_back(line);
+        text = decode(f.readAll(), &marked);
+        // The lines of each part are counted first, so that every list is
+        // allocated once at its size.
+        std::vector<qsizetype> counts{0};  // preamble, then each section
+        QStringView name;
+        forEachLine(text, [&](QStringView raw) {
+            if (sectionHeader(raw, &name))
+                counts.push_back(0);
             else
-                sections.back().lines.push_back(line);
-        }
+                ++counts.back();
+        });
+        preamble.reserve(counts[0]);
+        sections.reserve(counts.size() - 1);
+        forEachLine(text, [&](QStringView raw) {
+            if (sectionHeader(raw, &name)) {
+                Section &s = addSection(name.toString(), raw.toString());
+                s.lines.reserve(counts[sections.size()]);
+                s.keys.reserve(qsizetype(counts[sections.size()]));
+            } else if (sections.empty()) {
+                preamble.push_back(parseLine(raw));
+            } else {
+                sections.back().add(parseLine(raw));
+            }
+        });
+    }
+
+    // A line the program writes: the key as given, the value without trimming.
+    Line writtenLine(const QString &key, const QString &value) {
+        written.push_back(key + u'=' + value);
+        Line l;
+        l.base = written.back().constData();  // stays put while the string lives
+        l.rawLen = qint32(written.back().size());
+        l.keyLen = qint32(key.size());
+        setValueSpan(l, unquote(l.raw().mid(key.size() + 1)));
+        return l;
+    }
+
+    Section &addSection(const QString &name, const QString &header) {
+        sections.push_back(Section{name, header, {}, {}});
+        sectionIndex.add(qsizetype(sections.size()) - 1, nameOf());
+        return sections.back();
     }
 
     void refreshIfChanged() {
-        if (!(stampOf(path) == stamp)) load();
+        const qint64 tick = clockTick();
+        const quint64 saves = g_saves.load(std::memory_order_relaxed);
+        if (tick == checkedTick && saves == checkedSaves) return;
+        checkedTick = tick;
+        checkedSaves = saves;
+        if (!(stampOf(encodedPath) == stamp)) load();
     }
 
+    // The first section of the name (a repeated section is not read).
     Section *findSection(const QString &name) {
-        for (auto &s : sections)
-            if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-        return nullptr;
+        const qsizetype i = sectionIndex.find(name, nameOf());
+        return i < 0 ? nullptr : &sections[i];
     }
 
-    static Line *findKey(Section *s, const QString &key) {
-        if (!s) return nullptr;
-        for (auto &l : s->lines)
-            if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0) return &l;
-        return nullptr;
-    }
+    static Line *findKey(Section *s, const QString &key) { return s ? s->find(key) : nullptr; }
 
     void save() {
         QString out;
-        auto put = [&out](const QString &l) {
+        auto put = [&out](QStringView l) {
             out += l;
             out += u'\n';
         };
-        for (const auto &l : preamble) put(l.raw);
+        for (const auto &l : preamble) put(l.raw());
         for (const auto &s : sections) {
             put(s.header);
-            for (const auto &l : s.lines) put(l.raw);
+            for (const auto &l : s.lines) put(l.raw());
         }
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly)) return;
+        // A file that named its encoding keeps a mark (now UTF-8's).
+        if (marked) f.write("\xEF\xBB\xBF");
         f.write(out.toUtf8());
-        if (f.commit()) stamp = stampOf(path);
+        if (!f.commit()) return;
+        stamp = stampOf(encodedPath);
+        checkedSaves = ++g_saves;
     }
 };
 
 IniFile::IniFile(const QString &path) : d(std::make_unique<Impl>()) {
     d->path = path;
+    d->encodedPath = QFile::encodeName(path);
     d->load();
 }
 
@@ -187,12 +414,14 @@ bool IniFile::readOk() const {
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const {
     d->refreshIfChanged();
     const Line *l = Impl::findKey(d->findSection(section), key);
-    return l ? l->value : def;
+    return l ? l->value() : def;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const {
+    d->refreshIfChanged();
+    const Line *l = Impl::findKey(d->findSection(section), key);
     int v = def;
-    if (!parseInteger(readString(section, key), &v)) return def;
+    if (!l || !parseInteger(l->valueView(), &v)) return def;
     return v;
 }
 
@@ -213,12 +442,19 @@ bool IniFile::sectionExists(const QString &section) const {
 QStringList IniFile::sections() const {
     d->refreshIfChanged();
     QStringList out;
-    for (const auto &s : d->sections) {
-        bool seen = false;
-        for (const auto &o : out)
-            if (o.compare(s.name, Qt::CaseInsensitive) == 0) seen = true;
-        if (!seen) out << s.name;
-    }
+    for (const Section &s : d->sections)
+        if (d->findSection(s.name) == &s) out << s.name;
+    return out;
+}
+
+QList<IniFile::Entry> IniFile::entries(const QString &section) const {
+    d->refreshIfChanged();
+    QList<Entry> out;
+    const Section *s = d->findSection(section);
+    if (!s) return out;
+    out.reserve(qsizetype(s->lines.size()));
+    for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i)
+        if (s->isFirstOfKey(i)) out.append(Entry{s->lines[i].key().toString(), s->lines[i].value()});
     return out;
 }
 
@@ -227,16 +463,26 @@ QStringList IniFile::keys(const QString &section) const {
     QStringList out;
     const Section *s = d->findSection(section);
     if (!s) return out;
-    for (const auto &l : s->lines) {
-        if (l.key.isEmpty()) continue;
-        if (!out.contains(l.key, Qt::CaseInsensitive)) out << l.key;
-    }
+    out.reserve(qsizetype(s->lines.size()));
+    for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i)
+        if (s->isFirstOfKey(i)) out.append(s->lines[i].key().toString());
     return out;
 }
 
 QStringList IniFile::sectionLines(const QString &section) const {
+    d->refreshIfChanged();
     QStringList out;
-    for (const QString &k : keys(section)) out << k + u'=' + readString(section, k);
+    const Section *s = d->findSection(section);
+    if (!s) return out;
+    out.reserve(qsizetype(s->lines.size()));
+    for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i) {
+        if (!s->isFirstOfKey(i)) continue;
+        const Line &l = s->lines[i];
+        QString line;
+        line.reserve(l.keyLen + 1 + l.valueLen);
+        line.append(l.key()).append(u'=').append(l.valueView());
+        out.append(std::move(line));
+    }
     return out;
 }
 
@@ -245,19 +491,19 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!d->readOk) return;  // never replace a file we could not read
     const QString v = oneLine(value);
     Section *s = d->findSection(section);
-    if (!s) {
-        d->sections.push_back(Section{section, u'[' + section + u']', {}});
-        s = &d->sections.back();
-    }
-    const QString stored = key + u'=' + v;
+    if (!s) s = &d->addSection(section, u'[' + section + u']');
     if (Line *l = Impl::findKey(s, key)) {
-        l->raw = l->key + u'=' + v;  // the key keeps its spelling
-        l->value = unquote(v);
+        *l = d->writtenLine(l->key().toString(), v);  // the key keeps its spelling
     } else {
         // New keys go after the last key line, before trailing blank lines.
         auto pos = s->lines.end();
-        while (pos != s->lines.begin() && (pos - 1)->raw.trimmed().isEmpty()) --pos;
-        s->lines.insert(pos, Line{stored, key, unquote(v)});
+        while (pos != s->lines.begin() && (pos - 1)->raw().trimmed().isEmpty()) --pos;
+        if (pos == s->lines.end()) {
+            s->add(d->writtenLine(key, v));
+        } else {
+            s->lines.insert(pos, d->writtenLine(key, v));
+            s->reindex();  // the lines after it moved
+        }
     }
     d->save();
 }
@@ -275,26 +521,23 @@ void IniFile::deleteKey(const QString &section, const QString &key) {
     if (!d->readOk) return;
     Section *s = d->findSection(section);
     if (!s) return;
-    bool changed = false;
-    for (auto it = s->lines.begin(); it != s->lines.end();) {
-        if (!it->key.isEmpty() && it->key.compare(key, Qt::CaseInsensitive) == 0) {
-            it = s->lines.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
-    if (changed) d->save();
+    const auto removed = std::erase_if(s->lines, [&](const Line &l) {
+        return l.isKey() && l.key().compare(key, Qt::CaseInsensitive) == 0;
+    });
+    if (removed == 0) return;
+    s->reindex();
+    d->save();
 }
 
 void IniFile::eraseSection(const QString &section) {
     d->load();
     if (!d->readOk) return;
-    const auto before = d->sections.size();
-    std::erase_if(d->sections, [&](const Section &s) {
+    const auto removed = std::erase_if(d->sections, [&](const Section &s) {
         return s.name.compare(section, Qt::CaseInsensitive) == 0;
     });
-    if (d->sections.size() != before) d->save();
+    if (removed == 0) return;
+    d->sectionIndex.rebuild(qsizetype(d->sections.size()), d->nameOf());
+    d->save();
 }
 
 void IniFile::reload() { d->load(); }

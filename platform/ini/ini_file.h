@@ -1,7 +1,12 @@
 // INI files with the semantics of the old Windows profile functions: sections
 // and keys matched without regard to case, order kept, a missing file reads as
-// empty, booleans as integers. Files are read as UTF-8, or as Windows-1257 when
-// they are not valid UTF-8; they are written as UTF-8.
+// empty, booleans as integers. A byte-order mark decides the encoding (UTF-8,
+// UTF-16 LE or BE); without one a file is read as UTF-8, or as Windows-1257
+// when it is not valid UTF-8. Files are written as UTF-8 (with a UTF-8 mark
+// when the file had a mark). Look-ups by section and key are hashed, so large
+// sections read in linear time. Reads see the file on disk: it is looked at
+// again after any INI write of this process, else once per clock tick (a few
+// milliseconds).
 #pragma once
 
 #include <QString>
@@ -34,6 +39,13 @@ public:
     QStringList keys(const QString &section) const;
     // "key=value" lines of a section, in file order.
     QStringList sectionLines(const QString &section) const;
+    // The keys of a section with their values, in file order; a repeated key
+    // once, with the value of its first line (the one readString gives).
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    QList<Entry> entries(const QString &section) const;
 
     // Writes go to the file at once (as the profile functions did).
     void writeString(const QString &section, const QString &key, const QString &value);

@@ -10,6 +10,8 @@
 #include "support/company_fixture.h"
 #include "temp_program_folder.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,6 +285,177 @@ TEST(DatabaseCreation, FailureLeavesNothing) {
     }
 }
 
+// The shipped file of the program folder with one marker (found exactly once)
+// replaced, or the file cut right after it.
+void spoil(const TempProgramFolder &program, const char *file, const QByteArray &marker,
+           const QByteArray &replacement) {
+    const QByteArray text = program.read(file);
+    ASSERT_EQ(text.count(marker), 1) << file << ": " << marker.toStdString();
+    QByteArray out = text;
+    program.write(file, out.replace(marker, replacement));
+}
+
+void cutAfter(const TempProgramFolder &program, const char *file, const QByteArray &marker) {
+    const QByteArray text = program.read(file);
+    ASSERT_EQ(text.count(marker), 1) << file << ": " << marker.toStdString();
+    program.write(file, text.left(text.indexOf(marker) + marker.size()));
+}
+
+// A definition cut short or garbled is refused with a message naming the table
+// (or section) and key, at once however large its counts, and nothing is made.
+TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
+    struct Case {
+        const char *name;
+        std::function<void(const TempProgramFolder &)> damage;
+        const char *message;
+    };
+    const char *ddf = "update32.ddf";
+    const QString table = "Duomenų struktūros faile sugadintas failo \"%1\" aprašymas (%2).";
+    auto damagedTable = [&](const char *t, const char *key) {
+        return table.arg(t, key).toStdString();
+    };
+    const std::string messages[] = {
+        damagedTable("valiuta.db", "FIELD2147483647"),
+        damagedTable("pastmok.db", "SECONDARY2147483646"),
+        "Duomenų struktūros faile \"update32.ddf\" sugadintas skyrius \"FILES\" (FILESCOUNT).",
+        "Duomenų struktūros faile sugadintas skyrius \"DEFAULTRECORDS\" (LINE2147483647).",
+        damagedTable("pastmok.db", "SECONDARY01"),
+        damagedTable("pastmok.db", "FIELDSCOUNT"),
+        damagedTable("valiuta.db", "FIELD06"),
+        damagedTable("valiuta.db", "FIELD03"),
+        damagedTable("valiuta.db", "FIELD03"),
+        damagedTable("valiuta.db", "FIELD03"),
+        damagedTable("valiuta.db", "SECONDARY01"),
+        damagedTable("valiuta.db", "INDEXCOUNT"),
+        "Duomenų struktūros faile \"gamyba32.ddf\" sugadintas skyrius \"FILES\" (FILESCOUNT).",
+    };
+    const Case cases[] = {
+        {"FIELDSCOUNT far beyond the fields",
+         [&](auto &p) { spoil(p, ddf, "[valiuta.db]\nFIELDSCOUNT=5", "[valiuta.db]\nFIELDSCOUNT=2147483647"); },
+         messages[0].c_str()},
+        {"INDEXCOUNT far beyond the indexes",
+         [&](auto &p) { spoil(p, ddf, "INDEXCOUNT=2\nPRIMARY=Pozymis", "INDEXCOUNT=2147483647\nPRIMARY=Pozymis"); },
+         messages[1].c_str()},
+        {"FILESCOUNT far beyond the entries",
+         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=71", "FILESCOUNT=2147483647"); }, messages[2].c_str()},
+        {"LINECOUNT far beyond the lines",
+         [&](auto &p) { spoil(p, ddf, "[DEFAULTRECORDS]\nLINECOUNT=1", "[DEFAULTRECORDS]\nLINECOUNT=2147483647"); },
+         messages[3].c_str()},
+        {"cut inside an index line", [&](auto &p) { cutAfter(p, ddf, "PRIMARY=Pozymis;Ko"); },
+         messages[4].c_str()},
+        {"cut inside a table's last index line: the next table has no section",
+         [&](auto &p) { cutAfter(p, ddf, "FIELD07=DBPav,A,30,0\nINDEXCOUNT=1\nPRIMARY=Ko"); },
+         messages[5].c_str()},
+        {"count one larger than the fields there",
+         [&](auto &p) { spoil(p, ddf, "[valiuta.db]\nFIELDSCOUNT=5", "[valiuta.db]\nFIELDSCOUNT=6"); },
+         messages[6].c_str()},
+        {"field line without commas",
+         [&](auto &p) { spoil(p, ddf, "FIELD03=Zenklas,A,3,0", "FIELD03=Zenklas A 3 0"); }, messages[7].c_str()},
+        {"field line a piece short",
+         [&](auto &p) { spoil(p, ddf, "FIELD03=Zenklas,A,3,0", "FIELD03=Zenklas,A,3"); }, messages[8].c_str()},
+        {"field size no number",
+         [&](auto &p) { spoil(p, ddf, "FIELD03=Zenklas,A,3,0", "FIELD03=Zenklas,A,x,0"); }, messages[9].c_str()},
+        {"secondary index without its fields",
+         [&](auto &p) { spoil(p, ddf, "SECONDARY01=Zenklas,Zenklas", "SECONDARY01=Zenklas"); },
+         messages[10].c_str()},
+        {"INDEXCOUNT no number",
+         [&](auto &p) { spoil(p, ddf, "FIELD05=Kursas,N,0,0\nINDEXCOUNT=2", "FIELD05=Kursas,N,0,0\nINDEXCOUNT="); },
+         messages[11].c_str()},
+        {"script announcing more entries than it has",
+         [&](auto &p) { spoil(p, "gamyba32.ddf", "FILESCOUNT=1", "FILESCOUNT=3"); }, messages[12].c_str()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder program;
+        ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+        c.damage(program);
+        core::setPasswordHashIterations(1000);
+        core::ScriptedPrompter prompter;
+        core::ScopedPrompter scoped(&prompter);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"));
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(prompter.texts(), QStringList{QString::fromStdString(c.message)});
+        EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
+        EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
+        EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+    }
+}
+
+// What the format allows stays allowed: an announced entry that is missing or
+// written as "ERROR" is passed over, as is a script line that would end the
+// creation's transaction.
+TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
+    struct Case {
+        const char *name;
+        std::function<void(const TempProgramFolder &)> change;
+        const char *absentTable;  // not made; empty: every table made
+    };
+    const char *ddf = "update32.ddf";
+    const Case cases[] = {
+        {"the last FILES entry missing",
+         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=71", "FILESCOUNT=72"); }, ""},
+        {"an entry written as ERROR",
+         [&](auto &p) { spoil(p, ddf, "FILE71=FiltravimasDetal.DB", "FILE71=ERROR"); },
+         "FiltravimasDetal.DB"},
+        {"transaction statements among the default records",
+         [&](auto &p) {
+             const QByteArray insert = "LINE01=INSERT INTO valiuta";
+             spoil(p, ddf, "LINECOUNT=1\n" + insert,
+                   "LINECOUNT=4\nLINE01=ROLLBACK\nLINE02=COMMIT\nLINE03=begin transaction\nLINE04" +
+                       insert.mid(6));
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder program;
+        ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+        c.change(program);
+        core::setPasswordHashIterations(1000);
+        core::ScriptedPrompter prompter;
+        core::ScopedPrompter scoped(&prompter);
+        ASSERT_TRUE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"));
+        EXPECT_EQ(prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
+        const QString data = program.file("Imone");
+        EXPECT_EQ(db::Folder::tableExists(data, "FiltravimasDetal.DB"), !*c.absentTable);
+        db::Table valiuta(data, "valiuta.db");
+        valiuta.open();
+        EXPECT_TRUE(valiuta.findKey({0}));
+        valiuta.close();
+        db::Folder::release(data);
+    }
+}
+
+// Everything from the first table to the default forms is one transaction:
+// a failure at the very end rolls it all back.
+TEST(DatabaseCreation, RunsInOneTransaction) {
+    TempProgramFolder program;
+    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
+    core::setPasswordHashIterations(1000);
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    bool inTransaction = false;
+    qint64 users = 0;
+    maintenance::setAppendDefaultDocumentForms([&](const QString &folder) {
+        inTransaction = db::inTransaction();
+        db::Table t(folder, "Secure.db");
+        t.open();
+        users = t.recordCount();
+        t.close();
+        throw db::DbError(db::ErrorCode::IoError, "disk gone");
+    });
+    EXPECT_THROW(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"), db::DbError);
+    maintenance::setAppendDefaultDocumentForms(nullptr);
+    EXPECT_TRUE(inTransaction);
+    EXPECT_EQ(users, 2);
+    EXPECT_FALSE(db::inTransaction());
+    EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
+    EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
 // A folder that already holds something is never built into, nor an existing
 // .pdb overwritten.
 TEST(DatabaseCreation, RefusesAnExistingDatabase) {
@@ -319,6 +492,34 @@ TEST(DatabaseCreation, UnknownFieldTypeIsReportedAndLeftOut) {
     const ini::IniFile other(program.file("s.ddf"));
     maintenance::CreateTableFromDefinition(folder.path(), "t.db", "t.db", other);
     EXPECT_EQ(prompter.texts().size(), 1);
+    db::Folder::release(folder.path());
+}
+
+// The builders used one table at a time (by the update too) refuse a damaged
+// section themselves and make nothing of it.
+TEST(DatabaseCreation, BuildersRefuseADamagedSection) {
+    TempProgramFolder program;
+    program.write("s.ddf", "[t.db]\nFIELDSCOUNT=3\nFIELD01=A,I,0,1\nFIELD02=B,A,10,0\n"
+                           "[u.db]\nFIELDSCOUNT=2\nFIELD01=A,I,0,1\nFIELD02=B,A,10,0\n"
+                           "INDEXCOUNT=3\nPRIMARY=A\nSECONDARY01=ByB,B\n");
+    QTemporaryDir folder;
+    const ini::IniFile structure(program.file("s.ddf"));
+    try {
+        maintenance::CreateTableFromDefinition(folder.path(), "t.db", "t.db", structure);
+        ADD_FAILURE() << "a field list cut short was taken";
+    } catch (const maintenance::DamagedStructureError &e) {
+        EXPECT_EQ(e.text(), "Duomenų struktūros faile sugadintas failo \"t.db\" aprašymas (FIELD03).");
+    }
+    EXPECT_FALSE(db::Folder::tableExists(folder.path(), "t.db"));
+
+    maintenance::CreateTableFromDefinition(folder.path(), "u.db", "u.db", structure);
+    try {
+        maintenance::CreateTableIndexes(folder.path(), "u.db", "u.db", structure);
+        ADD_FAILURE() << "an index list cut short was taken";
+    } catch (const maintenance::DamagedStructureError &e) {
+        EXPECT_EQ(e.text(), "Duomenų struktūros faile sugadintas failo \"u.db\" aprašymas (SECONDARY02).");
+    }
+    EXPECT_TRUE(db::Folder::tableDef(folder.path(), "u.db").indexes.isEmpty());
     db::Folder::release(folder.path());
 }
 
@@ -443,6 +644,29 @@ TEST_F(CompanyFixture, RebuildIndexesRestoresEveryIndexAndFamilies) {
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.size(), 2);
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "param.db").indexes.size(), 1);
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "fin_rod1.db").indexes.size(), 2);
+    EXPECT_FALSE(QFile::exists(core::programFile("Update32.ddf_")));
+}
+
+// A definition cut short is refused before any index is dropped.
+TEST_F(CompanyFixture, DamagedDefinitionStopsTheRebuildBeforeAnyIndexGoes) {
+    maintenance::setBusyTableCheckOff(false);
+    const QString ddf = core::programFile("update32.ddf");
+    QFile f(ddf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    f.close();
+    const QByteArray marker = "PRIMARY=Pozymis;Ko";
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.left(text.indexOf(marker) + marker.size()));
+    f.close();
+
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    EXPECT_FALSE(maintenance::RebuildIndexes(dataFolder(), nullptr));
+    EXPECT_EQ(prompter.texts(), QStringList{"Duomenų struktūros faile sugadintas failo "
+                                            "\"pastmok.db\" aprašymas (SECONDARY01)."});
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.size(), 2);
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "param.db").indexes.size(), 1);
     EXPECT_FALSE(QFile::exists(core::programFile("Update32.ddf_")));
 }
 

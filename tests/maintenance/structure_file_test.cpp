@@ -5,6 +5,8 @@
 #include "platform/ini/ini_file.h"
 #include "temp_program_folder.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,18 +145,21 @@ TEST(StructureFile, ParseFieldDefinition) {
         db::FieldType type;
         int size;
         bool required;
+        bool wellFormed;  // four pieces, size and flag numbers
     };
     using T = db::FieldType;
     const Case cases[] = {
-        {"IMPAV,A,100,0", "IMPAV", true, T::Alpha, 100, false},
-        {" Kodas , I , 0 , 1 ", "Kodas", true, T::Integer, 0, true},
-        {"Suma,$,0,2", "Suma", true, T::Money, 0, false},       // required only when 1
-        {"Laikas,@,0,1,x", "Laikas", true, T::DateTime, 0, false},  // rest "1,x" is no number
-        {"Txt,A,abc,1", "Txt", true, T::Alpha, 0, true},         // size not a number: 0
-        {"Nr,+", "Nr", true, T::AutoInc, 0, false},
-        {"Flag,Logical,0,0", "Flag", true, T::Logical, 0, false},  // first letter counts
-        {"Bad,Q,10,0", "Bad", false, T::Alpha, 10, false},        // unknown letter
-        {"Empty,,10,1", "Empty", false, T::Alpha, 10, true},
+        {"IMPAV,A,100,0", "IMPAV", true, T::Alpha, 100, false, true},
+        {" Kodas , I , 0 , 1 ", "Kodas", true, T::Integer, 0, true, true},
+        {"Suma,$,0,2", "Suma", true, T::Money, 0, false, true},       // required only when 1
+        {"Laikas,@,0,1,x", "Laikas", true, T::DateTime, 0, false, false},  // rest "1,x" is no number
+        {"Txt,A,abc,1", "Txt", true, T::Alpha, 0, true, false},         // size not a number: 0
+        {"Nr,+", "Nr", true, T::AutoInc, 0, false, false},
+        {"Flag,Logical,0,0", "Flag", true, T::Logical, 0, false, true},  // first letter counts
+        {"Bad,Q,10,0", "Bad", false, T::Alpha, 10, false, true},        // unknown letter
+        {"Empty,,10,1", "Empty", false, T::Alpha, 10, true, true},
+        {",A,10,0", "", true, T::Alpha, 10, false, false},
+        {"Cut,A,10,", "Cut", true, T::Alpha, 10, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,6 +169,7 @@ TEST(StructureFile, ParseFieldDefinition) {
         if (c.known) EXPECT_EQ(f.type, c.type);
         EXPECT_EQ(f.size, c.size);
         EXPECT_EQ(f.required, c.required);
+        EXPECT_EQ(f.wellFormed, c.wellFormed);
     }
 }
 
@@ -224,6 +230,67 @@ TEST(StructureFile, RunStructureScriptsOnTheGivenFolder) {
         EXPECT_EQ(held.recordCount(), 0);
     }
     db::Folder::release(other.path());
+    db::Folder::release(target.path());
+}
+
+// Numbered keys are found by the spelling TwoDigitNumber gives, in number
+// order, whatever the count announces.
+TEST(StructureFile, NumberedValuesTakeOnlyTheKeysThere) {
+    TempProgramFolder program;
+    program.write("n.ini",
+                  "[S]\nFIELD10=ten\nfield02=two\nFIELD1=not 1\nFIELD010=not 10\nFIELD00=zero\n"
+                  "FIELD03=three\nFIELD03=repeat\nFIELDSCOUNT=9\nFIELD100=hundred\nFIELD9999999999=big\n");
+    const ini::IniFile file(program.file("n.ini"));
+    struct Case {
+        int count;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {-5, {}},
+        {3, {"2=two", "3=three"}},
+        {10, {"2=two", "3=three", "10=ten"}},
+        {2147483647, {"2=two", "3=three", "10=ten", "100=hundred"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        QStringList got;
+        for (const maintenance::NumberedValue &v :
+             maintenance::NumberedValues(file, "s", "Field", c.count))
+            got << QString::number(v.number) + "=" + v.value;
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Counts far beyond the sections and lines there cost nothing: only what is
+// there runs, in script order.
+TEST(StructureFile, RunStructureScriptsIsBoundedByWhatIsThere) {
+    TempProgramFolder program;
+    program.write("m.ddf_",
+                  "[DEFAULTRECORDS7]\nLINECOUNT=2147483647\nLINE02=UPDATE x SET A = A * 10\n"
+                  "[DEFAULTRECORDS0]\nLINECOUNT=2147483647\nLINE01=INSERT INTO x (A) VALUES (1)\n"
+                  "[DEFAULTRECORDS01]\nLINECOUNT=1\nLINE01=DELETE FROM x\n"
+                  "[SCRIPTCOUNT]\nSCRIPTCOUNT=2147483647\n");
+    QTemporaryDir target;
+    db::TableDef def;
+    db::FieldDef f;
+    f.name = "A";
+    f.type = db::FieldType::Integer;
+    def.fields << f;
+    db::Folder::createTable(target.path(), "x.db", def);
+    const ini::IniFile merged(program.file("m.ddf_"));
+    QElapsedTimer timer;
+    timer.start();
+    maintenance::RunStructureScripts(merged, "DEFAULTRECORDS", target.path());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(maintenance::RecordSections(merged, "DEFAULTRECORDS"),
+              QStringList({"DEFAULTRECORDS0", "DEFAULTRECORDS7"}));
+    {
+        db::Table t(target.path(), "x.db");
+        t.open();
+        ASSERT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.fieldByPos(0).asInteger(), 10);
+    }
     db::Folder::release(target.path());
 }
 

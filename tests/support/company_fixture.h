@@ -1,5 +1,6 @@
-// A fresh company database in a temporary folder, created from the shipped
-// structure definition exactly as the program creates one.
+// A fresh company database in a temporary folder: a copy of one created once
+// per test program from the shipped structure definition, exactly as the
+// program creates one.
 #pragma once
 
 #include <QString>
@@ -12,8 +13,9 @@
 namespace testsupport {
 
 // Makes a temporary program folder holding the shipped data files, points the
-// program folder at it, and creates the company database "Imone.pdb" with its
-// data folder "Imone" there. Restores the program folder when destroyed.
+// program folder at it, and puts the company database "Imone.pdb" with its
+// data folder "Imone" there (copied from the one made at first use). Restores
+// the program folder when destroyed.
 class CompanyDatabase {
 public:
     explicit CompanyDatabase(const QString &baseName = QStringLiteral("Imone"));

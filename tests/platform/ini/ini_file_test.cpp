@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +144,116 @@ TEST_F(IniFileTest, AnUnreadableFileIsNeverReplaced) {
     ini.writeString("S", "other", "2");
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(bytes(), QByteArray("[S]\nkeep=1\n"));
+}
+
+// The byte-order mark decides the encoding; without one UTF-8 is tried, then
+// Windows-1257. A file read in any of them is written back as UTF-8.
+TEST_F(IniFileTest, ReadsEveryEncodingAndWritesUtf8) {
+    const QString text = QStringLiteral("[Žinutės]\r\nAntraštė=Dėmesio\r\nKita=Ąžuolas\r\n");
+    auto utf16 = [&](bool bigEndian) {
+        QByteArray b = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            b.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+        }
+        return b;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool marked;  // written back with a UTF-8 mark
+    };
+    const Case cases[] = {
+        {"UTF-8", text.toUtf8(), false},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + text.toUtf8(), true},
+        {"UTF-16 LE", utf16(false), true},
+        {"UTF-16 BE", utf16(true), true},
+        {"Windows-1257", text::toCp1257(text), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.bytes);
+        ini::IniFile ini(path());
+        EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("Žinutės")});
+        EXPECT_EQ(ini.readString(QStringLiteral("ŽINUTĖS"), QStringLiteral("antraštė")),
+                  QStringLiteral("Dėmesio"));
+        EXPECT_EQ(ini.readString(QStringLiteral("Žinutės"), "Kita"), QStringLiteral("Ąžuolas"));
+
+        ini.writeString(QStringLiteral("Žinutės"), "Nauja", QStringLiteral("Šaltinis"));
+        const QByteArray written = bytes();
+        EXPECT_TRUE(text::isValidUtf8(written));
+        EXPECT_EQ(written.startsWith("\xEF\xBB\xBF"), c.marked);
+        ini::IniFile again(path());
+        EXPECT_EQ(again.keys(QStringLiteral("žinutės")), (QStringList{QStringLiteral("Antraštė"), "Kita", "Nauja"}));
+        EXPECT_EQ(again.readString(QStringLiteral("Žinutės"), "Kita"), QStringLiteral("Ąžuolas"));
+        EXPECT_EQ(again.readString(QStringLiteral("Žinutės"), "Nauja"), QStringLiteral("Šaltinis"));
+    }
+}
+
+// CPU time of this thread: what the work costs, however busy the machine.
+qint64 cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Look-ups are hashed: a section of 200,000 keys loads and is read key by key
+// in well under a second (a scan per look-up took minutes).
+TEST_F(IniFileTest, LargeSectionReadsInLinearTime) {
+    const int count = 200000;
+    QByteArray content = "[Big]\n";
+    content.reserve(count * 24);
+    QStringList names;  // looked up in other letter case, last first
+    names.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        content += "Key" + QByteArray::number(n) + "=" + QByteArray::number(n) + '\n';
+        names.prepend("KEY" + QString::number(n));
+    }
+    content += "key7=repeat is not read\n[After]\nx=1\n";
+    put(content);
+
+    const qint64 start = cpuMs();
+    ini::IniFile ini(path());
+    const QString big = "BIG";
+    qint64 sum = 0;
+    for (const QString &name : names) sum += ini.readInteger(big, name, -1);
+    const qint64 ms = cpuMs() - start;
+    const QStringList keys = ini.keys("big");
+
+    EXPECT_EQ(sum, qint64(count) * (count - 1) / 2);
+    ASSERT_EQ(keys.size(), count);  // the repeated key once
+    EXPECT_EQ(keys.first(), "Key0");
+    EXPECT_EQ(keys.last(), "Key199999");
+    const QList<ini::IniFile::Entry> entries = ini.entries("Big");
+    ASSERT_EQ(entries.size(), count);
+    EXPECT_EQ(entries.at(7).value, "7");
+    EXPECT_EQ(ini.sectionLines("Big").at(7), "Key7=7");
+    EXPECT_FALSE(ini.valueExists("Big", "Key200000"));
+    EXPECT_EQ(ini.readInteger("after", "X", 0), 1);
+    EXPECT_LT(ms, 1000) << "reading took " << ms << " ms";
+}
+
+// The first of a repeated section or key is the one read; writes and deletes
+// keep the look-ups right for the lines that moved.
+TEST_F(IniFileTest, RepeatsAndEditsKeepTheLookUpsRight) {
+    put("[A]\nx=1\ny=2\nX=3\n\n[B]\nz=1\n[a]\nx=9\nw=5\n");
+    ini::IniFile ini(path());
+    EXPECT_EQ(ini.readString("a", "x"), "1");
+    EXPECT_FALSE(ini.valueExists("A", "w"));  // in the repeated section
+    EXPECT_EQ(ini.sections(), QStringList({"A", "B"}));
+    EXPECT_EQ(ini.sectionLines("A"), QStringList({"x=1", "y=2"}));
+
+    ini.writeString("A", "new", "n");  // goes before the blank line
+    ini.deleteKey("A", "X");            // both x lines
+    EXPECT_EQ(ini.readString("A", "x", "none"), "none");
+    EXPECT_EQ(ini.readString("A", "Y"), "2");
+    EXPECT_EQ(ini.readString("A", "new"), "n");
+    EXPECT_EQ(ini.keys("A"), QStringList({"y", "new"}));
+    ini.eraseSection("b");
+    EXPECT_EQ(ini.readString("A", "new"), "n");
+    EXPECT_EQ(ini.readString("a", "w", "none"), "none");
+    EXPECT_EQ(ini.sections(), QStringList({"A"}));
+    EXPECT_EQ(bytes(), QByteArray("[A]\ny=2\nnew=n\n\n[a]\nx=9\nw=5\n"));
 }
 
 }  // namespace
