@@ -1,7 +1,7 @@
 #include "company_fixture.h"
 
 #include "core/app_paths.h"
-#include "core/database_open.h"
+#include "core/record_helpers.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "maintenance/database_creation.h"
@@ -132,7 +132,7 @@ CompanyDatabase::CompanyDatabase(const QString &baseName) {
     core::setPasswordHashIterations(1000);
     // As the program stands after creating a database: its index rebuild
     // closed the cached look-up tables and left the busy-table check off.
-    if (const auto &close = core::databaseOpenHooks().closeCachedLookupTables) close();
+    core::CloseCachedLookupTables();
     maintenance::setBusyTableCheckOff(true);
     valid_ = true;
 }
