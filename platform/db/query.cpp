@@ -1,5 +1,5 @@
 // SQL with bound parameters over the attached folders, read like a cursor.
-#include "platform/db/db_internal.h"
+#include "platform/db/rows.h"
 
 #include <cmath>
 
@@ -7,11 +7,34 @@ namespace db {
 
 using namespace detail;
 
+namespace {
+
+// A result is read whole at exec(): up to this much stays in memory, the
+// rest goes to a table of the session's private store and comes back in
+// chunks.
+constexpr size_t kHeadBytes = 8u << 20;
+constexpr int kChunkRows = 2048;
+
+[[noreturn]] void spillFailed(sqlite3 *db) {
+    fail(ErrorCode::IoError,
+         QStringLiteral("Cannot keep a query result: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+}  // namespace
+
 struct Query::Impl : CursorWatch {
     std::vector<std::unique_ptr<FolderUse>> folders;
     sqlite3_stmt *st = nullptr;
     QByteArray sql;
+
+    // The result: the first rows in head, the rest in the spill table, of
+    // which chunk holds the rows being read.
+    Page head, chunk;
+    bool inHead = true;
+    int pos = 0;
     bool hasRow = false;
+    QByteArray spillName;  // empty: all rows are in head
+    qint64 spillRead = 0;  // rows of the spill table read into chunks so far
 
     ~Impl() override { finish(); }
 
@@ -24,11 +47,24 @@ struct Query::Impl : CursorWatch {
             Session::get().unwatch(this);
     }
 
+    void clearResult() {
+        head.clear();
+        chunk.clear();
+        inHead = true;
+        pos = 0;
+        hasRow = false;
+        spillRead = 0;
+        if (!spillName.isEmpty() && Session::active())
+            sqlite3_exec(Session::get().spillDb(), ("DROP TABLE IF EXISTS " + spillName).constData(),
+                         nullptr, nullptr, nullptr);
+        spillName.clear();
+    }
+
     void finish() {
+        clearResult();
         if (st)
             sqlite3_finalize(st);
         st = nullptr;
-        hasRow = false;
     }
 
     void needStmt() const {
@@ -46,18 +82,113 @@ struct Query::Impl : CursorWatch {
         fail(ErrorCode::NoSuchField, QStringLiteral("The query has no column %1").arg(name));
     }
 
-    bool step() {
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            hasRow = true;
-            return true;
+    const Page &current() const { return inHead ? head : chunk; }
+
+    // Moves the rest of the result into the spill table.
+    struct Spill {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *ins = nullptr;
+        ~Spill() {
+            sqlite3_finalize(ins);
+            if (db && !sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        hasRow = false;
-        sqlite3_reset(st);  // ends the read at once
+    };
+
+    void startSpill(Spill *sp, int width) {
+        Session &s = Session::get();
+        sp->db = s.spillDb();
+        spillName = "q" + QByteArray::number(s.nextSpillId());
+        QByteArray create = "CREATE TABLE " + spillName + '(';
+        QByteArray ins = "INSERT INTO " + spillName + " VALUES(";
+        for (int c = 0; c < width; ++c) {
+            create += (c ? ",c" : "c") + QByteArray::number(c);
+            ins += c ? ",?" : "?";
+        }
+        if (sqlite3_exec(sp->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(sp->db, (create + ')').constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(sp->db, (ins + ')').constData(), -1, &sp->ins, nullptr) != SQLITE_OK)
+            spillFailed(sp->db);
+    }
+
+    void spillRow(Spill *sp, int width) {
+        for (int c = 0; c < width; ++c)
+            sqlite3_bind_value(sp->ins, c + 1, sqlite3_column_value(st, c));
+        const int rc = sqlite3_step(sp->ins);
+        sqlite3_reset(sp->ins);
         if (rc != SQLITE_DONE)
-            Session::get().throwSql(sqlite3_extended_errcode(Session::get().db()),
-                                    QString::fromUtf8(sql.left(300)));
-        return false;
+            spillFailed(sp->db);
+    }
+
+    // Reads the whole result; the statement is reset at the end, so no read
+    // lock stays behind.
+    void readAll() {
+        Session &s = Session::get();
+        const int width = sqlite3_column_count(st);
+        head.width = width;
+        Spill sp;
+        int rc;
+        bool first = true;
+        try {
+            while ((rc = s.step(st, first)) == SQLITE_ROW) {
+                first = false;
+                if (spillName.isEmpty()) {
+                    head.addRow(st);
+                    if (head.bytes() > kHeadBytes)
+                        startSpill(&sp, width);
+                } else {
+                    spillRow(&sp, width);
+                }
+            }
+        } catch (...) {
+            sqlite3_reset(st);
+            throw;
+        }
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(s.db());
+            sqlite3_reset(st);
+            s.throwSql(code, QString::fromUtf8(sql.left(300)));
+        }
+        sqlite3_reset(st);
+        if (sp.db && sqlite3_exec(sp.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            spillFailed(sp.db);
+        hasRow = head.rows() > 0;
+    }
+
+    void loadChunk() {
+        sqlite3 *db = Session::get().spillDb();
+        const QByteArray q = "SELECT * FROM " + spillName + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
+        sqlite3_stmt *rd = nullptr;
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &rd, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(rd);
+            spillFailed(db);
+        }
+        sqlite3_bind_int64(rd, 1, spillRead);
+        sqlite3_bind_int(rd, 2, kChunkRows);
+        chunk.clear();
+        chunk.width = head.width;
+        int rc;
+        while ((rc = sqlite3_step(rd)) == SQLITE_ROW)
+            chunk.addRow(rd);
+        sqlite3_finalize(rd);
+        if (rc != SQLITE_DONE)
+            spillFailed(db);
+        spillRead += chunk.rows();
+    }
+
+    void next() {
+        if (!hasRow)
+            return;
+        if (++pos < current().rows())
+            return;
+        if (spillName.isEmpty()) {
+            hasRow = false;
+            return;
+        }
+        loadChunk();
+        inHead = false;
+        pos = 0;
+        hasRow = chunk.rows() > 0;
     }
 };
 
@@ -88,9 +219,16 @@ void Query::addFolder(const QString &folder) {
 void Query::prepare(const QString &sql) {
     d->finish();
     d->sql = sql.toUtf8();
+    // VACUUM (INTO a file, too) has no authorizer action of its own.
+    if (firstKeyword(d->sql) == "VACUUM")
+        fail(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1").arg(sql.left(100)));
     const char *tail = nullptr;
     Session &s = Session::get();
-    int rc = sqlite3_prepare_v2(s.db(), d->sql.constData(), int(d->sql.size()), &d->st, &tail);
+    int rc;
+    {
+        QueryPrepare only;
+        rc = sqlite3_prepare_v2(s.db(), d->sql.constData(), int(d->sql.size()), &d->st, &tail);
+    }
     if (rc != SQLITE_OK) {
         d->finish();
         s.throwSql(rc, QString::fromUtf8(d->sql.left(300)));
@@ -115,10 +253,7 @@ void Query::bind(const QString &name, const QVariant &value) {
     int i = sqlite3_bind_parameter_index(d->st, n.constData());
     if (i <= 0)
         fail(ErrorCode::BadArgument, QStringLiteral("The query has no parameter %1").arg(name));
-    if (d->hasRow) {
-        sqlite3_reset(d->st);
-        d->hasRow = false;
-    }
+    d->clearResult();
     bindValue(d->st, i, value);
 }
 
@@ -126,26 +261,31 @@ void Query::bind(int pos, const QVariant &value) {
     d->needStmt();
     if (pos < 1 || pos > sqlite3_bind_parameter_count(d->st))
         fail(ErrorCode::BadArgument, QStringLiteral("The query has no parameter %1").arg(pos));
-    if (d->hasRow) {
-        sqlite3_reset(d->st);
-        d->hasRow = false;
-    }
+    d->clearResult();
     bindValue(d->st, pos, value);
 }
 
 qint64 Query::exec() {
     d->needStmt();
+    d->clearResult();
     sqlite3_reset(d->st);
-    d->hasRow = false;
-    sqlite3 *db = Session::get().db();
-    const bool reads = sqlite3_column_count(d->st) > 0;
-    const qint64 before = sqlite3_total_changes64(db);
-    if (reads) {
-        d->step();
+    Session &s = Session::get();
+    sqlite3 *db = s.db();
+    if (sqlite3_column_count(d->st) > 0) {
+        d->readAll();
         return 0;
     }
-    while (d->step()) {
+    const qint64 before = sqlite3_total_changes64(db);
+    int rc;
+    bool first = true;
+    while ((rc = s.step(d->st, first)) == SQLITE_ROW)
+        first = false;
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_reset(d->st);
+        s.throwSql(code, QString::fromUtf8(d->sql.left(300)));
     }
+    sqlite3_reset(d->st);
     return sqlite3_stmt_readonly(d->st) ? 0 : sqlite3_total_changes64(db) - before;
 }
 
@@ -153,10 +293,7 @@ void Query::close() { d->finish(); }
 
 bool Query::eof() const { return !d->hasRow; }
 
-void Query::next() {
-    if (d->hasRow)
-        d->step();
-}
+void Query::next() { d->next(); }
 
 int Query::fieldCount() const { return d->st ? sqlite3_column_count(d->st) : 0; }
 
@@ -166,9 +303,9 @@ QString Query::fieldName(int i) const {
 }
 
 QVariant Query::value(int i) const {
-    if (!d->hasRow || i < 0 || i >= fieldCount())
+    if (!d->hasRow || i < 0 || i >= d->current().width)
         return QVariant();
-    return columnValue(d->st, i);
+    return d->current().value(d->pos, i);
 }
 
 QVariant Query::value(const QString &name) const { return value(d->column(name)); }
