@@ -251,6 +251,7 @@ public:
     ~QueryPrepare();
     QueryPrepare(const QueryPrepare &) = delete;
     QueryPrepare &operator=(const QueryPrepare &) = delete;
+    bool denied() const;  // the authorizer refused something
 };
 // The first keyword of an SQL text (comments skipped), upper case.
 QByteArray firstKeyword(const QByteArray &sql);

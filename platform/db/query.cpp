@@ -219,18 +219,31 @@ void Query::addFolder(const QString &folder) {
 void Query::prepare(const QString &sql) {
     d->finish();
     d->sql = sql.toUtf8();
-    // VACUUM (INTO a file, too) has no authorizer action of its own.
-    if (firstKeyword(d->sql) == "VACUUM")
-        fail(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1").arg(sql.left(100)));
+    // The authorizer refuses everything but row work; the statements named
+    // here are refused before SQLite looks at them (VACUUM, INTO a file too,
+    // has no authorizer action, and some structure statements fail on other
+    // grounds first).
+    static const char *const refused[] = {"VACUUM", "CREATE", "DROP",   "ALTER",    "ATTACH",
+                                          "DETACH", "REINDEX", "ANALYZE", "BEGIN",   "COMMIT",
+                                          "END",    "ROLLBACK", "SAVEPOINT", "RELEASE"};
+    const QByteArray word = firstKeyword(d->sql);
+    for (const char *r : refused)
+        if (word == r)
+            fail(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1").arg(sql.left(100)));
     const char *tail = nullptr;
     Session &s = Session::get();
     int rc;
+    bool denied;
     {
         QueryPrepare only;
         rc = sqlite3_prepare_v2(s.db(), d->sql.constData(), int(d->sql.size()), &d->st, &tail);
+        denied = only.denied();
     }
     if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(s.db()));
         d->finish();
+        if (denied)
+            fail(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1: %2").arg(sql.left(100), msg));
         s.throwSql(rc, QString::fromUtf8(d->sql.left(300)));
     }
     // One statement per query: a second one could only come from text pasted in.

@@ -99,6 +99,7 @@ std::unique_ptr<Session> g_session;
 // (ignoring it would skip the drop silently).
 thread_local std::string g_dropping;
 thread_local bool g_queryPrepare = false;
+thread_local bool g_queryDenied = false;
 
 bool engineTable(const char *t) {
     return t && (strncasecmp(t, "_tv_", 4) == 0 || strncasecmp(t, "sqlite_", 7) == 0);
@@ -151,8 +152,11 @@ int queryAuthorizer(int action, const char *a1, const char *a2) {
 }
 
 int authorizer(void *, int action, const char *a1, const char *a2, const char *, const char *) {
-    if (g_queryPrepare)
-        return queryAuthorizer(action, a1, a2);
+    if (g_queryPrepare) {
+        const int r = queryAuthorizer(action, a1, a2);
+        g_queryDenied = g_queryDenied || r == SQLITE_DENY;
+        return r;
+    }
     if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
         g_dropping = a1 ? a1 : "";
         return SQLITE_OK;
@@ -185,8 +189,12 @@ struct Finalize {
 
 }  // namespace
 
-QueryPrepare::QueryPrepare() { g_queryPrepare = true; }
+QueryPrepare::QueryPrepare() {
+    g_queryPrepare = true;
+    g_queryDenied = false;
+}
 QueryPrepare::~QueryPrepare() { g_queryPrepare = false; }
+bool QueryPrepare::denied() const { return g_queryDenied; }
 
 QByteArray firstKeyword(const QByteArray &sql) {
     const char *p = sql.constData(), *e = p + sql.size();

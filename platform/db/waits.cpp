@@ -125,10 +125,6 @@ void Session::endWait() {
 // its database open for life) and it is not brand new; when the open files of
 // some process of ours cannot be read nothing is removed.
 void removeLeftoverFolders() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     const QString tmp = QFileInfo(QDir::tempPath()).canonicalFilePath();
     if (tmp.isEmpty())
         return;
