@@ -29,6 +29,7 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     FailingPrompter failing;
     core::setPrompter(&failing);
+    db::setTestDurability(true);
     int rc = RUN_ALL_TESTS();
     db::shutdown();
     return rc;
