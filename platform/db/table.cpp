@@ -3,9 +3,11 @@
 #include "platform/db/rows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace db {
 
@@ -14,6 +16,7 @@ using namespace detail;
 namespace {
 
 constexpr int kMaxPage = 512;
+constexpr int kRecordLockRetryMs = 250;
 
 enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid, Offset, OffsetBack };
 
@@ -668,16 +671,23 @@ struct Table::Impl : CursorWatch {
             return true;
         const qint64 off = LockFile::recordOffset(key, rid);
         Session &s = Session::get();
-        if (s.holdingLocks()) {
-            if (!s.holdsRecordLock(lockFolder, off) && !s.holdRecordLock(lockFolder, off))
+        // Another writer lets go of its transaction's record locks right
+        // after its COMMIT, so a record found locked is tried again for a
+        // moment before it counts as held by another user.
+        for (int pause = 1, waited = 0;; waited += pause, pause = std::min(pause * 2, 16)) {
+            if (s.holdingLocks()) {
+                if (s.holdsRecordLock(lockFolder, off) || s.holdRecordLock(lockFolder, off)) {
+                    editHeld = true;
+                    return true;
+                }
+            } else if (lf.lock(off, true)) {
+                lockedRid = rid;
+                return true;
+            }
+            if (waited >= kRecordLockRetryMs)
                 return false;
-            editHeld = true;
-            return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         }
-        if (!lf.lock(off, true))
-            return false;
-        lockedRid = rid;
-        return true;
     }
 
     // Locked by an open other than this one and the session's held locks.
