@@ -302,7 +302,7 @@ inline void makeCrashFolder(const QString &folder) {
     cnt.indexes = {primary({"Id"})};
     db::Folder::createTable(folder, "cnt", cnt);
     db::TableDef lin;
-    lin.fields = {field("N", T::Integer), field("Eil", T::Integer), field("Txt", T::Alpha, 200)};
+    lin.fields = {field("N", T::Integer), field("Eil", T::Integer), field("Txt", T::Alpha, 400)};
     lin.indexes = {primary({"N", "Eil"})};
     db::Folder::createTable(folder, "lin", lin);
     db::Table t(folder, "cnt");
@@ -310,7 +310,7 @@ inline void makeCrashFolder(const QString &folder) {
     t.appendRecord({1, 0});
 }
 
-inline constexpr int kCrashLines = 10;
+inline constexpr int kCrashLines = 40;
 
 // Commits over both folders until killed; says "ready" after the first.
 [[noreturn]] inline void runCrashWorker(const QString &a, const QString &b) {
@@ -326,7 +326,7 @@ inline constexpr int kCrashLines = 10;
             cnt->field("N").setAsInteger(n);
             cnt->post();
             for (int e = 1; e <= kCrashLines; ++e)
-                lin->appendRecord({n, e, QString(200, QChar(char16_t(u'a' + (n + e) % 26)))});
+                lin->appendRecord({n, e, QString(400, QChar(char16_t(u'a' + (n + e) % 26)))});
         }
         tx.commit();
         if (first)
