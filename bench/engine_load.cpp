@@ -1,6 +1,7 @@
 // Several processes on one engine, as long as asked:
 //   engine_load load <seconds> [processes]   posting into one folder
 //   engine_load crash <kills>                 commits over two folders killed at random
+//   engine_load query <rows>                  a query result of that many rows read whole
 // Prints saves per second, the longest save and wait, failed saves and lost
 // updates; for crash, the kills that left a folder broken. The program runs
 // itself as the worker processes ("child-load", "child-crash").
@@ -11,6 +12,8 @@
 #endif
 
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
@@ -106,6 +109,51 @@ int crash(int kills) {
     return f.broken == 0 && f.apart == 0 ? 0 : 1;
 }
 
+long peakKb() {
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// Time and peak memory of reading a large result through Query, and whether
+// another process can commit while it is read.
+int query(int rows) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    stress::makeLoadFolder(folder);
+    {
+        db::Table t(folder, "eil");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < rows; ++i)
+            t.appendRecord({i % 4, i, 1, double(i % 1000) / 10.0, QStringLiteral("Eilutės tekstas %1").arg(i)});
+        tx.commit();
+    }
+    db::shutdown();
+    const long before = peakKb();
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(folder);
+    q.exec("SELECT Proc, Save, Suma, Txt FROM eil ORDER BY Save");
+    const qint64 execMs = clock.elapsed();
+    // Another process writes while the result is being read.
+    sqlite3 *other = nullptr;
+    sqlite3_open_v2((folder + "/tarvel.sqlite").toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    const bool otherWrote = sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE skait SET N = N + 1; COMMIT", nullptr,
+                                         nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    qint64 n = 0;
+    double sum = 0;
+    for (; !q.eof(); q.next(), ++n)
+        sum += q.value(2).toDouble();
+    std::printf("rows=%lld exec ms=%lld read ms=%lld peak memory growth MB=%.1f other process committed=%s "
+                "(sum %.1f)\n",
+                n, execMs, clock.elapsed() - execMs, double(peakKb() - before) / 1024.0, otherWrote ? "yes" : "no",
+                sum);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -118,6 +166,8 @@ int main(int argc, char **argv) {
         return load(argc > 2 ? atoi(argv[2]) : 60, argc > 3 ? atoi(argv[3]) : 4);
     if (mode == "crash")
         return crash(argc > 2 ? atoi(argv[2]) : 100);
-    std::fprintf(stderr, "usage: %s load <seconds> [processes] | crash <kills>\n", argv[0]);
+    if (mode == "query")
+        return query(argc > 2 ? atoi(argv[2]) : 1000000);
+    std::fprintf(stderr, "usage: %s load <seconds> [processes] | crash <kills> | query <rows>\n", argv[0]);
     return 2;
 }

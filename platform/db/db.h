@@ -464,9 +464,9 @@ private:
 // such tables with Folder::sqlName() (valid while a Query or Table holds that
 // folder). Write dates as text 'yyyy.mm.dd'. Remember that "x <> 1" leaves
 // blank rows out: write "x IS NOT 1" where blanks must count.
-// exec() of a SELECT reads the whole result at once (a large one goes to a
-// private temporary store), so no read lock outlives exec() and writers of
-// other processes are never held up by a result being read at leisure.
+// exec() of a SELECT reads the whole result at once (beyond a few megabytes
+// into an unnamed temporary file), so no read lock outlives exec() and
+// writers of other processes are never held up by a result read at leisure.
 // Only row work runs: SELECT, INSERT, UPDATE and DELETE of the tables.
 // Structure changes, ATTACH/DETACH, VACUUM, transaction control, pragma
 // writes, extensions and writes into the engine's own tables are refused

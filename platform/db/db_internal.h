@@ -110,11 +110,6 @@ public:
     // Called by the busy handler of the connection.
     int onBusy(int count);
 
-    // A connection of its own for large Query results (a private temporary
-    // database outside every transaction of the main one).
-    sqlite3 *spillDb();
-    int nextSpillId() { return ++spillSeq_; }
-
     int txLevel = 0;
     // Counts outer transactions; writeTx while the outer level is a BEGIN
     // IMMEDIATE one. Rows read within such a transaction cannot be changed by
@@ -163,8 +158,6 @@ private:
     void endWait();
     QString waitedFor() const;
     sqlite3 *db_ = nullptr;
-    sqlite3 *spill_ = nullptr;
-    int spillSeq_ = 0;
     std::vector<Attached> attached_;
     struct Cached {
         QByteArray sql;

@@ -1,7 +1,15 @@
 // SQL with bound parameters over the attached folders, read like a cursor.
 #include "platform/db/rows.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace db {
 
@@ -9,16 +17,100 @@ using namespace detail;
 
 namespace {
 
-// A result is read whole at exec(): up to this much stays in memory, the
-// rest goes to a table of the session's private store and comes back in
-// chunks.
+// A result is read whole at exec(): up to kHeadBytes stays in memory, the
+// rest goes in pages of about kChunkBytes to an unnamed temporary file (gone
+// with the process, however it ends) and comes back a page at a time.
 constexpr size_t kHeadBytes = 8u << 20;
-constexpr int kChunkRows = 2048;
+constexpr size_t kChunkBytes = 1u << 20;
 
-[[noreturn]] void spillFailed(sqlite3 *db) {
-    fail(ErrorCode::IoError,
-         QStringLiteral("Cannot keep a query result: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+[[noreturn]] void spillFailed(const char *what) {
+    fail(ErrorCode::IoError, QStringLiteral("Cannot keep a query result (%1): %2")
+                                 .arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+class SpillFile {
+public:
+    SpillFile() = default;
+    SpillFile(const SpillFile &) = delete;
+    SpillFile &operator=(const SpillFile &) = delete;
+    ~SpillFile() { close(); }
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    void open() {
+        close();
+        const QByteArray dir = QFile::encodeName(QDir::tempPath());
+        fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {  // no unnamed files there: a named one, unlinked at once
+            QByteArray tmpl = dir + "/tarvel-q-XXXXXX";
+            fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+            if (fd_ < 0)
+                spillFailed("open");
+            ::unlink(tmpl.constData());
+        }
+        writeAt_ = readAt_ = 0;
+    }
+
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    // A page as its cells and its text arena, after a small header.
+    void write(const Page &p) {
+        const qint64 head[4] = {p.rows(), p.width, qint64(p.cells.size() * sizeof(Cell)), qint64(p.arena.size())};
+        put(head, sizeof head);
+        put(p.cells.data(), size_t(head[2]));
+        put(p.arena.data(), size_t(head[3]));
+    }
+
+    // The next page; false after the last.
+    bool read(Page *p) {
+        p->clear();
+        qint64 head[4];
+        if (readAt_ >= writeAt_)
+            return false;
+        get(head, sizeof head);
+        p->width = int(head[1]);
+        p->cells.resize(size_t(head[2]) / sizeof(Cell));
+        p->arena.resize(size_t(head[3]));
+        get(p->cells.data(), size_t(head[2]));
+        get(p->arena.data(), size_t(head[3]));
+        return true;
+    }
+
+private:
+    void put(const void *data, size_t n) {
+        const char *c = static_cast<const char *>(data);
+        while (n > 0) {
+            const ssize_t w = ::pwrite(fd_, c, n, writeAt_);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                spillFailed("write");
+            c += w;
+            n -= size_t(w);
+            writeAt_ += w;
+        }
+    }
+    void get(void *data, size_t n) {
+        char *c = static_cast<char *>(data);
+        while (n > 0) {
+            const ssize_t r = ::pread(fd_, c, n, readAt_);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                spillFailed("read");
+            c += r;
+            n -= size_t(r);
+            readAt_ += r;
+        }
+    }
+
+    int fd_ = -1;
+    qint64 writeAt_ = 0, readAt_ = 0;
+};
 
 }  // namespace
 
@@ -27,14 +119,13 @@ struct Query::Impl : CursorWatch {
     sqlite3_stmt *st = nullptr;
     QByteArray sql;
 
-    // The result: the first rows in head, the rest in the spill table, of
-    // which chunk holds the rows being read.
+    // The result: the first rows in head, the rest in the spill file, of
+    // which chunk holds the page being read.
     Page head, chunk;
+    SpillFile spill;
     bool inHead = true;
     int pos = 0;
     bool hasRow = false;
-    QByteArray spillName;  // empty: all rows are in head
-    qint64 spillRead = 0;  // rows of the spill table read into chunks so far
 
     ~Impl() override { finish(); }
 
@@ -50,14 +141,10 @@ struct Query::Impl : CursorWatch {
     void clearResult() {
         head.clear();
         chunk.clear();
+        spill.close();
         inHead = true;
         pos = 0;
         hasRow = false;
-        spillRead = 0;
-        if (!spillName.isEmpty() && Session::active())
-            sqlite3_exec(Session::get().spillDb(), ("DROP TABLE IF EXISTS " + spillName).constData(),
-                         nullptr, nullptr, nullptr);
-        spillName.clear();
     }
 
     void finish() {
@@ -84,96 +171,44 @@ struct Query::Impl : CursorWatch {
 
     const Page &current() const { return inHead ? head : chunk; }
 
-    // Moves the rest of the result into the spill table.
-    struct Spill {
-        sqlite3 *db = nullptr;
-        sqlite3_stmt *ins = nullptr;
-        ~Spill() {
-            sqlite3_finalize(ins);
-            if (db && !sqlite3_get_autocommit(db))
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    };
-
-    void startSpill(Spill *sp, int width) {
-        Session &s = Session::get();
-        sp->db = s.spillDb();
-        spillName = "q" + QByteArray::number(s.nextSpillId());
-        QByteArray create = "CREATE TABLE " + spillName + '(';
-        QByteArray ins = "INSERT INTO " + spillName + " VALUES(";
-        for (int c = 0; c < width; ++c) {
-            create += (c ? ",c" : "c") + QByteArray::number(c);
-            ins += c ? ",?" : "?";
-        }
-        if (sqlite3_exec(sp->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(sp->db, (create + ')').constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(sp->db, (ins + ')').constData(), -1, &sp->ins, nullptr) != SQLITE_OK)
-            spillFailed(sp->db);
-    }
-
-    void spillRow(Spill *sp, int width) {
-        for (int c = 0; c < width; ++c)
-            sqlite3_bind_value(sp->ins, c + 1, sqlite3_column_value(st, c));
-        const int rc = sqlite3_step(sp->ins);
-        sqlite3_reset(sp->ins);
-        if (rc != SQLITE_DONE)
-            spillFailed(sp->db);
-    }
-
     // Reads the whole result; the statement is reset at the end, so no read
     // lock stays behind.
     void readAll() {
         Session &s = Session::get();
-        const int width = sqlite3_column_count(st);
-        head.width = width;
-        Spill sp;
+        head.width = chunk.width = sqlite3_column_count(st);
         int rc;
         bool first = true;
         try {
             while ((rc = s.step(st, first)) == SQLITE_ROW) {
                 first = false;
-                if (spillName.isEmpty()) {
+                if (!spill.isOpen()) {
                     head.addRow(st);
                     if (head.bytes() > kHeadBytes)
-                        startSpill(&sp, width);
+                        spill.open();
                 } else {
-                    spillRow(&sp, width);
+                    chunk.addRow(st);
+                    if (chunk.bytes() > kChunkBytes) {
+                        spill.write(chunk);
+                        chunk.clear();
+                    }
                 }
             }
         } catch (...) {
             sqlite3_reset(st);
+            clearResult();
             throw;
         }
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(s.db());
             sqlite3_reset(st);
+            clearResult();
             s.throwSql(code, QString::fromUtf8(sql.left(300)));
         }
         sqlite3_reset(st);
-        if (sp.db && sqlite3_exec(sp.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            spillFailed(sp.db);
-        hasRow = head.rows() > 0;
-    }
-
-    void loadChunk() {
-        sqlite3 *db = Session::get().spillDb();
-        const QByteArray q = "SELECT * FROM " + spillName + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
-        sqlite3_stmt *rd = nullptr;
-        if (sqlite3_prepare_v2(db, q.constData(), -1, &rd, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(rd);
-            spillFailed(db);
-        }
-        sqlite3_bind_int64(rd, 1, spillRead);
-        sqlite3_bind_int(rd, 2, kChunkRows);
+        if (chunk.rows() > 0)
+            spill.write(chunk);
         chunk.clear();
-        chunk.width = head.width;
-        int rc;
-        while ((rc = sqlite3_step(rd)) == SQLITE_ROW)
-            chunk.addRow(rd);
-        sqlite3_finalize(rd);
-        if (rc != SQLITE_DONE)
-            spillFailed(db);
-        spillRead += chunk.rows();
+        hasRow = head.rows() > 0;
     }
 
     void next() {
@@ -181,14 +216,9 @@ struct Query::Impl : CursorWatch {
             return;
         if (++pos < current().rows())
             return;
-        if (spillName.isEmpty()) {
-            hasRow = false;
-            return;
-        }
-        loadChunk();
+        hasRow = spill.isOpen() && spill.read(&chunk);
         inHead = false;
         pos = 0;
-        hasRow = chunk.rows() > 0;
     }
 };
 

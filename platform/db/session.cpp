@@ -254,25 +254,6 @@ Session::~Session() {
     finalizeCache();
     if (db_)
         sqlite3_close_v2(db_);
-    if (spill_)
-        sqlite3_close_v2(spill_);
-}
-
-sqlite3 *Session::spillDb() {
-    if (spill_)
-        return spill_;
-    if (sqlite3_open_v2("", &spill_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        QString msg = QString::fromUtf8(sqlite3_errmsg(spill_));
-        sqlite3_close(spill_);
-        spill_ = nullptr;
-        fail(ErrorCode::IoError, QStringLiteral("Cannot open a temporary store: ") + msg);
-    }
-    // Scratch rows: no journal, no syncing, a small cache (the rest goes to
-    // a temporary file).
-    sqlite3_exec(spill_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-4096",
-                 nullptr, nullptr, nullptr);
-    return spill_;
 }
 
 struct Session::HeldLocks {
