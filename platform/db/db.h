@@ -216,8 +216,9 @@ bool inTransaction();
 // sleeps. After about 10 s of waiting it asks this hook whether to go on
 // (what: the folder or folders waited for); true waits again, false gives up
 // with DbError(TableBusy). The hook runs between attempts, never inside an
-// SQLite call, so it may use the engine. With no hook the engine waits up to
-// 60 s before giving up. An empty function removes the hook.
+// SQLite call, so it may use the engine, but not the cursor or query whose
+// call is waiting. With no hook the engine waits up to 60 s before giving up.
+// An empty function removes the hook.
 void setBusyQuestion(std::function<bool(const QString &what)> ask);
 
 // Tests only: no syncing and the rollback journal in memory, so a test
@@ -392,7 +393,7 @@ public:
     Bookmark findNext(const Bookmark &after, const Condition &c);
 
     // Editing. edit() takes the record lock (RecordLocked when another holds
-    // it) and re-reads the record; post() writes and positions on the written
+    // it still after a quarter of a second) and re-reads the record; post() writes and positions on the written
     // record; cancel() drops the changes and releases the lock.
     enum class State { Inactive, Browse, Edit, Insert };
     State state() const;
