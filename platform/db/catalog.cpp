@@ -538,9 +538,14 @@ void copyInto(const QString &fromFolder, const QString &table, const QString &to
     Session::get().exec("INSERT INTO " + dst.qualify(newKey) + '(' + cols + ") SELECT " + cols +
                         " FROM " + src.qualify(key) + " ORDER BY _rid");
     makeIndexes(dst, newKey, info.def);
-    if (move)
-        dropIn(src, key);
     tx.commit();
+    if (move) {
+        // Folders commit one by one: the copy is committed before the
+        // original goes, so a crash leaves the table twice, never nowhere.
+        Transaction drop;
+        dropIn(src, key);
+        drop.commit();
+    }
 }
 }  // namespace
 

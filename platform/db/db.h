@@ -4,8 +4,13 @@
 //
 // One process-wide Session owns one SQLite connection. Every folder in use is
 // attached to it, so one Query can join tables of the data folder and the work
-// folder, and one transaction commits across both atomically. The engine is
-// used from one thread.
+// folder. The engine is used from one thread.
+//
+// A transaction that writes two folders commits each folder atomically, not
+// both together: after a crash one folder may hold the new state and the other
+// the old one. Each folder's recovery needs nothing outside that folder. Work
+// that must not be half done across folders is ordered so that a crash leaves
+// a repeatable state (copy first, remove the original in a later transaction).
 #pragma once
 
 #include <QDate>
@@ -14,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -46,6 +52,7 @@ enum class ErrorCode : int {
     NoCurrentRecord = 0x2A21,
     BadArgument = 0x2A22,
     ConvertError = 0x2A30,  // text could not be converted to the field's type
+    NotAllowed = 0x2A40,    // a statement Query does not run (structure, files, settings)
     SqlError = 0x3000,
     IoError = 0x3001,
 };
@@ -176,7 +183,13 @@ public:
 // ---------------------------------------------------------------- transactions
 
 // Nestable: the outer level is a transaction, inner levels are savepoints.
-// The destructor rolls back what was not committed.
+// The destructor rolls back what was not committed. Rolling back a level
+// cancels every pending edit and insert begun inside it on every cursor.
+// The outer level takes the write lock of every folder in use, waiting while
+// another process writes (see setBusyQuestion); a folder first used inside the
+// transaction is locked at that moment. A COMMIT that meets readers waits the
+// same way with the transaction intact; only when the wait is given up is it
+// rolled back, and then TableBusy is thrown.
 class Transaction {
 public:
     Transaction();
@@ -196,6 +209,22 @@ private:
 };
 
 bool inTransaction();
+
+// ---------------------------------------------------------------- waiting
+
+// While another process holds a folder, the engine waits with short growing
+// sleeps. After about 10 s of waiting it asks this hook whether to go on
+// (what: the folder or folders waited for); true waits again, false gives up
+// with DbError(TableBusy). The hook runs between attempts, never inside an
+// SQLite call, so it may use the engine, but not the cursor or query whose
+// call is waiting. With no hook the engine waits up to 60 s before giving up.
+// An empty function removes the hook.
+void setBusyQuestion(std::function<bool(const QString &what)> ask);
+
+// Tests only: no syncing and the rollback journal in memory, so a test
+// process runs fast; rollback still works, a crash may corrupt. Never used by
+// the program.
+void setTestDurability(bool fast);
 
 // ---------------------------------------------------------------- filters
 
@@ -364,7 +393,7 @@ public:
     Bookmark findNext(const Bookmark &after, const Condition &c);
 
     // Editing. edit() takes the record lock (RecordLocked when another holds
-    // it) and re-reads the record; post() writes and positions on the written
+    // it still after a quarter of a second) and re-reads the record; post() writes and positions on the written
     // record; cancel() drops the changes and releases the lock.
     enum class State { Inactive, Browse, Edit, Insert };
     State state() const;
@@ -393,6 +422,39 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Edits the table's current record (or a new one with Insert) for the life of
+// the guard: post() writes; the destructor cancels an edit still pending, so no
+// path leaves the record locked.
+class EditGuard {
+public:
+    enum class Start { Edit, Insert };
+    explicit EditGuard(Table &table, Start start = Start::Edit);
+    ~EditGuard();
+    EditGuard(const EditGuard &) = delete;
+    EditGuard &operator=(const EditGuard &) = delete;
+    void post();
+    void cancel();
+
+private:
+    Table &table_;
+    bool active_ = true;
+};
+
+// The extra table lock of Table::lockTable for the life of the guard.
+class TableLockGuard {
+public:
+    TableLockGuard(Table &table, bool exclusive);
+    ~TableLockGuard();
+    TableLockGuard(const TableLockGuard &) = delete;
+    TableLockGuard &operator=(const TableLockGuard &) = delete;
+    bool locked() const { return locked_; }  // false when refused
+    void unlock();
+
+private:
+    Table &table_;
+    bool locked_ = false;
+};
+
 // ---------------------------------------------------------------- queries
 
 // SQL with bound parameters (":name" or "?"), read like a cursor; one
@@ -402,8 +464,14 @@ private:
 // folder attached earliest wins, which need not be this query's folder. Name
 // such tables with Folder::sqlName() (valid while a Query or Table holds that
 // folder). Write dates as text 'yyyy.mm.dd'. Remember that "x <> 1" leaves
-// blank rows out: write "x IS NOT 1" where blanks must count. A SELECT holds a
-// read lock on the folders until it reaches its end or close().
+// blank rows out: write "x IS NOT 1" where blanks must count.
+// exec() of a SELECT reads the whole result at once (beyond a few megabytes
+// into an unnamed temporary file), so no read lock outlives exec() and
+// writers of other processes are never held up by a result read at leisure.
+// Only row work runs: SELECT, INSERT, UPDATE and DELETE of the tables.
+// Structure changes, ATTACH/DETACH, VACUUM, transaction control, pragma
+// writes, extensions and writes into the engine's own tables are refused
+// with DbError(NotAllowed).
 class Query {
 public:
     explicit Query(const QString &folder = QString());
@@ -417,8 +485,8 @@ public:
     void bind(const QString &name, const QVariant &value);  // ":name"
     void bind(int pos, const QVariant &value);             // 1-based "?"
 
-    // A SELECT reads its first row; others run to the end. Returns rows changed
-    // for statements that change data.
+    // A SELECT reads its result and stands on the first row; others run to
+    // the end. Returns rows changed for statements that change data.
     qint64 exec();
     qint64 exec(const QString &sql) { prepare(sql); return exec(); }
     void close();

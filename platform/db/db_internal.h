@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,10 +48,28 @@ struct CursorWatch {
     virtual void sessionClosing() {}
     // The record locks held for a write transaction were let go.
     virtual void heldLocksReleased() {}
+    // A transaction level ended. Rolled back: the edits begun inside it are
+    // void. Committed: they belong to the enclosing level now.
+    virtual void levelEnded(int level, bool committed) {}
     QByteArray alias;
     QByteArray table;
     bool stale = false;
 };
+
+// Figures of the waits for other processes' locks (tests, benchmarks).
+struct WaitStats {
+    qint64 waits = 0;      // waits begun
+    qint64 longestMs = 0;  // the longest single wait
+    qint64 totalMs = 0;
+    qint64 questions = 0;  // times the busy question was asked
+    qint64 givenUp = 0;    // waits that ended in TableBusy
+};
+
+// Patience before the busy question, and the limit of a wait with no
+// question installed (tests shorten them).
+inline constexpr int kPatienceMs = 10000;
+inline constexpr int kGiveUpMs = 60000;
+void setWaitLimits(int patienceMs, int giveUpMs);
 
 class Session {
 public:
@@ -62,18 +81,34 @@ public:
 
     // Attaches the folder when needed and counts one more user. With create
     // the catalog is made when missing; without it an empty alias means the
-    // folder has no catalog (so no tables).
+    // folder has no catalog (so no tables). Inside a write transaction the
+    // folder's write lock is taken at once.
     QString acquire(const QString &folder, bool create);
     void releaseAlias(const QString &alias);
-    QString aliasOf(const QString &folder) const;  // empty when not attached
+    QString aliasOf(const QString &folder) const;
     QString folderOfAlias(const QString &alias) const;
     void detachIfUnused(const QString &folder);
     void detachAllUnused();
 
-    // Statement cache keyed by SQL text.
+    // Statement cache keyed by SQL text, least recently used entries evicted
+    // beyond the capacity; entries in use are never evicted.
     sqlite3_stmt *take(const QByteArray &sql, bool *cached);
     void giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached);
-    void exec(const QByteArray &sql);  // no results
+    void setCacheCapacity(int n);
+    int cacheSize() const { return int(cache_.size()); }
+    bool isCached(const QByteArray &sql) const { return cache_.contains(sql); }
+    qint64 prepares() const { return prepares_; }
+
+    // Steps a statement, waiting while another process holds a lock it
+    // needs. restartable: no row came since the last reset, so a step that
+    // gave up waiting may be reset and run again (after the busy question).
+    // Returns the step's result code.
+    int step(sqlite3_stmt *st, bool restartable);
+    void exec(const QByteArray &sql);  // to the end, no results; throws
+    int tryExec(const QByteArray &sql, QString *error);  // the code instead of a throw
+    const WaitStats &waitStats() const { return stats_; }
+    // Called by the busy handler of the connection.
+    int onBusy(int count);
 
     int txLevel = 0;
     // Counts outer transactions; writeTx while the outer level is a BEGIN
@@ -100,6 +135,9 @@ public:
     void watch(CursorWatch *w) { watches.push_back(w); }
     void unwatch(CursorWatch *w);
     void markAllStale();
+    void levelEnded(int level, bool committed);
+
+    void applyDurability();  // to every attached catalog
 
     [[noreturn]] void throwSql(int rc, const QString &context) const;
 
@@ -114,17 +152,34 @@ private:
     };
     bool detach(size_t i);  // false while a running statement uses it
     void finalizeCache();
+    void evict();
+    void durabilityOf(const QByteArray &quotedAlias);
+    bool keepWaiting();
+    void endWait();
+    QString waitedFor() const;
     sqlite3 *db_ = nullptr;
-    QString tempDir_;
     std::vector<Attached> attached_;
     struct Cached {
+        QByteArray sql;
         sqlite3_stmt *st = nullptr;
         bool inUse = false;
     };
-    QHash<QByteArray, Cached> cache_;
+    std::list<Cached> lru_;  // most recently taken first
+    QHash<QByteArray, std::list<Cached>::iterator> cache_;
+    int cacheCap_ = 512;
+    qint64 prepares_ = 0;
     struct HeldLocks;
     std::map<QString, std::unique_ptr<HeldLocks>> held_;  // by folder key
     bool anyHeld_ = false;
+
+    // The wait in progress: begun at the first busy call, ended when the
+    // statement got through or gave up.
+    bool waiting_ = false;
+    bool gaveUp_ = false;  // the busy handler gave up in the last step
+    qint64 waitStart_ = 0, patienceStart_ = 0;  // monotonic ms
+    QString waitTarget_;  // the folder waited for when known
+    WaitStats stats_;
+    quint64 rng_ = 0;
 };
 
 // Holds a folder attached for the life of the object.
@@ -178,7 +233,21 @@ private:
     QByteArray sql_;
     sqlite3_stmt *st_ = nullptr;
     bool cached_ = false;
+    bool stepped_ = false;  // a row came since the last reset
 };
+
+// While set, statements being prepared are Query's: only row work passes the
+// authorizer.
+class QueryPrepare {
+public:
+    QueryPrepare();
+    ~QueryPrepare();
+    QueryPrepare(const QueryPrepare &) = delete;
+    QueryPrepare &operator=(const QueryPrepare &) = delete;
+    bool denied() const;  // the authorizer refused something
+};
+// The first keyword of an SQL text (comments skipped), upper case.
+QByteArray firstKeyword(const QByteArray &sql);
 
 // Value of a column as a QVariant (null, qint64, double, QString, QByteArray).
 QVariant columnValue(sqlite3_stmt *st, int c);

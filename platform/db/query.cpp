@@ -1,16 +1,130 @@
 // SQL with bound parameters over the attached folders, read like a cursor.
-#include "platform/db/db_internal.h"
+#include "platform/db/rows.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace db {
 
 using namespace detail;
 
+namespace {
+
+// A result is read whole at exec(): up to kHeadBytes stays in memory, the
+// rest goes in pages of about kChunkBytes to an unnamed temporary file (gone
+// with the process, however it ends) and comes back a page at a time.
+constexpr size_t kHeadBytes = 8u << 20;
+constexpr size_t kChunkBytes = 1u << 20;
+
+[[noreturn]] void spillFailed(const char *what) {
+    fail(ErrorCode::IoError, QStringLiteral("Cannot keep a query result (%1): %2")
+                                 .arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+class SpillFile {
+public:
+    SpillFile() = default;
+    SpillFile(const SpillFile &) = delete;
+    SpillFile &operator=(const SpillFile &) = delete;
+    ~SpillFile() { close(); }
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    void open() {
+        close();
+        const QByteArray dir = QFile::encodeName(QDir::tempPath());
+        fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {  // no unnamed files there: a named one, unlinked at once
+            QByteArray tmpl = dir + "/tarvel-q-XXXXXX";
+            fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+            if (fd_ < 0)
+                spillFailed("open");
+            ::unlink(tmpl.constData());
+        }
+        writeAt_ = readAt_ = 0;
+    }
+
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    // A page as its cells and its text arena, after a small header.
+    void write(const Page &p) {
+        const qint64 head[4] = {p.rows(), p.width, qint64(p.cells.size() * sizeof(Cell)), qint64(p.arena.size())};
+        put(head, sizeof head);
+        put(p.cells.data(), size_t(head[2]));
+        put(p.arena.data(), size_t(head[3]));
+    }
+
+    // The next page; false after the last.
+    bool read(Page *p) {
+        p->clear();
+        qint64 head[4];
+        if (readAt_ >= writeAt_)
+            return false;
+        get(head, sizeof head);
+        p->width = int(head[1]);
+        p->cells.resize(size_t(head[2]) / sizeof(Cell));
+        p->arena.resize(size_t(head[3]));
+        get(p->cells.data(), size_t(head[2]));
+        get(p->arena.data(), size_t(head[3]));
+        return true;
+    }
+
+private:
+    void put(const void *data, size_t n) {
+        const char *c = static_cast<const char *>(data);
+        while (n > 0) {
+            const ssize_t w = ::pwrite(fd_, c, n, writeAt_);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                spillFailed("write");
+            c += w;
+            n -= size_t(w);
+            writeAt_ += w;
+        }
+    }
+    void get(void *data, size_t n) {
+        char *c = static_cast<char *>(data);
+        while (n > 0) {
+            const ssize_t r = ::pread(fd_, c, n, readAt_);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                spillFailed("read");
+            c += r;
+            n -= size_t(r);
+            readAt_ += r;
+        }
+    }
+
+    int fd_ = -1;
+    qint64 writeAt_ = 0, readAt_ = 0;
+};
+
+}  // namespace
+
 struct Query::Impl : CursorWatch {
     std::vector<std::unique_ptr<FolderUse>> folders;
     sqlite3_stmt *st = nullptr;
     QByteArray sql;
+
+    // The result: the first rows in head, the rest in the spill file, of
+    // which chunk holds the page being read.
+    Page head, chunk;
+    SpillFile spill;
+    bool inHead = true;
+    int pos = 0;
     bool hasRow = false;
 
     ~Impl() override { finish(); }
@@ -24,11 +138,20 @@ struct Query::Impl : CursorWatch {
             Session::get().unwatch(this);
     }
 
+    void clearResult() {
+        head.clear();
+        chunk.clear();
+        spill.close();
+        inHead = true;
+        pos = 0;
+        hasRow = false;
+    }
+
     void finish() {
+        clearResult();
         if (st)
             sqlite3_finalize(st);
         st = nullptr;
-        hasRow = false;
     }
 
     void needStmt() const {
@@ -46,18 +169,56 @@ struct Query::Impl : CursorWatch {
         fail(ErrorCode::NoSuchField, QStringLiteral("The query has no column %1").arg(name));
     }
 
-    bool step() {
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            hasRow = true;
-            return true;
+    const Page &current() const { return inHead ? head : chunk; }
+
+    // Reads the whole result; the statement is reset at the end, so no read
+    // lock stays behind.
+    void readAll() {
+        Session &s = Session::get();
+        head.width = chunk.width = sqlite3_column_count(st);
+        int rc;
+        bool first = true;
+        try {
+            while ((rc = s.step(st, first)) == SQLITE_ROW) {
+                first = false;
+                if (!spill.isOpen()) {
+                    head.addRow(st);
+                    if (head.bytes() > kHeadBytes)
+                        spill.open();
+                } else {
+                    chunk.addRow(st);
+                    if (chunk.bytes() > kChunkBytes) {
+                        spill.write(chunk);
+                        chunk.clear();
+                    }
+                }
+            }
+        } catch (...) {
+            sqlite3_reset(st);
+            clearResult();
+            throw;
         }
-        hasRow = false;
-        sqlite3_reset(st);  // ends the read at once
-        if (rc != SQLITE_DONE)
-            Session::get().throwSql(sqlite3_extended_errcode(Session::get().db()),
-                                    QString::fromUtf8(sql.left(300)));
-        return false;
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(s.db());
+            sqlite3_reset(st);
+            clearResult();
+            s.throwSql(code, QString::fromUtf8(sql.left(300)));
+        }
+        sqlite3_reset(st);
+        if (chunk.rows() > 0)
+            spill.write(chunk);
+        chunk.clear();
+        hasRow = head.rows() > 0;
+    }
+
+    void next() {
+        if (!hasRow)
+            return;
+        if (++pos < current().rows())
+            return;
+        hasRow = spill.isOpen() && spill.read(&chunk);
+        inHead = false;
+        pos = 0;
     }
 };
 
@@ -88,11 +249,31 @@ void Query::addFolder(const QString &folder) {
 void Query::prepare(const QString &sql) {
     d->finish();
     d->sql = sql.toUtf8();
+    // The authorizer refuses everything but row work; the statements named
+    // here are refused before SQLite looks at them (VACUUM, INTO a file too,
+    // has no authorizer action, and some structure statements fail on other
+    // grounds first).
+    static const char *const refused[] = {"VACUUM", "CREATE", "DROP",   "ALTER",    "ATTACH",
+                                          "DETACH", "REINDEX", "ANALYZE", "BEGIN",   "COMMIT",
+                                          "END",    "ROLLBACK", "SAVEPOINT", "RELEASE"};
+    const QByteArray word = firstKeyword(d->sql);
+    for (const char *r : refused)
+        if (word == r)
+            fail(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1").arg(sql.left(100)));
     const char *tail = nullptr;
     Session &s = Session::get();
-    int rc = sqlite3_prepare_v2(s.db(), d->sql.constData(), int(d->sql.size()), &d->st, &tail);
+    int rc;
+    bool denied;
+    {
+        QueryPrepare only;
+        rc = sqlite3_prepare_v2(s.db(), d->sql.constData(), int(d->sql.size()), &d->st, &tail);
+        denied = only.denied();
+    }
     if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(s.db()));
         d->finish();
+        if (denied)
+            fail(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1: %2").arg(sql.left(100), msg));
         s.throwSql(rc, QString::fromUtf8(d->sql.left(300)));
     }
     // One statement per query: a second one could only come from text pasted in.
@@ -115,10 +296,7 @@ void Query::bind(const QString &name, const QVariant &value) {
     int i = sqlite3_bind_parameter_index(d->st, n.constData());
     if (i <= 0)
         fail(ErrorCode::BadArgument, QStringLiteral("The query has no parameter %1").arg(name));
-    if (d->hasRow) {
-        sqlite3_reset(d->st);
-        d->hasRow = false;
-    }
+    d->clearResult();
     bindValue(d->st, i, value);
 }
 
@@ -126,26 +304,31 @@ void Query::bind(int pos, const QVariant &value) {
     d->needStmt();
     if (pos < 1 || pos > sqlite3_bind_parameter_count(d->st))
         fail(ErrorCode::BadArgument, QStringLiteral("The query has no parameter %1").arg(pos));
-    if (d->hasRow) {
-        sqlite3_reset(d->st);
-        d->hasRow = false;
-    }
+    d->clearResult();
     bindValue(d->st, pos, value);
 }
 
 qint64 Query::exec() {
     d->needStmt();
+    d->clearResult();
     sqlite3_reset(d->st);
-    d->hasRow = false;
-    sqlite3 *db = Session::get().db();
-    const bool reads = sqlite3_column_count(d->st) > 0;
-    const qint64 before = sqlite3_total_changes64(db);
-    if (reads) {
-        d->step();
+    Session &s = Session::get();
+    sqlite3 *db = s.db();
+    if (sqlite3_column_count(d->st) > 0) {
+        d->readAll();
         return 0;
     }
-    while (d->step()) {
+    const qint64 before = sqlite3_total_changes64(db);
+    int rc;
+    bool first = true;
+    while ((rc = s.step(d->st, first)) == SQLITE_ROW)
+        first = false;
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_reset(d->st);
+        s.throwSql(code, QString::fromUtf8(d->sql.left(300)));
     }
+    sqlite3_reset(d->st);
     return sqlite3_stmt_readonly(d->st) ? 0 : sqlite3_total_changes64(db) - before;
 }
 
@@ -153,10 +336,7 @@ void Query::close() { d->finish(); }
 
 bool Query::eof() const { return !d->hasRow; }
 
-void Query::next() {
-    if (d->hasRow)
-        d->step();
-}
+void Query::next() { d->next(); }
 
 int Query::fieldCount() const { return d->st ? sqlite3_column_count(d->st) : 0; }
 
@@ -166,9 +346,9 @@ QString Query::fieldName(int i) const {
 }
 
 QVariant Query::value(int i) const {
-    if (!d->hasRow || i < 0 || i >= fieldCount())
+    if (!d->hasRow || i < 0 || i >= d->current().width)
         return QVariant();
-    return columnValue(d->st, i);
+    return d->current().value(d->pos, i);
 }
 
 QVariant Query::value(const QString &name) const { return value(d->column(name)); }

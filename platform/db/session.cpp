@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QtDebug>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 namespace db {
@@ -84,6 +87,10 @@ QByteArray quoteIdent(const QString &name) {
 
 // ---------------------------------------------------------------- session
 
+void removeLeftoverFolders();      // waits.cpp
+bool fastDurability();             // waits.cpp
+int busyHandler(void *p, int count);  // waits.cpp
+
 namespace {
 
 std::unique_ptr<Session> g_session;
@@ -91,8 +98,65 @@ std::unique_ptr<Session> g_session;
 // The table a DROP TABLE being prepared names: its own delete check must pass
 // (ignoring it would skip the drop silently).
 thread_local std::string g_dropping;
+thread_local bool g_queryPrepare = false;
+thread_local bool g_queryDenied = false;
 
-int authorizer(void *, int action, const char *a1, const char *, const char *, const char *) {
+bool engineTable(const char *t) {
+    return t && (strncasecmp(t, "_tv_", 4) == 0 || strncasecmp(t, "sqlite_", 7) == 0);
+}
+
+// Pragmas Query may run: inquiries that change nothing.
+bool readingPragma(const char *name, const char *arg) {
+    static const char *const withArg[] = {"table_info", "table_xinfo", "index_info", "index_xinfo",
+                                          "index_list", "foreign_key_list", "foreign_key_check",
+                                          "integrity_check", "quick_check"};
+    static const char *const bare[] = {"database_list", "collation_list", "function_list",
+                                       "module_list", "pragma_list", "compile_options",
+                                       "table_list", "user_version", "application_id",
+                                       "schema_version", "data_version", "page_count",
+                                       "page_size", "freelist_count", "encoding", "journal_mode",
+                                       "synchronous", "foreign_keys"};
+    if (!name)
+        return false;
+    for (const char *p : withArg)
+        if (strcasecmp(name, p) == 0)
+            return true;
+    if (arg)
+        return false;  // setting a value
+    for (const char *p : bare)
+        if (strcasecmp(name, p) == 0)
+            return true;
+    return false;
+}
+
+// Query's statements: reading and changing rows of the tables, nothing else.
+int queryAuthorizer(int action, const char *a1, const char *a2) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+        return engineTable(a1) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_DELETE:
+        // Row by row, so the update hook sees every row (see below).
+        return engineTable(a1) ? SQLITE_DENY : SQLITE_IGNORE;
+    case SQLITE_FUNCTION:
+        return a2 && strcasecmp(a2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        return readingPragma(a1, a2) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+int authorizer(void *, int action, const char *a1, const char *a2, const char *, const char *) {
+    if (g_queryPrepare) {
+        const int r = queryAuthorizer(action, a1, a2);
+        g_queryDenied = g_queryDenied || r == SQLITE_DENY;
+        return r;
+    }
     if (action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) {
         g_dropping = a1 ? a1 : "";
         return SQLITE_OK;
@@ -117,7 +181,43 @@ void updateHook(void *p, int, const char *dbName, const char *table, sqlite3_int
     }
 }
 
+// Finalizes a statement made for one run.
+struct Finalize {
+    sqlite3_stmt *st;
+    ~Finalize() { sqlite3_finalize(st); }
+};
+
 }  // namespace
+
+QueryPrepare::QueryPrepare() {
+    g_queryPrepare = true;
+    g_queryDenied = false;
+}
+QueryPrepare::~QueryPrepare() { g_queryPrepare = false; }
+bool QueryPrepare::denied() const { return g_queryDenied; }
+
+QByteArray firstKeyword(const QByteArray &sql) {
+    const char *p = sql.constData(), *e = p + sql.size();
+    while (p < e) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == ';') {
+            ++p;
+        } else if (p + 1 < e && p[0] == '-' && p[1] == '-') {
+            while (p < e && *p != '\n')
+                ++p;
+        } else if (p + 1 < e && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (p + 1 < e && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p = p + 1 < e ? p + 2 : e;
+        } else {
+            break;
+        }
+    }
+    QByteArray w;
+    while (p < e && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_'))
+        w += *p++;
+    return w.toUpper();
+}
 
 Session &Session::get() {
     if (!g_session)
@@ -128,15 +228,12 @@ Session &Session::get() {
 bool Session::active() { return g_session != nullptr; }
 
 Session::Session() {
-    QByteArray tmpl = QDir::tempPath().toLocal8Bit() + "/tarvel-db-XXXXXX";
-    if (!mkdtemp(tmpl.data()))
-        fail(ErrorCode::IoError, QStringLiteral("Cannot make a temporary folder"));
-    tempDir_ = QString::fromLocal8Bit(tmpl);
-    QByteArray mainFile = tmpl + "/session.sqlite";
-    // One thread uses the engine (its caches are not guarded either): no
-    // per-call connection mutex.
-    int rc = sqlite3_open_v2(mainFile.constData(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    removeLeftoverFolders();
+    // The main database is SQLite's temporary one: no file of ours outside
+    // the folders, and no cross-file super-journal that a folder's recovery
+    // would need. One thread uses the engine (its caches are not guarded
+    // either): no per-call connection mutex.
+    int rc = sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -145,12 +242,11 @@ Session::Session() {
         fail(ErrorCode::IoError, QStringLiteral("Cannot open the engine session: ") + msg);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_handler(db_, busyHandler, this);
     registerCollation(db_);
     sqlite3_set_authorizer(db_, authorizer, nullptr);
     sqlite3_update_hook(db_, updateHook, this);
-    exec("PRAGMA journal_mode=DELETE");
-    exec("PRAGMA synchronous=FULL");
+    rng_ = quint64(reinterpret_cast<quintptr>(this)) ^ quint64(::getpid()) * 0x9E3779B97F4A7C15ull;
 }
 
 Session::~Session() {
@@ -158,8 +254,6 @@ Session::~Session() {
     finalizeCache();
     if (db_)
         sqlite3_close_v2(db_);
-    if (!tempDir_.isEmpty())
-        QDir(tempDir_).removeRecursively();
 }
 
 struct Session::HeldLocks {
@@ -217,6 +311,12 @@ void Session::markAllStale() {
         w->stale = true;
 }
 
+void Session::levelEnded(int level, bool committed) {
+    const std::vector<CursorWatch *> ws = watches;
+    for (CursorWatch *w : ws)
+        w->levelEnded(level, committed);
+}
+
 void Session::throwSql(int rc, const QString &context) const {
     QString msg = context + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
     int primary = rc & 0xff;
@@ -230,42 +330,102 @@ void Session::throwSql(int rc, const QString &context) const {
         code = ErrorCode::TableBusy;
     else if (primary == SQLITE_READONLY)
         code = ErrorCode::DbReadOnly;
+    else if (primary == SQLITE_AUTH)
+        code = ErrorCode::NotAllowed;
     else if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)
         code = ErrorCode::IoError;
     throw DbError(code, msg);
 }
 
+int Session::step(sqlite3_stmt *st, bool restartable) {
+    for (;;) {
+        gaveUp_ = false;
+        const int rc = sqlite3_step(st);
+        if ((rc & 0xff) == SQLITE_BUSY && gaveUp_ && restartable) {
+            // Nothing of this statement is done: run it again after asking.
+            sqlite3_reset(st);
+            if (keepWaiting())
+                continue;
+        }
+        if (waiting_)
+            endWait();
+        return rc;
+    }
+}
+
+int Session::tryExec(const QByteArray &sql, QString *error) {
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
+    Finalize fin{st};
+    if (rc == SQLITE_OK) {
+        bool first = true;
+        while ((rc = step(st, first)) == SQLITE_ROW)
+            first = false;
+        if (rc == SQLITE_DONE)
+            return SQLITE_OK;
+    }
+    if (error)
+        *error = QString::fromUtf8(sql.left(200)) + QStringLiteral(": ") +
+                 QString::fromUtf8(sqlite3_errmsg(db_));
+    return rc;
+}
+
 void Session::exec(const QByteArray &sql) {
-    char *err = nullptr;
-    int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &err);
-    if (err)
-        sqlite3_free(err);
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
+    Finalize fin{st};
     if (rc != SQLITE_OK)
+        throwSql(rc, QString::fromUtf8(sql.left(200)));
+    bool first = true;
+    while ((rc = step(st, first)) == SQLITE_ROW)
+        first = false;
+    if (rc != SQLITE_DONE)
         throwSql(rc, QString::fromUtf8(sql.left(200)));
 }
 
 sqlite3_stmt *Session::take(const QByteArray &sql, bool *cached) {
     auto it = cache_.find(sql);
-    if (it != cache_.end() && !it->inUse) {
-        it->inUse = true;
+    if (it != cache_.end() && !(*it)->inUse) {
+        auto e = *it;
+        e->inUse = true;
+        lru_.splice(lru_.begin(), lru_, e);
         *cached = true;
-        return it->st;
+        return e->st;
     }
     sqlite3_stmt *st = nullptr;
+    // The same text in use twice at once (a statement run while another of
+    // its kind is open): the second is made for that one use.
+    const bool keep = it == cache_.end();
     int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()),
-                                it == cache_.end() ? SQLITE_PREPARE_PERSISTENT : 0, &st,
-                                nullptr);
+                                keep ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throwSql(rc, QString::fromUtf8(sql.left(300)));
     }
-    if (it == cache_.end() && cache_.size() < 2000) {
-        cache_.insert(sql, Cached{st, true});
-        *cached = true;
-    } else {
-        *cached = false;
+    ++prepares_;
+    *cached = keep;
+    if (keep) {
+        lru_.push_front(Cached{sql, st, true});
+        cache_.insert(sql, lru_.begin());
+        evict();
     }
     return st;
+}
+
+void Session::evict() {
+    for (auto e = lru_.end(); int(cache_.size()) > cacheCap_ && e != lru_.begin();) {
+        --e;
+        if (e->inUse)
+            continue;
+        sqlite3_finalize(e->st);
+        cache_.remove(e->sql);
+        e = lru_.erase(e);
+    }
+}
+
+void Session::setCacheCapacity(int n) {
+    cacheCap_ = n < 1 ? 1 : n;
+    evict();
 }
 
 void Session::giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached) {
@@ -276,21 +436,41 @@ void Session::giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached) {
         return;
     }
     auto it = cache_.find(sql);
-    if (it != cache_.end() && it->st == st)
-        it->inUse = false;
-    else
+    if (it != cache_.end() && (*it)->st == st) {
+        (*it)->inUse = false;
+        evict();  // it may have stayed beyond the capacity while in use
+    } else {
         sqlite3_finalize(st);
+    }
 }
 
 void Session::finalizeCache() {
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->inUse) {
-            ++it;
+    for (auto e = lru_.begin(); e != lru_.end();) {
+        if (e->inUse) {
+            ++e;
             continue;
         }
-        sqlite3_finalize(it->st);
-        it = cache_.erase(it);
+        sqlite3_finalize(e->st);
+        cache_.remove(e->sql);
+        e = lru_.erase(e);
     }
+}
+
+void Session::durabilityOf(const QByteArray &q) {
+    if (fastDurability()) {
+        exec("PRAGMA " + q + ".journal_mode=MEMORY");
+        exec("PRAGMA " + q + ".synchronous=OFF");
+    } else {
+        exec("PRAGMA " + q + ".journal_mode=DELETE");
+        exec("PRAGMA " + q + ".synchronous=FULL");
+    }
+}
+
+void Session::applyDurability() {
+    if (!sqlite3_get_autocommit(db_))
+        return;  // the next attach sets it; a running transaction keeps its journal
+    for (const Attached &a : attached_)
+        durabilityOf('"' + a.alias.toUtf8() + '"');
 }
 
 namespace {
@@ -358,18 +538,33 @@ QString Session::acquire(const QString &folder, bool create) {
     }
     attached_.push_back(Attached{path, alias, 1, 0, 0});
     try {
-        QByteArray q = '"' + alias.toUtf8() + '"';
-        if (sqlite3_get_autocommit(db_)) {  // not allowed inside a transaction
-            exec("PRAGMA " + q + ".journal_mode=DELETE");
-            exec("PRAGMA " + q + ".synchronous=FULL");
-        }
+        const QByteArray q = '"' + alias.toUtf8() + '"';
+        // Not allowed inside a transaction; SQLite's defaults (a journal
+        // file, full syncing) then hold for this catalog.
+        if (sqlite3_get_autocommit(db_))
+            durabilityOf(q);
+        // ATTACH read the schema: preparing (without running) tells whether
+        // the catalog tables are there, taking no lock.
         bool hasMeta = false;
         {
-            Stmt st("SELECT count(*) FROM " + q +
-                    ".sqlite_master WHERE type='table' AND name='_tv_tables'");
-            hasMeta = st.step() && st.int64(0) > 0;
+            sqlite3_stmt *probe = nullptr;
+            const QByteArray sql = "SELECT 1 FROM " + q + "._tv_tables";
+            hasMeta = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &probe, nullptr) ==
+                      SQLITE_OK;
+            sqlite3_finalize(probe);
         }
+        // A write transaction holds the write lock of every catalog it
+        // touches: take this one's now, before anything reads it (a read
+        // lock could not wait its way up to a write lock later).
+        struct Target {
+            QString &t;
+            Target(QString &t, const QString &p) : t(t) { t = p; }
+            ~Target() { t.clear(); }
+        } target(waitTarget_, path);
+        if (holdingLocks() && hasMeta)
+            exec("UPDATE " + q + "._tv_tables SET name_lc=name_lc WHERE 0");
         if (!hasMeta) {
+            // Its first statement writes, so it waits for the write lock.
             Transaction tx{Transaction::Deferred{}};
             exec("CREATE TABLE IF NOT EXISTS " + q +
                  "._tv_tables(name_lc TEXT PRIMARY KEY, file_name TEXT NOT NULL, "
@@ -393,6 +588,15 @@ QString Session::acquire(const QString &folder, bool create) {
     }
     statCatalog(path, &attached_.back().dev, &attached_.back().ino);
     return alias;
+}
+
+QString Session::waitedFor() const {
+    if (!waitTarget_.isEmpty())
+        return waitTarget_;
+    QStringList paths;
+    for (const Attached &a : attached_)
+        paths << a.path;
+    return paths.join(QStringLiteral(", "));
 }
 
 void Session::releaseAlias(const QString &alias) {
@@ -499,14 +703,17 @@ void Stmt::bindUtf8(int i, const QByteArray &v) {
 void Stmt::bind(int i, const QVariant &v) { bindValue(st_, i, v); }
 
 bool Stmt::step() {
-    int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW)
+    Session &s = Session::get();
+    int rc = s.step(st_, !stepped_);
+    if (rc == SQLITE_ROW) {
+        stepped_ = true;
         return true;
+    }
+    stepped_ = false;
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(st_);
-    Session::get().throwSql(sqlite3_extended_errcode(Session::get().db()),
-                            QString::fromUtf8(sql_.left(300)));
+    s.throwSql(rc, QString::fromUtf8(sql_.left(300)));
 }
 
 void Stmt::run() {
@@ -514,7 +721,10 @@ void Stmt::run() {
     }
 }
 
-void Stmt::reset() { sqlite3_reset(st_); }
+void Stmt::reset() {
+    sqlite3_reset(st_);
+    stepped_ = false;
+}
 
 QString Stmt::text(int c) const {
     const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st_, c));
@@ -621,7 +831,7 @@ Transaction::Transaction() {
         // A write transaction locks every attached catalog: let go of the
         // folders nobody uses first.
         s.detachAllUnused();
-        s.exec("BEGIN IMMEDIATE");
+        s.exec("BEGIN IMMEDIATE");  // waits while another process writes
         ++s.txEpoch;
         s.writeTx = true;
     } else {
@@ -633,9 +843,14 @@ Transaction::Transaction() {
 Transaction::~Transaction() {
     if (done_ || !Session::active())
         return;
+    // A destructor must not throw: a failed rollback is reported and left to
+    // SQLite, which rolls back at the next statement or at close.
     try {
         rollback();
-    } catch (...) {
+    } catch (const DbError &e) {
+        qWarning("Transaction rollback failed: %s", qUtf8Printable(e.message()));
+    } catch (const std::exception &e) {
+        qWarning("Transaction rollback failed: %s", e.what());
     }
 }
 
@@ -647,22 +862,30 @@ void Transaction::commit() {
         detail::fail(ErrorCode::BadArgument,
                      QStringLiteral("Inner transaction still open at commit"));
     if (level_ == 1) {
-        try {
-            s.exec("COMMIT");
-        } catch (...) {
+        // A busy COMMIT waits (and asks) with the transaction intact; it is
+        // rolled back only when the wait is given up, or on another error.
+        QString error;
+        const int rc = s.tryExec("COMMIT", &error);
+        if (rc != SQLITE_OK) {
             rollback();
-            throw;
+            const int primary = rc & 0xff;
+            throw DbError(primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? ErrorCode::TableBusy
+                          : primary == SQLITE_FULL || primary == SQLITE_IOERR ? ErrorCode::IoError
+                                                                              : ErrorCode::SqlError,
+                          error);
         }
         s.writeTx = false;
         ++s.txEpoch;
         done_ = true;
         s.txLevel = 0;
+        s.levelEnded(1, true);
         s.releaseHeldLocks();  // only now: the rows written are committed
         return;
     }
     s.exec("RELEASE tv" + QByteArray::number(level_));
     done_ = true;
     s.txLevel = level_ - 1;
+    s.levelEnded(level_, true);
 }
 
 void Transaction::rollback() {
@@ -672,6 +895,9 @@ void Transaction::rollback() {
     done_ = true;
     s.txLevel = level_ - 1;
     s.markAllStale();
+    // Edits begun inside go first, so none is posted later and none keeps a
+    // lock of its own.
+    s.levelEnded(level_, false);
     if (level_ == 1) {
         s.writeTx = false;
         ++s.txEpoch;

@@ -1,11 +1,13 @@
 // The table cursor: pages through one index with keyset queries, edits with
 // record locks, sees other writers through the session's stale flag.
-#include "platform/db/db_internal.h"
+#include "platform/db/rows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace db {
 
@@ -14,160 +16,7 @@ using namespace detail;
 namespace {
 
 constexpr int kMaxPage = 512;
-
-// A value read from SQLite, kept without conversion until asked for.
-struct Cell {
-    union {
-        qint64 i;
-        double d;
-        int off;
-    };
-    int len = 0;
-    int type = SQLITE_NULL;
-    Cell() : i(0) {}
-};
-
-// Rows of a select in cursor order: cells of _rid, key columns, fields.
-struct Page {
-    int width = 0;
-    std::vector<Cell> cells;
-    std::string arena;
-
-    int rows() const { return width ? int(cells.size() / size_t(width)) : 0; }
-    const Cell &at(int r, int c) const { return cells[size_t(r) * size_t(width) + size_t(c)]; }
-    void clear() {
-        cells.clear();
-        arena.clear();
-    }
-    void put(Cell x, const char *p) {
-        if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
-            x.off = int(arena.size());
-            arena.append(p, size_t(x.len));
-        }
-        cells.push_back(x);
-    }
-    void addRow(sqlite3_stmt *st) {
-        for (int c = 0; c < width; ++c) {
-            sqlite3_value *v = sqlite3_column_value(st, c);
-            Cell x;
-            x.type = sqlite3_value_type(v);
-            const char *p = nullptr;
-            switch (x.type) {
-            case SQLITE_INTEGER:
-                x.i = sqlite3_value_int64(v);
-                break;
-            case SQLITE_FLOAT:
-                x.d = sqlite3_value_double(v);
-                break;
-            case SQLITE_TEXT:
-                p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                x.len = sqlite3_value_bytes(v);
-                break;
-            case SQLITE_BLOB:
-                p = static_cast<const char *>(sqlite3_value_blob(v));
-                x.len = sqlite3_value_bytes(v);
-                break;
-            default:
-                break;
-            }
-            put(x, p);
-        }
-    }
-    const char *data(const Cell &x) const { return arena.data() + x.off; }
-    void copyRow(const Page &o, int r) {
-        width = o.width;
-        for (int c = 0; c < width; ++c)
-            put(o.at(r, c), o.data(o.at(r, c)));
-    }
-    // Overwrites row r with row 0 of o (same width).
-    void replaceRow(int r, const Page &o) {
-        if (rows() == 1) {  // the common case after a find: no arena growth
-            clear();
-            copyRow(o, 0);
-            return;
-        }
-        if (arena.size() > 65536 && arena.size() > 4 * liveBytes())
-            compact();
-        for (int c = 0; c < width; ++c) {
-            Cell x = o.at(0, c);
-            if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
-                const char *p = o.data(x);
-                x.off = int(arena.size());
-                arena.append(p, size_t(x.len));
-            }
-            cells[size_t(r) * size_t(width) + size_t(c)] = x;
-        }
-    }
-    size_t liveBytes() const {
-        size_t n = 0;
-        for (const Cell &x : cells)
-            if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB)
-                n += size_t(x.len);
-        return n;
-    }
-    // Drops the text of replaced rows from the arena.
-    void compact() {
-        std::string a;
-        a.reserve(liveBytes());
-        for (Cell &x : cells) {
-            if (x.type == SQLITE_TEXT || x.type == SQLITE_BLOB) {
-                const int off = int(a.size());
-                a.append(arena.data() + x.off, size_t(x.len));
-                x.off = off;
-            }
-        }
-        arena.swap(a);
-    }
-    void reverseRows() {
-        int n = rows();
-        for (int a = 0, b = n - 1; a < b; ++a, --b)
-            std::swap_ranges(cells.begin() + ptrdiff_t(a) * width, cells.begin() + ptrdiff_t(a + 1) * width,
-                             cells.begin() + ptrdiff_t(b) * width);
-    }
-    QVariant value(int r, int c) const {
-        const Cell &x = at(r, c);
-        switch (x.type) {
-        case SQLITE_INTEGER:
-            return QVariant(x.i);
-        case SQLITE_FLOAT:
-            return QVariant(x.d);
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(data(x), x.len));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(data(x), x.len));
-        default:
-            return QVariant();
-        }
-    }
-    void bind(sqlite3_stmt *st, int i, int r, int c) const {
-        const Cell &x = at(r, c);
-        int rc;
-        switch (x.type) {
-        case SQLITE_INTEGER:
-            rc = sqlite3_bind_int64(st, i, x.i);
-            break;
-        case SQLITE_FLOAT:
-            rc = sqlite3_bind_double(st, i, x.d);
-            break;
-        case SQLITE_TEXT:
-            rc = sqlite3_bind_text(st, i, data(x), x.len, SQLITE_TRANSIENT);
-            break;
-        case SQLITE_BLOB:
-            rc = sqlite3_bind_blob(st, i, data(x), x.len, SQLITE_TRANSIENT);
-            break;
-        default:
-            rc = sqlite3_bind_null(st, i);
-        }
-        if (rc != SQLITE_OK)
-            Session::get().throwSql(rc, QStringLiteral("Binding a key"));
-    }
-    // The key column value of a field cell: a blank is the type's blank key.
-    void bindKey(sqlite3_stmt *st, int i, int r, int c, FieldType t) const {
-        if (at(r, c).type != SQLITE_NULL)
-            return bind(st, i, r, c);
-        bindValue(st, i, blankKey(t));
-    }
-};
+constexpr int kRecordLockRetryMs = 250;
 
 enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid, Offset, OffsetBack };
 
@@ -216,6 +65,7 @@ struct Table::Impl : CursorWatch {
 
     // Editing.
     State state = State::Inactive;
+    int editLevel = 0;  // the transaction level the edit or insert began in
     QVector<QVariant> buf;
     QVector<bool> dirty;
     qint64 editRid = 0;
@@ -260,11 +110,30 @@ struct Table::Impl : CursorWatch {
         editHeld = false;
         if (state != State::Edit || !lf.isOpen())
             return;
+        // Called from the end of a transaction, which must not fail for it:
+        // the post checks the record again anyway.
         try {
             if (lf.lock(LockFile::recordOffset(key, editRid), true))
                 lockedRid = editRid;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            qWarning("Record lock of %s not taken back: %s", qUtf8Printable(name),
+                     qUtf8Printable(e.message()));
         }
+    }
+
+    // A rolled-back level voids the edits begun inside it (no SQL here: the
+    // transaction is still being rolled back); a committed one hands them to
+    // the enclosing level.
+    void levelEnded(int level, bool committed) override {
+        if (!open || !editing() || editLevel < level)
+            return;
+        if (committed) {
+            editLevel = level - 1;
+            return;
+        }
+        state = State::Browse;
+        editLevel = 0;
+        releaseRecordLock();
     }
 
     void sessionClosing() override {
@@ -681,8 +550,9 @@ struct Table::Impl : CursorWatch {
         sqlite3_bind_int64(st, int(dirty.size()) + 1, rid);
         one.clear();
         one.width = page.width;
+        Session &s = Session::get();
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        while ((rc = s.step(st, one.rows() == 0)) == SQLITE_ROW)
             one.addRow(st);
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(Session::get().db());
@@ -759,12 +629,15 @@ struct Table::Impl : CursorWatch {
             }
             bindValue(st, i + 1, vals[i]);
         }
-        int rc = sqlite3_step(st);
+        Session &s = Session::get();
+        const int rc = s.step(st, true);
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(s.db());
+            sqlite3_reset(st);
+            s.throwSql(code, QStringLiteral("Writing into %1").arg(name));
+        }
         sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            Session::get().throwSql(sqlite3_extended_errcode(Session::get().db()),
-                                    QStringLiteral("Writing into %1").arg(name));
-        return sqlite3_last_insert_rowid(Session::get().db());
+        return sqlite3_last_insert_rowid(s.db());
     }
 
     // A lock held by the session stays until its transaction ends.
@@ -798,16 +671,23 @@ struct Table::Impl : CursorWatch {
             return true;
         const qint64 off = LockFile::recordOffset(key, rid);
         Session &s = Session::get();
-        if (s.holdingLocks()) {
-            if (!s.holdsRecordLock(lockFolder, off) && !s.holdRecordLock(lockFolder, off))
+        // Another writer lets go of its transaction's record locks right
+        // after its COMMIT, so a record found locked is tried again for a
+        // moment before it counts as held by another user.
+        for (int pause = 1, waited = 0;; waited += pause, pause = std::min(pause * 2, 16)) {
+            if (s.holdingLocks()) {
+                if (s.holdsRecordLock(lockFolder, off) || s.holdRecordLock(lockFolder, off)) {
+                    editHeld = true;
+                    return true;
+                }
+            } else if (lf.lock(off, true)) {
+                lockedRid = rid;
+                return true;
+            }
+            if (waited >= kRecordLockRetryMs)
                 return false;
-            editHeld = true;
-            return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         }
-        if (!lf.lock(off, true))
-            return false;
-        lockedRid = rid;
-        return true;
     }
 
     // Locked by an open other than this one and the session's held locks.
@@ -830,9 +710,14 @@ Table::Table(const QString &folder, const QString &name) : d(new Impl) {
 }
 
 Table::~Table() {
+    // close() cancels a pending edit; a destructor must not throw, and the
+    // record lock goes with the closed lock file anyway.
     try {
         close();
-    } catch (...) {
+    } catch (const DbError &e) {
+        qWarning("Closing table %s: %s", qUtf8Printable(d->name), qUtf8Printable(e.message()));
+    } catch (const std::exception &e) {
+        qWarning("Closing table %s: %s", qUtf8Printable(d->name), e.what());
     }
 }
 
@@ -859,6 +744,7 @@ void Table::open(OpenMode mode) {
         d->lockFolder = folderKey(d->folder);
         d->lf.open(d->lockFolder);
     } catch (const DbError &) {
+        // A read-only open of a folder we cannot write reads without locks.
         if (mode != OpenMode::ReadOnly) {
             d->fu.clear();
             throw;
@@ -1266,6 +1152,7 @@ void Table::edit() {
     for (int i = 0; i < n; ++i)
         d->buf[i] = d->page.value(d->pos, d->fieldCol(i));
     d->editRid = rid;
+    d->editLevel = Session::get().txLevel;
     d->state = State::Edit;
 }
 
@@ -1276,6 +1163,7 @@ void Table::insert() {
     d->buf.fill(QVariant(), n);
     d->dirty.fill(false, n);
     d->editRid = 0;
+    d->editLevel = Session::get().txLevel;
     d->state = State::Insert;
 }
 
@@ -1432,6 +1320,60 @@ void Table::unlockTable() {
         return;
     d->lf.lock(LockFile::tableOffset(d->key), false);  // back to the open's shared lock
     d->tableLockExtra = false;
+}
+
+// ---------------------------------------------------------------- guards
+
+EditGuard::EditGuard(Table &table, Start start) : table_(table) {
+    if (start == Start::Insert)
+        table_.insert();
+    else
+        table_.edit();
+}
+
+EditGuard::~EditGuard() {
+    if (!active_)
+        return;
+    // Unwinding past a pending edit: cancel it. A destructor must not throw;
+    // a failed cancel still leaves the cursor out of editing.
+    try {
+        cancel();
+    } catch (const DbError &e) {
+        qWarning("Cancelling an edit of %s: %s", qUtf8Printable(table_.tableName()),
+                 qUtf8Printable(e.message()));
+    }
+}
+
+void EditGuard::post() {
+    table_.post();
+    active_ = false;
+}
+
+void EditGuard::cancel() {
+    active_ = false;
+    const Table::State st = table_.state();
+    if (st == Table::State::Edit || st == Table::State::Insert)
+        table_.cancel();
+}
+
+TableLockGuard::TableLockGuard(Table &table, bool exclusive) : table_(table) {
+    locked_ = table_.lockTable(exclusive);
+}
+
+TableLockGuard::~TableLockGuard() {
+    // A destructor must not throw; the lock goes at the latest with the
+    // table's close.
+    try {
+        unlock();
+    } catch (const DbError &e) {
+        qWarning("Unlocking table %s: %s", qUtf8Printable(table_.tableName()), qUtf8Printable(e.message()));
+    }
+}
+
+void TableLockGuard::unlock() {
+    if (locked_)
+        table_.unlockTable();
+    locked_ = false;
 }
 
 // ---------------------------------------------------------------- Field

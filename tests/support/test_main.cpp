@@ -46,6 +46,8 @@ int main(int argc, char **argv) {
     FailingPrompter failing;
     core::setDefaultPrompter(&failing);
 #endif
+    // Test programs only: the engine does not sync to disk.
+    db::setTestDurability(true);
     int rc = RUN_ALL_TESTS();
     db::shutdown();
     return rc;

@@ -116,4 +116,118 @@ TEST_F(QueryTest, NestedTransactionsRollBack) {
     EXPECT_EQ(t.recordCount(), 5);
 }
 
+// Query runs row work only: nothing that writes files outside the folder,
+// changes structure or settings, or writes the engine's own tables.
+TEST_F(QueryTest, OnlyRowWorkIsAllowed) {
+    const QString copy = folder + "/copy.sqlite";
+    struct Case {
+        QString sql;
+        bool allowed;
+    } cases[] = {
+        {"SELECT Kodas, upper(Pav), length(Pav) FROM pard1 WHERE Suma > 0", true},
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT i FROM n", true},
+        {"INSERT INTO pard1(Kodas, Pav) VALUES('X', 'x')", true},
+        {"UPDATE pard1 SET Suma = Suma + 1 WHERE Kodas = 'X'", true},
+        {"DELETE FROM pard1 WHERE Kodas = 'X'", true},
+        {"SELECT name_lc FROM _tv_tables", true},
+        {"PRAGMA table_info(pard1)", true},
+        {"PRAGMA user_version", true},
+        {"ATTACH DATABASE '" + copy + "' AS x", false},
+        {"DETACH DATABASE f1", false},
+        {"VACUUM", false},
+        {"  /* note */ VACUUM INTO '" + copy + "'", false},
+        {"CREATE TABLE naujas(a)", false},
+        {"CREATE TEMP TABLE naujas(a)", false},
+        {"CREATE INDEX ix ON pard1(Pav)", false},
+        {"CREATE VIEW v AS SELECT * FROM pard1", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON pard1 BEGIN SELECT 1; END", false},
+        {"DROP TABLE pard1", false},
+        {"DROP INDEX \"ix$pard1$1\"", false},
+        {"ALTER TABLE pard1 ADD COLUMN x", false},
+        {"PRAGMA journal_mode=OFF", false},
+        {"PRAGMA user_version = 5", false},
+        {"PRAGMA writable_schema = 1", false},
+        {"SELECT load_extension('x')", false},
+        {"INSERT INTO _tv_tables(name_lc, file_name) VALUES('x', 'x.db')", false},
+        {"UPDATE _tv_fields SET size = 1", false},
+        {"DELETE FROM _tv_indexes", false},
+        {"BEGIN", false},
+        {"SAVEPOINT s", false},
+        {"REINDEX", false},
+        {"ANALYZE", false},
+    };
+    db::Query q(folder);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        db::ErrorCode code = db::ErrorCode::None;
+        try {
+            q.prepare(c.sql);
+            q.exec();
+        } catch (const db::DbError &e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.allowed ? db::ErrorCode::None : db::ErrorCode::NotAllowed);
+    }
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(db::inTransaction());
+    // The engine's own work goes on.
+    EXPECT_EQ(Folder::tableDef(folder, "pard1").fields.size(), 3);
+    EXPECT_EQ(Folder::tableDef(folder, "pard1").indexes.size(), 1);
+    db::IndexDef byName;
+    byName.name = "Pav";
+    byName.fields = {"Pav"};
+    Folder::addIndex(folder, "pard1", byName);
+    Folder::pack(folder, "pard1");
+    db::TableDef def = Folder::tableDef(folder, "pard1");
+    EXPECT_EQ(def.indexes.size(), 2);
+    Folder::createTable(folder, "kitas", def);
+    Folder::dropTable(folder, "kitas");
+    db::Table t(folder, "pard1");
+    t.open();
+    EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"A", "B", "C"}));
+}
+
+// A result larger than the memory share continues from the temporary store,
+// in order, with the stored types.
+TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
+    db::TableDef def;
+    def.fields = {fd("Nr", FieldType::Integer), fd("Kiek", FieldType::Money), fd("Txt", FieldType::Alpha, 250),
+                  fd("Bin", FieldType::Binary)};
+    Folder::createTable(folder, "didele", def);
+    const int rows = 40000;  // about 11 MB of text
+    {
+        db::Table t(folder, "didele");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < rows; ++i)
+            t.appendRecord({i, i % 7 ? QVariant(i / 4.0) : QVariant(), QString(250, QChar(u'a' + i % 26)),
+                            i % 1000 == 0 ? QVariant(QByteArray(3, char(i % 100))) : QVariant()});
+        tx.commit();
+    }
+    db::Query q(folder);
+    q.prepare("SELECT Nr, Kiek, Txt, Bin FROM didele WHERE Nr >= ? ORDER BY Nr DESC");
+    q.bind(1, 0);
+    q.exec();
+    int n = 0, bad = 0;
+    for (; !q.eof(); q.next(), ++n) {
+        const int i = rows - 1 - n;
+        const QVariant kiek = q.value(1), bin = q.value(3);
+        if (q.value(0) != QVariant(qint64(i)) || (i % 7 ? kiek != QVariant(i / 4.0) : !kiek.isNull()) ||
+            q.value(2).toString() != QString(250, QChar(u'a' + i % 26)) ||
+            (i % 1000 == 0 ? bin != QVariant(QByteArray(3, char(i % 100))) : !bin.isNull()))
+            ++bad;
+    }
+    EXPECT_EQ(n, rows);
+    EXPECT_EQ(bad, 0);
+    // Binding afresh drops the old result; a new exec reads the new one.
+    q.bind(1, rows - 2);
+    EXPECT_TRUE(q.eof());
+    q.exec();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.asInteger("Nr"), rows - 1);
+    q.next();
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
 }  // namespace
