@@ -28,6 +28,7 @@ const EngineText kEngineTexts[] = {
     {0x2906, "Lauką galima tik skaityti !"},
     {0x2A0B, "Lentelė atidaryta tik skaitymui !"},
     {0x2A0F, "Indeksas atidarytas tik skaitymui !"},
+    {0x2A40, "Šis veiksmas su duomenų baze neleidžiamas"},
 };
 
 const char *kConvertText = "Neteisingai įvedėte duomenis. Taisykite !!! ";

@@ -88,6 +88,15 @@ bool WaitForRecordUnlock(db::Table &table) {
                                QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
 }
 
+bool AskBusyRetry(const QString &what) {
+    messageState().QuestionAnswer = 0;
+    AskByCode(0, QStringLiteral("Duomenų katalogas ") + what +
+                     QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
+    return messageState().QuestionAnswer == 1;
+}
+
+void installBusyQuestion() { db::setBusyQuestion(AskBusyRetry); }
+
 void DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
     const QString name = QStringLiteral("uzrakintitable.db");
     if (dataFolder.isEmpty() || !db::Folder::tableExists(dataFolder, name))

@@ -29,6 +29,13 @@ bool IsRecordLockedByOther(db::Table &table);
 bool WaitForTableUnlock(db::Table &table);
 bool WaitForRecordUnlock(db::Table &table);
 
+// The question the engine asks after a long wait for a folder another
+// process writes (db::setBusyQuestion): retry or give up, as the lock wait
+// asks. True: wait on. The save that waits stays intact either way.
+bool AskBusyRetry(const QString &what);
+// Makes AskBusyRetry the engine's busy question.
+void installBusyQuestion();
+
 // Deletes the rows of userName from the data folder's lock marks
 // "uzrakintitable.db" (its second field holds the user); nothing when the
 // folder has no such table.

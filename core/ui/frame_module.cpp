@@ -3,6 +3,7 @@
 #include "core/commands.h"
 #include "core/database_open.h"
 #include "core/database_session.h"
+#include "core/lock_wait.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/prompts.h"
@@ -28,6 +29,7 @@ FrameModule::FrameModule() {
     messageHooks().setLookupFound = [](bool found) { PranDlg().LookupFound = found; };
     dialogHooks().normalizeDate = NormalizeDateToDotFormat;
     pickListRequestHook() = OpenPicker;
+    installBusyQuestion();
 }
 
 void FrameModule::registerWindows(FormRegistry &) {

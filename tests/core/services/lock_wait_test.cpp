@@ -14,6 +14,7 @@
 
 #include "core/messages.h"
 #include "core/prompter.h"
+#include "platform/db/db_internal.h"
 #include "services_test_support.h"
 
 namespace {
@@ -23,7 +24,7 @@ using servicestest::field;
 
 const char *kEnvFolder = "TARVEL_LOCKHOLDER_FOLDER";
 const char *kEnvTable = "TARVEL_LOCKHOLDER_TABLE";
-const char *kEnvKind = "TARVEL_LOCKHOLDER_KIND";  // "table" or "record"
+const char *kEnvKind = "TARVEL_LOCKHOLDER_KIND";  // "table", "record" or "write"
 const QString kTable = QStringLiteral("zymes.db");
 constexpr int kIntervalMs = 30;
 
@@ -34,8 +35,14 @@ TEST(LockHolder, HoldsTheLockUntilKilled) {
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the lock-wait tests only";
     db::Table t(folder, qEnvironmentVariable(kEnvTable));
+    std::unique_ptr<db::Transaction> tx;
     if (qEnvironmentVariable(kEnvKind) == QLatin1String("table")) {
         t.open(db::OpenMode::Exclusive);
+    } else if (qEnvironmentVariable(kEnvKind) == QLatin1String("write")) {
+        // A save of another workstation that does not end.
+        t.open();
+        tx = std::make_unique<db::Transaction>();
+        t.appendRecord({99, QStringLiteral("Kito")});
     } else {
         t.open();
         t.first();
@@ -194,6 +201,62 @@ TEST_F(LockWait, RecordThisProgramEditsCountsAsLocked) {
     EXPECT_TRUE(core::IsRecordLockedByOther(other));
     mine.cancel();
     EXPECT_FALSE(core::IsRecordLockedByOther(other));
+}
+
+// A folder another process writes: the save waits, then asks the lock
+// wait's question; "Taip" waits on, "Ne" gives the save up untouched.
+TEST_F(LockWait, BusyFolderAsksRetryOrGiveUpWithTheSaveIntact) {
+    startHolder("write");
+    core::ScopedPrompter scoped(&prompter_);
+    core::installBusyQuestion();
+    db::detail::setWaitLimits(150, 60000);
+    prompter_.answers = {core::Answer::Yes, core::Answer::No};
+    bool busy = false;
+    try {
+        db::Table t(dataFolder(), kTable);
+        t.open();
+        db::Transaction tx;
+        t.appendRecord({3, QStringLiteral("Trečias")});
+        tx.commit();
+    } catch (const db::DbError &e) {
+        busy = e.code() == db::ErrorCode::TableBusy;
+    }
+    db::detail::setWaitLimits(db::detail::kPatienceMs, db::detail::kGiveUpMs);
+    db::setBusyQuestion({});
+    EXPECT_TRUE(busy);
+    ASSERT_EQ(prompter_.asked.size(), 2u);
+    EXPECT_TRUE(prompter_.asked[0].text.startsWith(QStringLiteral("Duomenų katalogas ")));
+    EXPECT_TRUE(prompter_.asked[0].text.endsWith(QStringLiteral(" yra užrakintas, ar norite pakartoti?")));
+    child_.kill();
+    child_.waitForFinished(5000);
+    EXPECT_EQ(servicestest::rows(dataFolder(), kTable), (QStringList{"1|Pirmas", "2|Antras"}));
+}
+
+// The writer ends while the user is asked: "Taip" and the save goes through.
+TEST_F(LockWait, BusyFolderSavesOnceTheOtherWriterEnds) {
+    startHolder("write");
+    core::ScopedPrompter scoped(&prompter_);
+    core::installBusyQuestion();
+    db::detail::setWaitLimits(150, 60000);
+    prompter_.answers = {core::Answer::Yes};
+    prompter_.onAsk = [this](int n) {
+        if (n == 1) {
+            child_.kill();
+            child_.waitForFinished(5000);
+        }
+    };
+    {
+        db::Table t(dataFolder(), kTable);
+        t.open();
+        db::Transaction tx;
+        t.appendRecord({3, QStringLiteral("Trečias")});
+        tx.commit();
+    }
+    db::detail::setWaitLimits(db::detail::kPatienceMs, db::detail::kGiveUpMs);
+    db::setBusyQuestion({});
+    EXPECT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(servicestest::rows(dataFolder(), kTable),
+              (QStringList{"1|Pirmas", "2|Antras", QStringLiteral("3|Trečias")}));
 }
 
 }  // namespace
