@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/field_list.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
@@ -9,9 +10,6 @@
 namespace core {
 
 namespace {
-
-const QString kValiuta = QStringLiteral("valiuta.db");
-const QString kVkursas = QStringLiteral("vkursas.db");
 
 bool newRateRule(const QString &date) { return date.isEmpty() || date > kLastOldRateDate; }
 
@@ -41,16 +39,16 @@ QString formatRate(double value, int decimals) {
 
 bool LoadCurrencyNames(const QString &dataFolder, int code) {
     CurrencyState &s = currencyState();
-    db::Table t(dataFolder, kValiuta);
+    db::Table t(dataFolder, ddf::valiuta::table_);
     t.open(db::OpenMode::ReadOnly);
-    t.setIndexFields(QStringLiteral("Kodas"));
+    t.setIndexFields(ddf::valiuta::Kodas);
     if (!t.findKey({code})) {
         s.CurrencySymbol = QStringLiteral("Klaida");
         return false;
     }
-    s.CurrencySymbol = t.field(QStringLiteral("Zenklas")).asString();
-    s.CentsName = t.field(QStringLiteral("Centai")).asString();
-    s.CurrencyName = t.field(QStringLiteral("Pavadinimas")).asString();
+    s.CurrencySymbol = t.field(ddf::valiuta::Zenklas).asString();
+    s.CentsName = t.field(ddf::valiuta::Centai).asString();
+    s.CurrencyName = t.field(ddf::valiuta::Pavadinimas).asString();
     return true;
 }
 
@@ -64,15 +62,15 @@ bool FindCurrencyRate(const QString &dataFolder, int code, const QString &date, 
     s.StoredRate = 1;
 
     {
-        db::Table t(dataFolder, kValiuta);
+        db::Table t(dataFolder, ddf::valiuta::table_);
         t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(QStringLiteral("Kodas"));
+        t.setIndexFields(ddf::valiuta::Kodas);
         if (t.findKey({code})) {
-            s.CurrencySymbol = t.field(QStringLiteral("Zenklas")).asString();
-            s.CentsName = t.field(QStringLiteral("Centai")).asString();
-            s.CurrencyName = t.field(QStringLiteral("Pavadinimas")).asString();
+            s.CurrencySymbol = t.field(ddf::valiuta::Zenklas).asString();
+            s.CentsName = t.field(ddf::valiuta::Centai).asString();
+            s.CurrencyName = t.field(ddf::valiuta::Pavadinimas).asString();
             if (!newRateRule(date))
-                s.RateUnits = static_cast<int>(std::trunc(t.field(QStringLiteral("Kursas")).asFloat()));
+                s.RateUnits = static_cast<int>(std::trunc(t.field(ddf::valiuta::Kursas).asFloat()));
         } else {
             s.CurrencySymbol = QStringLiteral("Klaida");
         }
@@ -82,12 +80,12 @@ bool FindCurrencyRate(const QString &dataFolder, int code, const QString &date, 
     if (code == 0 || !wantRate)
         return true;
 
-    db::Table k(dataFolder, kVkursas);
+    db::Table k(dataFolder, ddf::vkursas::table_);
     k.open(db::OpenMode::ReadOnly);
-    k.setIndexFields(QStringLiteral("Kodas;Data"));
+    k.setIndexFields(fieldList({ddf::vkursas::Kodas, ddf::vkursas::Data}));
     if (k.findKey({code, date})) {
-        s.StoredRate = k.field(QStringLiteral("Kursas")).asFloat();
-        if (k.field(QStringLiteral("Data")).asString() > kLastOldRateDate) {
+        s.StoredRate = k.field(ddf::vkursas::Kursas).asFloat();
+        if (k.field(ddf::vkursas::Data).asString() > kLastOldRateDate) {
             s.CurrencyRate = s.StoredRate == 0 ? 0 : 1 / s.StoredRate;
         } else {
             s.CurrencyRate = s.StoredRate;
@@ -100,21 +98,21 @@ bool FindCurrencyRate(const QString &dataFolder, int code, const QString &date, 
     k.findNearest({code, date});
     if (k.eof())
         k.last();
-    if (!k.isEmpty() && k.field(QStringLiteral("Kodas")).asInteger() != code)
+    if (!k.isEmpty() && k.field(ddf::vkursas::Kodas).asInteger() != code)
         k.prior();
-    if (!k.isEmpty() && !k.bof() && k.field(QStringLiteral("Kodas")).asInteger() == code)
-        s.StoredRate = k.field(QStringLiteral("Kursas")).asFloat();
+    if (!k.isEmpty() && !k.bof() && k.field(ddf::vkursas::Kodas).asInteger() == code)
+        s.StoredRate = k.field(ddf::vkursas::Kursas).asFloat();
     s.CurrencyRate = 1;
     return false;
 }
 
 void StoreCurrencyRate(const QString &dataFolder, int code, const QString &date, double typed) {
-    db::Table k(dataFolder, kVkursas);
+    db::Table k(dataFolder, ddf::vkursas::table_);
     k.open();
     k.append();
-    k.field(QStringLiteral("Kodas")).setAsInteger(code);
-    k.field(QStringLiteral("Data")).setAsString(date);
-    k.field(QStringLiteral("Kursas")).setAsFloat(RoundToDecimals(5, typed));
+    k.field(ddf::vkursas::Kodas).setAsInteger(code);
+    k.field(ddf::vkursas::Data).setAsString(date);
+    k.field(ddf::vkursas::Kursas).setAsFloat(RoundToDecimals(5, typed));
     k.post();
 }
 

@@ -14,6 +14,7 @@
 #include "core/record_helpers.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -48,7 +49,7 @@ QString accountCode(const QString &code) {
 }
 
 void loadAccountPositions(const QString &dataFolder, CompanySettings &c) {
-    const QString table = QStringLiteral("Sask.db");
+    const QString table = ddf::SASK::table_;
     if (!db::Folder::tableExists(dataFolder, table)) return;
     constexpr int nPurchase = std::tuple_size_v<decltype(c.purchaseAccounts)>;
     constexpr int nSales = std::tuple_size_v<decltype(c.salesAccounts)>;
@@ -61,8 +62,8 @@ void loadAccountPositions(const QString &dataFolder, CompanySettings &c) {
     db::Table t(dataFolder, table);
     t.open();
     t.setIndex(QString());
-    const QString poz1 = QStringLiteral("Poz1");
-    const QString poz2 = QStringLiteral("Poz2");
+    const QString poz1 = ddf::SASK::Poz1;
+    const QString poz2 = ddf::SASK::Poz2;
     const bool hasPoz1 = t.hasField(poz1);
     const bool hasPoz2 = t.hasField(poz2);
     // Only the accounts that hold a position are walked, in key order; the
@@ -110,12 +111,12 @@ void loadAccountPositions(const QString &dataFolder, CompanySettings &c) {
 
 void loadCurrencySign(const QString &dataFolder, CompanySettings &c) {
     c.currencySign = QStringLiteral("LTL");
-    if (!db::Folder::tableExists(dataFolder, QStringLiteral("valiuta.db"))) return;
-    db::Table t(dataFolder, QStringLiteral("valiuta.db"));
+    if (!db::Folder::tableExists(dataFolder, ddf::valiuta::table_)) return;
+    db::Table t(dataFolder, ddf::valiuta::table_);
     t.open();
     t.setIndex(QString());
-    if (t.findKey({0}) && t.hasField(QStringLiteral("Zenklas")))
-        c.currencySign = t.field(QStringLiteral("Zenklas")).asString();
+    if (t.findKey({0}) && t.hasField(ddf::valiuta::Zenklas))
+        c.currencySign = t.field(ddf::valiuta::Zenklas).asString();
     t.close();
 }
 
@@ -186,39 +187,42 @@ void buildNumberFormats() {
 void loadCompanyData() {
     CompanySettings &c = companySettings();
     CompanyRecord &r = c.company;
-    db::Table t(session().dataFolder, QStringLiteral("IMONE.DB"));
+    db::Table t(session().dataFolder, ddf::IMONE::table_);
     t.open();
     t.first();
     if (!t.eof()) {
-        r.IMPAV = fieldText(t, "IMPAV");
-        r.Imvad = fieldText(t, "Imvad");
-        r.Imfin = fieldText(t, "Imfin");
-        r.Imkasa = fieldText(t, "Imkasa");
-        r.ImAdr = fieldText(t, "ImAdr");
-        r.RejestroNr = optionalText(t, "RejestroNr");
-        r.Pirk_Kain = fieldByte(t, QStringLiteral("Pirk_Kain"));
-        r.Pard_Kain = fieldByte(t, QStringLiteral("Pard_Kain"));
-        r.Pr_Kiek = fieldByte(t, QStringLiteral("Pr_Kiek"));
-        if (t.hasField(QStringLiteral("Svoris_Decm")))
-            r.Svoris_Decm = fieldByte(t, QStringLiteral("Svoris_Decm"));
-        if (t.hasField(QStringLiteral("AntkPozymis"))) {
-            r.AntkPozymis = int(t.field(QStringLiteral("AntkPozymis")).asInteger());
+        r.IMPAV = fieldText(t, ddf::IMONE::IMPAV);
+        r.Imvad = fieldText(t, ddf::IMONE::IMVAD);
+        r.Imfin = fieldText(t, ddf::IMONE::IMFIN);
+        r.Imkasa = fieldText(t, ddf::IMONE::Imkasa);
+        r.ImAdr = fieldText(t, ddf::IMONE::IMADR);
+        r.RejestroNr = optionalText(t, ddf::IMONE::RejestroNr);
+        r.Pirk_Kain = fieldByte(t, ddf::IMONE::Pirk_Kain);
+        r.Pard_Kain = fieldByte(t, ddf::IMONE::Pard_Kain);
+        r.Pr_Kiek = fieldByte(t, ddf::IMONE::Pr_Kiek);
+        if (t.hasField(ddf::IMONE::Svoris_Decm))
+            r.Svoris_Decm = fieldByte(t, ddf::IMONE::Svoris_Decm);
+        if (t.hasField(ddf::IMONE::AntkPozymis)) {
+            r.AntkPozymis = int(t.field(ddf::IMONE::AntkPozymis).asInteger());
             c.surchargeFlag = r.AntkPozymis;
         }
-        r.PardNur = fieldText(t, "PardNur");
-        r.Uzdata = fieldText(t, "Uzdata");
-        r.Versija = optionalText(t, "Versija").trimmed().toUpper();
-        r.Itipas = fieldText(t, "Itipas");
-        r.SdrKod = fieldText(t, "SdrKod");
-        r.Imkod = fieldText(t, "Imkod");
-        r.Pvmkodas = fieldText(t, "Pvmkodas");
-        r.Telef = fieldText(t, "Telef");
-        r.Fax = fieldText(t, "Fax");
+        r.PardNur = fieldText(t, ddf::IMONE::PardNur);
+        r.Uzdata = fieldText(t, ddf::IMONE::Uzdata);
+        r.Versija = optionalText(t, ddf::IMONE::Versija).trimmed().toUpper();
+        r.Itipas = fieldText(t, ddf::IMONE::Itipas);
+        r.SdrKod = fieldText(t, ddf::IMONE::SDRKOD);
+        r.Imkod = fieldText(t, ddf::IMONE::IMKOD);
+        r.Pvmkodas = fieldText(t, ddf::IMONE::PVMKODAS);
+        r.Telef = fieldText(t, ddf::IMONE::TELEF);
+        r.Fax = fieldText(t, ddf::IMONE::FAX);
+        using namespace ddf::IMONE;
+        const char *const bankCodes[] = {BKOD1, BKOD2, BKOD3, BKOD4, BKOD5};
+        const char *const bankNames[] = {BPAV1, BPAV2, BPAV3, BPAV4, BPAV5};
+        const char *const accounts[] = {ASASK1, ASASK2, ASASK3, ASASK4, ASASK5};
         for (int i = 0; i < 5; ++i) {
-            const QString n = QString::number(i + 1);
-            r.Bkod[i] = t.field(QStringLiteral("Bkod") + n).asString();
-            r.Bpav[i] = t.field(QStringLiteral("Bpav") + n).asString();
-            r.Asask[i] = t.field(QStringLiteral("Asask") + n).asString();
+            r.Bkod[i] = fieldText(t, bankCodes[i]);
+            r.Bpav[i] = fieldText(t, bankNames[i]);
+            r.Asask[i] = fieldText(t, accounts[i]);
         }
     } else {
         // An empty company table reads as blank fields, never as the values
@@ -273,11 +277,11 @@ void openDatabase() {
 
     c.dateWindow = !c.TIK_DATA_E1.trimmed().isEmpty() && !c.TIK_DATA_E2.trimmed().isEmpty();
 
-    if (db::Folder::tableExists(s.dataFolder, QStringLiteral("IMONE.DB"))) {
+    if (db::Folder::tableExists(s.dataFolder, ddf::IMONE::table_)) {
         loadCompanyData();
     } else {
         ShowMessageBox(kErrorPicture, QStringLiteral("Duomenų bazės kataloge nerandu failo ") +
-                                          QStringLiteral("IMONE.DB") +
+                                          ddf::IMONE::table_ +
                                           QStringLiteral(". Padarykite duomenų atnaujinimą."));
     }
     buildNumberFormats();

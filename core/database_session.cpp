@@ -12,6 +12,7 @@
 #include "core/lock_wait.h"
 #include "core/program_settings.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -19,8 +20,6 @@ namespace core {
 namespace {
 
 DatabaseSessionHooks g_hooks;
-
-const QString kSecure = QStringLiteral("secure.db");
 
 void callIf(const std::function<void()> &f) {
     if (f) f();
@@ -48,8 +47,8 @@ QString canonical(const QString &folder) {
 bool isSafeWorkFolder(const QString &work, const QString &data) {
     if (work.isEmpty() || !QFileInfo(work).isDir()) return false;
     if (!data.isEmpty() && canonical(work) == canonical(data)) return false;
-    for (const char *t : {"IMONE.DB", "param.db", "secure.db"}) {
-        if (db::Folder::tableExists(work, QString::fromLatin1(t))) return false;
+    for (const char *t : {ddf::IMONE::table_, ddf::param::table_, ddf::Secure::table_}) {
+        if (db::Folder::tableExists(work, QString::fromUtf8(t))) return false;
     }
     return true;
 }
@@ -120,17 +119,17 @@ void prepareFirstActivation() {
 void clearUserLogonFlag() {
     const SessionState &s = session();
     if (s.dataFolder.isEmpty()) return;
-    if (!db::Folder::tableExists(s.dataFolder, kSecure)) {
+    if (!db::Folder::tableExists(s.dataFolder, ddf::Secure::table_)) {
         plainNotice(QStringLiteral("Duomenų bazės kataloge nerandu failo secure.db"));
         return;
     }
     try {
-        db::Table t(s.dataFolder, kSecure);
+        db::Table t(s.dataFolder, ddf::Secure::table_);
         t.open();
-        t.setFilter(db::Condition::eq(QStringLiteral("UserID"), s.userId));
+        t.setFilter(db::Condition::eq(ddf::Secure::UserID, s.userId));
         for (t.first(); !t.eof(); t.next()) {
             t.edit();
-            t.field(QStringLiteral("IsOn")).setAsBoolean(false);
+            t.field(ddf::Secure::IsOn).setAsBoolean(false);
             t.post();
         }
         t.close();

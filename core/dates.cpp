@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -335,12 +336,12 @@ void NormalizePeriodText(QString *period, int periodCap, QString *from, int from
     } else {
         *from = *to = systemDateText(today());
         const QString folder = session().dataFolder;
-        if (!folder.isEmpty() && !p.isEmpty() && db::Folder::tableExists(folder, QStringLiteral("PERIODAI.DB"))) {
-            db::Table t(folder, QStringLiteral("PERIODAI.DB"));
+        if (!folder.isEmpty() && !p.isEmpty() && db::Folder::tableExists(folder, ddf::PERIODAI::table_)) {
+            db::Table t(folder, ddf::PERIODAI::table_);
             t.open(db::OpenMode::ReadOnly);
             if (t.findKey({p})) {
-                *from = t.field(QStringLiteral("PDATA")).asString();
-                *to = t.field(QStringLiteral("GDATA")).asString();
+                *from = t.field(ddf::PERIODAI::PDATA).asString();
+                *to = t.field(ddf::PERIODAI::GDATA).asString();
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/messages.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 namespace core {
@@ -98,7 +99,7 @@ bool AskBusyRetry(const QString &what) {
 void installBusyQuestion() { db::setBusyQuestion(AskBusyRetry); }
 
 void DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
-    const QString name = QStringLiteral("uzrakintitable.db");
+    const QString name = ddf::uzrakintitable::table_;
     if (dataFolder.isEmpty() || !db::Folder::tableExists(dataFolder, name))
         return;
     // The field name comes from the table's own definition, never from input.

@@ -12,6 +12,7 @@
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/rounding.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/text/cp1257.h"
 
@@ -275,7 +276,7 @@ QString FillDocumentComment(const QString &date, const QString &number, const QS
 }
 
 QString PirkPardCondition(int kind) {
-    return kind <= 1 ? QStringLiteral("PirkPard = null") : QStringLiteral("PirkPard <> null");
+    return (kind <= 1 ? QStringLiteral("%1 = null") : QStringLiteral("%1 <> null")).arg(ddf::sutrusys::PirkPard);
 }
 
 QString CleanNameForTaxForm(const QString &text) {

@@ -6,13 +6,13 @@
 #include "core/session_state.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
 namespace core {
 namespace {
 
-const QString kSecure = QStringLiteral("Secure.db");
 const QString kRefused = QStringLiteral("Nesankcionuotas priėjimas.");
 
 UserHooks g_hooks;
@@ -21,7 +21,13 @@ UserHooks g_hooks;
 QString g_supervisorName;
 QString g_supervisorHash;
 
-QString fieldM(int m) { return QStringLiteral("M%1").arg(m); }
+// The rights field of module m (1-based).
+const char *fieldM(int m) {
+    static constexpr const char *names[] = {ddf::Secure::M1, ddf::Secure::M2, ddf::Secure::M3, ddf::Secure::M4,
+                                            ddf::Secure::M5, ddf::Secure::M6, ddf::Secure::M7};
+    static_assert(std::size(names) == kUserModules);
+    return names[m - 1];
+}
 
 void plainMessage(const QString &text) {
     prompter().message(MessageKind::Plain, QStringLiteral("Rozarera"), text);
@@ -29,16 +35,16 @@ void plainMessage(const QString &text) {
 
 // A row that may take part in the log-on: it has a name and a level.
 bool usableRow(db::Table &t) {
-    return !t.field(QStringLiteral("UserName")).isNull() &&
-           !t.field(QStringLiteral("UserMode")).isNull();
+    return !t.field(ddf::Secure::UserName).isNull() &&
+           !t.field(ddf::Secure::UserMode).isNull();
 }
 
 CurrentUserRecord readUser(db::Table &t) {
     CurrentUserRecord u;
-    u.UserID = int(t.field(QStringLiteral("UserID")).asInteger());
-    u.UserName = t.field(QStringLiteral("UserName")).asString();
-    u.UserMode = int(t.field(QStringLiteral("UserMode")).asInteger());
-    u.AccessLevel = int(t.field(QStringLiteral("AccessLevel")).asInteger());
+    u.UserID = int(t.field(ddf::Secure::UserID).asInteger());
+    u.UserName = t.field(ddf::Secure::UserName).asString();
+    u.UserMode = int(t.field(ddf::Secure::UserMode).asInteger());
+    u.AccessLevel = int(t.field(ddf::Secure::AccessLevel).asInteger());
     for (int m = 1; m <= kUserModules; ++m)
         u.M[m - 1] = t.field(fieldM(m)).asString().left(255);
     u.Confirmed = true;
@@ -57,7 +63,7 @@ void clearCurrentUser() {
 
 void setRowIsOn(db::Table &t, bool on) {
     t.edit();
-    t.field(QStringLiteral("IsOn")).setAsBoolean(on);
+    t.field(ddf::Secure::IsOn).setAsBoolean(on);
     t.post();
 }
 
@@ -114,10 +120,10 @@ const QString kFlagConfirmation =
 bool supervisorPassword(db::Table &users, const QString &password) {
     db::Table t(users.folder(), users.tableName());
     t.open(db::OpenMode::ReadOnly);
-    t.setFilter(db::Condition::eq(QStringLiteral("UserMode"), 0));
+    t.setFilter(db::Condition::eq(ddf::Secure::UserMode, 0));
     for (t.first(); !t.eof(); t.next()) {
         if (!usableRow(t)) continue;
-        if (verifyPassword(password, t.field(QStringLiteral("Password")).asString())) return true;
+        if (verifyPassword(password, t.field(ddf::Secure::Password).asString())) return true;
     }
     return false;
 }
@@ -126,16 +132,16 @@ bool supervisorPassword(db::Table &users, const QString &password) {
 
 LogonResult CheckLogon(const QString &typedName, const QString &typedPassword) {
     const QString folder = session().dataFolder;
-    db::Table t(folder, kSecure);
+    db::Table t(folder, ddf::Secure::table_);
     t.open();
     bool matched = false;
     // Walk from the first row; a second row of the same name may still match.
-    t.setFilter(db::Condition::eq(QStringLiteral("UserName"), typedName));
+    t.setFilter(db::Condition::eq(ddf::Secure::UserName, typedName));
     for (t.first(); !t.eof(); t.next()) {
         if (!usableRow(t)) continue;
-        if (t.field(QStringLiteral("UserName")).asString() != typedName) continue;
+        if (t.field(ddf::Secure::UserName).asString() != typedName) continue;
         if (typedPassword.isEmpty() ||
-            verifyPassword(typedPassword, t.field(QStringLiteral("Password")).asString())) {
+            verifyPassword(typedPassword, t.field(ddf::Secure::Password).asString())) {
             matched = true;
             break;
         }
@@ -150,7 +156,7 @@ LogonResult CheckLogon(const QString &typedName, const QString &typedPassword) {
     if (typedPassword.isEmpty()) {
         // Anyone may type a name: the flag of a user goes only with that
         // user's password or a supervisor's.
-        const QString userHash = t.field(QStringLiteral("Password")).asString();
+        const QString userHash = t.field(ddf::Secure::Password).asString();
         QString confirmation;
         PromptOptions secret;
         secret.secret = true;
@@ -170,7 +176,7 @@ LogonResult CheckLogon(const QString &typedName, const QString &typedPassword) {
         endProgram();
         return LogonResult::FlagCleared;
     }
-    const bool wasOn = t.field(QStringLiteral("IsOn")).asBoolean();
+    const bool wasOn = t.field(ddf::Secure::IsOn).asBoolean();
     const CurrentUserRecord user = readUser(t);
     if (user.UserMode > 0 && wasOn) {
         t.close();
@@ -192,13 +198,13 @@ LogonResult CheckLogon(const QString &typedName, const QString &typedPassword) {
 }
 
 bool supervisorCheck(const QString &typedName, const QString &typedPassword) {
-    db::Table t(session().dataFolder, kSecure);
+    db::Table t(session().dataFolder, ddf::Secure::table_);
     t.open();
-    t.setFilter(db::Condition::eq(QStringLiteral("UserMode"), 0));
+    t.setFilter(db::Condition::eq(ddf::Secure::UserMode, 0));
     for (t.first(); !t.eof(); t.next()) {
-        if (t.field(QStringLiteral("UserMode")).isNull()) continue;
-        g_supervisorName = t.field(QStringLiteral("UserName")).asString();
-        g_supervisorHash = t.field(QStringLiteral("Password")).asString();
+        if (t.field(ddf::Secure::UserMode).isNull()) continue;
+        g_supervisorName = t.field(ddf::Secure::UserName).asString();
+        g_supervisorHash = t.field(ddf::Secure::Password).asString();
         break;
     }
     t.close();
@@ -214,12 +220,12 @@ void forgetSupervisor() {
 
 QList<WorkingUser> workingUsers(const QString &dataFolder) {
     QList<WorkingUser> list;
-    db::Table t(dataFolder, kSecure);
+    db::Table t(dataFolder, ddf::Secure::table_);
     t.open();
-    t.setFilter(db::Condition::eq(QStringLiteral("IsOn"), 1));
+    t.setFilter(db::Condition::eq(ddf::Secure::IsOn, 1));
     for (t.first(); !t.eof(); t.next())
-        list.append({t.field(QStringLiteral("UserName")).asString(),
-                     int(t.field(QStringLiteral("AccessLevel")).asInteger())});
+        list.append({t.field(ddf::Secure::UserName).asString(),
+                     int(t.field(ddf::Secure::AccessLevel).asInteger())});
     t.close();
     return list;
 }
@@ -248,7 +254,7 @@ UserEditor::~UserEditor() = default;
 bool UserEditor::start() {
     db::Table &t = d->t;
     t.setFolder(session().dataFolder);
-    t.setTableName(kSecure);
+    t.setTableName(ddf::Secure::table_);
     try {
         t.open(db::OpenMode::Exclusive);
     } catch (const db::DbError &) {
@@ -259,11 +265,11 @@ bool UserEditor::start() {
     for (t.first(); !t.eof(); t.next()) setRowIsOn(t, false);
     // The logged-in supervisor's own row; else the first row of level 0.
     const int own = session().CurrentUser.UserID;
-    bool found = t.locate({QStringLiteral("UserID")}, {own});
+    bool found = t.locate({ddf::Secure::UserID}, {own});
     if (!found) {
         for (t.first(); !t.eof(); t.next()) {
-            if (!t.field(QStringLiteral("UserMode")).isNull() &&
-                t.field(QStringLiteral("UserMode")).asInteger() == 0) {
+            if (!t.field(ddf::Secure::UserMode).isNull() &&
+                t.field(ddf::Secure::UserMode).asInteger() == 0) {
                 found = true;
                 break;
             }
@@ -291,8 +297,8 @@ void UserEditor::postPending() {
 }
 
 void UserEditor::takeRecord() {
-    recordId_ = int(d->t.field(QStringLiteral("UserID")).asInteger());
-    recordMode_ = int(d->t.field(QStringLiteral("UserMode")).asInteger());
+    recordId_ = int(d->t.field(ddf::Secure::UserID).asInteger());
+    recordMode_ = int(d->t.field(ddf::Secure::UserMode).asInteger());
 }
 
 void UserEditor::decideView() {
@@ -320,26 +326,26 @@ void UserEditor::show(int move) {
 }
 
 QString UserEditor::name() const {
-    return hasRecord() ? d->t.field(QStringLiteral("UserName")).asString() : QString();
+    return hasRecord() ? d->t.field(ddf::Secure::UserName).asString() : QString();
 }
 
 bool UserEditor::isOn() const {
-    return hasRecord() && d->t.field(QStringLiteral("IsOn")).asBoolean();
+    return hasRecord() && d->t.field(ddf::Secure::IsOn).asBoolean();
 }
 
 void UserEditor::setName(const QString &name) {
     if (secret_ || !hasRecord()) return;
-    d->t.field(QStringLiteral("UserName")).setAsString(name.left(20));
+    d->t.field(ddf::Secure::UserName).setAsString(name.left(20));
 }
 
 void UserEditor::setNewPassword(const QString &password) {
     if (secret_ || !hasRecord() || password.isEmpty()) return;
-    d->t.field(QStringLiteral("Password")).setAsString(hashPassword(password));
+    d->t.field(ddf::Secure::Password).setAsString(hashPassword(password));
 }
 
 void UserEditor::setIsOn(bool on) {
     if (secret_ || !hasRecord()) return;
-    d->t.field(QStringLiteral("IsOn")).setAsBoolean(on);
+    d->t.field(ddf::Secure::IsOn).setAsBoolean(on);
 }
 
 int UserEditor::chooseUserMode(int chosen) {
@@ -351,7 +357,7 @@ int UserEditor::chooseUserMode(int chosen) {
     } else if (chosen <= me.UserMode) {
         stored = me.UserMode + 1;
     }
-    d->t.field(QStringLiteral("UserMode")).setAsInteger(stored);
+    d->t.field(ddf::Secure::UserMode).setAsInteger(stored);
     recordMode_ = stored;
     return stored;
 }
@@ -361,10 +367,10 @@ void UserEditor::newUser() {
     postPending();
     int highest = 0;
     for (t.first(); !t.eof(); t.next())
-        highest = std::max(highest, int(t.field(QStringLiteral("UserID")).asInteger()));
+        highest = std::max(highest, int(t.field(ddf::Secure::UserID).asInteger()));
     t.insert();
-    t.field(QStringLiteral("UserID")).setAsInteger(highest + 1);
-    t.field(QStringLiteral("UserMode")).setAsInteger(session().CurrentUser.UserMode + 1);
+    t.field(ddf::Secure::UserID).setAsInteger(highest + 1);
+    t.field(ddf::Secure::UserMode).setAsInteger(session().CurrentUser.UserMode + 1);
     for (int m = 1; m <= kUserModules; ++m)
         t.field(fieldM(m)).setAsString(QString(kRightsLength, QLatin1Char('1')));
     recordId_ = highest + 1;
@@ -394,7 +400,7 @@ bool UserEditor::deleteUser() {
 }
 
 int UserEditor::accessLevel() const {
-    return hasRecord() ? int(d->t.field(QStringLiteral("AccessLevel")).asInteger()) : 0;
+    return hasRecord() ? int(d->t.field(ddf::Secure::AccessLevel).asInteger()) : 0;
 }
 
 std::array<QString, kUserModules> UserEditor::rights() const {
@@ -408,7 +414,7 @@ void UserEditor::storeAccessLevel(int mask) {
     if (secret_ || !hasRecord()) return;
     db::Table &t = d->t;
     if (t.state() == db::Table::State::Browse) t.edit();
-    t.field(QStringLiteral("AccessLevel")).setAsInteger(mask & 127);
+    t.field(ddf::Secure::AccessLevel).setAsInteger(mask & 127);
     t.post();
     t.edit();
 }

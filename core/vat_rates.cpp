@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "core/rounding.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 namespace core {
@@ -41,11 +42,11 @@ void TPVMLentele::Load(db::Table &dataSet) {
     if (!wasOpen)
         dataSet.open(db::OpenMode::ReadOnly);
     items_.clear();
-    const int kod = dataSet.fieldPos(QStringLiteral("PVMKod"));
-    const int pr1 = dataSet.fieldPos(QStringLiteral("PVMPr1"));
-    const int pr2 = dataSet.fieldPos(QStringLiteral("PVMPr2"));
+    const int kod = dataSet.fieldPos(ddf::pvm::PVMKod);
+    const int pr1 = dataSet.fieldPos(ddf::pvm::PVMPr1);
+    const int pr2 = dataSet.fieldPos(ddf::pvm::PVMPr2);
     if (kod < 0 || pr1 < 0 || pr2 < 0)
-        throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("PVMKod, PVMPr1, PVMPr2"));
+        throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("%1, %2, %3").arg(ddf::pvm::PVMKod, ddf::pvm::PVMPr1, ddf::pvm::PVMPr2));
     for (dataSet.first(); !dataSet.eof(); dataSet.next())
         add(static_cast<qint16>(dataSet.fieldByPos(kod).asInteger()), dataSet.fieldByPos(pr1).value(),
             dataSet.fieldByPos(pr2).value());
@@ -56,8 +57,8 @@ void TPVMLentele::Load(db::Table &dataSet) {
 void TPVMLentele::Load(db::Query &dataSet) {
     items_.clear();
     for (; !dataSet.eof(); dataSet.next())
-        add(static_cast<qint16>(dataSet.asInteger(QStringLiteral("PVMKod"))),
-            dataSet.value(QStringLiteral("PVMPr1")), dataSet.value(QStringLiteral("PVMPr2")));
+        add(static_cast<qint16>(dataSet.asInteger(ddf::pvm::PVMKod)),
+            dataSet.value(ddf::pvm::PVMPr1), dataSet.value(ddf::pvm::PVMPr2));
 }
 
 const TPVMItem *TPVMLentele::FindItem(qint16 code) const {

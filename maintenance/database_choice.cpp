@@ -6,6 +6,7 @@
 #include "core/program_settings.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -77,7 +78,7 @@ bool backupReminderDue(const QDate &lastBackup, const QDate &today, int interval
 }
 
 void BackupReminder(const QString &dataFolder, const std::function<void()> &openBackupWindow) {
-    const QString table = QStringLiteral("param.db");
+    const QString table = ddf::param::table_;
     if (!db::Folder::tableExists(dataFolder, table) ||
         !db::Folder::fileExists(dataFolder, QStringLiteral("param.px")))
         return;

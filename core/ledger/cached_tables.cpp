@@ -1,5 +1,6 @@
 #include "core/ledger/cached_tables.h"
 
+#include "core/field_list.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
 
@@ -8,26 +9,28 @@ namespace {
 
 struct CachedTableInfo {
     const char *file;
-    const char *indexFields;  // "" = primary
+    FieldList indexFields;  // empty = primary
 };
 
 constexpr CachedTableInfo kCached[CachedTableCount] = {
-    {"Buh1.db", "Dtip;Dnum"},
-    {"buh2.db", "Dtip;Dnum;Sapoz;Bsask;Pkodas;Tekstas;Projekt;Objekt"},
-    {"dkapm.db", ""},
-    {"bh1.db", ""},
-    {"bh2.db", "Bh1Nr"},
-    {"Pirktiek.db", "Tpkodas"},
-    {"pirktiekkat.db", ""},
-    {"asmenys.db", "Kodas"},
-    {"kainrst.db", ""},
-    {"mokejim.db", "mkod"},
-    {"Mter.db", "Kodas"},
-    {"Padal.db", "Kodas"},
-    {"prekes.db", "Prkodas"},
-    {"Lentyna.db", "Lnr"},
-    {"projekt.db", ""},
-    {"objekt.db", ""},
+    {ddf::Buh1::table_, fieldList({ddf::Buh1::Dtip, ddf::Buh1::Dnum})},
+    {ddf::buh2::table_, fieldList({ddf::buh2::Dtip, ddf::buh2::Dnum, ddf::buh2::Sapoz, ddf::buh2::Bsask,
+                                   ddf::buh2::Pkodas, ddf::buh2::Tekstas, ddf::buh2::Projekt,
+                                   ddf::buh2::Objekt})},
+    {ddf::dkapm::table_, {}},
+    {ddf::bh1::table_, {}},
+    {ddf::bh2::table_, fieldList({ddf::bh2::Bh1Nr})},
+    {ddf::Pirktiek::table_, fieldList({ddf::Pirktiek::Tpkodas})},
+    {ddf::pirktiekkat::table_, {}},
+    {ddf::asmenys::table_, fieldList({ddf::asmenys::Kodas})},
+    {ddf::kainrst::table_, {}},
+    {ddf::mokejim::table_, fieldList({ddf::mokejim::mkod})},
+    {ddf::Mter::table_, fieldList({ddf::Mter::Kodas})},
+    {ddf::Padal::table_, fieldList({ddf::Padal::Kodas})},
+    {ddf::prekes::table_, fieldList({ddf::prekes::PrKodas})},
+    {ddf::Lentyna::table_, fieldList({ddf::Lentyna::Lnr})},
+    {ddf::projekt::table_, {}},
+    {ddf::objekt::table_, {}},
 };
 
 }  // namespace
@@ -50,9 +53,9 @@ db::Table &CachedTables::table(CachedTable which) {
     db::Table &t = tables_[which];
     if (!t.isOpen()) {
         t.setFolder(f);
-        t.setTableName(QString::fromLatin1(kCached[which].file));
+        t.setTableName(QString::fromUtf8(kCached[which].file));
         t.open();
-        t.setIndexFields(QString::fromLatin1(kCached[which].indexFields));
+        t.setIndexFields(kCached[which].indexFields);
     }
     return t;
 }

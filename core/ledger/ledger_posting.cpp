@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 #include <cmath>
@@ -37,14 +38,14 @@ void addTurnover(db::Table &t, const QString &bsask, const QString &month, int p
         t.edit();
     } else {
         t.insert();
-        t.field(QStringLiteral("Bsask")).setValue(bsask);
-        t.field(QStringLiteral("Data")).setValue(month);
-        t.field(QStringLiteral("Pkodas")).setValue(pkodas);
-        t.field(QStringLiteral("Projekt")).setValue(projekt);
-        t.field(QStringLiteral("Objekt")).setValue(objekt);
+        t.field(ddf::dkapm::Bsask).setValue(bsask);
+        t.field(ddf::dkapm::Data).setValue(month);
+        t.field(ddf::dkapm::Pkodas).setValue(pkodas);
+        t.field(ddf::dkapm::Projekt).setValue(projekt);
+        t.field(ddf::dkapm::Objekt).setValue(objekt);
     }
-    db::Field d = t.field(QStringLiteral("Dsuma"));
-    db::Field k = t.field(QStringLiteral("Ksuma"));
+    db::Field d = t.field(ddf::dkapm::Dsuma);
+    db::Field k = t.field(ddf::dkapm::Ksuma);
     double ds = d.asFloat(), ks = k.asFloat();
     (debit ? ds : ks) += amount;
     d.setValue(round2(ds));
@@ -87,15 +88,15 @@ void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odat
     }
     QVariantList row(h.fieldCount());
     const auto put = [&](const char *name, const QVariant &v) { row[h.fieldPos(QLatin1String(name))] = v; };
-    put("Dtip", Dtip);
-    put("Dnum", Dnum);
-    put("Odata", Odata);
-    put("Rdata", Rdata);
-    put("Koment", Koment);
-    put("Dvieta", session().userId);
-    put("Kdata", today());
-    put("Dokumentas", Dokumentas);
-    put("Rpoz", session().expenseItem.trimmed().toInt());
+    put(ddf::Buh1::Dtip, Dtip);
+    put(ddf::Buh1::Dnum, Dnum);
+    put(ddf::Buh1::Odata, Odata);
+    put(ddf::Buh1::Rdata, Rdata);
+    put(ddf::Buh1::Koment, Koment);
+    put(ddf::Buh1::Dvieta, session().userId);
+    put(ddf::Buh1::Kdata, today());
+    put(ddf::Buh1::Dokumentas, Dokumentas);
+    put(ddf::Buh1::Rpoz, session().expenseItem.trimmed().toInt());
     h.appendRecord(row);
 }
 
@@ -116,25 +117,25 @@ void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, 
     db::Table &l = tables_.table(CachedBuh2);
     if (l.findKey({Dtip, Dnum, Sapoz, Bsask, deptKey, Tekstas, projekt, Objekt})) {
         l.edit();
-        db::Field sum = l.field(QStringLiteral("Suma"));
+        db::Field sum = l.field(ddf::buh2::Suma);
         sum.setValue(round2(sum.asFloat() + Suma));
         if (!dept.isEmpty())
-            l.field(QStringLiteral("Pkodas")).setValue(deptKey);
+            l.field(ddf::buh2::Pkodas).setValue(deptKey);
         l.post();
     } else {
         // A new line goes in by the fast path: nothing reads it back here.
         QVariantList row(l.fieldCount());
         const auto put = [&](const char *name, const QVariant &v) { row[l.fieldPos(QLatin1String(name))] = v; };
-        put("Dtip", Dtip);
-        put("Dnum", Dnum);
-        put("Bsask", Bsask);
-        put("Tekstas", Tekstas);
-        put("Sapoz", Sapoz);
-        put("Rdata", Rdata);
-        put("Projekt", projekt);
-        put("Objekt", Objekt);
-        put("Suma", round2(Suma));
-        put("Pkodas", deptKey);
+        put(ddf::buh2::Dtip, Dtip);
+        put(ddf::buh2::Dnum, Dnum);
+        put(ddf::buh2::Bsask, Bsask);
+        put(ddf::buh2::Tekstas, Tekstas);
+        put(ddf::buh2::Sapoz, Sapoz);
+        put(ddf::buh2::Rdata, Rdata);
+        put(ddf::buh2::Projekt, projekt);
+        put(ddf::buh2::Objekt, Objekt);
+        put(ddf::buh2::Suma, round2(Suma));
+        put(ddf::buh2::Pkodas, deptKey);
         l.appendRecord(row);
     }
 
@@ -147,7 +148,7 @@ void LedgerPosting::FlagOperationHeader(int Dtip, int Dnum) {
     if (!h.findKey({Dtip, Dnum}))
         return;
     h.edit();
-    h.field(QStringLiteral("Rpoz")).setValue(1);
+    h.field(ddf::Buh1::Rpoz).setValue(1);
     h.post();
 }
 
@@ -171,7 +172,7 @@ void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
         row[1] = historyNumber;
         for (int i = 0; i < 6 && i < nLine; ++i)
             row[2 + i] = l.fieldByPos(i).value();
-        row[8] = l.field(QStringLiteral("Rdata")).value();
+        row[8] = l.field(ddf::buh2::Rdata).value();
         if (nLine > 7)
             row[9] = l.fieldByPos(7).value();
         while (row.size() > bh2.fieldCount())
@@ -180,11 +181,11 @@ void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
 
         // Out of the turnover it was added to, so that the turnovers keep
         // equal to the sum of the current lines.
-        addTurnover(turnovers, l.field(QStringLiteral("Bsask")).asString(),
-                    l.field(QStringLiteral("Rdata")).asString().left(7),
-                    int(l.field(QStringLiteral("Pkodas")).asInteger()),
-                    l.field(QStringLiteral("Projekt")).asString(), l.field(QStringLiteral("Objekt")).asString(),
-                    l.field(QStringLiteral("Sapoz")).asInteger() == 1, -l.field(QStringLiteral("Suma")).asFloat());
+        addTurnover(turnovers, l.field(ddf::buh2::Bsask).asString(),
+                    l.field(ddf::buh2::Rdata).asString().left(7),
+                    int(l.field(ddf::buh2::Pkodas).asInteger()),
+                    l.field(ddf::buh2::Projekt).asString(), l.field(ddf::buh2::Objekt).asString(),
+                    l.field(ddf::buh2::Sapoz).asInteger() == 1, -l.field(ddf::buh2::Suma).asFloat());
         l.remove();
     }
 }

@@ -1,6 +1,7 @@
 #include "core/lookups/reference_lookups.h"
 
 #include "core/company_settings.h"
+#include "core/field_list.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -58,41 +59,41 @@ std::optional<CurrentClientRecord> ReferenceLookups::findClient(int code, int ke
         return std::nullopt;
     CurrentClientRecord c;
     c.TPav = t.fieldByPos(1).asString();
-    c.Poztp = integer(t, "Poztp");
-    c.Kontakt = text(t, "Kontakt");
-    c.Pnuol = number(t, "Pnuol");
-    c.Ksask1 = text(t, "Ksask1");
-    c.Ksask2 = text(t, "Ksask2");
-    c.Ksask3 = text(t, "Ksask3");
-    c.Ksask4 = text(t, "Ksask4");
-    c.Sutart = text(t, "Sutart");
-    c.Sutad = text(t, "Sutad");
-    c.Epastas = text(t, "Epastas");
-    c.Sasknr1 = text(t, "Sasknr1");
-    c.Boadr = text(t, "Boadr");
-    c.Banki = text(t, "Banki");
-    c.Adres = text(t, "Adres");
-    c.Telef = text(t, "Telef");
-    c.Vkodas = integer(t, "Vkodas");
-    c.Ikodas = text(t, "Ikodas");
-    c.Fax = text(t, "Fax");
-    c.Gatve = text(t, "Gatve");
-    c.Salis = text(t, "Salis");
-    c.Mterm = text(t, "Mterm");
-    c.PozPVM = text(t, "PozPVM");
-    c.PVMMokKodas = text(t, "PVMMokKodas");
-    c.Agentas = text(t, "Agentas");
+    c.Poztp = integer(t, ddf::Pirktiek::Poztp);
+    c.Kontakt = text(t, ddf::Pirktiek::Kontakt);
+    c.Pnuol = number(t, ddf::Pirktiek::Pnuol);
+    c.Ksask1 = text(t, ddf::Pirktiek::Ksask1);
+    c.Ksask2 = text(t, ddf::Pirktiek::Ksask2);
+    c.Ksask3 = text(t, ddf::Pirktiek::Ksask3);
+    c.Ksask4 = text(t, ddf::Pirktiek::Ksask4);
+    c.Sutart = text(t, ddf::Pirktiek::Sutart);
+    c.Sutad = text(t, ddf::Pirktiek::Sutad);
+    c.Epastas = text(t, ddf::Pirktiek::Epastas);
+    c.Sasknr1 = text(t, ddf::Pirktiek::Sasknr1);
+    c.Boadr = text(t, ddf::Pirktiek::Boadr);
+    c.Banki = text(t, ddf::Pirktiek::Banki);
+    c.Adres = text(t, ddf::Pirktiek::Adres);
+    c.Telef = text(t, ddf::Pirktiek::Telef);
+    c.Vkodas = integer(t, ddf::Pirktiek::Vkodas);
+    c.Ikodas = text(t, ddf::Pirktiek::Ikodas);
+    c.Fax = text(t, ddf::Pirktiek::Fax);
+    c.Gatve = text(t, ddf::Pirktiek::Gatve);
+    c.Salis = text(t, ddf::Pirktiek::Salis);
+    c.Mterm = text(t, ddf::Pirktiek::Mterm);
+    c.PozPVM = text(t, ddf::Pirktiek::PozPVM);
+    c.PVMMokKodas = text(t, ddf::Pirktiek::PVMMokKodas);
+    c.Agentas = text(t, ddf::Pirktiek::Agentas);
     c.ContractText = contractText(c.Sutart.trimmed(), c.Sutad.trimmed());
 
-    const db::Field own = t.field(QStringLiteral("Kainorastis"));
-    const QString category = text(t, "PTKat");
+    const db::Field own = t.field(ddf::Pirktiek::Kainorastis);
+    const QString category = text(t, ddf::Pirktiek::PTKat);
     c.PriceList = keepPriceList;
     if (!own.isNull()) {
         c.PriceList = int(own.asInteger());
     } else if (!category.isEmpty()) {
         db::Table &k = tables_.table(CachedClientCategories);
         if (k.findKey({category}))
-            c.PriceList = integer(k, "Kainorastis");
+            c.PriceList = integer(k, ddf::pirktiekkat::Kainorastis);
     } else {
         c.PriceList = 0;
     }
@@ -124,15 +125,15 @@ std::optional<CurrentPaymentMethodRecord> ReferenceLookups::findPaymentMethod(in
     if (!t.findKey({code}))
         return std::nullopt;
     CurrentPaymentMethodRecord m;
-    m.Bsask = text(t, "Bsask");
-    m.Asask = text(t, "Asask");
-    m.LastNum = integer(t, "LastNum");
-    m.Vkodas = integer(t, "Vkodas");
-    m.Isuma = number(t, "Isuma");
-    m.BankoKodas = text(t, "BankoKodas");
-    m.Serija = text(t, "Serija");
-    m.IplNumeris = text(t, "IplNumeris");
-    m.Ilgis = integer(t, "Ilgis");
+    m.Bsask = text(t, ddf::mokejim::bsask);
+    m.Asask = text(t, ddf::mokejim::asask);
+    m.LastNum = integer(t, ddf::mokejim::LastNum);
+    m.Vkodas = integer(t, ddf::mokejim::Vkodas);
+    m.Isuma = number(t, ddf::mokejim::Isuma);
+    m.BankoKodas = text(t, ddf::mokejim::BankoKodas);
+    m.Serija = text(t, ddf::mokejim::Serija);
+    m.IplNumeris = text(t, ddf::mokejim::IplNumeris);
+    m.Ilgis = integer(t, ddf::mokejim::Ilgis);
     return m;
 }
 
@@ -145,7 +146,7 @@ std::optional<CurrentPaymentTermRecord> ReferenceLookups::findPaymentTerm(const 
     p.Kodas = t.fieldByPos(0).asString();
     p.Dienos = int(t.fieldByPos(2).asInteger());
     p.Tipas = t.fieldByPos(3).asString();
-    p.Bsask = text(t, "Bsask");
+    p.Bsask = text(t, ddf::Mter::Bsask);
     return p;
 }
 
@@ -155,15 +156,15 @@ std::optional<CurrentDepartmentRecord> ReferenceLookups::findDepartment(int code
     if (!t.findKey({code}))
         return std::nullopt;
     CurrentDepartmentRecord d;
-    d.Pava = text(t, "Pava");
-    d.Subsask = text(t, "Subsask");
-    d.Bsask = text(t, "Bsask");
-    d.Kainorastis = integer(t, "Kainorastis");
-    d.MatAts = text(t, "MatAts");
-    d.MatAts2 = text(t, "MatAts2");
-    d.MatAts3 = text(t, "MatAts3");
-    d.PagrPadalinys = text(t, "PagrPadalinys");
-    d.Adresas = text(t, "Gatve") + QLatin1Char(' ') + text(t, "Miestas");
+    d.Pava = text(t, ddf::Padal::Pava);
+    d.Subsask = text(t, ddf::Padal::Subsask);
+    d.Bsask = text(t, ddf::Padal::Bsask);
+    d.Kainorastis = integer(t, ddf::Padal::Kainorastis);
+    d.MatAts = text(t, ddf::Padal::MatAts);
+    d.MatAts2 = text(t, ddf::Padal::MatAts2);
+    d.MatAts3 = text(t, ddf::Padal::MatAts3);
+    d.PagrPadalinys = text(t, ddf::Padal::PagrPadalinys);
+    d.Adresas = text(t, ddf::Padal::Gatve) + QLatin1Char(' ') + text(t, ddf::Padal::Miestas);
     return d;
 }
 
@@ -172,23 +173,23 @@ std::optional<CurrentGoodsRecord> ReferenceLookups::findGoodsItem(int code) {
     if (!t.findKey({code}))
         return std::nullopt;
     CurrentGoodsRecord g;
-    g.PrPav = text(t, "PrPav");
-    g.Vienet = text(t, "Vienet");
-    g.RKaina = number(t, "RKaina");
-    g.KainaSuPVM = number(t, "KainaSuPVM");
-    g.Kaina = number(t, "Kaina");
-    g.PVMKodas = integer(t, "PVMKodas");
-    g.LNr = integer(t, "LNr");
-    g.PrKodas = integer(t, "PrKodas");
-    g.Artikulas = text(t, "Artikulas");
-    g.Paieska = text(t, "Paieska");
-    g.Gdata = text(t, "Gdata");
-    g.Svoris = number(t, "Svoris");
-    g.SvorisBrutto = number(t, "SvorisBrutto");
-    g.AntNuol = number(t, "AntNuol");
-    g.Muitas = number(t, "Muitas");
-    g.NuomosIslKodas = integer(t, "NuomosIslKodas");
-    g.Pkodas = text(t, "Pkodas");
+    g.PrPav = text(t, ddf::prekes::PrPav);
+    g.Vienet = text(t, ddf::prekes::Vienet);
+    g.RKaina = number(t, ddf::prekes::RKaina);
+    g.KainaSuPVM = number(t, ddf::prekes::KainaSuPVM);
+    g.Kaina = number(t, ddf::prekes::Kaina);
+    g.PVMKodas = integer(t, ddf::prekes::PVMKodas);
+    g.LNr = integer(t, ddf::prekes::LNr);
+    g.PrKodas = integer(t, ddf::prekes::PrKodas);
+    g.Artikulas = text(t, ddf::prekes::Artikulas);
+    g.Paieska = text(t, ddf::prekes::Paieska);
+    g.Gdata = text(t, ddf::prekes::Gdata);
+    g.Svoris = number(t, ddf::prekes::Svoris);
+    g.SvorisBrutto = number(t, ddf::prekes::SvorisBrutto);
+    g.AntNuol = number(t, ddf::prekes::AntNuol);
+    g.Muitas = number(t, ddf::prekes::Muitas);
+    g.NuomosIslKodas = integer(t, ddf::prekes::NuomosIslKodas);
+    g.Pkodas = text(t, ddf::prekes::Pkodas);
     const CompanyRecord &company = companySettings().company;
     g.Kaina = roundTo(g.Kaina, company.Pirk_Kain);
     g.RKaina = roundTo(g.RKaina, company.Pard_Kain);
@@ -197,18 +198,18 @@ std::optional<CurrentGoodsRecord> ReferenceLookups::findGoodsItem(int code) {
     db::Table &grp = tables_.table(CachedGoodsGroups);
     if (!grp.findKey({g.LNr}))
         return g;
-    g.LPav = text(grp, "LPav");
-    g.PardSa = text(grp, "PardSa");
-    g.PardSvk = text(grp, "PardSvk");
-    g.PirkSa = text(grp, "PirkSa");
-    g.NurasMetodas = integer(grp, "NurasMetodas");
-    g.Poz = text(grp, "Poz");
-    g.Tara = grp.field(QStringLiteral("Tara")).asBoolean();
-    g.Istraipsnis = text(grp, "Istraipsnis");
-    g.Istraipsnis2 = text(grp, "Istraipsnis2");
+    g.LPav = text(grp, ddf::Lentyna::LPav);
+    g.PardSa = text(grp, ddf::Lentyna::PardSa);
+    g.PardSvk = text(grp, ddf::Lentyna::PardSvk);
+    g.PirkSa = text(grp, ddf::Lentyna::PirkSa);
+    g.NurasMetodas = integer(grp, ddf::Lentyna::NurasMetodas);
+    g.Poz = text(grp, ddf::Lentyna::Poz);
+    g.Tara = grp.field(ddf::Lentyna::Tara).asBoolean();
+    g.Istraipsnis = text(grp, ddf::Lentyna::Istraipsnis);
+    g.Istraipsnis2 = text(grp, ddf::Lentyna::Istraipsnis2);
     if (g.Istraipsnis2.isEmpty())
         g.Istraipsnis2 = g.Istraipsnis;
-    g.Fondas = text(grp, "Fondas");
+    g.Fondas = text(grp, ddf::Lentyna::Fondas);
     if (g.Poz == QLatin1String("S")) {
         g.Stocked = true;
         if (g.NurasMetodas == 0)
@@ -237,11 +238,11 @@ namespace {
 class GoodsTexts {
 public:
     GoodsTexts(const QString &folder, bool filtered, int goodsCode)
-        : t_(folder, QStringLiteral("prekinfo.db")) {
+        : t_(folder, ddf::prekinfo::table_) {
         t_.open();
-        t_.setIndexFields(QStringLiteral("PrKodas;TekstoNr"));
+        t_.setIndexFields(fieldList({ddf::prekinfo::PrKodas, ddf::prekinfo::TekstoNr}));
         if (filtered)
-            t_.setFilter(db::Condition::eq(QStringLiteral("PrKodas"), goodsCode));
+            t_.setFilter(db::Condition::eq(ddf::prekinfo::PrKodas, goodsCode));
     }
     db::Table &table() { return t_; }
     bool find(int goodsCode, int textNumber) { return t_.findKey({goodsCode, textNumber}); }
@@ -249,7 +250,7 @@ public:
     int lastNumber(int goodsCode) {
         t_.setRange({goodsCode}, {goodsCode});
         t_.last();
-        const int n = t_.isEmpty() ? 0 : int(t_.field(QStringLiteral("TekstoNr")).asInteger());
+        const int n = t_.isEmpty() ? 0 : int(t_.field(ddf::prekinfo::TekstoNr).asInteger());
         t_.cancelRange();
         return n;
     }
@@ -269,18 +270,18 @@ int ReferenceLookups::storeGoodsText(int goodsCode, int textNumber, int kind, co
     int number = textNumber;
     bool append = true;
     if (textNumber != 0 && texts.find(goodsCode, textNumber))
-        append = t.field(QStringLiteral("Tekstas")).asString() != trimmed;
+        append = t.field(ddf::prekinfo::Tekstas).asString() != trimmed;
     if (append) {
         // A changed text gets a new number: documents that show the old one keep it.
         number = texts.lastNumber(goodsCode) + 1;
         t.insert();
-        t.field(QStringLiteral("TekstoNr")).setValue(number);
-        t.field(QStringLiteral("PrKodas")).setValue(goodsCode);
-        t.field(QStringLiteral("PirkPard")).setValue(kind);
+        t.field(ddf::prekinfo::TekstoNr).setValue(number);
+        t.field(ddf::prekinfo::PrKodas).setValue(goodsCode);
+        t.field(ddf::prekinfo::PirkPard).setValue(kind);
     } else {
         t.edit();
     }
-    t.field(QStringLiteral("Tekstas")).setValue(trimmed);
+    t.field(ddf::prekinfo::Tekstas).setValue(trimmed);
     t.post();
     return number;
 }
@@ -288,7 +289,7 @@ int ReferenceLookups::storeGoodsText(int goodsCode, int textNumber, int kind, co
 QString ReferenceLookups::goodsText(int goodsCode, int textNumber) {
     goodsTextFiltered_ = false;
     GoodsTexts texts(folder(), false, goodsCode);
-    return texts.find(goodsCode, textNumber) ? texts.table().field(QStringLiteral("Tekstas")).asString()
+    return texts.find(goodsCode, textNumber) ? texts.table().field(ddf::prekinfo::Tekstas).asString()
                                              : QString();
 }
 
@@ -313,33 +314,33 @@ void ReferenceLookups::relinkLowValuePurchase(int invoiceNumber, int supplierCod
                                               const QString &invoiceDate, double sum,
                                               bool lowValueLinesInInvoice, int &linkNumber) {
     const QString f = folder();
-    if (!db::Folder::tableExists(f, QStringLiteral("TTpirk1.db")))
+    if (!db::Folder::tableExists(f, ddf::ttpirk1::table_))
         return;
-    db::Table links(f, QStringLiteral("ttpirk1.db"));
+    db::Table links(f, ddf::ttpirk1::table_);
     links.open();
-    links.setIndexFields(QStringLiteral("FaktNr"));
+    links.setIndexFields(ddf::ttpirk1::FaktNr);
     if (links.findKey({invoiceNumber})) {
-        linkNumber = int(links.field(QStringLiteral("DokNr")).asInteger());
+        linkNumber = int(links.field(ddf::ttpirk1::DokNr).asInteger());
         links.remove();
-        db::Table lines(f, QStringLiteral("ttpirk2.db"));
+        db::Table lines(f, ddf::ttpirk2::table_);
         lines.open();
-        lines.setIndexFields(QStringLiteral("DokNr"));
+        lines.setIndexFields(ddf::ttpirk2::DokNr);
         if (lines.findKey({linkNumber}))
             while (!lines.eof() && lines.keyMatches({linkNumber}))
                 lines.remove();
     }
     if (!lowValueLinesInInvoice)
         return;
-    links.setIndexFields(QStringLiteral("DokNr"));
+    links.setIndexFields(ddf::ttpirk1::DokNr);
     links.last();
-    linkNumber = links.isEmpty() ? 1 : int(links.field(QStringLiteral("DokNr")).asInteger()) + 1;
+    linkNumber = links.isEmpty() ? 1 : int(links.field(ddf::ttpirk1::DokNr).asInteger()) + 1;
     links.insert();
-    links.field(QStringLiteral("DokNr")).setValue(linkNumber);
-    links.field(QStringLiteral("FaktNr")).setValue(invoiceNumber);
-    links.field(QStringLiteral("TFaktNr")).setValue(supplierInvoiceNumber);
-    links.field(QStringLiteral("FaktD")).setAsString(invoiceDate);
-    links.field(QStringLiteral("Tpkodas")).setValue(supplierCode);
-    links.field(QStringLiteral("Suma")).setAsString(numberText(sum, QStringLiteral("0.00")));
+    links.field(ddf::ttpirk1::DokNr).setValue(linkNumber);
+    links.field(ddf::ttpirk1::FaktNr).setValue(invoiceNumber);
+    links.field(ddf::ttpirk1::TFaktNr).setValue(supplierInvoiceNumber);
+    links.field(ddf::ttpirk1::FaktD).setAsString(invoiceDate);
+    links.field(ddf::ttpirk1::TPkodas).setValue(supplierCode);
+    links.field(ddf::ttpirk1::Suma).setAsString(numberText(sum, QStringLiteral("0.00")));
     links.post();
 }
 
@@ -350,25 +351,25 @@ void ReferenceLookups::addLowValuePurchaseLine(int invoiceNumber, int supplierCo
                                                const QString &unit, double price, double quantity,
                                                double sum, int &linkNumber) {
     const QString f = folder();
-    if (!db::Folder::tableExists(f, QStringLiteral("TTpirk1.db")))
+    if (!db::Folder::tableExists(f, ddf::ttpirk1::table_))
         return;
     const CompanySettings &c = companySettings();
-    db::Table lines(f, QStringLiteral("ttpirk2.db"));
+    db::Table lines(f, ddf::ttpirk2::table_);
     lines.open();
     lines.insert();
-    lines.field(QStringLiteral("DokNr")).setValue(linkNumber);
-    lines.field(QStringLiteral("FaktNr")).setValue(invoiceNumber);
-    lines.field(QStringLiteral("TFaktNr")).setValue(supplierInvoiceNumber);
-    lines.field(QStringLiteral("FaktD")).setAsString(invoiceDate);
-    lines.field(QStringLiteral("Prkodas")).setValue(goodsCode);
-    lines.field(QStringLiteral("Pkodas")).setValue(departmentCode);
-    lines.field(QStringLiteral("Kaina")).setAsString(numberText(price, c.purchasePriceFormat));
-    lines.field(QStringLiteral("Kiekis")).setAsString(numberText(quantity, c.quantityFormat));
-    lines.field(QStringLiteral("Suma")).setAsString(numberText(sum, QStringLiteral("0.00")));
-    lines.field(QStringLiteral("Pavad")).setValue(name);
-    lines.field(QStringLiteral("Matvnt")).setValue(unit);
-    lines.field(QStringLiteral("Tpkodas")).setValue(supplierCode);
-    lines.field(QStringLiteral("Tpoz")).setValue(false);
+    lines.field(ddf::ttpirk2::DokNr).setValue(linkNumber);
+    lines.field(ddf::ttpirk2::FaktNr).setValue(invoiceNumber);
+    lines.field(ddf::ttpirk2::TFaktNr).setValue(supplierInvoiceNumber);
+    lines.field(ddf::ttpirk2::FaktD).setAsString(invoiceDate);
+    lines.field(ddf::ttpirk2::Prkodas).setValue(goodsCode);
+    lines.field(ddf::ttpirk2::Pkodas).setValue(departmentCode);
+    lines.field(ddf::ttpirk2::Kaina).setAsString(numberText(price, c.purchasePriceFormat));
+    lines.field(ddf::ttpirk2::Kiekis).setAsString(numberText(quantity, c.quantityFormat));
+    lines.field(ddf::ttpirk2::Suma).setAsString(numberText(sum, QStringLiteral("0.00")));
+    lines.field(ddf::ttpirk2::Pavad).setValue(name);
+    lines.field(ddf::ttpirk2::Matvnt).setValue(unit);
+    lines.field(ddf::ttpirk2::Tpkodas).setValue(supplierCode);
+    lines.field(ddf::ttpirk2::TPoz).setValue(false);
     lines.post();
 }
 
@@ -380,9 +381,9 @@ void ReferenceLookups::updateFixedAssetPurchase(int invoiceNumber, int assetCode
                                                 const QString &tableName) {
     const QString f = folder();
     if (mode == QLatin1String("1")) {
-        db::Table t(f, QStringLiteral("ITurtas.db"));
+        db::Table t(f, ddf::ITurtas::table_);
         t.open();
-        t.setIndexFields(QStringLiteral("Faktnr"));
+        t.setIndexFields(ddf::ITurtas::FaktNr);
         if (t.findKey({invoiceNumber}))
             while (!t.eof() && t.keyMatches({invoiceNumber}))
                 t.remove();
@@ -395,14 +396,14 @@ void ReferenceLookups::updateFixedAssetPurchase(int invoiceNumber, int assetCode
     const qint64 id = t.isEmpty() ? 1 : t.fieldByPos(0).asInteger() + 1;
     t.insert();
     t.fieldByPos(0).setValue(id);
-    t.field(QStringLiteral("FaktNr")).setValue(invoiceNumber);
-    t.field(QStringLiteral("Data")).setAsString(date);
-    t.field(QStringLiteral("TieKodas")).setAsString(supplierCode);
-    t.field(QStringLiteral("Kodas")).setValue(assetCode);
-    t.field(QStringLiteral("Kaina")).setAsString(price);
-    t.field(QStringLiteral("Kiekis")).setValue(quantity);
-    t.field(QStringLiteral("TFaktNr")).setValue(supplierInvoiceNumber);
-    t.field(QStringLiteral("TurtoSaskNr")).setValue(assetAccount);
+    t.field(ddf::ITurtas::FaktNr).setValue(invoiceNumber);
+    t.field(ddf::ITurtas::Data).setAsString(date);
+    t.field(ddf::ITurtas::TieKodas).setAsString(supplierCode);
+    t.field(ddf::ITurtas::Kodas).setValue(assetCode);
+    t.field(ddf::ITurtas::Kaina).setAsString(price);
+    t.field(ddf::ITurtas::Kiekis).setValue(quantity);
+    t.field(ddf::ITurtas::TFaktNr).setValue(supplierInvoiceNumber);
+    t.field(ddf::ITurtas::TurtoSaskNr).setValue(assetAccount);
     t.post();
 }
 

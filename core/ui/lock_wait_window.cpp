@@ -1,6 +1,7 @@
 #include "core/ui/lock_wait_window.h"
 
 #include "core/lock_wait.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 #include <QLabel>
@@ -22,7 +23,7 @@ TfUzrakintiTable::~TfUzrakintiTable() = default;
 
 void TfUzrakintiTable::DeleteUserLockMarks(const QString &dataFolder, const QString &userName) {
     UzrakTable->setFolder(dataFolder);
-    UzrakTable->setTableName(QStringLiteral("uzrakintitable.db"));
+    UzrakTable->setTableName(ddf::uzrakintitable::table_);
     core::DeleteUserLockMarks(dataFolder, userName);
 }
 

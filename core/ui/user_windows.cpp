@@ -14,6 +14,7 @@
 #include "core/ui/form_registry.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 namespace core {
@@ -536,11 +537,9 @@ bool TfrmUserIden::eventFilter(QObject *o, QEvent *e) {
 // ---------------------------------------------------------------- TfrmUsers
 
 namespace {
-const QStringList kGridFields = {QStringLiteral("UserID"), QStringLiteral("UserName"),
-                                 QStringLiteral("IsOn"),   QStringLiteral("M1"),
-                                 QStringLiteral("M2"),     QStringLiteral("M3"),
-                                 QStringLiteral("M4"),     QStringLiteral("M5"),
-                                 QStringLiteral("M6")};
+const QStringList kGridFields = {ddf::Secure::UserID, ddf::Secure::UserName, ddf::Secure::IsOn,
+                                 ddf::Secure::M1,     ddf::Secure::M2,       ddf::Secure::M3,
+                                 ddf::Secure::M4,     ddf::Secure::M5,       ddf::Secure::M6};
 }
 
 struct TfrmUsers::Impl {
@@ -603,7 +602,7 @@ void TfrmUsers::load() {
     filling_ = true;
     d->t.close();
     d->t.setFolder(s.dataFolder);
-    d->t.setTableName(QStringLiteral("Secure.db"));
+    d->t.setTableName(ddf::Secure::table_);
     d->t.open();
     d->rows.clear();
     dbgUsers->setRowCount(0);
@@ -613,7 +612,7 @@ void TfrmUsers::load() {
         d->rows.append(d->t.bookmark());
         for (int c = 0; c < kGridFields.size(); ++c) {
             auto *item = new QTableWidgetItem;
-            if (kGridFields[c] == QLatin1String("IsOn")) {
+            if (kGridFields[c] == QLatin1String(ddf::Secure::IsOn)) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(d->t.field(kGridFields[c]).asBoolean() ? Qt::Checked
                                                                           : Qt::Unchecked);
@@ -633,7 +632,7 @@ void TfrmUsers::cellChanged(int row, int column) {
     const QString field = kGridFields[column];
     d->t.edit();
     try {
-        if (field == QLatin1String("IsOn")) {
+        if (field == QLatin1String(ddf::Secure::IsOn)) {
             d->t.field(field).setAsBoolean(item->checkState() == Qt::Checked);
         } else {
             d->t.field(field).setAsString(item->text());

@@ -6,6 +6,7 @@
 #include "core/record_helpers.h"
 #include "core/session_state.h"
 #include "core/widgets/sort_grid.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 #include <QCloseEvent>
@@ -272,13 +273,13 @@ void DocumentListWindow::readCashTerm() {
     const QString folder = session().dataFolder;
     if (folder.isEmpty()) return;
     try {
-        db::Table mter(folder, QStringLiteral("Mter.db"));
+        db::Table mter(folder, ddf::Mter::table_);
         if (!mter.exists()) return;
         mter.open(db::OpenMode::ReadOnly);
-        mter.setFilter(db::Condition::eq(QStringLiteral("Tipas"), QStringLiteral("G")));
+        mter.setFilter(db::Condition::eq(ddf::Mter::Tipas, QStringLiteral("G")));
         mter.last();
         if (!mter.eof() && !mter.bof() && !mter.isEmpty())
-            cashTerm_ = mter.field(QStringLiteral("Kodas")).asString();
+            cashTerm_ = mter.field(ddf::Mter::Kodas).asString();
         mter.close();
     } catch (const db::DbError &) {
         // Without the terms no row is marked by the term rule.

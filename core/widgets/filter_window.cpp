@@ -17,13 +17,14 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/widgets/date_edit.h"
+#include "ddf/names.h"
 
 namespace core {
 
 namespace {
 
-const QString kFiltersTable = QStringLiteral("Filtravimas");
-const QString kRowsTable = QStringLiteral("FiltravimasDetal.DB");
+const QString kFiltersTable = ddf::Filtravimas::table_;
+const QString kRowsTable = ddf::FiltravimasDetal::table_;
 
 // The operator each condition writes into the expression text.
 const char *const kOperators[9] = {"=", "<>", ">", "<", ">=", "<=", "=", "=", "="};
@@ -336,13 +337,13 @@ QList<SavedFilter> SavedFilters::list() const {
     if (!available()) return out;
     db::Table t(folder_, kFiltersTable);
     t.open(db::OpenMode::ReadOnly);
-    t.setFilter(db::Condition::eq(QStringLiteral("Identas"), identity_));
+    t.setFilter(db::Condition::eq(ddf::Filtravimas::Identas, identity_));
     for (t.first(); !t.eof(); t.next())
-        out << SavedFilter{int(t.field(QStringLiteral("Id")).asInteger()),
-                           t.field(QStringLiteral("Pavadinimas")).asString(),
-                           t.field(QStringLiteral("Salyga1")).asString(),
-                           t.field(QStringLiteral("Raides")).asInteger() == 1,
-                           t.field(QStringLiteral("Pagrindinis")).asInteger() == 1};
+        out << SavedFilter{int(t.field(ddf::Filtravimas::Id).asInteger()),
+                           t.field(ddf::Filtravimas::Pavadinimas).asString(),
+                           t.field(ddf::Filtravimas::Salyga1).asString(),
+                           t.field(ddf::Filtravimas::Raides).asInteger() == 1,
+                           t.field(ddf::Filtravimas::Pagrindinis).asInteger() == 1};
     return out;
 }
 
@@ -351,12 +352,12 @@ QList<FilterRowValues> SavedFilters::rows(int id) const {
     if (!available()) return out;
     db::Table t(folder_, kRowsTable);
     t.open(db::OpenMode::ReadOnly);
-    t.setFilter(db::Condition::eq(QStringLiteral("FiltravimasId"), id));
+    t.setFilter(db::Condition::eq(ddf::FiltravimasDetal::FiltravimasId, id));
     for (t.first(); !t.eof(); t.next())
-        out << FilterRowValues{int(t.field(QStringLiteral("Laukas")).asInteger()),
-                             int(t.field(QStringLiteral("Salyga")).asInteger()),
-                             t.field(QStringLiteral("Reiksme")).asString(),
-                             int(t.field(QStringLiteral("Jungtis")).asInteger())};
+        out << FilterRowValues{int(t.field(ddf::FiltravimasDetal::Laukas).asInteger()),
+                             int(t.field(ddf::FiltravimasDetal::Salyga).asInteger()),
+                             t.field(ddf::FiltravimasDetal::Reiksme).asString(),
+                             int(t.field(ddf::FiltravimasDetal::Jungtis).asInteger())};
     return out;
 }
 
@@ -366,11 +367,11 @@ void SavedFilters::writeRows(int id, const QList<FilterRowValues> &rows) {
     for (const FilterRowValues &r : rows) {
         if (r.field < 0 || r.value.trimmed().isEmpty()) continue;
         t.insert();
-        t.field(QStringLiteral("FiltravimasId")).setAsInteger(id);
-        t.field(QStringLiteral("Laukas")).setAsInteger(r.field);
-        t.field(QStringLiteral("Salyga")).setAsInteger(r.condition);
-        t.field(QStringLiteral("Reiksme")).setAsString(r.value.left(255));
-        t.field(QStringLiteral("Jungtis")).setAsInteger(r.connective);
+        t.field(ddf::FiltravimasDetal::FiltravimasId).setAsInteger(id);
+        t.field(ddf::FiltravimasDetal::Laukas).setAsInteger(r.field);
+        t.field(ddf::FiltravimasDetal::Salyga).setAsInteger(r.condition);
+        t.field(ddf::FiltravimasDetal::Reiksme).setAsString(r.value.left(255));
+        t.field(ddf::FiltravimasDetal::Jungtis).setAsInteger(r.connective);
         t.post();
     }
 }
@@ -381,20 +382,20 @@ int SavedFilters::saveNew(const QString &name, const QString &text, bool caseSen
     try {
         db::Transaction tx;
         db::Query q(folder_);
-        q.exec(QStringLiteral("SELECT max(Id) AS id FROM ") +
-               db::Folder::sqlName(folder_, kFiltersTable));
+        q.exec(QStringLiteral("SELECT max(%1) AS id FROM %2")
+                   .arg(ddf::Filtravimas::Id, db::Folder::sqlName(folder_, kFiltersTable)));
         const int id = int(q.asInteger(QStringLiteral("id"))) + 1;
         q.close();
         const bool first = list().isEmpty();
         db::Table t(folder_, kFiltersTable);
         t.open();
         t.insert();
-        t.field(QStringLiteral("Id")).setAsInteger(id);
-        t.field(QStringLiteral("Identas")).setAsString(identity_);
-        t.field(QStringLiteral("Pavadinimas")).setAsString(name);
-        t.field(QStringLiteral("Salyga1")).setAsString(text);
-        t.field(QStringLiteral("Raides")).setAsInteger(caseSensitive ? 1 : 0);
-        if (first) t.field(QStringLiteral("Pagrindinis")).setAsInteger(1);
+        t.field(ddf::Filtravimas::Id).setAsInteger(id);
+        t.field(ddf::Filtravimas::Identas).setAsString(identity_);
+        t.field(ddf::Filtravimas::Pavadinimas).setAsString(name);
+        t.field(ddf::Filtravimas::Salyga1).setAsString(text);
+        t.field(ddf::Filtravimas::Raides).setAsInteger(caseSensitive ? 1 : 0);
+        if (first) t.field(ddf::Filtravimas::Pagrindinis).setAsInteger(1);
         t.post();
         writeRows(id, rows);
         tx.commit();
@@ -411,15 +412,16 @@ bool SavedFilters::update(int id, const QString &name, const QString &text, bool
         db::Transaction tx;
         db::Table t(folder_, kFiltersTable);
         t.open();
-        if (!t.locate({QStringLiteral("Id")}, {id})) return false;
+        if (!t.locate({ddf::Filtravimas::Id}, {id})) return false;
         t.edit();
-        t.field(QStringLiteral("Pavadinimas")).setAsString(name);
-        t.field(QStringLiteral("Salyga1")).setAsString(text);
-        t.field(QStringLiteral("Raides")).setAsInteger(caseSensitive ? 1 : 0);
+        t.field(ddf::Filtravimas::Pavadinimas).setAsString(name);
+        t.field(ddf::Filtravimas::Salyga1).setAsString(text);
+        t.field(ddf::Filtravimas::Raides).setAsInteger(caseSensitive ? 1 : 0);
         t.post();
         db::Query q(folder_);
-        q.prepare(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, kRowsTable) +
-                  QStringLiteral(" WHERE FiltravimasId = ?"));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(db::Folder::sqlName(folder_, kRowsTable),
+                           ddf::FiltravimasDetal::FiltravimasId));
         q.bind(1, id);
         q.exec();
         writeRows(id, rows);
@@ -435,12 +437,13 @@ bool SavedFilters::remove(int id) {
     try {
         db::Transaction tx;
         db::Query q(folder_);
-        q.prepare(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, kRowsTable) +
-                  QStringLiteral(" WHERE FiltravimasId = ?"));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(db::Folder::sqlName(folder_, kRowsTable),
+                           ddf::FiltravimasDetal::FiltravimasId));
         q.bind(1, id);
         q.exec();
-        q.prepare(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, kFiltersTable) +
-                  QStringLiteral(" WHERE Id = ?"));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(db::Folder::sqlName(folder_, kFiltersTable), ddf::Filtravimas::Id));
         q.bind(1, id);
         q.exec();
         tx.commit();
@@ -456,13 +459,13 @@ bool SavedFilters::makeMain(int id) {
         db::Transaction tx;
         db::Table t(folder_, kFiltersTable);
         t.open();
-        t.setFilter(db::Condition::eq(QStringLiteral("Identas"), identity_));
+        t.setFilter(db::Condition::eq(ddf::Filtravimas::Identas, identity_));
         for (t.first(); !t.eof(); t.next()) {
             t.edit();
-            if (t.field(QStringLiteral("Id")).asInteger() == id)
-                t.field(QStringLiteral("Pagrindinis")).setAsInteger(1);
+            if (t.field(ddf::Filtravimas::Id).asInteger() == id)
+                t.field(ddf::Filtravimas::Pagrindinis).setAsInteger(1);
             else
-                t.field(QStringLiteral("Pagrindinis")).clear();
+                t.field(ddf::Filtravimas::Pagrindinis).clear();
             t.post();
         }
         tx.commit();

@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "core/widgets/dictionary_kinds.h"
 #include "core/widgets/sort_grid.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -222,22 +223,27 @@ void TPoFPasirink::layoutColumns() {
     };
     switch (kind_) {
     case 42:
-        add(QStringLiteral("Artikulas"), QStringLiteral("Artikulas"), QStringLiteral("Artikulas"));
-        add(QStringLiteral("Paieska"), QStringLiteral("Paieska"), QStringLiteral("Paieska"));
+        add(ddf::prekes::Artikulas, QStringLiteral("Artikulas"), ddf::prekes::Artikulas);
+        add(ddf::prekes::Paieska, QStringLiteral("Paieska"), ddf::prekes::Paieska);
         nameWidth = 280;
         width = 640;
         break;
     case 13:
+        // The payment kinds have no Kodas: this column does not sort.
+        add(ddf::mokejim::bsask, QStringLiteral("Bsask"), QStringLiteral("Kodas"));
+        nameWidth = 302;
+        width = 535;
+        break;
     case 20:
     case 41:
-        add(QStringLiteral("Bsask"), QStringLiteral("Bsask"), QStringLiteral("Kodas"));
+        add(ddf::pastmok::Bsask, QStringLiteral("Bsask"), ddf::pastmok::Kodas);
         nameWidth = 302;
         width = 535;
         break;
     case 5:
     case 6:
     case 10:
-        add(QStringLiteral("Ikodas"), QStringLiteral("Įm.kodas"), QStringLiteral("Ikodas"));
+        add(ddf::Pirktiek::Ikodas, QStringLiteral("Įm.kodas"), ddf::Pirktiek::Ikodas);
         nameWidth = 320;
         width = 520;
         break;
@@ -334,7 +340,7 @@ void TPoFPasirink::sortByColumn(int column) {
     }
     sortColumn_ = column;
     QStringList extras;
-    if (kind_ == 26) extras << resolveFieldName(def, QStringLiteral("Pareig"));
+    if (kind_ == 26) extras << resolveFieldName(def, ddf::asmenys::Pareig);
     table_->first();
     model_->setExtraFields(extras);
     model_->setTable(table_.get(), model_->columns());
@@ -370,7 +376,7 @@ void TPoFPasirink::chooseCurrent() {
     s.PickedCode = model_->text(row, keyField_).left(255);
     s.PickedName = model_->text(row, nameField_);
     if (kind_ == 26 && table_) {
-        const QString pareig = resolveFieldName(table_->def(), QStringLiteral("Pareig"));
+        const QString pareig = resolveFieldName(table_->def(), ddf::asmenys::Pareig);
         s.PickedName = model_->text(row, pareig) + QStringLiteral("  ") + s.PickedName;
     }
     s.PickedName = s.PickedName.left(255);

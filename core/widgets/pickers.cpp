@@ -8,6 +8,7 @@
 #include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
 #include "core/widgets/dictionary_kinds.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 #include <QHBoxLayout>
@@ -51,8 +52,8 @@ QString ident(const QString &name) {
 // The name field of the clients table (the record's second field when no
 // field is named "TPav").
 QString clientNameField() {
-    const db::TableDef def = db::Folder::tableDef(session().dataFolder, QStringLiteral("pirktiek.db"));
-    QString f = resolveFieldName(def, QStringLiteral("TPav"));
+    const db::TableDef def = db::Folder::tableDef(session().dataFolder, ddf::Pirktiek::table_);
+    QString f = resolveFieldName(def, ddf::Pirktiek::TPav);
     if (f.isEmpty() && def.fields.size() > 1) f = def.fields[1].name;
     return f;
 }
@@ -298,7 +299,7 @@ void TfPasirinkLikut::fill() {
         binds << departmentFilter_;
     }
     sql += QStringLiteral(" GROUP BY j.PrKodas, j.Pkodas ORDER BY j.PrKodas, j.Pkodas");
-    loadRows(model_, sql, {QStringLiteral("prekjud.db"), QStringLiteral("prekes.db")}, binds);
+    loadRows(model_, sql, {ddf::PrekJud::table_, ddf::prekes::table_}, binds);
 }
 
 bool TfPasirinkLikut::eventFilter(QObject *o, QEvent *e) {
@@ -363,7 +364,7 @@ void TfPasirinkPrTeksta::fill() {
                        "j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
                        "FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = j.TekstoNr AND i.PrKodas = j.PrKodas "
                        "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND j.PrKodas = ?");
-    loadRows(model_, sql, {QStringLiteral("prekjud.db"), QStringLiteral("prekinfo.db")}, {goodsCode_});
+    loadRows(model_, sql, {ddf::PrekJud::table_, ddf::prekinfo::table_}, {goodsCode_});
 }
 
 void TfPasirinkPrTeksta::chooseCurrent() {
@@ -395,8 +396,8 @@ TfPasirinkPadalProjekt::TfPasirinkPadalProjekt()
 
 void TfPasirinkPadalProjekt::fill() {
     SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
-    const QString links = objects_ ? QStringLiteral("padalobjekt.db") : QStringLiteral("padalprojekt.db");
-    const QString names = objects_ ? QStringLiteral("objekt.db") : QStringLiteral("projekt.db");
+    const QString links = objects_ ? ddf::padalobjekt::table_ : ddf::padalprojekt::table_;
+    const QString names = objects_ ? ddf::objekt::table_ : ddf::projekt::table_;
     const QString sql = QStringLiteral("SELECT padalprojekt.Kodas AS Kodas, projekt.Pavadinimas AS Pavadinimas "
                                        "FROM %1 padalprojekt LEFT JOIN %2 projekt ON padalprojekt.Kodas = projekt.Kodas "
                                        "WHERE padalprojekt.Pkodas = ?");
@@ -460,7 +461,7 @@ void TfPasKlientoPadal::fill() {
         binds << client_;
     }
     sql += QStringLiteral(" ORDER BY d.Pavadinimas, d.TpKodas");
-    loadRows(model_, sql, {QStringLiteral("tiekpadal.db"), QStringLiteral("pirktiek.db")}, binds);
+    loadRows(model_, sql, {ddf::tiekpadal::table_, ddf::Pirktiek::table_}, binds);
 }
 
 void TfPasKlientoPadal::chooseCurrent() {
@@ -547,7 +548,7 @@ void TfrmPasirinkTT::fill() {
     if (dept) sql += QStringLiteral(", t.Pkodas");
     if (person) sql += QStringLiteral(", t.MatAts");
     sql += QStringLiteral(" ORDER BY t.KortNr");
-    loadRows(model_, sql, {QStringLiteral("ttkort.db"), QStringLiteral("TTKortP.db")}, binds);
+    loadRows(model_, sql, {ddf::ttkort::table_, ddf::TTKortP::table_}, binds);
 }
 
 void TfrmPasirinkTT::chooseCurrent() {
@@ -587,12 +588,12 @@ void TPasPirkSask::fill() {
     model_->clear();
     table_.reset();
     try {
-        table_ = std::make_unique<db::Table>(session().dataFolder, QStringLiteral("pirktiek.db"));
+        table_ = std::make_unique<db::Table>(session().dataFolder, ddf::Pirktiek::table_);
         table_->open(db::OpenMode::ReadOnly);
         const db::TableDef &def = table_->def();
-        const QString account = resolveFieldName(def, QStringLiteral("SaskNr1"));
-        const QString bank = resolveFieldName(def, QStringLiteral("BoAdr"));
-        QString name = resolveFieldName(def, QStringLiteral("TPav"));
+        const QString account = resolveFieldName(def, ddf::Pirktiek::Sasknr1);
+        const QString bank = resolveFieldName(def, ddf::Pirktiek::Boadr);
+        QString name = resolveFieldName(def, ddf::Pirktiek::TPav);
         if (name.isEmpty() && def.fields.size() > 1) name = def.fields[1].name;
         model_->setColumns({column(QStringLiteral("Atsisk.sąskaita"), account),
                             column(QStringLiteral("Bankas"), bank),
@@ -602,7 +603,7 @@ void TPasPirkSask::fill() {
         } catch (const db::DbError &) {
             // No index on the account: the clients stay in code order.
         }
-        model_->setExtraFields({resolveFieldName(def, QStringLiteral("Tpkodas"))});
+        model_->setExtraFields({resolveFieldName(def, ddf::Pirktiek::Tpkodas)});
         model_->setTable(table_.get(), model_->columns());
     } catch (const db::DbError &e) {
         model_->clear();
@@ -635,7 +636,7 @@ void TPasPirkSask::chooseCurrent() {
     const int row = currentRow();
     if (row < 0 || !table_) return;
     SpecialPickState &s = specialPickState();
-    s.PickedAccountClient = model_->text(row, resolveFieldName(table_->def(), QStringLiteral("Tpkodas")));
+    s.PickedAccountClient = model_->text(row, resolveFieldName(table_->def(), ddf::Pirktiek::Tpkodas));
     s.PickedAccountClientName = model_->text(row, model_->columns().value(2).field);
     hide();
 }
@@ -740,7 +741,8 @@ void PickClientBankAccount(const QString &clientCode, QWidget *target) {
     bool known = false;
     try {
         db::Query q(session().dataFolder);
-        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE Tpkodas = ?").arg(tableSql(QStringLiteral("pirktiek.db"))));
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                      .arg(tableSql(ddf::Pirktiek::table_), ddf::Pirktiek::Tpkodas));
         q.bind(1, code);
         q.exec();
         known = !q.eof();
