@@ -140,8 +140,10 @@ TEST_F(WaitTest, BeginWaitsForAnotherWriterAndAsksAfterAPatientWait) {
         EXPECT_EQ(a.asked, c.questions);
         if (c.hook && a.asked > 0)
             EXPECT_TRUE(a.what.first().contains(QDir(folder).dirName()));
+        // The engine counts whole milliseconds on its own clock: allow the
+        // truncation of both clocks.
         if (!c.hook)
-            EXPECT_GE(clock.elapsed(), 400);
+            EXPECT_GE(clock.elapsed(), 398);
         EXPECT_FALSE(db::inTransaction());
         other.exec("COMMIT");
         EXPECT_EQ(stored(folder), c.expected == ErrorCode::None ? 4 : 3);
