@@ -8,7 +8,7 @@
 
 namespace contracts {
 namespace {
-const QString kUzs = QStringLiteral("UZS");
+const QString kOrderSection = QStringLiteral("UZS");
 
 struct TextKey {
     const char *key;
@@ -70,14 +70,14 @@ OrderSettingsData &OrderSettings() {
 
 void ReadOrderSettings(const ini::IniFile &f) {
     OrderSettingsData &o = OrderSettings();
-    for (const TextKey &k : textKeys()) o.*(k.member) = f.readString(kUzs, k.key);
-    for (const FlagKey &k : flagKeys()) o.*(k.member) = f.readBool(kUzs, k.key, k.def);
+    for (const TextKey &k : textKeys()) o.*(k.member) = f.readString(kOrderSection, k.key);
+    for (const FlagKey &k : flagKeys()) o.*(k.member) = f.readBool(kOrderSection, k.key, k.def);
 }
 
 void WriteOrderSettings(ini::IniFile &f) {
     const OrderSettingsData &o = OrderSettings();
-    for (const TextKey &k : textKeys()) f.writeString(kUzs, k.key, o.*(k.member));
-    for (const FlagKey &k : flagKeys()) f.writeBool(kUzs, k.key, o.*(k.member));
+    for (const TextKey &k : textKeys()) f.writeString(kOrderSection, k.key, o.*(k.member));
+    for (const FlagKey &k : flagKeys()) f.writeBool(kOrderSection, k.key, o.*(k.member));
 }
 
 void LoadOrderImportSettings(ini::IniFile &f) {
@@ -85,7 +85,7 @@ void LoadOrderImportSettings(ini::IniFile &f) {
     OrderSettingsData &o = OrderSettings();
     if (o.atnaujintiData) {
         o.data = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-        f.writeString(kUzs, QStringLiteral("Data"), o.data);
+        f.writeString(kOrderSection, QStringLiteral("Data"), o.data);
     }
 }
 

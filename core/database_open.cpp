@@ -21,7 +21,7 @@
 namespace core {
 namespace {
 
-DatabaseOpenHooks g_hooks;
+DatabaseOpenHooks g_openHooks;
 
 // Pictures of the shared message window.
 constexpr int kErrorPicture = 2;
@@ -154,7 +154,7 @@ void versionCheck(const CompanySettings &c) {
 }  // namespace
 
 DatabaseOpenHooks &databaseOpenHooks() {
-    return g_hooks;
+    return g_openHooks;
 }
 
 QString databaseNameOf(const QString &dataFolder) {
@@ -304,7 +304,7 @@ void openDatabase() {
     c.euroRate = euroRateOf(c.EuruKursas);
 
     ReadOperationNumberSetting();
-    callIf(g_hooks.loadModulePanelPlace);
+    callIf(g_openHooks.loadModulePanelPlace);
 
     // A leftover of a database rebuild; only an empty one goes.
     const QString leftover = s.dataFolder + QStringLiteral(".new");
@@ -313,7 +313,7 @@ void openDatabase() {
     versionCheck(c);
     CloseCachedLookupTables();
     forEachModule([](AppModule &m) { m.databaseOpened(); });
-    callIf(g_hooks.refreshModulePanel);
+    callIf(g_openHooks.refreshModulePanel);
 }
 
 }  // namespace core

@@ -19,9 +19,9 @@
 namespace core {
 namespace {
 
-DatabaseSessionHooks g_hooks;
+DatabaseSessionHooks g_sessionHooks;
 
-void callIf(const std::function<void()> &f) {
+void callIfSet(const std::function<void()> &f) {
     if (f) f();
 }
 
@@ -56,7 +56,7 @@ bool isSafeWorkFolder(const QString &work, const QString &data) {
 }  // namespace
 
 DatabaseSessionHooks &databaseSessionHooks() {
-    return g_hooks;
+    return g_sessionHooks;
 }
 
 QString workFolderFromPdb(const QString &pdbPath) {
@@ -108,12 +108,12 @@ void prepareFirstActivation() {
     }
     if (s.automaticLogon) {
         s.userMode = 1;
-    } else if (g_hooks.showLogon) {
-        g_hooks.showLogon();
+    } else if (g_sessionHooks.showLogon) {
+        g_sessionHooks.showLogon();
     }
     // Until the log-on window is built, a user without automatic logon
     // works in the accountant's mode.
-    callIf(g_hooks.applyMenuRights);
+    callIfSet(g_sessionHooks.applyMenuRights);
 }
 
 void clearUserLogonFlag() {
@@ -175,7 +175,7 @@ void deleteWorkTables() {
 
 void closeDatabaseSide() {
     SessionState &s = session();
-    callIf(g_hooks.saveModulePanelPlace);
+    callIfSet(g_sessionHooks.saveModulePanelPlace);
     {
         ini::IniFile program(programIniPath());
         if (!s.pdbPath.isEmpty() &&
@@ -195,7 +195,7 @@ void closeDatabaseSide() {
         ini::IniFile pdb(s.pdbPath);
         forEachModule([&pdb](AppModule &m) { m.writeSettings(pdb); });
     }
-    callIf(g_hooks.toolbarOff);
+    callIfSet(g_sessionHooks.toolbarOff);
     deleteWorkTables();
     const QString workFolder = s.workFolder;
     forEachModule([&workFolder](AppModule &m) { m.databaseClosing(workFolder); });

@@ -7,7 +7,7 @@ namespace core {
 namespace {
 
 MessageState g_state;
-MessageHooks g_hooks;
+MessageHooks g_messageHooks;
 
 constexpr int kMaxText = 255;
 
@@ -100,11 +100,11 @@ MessageState &messageState() { return g_state; }
 
 void resetMessageState() { g_state = MessageState(); }
 
-MessageHooks &messageHooks() { return g_hooks; }
+MessageHooks &messageHooks() { return g_messageHooks; }
 
 QString catalogueCaption() {
-    if (g_hooks.activeWindowCaption) {
-        if (std::optional<QString> c = g_hooks.activeWindowCaption()) return *c;
+    if (g_messageHooks.activeWindowCaption) {
+        if (std::optional<QString> c = g_messageHooks.activeWindowCaption()) return *c;
     }
     return QStringLiteral("Dėmesio");
 }
@@ -133,7 +133,7 @@ void ShowErrorByCode(int code, const QString &text) {
 void AskByCode(int code, const QString &text) {
     g_state.AnswerCode = 0;
     const QString question = questionTextByCode(code, text);
-    if (g_hooks.setLookupFound) g_hooks.setLookupFound(false);
+    if (g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(false);
     PromptOptions options;
     options.window = PromptWindow::CodedQuestion;
     const Answer a = prompter().askWith(catalogueCaption(), question, true, options);
@@ -144,7 +144,7 @@ void AskByCode(int code, const QString &text) {
         default: break;  // closed without a button
     }
     const bool found = a == Answer::Yes;
-    if (found && g_hooks.setLookupFound) g_hooks.setLookupFound(true);
+    if (found && g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(true);
     g_state.QuestionAnswer = found ? 1 : 0;
 }
 

@@ -5,13 +5,13 @@ namespace {
 
 DialogState g_state;
 ConfirmState g_confirm;
-DialogHooks g_hooks;
+DialogHooks g_dialogHooks;
 
 }  // namespace
 
 DialogState &dialogState() { return g_state; }
 ConfirmState &confirmState() { return g_confirm; }
-DialogHooks &dialogHooks() { return g_hooks; }
+DialogHooks &dialogHooks() { return g_dialogHooks; }
 
 MessageKind messageKindOfPicture(int kind) {
     switch (kind) {
@@ -57,7 +57,7 @@ QString InputDate(const QString &caption, const QString &prompt, const QString &
     PromptOptions options;
     options.window = PromptWindow::DateInput;
     options.normalize = [](const QString &t) {
-        return g_hooks.normalizeDate ? g_hooks.normalizeDate(t) : t;
+        return g_dialogHooks.normalizeDate ? g_dialogHooks.normalizeDate(t) : t;
     };
     QString value = defaultText;
     if (prompter().inputWith(caption, prompt, &value, options)) {

@@ -15,7 +15,7 @@ namespace {
 
 const QString kRefused = QStringLiteral("Nesankcionuotas priėjimas.");
 
-UserHooks g_hooks;
+UserHooks g_userHooks;
 
 // The supervisor found by the last search of this run (name and stored hash).
 QString g_supervisorName;
@@ -78,11 +78,11 @@ const QStringList &userModuleCaptions() {
     return c;
 }
 
-UserHooks &userHooks() { return g_hooks; }
+UserHooks &userHooks() { return g_userHooks; }
 
 void endProgram() {
-    if (g_hooks.endProgram) {
-        g_hooks.endProgram();
+    if (g_userHooks.endProgram) {
+        g_userHooks.endProgram();
     } else if (QCoreApplication::instance()) {
         QCoreApplication::exit(0);
     }

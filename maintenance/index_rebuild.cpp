@@ -21,10 +21,10 @@ namespace {
 
 bool g_busyTableCheckOff = false;
 
-const QString kCaption = QStringLiteral("Dėmesio");
+const QString kRebuildCaption = QStringLiteral("Dėmesio");
 
-void showError(const QString &text) {
-    core::prompter().message(core::MessageKind::Error, kCaption, text);
+void showRebuildError(const QString &text) {
+    core::prompter().message(core::MessageKind::Error, kRebuildCaption, text);
 }
 
 QStringList fieldList(const QString &text) {
@@ -84,7 +84,7 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
         try {
             db::Folder::addIndex(folder, fileName, index);
         } catch (const db::DbError &) {
-            showError(QStringLiteral("Negaliu sukurti failo \"%1\" pagrindinio indekso \"%2\".")
+            showRebuildError(QStringLiteral("Negaliu sukurti failo \"%1\" pagrindinio indekso \"%2\".")
                           .arg(fileName, list));
         }
     }
@@ -100,7 +100,7 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
                 throw db::DbError(db::ErrorCode::BadArgument, value);
             db::Folder::addIndex(folder, fileName, index);
         } catch (const db::DbError &) {
-            showError(QStringLiteral("Negaliu sukurti failo \"%1\" indekso \"%2\".")
+            showRebuildError(QStringLiteral("Negaliu sukurti failo \"%1\" indekso \"%2\".")
                           .arg(fileName, value));
         }
     }
@@ -121,7 +121,7 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
         if (FindBusyTable(dataFolder, &busy)) {
             p.step(QString());
             core::prompter().message(
-                core::MessageKind::Information, kCaption,
+                core::MessageKind::Information, kRebuildCaption,
                 QStringLiteral("Su duomenų baze dirba kitos programos, indeksų atstatymo daryti "
                                "negalima. Užimta lentelė %1.")
                     .arg(busy.toUpper()));
@@ -176,7 +176,7 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
         p.step(QString());
         p.showCancel(false);
         p.finished();
-        showError(e.text());
+        showRebuildError(e.text());
         return false;
     } catch (...) {
         p.showCancel(false);

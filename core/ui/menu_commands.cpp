@@ -3,6 +3,7 @@
 #include "core/commands.h"
 #include "core/company_settings.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/wait_cursor.h"
 #include "core/messages.h"
 #include "core/ui/module_menus.h"
 #include "core/ui/record_toolbar.h"
@@ -21,12 +22,6 @@ namespace core {
 namespace {
 
 const char kBalancesDone[] = "Likučių perskaičiavimas baigtas...";
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Runs a command of a module, or tells that its part is not built yet.
 bool runCommand(const QString &id, const QString &what, const QString &argument = QString()) {

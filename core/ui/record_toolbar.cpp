@@ -1,6 +1,7 @@
 #include "core/ui/record_toolbar.h"
 
 #include "core/ui/form_registry.h"
+#include "core/ui/wait_cursor.h"
 #include "core/session_state.h"
 
 #include <QAction>
@@ -77,12 +78,6 @@ QHash<QString, OwnHandlerTarget> &ownTargets() {
     static QHash<QString, OwnHandlerTarget> targets;
     return targets;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 int openChildCount(QMdiArea *area) {
     int n = 0;

@@ -30,10 +30,6 @@ const QString kRowsTable = ddf::FiltravimasDetal::table_;
 const char *const kOperators[9] = {"=", "<>", ">", "<", ">=", "<=", "=", "=", "="};
 const char *const kConnectives[2] = {"and", "or"};
 
-bool isDateField(const FilterField &f) {
-    return f.type == db::FieldType::Date || f.type == db::FieldType::DateTime;
-}
-
 bool rowTakesPart(const QList<FilterField> &fields, const FilterRowValues &r) {
     return r.field >= 0 && r.field < fields.size() && !r.value.trimmed().isEmpty();
 }
@@ -46,6 +42,11 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 }
 
 }  // namespace
+
+bool isDateField(const FilterField &f) {
+    return f.type == db::FieldType::Date || f.type == db::FieldType::DateTime;
+}
+
 
 const char *const kFilterConditionCaptions[9] = {"Lygu",      "Nelygu",       "Daugiau",
                                                  "Mažiau",    "Daugiau/lygu", "Mažiau/lygu",

@@ -32,6 +32,9 @@ struct FilterField {
 };
 
 // Every field of the table, in field order (the cursor has no hidden fields).
+// Date and date-time fields take typed dates.
+bool isDateField(const FilterField &f);
+
 QList<FilterField> CollectVisibleFields(const db::Table &table);
 // The given fields that the table has, in the given order; the rest dropped.
 QList<FilterField> CheckedFields(const db::Table &table, const QList<FilterField> &fields);

@@ -14,10 +14,6 @@ namespace core {
 
 namespace {
 
-bool isDateField(const FilterField &f) {
-    return f.type == db::FieldType::Date || f.type == db::FieldType::DateTime;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- rows

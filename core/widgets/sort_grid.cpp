@@ -21,11 +21,11 @@ namespace {
 
 constexpr int kBlockRows = 128;
 constexpr size_t kMaxBlocks = 64;  // rows kept around what is shown
-constexpr QChar kDecimalSeparator = u',';
+constexpr QChar kGridDecimalSeparator = u',';
 
 QString numberText(double v, int decimals) {
     QString t = decimals >= 0 ? QString::number(v, 'f', decimals) : QString::number(v, 'g', 15);
-    return t.replace(u'.', kDecimalSeparator);
+    return t.replace(u'.', kGridDecimalSeparator);
 }
 
 // Decimals of a display format: the digits after its point.

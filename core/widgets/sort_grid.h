@@ -29,9 +29,9 @@ class TSearchPanel;
 struct GridColumn {
     QString field;
     QString title;
-    QString format;
-    QStringList inputs;
-    std::function<QVariant(const QVariantList &inputs)> calc;
+    QString format = {};
+    QStringList inputs = {};
+    std::function<QVariant(const QVariantList &inputs)> calc = {};
 };
 
 // Rows of a cursor's table in the cursor's current order and filter, read in

@@ -5,9 +5,21 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace dbtest {
+
+// The engine error code a call throws; None when it throws none.
+inline db::ErrorCode codeOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const db::DbError &e) {
+        return e.code();
+    }
+    return db::ErrorCode::None;
+}
 
 inline db::FieldDef fd(const QString &name, db::FieldType type, int size = 0, bool required = false) {
     db::FieldDef f;

@@ -13,6 +13,8 @@ using db::FieldType;
 
 namespace {
 
+using dbtest::codeOf;
+
 // The other process: holds what TARVEL_LOCK_CHILD says until it is killed.
 // "table:<folder>" opens the table exclusively; "record:<folder>" edits the
 // record with key "B"; "write:<folder>" sets its Pav to "theirs";
@@ -113,15 +115,6 @@ protected:
 
     QProcess child_;
 };
-
-ErrorCode codeOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const db::DbError &e) {
-        return e.code();
-    }
-    return ErrorCode::None;
-}
 
 TEST_F(LockTest, ExclusiveOpenOfAnotherProcessKeepsUsOutUntilItDies) {
     startChild("table:" + folder);

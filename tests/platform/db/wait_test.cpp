@@ -17,6 +17,8 @@ using db::FieldType;
 
 namespace {
 
+using dbtest::codeOf;
+
 // Another connection to a folder's catalog, as another process holds it.
 class Other {
 public:
@@ -41,15 +43,6 @@ public:
 private:
     sqlite3 *db_ = nullptr;
 };
-
-ErrorCode codeOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const db::DbError &e) {
-        return e.code();
-    }
-    return ErrorCode::None;
-}
 
 class WaitTest : public DbTest {
 protected:

@@ -12,7 +12,7 @@ namespace {
 using core::Module;
 using menus_test::MainWindowTest;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using menus_test::S;
 
 // Registers a stand-in window class that records what it was handed, when
 // made and when opened again.

@@ -24,6 +24,9 @@
 
 namespace menus_test {
 
+// Lithuanian text of a UTF-8 literal.
+inline QString S(const char *s) { return QString::fromUtf8(s); }
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -6,7 +6,7 @@ using core::Module;
 using core::ModuleTop;
 using menus_test::MainWindowTest;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using menus_test::S;
 
 struct ItemCase {
     Module module;

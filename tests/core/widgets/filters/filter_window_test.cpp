@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "filters_test_support.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +104,7 @@ protected:
     std::unique_ptr<db::Table> table;
 };
 
-enum { Kodas, Pavad, Suma, Data };
+using namespace filterstest;
 enum { Lygu, Nelygu, Daugiau, Maziau, DaugLygu, MazLygu, Prasideda, Baigiasi, Turi };
 enum { IR, ARBA };
 

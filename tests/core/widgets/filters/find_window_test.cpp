@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "filters_test_support.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,7 +65,7 @@ protected:
     core::TfFindForm form;
 };
 
-enum { Kodas, Pavad, Suma, Data };
+using namespace filterstest;
 
 TEST_F(FindWindowTest, FindsTheMatchingRecord) {
     const struct {

@@ -15,7 +15,7 @@ namespace {
 using core::ListMark;
 using lists_test::ListsFixture;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using lists_test::S;
 
 db::FieldDef F(const char *name, db::FieldType t, int size = 0) { return {QString::fromLatin1(name), t, size}; }
 db::IndexDef primary(const char *f) {

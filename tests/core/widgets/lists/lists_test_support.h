@@ -21,6 +21,9 @@
 
 namespace lists_test {
 
+// Lithuanian text of a UTF-8 literal.
+inline QString S(const char *s) { return QString::fromUtf8(s); }
+
 // What a stand-in window was handed in its open request.
 struct Handed {
     QString className;

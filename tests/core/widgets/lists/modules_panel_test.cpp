@@ -15,7 +15,7 @@ namespace {
 using core::Module;
 using lists_test::ListsFixture;
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using lists_test::S;
 
 QAction *itemOf(QMenu *menu, const QString &caption) {
     if (!menu) return nullptr;
