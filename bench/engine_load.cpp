@@ -5,7 +5,7 @@
 // Prints saves per second, the longest save and wait, failed saves and lost
 // updates; for crash, the kills that left a folder broken. The program runs
 // itself as the worker processes ("child-load", "child-crash").
-#include "tests/platform/db/stress_work.h"
+#include "tests/platform/db/stress/stress_work.h"
 
 #ifndef TARVEL_STRESS_OLD_ENGINE
 #include "platform/db/db_internal.h"

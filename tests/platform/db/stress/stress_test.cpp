@@ -1,7 +1,7 @@
 // Several processes at once: posting under load loses nothing and fails
 // nothing; commits over two folders killed at random leave every folder whole.
 // The test program runs itself as the other processes.
-#include "db_test_util.h"
+#include "platform/db/db_test_util.h"
 #include "stress_work.h"
 
 #include "platform/db/db_internal.h"
@@ -33,7 +33,8 @@ TEST(StressChild, Run) {
 QByteArray self() { return QFile::encodeName(QCoreApplication::applicationFilePath()); }
 
 TEST_F(DbTest, PostingFromFourProcessesLosesAndFailsNothing) {
-    constexpr int procs = 4, ms = 12000;
+    // Several thousand saves; bench_engine_load runs the same for minutes.
+    constexpr int procs = 4, ms = 8000;
     stress::makeLoadFolder(folder);
     db::shutdown();
     std::vector<std::unique_ptr<stress::Child>> children;
