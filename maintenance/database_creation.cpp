@@ -145,8 +145,9 @@ bool FindBusyTable(const QString &dataFolder, QString *busyTable) {
                 if (busyTable) *busyTable = table;
                 return true;
             }
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             // Only a table in use counts; other engine errors are passed over.
+            qWarning("Busy check of %s: %s", qPrintable(table), e.what());
         }
     }
     if (busyTable) busyTable->clear();
@@ -268,7 +269,9 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
         QFile::remove(pdbFile);
         try {
             db::Folder::release(dataFolder);
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // The folder goes all the same.
+            qWarning("Releasing %s: %s", qPrintable(dataFolder), e.what());
         }
         QDir(dataFolder).removeRecursively();
         if (folderExisted) QDir().mkpath(dataFolder);

@@ -314,8 +314,9 @@ void RunStructureScripts(const ini::IniFile &structure, const QString &sectionBa
             try {
                 db::Query q(dataFolder);
                 q.exec(sql);
-            } catch (const db::DbError &) {
+            } catch (const db::DbError &e) {
                 // One failing statement does not stop the others.
+                qWarning("Structure script line %s: %s", qPrintable(sql), e.what());
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "core/widgets/document_lists.h"
 
 #include "core/company_settings.h"
+#include "core/error_messages.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "core/record_helpers.h"
@@ -193,12 +194,16 @@ DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *pare
             table_->open();
             try {
                 table_->setIndexFields(def_.initialOrder);
-            } catch (const db::DbError &) {
+            } catch (const db::DbError &e) {
                 // No such index: the table's own order.
+                if (e.code() != db::ErrorCode::NoSuchIndex) throw;
             }
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The list shows nothing; a table that is there but cannot be read
+        // says why.
         missing_ = true;
+        if (e.code() != db::ErrorCode::NoSuchTable) HandleApplicationError(e);
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -281,8 +286,10 @@ void DocumentListWindow::readCashTerm() {
         if (!mter.eof() && !mter.bof() && !mter.isEmpty())
             cashTerm_ = mter.field(ddf::Mter::Kodas).asString();
         mter.close();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // Without the terms no row is marked by the term rule.
+        if (e.code() != db::ErrorCode::NoSuchTable && e.code() != db::ErrorCode::NoSuchField)
+            HandleApplicationError(e);
     }
 }
 
@@ -352,8 +359,9 @@ void DocumentListWindow::activateList() {
             source_->notifyDataSetChanged();
             if (model()->rowCount() > 0 && grid_->currentIndex().row() < 0)
                 grid_->selectRow(qBound(0, row, model()->rowCount() - 1));
-        } catch (const db::DbError &) {
-            // The list keeps what it showed; the engine message comes from the open.
+        } catch (const db::DbError &e) {
+            // The list keeps what it showed.
+            HandleApplicationError(e);
         }
     }
     const ToolbarState s = toolbarState();

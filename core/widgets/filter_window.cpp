@@ -1,5 +1,7 @@
 #include "core/widgets/filter_window.h"
 
+#include "core/error_messages.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -401,7 +403,9 @@ int SavedFilters::saveNew(const QString &name, const QString &text, bool caseSen
         writeRows(id, rows);
         tx.commit();
         return id;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Nothing of the filter is kept (one transaction); the user is told.
+        HandleApplicationError(e);
         return 0;
     }
 }
@@ -428,7 +432,9 @@ bool SavedFilters::update(int id, const QString &name, const QString &text, bool
         writeRows(id, rows);
         tx.commit();
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Nothing changed (one transaction); the user is told.
+        HandleApplicationError(e);
         return false;
     }
 }
@@ -449,7 +455,9 @@ bool SavedFilters::remove(int id) {
         q.exec();
         tx.commit();
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Nothing changed (one transaction); the user is told.
+        HandleApplicationError(e);
         return false;
     }
 }
@@ -471,7 +479,9 @@ bool SavedFilters::makeMain(int id) {
         }
         tx.commit();
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Nothing changed (one transaction); the user is told.
+        HandleApplicationError(e);
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "core/widgets/find_window.h"
 
+#include "core/error_messages.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -135,8 +137,10 @@ bool TFindBox::LocateRecord(bool caseInsensitive, bool partialKey) {
     }
     try {
         return dataSet_->locate(names, values, caseInsensitive, partialKey);
-    } catch (const db::DbError &) {
-        return false;  // a value the field cannot hold matches nothing
+    } catch (const db::DbError &e) {
+        // A value the field cannot hold matches nothing.
+        if (e.code() != db::ErrorCode::ConvertError) throw;
+        return false;
     }
 }
 
@@ -240,8 +244,12 @@ void TfFindForm::SBLocateClick() {
         const db::Bookmark start = t->bookmark();
         try {
             found = box_->ScanForRecord(case_->isChecked());
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // The search goes back to where it started and says why.
             found = false;
+            if (start.isValid()) t->gotoBookmark(start);
+            HandleApplicationError(e);
+            return;
         }
         if (!found && start.isValid()) t->gotoBookmark(start);
     } else {

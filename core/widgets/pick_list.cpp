@@ -1,5 +1,7 @@
 #include "core/widgets/pick_list.h"
 
+#include "core/error_messages.h"
+
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "core/messages.h"
@@ -308,8 +310,10 @@ bool TPoFPasirink::fill() {
             table_->setFilter(ff.isEmpty() ? noRowCondition()
                                            : dictionaryCondition(d->filter, ff, d->filterValue,
                                                                  pickState().PickFilterValue));
-        } catch (const db::DbError &) {
-            table_->setFilter(noRowCondition());  // a value that does not fit the field
+        } catch (const db::DbError &e) {
+            // A value that does not fit the field: no row.
+            if (e.code() != db::ErrorCode::ConvertError) throw;
+            table_->setFilter(noRowCondition());
         }
     }
     int col = pickState().PickSortColumns[kind_ - 1];
@@ -335,8 +339,10 @@ void TPoFPasirink::sortByColumn(int column) {
     try {
         if (fields.isEmpty()) return;
         table_->setIndexFields(fields.join(QLatin1Char(';')));
-    } catch (const db::DbError &) {
-        return;  // no index for that column: the order stays
+    } catch (const db::DbError &e) {
+        // No index for that column: the order stays.
+        if (e.code() != db::ErrorCode::NoSuchIndex) HandleApplicationError(e);
+        return;
     }
     sortColumn_ = column;
     QStringList extras;
@@ -581,8 +587,9 @@ void ShowCodeWithName(int kind, const QString &code, QLabel *label) {
         q.exec();
         if (!q.eof()) label->setText(code + QLatin1Char(' ') + q.value(0).toString());
         q.close();
-    } catch (const db::DbError &) {
-        // A statement the engine refuses leaves the code alone.
+    } catch (const db::DbError &e) {
+        // The label keeps the code alone; the user is told why.
+        HandleApplicationError(e);
     }
 }
 

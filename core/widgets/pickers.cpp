@@ -4,6 +4,7 @@
 #include "core/ui/dialogs.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
+#include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
@@ -600,8 +601,9 @@ void TPasPirkSask::fill() {
                             column(QStringLiteral("Pavadinimas"), name)});
         try {
             table_->setIndexFields(account);
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             // No index on the account: the clients stay in code order.
+            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
         }
         model_->setExtraFields({resolveFieldName(def, ddf::Pirktiek::Tpkodas)});
         model_->setTable(table_.get(), model_->columns());
@@ -747,8 +749,10 @@ void PickClientBankAccount(const QString &clientCode, QWidget *target) {
         q.exec();
         known = !q.eof();
         q.close();
-    } catch (const db::DbError &) {
-        known = false;
+    } catch (const db::DbError &e) {
+        // A dictionary that cannot be read says why; the pick does not go on.
+        HandleApplicationError(e);
+        return;
     }
     if (!known) {
         ShowErrorByCode(0, QStringLiteral("Tokio kliento nėra žodyne."));

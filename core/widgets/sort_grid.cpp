@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <unordered_map>
 
@@ -62,6 +63,18 @@ struct GridModel::Impl {
     std::unordered_map<int, Block> blocks;
     quint64 tick = 0;
     int reads = 0;
+    bool failureReported = false;
+
+    // A read that fails while the view paints cannot show a message there:
+    // the error goes to the application's handler once the event is done,
+    // once per reload, and the rows read so far stay shown.
+    void readFailed(const db::DbError &e) {
+        if (failureReported)
+            return;
+        failureReported = true;
+        const db::DbError copy = e;
+        QTimer::singleShot(0, [copy] { HandleApplicationError(copy); });
+    }
 
     int slotOf(const QString &name) const {
         for (int i = 0; i < names.size(); ++i)
@@ -177,6 +190,7 @@ void GridModel::clear() {
 
 void GridModel::reload() {
     beginResetModel();
+    d->failureReported = false;
     d->blocks.clear();
     d->reads = 0;
     d->count = 0;
@@ -230,8 +244,9 @@ void GridModel::reload() {
                     d->types[c] = def.fields[p].type;
             }
             d->count = table_->recordCount();
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
             d->count = 0;
+            d->readFailed(e);
         }
     }
     endResetModel();
@@ -261,7 +276,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     const Impl::Row *r;
     try {
         r = d->row(index.row());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        d->readFailed(e);
         return {};
     }
     if (!r)
@@ -313,7 +329,8 @@ QVariant GridModel::value(int row, const QString &field) const {
     try {
         const Impl::Row *r = d->row(row);
         return r ? r->values.value(s) : QVariant();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        d->readFailed(e);
         return {};
     }
 }
@@ -331,7 +348,8 @@ qint64 GridModel::ridAt(int row) const {
     try {
         const Impl::Row *r = d->row(row);
         return r ? r->rid : 0;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        d->readFailed(e);
         return 0;
     }
 }
@@ -437,7 +455,9 @@ void TDBSortGrid::syncToCursor() {
     int row = -1;
     try {
         row = model_->rowOfCurrent();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // No current row to show; the error goes to the handler.
+        HandleApplicationError(e);
     }
     syncing_ = true;
     if (row >= 0) {
@@ -507,8 +527,11 @@ void TDBSortGrid::setIndexColumn(int value) {
             panel_->clear();
         placeArrow();
         emit indexColumnChanged(value);
-    } catch (...) {
+    } catch (const db::DbError &e) {
+        // The order could not be set up: the grid lets go of the table
+        // rather than show rows of a half-changed order.
         setDataSource(nullptr);
+        HandleApplicationError(e);
     }
 }
 

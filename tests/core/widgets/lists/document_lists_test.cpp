@@ -1,4 +1,5 @@
 #include "lists_test_support.h"
+#include "core/prompter.h"
 
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/document_lists.h"
@@ -167,6 +168,23 @@ TEST_F(DocumentListsTest, NewDocumentValuePerList) {
         EXPECT_EQ(fake.made[0].document, c.value) << c.list;
         EXPECT_EQ(fake.made[0].newRecord, 1) << c.list;
     }
+}
+
+// A list table that is there but cannot be read (held exclusively by a
+// restructuring elsewhere) says why instead of looking empty.
+TEST_F(DocumentListsTest, UnreadableTableIsReportedNotShownAsMissing) {
+    createSalesInvoices(2);
+    db::Table holder(dataFolder(), QStringLiteral("pard1.db"));
+    holder.open(db::OpenMode::Exclusive);
+    core::ScriptedPrompter scripted;
+    core::ScopedPrompter scope(&scripted);
+    core::DocumentListWindow *list = openList("TPardSar");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->tableMissing());
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    ASSERT_EQ(scripted.asked.size(), 1u);
+    EXPECT_EQ(scripted.asked[0].kind, core::MessageKind::Error);
+    EXPECT_EQ(scripted.asked[0].caption, QStringLiteral("Rozarera"));
 }
 
 TEST_F(DocumentListsTest, EmptyAndMissingTablesOpenNothing) {
