@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "core/program_settings.h"
 #include "core/prompter.h"
 #include "core_test_support.h"
@@ -22,6 +24,21 @@ class DatabaseClose : public OpenedCompany {
 protected:
     QString programIni() const { return core::programIniPath(); }
 };
+
+// Modules write their .pdb settings and then let go of their work files,
+// after the database side's own writes.
+TEST_F(DatabaseClose, ModulesWriteTheirSettingsThenDeleteTheirWorkFiles) {
+    QStringList steps;
+    core::registerModule(std::make_unique<RecordingModule>(&steps));
+    core::session().workFolder = QDir(programFolder()).filePath(QStringLiteral("Temp"));
+    core::closeDatabaseSide();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("write settings"),
+                                  QStringLiteral("closing ") + core::session().workFolder}));
+    steps.clear();
+    core::session().pdbPath.clear();  // no .pdb file: nothing to write into
+    core::closeDatabaseSide();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("closing ") + core::session().workFolder});
+}
 
 TEST_F(DatabaseClose, LastDatabaseRememberedOnlyWithPagrbaze) {
     struct Case {

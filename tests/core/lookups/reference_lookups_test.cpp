@@ -268,4 +268,35 @@ TEST_F(LookupsMoreTest, DictionaryLookupsCloseTheirTableGoodsStayOpen) {
     EXPECT_FALSE(busy("prekes.db"));
 }
 
+// ---------------------------------------------------------------- values, not shared fields
+
+// Each service returns its own results and keeps its own cursors: two on two
+// companies, called in turns, never see each other's rows.
+TEST_F(LookupsMoreTest, ServicesOnTwoCompaniesAnswerEachForItsOwn) {
+    testsupport::CompanyDatabase other(QStringLiteral("Kita"));
+    ASSERT_TRUE(other.isValid());
+    append("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirmoji"}, {"Kainorastis", 2}});
+    {
+        db::Table t(other.dataFolder(), "Pirktiek.db");
+        t.open();
+        t.insert();
+        t.field("Tpkodas").setValue(5);
+        t.field("TPav").setValue("UAB Antroji");
+        t.post();
+    }
+    core::ReferenceLookups mine(dataFolder()), theirs(other.dataFolder());
+    for (int round = 0; round < 2; ++round) {
+        const auto a = mine.findClient(5);
+        const auto b = theirs.findClient(5, 7);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->TPav, QStringLiteral("UAB Pirmoji"));
+        EXPECT_EQ(a->PriceList, 2);
+        EXPECT_EQ(b->TPav, QStringLiteral("UAB Antroji"));
+        EXPECT_EQ(b->PriceList, 0);  // no own list and no category
+    }
+    EXPECT_FALSE(theirs.findClient(6));
+    mine.CloseLookupTables();
+    theirs.CloseLookupTables();
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "menus_test_support.h"
+#include "platform/db/db.h"
 
 #include "core/prompter.h"
 
@@ -179,6 +180,21 @@ TEST_F(MainWindowTest, BackupRefusesWhileAWindowIsOpen) {
     EXPECT_EQ(archive.made, 1);
     EXPECT_EQ(core::session().ActiveFormName, QStringLiteral("DuomAtst"));
     EXPECT_EQ(archive.requests.back().ActiveFormName, QStringLiteral("DuomAtst"));
+}
+
+TEST_F(MainWindowTest, AWindowThatFailsToBuildSaysWhyAndOpensNothing) {
+    core::FormRegistry::instance().registerForm(
+        QStringLiteral("TSaskForm"), core::FormKind::F, [](const core::OpenRequest &, QMdiArea *) -> QWidget * {
+            throw db::DbError(db::ErrorCode::NoSuchTable, QStringLiteral("SASK.DB is missing"));
+        });
+    core::ScriptedPrompter scripted;
+    core::ScopedPrompter scope(&scripted);
+    named("Zodynai1_41")->trigger();
+    ASSERT_EQ(scripted.asked.size(), 1u);
+    EXPECT_EQ(scripted.asked[0].kind, core::MessageKind::Error);
+    EXPECT_EQ(scripted.asked[0].text, S("Nepavyko atidaryti lango TSaskForm: SASK.DB is missing"));
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 0);
+    EXPECT_EQ(core::FormRegistry::instance().liveCount(QStringLiteral("TSaskForm")), 0);
 }
 
 TEST_F(MainWindowTest, WindowsAndActionsNotBuiltYetSayItClearly) {
