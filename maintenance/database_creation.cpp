@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/structure_file.h"
+#include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

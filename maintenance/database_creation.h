@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 
 namespace ini {
 class IniFile;

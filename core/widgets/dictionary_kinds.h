@@ -2,7 +2,7 @@
 // table of code-with-name captions of the report filters (kinds 0 to 18).
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "core/widgets/filter_window.h"
 
 #include "core/error_messages.h"
+#include "platform/db/db.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,13 +11,17 @@
 #include <QToolButton>
 #include <functional>
 
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
+
+namespace db {
+class Table;
+}
 
 namespace core {
 
