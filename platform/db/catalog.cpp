@@ -775,6 +775,21 @@ void Folder::pack(const QString &folder, const QString &table) {
     Session::get().exec("VACUUM \"" + fu.alias().toUtf8() + '"');
 }
 
+void Folder::snapshot(const QString &folder, const QString &targetFile) {
+    if (inTransaction())
+        fail(ErrorCode::NotAllowed, QStringLiteral("A snapshot cannot be taken inside a transaction"));
+    if (QFileInfo::exists(targetFile))
+        fail(ErrorCode::TableExists, QStringLiteral("%1 already exists").arg(targetFile));
+    FolderUse fu(folder, false);
+    if (!fu.hasCatalog())
+        fail(ErrorCode::NoSuchTable, QStringLiteral("No tables in %1").arg(folder));
+    Stmt st("VACUUM " + quoteIdent(fu.alias()) + " INTO ?1");
+    st.bindText(1, QFileInfo(targetFile).absoluteFilePath());
+    st.run();
+}
+
+QString Folder::catalogFileName() { return QLatin1String(kCatalogFile); }
+
 bool Folder::isTableBusy(const QString &folder, const QString &table) {
     const QString key = tableKey(table);
     LockFile lf;

@@ -74,6 +74,12 @@ public:
     // their text conversion; a value that does not convert is left blank.
     static void restructure(const QString &folder, const QString &table, const TableDef &newDef);
     static void pack(const QString &folder, const QString &table);
+    // A consistent copy of the folder's whole catalog, as last committed, written
+    // to a new file (backups and database copies read this, never the live
+    // file). Not inside a transaction; the target must not exist.
+    static void snapshot(const QString &folder, const QString &targetFile);
+    // The catalog file's name inside a data folder.
+    static QString catalogFileName();
 
     // True when another open of the table (in this or another process) holds
     // a lock that keeps an exclusive open out.

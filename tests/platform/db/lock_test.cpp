@@ -2,9 +2,12 @@
 #include "db_test_util.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <memory>
 #include <thread>
 
 using namespace dbtest;
@@ -18,7 +21,8 @@ using dbtest::codeOf;
 // The other process: holds what TARVEL_LOCK_CHILD says until it is killed.
 // "table:<folder>" opens the table exclusively; "record:<folder>" edits the
 // record with key "B"; "write:<folder>" sets its Pav to "theirs";
-// "probe:<folder>" answers each key read from its input with "locked" or
+// "tx:<folder>" sets Pav of "B" to "theirs" inside a transaction it never
+// commits; "probe:<folder>" answers each key read from its input with "locked" or
 // "free" after trying to edit that record.
 TEST(LockChild, HoldLock) {
     const QString what = qEnvironmentVariable("TARVEL_LOCK_CHILD");
@@ -47,8 +51,16 @@ TEST(LockChild, HoldLock) {
         }
         return;
     }
+    std::unique_ptr<db::Transaction> tx;
     if (kind == "table") {
         t.open(db::OpenMode::Exclusive);
+    } else if (kind == "tx") {
+        t.open();
+        tx = std::make_unique<db::Transaction>();
+        ASSERT_TRUE(t.findKey({"B"}));
+        t.edit();
+        t.field("Pav").setValue("theirs");
+        t.post();
     } else if (kind == "write") {
         t.open();
         ASSERT_TRUE(t.findKey({"B"}));
@@ -237,6 +249,25 @@ TEST_F(LockTest, WriteTransactionKeepsRecordLocksUntilItEnds) {
     EXPECT_EQ(probe("B"), "locked");
     t.cancel();
     EXPECT_EQ(probe("B"), "free");
+}
+
+// A snapshot is what was committed, whatever another process is writing.
+TEST_F(LockTest, SnapshotHoldsOnlyCommittedRowsWhileAnotherProcessWrites) {
+    startChild("tx:" + folder);
+    const QString copy = folder + "/copy";
+    ASSERT_TRUE(QDir().mkpath(copy));
+    db::Folder::snapshot(folder, copy + '/' + db::Folder::catalogFileName());
+    killChild();
+    db::Table t(copy, "pard1");
+    t.open();
+    EXPECT_EQ(walk(t, "Pav"), QStringList({"a", "b"}));
+    t.close();
+    // the target is never overwritten, and a snapshot needs the outer level
+    EXPECT_EQ(codeOf([&] { db::Folder::snapshot(folder, copy + '/' + db::Folder::catalogFileName()); }),
+              ErrorCode::TableExists);
+    db::Transaction tr;
+    EXPECT_EQ(codeOf([&] { db::Folder::snapshot(folder, copy + "/other"); }), ErrorCode::NotAllowed);
+    EXPECT_FALSE(QFileInfo::exists(copy + "/other"));
 }
 
 TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {
