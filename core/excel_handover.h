@@ -17,13 +17,13 @@ inline constexpr excel::PageMargins kExcelMargins{27, 25.5, 30, 40};
 // excel::validSheetName), active.
 excel::Workbook StartExcel(const QString &sheetName);
 
-// Margins and A1 on the active sheet, then the save. With XLS_AUTOSAVE 1:
-// data folder + name + today as yymmdd + ".xlsx", an existing file there
-// replaced, nothing opened. Otherwise the same name in the work folder, with
-// " (2)", " (3)", ... before the extension rather than over an earlier
-// file, opened with the desktop's default application; without a display
-// or an application for it, a message names the file. A failed save shows a
-// message. Returns the file written; empty when none was.
+// Margins and A1 on the active sheet, then the save. With XLS_AUTOSAVE 1
+// and a database open: data folder + name + today as yymmdd + ".xlsx", an
+// existing file there replaced, nothing opened. Otherwise the same name in
+// the work folder, with " (2)", " (3)", ... before the extension rather
+// than over an earlier file, opened with the desktop's default application;
+// without a display or an application for it, a message names the file. A
+// failed save shows a message. Returns the file written; empty when none was.
 QString FinishExcel(excel::Workbook &workbook, const QString &fileName);
 
 // The Lithuanian text of a save failure.
