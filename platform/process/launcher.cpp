@@ -1,0 +1,79 @@
+#include "platform/process/launcher.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace process {
+namespace {
+
+SystemLauncher g_systemLauncher;
+Launcher *g_launcher = nullptr;
+
+// The asking of xdg-mime is short; a hung one must not hold the program.
+constexpr int kQueryTimeoutMs = 5000;
+
+// False only when xdg-mime answers, and names no application for the type.
+bool handlerKnown(const QString &path) {
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) return true;
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
+Launcher &launcher() { return g_launcher ? *g_launcher : g_systemLauncher; }
+
+Launcher *setLauncher(Launcher *l) {
+    Launcher *previous = g_launcher ? g_launcher : &g_systemLauncher;
+    g_launcher = l;
+    return previous == &g_systemLauncher ? nullptr : previous;
+}
+
+bool SystemLauncher::displayAvailable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM").trimmed().toLower();
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal")) return false;
+    return !qgetenv("DISPLAY").trimmed().isEmpty() || !qgetenv("WAYLAND_DISPLAY").trimmed().isEmpty();
+}
+
+OpenResult SystemLauncher::openFile(const QString &path) {
+    if (!displayAvailable()) return OpenResult::NoDisplay;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || !handlerKnown(path)) return OpenResult::NoHandler;
+    return QProcess::startDetached(opener, {QFileInfo(path).absoluteFilePath()}) ? OpenResult::Opened
+                                                                                : OpenResult::Failed;
+}
+
+StartResult SystemLauncher::startProgram(const QString &program, const QStringList &arguments,
+                                         const QString &workingFolder) {
+    QString executable = program;
+    if (!program.contains(u'/')) executable = QStandardPaths::findExecutable(program);
+    const QFileInfo info(executable);
+    if (executable.isEmpty() || !info.isFile() || !info.isExecutable()) return StartResult::NotFound;
+    return QProcess::startDetached(info.absoluteFilePath(), arguments, workingFolder) ? StartResult::Started
+                                                                                     : StartResult::Failed;
+}
+
+OpenResult RecordingLauncher::openFile(const QString &path) {
+    calls.push_back({Call::Open, path, {}, {}});
+    return openResult;
+}
+
+StartResult RecordingLauncher::startProgram(const QString &program, const QStringList &arguments,
+                                            const QString &workingFolder) {
+    calls.push_back({Call::Start, program, arguments, workingFolder});
+    return startResult;
+}
+
+}  // namespace process
