@@ -76,14 +76,14 @@ BatchJobRequest checkedRequest(const QStringList &arguments, const FoundBatchCom
                                    .arg(after[0], after[1]));
         }
     }
-    request.fileName = after.last().trimmed();
-    if (request.fileName.isEmpty())
+    request.fileName = after.last();
+    if (request.fileName.trimmed().isEmpty())
         throw BatchError(QStringLiteral("Komandai %1 nenurodytas failo vardas.")
                              .arg(QString::fromLatin1(spec.name)));
     return request;
 }
 
-QString pdbFileName(const QString &pdbPath) { return QFileInfo(pdbPath).fileName(); }
+QString batchPdbFileName(const QString &pdbPath) { return QFileInfo(pdbPath).fileName(); }
 
 // DBAZE/Adresas of the .pdb file, which must name a folder holding a
 // database; the batch run never creates a catalog.
@@ -92,11 +92,11 @@ QString checkedDataFolder(const ini::IniFile &pdb, const QString &pdbPath) {
         pdb.readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"), QStringLiteral("ERROR"));
     if (folder == QLatin1String("ERROR")) {
         throw BatchError(QStringLiteral("Pasirinkote ne šios versijos duomenų bazę!. Faile ") +
-                         pdbFileName(pdbPath) +
+                         batchPdbFileName(pdbPath) +
                          QStringLiteral(" nėra nuorodos į duomenų katalogą."));
     }
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        throw BatchError(QStringLiteral("Faile ") + pdbFileName(pdbPath) +
+        throw BatchError(QStringLiteral("Faile ") + batchPdbFileName(pdbPath) +
                          QStringLiteral(" nurodytas katalogas ") + folder +
                          QStringLiteral(" neegzistuoja!"));
     }
@@ -139,7 +139,7 @@ void takeBatchUser(const ini::IniFile &pdb, const QString &pdbPath, const QStrin
     if (name.isEmpty()) {
         throw BatchError(QStringLiteral("Faile %1 nenurodytas paketinio darbo naudotojas "
                                         "([SYSTEM] BATCHUSER).")
-                             .arg(pdbFileName(pdbPath)));
+                             .arg(batchPdbFileName(pdbPath)));
     }
     CurrentUserRecord user;
     bool found = false;
@@ -177,7 +177,7 @@ void takeBatchUser(const ini::IniFile &pdb, const QString &pdbPath, const QStrin
     setCurrentUser(user);
 }
 
-void showFailure(const QString &text) {
+void showBatchFailure(const QString &text) {
     prompter().message(MessageKind::Error, kBatchCaption, text);
 }
 
@@ -268,7 +268,7 @@ int RunBatchCommand(const QStringList &arguments) {
         job->job(request);
         return kBatchSucceeded;
     } catch (const BatchError &e) {
-        showFailure(e.text());
+        showBatchFailure(e.text());
     } catch (const std::exception &e) {
         ShowTranslatedException(e);
     }

@@ -21,6 +21,7 @@ struct ProgramRun {
     bool finished = false;
     int exitCode = -1;
     QString standardError;
+    QString failure;  // why it did not finish normally
 };
 
 // Points QDir::tempPath() (the single-instance guard's lock and socket) at a
@@ -76,7 +77,10 @@ protected:
         p.setProcessEnvironment(env);
         p.start(program(), arguments);
         ProgramRun r;
-        if (!p.waitForStarted(10000)) return r;
+        if (!p.waitForStarted(10000)) {
+            r.failure = p.errorString();
+            return r;
+        }
         QElapsedTimer clock;
         clock.start();
         while (!p.waitForFinished(20)) {
@@ -84,12 +88,14 @@ protected:
             if (clock.elapsed() > 60000) {
                 p.kill();
                 p.waitForFinished();
+                r.failure = QStringLiteral("timed out");
                 return r;
             }
         }
         r.finished = p.exitStatus() == QProcess::NormalExit;
         r.exitCode = p.exitCode();
         r.standardError = QString::fromUtf8(p.readAllStandardError());
+        if (!r.finished) r.failure = p.errorString() + QLatin1Char(' ') + r.standardError;
         return r;
     }
 
@@ -110,7 +116,7 @@ TEST_F(BatchRunTest, ExportRunsWithoutADisplayWhileAnotherCopyRuns) {
     QObject::connect(&running, &core::SingleInstanceGuard::activateRequested, [&] { raised = true; });
 
     const ProgramRun run = runProgram(exportArguments(), environment());
-    ASSERT_TRUE(run.finished) << run.standardError.toStdString();
+    ASSERT_TRUE(run.finished) << run.failure.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
     EXPECT_EQ(journaltest::readBytes(outFile()), journaltest::golden("purchase_journal_lt.txt"));
@@ -121,7 +127,7 @@ TEST_F(BatchRunTest, ExportRunsWithoutADisplayWhileAnotherCopyRuns) {
     QProcessEnvironment windowed = environment();
     windowed.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const ProgramRun normal = runProgram({pdbPath()}, windowed);
-    ASSERT_TRUE(normal.finished);
+    ASSERT_TRUE(normal.finished) << normal.failure.toStdString();
     EXPECT_EQ(normal.exitCode, 0);
     QElapsedTimer clock;
     clock.start();
@@ -149,11 +155,30 @@ TEST_F(BatchRunTest, FailuresEndWithACodeAMessageAndNoFile) {
         QStringList arguments = exportArguments();
         arguments = arguments.mid(0, arguments.size() - c.dropArguments);
         const ProgramRun run = runProgram(arguments, environment());
-        ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(run.finished) << run.failure.toStdString();
         EXPECT_NE(run.exitCode, 0);
         EXPECT_TRUE(run.standardError.contains(QString::fromUtf8(c.message))) << run.standardError.toStdString();
         EXPECT_TRUE(outFiles().isEmpty());
     }
+}
+
+// Another user holds an invoice table: after the lock wait's probes (about
+// five seconds) the question is written and answered "Ne", and the job fails
+// cleanly.
+TEST_F(BatchRunTest, ALockedTableIsGivenUpWithTheAnswerNe) {
+    db::Table other(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_));
+    other.open(db::OpenMode::Exclusive);
+    const ProgramRun run = runProgram(exportArguments(), environment());
+    other.close();
+    ASSERT_TRUE(run.finished) << run.failure.toStdString();
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.standardError.contains(
+        QStringLiteral("Lentelė pirkim1.db yra užrakinta, ar norite pakartoti? Ne\n")))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(
+        QStringLiteral("Lentelė pirkim1.db užrakinta kito naudotojo: pirkimų žurnalas neeksportuotas.")))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(outFiles().isEmpty());
 }
 
 }  // namespace
