@@ -29,7 +29,7 @@ enum JournalColumn {
     ColEntryDate,
 };
 
-QString lockedText(const QString &table) {
+QString journalLockedText(const QString &table) {
     return QStringLiteral("Lentelė %1 užrakinta kito naudotojo: pirkimų žurnalas neeksportuotas.")
         .arg(table);
 }
@@ -41,13 +41,13 @@ std::vector<std::unique_ptr<db::Table>> holdInvoiceTables(const QString &dataFol
     std::vector<std::unique_ptr<db::Table>> held;
     for (const char *name : {ddf::pirkim1::table_, ddf::pirkim2::table_}) {
         auto t = std::make_unique<db::Table>(dataFolder, QString::fromLatin1(name));
-        if (core::WaitForTableUnlock(*t)) throw PurchaseJournalError(lockedText(t->tableName()));
+        if (core::WaitForTableUnlock(*t)) throw PurchaseJournalError(journalLockedText(t->tableName()));
         try {
             t->open(db::OpenMode::Shared);
         } catch (const db::DbError &e) {
             // Locked again between the wait and the open.
             if (e.code() != db::ErrorCode::TableBusy) throw;
-            throw PurchaseJournalError(lockedText(t->tableName()));
+            throw PurchaseJournalError(journalLockedText(t->tableName()));
         }
         held.push_back(std::move(t));
     }
@@ -85,21 +85,21 @@ QString journalSql(const QString &dataFolder) {
 }
 
 // A value on one line: a line break inside a text would split the record.
-QString field(const db::Query &q, int column) {
+QString journalField(const db::Query &q, int column) {
     QString s = q.value(column).toString();
     for (QChar &c : s)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
     return s;
 }
 
-double amountOf(const db::Query &q, int column) {
+double journalAmountOf(const db::Query &q, int column) {
     const QVariant v = q.value(column);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
 // "0.00" with the locale's decimal separator, never a group separator or a
 // sign of zero.
-QString amountText(double amount, const QString &decimalPoint) {
+QString journalAmountText(double amount, const QString &decimalPoint) {
     double a = core::RoundToDecimals(2, amount);
     if (a == 0.0) a = 0.0;
     QString s = QString::number(a, 'f', 2);
@@ -139,16 +139,17 @@ qint64 ExportPurchaseJournal(const QString &dataFolder, const QString &fileName,
         QString line;
         QByteArray chunk;
         for (; !q.eof(); q.next()) {
-            double amount = amountOf(q, ColPrSuma) + amountOf(q, ColPiSuma) + amountOf(q, ColPvmSuma);
+            double amount = journalAmountOf(q, ColPrSuma) + journalAmountOf(q, ColPiSuma) +
+                            journalAmountOf(q, ColPvmSuma);
             if (q.value(ColTermType).toString().trimmed() == QLatin1String("G")) amount = -amount;
             line.clear();
-            line += field(q, ColInvoiceNo) + bar;
-            line += field(q, ColInvoiceDate) + bar;
-            line += field(q, ColSupplier) + bar;
-            line += field(q, ColExpenseItem) + bar;
-            line += field(q, ColGoodsName) + bar;
-            line += amountText(amount, decimalPoint) + bar;
-            line += field(q, ColEntryDate) + bar;
+            line += journalField(q, ColInvoiceNo) + bar;
+            line += journalField(q, ColInvoiceDate) + bar;
+            line += journalField(q, ColSupplier) + bar;
+            line += journalField(q, ColExpenseItem) + bar;
+            line += journalField(q, ColGoodsName) + bar;
+            line += journalAmountText(amount, decimalPoint) + bar;
+            line += journalField(q, ColEntryDate) + bar;
             chunk += text::toCp1257(line);
             chunk += "\r\n";
             ++lines;
