@@ -1,12 +1,15 @@
-// Tarvel: the program entry. Refuses narrow screens, keeps one copy per user,
-// registers the window classes, shows the splash while the main window is
-// made, and runs the message loop; the database is chosen and opened at the
-// main window's first activation.
+// Tarvel: the program entry. A batch command on the command line runs
+// without windows and ends the program (core/batch.h). Otherwise refuses
+// narrow screens, keeps one copy per user, registers the window classes,
+// shows the splash while the main window is made, and runs the message loop;
+// the database is chosen and opened at the main window's first activation.
 #include "contracts/contracts_module.h"
 #include "debts/debts_module.h"
 #include "fixedassets/fixedassets_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "printforms/printforms_module.h"
+#include "purchases/purchases_module.h"
+#include "core/batch.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
 #include "core/ui/message_box_prompter.h"
@@ -22,6 +25,7 @@
 #include "platform/db/db.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -42,9 +46,46 @@ public:
     }
 };
 
+// The subsystems after the window layer's own module. They make no window
+// when registered, so a batch run registers them too.
+void registerSubsystemModules() {
+    core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
+    core::registerModule(std::make_unique<contracts::ContractsModule>());
+    core::registerModule(std::make_unique<printforms::PrintFormsModule>());
+    core::registerModule(std::make_unique<debts::DebtsModule>());
+    core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+    core::registerModule(std::make_unique<purchases::PurchasesModule>());
+}
+
+QStringList commandLine(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Before any window or display: no screen check, and the single-instance
+// guard is neither taken nor obeyed (a copy that gave way would report a job
+// that never ran as done). The window layer's module is left out, so no
+// service reaches a window through its hooks.
+int runBatch(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    core::BatchPrompter batchPrompter;
+    core::setDefaultPrompter(&batchPrompter);
+    registerSubsystemModules();
+    core::registerBatchJobs();
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const int rc = core::RunBatchCommand(arguments);
+    db::shutdown();
+    core::setDefaultPrompter(nullptr);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (core::findBatchCommand(commandLine(argc, argv)))
+        return runBatch(argc, argv);
     TarvelApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -66,11 +107,7 @@ int main(int argc, char **argv) {
     core::registerStandardFormNames();
     // The window layer first, then the subsystems.
     core::registerModule(std::make_unique<core::FrameModule>());
-    core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
-    core::registerModule(std::make_unique<contracts::ContractsModule>());
-    core::registerModule(std::make_unique<printforms::PrintFormsModule>());
-    core::registerModule(std::make_unique<debts::DebtsModule>());
-    core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+    registerSubsystemModules();
     core::startModules();
 
     auto *splash = new core::TfrmSplash;

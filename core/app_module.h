@@ -17,6 +17,7 @@ class IniFile;
 
 namespace core {
 
+class BatchJobRegistry;
 class CommandRegistry;
 class FormRegistry;
 
@@ -34,6 +35,8 @@ public:
     virtual void registerWindows(FormRegistry &registry);
     // Commands the menus and other modules run by id.
     virtual void registerCommands(CommandRegistry &commands);
+    // Jobs the command-line batch gate runs without windows (core/batch.h).
+    virtual void registerBatchJobs(BatchJobRegistry &jobs);
     // Settings kept in the .pdb file: read at every database open, written
     // when the database closes.
     virtual void readSettings(ini::IniFile &pdb);

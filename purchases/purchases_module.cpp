@@ -1,0 +1,15 @@
+#include "purchases/purchases_module.h"
+
+#include "core/batch.h"
+#include "purchases/purchase_journal.h"
+
+namespace purchases {
+
+void PurchasesModule::registerBatchJobs(core::BatchJobRegistry &jobs) {
+    jobs.add(QString::fromLatin1(core::kPurchaseJournalExportJob), core::RightsPurchases,
+             [](const core::BatchJobRequest &r) {
+                 ExportPurchaseJournal(r.dataFolder, r.fileName, r.from, r.to);
+             });
+}
+
+}  // namespace purchases

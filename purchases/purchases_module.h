@@ -1,0 +1,15 @@
+// The purchases subsystem as a module of the program.
+#pragma once
+
+#include "core/app_module.h"
+
+namespace purchases {
+
+class PurchasesModule : public core::AppModule {
+public:
+    QString name() const override { return QStringLiteral("purchases"); }
+    // The purchase journal export of the command line.
+    void registerBatchJobs(core::BatchJobRegistry &jobs) override;
+};
+
+}  // namespace purchases

@@ -1,0 +1,184 @@
+// The built program run from the command line in batch mode, as the calling
+// program runs it: without a display, and while another copy of the program
+// runs for the same user.
+#include "../purchases/journal_fixture.h"
+
+#include "core/ui/startup.h"
+#include "support/company_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString standardError;
+    QString failure;  // why it did not finish normally
+};
+
+// Points QDir::tempPath() (the single-instance guard's lock and socket) at a
+// folder of the test's own while it lives.
+class ScopedTempPath {
+public:
+    explicit ScopedTempPath(const QString &path) : previous_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~ScopedTempPath() {
+        if (had_)
+            qputenv("TMPDIR", previous_);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray previous_;
+    bool had_;
+};
+
+class BatchRunTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        ASSERT_TRUE(out_.isValid());
+        ASSERT_TRUE(guardFolder_.isValid());
+        ASSERT_TRUE(QFileInfo(program()).isExecutable()) << program().toStdString();
+        journaltest::addGoldenInvoices(dataFolder());
+        journaltest::addBatchUser(dataFolder(), pdbPath());
+        db::Folder::release(dataFolder());
+    }
+
+    static QString program() {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tarvel"));
+    }
+    QString outFile() const { return out_.filePath(QStringLiteral("zurnalas.txt")); }
+    QStringList outFiles() const { return QDir(out_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    // No display of any kind; Lithuanian number format; the guard's folder.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("lt_LT.UTF-8"));
+        env.insert(QStringLiteral("TMPDIR"), guardFolder_.path());
+        return env;
+    }
+
+    // Keeps this process's event loop going meanwhile, as a running copy does.
+    static ProgramRun runProgram(const QStringList &arguments, const QProcessEnvironment &env) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program(), arguments);
+        ProgramRun r;
+        if (!p.waitForStarted(10000)) {
+            r.failure = p.errorString();
+            return r;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!p.waitForFinished(20)) {
+            QCoreApplication::processEvents();
+            if (clock.elapsed() > 60000) {
+                p.kill();
+                p.waitForFinished();
+                r.failure = QStringLiteral("timed out");
+                return r;
+            }
+        }
+        r.finished = p.exitStatus() == QProcess::NormalExit;
+        r.exitCode = p.exitCode();
+        r.standardError = QString::fromUtf8(p.readAllStandardError());
+        if (!r.finished) r.failure = p.errorString() + QLatin1Char(' ') + r.standardError;
+        return r;
+    }
+
+    QStringList exportArguments() const {
+        return {pdbPath(), QStringLiteral("-pi_fakturu_eksp"), QString::fromLatin1(journaltest::kFrom),
+                QString::fromLatin1(journaltest::kTo), outFile()};
+    }
+
+    QTemporaryDir out_;
+    QTemporaryDir guardFolder_;
+};
+
+TEST_F(BatchRunTest, ExportRunsWithoutADisplayWhileAnotherCopyRuns) {
+    ScopedTempPath temp(guardFolder_.path());
+    core::SingleInstanceGuard running;
+    ASSERT_TRUE(running.acquire());
+    bool raised = false;
+    QObject::connect(&running, &core::SingleInstanceGuard::activateRequested, [&] { raised = true; });
+
+    const ProgramRun run = runProgram(exportArguments(), environment());
+    ASSERT_TRUE(run.finished) << run.failure.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+    EXPECT_EQ(journaltest::readBytes(outFile()), journaltest::golden("purchase_journal_lt.txt"));
+    EXPECT_FALSE(raised);
+
+    // The same guard makes a normal start give way (exit code 0, the running
+    // copy asked to come to the front): the batch run above ignored a live one.
+    QProcessEnvironment windowed = environment();
+    windowed.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProgramRun normal = runProgram({pdbPath()}, windowed);
+    ASSERT_TRUE(normal.finished) << normal.failure.toStdString();
+    EXPECT_EQ(normal.exitCode, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (!raised && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(raised);
+}
+
+// Without its file name or its batch user the run fails: non-zero exit code,
+// a message on the standard error stream, no file.
+TEST_F(BatchRunTest, FailuresEndWithACodeAMessageAndNoFile) {
+    const struct {
+        const char *name;
+        bool dropUser;
+        int dropArguments;
+        const char *message;
+    } cases[] = {
+        {"no file name", false, 1,
+         "Komandai -PI_FAKTURU_EKSP reikia trijų argumentų: data nuo, data iki (yyyy.mm.dd) ir failo vardas. "
+         "Nurodyta argumentų: 2."},
+        {"no batch user", true, 0, "Faile Imone.pdb nenurodytas paketinio darbo naudotojas ([SYSTEM] BATCHUSER)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dropUser) ini::IniFile(pdbPath()).deleteKey(QStringLiteral("SYSTEM"), QStringLiteral("BATCHUSER"));
+        QStringList arguments = exportArguments();
+        arguments = arguments.mid(0, arguments.size() - c.dropArguments);
+        const ProgramRun run = runProgram(arguments, environment());
+        ASSERT_TRUE(run.finished) << run.failure.toStdString();
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.standardError.contains(QString::fromUtf8(c.message))) << run.standardError.toStdString();
+        EXPECT_TRUE(outFiles().isEmpty());
+    }
+}
+
+// Another user holds an invoice table: after the lock wait's probes (about
+// five seconds) the question is written and answered "Ne", and the job fails
+// cleanly.
+TEST_F(BatchRunTest, ALockedTableIsGivenUpWithTheAnswerNe) {
+    db::Table other(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_));
+    other.open(db::OpenMode::Exclusive);
+    const ProgramRun run = runProgram(exportArguments(), environment());
+    other.close();
+    ASSERT_TRUE(run.finished) << run.failure.toStdString();
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.standardError.contains(
+        QStringLiteral("Lentelė pirkim1.db yra užrakinta, ar norite pakartoti? Ne\n")))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(
+        QStringLiteral("Lentelė pirkim1.db užrakinta kito naudotojo: pirkimų žurnalas neeksportuotas.")))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(outFiles().isEmpty());
+}
+
+}  // namespace

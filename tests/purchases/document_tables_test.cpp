@@ -1,0 +1,42 @@
+// A new company database holds the purchase, payment and cash document
+// tables with what their list windows show and sort by.
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DocumentTablesTest = testsupport::CompanyFixture;
+
+TEST_F(DocumentTablesTest, ListsFindTheirColumnsAndOrders) {
+    const struct {
+        const char *table;
+        QStringList columns;  // shown by the list, the document number first
+        QStringList orders;   // a click on a column title sorts by these
+    } cases[] = {
+        {"kasa.db", {"Nr", "Data", "Tpoz", "Tpkodas", "Kam", "Suma"}, {"nr", "Nr", "Data", "Tpoz", "Tpkodas"}},
+        {"mok1.db", {"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpav", "Suma", "MBud", "VKodas", "MatAts"},
+         {"mnum", "Mdata", "Tpoz", "Tpkodas"}},
+        {"ipl1.db", {"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpav", "Suma", "MBud", "MatAts"},
+         {"mnum", "Mdata", "Tpoz", "Tpkodas"}},
+        {"pirknyg1.db", {"Faktnr", "Faktd", "TFaktNr", "Tpoz", "Tpkodas", "Tpav", "Suma", "Mterm", "Rpoz", "BSask"},
+         {"Faktnr", "Faktd", "Tpkodas", "Tpoz"}},
+        {"pirkim1.db",
+         {"Faktnr", "Pknyga", "Faktd", "TFaktNr", "Tpoz", "Tpkodas", "Tpav", "Suma", "bsask", "Mterm", "Pknyg",
+          "Rpoz", "Gpoz", "Tipas", "PKodas", "VKodas", "Avans", "SandSuma", "Sutartis", "Matats", "Odata"},
+         {"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Odata"}},
+        {"pirkim2.db", {"FaktNr", "EilNr", "PrKodas", "PrSuma", "PiSuma", "PVMsuma", "Istraipsnis"},
+         {"Faktnr;EilNr;Prkodas"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        db::Table t(dataFolder(), QString::fromLatin1(c.table));
+        ASSERT_NO_THROW(t.open(db::OpenMode::ReadOnly));
+        for (const QString &column : c.columns) EXPECT_GE(t.def().fieldIndex(column), 0) << column.toStdString();
+        for (const QString &order : c.orders) EXPECT_NO_THROW(t.setIndexFields(order)) << order.toStdString();
+        t.close();
+    }
+}
+
+}  // namespace
