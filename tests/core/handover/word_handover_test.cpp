@@ -17,19 +17,6 @@ using process::StartResult;
 
 namespace {
 
-// The source folder, as the build's cache names it (the test programs lie
-// in its bin folder).
-QString wordSourceFolder() {
-    QFile cache(QCoreApplication::applicationDirPath() + QStringLiteral("/../CMakeCache.txt"));
-    if (!cache.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray key = "Tarvel_SOURCE_DIR:STATIC=";
-    while (!cache.atEnd()) {
-        const QByteArray line = cache.readLine().trimmed();
-        if (line.startsWith(key)) return QString::fromUtf8(line.mid(key.size()));
-    }
-    return QString();
-}
-
 QByteArray readBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -71,7 +58,7 @@ protected:
 // A document with header texts and three detail rows, the second empty,
 // as the exporter reads it: Windows-1257, CR LF.
 TEST_F(WordHandover, TheFileMatchesItsGoldenCopy) {
-    const QString golden = wordSourceFolder() + QStringLiteral("/tests/fixtures/word_handover/KINT.INI");
+    const QString golden = QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/word_handover/KINT.INI");
     ASSERT_TRUE(QFile::exists(golden)) << golden.toStdString();
 
     QStringList row1(core::kWordDetailSlots + 1);
