@@ -134,3 +134,22 @@ TEST_F(MenuWalk, EveryCommandOfTheEighteenMenusRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuWalk, TheHelpAndProcessingMenusOpenTheAboutAndLineFileWindows) {
+    core::ModuleMenus *menus = main->menus();
+    ASSERT_NE(menus->item(QStringLiteral("mnuApie")), nullptr);
+    menus->item(QStringLiteral("mnuApie"))->trigger();
+    menus->item(QStringLiteral("mnuApie"))->trigger();
+    menus->item(QStringLiteral("mnuPagalbaIsaugant"))->trigger();
+    menus->item(QStringLiteral("mnuPagalbaIsaugant"))->trigger();
+    QStringList titles;
+    for (QMdiSubWindow *sub : main->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        titles << sub->widget()->windowTitle();
+    // One about window; a line-file window per command.
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Apie programą"), "fPagalba", "fPagalba"}));
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+}  // namespace
