@@ -1,6 +1,6 @@
 #include "core/ui/about_window.h"
 
-#include "core/prompts.h"
+#include "core/prompter.h"
 #include "core/ui/form_registry.h"
 
 #include <QComboBox>
@@ -46,6 +46,11 @@ QLabel *aboutLabel(QWidget *parent, const char *name, const QString &text, const
     return l;
 }
 
+// A notice with one "OK" button, as the program's other "not available" texts.
+void showAboutNotice(const QString &text) {
+    prompter().message(MessageKind::Information, QStringLiteral("Dėmesio"), text);
+}
+
 }  // namespace
 
 QString onlineUpdateUnavailableText() {
@@ -80,7 +85,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Apie programą"));
     setProperty("helpContext", kAboutHelpTopic);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(420, 340);
+    setFixedSize(420, 368);
 
     Image1 = aboutLabel(this, "Image1", QString(), QRect(16, 16, 72, 72));
     Image1->setPixmap(aboutPicture());
@@ -110,32 +115,33 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QWidget(parent) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setGeometry(16, 130, 388, 112);
+    // Room for the nine lines of the credits.
+    Memo1->setGeometry(16, 130, 388, 140);
     QPalette memoPalette = Memo1->palette();
     memoPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
     Memo1->setPalette(memoPalette);
 
-    lblPrisijungimas = aboutLabel(this, "lblPrisijungimas", QStringLiteral("Prisijungimas"), QRect(16, 256, 90, 22));
+    lblPrisijungimas = aboutLabel(this, "lblPrisijungimas", QStringLiteral("Prisijungimas"), QRect(16, 284, 90, 22));
     cbPrisijungimas = new QComboBox(this);
     cbPrisijungimas->setObjectName(QStringLiteral("cbPrisijungimas"));
     cbPrisijungimas->addItems({QString(), QStringLiteral("Alternatyvus prisijungimas"),
                                QStringLiteral("Alternatyvus prisijungimas 2")});
-    cbPrisijungimas->setGeometry(108, 256, 200, 22);
+    cbPrisijungimas->setGeometry(108, 284, 200, 22);
 
     OKButton = new QPushButton(QStringLiteral("Gerai"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(324, 254, 80, 26);
+    OKButton->setGeometry(324, 282, 80, 26);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
 
     btnAtnaujintiInternetu = new QPushButton(QStringLiteral("Atnaujinimas internetu"), this);
     btnAtnaujintiInternetu->setObjectName(QStringLiteral("btnAtnaujintiInternetu"));
-    btnAtnaujintiInternetu->setGeometry(16, 296, 180, 28);
+    btnAtnaujintiInternetu->setGeometry(16, 324, 180, 28);
     connect(btnAtnaujintiInternetu, &QPushButton::clicked, this, [this] { btnAtnaujintiInternetuClick(); });
 
     btnAtnaujintiTinklu = new QPushButton(QStringLiteral("Atnaujinimas iš lokalaus tinklo"), this);
     btnAtnaujintiTinklu->setObjectName(QStringLiteral("btnAtnaujintiTinklu"));
-    btnAtnaujintiTinklu->setGeometry(204, 296, 200, 28);
+    btnAtnaujintiTinklu->setGeometry(204, 324, 200, 28);
     connect(btnAtnaujintiTinklu, &QPushButton::clicked, this, [this] { btnAtnaujintiTinkluClick(); });
 
     auto *credits = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_I), this);
@@ -165,12 +171,12 @@ void TfrmAbout::btnAtnaujintiInternetuClick() {
         DownloadAndStartTool(item);
         return;
     }
-    ShowMessageBox(3, onlineUpdateUnavailableText());
+    showAboutNotice(onlineUpdateUnavailableText());
 }
 
-void TfrmAbout::DownloadAndStartTool(int) { ShowMessageBox(3, remoteSupportUnavailableText()); }
+void TfrmAbout::DownloadAndStartTool(int) { showAboutNotice(remoteSupportUnavailableText()); }
 
-void TfrmAbout::btnAtnaujintiTinkluClick() { ShowMessageBox(3, networkUpdateUnavailableText()); }
+void TfrmAbout::btnAtnaujintiTinkluClick() { showAboutNotice(networkUpdateUnavailableText()); }
 
 void TfrmAbout::ShowCredits() { Memo1->setPlainText(aboutCreditLines().join(QLatin1Char('\n'))); }
 
@@ -179,9 +185,14 @@ void registerAboutWindow() {
         QStringLiteral("TfrmAbout"), FormKind::F, [](const OpenRequest &, QMdiArea *area) -> QWidget * {
             auto *w = new TfrmAbout;
             if (area) {
-                QMdiSubWindow *sub = area->addSubWindow(w);
+                // A fixed dialog-like box: no maximise, centred in the area.
+                QMdiSubWindow *sub = area->addSubWindow(
+                    w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
                 sub->setAttribute(Qt::WA_DeleteOnClose);
                 sub->show();
+                const QSize room = area->viewport()->size() - sub->size();
+                sub->move(qMax(room.width() / 2, 0), qMax(room.height() / 2, 0));
             } else {
                 w->show();
             }

@@ -71,7 +71,10 @@ void registerLineFilesWindow() {
         QStringLiteral("TfPagalba"), FormKind::N, [](const OpenRequest &, QMdiArea *area) -> QWidget * {
             auto *w = new TfPagalba;
             if (area) {
-                QMdiSubWindow *sub = area->addSubWindow(w);
+                QMdiSubWindow *sub = area->addSubWindow(
+                    w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint);
                 sub->setAttribute(Qt::WA_DeleteOnClose);
                 sub->show();
             } else {

@@ -168,6 +168,9 @@ TEST_F(AboutWindow, UpdateButtonsOnlySayHowTheProgramIsUpdated) {
         (c.network ? w->btnAtnaujintiTinklu : w->btnAtnaujintiInternetu)->click();
         QApplication::processEvents();
         EXPECT_EQ(prompter.texts(), QStringList{c.text}) << c.item << c.network;
+        // A notice, not a question the user must answer.
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].kind, core::MessageKind::Information);
         EXPECT_EQ(childProcesses(), childrenBefore) << c.item << c.network;
         EXPECT_TRUE(w->findChildren<QProcess *>().isEmpty());
     }
