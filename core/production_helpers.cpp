@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <limits>
 
 namespace core {
 namespace {
@@ -81,9 +82,9 @@ void RoundFieldToFormat(db::Field field, const QString &format) {
 }
 
 void SetQuantityFieldFromText(const QString &text, db::Field field) {
-    constexpr double kNotANumber = -1.2345e300;
-    const double value = StrToFloatDef(text, kNotANumber);
-    if (value == kNotANumber || !std::isfinite(value))
+    // NaN for a text that is no number, so every typed number passes.
+    const double value = StrToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
+    if (!std::isfinite(value))
         throw ConvertError(
             QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
     field.setAsString(formattedValue(value, productionQuantityFormat()));

@@ -155,7 +155,7 @@ TEST_F(QuantityField, TextIsStoredRoundedToTheProductionQuantityFormat) {
 
 TEST_F(QuantityField, ABadTextThrowsTheConversionErrorAndKeepsTheField) {
     kiekis().setAsFloat(4.5);
-    for (const char *bad : {"abc", "", "1.2.3", "inf"}) {
+    for (const char *bad : {"abc", "", "1.2.3", "inf", "nan"}) {
         EXPECT_THROW(core::SetQuantityFieldFromText(S(bad), kiekis()), core::ConvertError) << bad;
         EXPECT_DOUBLE_EQ(kiekis().asFloat(), 4.5) << bad;
     }
