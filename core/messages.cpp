@@ -57,6 +57,7 @@ const CodedText kErrors[] = {
     {41, "CSV failas suformuotas: ", true, "", 0},
     {42, "Klaidingas failų katalogas", false, "", 0},
     {43, "Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.", false, "", 0},
+    {46, "Nerastas eilučių failas arba dokumento eilučių lentelė.", false, "", 0},
 };
 
 const CodedText kQuestions[] = {

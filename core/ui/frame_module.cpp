@@ -7,8 +7,10 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/prompts.h"
+#include "core/ui/about_window.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/line_files_window.h"
 #include "core/ui/user_windows.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/modules_panel.h"
@@ -36,6 +38,8 @@ void FrameModule::registerWindows(FormRegistry &) {
     registerUserWindows();
     registerPickerWindows();
     registerModulePanelAndLists();
+    registerAboutWindow();
+    registerLineFilesWindow();
 }
 
 void FrameModule::registerCommands(CommandRegistry &commands) {

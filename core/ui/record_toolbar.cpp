@@ -173,6 +173,12 @@ void RecordToolbar::trigger(RecordAction a) {
 }
 
 void RecordToolbar::buttonPressed(RecordAction a) {
+    if (buttonTakeOver) {
+        if (const RecordHandler own = buttonTakeOver(a)) {
+            own();
+            return;
+        }
+    }
     QPushButton *b = buttons_[a];
     switch (a) {
     case ActionGerai:

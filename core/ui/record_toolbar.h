@@ -92,9 +92,14 @@ public:
     // The main window's own handlers, served by ActiveFormName.
     void ownAction(RecordAction a);
 
+    QMdiArea *area() const { return area_; }
+
     // The commands behind the "Pagalba" and "Baigti" buttons.
     std::function<void()> onHelp;
     std::function<void()> onQuit;
+    // Windows that take the buttons over (core/ui/production_window_helpers.h):
+    // the handler a pressed button runs instead of its menu item; empty: the item.
+    std::function<RecordHandler(RecordAction)> buttonTakeOver;
 
 private:
     void trigger(RecordAction a);
