@@ -46,6 +46,8 @@ public:
 
 int main(int argc, char **argv) {
     TarvelApplication app(argc, argv);
+    // Qt's own dialogs and buttons in Lithuanian, before any window.
+    core::installQtTranslation(app);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     core::installMessageBoxPrompter();

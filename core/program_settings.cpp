@@ -3,9 +3,13 @@
 #include "core/app_paths.h"
 #include "platform/ini/ini_file.h"
 
+#include <QDir>
+
 namespace core {
 
-QString programIniPath() { return programFile(QStringLiteral("Tarvel.ini")); }
+QString programIniPath() {
+    return QDir(userConfigFolder()).filePath(QStringLiteral("Tarvel.ini"));
+}
 
 ProgramSettings readProgramSettings() {
     const ini::IniFile f(programIniPath());

@@ -1,12 +1,13 @@
-// Tarvel.ini beside the program: the settings that belong to this computer
-// rather than to a company database (section PROGRAM).
+// Tarvel.ini: the settings that belong to this user on this computer rather
+// than to a company database (section PROGRAM).
 #pragma once
 
 #include <QString>
 
 namespace core {
 
-// Full path of Tarvel.ini in the program's folder.
+// Full path of Tarvel.ini in the user's configuration folder (the program
+// folder may be read-only).
 QString programIniPath();
 
 struct ProgramSettings {

@@ -1,5 +1,5 @@
-// Program start-up: the screen check, the single-instance guard and the
-// splash window.
+// Program start-up: Qt's Lithuanian texts, the screen check, the
+// single-instance guard and the splash window.
 #pragma once
 
 #include <QObject>
@@ -12,9 +12,15 @@
 class QLabel;
 class QLocalServer;
 class QLockFile;
+class QCoreApplication;
 class QProgressBar;
 
 namespace core {
+
+// Qt's own texts (file dialog, font dialog, standard buttons) in Lithuanian:
+// qt_lt.qm of Qt's translations folder, else of the program folder, installed
+// into the application. False when neither holds it (the texts stay English).
+bool installQtTranslation(QCoreApplication &app);
 
 // A screen narrower than 800 pixels is refused.
 bool screenWidthAccepted(int width);

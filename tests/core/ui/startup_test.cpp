@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QUuid>
 
 #include "core/core_test_support.h"
@@ -11,6 +15,36 @@ namespace {
 
 using coretest::TempProgramFolder;
 using coretest::writeFile;
+
+TEST(Startup, QtsOwnDialogsAndButtonsSpeakLithuanian) {
+    ASSERT_TRUE(core::installQtTranslation(*QCoreApplication::instance()))
+        << "qt_lt.qm is not installed (qt6-translations-l10n)";
+    struct Case {
+        const char *context, *source, *lithuanian;
+    };
+    const Case cases[] = {
+        {"QFileDialog", "File &name:", "&Failo vardas:"},
+        {"QFileDialog", "Files of type:", "Failų tipas:"},
+        {"QFontDialog", "Select Font", "Parinkite šriftą"},
+        // Standard buttons, which Qt 6 names under another context.
+        {"QPlatformTheme", "OK", "Gerai"},
+        {"QPlatformTheme", "Cancel", "Atsisakyti"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.lithuanian))
+            << c.source;
+    {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("Gerai"));
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Atsisakyti"));
+    }
+    // The other tests of this program keep Qt's own texts.
+    for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
 
 TEST(Startup, NarrowScreenIsRefusedWithTheTwoLineText) {
     EXPECT_FALSE(core::screenWidthAccepted(799));
