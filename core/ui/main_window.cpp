@@ -56,15 +56,11 @@ TPforma *TPforma::instance() { return g_main; }
 void TPforma::FormCreate() {
     // The single-instance guard answers through the application (app/main.cpp).
     session().databaseSwitch = false;
-    // Maximised rather than sized to the screen: the window manager then
-    // keeps the frame and the panels in view. Restored, it takes most of the
-    // screen.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        QRect normal(QPoint(0, 0), area.size() * 4 / 5);
-        normal.moveCenter(area.center());
-        setGeometry(normal);
-    }
+    // Maximised, so that the window manager keeps the frame and the bottom
+    // in view. Restored (or where no window manager maximises it) it covers
+    // the free part of the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     session().dataFolder.clear();
     SessionState &s = session();

@@ -22,15 +22,17 @@ namespace core {
 
 namespace {
 
-// Qt 6 takes the standard buttons' texts ("OK", "Cancel") from the context
-// QPlatformTheme, which the Lithuanian catalogue lacks; its context
-// QDialogButtonBox holds the same words.
+// Amends to Qt's Lithuanian catalogue. Qt 6 takes the standard buttons'
+// texts ("OK", "Cancel") from the context QPlatformTheme, which the catalogue
+// lacks; its context QDialogButtonBox holds the same words. Shortcuts keep the
+// names printed on the keys ("Ctrl+Q", not "Vald+Q").
 class StandardButtonTexts : public QTranslator {
 public:
     StandardButtonTexts(const QTranslator *qt, QObject *parent) : QTranslator(parent), qt_(qt) {}
     bool isEmpty() const override { return false; }
     QString translate(const char *context, const char *source, const char *disambiguation,
                       int n) const override {
+        if (qstrcmp(context, "QShortcut") == 0) return QString::fromUtf8(source);
         if (qstrcmp(context, "QPlatformTheme") != 0) return QString();
         return qt_->translate("QDialogButtonBox", source, disambiguation, n);
     }

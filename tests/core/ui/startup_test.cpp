@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -33,6 +34,9 @@ TEST(Startup, QtsOwnDialogsAndButtonsSpeakLithuanian) {
     for (const Case &c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.lithuanian))
             << c.source;
+    // Shortcuts name the keys as they are printed on them.
+    EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+Shift+F9")).toString(QKeySequence::NativeText),
+              QStringLiteral("Ctrl+Shift+F9"));
     {
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("Gerai"));

@@ -12,11 +12,11 @@ namespace {
 
 using menus_test::MainWindowTest;
 
-TEST_F(MainWindowTest, StartsMaximisedWithARestoredSizeOnTheScreen) {
+TEST_F(MainWindowTest, StartsMaximisedOverTheFreePartOfTheScreen) {
     EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(area.contains(main->normalGeometry())) << main->normalGeometry().width();
-    EXPECT_LT(main->normalGeometry().height(), area.height());
+    // Where no window manager maximises it, it still fits the free area.
+    EXPECT_EQ(main->normalGeometry(), area);
 }
 
 // Long work lets window messages through for its "Nutraukti"; the program's
