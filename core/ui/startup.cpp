@@ -26,9 +26,9 @@ namespace {
 // texts ("OK", "Cancel") from the context QPlatformTheme, which the catalogue
 // lacks; its context QDialogButtonBox holds the same words. Shortcuts keep the
 // names printed on the keys ("Ctrl+Q", not "Vald+Q").
-class StandardButtonTexts : public QTranslator {
+class CatalogueAmends : public QTranslator {
 public:
-    StandardButtonTexts(const QTranslator *qt, QObject *parent) : QTranslator(parent), qt_(qt) {}
+    CatalogueAmends(const QTranslator *qt, QObject *parent) : QTranslator(parent), qt_(qt) {}
     bool isEmpty() const override { return false; }
     QString translate(const char *context, const char *source, const char *disambiguation,
                       int n) const override {
@@ -50,7 +50,7 @@ bool installQtTranslation(QCoreApplication &app) {
         if (!qt->load(QStringLiteral("qt_lt"), folder)) continue;
         // The later one installed is asked first.
         return QCoreApplication::installTranslator(qt) &&
-               QCoreApplication::installTranslator(new StandardButtonTexts(qt, &app));
+               QCoreApplication::installTranslator(new CatalogueAmends(qt, &app));
     }
     delete qt;
     return false;
