@@ -22,4 +22,15 @@ ProgramSettings readProgramSettings() {
     return p;
 }
 
+bool isMultiInstanceSwitch(const QString &argument) {
+    return argument.compare(QLatin1String("-MULTIINSTANCE"), Qt::CaseInsensitive) == 0;
+}
+
+QString pdbArgument(const QStringList &arguments) {
+    for (const QString &a : arguments) {
+        if (!isMultiInstanceSwitch(a)) return a;
+    }
+    return QString();
+}
+
 }  // namespace core

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -19,5 +20,12 @@ struct ProgramSettings {
 
 // Reads the file afresh; a missing file or key gives the default.
 ProgramSettings readProgramSettings();
+
+// "-MULTIINSTANCE" in any case: a further copy may run beside this one. It is
+// a switch wherever it stands and never a database's path.
+bool isMultiInstanceSwitch(const QString &argument);
+// The .pdb path named on the command line (without the program name): its
+// first argument that is not the switch; empty when none is named.
+QString pdbArgument(const QStringList &arguments);
 
 }  // namespace core

@@ -133,11 +133,10 @@ ChoiceResult DatabaseChoice::run(const QStringList &arguments) {
     QString dataFolder;
 
     if (!switching) {
-        if (arguments.isEmpty()) {
+        pdbPath = core::pdbArgument(arguments);
+        if (pdbPath.isEmpty()) {
             if (program.PAGRBAZE) pdbPath = program.PAVADINIMAS;
             if (program.BLOGAI) pdbPath.clear();
-        } else {
-            pdbPath = arguments.first();
         }
         if (!pdbPath.isEmpty() && QFileInfo(pdbPath).isFile())
             dataFolder = ReadDataFolder(pdbPath);

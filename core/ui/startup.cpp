@@ -68,8 +68,8 @@ QString narrowScreenText() {
 }
 
 bool multiInstanceRequested(const QStringList &arguments) {
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i).toUpper() == QLatin1String("-MULTIINSTANCE")) return true;
+    for (const QString &a : arguments) {
+        if (isMultiInstanceSwitch(a)) return true;
     }
     return false;
 }

@@ -27,9 +27,9 @@ bool screenWidthAccepted(int width);
 // The two-line message of a refused screen.
 QString narrowScreenText();
 
-// arguments: the command line without the program name. The first one is the
-// .pdb path and never counts; from the second on "-MULTIINSTANCE" (any case)
-// turns the guard off.
+// arguments: the command line without the program name. "-MULTIINSTANCE"
+// (any case) in any place turns the guard off; it is never taken for the
+// .pdb path (pdbArgument).
 bool multiInstanceRequested(const QStringList &arguments);
 // Tarvel.ini PROGRAM/OneInstance (default on) and the command line.
 bool singleInstanceWanted(const QStringList &arguments);

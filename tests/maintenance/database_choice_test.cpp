@@ -112,6 +112,27 @@ TEST_F(ChoiceTest, RememberedDatabaseOpensOnlyWhileNotMarkedBad) {
     EXPECT_EQ(ui.calls.size(), 1);
 }
 
+TEST_F(ChoiceTest, MultiInstanceSwitchIsNeverTheDatabasePath) {
+    program.write("Kita.pdb", "[DBAZE]\nAdresas=" + dataFolder.toUtf8() + "\n");
+    const QString remembered = program.file("Kita.pdb");
+    tarvelIni("PAGRBAZE=1\nPAVADINIMAS=" + remembered.toUtf8() + "\n");
+    struct Case {
+        QStringList args;
+        QString opened;
+    };
+    const Case cases[] = {
+        {{"-MULTIINSTANCE"}, remembered},  // alone: as if no argument
+        {{"-multiInstance", pdb}, pdb},
+        {{pdb, "-MULTIINSTANCE"}, pdb},
+    };
+    for (const Case &c : cases) {
+        opened.clear();
+        EXPECT_EQ(run(c.args), ChoiceResult::Opened) << c.args.join(' ').toStdString();
+        EXPECT_EQ(opened, QStringList{c.opened}) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(ui.calls.isEmpty());
+    }
+}
+
 TEST_F(ChoiceTest, FailedOpenMarksBlogaiAndAGoodOneClearsIt) {
     tarvelIni("PAGRBAZE=1\nPAVADINIMAS=" + pdb.toUtf8() + "\n");
     openFails = true;

@@ -60,15 +60,17 @@ TEST(Startup, NarrowScreenIsRefusedWithTheTwoLineText) {
                              "režimą."));
 }
 
-TEST(Startup, MultiInstanceSwitchCountsFromTheSecondArgumentOn) {
+TEST(Startup, MultiInstanceSwitchCountsInAnyPlace) {
     struct Case {
         QStringList args;
         bool multi;
     };
     const Case cases[] = {
         {{}, false},
-        {{"-MULTIINSTANCE"}, false},  // the first argument is the .pdb path
-        {{"-multiinstance", "x"}, false},
+        {{"a.pdb"}, false},
+        // Typed alone it is the switch, not a database's path.
+        {{"-MULTIINSTANCE"}, true},
+        {{"-multiinstance", "x"}, true},
         {{"a.pdb", "-MULTIINSTANCE"}, true},
         {{"a.pdb", "-MultiInstance"}, true},
         {{"a.pdb", "-PI_MOKEJIMU_IMP", "f.txt", "-multiINSTANCE"}, true},
@@ -93,7 +95,8 @@ TEST(Startup, GuardFollowsTarvelIniAndTheSwitch) {
         {"[PROGRAM]\r\nOneInstance=taip\r\n", {"a.pdb"}, true},
         {"[program]\r\noneinstance=0\r\n", {"a.pdb"}, false},
         {"[PROGRAM]\r\nOneInstance=1\r\n", {"a.pdb", "-multiinstance"}, false},
-        {nullptr, {"-MULTIINSTANCE"}, true},
+        {nullptr, {"-MULTIINSTANCE"}, false},
+        {nullptr, {"-MULTIINSTANCES"}, true},
     };
     for (const Case &c : cases) {
         TempProgramFolder folder;
