@@ -3,6 +3,7 @@
 #include "core/ui/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -86,6 +87,11 @@ TfrmProcess::TfrmProcess(QWidget *parent)
 void TfrmProcess::SpeedButton1Click() {
     CancelRequested = true;
     QApplication::processEvents();
+}
+
+void TfrmProcess::closeEvent(QCloseEvent *e) {
+    CancelRequested = true;
+    e->ignore();
 }
 
 void StartProgress(const QString &caption, int maximum) {

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -36,6 +37,12 @@ public:
     QProgressBar *G;
 
     void SpeedButton1Click();
+
+protected:
+    // A close asked of the window (the window manager's close key) is
+    // "Nutraukti": the window stays, keeping the program's commands waiting,
+    // until the work ends and closes it.
+    void closeEvent(QCloseEvent *e) override;
 };
 
 // Clears CancelRequested and shows a new progress window with `caption`, the

@@ -179,7 +179,11 @@ void TDbaz::processEvents() { QApplication::processEvents(); }
 
 void TDbaz::ButtonNutrauktiClick() {
     cancelRequested_ = true;
-    if (stopped_) close();
+    if (stopped_) QDialog::reject();
+}
+
+void TDbaz::reject() {
+    if (cancel_->isVisible()) ButtonNutrauktiClick();
 }
 
 bool TDbaz::openPdbFileDialog(const QString &initialFolder, QString *path) {

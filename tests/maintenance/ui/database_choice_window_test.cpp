@@ -102,6 +102,32 @@ TEST(Dbaz, WorkBlocksTheWindowsBelowUntilItEnds) {
     EXPECT_EQ(clicks.count(), 1);
 }
 
+// Escape or the title bar's close must not hide the window under running
+// work: the program's commands would come back while the work goes on.
+TEST(Dbaz, EscapeAndCloseDuringWorkKeepTheWindow) {
+    struct Case {
+        bool cancellable;
+        bool escape;  // else a close request
+    };
+    const Case cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cancellable << c.escape);
+        maintenance::TDbaz w;
+        w.showCancel(c.cancellable);
+        w.step("Kuriame indeksus failui param.db...");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (c.escape)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.close();
+        EXPECT_TRUE(w.isVisible());
+        // Where the work offers "Nutraukti", that is what was asked.
+        EXPECT_EQ(w.cancelRequested(), c.cancellable);
+        w.finished();
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 TEST(Dbaz, NutrauktiRequestsCancelAndClosesOnceStopped) {
     maintenance::TDbaz w;
     EXPECT_EQ(w.windowTitle(), "Prašom palaukti");

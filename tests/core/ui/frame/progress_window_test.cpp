@@ -41,6 +41,20 @@ TEST(ProgressWindow, CancelFlagSetByItsButtonAndClearedAtThePassStart) {
     core::CloseProgress();
 }
 
+// A close asked of the window while work runs is "Nutraukti"; only the
+// work's end takes the window away.
+TEST(ProgressWindow, CloseRequestCancelsButKeepsTheWindow) {
+    core::StartProgress(QStringLiteral("Perskaičiuojami likučiai"), 10);
+    core::TfrmProcess *w = core::progressWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(core::CancelRequested);
+    EXPECT_EQ(core::progressWindow(), w);
+    core::CloseProgress();
+    EXPECT_EQ(core::progressWindow(), nullptr);
+}
+
 // Pixels of the gauge's inside: those of the text in either colour.
 struct GaugeInk {
     int whiteOnFill = 0;  // white pixels where the gauge is filled
