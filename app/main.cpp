@@ -87,6 +87,8 @@ int main(int argc, char **argv) {
     if (core::findBatchCommand(commandLine(argc, argv)))
         return runBatch(argc, argv);
     TarvelApplication app(argc, argv);
+    // Qt's own dialogs and buttons in Lithuanian, before any window.
+    core::installQtTranslation(app);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     core::installMessageBoxPrompter();

@@ -62,7 +62,7 @@ DatabaseSessionHooks &databaseSessionHooks() {
 QString workFolderFromPdb(const QString &pdbPath) {
     const ini::IniFile f(pdbPath);
     const QString folder = f.readString(QStringLiteral("SYSTEM"), QStringLiteral("TempKatalogas"));
-    return folder.trimmed().isEmpty() ? programFile(QStringLiteral("Temp")) : folder;
+    return folder.trimmed().isEmpty() ? defaultWorkFolder() : folder;
 }
 
 bool automaticLogonOf(const QString &pdbPath) {
@@ -91,7 +91,7 @@ void prepareFirstActivation() {
             f.readBool(QStringLiteral("SYSTEM"), QStringLiteral("KasosCekioMygtukas"), false);
         const QString temp =
             f.readString(QStringLiteral("SYSTEM"), QStringLiteral("TempKatalogas"));
-        s.workFolder = temp.trimmed().isEmpty() ? programFile(QStringLiteral("Temp")) : temp;
+        s.workFolder = temp.trimmed().isEmpty() ? defaultWorkFolder() : temp;
         if (!QFileInfo(s.workFolder).isDir()) QDir().mkpath(s.workFolder);
         removeEngineLockFiles(s.workFolder);
         removeEngineLockFiles(s.dataFolder);

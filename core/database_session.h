@@ -39,7 +39,8 @@ void prepareFirstActivation();
 // Section ITURTAS of the .pdb file into session().fixedAssets.
 void readFixedAssetOptions(const ini::IniFile &pdb);
 
-// The work folder named by SYSTEM/TempKatalogas, else "Temp" in the program folder.
+// The work folder named by SYSTEM/TempKatalogas, else "Temp" in the user's
+// cache folder (defaultWorkFolder()).
 QString workFolderFromPdb(const QString &pdbPath);
 
 // SYSTEM/AL of the .pdb file, read as an integer, not 0.

@@ -3,9 +3,13 @@
 #include "core/app_paths.h"
 #include "platform/ini/ini_file.h"
 
+#include <QDir>
+
 namespace core {
 
-QString programIniPath() { return programFile(QStringLiteral("Tarvel.ini")); }
+QString programIniPath() {
+    return QDir(userConfigFolder()).filePath(QStringLiteral("Tarvel.ini"));
+}
 
 ProgramSettings readProgramSettings() {
     const ini::IniFile f(programIniPath());
@@ -16,6 +20,17 @@ ProgramSettings readProgramSettings() {
     p.PAVADINIMAS = f.readString(sec, QStringLiteral("PAVADINIMAS"));
     p.BLOGAI = f.readBool(sec, QStringLiteral("BLOGAI"), false);
     return p;
+}
+
+bool isMultiInstanceSwitch(const QString &argument) {
+    return argument.compare(QLatin1String("-MULTIINSTANCE"), Qt::CaseInsensitive) == 0;
+}
+
+QString pdbArgument(const QStringList &arguments) {
+    for (const QString &a : arguments) {
+        if (!isMultiInstanceSwitch(a)) return a;
+    }
+    return QString();
 }
 
 }  // namespace core

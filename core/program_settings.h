@@ -1,12 +1,14 @@
-// Tarvel.ini beside the program: the settings that belong to this computer
-// rather than to a company database (section PROGRAM).
+// Tarvel.ini: the settings that belong to this user on this computer rather
+// than to a company database (section PROGRAM).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
-// Full path of Tarvel.ini in the program's folder.
+// Full path of Tarvel.ini in the user's configuration folder (the program
+// folder may be read-only).
 QString programIniPath();
 
 struct ProgramSettings {
@@ -18,5 +20,12 @@ struct ProgramSettings {
 
 // Reads the file afresh; a missing file or key gives the default.
 ProgramSettings readProgramSettings();
+
+// "-MULTIINSTANCE" in any case: a further copy may run beside this one. It is
+// a switch wherever it stands and never a database's path.
+bool isMultiInstanceSwitch(const QString &argument);
+// The .pdb path named on the command line (without the program name): its
+// first argument that is not the switch; empty when none is named.
+QString pdbArgument(const QStringList &arguments);
 
 }  // namespace core

@@ -54,6 +54,10 @@ QString ReadDataFolder(const QString &pdbPath) {
     return folder;
 }
 
+QString blankDatabaseNameText() {
+    return QStringLiteral("Neįvestas naujos duomenų bazės pavadinimas.");
+}
+
 QString newDatabaseDataFolder(const QString &pdbPath) {
     const QFileInfo fi(pdbPath);
     const QString base = fi.fileName().section(QLatin1Char('.'), 0, 0);
@@ -129,11 +133,10 @@ ChoiceResult DatabaseChoice::run(const QStringList &arguments) {
     QString dataFolder;
 
     if (!switching) {
-        if (arguments.isEmpty()) {
+        pdbPath = core::pdbArgument(arguments);
+        if (pdbPath.isEmpty()) {
             if (program.PAGRBAZE) pdbPath = program.PAVADINIMAS;
             if (program.BLOGAI) pdbPath.clear();
-        } else {
-            pdbPath = arguments.first();
         }
         if (!pdbPath.isEmpty() && QFileInfo(pdbPath).isFile())
             dataFolder = ReadDataFolder(pdbPath);
@@ -145,7 +148,9 @@ ChoiceResult DatabaseChoice::run(const QStringList &arguments) {
 }
 
 bool DatabaseChoice::chooseInteractively(QString *pdbPath, QString *dataFolder) {
-    const QString folder = core::programFolder();
+    // The program folder is only read: databases are proposed, listed and
+    // made in the user's data folder.
+    const QString folder = core::userDataFolder();
     for (;;) {
         QString path;
         if (QFileInfo::exists(core::programFile(QStringLiteral("tarvel.mxfd")))) {
@@ -161,15 +166,19 @@ bool DatabaseChoice::chooseInteractively(QString *pdbPath, QString *dataFolder) 
         if (QFileInfo(path).isFile()) {
             folderRead = ReadDataFolder(path);
         } else {
+            baseName = baseName.section(QLatin1Char('.'), 0, 0);
+            // A name of blanks names no database: said once, before asking.
+            if (baseName.trimmed().isEmpty()) {
+                showError(blankDatabaseNameText());
+                continue;
+            }
             const core::Answer a = core::prompter().ask(
                 kAttention, QStringLiteral("Sukurti naują Duomenų bazę ?"));
             if (a != core::Answer::Yes) continue;
-            baseName = baseName.section(QLatin1Char('.'), 0, 0);
-            if (baseName.isEmpty()) {
-                showError(QStringLiteral("Negaliu sukurti"));
-                continue;
-            }
             if (actions_.createDatabase) actions_.createDatabase(path, baseName);
+            // A creation that failed has said why; its missing .pdb file is
+            // not reported again as a database of another version.
+            if (!QFileInfo(path).isFile()) continue;
             folderRead = ReadDataFolder(path);
         }
         if (!folderRead.isEmpty()) {

@@ -68,6 +68,9 @@ private:
 // when the file names none or a folder that does not exist.
 QString ReadDataFolder(const QString &pdbPath);
 
+// The message for a new database's name that is only blanks.
+QString blankDatabaseNameText();
+
 // The data folder of a new database: beside the .pdb file, named by its file
 // name up to the first '.'; empty when that name is empty.
 QString newDatabaseDataFolder(const QString &pdbPath);

@@ -268,7 +268,8 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
     }
     out << QString() << "[SCRIPTCOUNT]" << "SCRIPTCOUNT=" + QString::number(n + 1);
 
-    const QString path = core::programFile(kMergedStructureFileName);
+    // The program folder is only read; the copy is scratch of this user.
+    const QString path = QDir(core::userCacheFolder()).filePath(kMergedStructureFileName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw StructureFileError(missingStructureFileText(kMergedStructureFileName));

@@ -73,7 +73,8 @@ void CheckStructureFile(const ini::IniFile &structure);
 // file has, in k order.
 QStringList RecordSections(const ini::IniFile &structure, const QString &sectionBase);
 
-// The definition file's name and the merged copy's name, in the program folder.
+// The definition file's name (in the program folder) and the merged copy's
+// name (in the user's cache folder).
 inline const char kStructureFileName[] = "update32.ddf";
 inline const char kMergedStructureFileName[] = "Update32.ddf_";
 
@@ -93,8 +94,8 @@ QString findProgramFile(const QString &name);
 // opened; *mergedFileName gets its path. Throws StructureFileError.
 std::unique_ptr<ini::IniFile> OpenStructureFile(QString *mergedFileName);
 
-// Writes the merged copy of the definition and its scripts into the program
-// folder; *mergedFileName gets its path. A FILESCOUNT that is no number, or
+// Writes the merged copy of the definition and its scripts into the user's
+// cache folder; *mergedFileName gets its path. A FILESCOUNT that is no number, or
 // announces more entries than its section has keys, throws
 // DamagedStructureError; entries missing below it are written as "<ERROR>".
 void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFileName);

@@ -56,9 +56,12 @@ TPforma *TPforma::instance() { return g_main; }
 void TPforma::FormCreate() {
     // The single-instance guard answers through the application (app/main.cpp).
     session().databaseSwitch = false;
-    move(0, 0);
+    // Maximised, so that the window manager keeps the frame and the bottom
+    // in view. Restored (or where no window manager maximises it) it covers
+    // the free part of the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size());
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
     session().dataFolder.clear();
     SessionState &s = session();
     s.expenseItemChosen = true;

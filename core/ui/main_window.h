@@ -1,4 +1,4 @@
-// TPforma, the main window: an MDI parent that fills the screen, chooses and
+// TPforma, the main window: an MDI parent, maximised, chooses and
 // opens the company database at its first activation, switches databases and
 // closes the database side when the program ends.
 #pragma once

@@ -1,10 +1,13 @@
 #include "core/ui/progress_window.h"
 
+#include "core/ui/main_window.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +25,39 @@ void bringUp(TfrmProcess *w) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- gauge
+
+GaugeBar::GaugeBar(QWidget *parent) : QProgressBar(parent) {
+    setMinimumHeight(fontMetrics().height() + 6);
+}
+
+QColor GaugeBar::fillColor() { return QColor(0x00, 0x00, 0xc0); }
+
+void GaugeBar::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    p.fillRect(inner, Qt::white);
+    const qint64 span = qint64(maximum()) - minimum();
+    const qint64 done = qBound<qint64>(0, qint64(value()) - minimum(), span);
+    const int filled = span > 0 ? int(inner.width() * done / span) : 0;
+    const QRect fill(inner.left(), inner.top(), filled, inner.height());
+    p.fillRect(fill, fillColor());
+    p.setPen(Qt::gray);
+    p.drawRect(frame);
+    if (!isTextVisible() || span <= 0) return;
+    // The same text twice, each clipped to its own part of the gauge.
+    const QString t = text();
+    p.setClipRect(fill);
+    p.setPen(Qt::white);
+    p.drawText(inner, Qt::AlignCenter, t);
+    p.setClipRect(QRect(fill.right() + 1, inner.top(), inner.width() - filled, inner.height()));
+    p.setPen(Qt::black);
+    p.drawText(inner, Qt::AlignCenter, t);
+}
+
+// ---------------------------------------------------------------- window
+
 TfrmProcess::TfrmProcess(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmProcess"));
@@ -35,7 +71,7 @@ TfrmProcess::TfrmProcess(QWidget *parent)
     SpeedButton1 = new QToolButton(Panel1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Nutraukti"));
-    G = new QProgressBar(Panel1);
+    G = new GaugeBar(Panel1);
     G->setObjectName(QStringLiteral("G"));
     auto *inner = new QVBoxLayout(Panel1);
     inner->addWidget(Label1);
@@ -53,11 +89,19 @@ void TfrmProcess::SpeedButton1Click() {
     QApplication::processEvents();
 }
 
+void TfrmProcess::closeEvent(QCloseEvent *e) {
+    CancelRequested = true;
+    e->ignore();
+}
+
 void StartProgress(const QString &caption, int maximum) {
     CancelRequested = false;
     // A window still open from an earlier pass is not left on screen.
     CloseProgress();
-    g_window = new TfrmProcess;
+    // Modal to the main window, so that no command of the program runs (or
+    // closes the database) while the work lets window messages through.
+    g_window = new TfrmProcess(TPforma::instance());
+    g_window->setWindowModality(TPforma::instance() ? Qt::WindowModal : Qt::ApplicationModal);
     g_window->Label1->setText(caption);
     g_window->G->setRange(0, qMax(maximum, 0));
     g_window->G->setValue(0);

@@ -3,16 +3,29 @@
 // step; only the next StartProgress clears it.
 #pragma once
 
+#include <QProgressBar>
 #include <QWidget>
 
+class QCloseEvent;
 class QFrame;
 class QLabel;
-class QProgressBar;
 class QToolButton;
 
 namespace core {
 
 extern bool CancelRequested;
+
+// A blue gauge whose percentage stays readable: white over the filled part,
+// black over the rest.
+class GaugeBar : public QProgressBar {
+public:
+    explicit GaugeBar(QWidget *parent = nullptr);
+
+    static QColor fillColor();
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
 
 class TfrmProcess : public QWidget {
 public:
@@ -24,10 +37,17 @@ public:
     QProgressBar *G;
 
     void SpeedButton1Click();
+
+protected:
+    // A close asked of the window (the window manager's close key) is
+    // "Nutraukti": the window stays, keeping the program's commands waiting,
+    // until the work ends and closes it.
+    void closeEvent(QCloseEvent *e) override;
 };
 
 // Clears CancelRequested and shows a new progress window with `caption`, the
-// gauge from 0 to `maximum`.
+// gauge from 0 to `maximum`. The window is modal to the main window: the
+// program's other commands wait until the work ends.
 void StartProgress(const QString &caption, int maximum);
 // Label and gauge; does not process window messages.
 void StepProgress(const QString &text, int position);

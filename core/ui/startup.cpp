@@ -5,17 +5,56 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTranslator>
 
+#include "core/app_paths.h"
 #include "core/program_settings.h"
 #include "platform/ini/ini_file.h"
 
 namespace core {
+
+namespace {
+
+// Amends to Qt's Lithuanian catalogue. Qt 6 takes the standard buttons'
+// texts ("OK", "Cancel") from the context QPlatformTheme, which the catalogue
+// lacks; its context QDialogButtonBox holds the same words. Shortcuts keep the
+// names printed on the keys ("Ctrl+Q", not "Vald+Q").
+class CatalogueAmends : public QTranslator {
+public:
+    CatalogueAmends(const QTranslator *qt, QObject *parent) : QTranslator(parent), qt_(qt) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *disambiguation,
+                      int n) const override {
+        if (qstrcmp(context, "QShortcut") == 0) return QString::fromUtf8(source);
+        if (qstrcmp(context, "QPlatformTheme") != 0) return QString();
+        return qt_->translate("QDialogButtonBox", source, disambiguation, n);
+    }
+
+private:
+    const QTranslator *qt_;
+};
+
+}  // namespace
+
+bool installQtTranslation(QCoreApplication &app) {
+    auto *qt = new QTranslator(&app);
+    for (const QString &folder :
+         {QLibraryInfo::path(QLibraryInfo::TranslationsPath), programFolder()}) {
+        if (!qt->load(QStringLiteral("qt_lt"), folder)) continue;
+        // The later one installed is asked first.
+        return QCoreApplication::installTranslator(qt) &&
+               QCoreApplication::installTranslator(new CatalogueAmends(qt, &app));
+    }
+    delete qt;
+    return false;
+}
 
 bool screenWidthAccepted(int width) {
     return width >= 800;
@@ -29,8 +68,8 @@ QString narrowScreenText() {
 }
 
 bool multiInstanceRequested(const QStringList &arguments) {
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i).toUpper() == QLatin1String("-MULTIINSTANCE")) return true;
+    for (const QString &a : arguments) {
+        if (isMultiInstanceSwitch(a)) return true;
     }
     return false;
 }

@@ -1,5 +1,5 @@
-// Program start-up: the screen check, the single-instance guard and the
-// splash window.
+// Program start-up: Qt's Lithuanian texts, the screen check, the
+// single-instance guard and the splash window.
 #pragma once
 
 #include <QObject>
@@ -12,18 +12,24 @@
 class QLabel;
 class QLocalServer;
 class QLockFile;
+class QCoreApplication;
 class QProgressBar;
 
 namespace core {
+
+// Qt's own texts (file dialog, font dialog, standard buttons) in Lithuanian:
+// qt_lt.qm of Qt's translations folder, else of the program folder, installed
+// into the application. False when neither holds it (the texts stay English).
+bool installQtTranslation(QCoreApplication &app);
 
 // A screen narrower than 800 pixels is refused.
 bool screenWidthAccepted(int width);
 // The two-line message of a refused screen.
 QString narrowScreenText();
 
-// arguments: the command line without the program name. The first one is the
-// .pdb path and never counts; from the second on "-MULTIINSTANCE" (any case)
-// turns the guard off.
+// arguments: the command line without the program name. "-MULTIINSTANCE"
+// (any case) in any place turns the guard off; it is never taken for the
+// .pdb path (pdbArgument).
 bool multiInstanceRequested(const QStringList &arguments);
 // Tarvel.ini PROGRAM/OneInstance (default on) and the command line.
 bool singleInstanceWanted(const QStringList &arguments);

@@ -1,6 +1,7 @@
 #include "maintenance/ui/database_choice_window.h"
 
 #include "core/prompter.h"
+#include "core/ui/progress_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -102,17 +102,20 @@ TDbaz::TDbaz(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dbaz"));
     setWindowTitle(QStringLiteral("Prašom palaukti"));
     setFixedSize(360, 130);
+    // While it shows, the work lets window messages through (for
+    // "Nutraukti"); the program's commands wait, so none closes the database
+    // under the work.
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     auto *lay = new QVBoxLayout(this);
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label1"));
     QFont f = label_->font();
     f.setBold(true);
     label_->setFont(f);
-    gauge_ = new QProgressBar(this);
+    gauge_ = new core::GaugeBar(this);
     gauge_->setObjectName(QStringLiteral("Gauge1"));
     gauge_->setRange(0, 100);
     gauge_->setValue(0);
-    gauge_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #0000c0; }"));
     cancel_ = new QPushButton(QStringLiteral("Nutraukti"), this);
     cancel_->setObjectName(QStringLiteral("ButtonNutraukti"));
     cancel_->hide();
@@ -176,12 +179,16 @@ void TDbaz::processEvents() { QApplication::processEvents(); }
 
 void TDbaz::ButtonNutrauktiClick() {
     cancelRequested_ = true;
-    if (stopped_) close();
+    if (stopped_) QDialog::reject();
+}
+
+void TDbaz::reject() {
+    if (cancel_->isVisible()) ButtonNutrauktiClick();
 }
 
 bool TDbaz::openPdbFileDialog(const QString &initialFolder, QString *path) {
     QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("Duomenų bazės"), initialFolder,
-                    QStringLiteral("Duomenų bazes (*.pdb)"));
+                    QStringLiteral("Duomenų bazės (*.pdb)"));
     // A name that does not exist yet asks for a new database.
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -65,6 +65,11 @@ public:
     void setStopped(bool stopped) { stopped_ = stopped; }
     void ButtonNutrauktiClick();
 
+    // Escape and the title bar's close button: "Nutraukti" where the work
+    // shows it, otherwise nothing. The window shows only while work runs and
+    // keeps the program's commands waiting until that work hides it.
+    void reject() override;
+
 private:
     QLabel *label_ = nullptr;
     QProgressBar *gauge_ = nullptr;

@@ -31,8 +31,15 @@ inline QByteArray readFile(const QString &path) {
 // A temporary program folder (Tarvel.ini lives there).
 class TempProgramFolder {
 public:
-    TempProgramFolder() : previous_(core::programFolder()) { core::setProgramFolder(dir_.path()); }
-    ~TempProgramFolder() { core::setProgramFolder(previous_); }
+    // The user's folders (Tarvel.ini, the default work folder) go there too.
+    TempProgramFolder()
+        : previous_(core::programFolder()), previousUser_(core::setUserFolders(dir_.path())) {
+        core::setProgramFolder(dir_.path());
+    }
+    ~TempProgramFolder() {
+        core::setProgramFolder(previous_);
+        core::setUserFolders(previousUser_);
+    }
     TempProgramFolder(const TempProgramFolder &) = delete;
     TempProgramFolder &operator=(const TempProgramFolder &) = delete;
     QString file(const QString &name) const { return dir_.filePath(name); }
@@ -40,6 +47,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString previous_;
+    QString previousUser_;
 };
 
 // A fresh company database, the program-wide state reset and pointed at it,

@@ -1,3 +1,4 @@
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/error_messages.h"
 #include "core/password_hash.h"
@@ -10,6 +11,10 @@
 #include "support/company_fixture.h"
 #include "temp_program_folder.h"
 
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +112,27 @@ TEST_F(ChoiceTest, RememberedDatabaseOpensOnlyWhileNotMarkedBad) {
     EXPECT_EQ(ui.calls.size(), 1);
 }
 
+TEST_F(ChoiceTest, MultiInstanceSwitchIsNeverTheDatabasePath) {
+    program.write("Kita.pdb", "[DBAZE]\nAdresas=" + dataFolder.toUtf8() + "\n");
+    const QString remembered = program.file("Kita.pdb");
+    tarvelIni("PAGRBAZE=1\nPAVADINIMAS=" + remembered.toUtf8() + "\n");
+    struct Case {
+        QStringList args;
+        QString opened;
+    };
+    const Case cases[] = {
+        {{"-MULTIINSTANCE"}, remembered},  // alone: as if no argument
+        {{"-multiInstance", pdb}, pdb},
+        {{pdb, "-MULTIINSTANCE"}, pdb},
+    };
+    for (const Case &c : cases) {
+        opened.clear();
+        EXPECT_EQ(run(c.args), ChoiceResult::Opened) << c.args.join(' ').toStdString();
+        EXPECT_EQ(opened, QStringList{c.opened}) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(ui.calls.isEmpty());
+    }
+}
+
 TEST_F(ChoiceTest, FailedOpenMarksBlogaiAndAGoodOneClearsIt) {
     tarvelIni("PAGRBAZE=1\nPAVADINIMAS=" + pdb.toUtf8() + "\n");
     openFails = true;
@@ -138,15 +164,37 @@ TEST_F(ChoiceTest, NewDatabaseIsOfferedAndNoChoosesAgain) {
     ui.answers << fresh << fresh << "";
     prompter.answers = {core::Answer::No, core::Answer::Yes};
     EXPECT_EQ(run(), ChoiceResult::NotChosen);
-    // Yes created it (the fake writes no .pdb, so reading it is refused) and
-    // the choice went on to the third dialog, which was cancelled.
+    // Yes created it. The fake writes no .pdb, as a creation that failed
+    // (after its own message): the missing file is not reported again as a
+    // database of another version, and the choice goes on to the third
+    // dialog, which was cancelled.
     EXPECT_EQ(created, QStringList{fresh + "|a"});
     EXPECT_EQ(prompter.texts(),
-              (QStringList{"Sukurti naują Duomenų bazę ?", "Sukurti naują Duomenų bazę ?",
-                           "Pasirinkote ne šios versijos duomenų bazę!. Faile a.b.pdb nėra "
-                           "nuorodos į duomenų katalogą."}));
+              (QStringList{"Sukurti naują Duomenų bazę ?", "Sukurti naują Duomenų bazę ?"}));
     EXPECT_EQ(ui.calls.size(), 3);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ChoiceTest, BlankNameSaysSoOnceAndChoosesAgain) {
+    for (const char *typed : {"   .pdb", ".pdb", "  ", " .x.pdb"}) {
+        SCOPED_TRACE(typed);
+        prompter.asked.clear();
+        created.clear();
+        ui.calls.clear();
+        ui.answers = QStringList{program.file(typed), ""};
+        EXPECT_EQ(run(), ChoiceResult::NotChosen);
+        // One clear message: no question, no creation, no second message.
+        EXPECT_EQ(prompter.texts(), QStringList{"Neįvestas naujos duomenų bazės pavadinimas."});
+        EXPECT_EQ(prompter.asked[0].kind, core::MessageKind::Error);
+        EXPECT_TRUE(created.isEmpty());
+        EXPECT_EQ(ui.calls.size(), 2);
+    }
+    // Blanks inside a name are a name.
+    prompter.asked.clear();
+    prompter.answers = {core::Answer::Yes};
+    ui.answers = QStringList{program.file(" Mano imone.pdb"), ""};
+    EXPECT_EQ(run(), ChoiceResult::NotChosen);
+    EXPECT_EQ(created, QStringList{program.file(" Mano imone.pdb") + "| Mano imone"});
 }
 
 TEST_F(ChoiceTest, FaultyReminderRecordIsReportedAndTheDatabaseStaysOpen) {
@@ -204,6 +252,70 @@ TEST_F(ChoiceTest, NewDatabaseIsReallyCreatedAndOpened) {
     EXPECT_TRUE(param.findKey({107}));
     param.close();
     db::Folder::release(program.file("Imone2"));
+}
+
+// The user's folders somewhere else than the program folder, for a scope.
+class SeparateUserFolders {
+public:
+    SeparateUserFolders() : previous_(core::setUserFolders(dir_.path())) {}
+    ~SeparateUserFolders() { core::setUserFolders(previous_); }
+    QString path() const { return dir_.path(); }
+    QString file(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Every file under a folder with its size and time of change.
+QStringList folderSnapshot(const QString &folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        out << QDir(folder).relativeFilePath(fi.filePath()) + " " + QString::number(fi.size()) +
+                   " " + QString::number(fi.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
+}
+
+TEST_F(ChoiceTest, DatabasesAreProposedInTheUserFolderNotBesideTheProgram) {
+    SeparateUserFolders user;
+    ui.answers << "";
+    EXPECT_EQ(run(), ChoiceResult::NotChosen);
+    // The signal file is read in the program folder; the chooser lists the
+    // user's databases.
+    program.write("tarvel.mxfd", "");
+    ui.answers << "";
+    EXPECT_EQ(run(), ChoiceResult::NotChosen);
+    EXPECT_EQ(ui.calls, (QStringList{"file dialog:" + user.path(),
+                                     "chooser:Pasirinkti duomenų bazę :" + user.path()}));
+}
+
+TEST_F(ChoiceTest, NewDatabaseLeavesTheProgramFolderUntouched) {
+    ASSERT_TRUE(testsupport::CompanyDatabase::copyDataFiles(program.path()));
+    core::setPasswordHashIterations(1000);
+    const QStringList before = folderSnapshot(program.path());
+    SeparateUserFolders user;
+    const QString fresh = user.file("Imone2.pdb");
+    ui.answers << fresh;
+    prompter.answers = {core::Answer::Yes};
+    maintenance::DatabaseChoiceActions actions;
+    actions.openDatabase = [] {};
+    actions.createDatabase = [](const QString &path, const QString &base) {
+        maintenance::CreateDatabase(path, base);
+    };
+    maintenance::DatabaseChoice choice(ui, actions);
+    EXPECT_EQ(choice.run({}), ChoiceResult::Opened);
+    EXPECT_EQ(core::session().dataFolder, user.file("Imone2"));
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
+    // The merged structure copy went to the user's cache and is gone again.
+    EXPECT_FALSE(QFile::exists(user.file("Update32.ddf_")));
+    db::Folder::release(user.file("Imone2"));
+    EXPECT_EQ(folderSnapshot(program.path()), before);
 }
 
 TEST_F(ChoiceTest, ReadDataFolderRefusals) {

@@ -9,8 +9,15 @@
 
 class TempProgramFolder {
 public:
-    TempProgramFolder() : previous_(core::programFolder()) { core::setProgramFolder(dir_.path()); }
-    ~TempProgramFolder() { core::setProgramFolder(previous_); }
+    // The user's folders (Tarvel.ini, the default work folder) go there too.
+    TempProgramFolder()
+        : previous_(core::programFolder()), previousUser_(core::setUserFolders(dir_.path())) {
+        core::setProgramFolder(dir_.path());
+    }
+    ~TempProgramFolder() {
+        core::setProgramFolder(previous_);
+        core::setUserFolders(previousUser_);
+    }
     TempProgramFolder(const TempProgramFolder &) = delete;
     TempProgramFolder &operator=(const TempProgramFolder &) = delete;
 
@@ -29,4 +36,5 @@ public:
 private:
     QTemporaryDir dir_;
     QString previous_;
+    QString previousUser_;
 };

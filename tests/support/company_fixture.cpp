@@ -42,6 +42,7 @@ Template &companyTemplate() {
     }
     const QString previous = core::programFolder();
     core::setProgramFolder(t.dir.path());
+    const QString previousUser = core::setUserFolders(t.dir.path());
     // Hashing strength does not matter for a throw-away test database.
     core::setPasswordHashIterations(1000);
     t.pdbPath = t.dir.filePath(kTemplateBase + ".pdb");
@@ -56,6 +57,7 @@ Template &companyTemplate() {
         }
     }
     core::setProgramFolder(previous);
+    core::setUserFolders(previousUser);
     if (prompter.texts() != QStringList{QStringLiteral("Duomenų bazė sukurta !")})
         ADD_FAILURE() << "unexpected messages: " << prompter.texts().join(" | ").toStdString();
     return t;
@@ -129,6 +131,9 @@ CompanyDatabase::CompanyDatabase(const QString &baseName) {
         return;
     }
     core::setProgramFolder(programFolder_);
+    // Tarvel.ini and the default work folder of the user there too.
+    previousUserFolders_ = core::setUserFolders(programFolder_);
+    userFoldersSet_ = true;
     core::setPasswordHashIterations(1000);
     // As the program stands after creating a database: its index rebuild
     // closed the cached look-up tables and left the busy-table check off.
@@ -145,6 +150,7 @@ CompanyDatabase::~CompanyDatabase() {
         }
     }
     core::setProgramFolder(previousProgramFolder_);
+    if (userFoldersSet_) core::setUserFolders(previousUserFolders_);
 }
 
 void CompanyFixture::SetUp() {

@@ -13,9 +13,9 @@
 namespace testsupport {
 
 // Makes a temporary program folder holding the shipped data files, points the
-// program folder at it, and puts the company database "Imone.pdb" with its
-// data folder "Imone" there (copied from the one made at first use). Restores
-// the program folder when destroyed.
+// program folder and the user's folders at it, and puts the company database
+// "Imone.pdb" with its data folder "Imone" there (copied from the one made at
+// first use). Restores both when destroyed.
 class CompanyDatabase {
 public:
     explicit CompanyDatabase(const QString &baseName = QStringLiteral("Imone"));
@@ -34,6 +34,8 @@ public:
 private:
     QTemporaryDir dir_;
     QString previousProgramFolder_;
+    QString previousUserFolders_;
+    bool userFoldersSet_ = false;
     QString programFolder_;
     QString pdbPath_;
     QString dataFolder_;

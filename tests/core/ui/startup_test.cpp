@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QUuid>
 
 #include "core/core_test_support.h"
@@ -11,6 +16,39 @@ namespace {
 
 using coretest::TempProgramFolder;
 using coretest::writeFile;
+
+TEST(Startup, QtsOwnDialogsAndButtonsSpeakLithuanian) {
+    ASSERT_TRUE(core::installQtTranslation(*QCoreApplication::instance()))
+        << "qt_lt.qm is not installed (qt6-translations-l10n)";
+    struct Case {
+        const char *context, *source, *lithuanian;
+    };
+    const Case cases[] = {
+        {"QFileDialog", "File &name:", "&Failo vardas:"},
+        {"QFileDialog", "Files of type:", "Failų tipas:"},
+        {"QFontDialog", "Select Font", "Parinkite šriftą"},
+        // Standard buttons, which Qt 6 names under another context.
+        {"QPlatformTheme", "OK", "Gerai"},
+        {"QPlatformTheme", "Cancel", "Atsisakyti"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.lithuanian))
+            << c.source;
+    // Shortcuts name the keys as they are printed on them.
+    EXPECT_EQ(QKeySequence(QStringLiteral("Ctrl+Shift+F9")).toString(QKeySequence::NativeText),
+              QStringLiteral("Ctrl+Shift+F9"));
+    {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("Gerai"));
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Atsisakyti"));
+    }
+    // The other tests of this program keep Qt's own texts.
+    for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
 
 TEST(Startup, NarrowScreenIsRefusedWithTheTwoLineText) {
     EXPECT_FALSE(core::screenWidthAccepted(799));
@@ -22,15 +60,17 @@ TEST(Startup, NarrowScreenIsRefusedWithTheTwoLineText) {
                              "režimą."));
 }
 
-TEST(Startup, MultiInstanceSwitchCountsFromTheSecondArgumentOn) {
+TEST(Startup, MultiInstanceSwitchCountsInAnyPlace) {
     struct Case {
         QStringList args;
         bool multi;
     };
     const Case cases[] = {
         {{}, false},
-        {{"-MULTIINSTANCE"}, false},  // the first argument is the .pdb path
-        {{"-multiinstance", "x"}, false},
+        {{"a.pdb"}, false},
+        // Typed alone it is the switch, not a database's path.
+        {{"-MULTIINSTANCE"}, true},
+        {{"-multiinstance", "x"}, true},
         {{"a.pdb", "-MULTIINSTANCE"}, true},
         {{"a.pdb", "-MultiInstance"}, true},
         {{"a.pdb", "-PI_MOKEJIMU_IMP", "f.txt", "-multiINSTANCE"}, true},
@@ -55,7 +95,8 @@ TEST(Startup, GuardFollowsTarvelIniAndTheSwitch) {
         {"[PROGRAM]\r\nOneInstance=taip\r\n", {"a.pdb"}, true},
         {"[program]\r\noneinstance=0\r\n", {"a.pdb"}, false},
         {"[PROGRAM]\r\nOneInstance=1\r\n", {"a.pdb", "-multiinstance"}, false},
-        {nullptr, {"-MULTIINSTANCE"}, true},
+        {nullptr, {"-MULTIINSTANCE"}, false},
+        {nullptr, {"-MULTIINSTANCES"}, true},
     };
     for (const Case &c : cases) {
         TempProgramFolder folder;

@@ -2,8 +2,16 @@
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/temp_program_folder.h"
 
+#include "core/ui/progress_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +54,78 @@ TEST(SelectDirDlg, ListsPdbFilesAndTakesANewName) {
     EXPECT_TRUE(dlg.result().isEmpty());
     EXPECT_EQ(prompter.asked.back().text, "Įveskite naujos bazės pavadinimą !");
     EXPECT_EQ(prompter.asked.back().caption, "Dėmesio!");
+}
+
+TEST(Dbaz, FileDialogOffersDatabasesByTheirName) {
+    TempProgramFolder program;
+    maintenance::TDbaz w;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dlg = qobject_cast<QFileDialog *>(top);
+            if (!dlg || !dlg->isVisible()) continue;
+            seen << dlg->windowTitle() << dlg->nameFilters() << dlg->defaultSuffix()
+                 << dlg->directory().absolutePath();
+            dlg->reject();
+        }
+    });
+    QString path;
+    EXPECT_FALSE(w.openPdbFileDialog(program.path(), &path));
+    EXPECT_EQ(seen, (QStringList{"Duomenų bazės", "Duomenų bazės (*.pdb)", "pdb",
+                                 QDir(program.path()).absolutePath()}));
+}
+
+// While the window shows work, the program's own windows take no input, and
+// its blue gauge is the one whose percentage stays readable.
+TEST(Dbaz, WorkBlocksTheWindowsBelowUntilItEnds) {
+    QWidget main;
+    auto *command = new QPushButton(QStringLiteral("3. Duomenų bazė"), &main);
+    command->setGeometry(0, 0, 160, 30);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QSignalSpy clicks(command, &QPushButton::clicked);
+    const auto click = [&] {
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
+    };
+
+    maintenance::TDbaz w(&main);
+    EXPECT_EQ(w.windowModality(), Qt::WindowModal);
+    auto *gauge = dynamic_cast<core::GaugeBar *>(w.findChild<QProgressBar *>("Gauge1"));
+    ASSERT_NE(gauge, nullptr);
+    w.step("Kuriame indeksus failui param.db...");
+    w.gauge(67);
+    EXPECT_EQ(gauge->text(), "67%");
+    click();
+    EXPECT_EQ(clicks.count(), 0);
+    w.finished();
+    click();
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+// Escape or the title bar's close must not hide the window under running
+// work: the program's commands would come back while the work goes on.
+TEST(Dbaz, EscapeAndCloseDuringWorkKeepTheWindow) {
+    struct Case {
+        bool cancellable;
+        bool escape;  // else a close request
+    };
+    const Case cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cancellable << c.escape);
+        maintenance::TDbaz w;
+        w.showCancel(c.cancellable);
+        w.step("Kuriame indeksus failui param.db...");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (c.escape)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.close();
+        EXPECT_TRUE(w.isVisible());
+        // Where the work offers "Nutraukti", that is what was asked.
+        EXPECT_EQ(w.cancelRequested(), c.cancellable);
+        w.finished();
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 TEST(Dbaz, NutrauktiRequestsCancelAndClosesOnceStopped) {
