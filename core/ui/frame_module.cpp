@@ -9,6 +9,7 @@
 #include "core/prompts.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/progress_window.h"
 #include "core/ui/user_windows.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/modules_panel.h"
@@ -30,6 +31,7 @@ FrameModule::FrameModule() {
     dialogHooks().normalizeDate = NormalizeDateToDotFormat;
     pickListRequestHook() = OpenPicker;
     installBusyQuestion();
+    installIndexOrderProgress({StartProgress, StepProgress, CloseProgress});
 }
 
 void FrameModule::registerWindows(FormRegistry &) {

@@ -10,6 +10,13 @@
 // I) with a second one; other accented letters are their base letter followed
 // by the secondary weights of their marks. Two texts compare by their primary
 // weights over the whole text first, then by their secondary weights.
+//
+// Where it differs from ICU on purpose (kept simple, never met in names of
+// clients and goods): characters outside the tables (Latin letters with hooks
+// of Latin Extended-B, medieval letters, letter-like symbols, archaic Greek
+// and Cyrillic, other scripts) weigh after every letter by their code; several
+// combining marks on one letter count in the order written, not in the
+// canonical order; rare marks of one group in kMarks weigh the same.
 #include "platform/db/db_internal.h"
 
 #include <QChar>
