@@ -17,6 +17,8 @@ namespace {
 constexpr int kWalkRows = 1000000;
 constexpr int kAppendRows = 100000;
 constexpr int kFinds = 100000;
+constexpr int kNameRows = 200000;
+constexpr int kNameFinds = 50000;
 
 const char *const kTypes[] = {"BN", "KA", "PR", "PV", "SF"};
 
@@ -73,12 +75,51 @@ db::TableDef linesDef() {
     return def;
 }
 
+// Client names in mixed case with every Lithuanian letter, most sharing a long
+// prefix, so that each comparison of the case-insensitive index walks letters.
+QString makeName(int i) {
+    static const char *const kForms[] = {"UAB", "AB", "MB", "IĮ", "ŽŪB"};
+    static const char *const kWords[] = {"Ąžuolas", "šaltinis", "Čiurlionis", "ūkis",  "Žemaitija",
+                                         "ėjimas",  "Yla",      "įėjimas",    "ųjų",   "Ęsti",
+                                         "azotas",  "Avis",     "ciklas",     "SAULĖ", "tyla",
+                                         "Vilkas",  "Zarasai",  "dėžė",       "ietis", "Kazys"};
+    constexpr int n = int(sizeof kWords / sizeof *kWords);
+    return QStringLiteral("%1 „%2 %3“ %4")
+        .arg(QString::fromUtf8(kForms[i % 5]), QString::fromUtf8(kWords[(i / 5) % n]),
+             QString::fromUtf8(kWords[(i / 97) % n]))
+        .arg(i);
+}
+
+db::TableDef namesDef() {
+    db::TableDef def;
+    db::FieldDef kodas;
+    kodas.name = "Kodas";
+    kodas.type = db::FieldType::Integer;
+    db::FieldDef pavad;
+    pavad.name = "Pavad";
+    pavad.type = db::FieldType::Alpha;
+    pavad.size = 80;
+    def.fields = {kodas, pavad};
+    db::IndexDef pk;
+    pk.name = "Kodas";
+    pk.fields = {"Kodas"};
+    pk.primary = pk.unique = true;
+    db::IndexDef byName;
+    byName.name = "Pavad";
+    byName.fields = {"Pavad"};
+    byName.caseInsensitive = true;
+    def.indexes = {pk, byName};
+    return def;
+}
+
 const char *kRawSchema =
     "CREATE TABLE lines(dtip TEXT, dnum TEXT, eil INTEGER, data TEXT, saskd TEXT, saskk TEXT, "
     "suma REAL, val TEXT, pastaba TEXT);"
     "CREATE UNIQUE INDEX lines_pk ON lines(dtip, dnum, eil);"
     "CREATE INDEX lines_data ON lines(data);"
-    "CREATE INDEX lines_saskd ON lines(saskd COLLATE NOCASE);";
+    "CREATE INDEX lines_saskd ON lines(saskd COLLATE NOCASE);"
+    "CREATE TABLE names(kodas INTEGER PRIMARY KEY, pavad TEXT);"
+    "CREATE INDEX names_pavad ON names(pavad COLLATE NOCASE);";
 
 void check(int rc, sqlite3 *db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -115,6 +156,7 @@ struct World {
     QString folder;
     sqlite3 *raw = nullptr;
     std::vector<int> findRows;  // random rows to look up
+    std::vector<int> findNameRows;  // random names to look up
     std::vector<Row> appendData;
 
     World() {
@@ -141,12 +183,36 @@ struct World {
         check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
         tx.commit();
         sqlite3_finalize(ins);
+        fillNames();
         std::mt19937 rng(42);
         std::uniform_int_distribution<int> pick(0, kWalkRows - 1);
         for (int i = 0; i < kFinds; ++i)
             findRows.push_back(pick(rng));
         for (int i = 0; i < kAppendRows; ++i)
             appendData.push_back(makeRow(i, kAppendRows));
+        std::uniform_int_distribution<int> pickName(0, kNameRows - 1);
+        for (int i = 0; i < kNameFinds; ++i)
+            findNameRows.push_back(pickName(rng));
+    }
+    void fillNames() {
+        db::Folder::createTable(folder, "klientai", namesDef());
+        sqlite3_stmt *ins = prep(raw, "INSERT INTO names VALUES(?,?)");
+        db::Table t(folder, "klientai");
+        t.open();
+        db::Transaction tx;
+        check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
+        for (int i = 0; i < kNameRows; ++i) {
+            const QString name = makeName(i);
+            t.appendRecord({i, name});
+            const QByteArray u = name.toUtf8();
+            sqlite3_bind_int64(ins, 1, i);
+            sqlite3_bind_text(ins, 2, u.constData(), int(u.size()), SQLITE_STATIC);
+            check(sqlite3_step(ins), raw);
+            sqlite3_reset(ins);
+        }
+        check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+        tx.commit();
+        sqlite3_finalize(ins);
     }
     ~World() {
         sqlite3_close(raw);
@@ -307,6 +373,101 @@ void BM_Find_Raw(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kFinds);
 }
 
+// ---------------------------------------------------------------- case-insensitive names
+// The raw side uses SQLite's NOCASE (ASCII letters only): the price of a
+// collation at all, against which the Lithuanian one is measured.
+
+void BM_NameWalk_Cursor(benchmark::State &state) {
+    World &w = world();
+    db::Table t(w.folder, "klientai");
+    t.open();
+    t.setIndex("Pavad");
+    db::Field pavad = t.field("Pavad"), kodas = t.field("Kodas");
+    for (auto _ : state) {
+        qint64 n = 0, len = 0;
+        for (t.first(); !t.eof(); t.next(), ++n)
+            len += pavad.asString().size() + kodas.asInteger();
+        if (n != kNameRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(len);
+    }
+    state.SetItemsProcessed(state.iterations() * kNameRows);
+}
+
+void BM_NameWalk_Raw(benchmark::State &state) {
+    World &w = world();
+    sqlite3_stmt *st =
+        prep(w.raw, "SELECT pavad, kodas FROM names ORDER BY pavad COLLATE NOCASE, kodas");
+    for (auto _ : state) {
+        qint64 n = 0, len = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++n;
+            len += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                     sqlite3_column_bytes(st, 0))
+                       .size() +
+                   sqlite3_column_int64(st, 1);
+        }
+        sqlite3_reset(st);
+        if (n != kNameRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(len);
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kNameRows);
+}
+
+void BM_NameFind_Cursor(benchmark::State &state) {
+    World &w = world();
+    db::Table t(w.folder, "klientai");
+    t.open();
+    t.setIndex("Pavad");
+    db::Field kodas = t.field("Kodas");
+    // Looked up in upper case: the index ignores case.
+    std::vector<QString> keys;
+    for (int i : w.findNameRows)
+        keys.push_back(makeName(i).toUpper());
+    for (auto _ : state) {
+        int found = 0;
+        qint64 sum = 0;
+        for (const QString &name : keys) {
+            if (t.findKey({name})) {
+                ++found;
+                sum += kodas.asInteger();
+            }
+        }
+        if (found != kNameFinds)
+            state.SkipWithError("not all found");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNameFinds);
+}
+
+void BM_NameFind_Raw(benchmark::State &state) {
+    World &w = world();
+    // NOCASE folds ASCII letters only: the raw side looks names up as stored.
+    std::vector<QByteArray> keys;
+    for (int i : w.findNameRows)
+        keys.push_back(makeName(i).toUtf8());
+    sqlite3_stmt *st = prep(w.raw, "SELECT kodas FROM names WHERE pavad = ?1 COLLATE NOCASE");
+    for (auto _ : state) {
+        int found = 0;
+        qint64 sum = 0;
+        for (const QByteArray &k : keys) {
+            sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                ++found;
+                sum += sqlite3_column_int64(st, 0);
+            }
+            sqlite3_reset(st);
+        }
+        if (found != kNameFinds)
+            state.SkipWithError("not all found");
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kNameFinds);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Walk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -315,6 +476,10 @@ BENCHMARK(BM_Append_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NameWalk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NameWalk_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NameFind_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NameFind_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

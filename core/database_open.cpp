@@ -157,6 +157,26 @@ DatabaseOpenHooks &databaseOpenHooks() {
     return g_openHooks;
 }
 
+void installIndexOrderProgress(IndexOrderProgress progress) {
+    if (!progress.start) {
+        db::setReindexProgress({});
+        return;
+    }
+    db::setReindexProgress([p = std::move(progress)](const QString &folder, int done, int total) {
+        const QString text = QStringLiteral("Duomenų bazė %1: perrikiuojamas indeksas %2 iš %3")
+                                 .arg(databaseNameOf(folder))
+                                 .arg(qMin(done + 1, total))
+                                 .arg(total);
+        if (done == 0)
+            p.start(QStringLiteral("Indeksai perrikiuojami pagal lietuvių abėcėlę"), total);
+        if (done < total) {
+            if (p.step) p.step(text, done);
+        } else if (p.close) {
+            p.close();
+        }
+    });
+}
+
 QString databaseNameOf(const QString &dataFolder) {
     QString f = dataFolder;
     while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QLatin1Char('\\'))))

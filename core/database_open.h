@@ -25,6 +25,17 @@ struct DatabaseOpenHooks {
 
 DatabaseOpenHooks &databaseOpenHooks();
 
+// The progress window of the rebuild of case-insensitive indexes that the
+// engine does when it first uses a folder whose indexes are of an older sort
+// order (before any window reads them). The window layer installs its
+// progress window; the rebuild cannot be cancelled.
+struct IndexOrderProgress {
+    std::function<void(const QString &caption, int maximum)> start;
+    std::function<void(const QString &text, int position)> step;
+    std::function<void()> close;
+};
+void installIndexOrderProgress(IndexOrderProgress progress);
+
 // Opens the database named by session().pdbPath and session().dataFolder.
 // Engine errors pass to the caller.
 void openDatabase();

@@ -11,6 +11,7 @@
 #include "core/ui/dialogs.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/line_files_window.h"
+#include "core/ui/progress_window.h"
 #include "core/ui/user_windows.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/modules_panel.h"
@@ -32,6 +33,7 @@ FrameModule::FrameModule() {
     dialogHooks().normalizeDate = NormalizeDateToDotFormat;
     pickListRequestHook() = OpenPicker;
     installBusyQuestion();
+    installIndexOrderProgress({StartProgress, StepProgress, CloseProgress});
 }
 
 void FrameModule::registerWindows(FormRegistry &) {

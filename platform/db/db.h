@@ -132,6 +132,18 @@ bool inTransaction();
 // An empty function removes the hook.
 void setBusyQuestion(std::function<bool(const QString &what)> ask);
 
+// ---------------------------------------------------------------- sort order
+
+// Case-insensitive indexes (and case-insensitive filters) use the Lithuanian
+// collation of the Unicode CLDR at secondary strength: Č, Š, Ž are letters of
+// their own, Ą Ę Ė Į Ų Ū and Y (as I) differ from their base letter only when
+// the letters of two texts are otherwise equal; case never counts. A folder
+// whose catalog records another order has those indexes rebuilt when it is
+// first attached, before anything reads it. This hook reports the rebuild:
+// done 0 of total before the first index, then after each one; done == total
+// also when the rebuild failed. An empty function removes the hook.
+void setReindexProgress(std::function<void(const QString &folder, int done, int total)> report);
+
 // Tests only: no syncing and the rollback journal in memory, so a test
 // process runs fast; rollback still works, a crash may corrupt. Never used by
 // the program.

@@ -37,6 +37,15 @@ void registerCollation(sqlite3 *db);
 // The LTNOCASE order of two UTF-8 texts (<0, 0, >0).
 int ltCompare(const char *a, int na, const char *b, int nb);
 
+// The LTNOCASE order a catalog's indexes were built with, recorded as its
+// PRAGMA user_version: 0 the order of the first versions (each Lithuanian
+// letter of its own after its base letter), 1 the CLDR Lithuanian collation.
+inline constexpr int kOrderVersion = 1;
+// Rebuilds the LTNOCASE indexes of an attached catalog recording another
+// order, and records this one; inside a transaction as part of it. True when
+// it rebuilt. KeyViolation when a unique index has keys equal in this order.
+bool reorderCatalog(const QString &alias, const QString &folder);
+
 // ---------------------------------------------------------------- session
 
 class Stmt;
@@ -136,6 +145,9 @@ public:
     void unwatch(CursorWatch *w);
     void markAllStale();
     void levelEnded(int level, bool committed);
+    // The outer transaction ended: catalogs re-indexed inside a rolled back
+    // one are re-indexed again.
+    void outerEnded(bool committed);
 
     void applyDurability();  // to every attached catalog
 
@@ -149,7 +161,12 @@ private:
         int refs = 0;
         quint64 dev = 0;
         quint64 ino = 0;
+        bool reorderedInTx = false;  // its indexes were rebuilt in the running transaction
+        bool reorderDue = false;     // a rebuild was undone and could not be done again
     };
+    Attached *attachedAs(const QString &alias);
+    // Rebuilds the LTNOCASE indexes of an attached folder when due.
+    void reorder(const QString &alias);
     bool detach(size_t i);  // false while a running statement uses it
     void finalizeCache();
     void evict();

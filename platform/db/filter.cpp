@@ -37,14 +37,19 @@ struct Compiler {
             QString text = c.value.toString();
             if (text.isEmpty())
                 return "1";
+            if (ci) {
+                // Whole characters equal in LTNOCASE: "ą" does not find "a".
+                const char mode = c.op == Condition::StartsWith ? '1'
+                                  : c.op == Condition::EndsWith ? '2'
+                                                                : '0';
+                return "ifnull(lt_match(" + col + ',' + param(text) + ',' + mode + "),0)";
+            }
             // substr counts characters, not UTF-16 units.
             const QByteArray n = QByteArray::number(text.toUcs4().size());
             if (c.op == Condition::StartsWith)
-                return "ifnull(substr(" + col + ",1," + n + ")=" + param(text) + coll + ",0)";
+                return "ifnull(substr(" + col + ",1," + n + ")=" + param(text) + ",0)";
             if (c.op == Condition::EndsWith)  // a shorter value gives itself whole: no match
-                return "ifnull(substr(" + col + ",-" + n + ")=" + param(text) + coll + ",0)";
-            if (ci)
-                return "ifnull(instr(lt_fold(" + col + "),lt_fold(" + param(text) + "))>0,0)";
+                return "ifnull(substr(" + col + ",-" + n + ")=" + param(text) + ",0)";
             return "ifnull(instr(" + col + ',' + param(text) + ")>0,0)";
         }
         default:

@@ -494,6 +494,12 @@ QString Session::acquire(const QString &folder, bool create) {
         if (a.path != path)
             continue;
         if (exists && a.dev == dev && a.ino == ino) {
+            if (a.reorderDue && txLevel == 0) {
+                const QString alias = a.alias;
+                reorder(alias);  // throws when it fails again; may move the entries
+                ++attachedAs(alias)->refs;
+                return alias;
+            }
             ++a.refs;
             return a.alias;
         }
@@ -578,7 +584,10 @@ QString Session::acquire(const QString &folder, bool create) {
                  "fields TEXT NOT NULL, is_primary INTEGER NOT NULL, is_unique INTEGER NOT NULL, "
                  "nocase INTEGER NOT NULL, descending INTEGER NOT NULL, sql_name TEXT NOT NULL, "
                  "PRIMARY KEY(tbl, name))");
+            exec("PRAGMA " + q + ".user_version = " + QByteArray::number(kOrderVersion));
             tx.commit();
+        } else if (reorderCatalog(alias, path) && txLevel > 0) {
+            attached_.back().reorderedInTx = true;
         }
     } catch (...) {
         --attached_.back().refs;
@@ -588,6 +597,51 @@ QString Session::acquire(const QString &folder, bool create) {
     }
     statCatalog(path, &attached_.back().dev, &attached_.back().ino);
     return alias;
+}
+
+Session::Attached *Session::attachedAs(const QString &alias) {
+    for (Attached &a : attached_)
+        if (a.alias == alias)
+            return &a;
+    return nullptr;
+}
+
+void Session::reorder(const QString &alias) {
+    Attached *a = attachedAs(alias);
+    if (!a)
+        return;
+    a->reorderDue = true;
+    // Held meanwhile: the transaction of the rebuild lets go of unused folders.
+    ++a->refs;
+    struct Unhold {
+        Session &s;
+        const QString &alias;
+        ~Unhold() {
+            if (Attached *a = s.attachedAs(alias))
+                --a->refs;
+        }
+    } unhold{*this, alias};
+    reorderCatalog(alias, a->path);
+    if ((a = attachedAs(alias)))
+        a->reorderDue = false;
+}
+
+void Session::outerEnded(bool committed) {
+    QStringList undone;
+    for (Attached &a : attached_) {
+        if (a.reorderedInTx && !committed)
+            undone << a.alias;
+        a.reorderedInTx = false;
+    }
+    // The rollback brought back the indexes of the old order.
+    for (const QString &alias : undone) {
+        try {
+            reorder(alias);
+        } catch (const DbError &e) {
+            qWarning("Rebuilding the indexes of %s failed: %s", qUtf8Printable(alias),
+                     qUtf8Printable(e.message()));
+        }
+    }
 }
 
 QString Session::waitedFor() const {
@@ -880,6 +934,7 @@ void Transaction::commit() {
         s.txLevel = 0;
         s.levelEnded(1, true);
         s.releaseHeldLocks();  // only now: the rows written are committed
+        s.outerEnded(true);
         return;
     }
     s.exec("RELEASE tv" + QByteArray::number(level_));
@@ -903,7 +958,10 @@ void Transaction::rollback() {
         ++s.txEpoch;
         struct Release {
             Session &s;
-            ~Release() { s.releaseHeldLocks(); }
+            ~Release() {
+                s.releaseHeldLocks();
+                s.outerEnded(false);
+            }
         } release{s};
         if (!sqlite3_get_autocommit(s.db()))
             s.exec("ROLLBACK");

@@ -6,6 +6,8 @@
 #include "core_test_support.h"
 #include "core/dates.h"
 #include "core/record_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/db_internal.h"
 #include "platform/ini/ini_file.h"
 
 namespace {
@@ -405,6 +407,60 @@ TEST_F(DatabaseOpen, EmptyCompanyTableLeavesNothingOfTheDatabaseBefore) {
     EXPECT_EQ(c.companyType, 0);
     EXPECT_FALSE(c.budgetInstitution);
     EXPECT_EQ(c.companyTitle, QStringLiteral(" - "));
+}
+
+// A database whose case-insensitive indexes were built with the sort order of
+// the first versions gets them rebuilt at the open, under the progress window,
+// and its pick lists walk in the Lithuanian order.
+TEST_F(DatabaseOpen, IndexesOfAnOlderSortOrderAreRebuiltUnderTheProgressWindow) {
+    const char *const names[] = {"Žaliavos", "Ąžuolai", "Yla", "Azotas", "Čekiai", "Ilgalaikis"};
+    {
+        db::Table t(dataFolder(), ddf::SASK::table_);
+        t.open();
+        int code = 9990;
+        for (const char *n : names) {
+            t.insert();
+            t.field(ddf::SASK::BSASK).setValue(QString::number(++code));
+            t.field(ddf::SASK::SAPAV).setValue(QString::fromUtf8(n));
+            t.post();
+        }
+    }
+    db::detail::Session &engine = db::detail::Session::get();
+    engine.exec("PRAGMA \"" + engine.aliasOf(dataFolder()).toUtf8() + "\".user_version = 0");
+    db::shutdown();
+
+    QStringList seen;
+    int total = 0;
+    core::installIndexOrderProgress({[&](const QString &caption, int maximum) {
+                                         seen << "start " + caption;
+                                         total = maximum;
+                                     },
+                                     [&](const QString &, int position) { seen << QString::number(position); },
+                                     [&] { seen << "close"; }});
+    open();
+    core::installIndexOrderProgress({});
+    ASSERT_GT(total, 1);
+    QStringList expected{"start Indeksai perrikiuojami pagal lietuvių abėcėlę"};
+    for (int i = 0; i < total; ++i)
+        expected << QString::number(i);
+    expected << "close";
+    EXPECT_EQ(seen, expected);
+
+    db::Table t(dataFolder(), ddf::SASK::table_);
+    t.open();
+    t.setIndex(ddf::SASK::SAPAV);
+    t.setFilter(db::Condition::startsWith(ddf::SASK::BSASK, QStringLiteral("999")));
+    QStringList order;
+    for (t.first(); !t.eof(); t.next()) order << t.field(ddf::SASK::SAPAV).asString();
+    EXPECT_EQ(order, QStringList({"Azotas", "Ąžuolai", "Čekiai", "Yla", "Ilgalaikis", "Žaliavos"}));
+
+    // Recorded: the next open rebuilds nothing.
+    seen.clear();
+    db::shutdown();
+    core::installIndexOrderProgress({[&](const QString &, int) { seen << "start"; }, {}, {}});
+    open();
+    core::installIndexOrderProgress({});
+    EXPECT_TRUE(seen.isEmpty());
 }
 
 }  // namespace
