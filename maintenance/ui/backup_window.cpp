@@ -225,8 +225,8 @@ void TArxForm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
 }
 
-void TArxForm::registerWindow() {
-    core::FormRegistry::instance().registerForm(
+void TArxForm::registerWindow(core::FormRegistry &registry) {
+    registry.registerForm(
         QStringLiteral("TArxForm"), core::FormKind::F,
         [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
             BackupRestore::Setup setup;

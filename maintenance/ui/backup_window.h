@@ -17,6 +17,10 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+namespace core {
+class FormRegistry;
+}
+
 namespace maintenance {
 
 class TArxForm : public QWidget, public core::RecordWindow, public BackupView {
@@ -50,7 +54,7 @@ public:
     AfterRestoreSteps afterRestore;
 
     // Registers the window class with the program's window registry.
-    static void registerWindow();
+    static void registerWindow(core::FormRegistry &registry);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
