@@ -242,8 +242,10 @@ void TArxForm::registerWindow(core::FormRegistry &registry) {
                 return nullptr;
             }
             if (area) {
+                const QSize want = w->size();
                 QMdiSubWindow *sub = area->addSubWindow(w);
                 sub->setAttribute(Qt::WA_DeleteOnClose);
+                sub->resize(want + QSize(12, 32));  // room for the frame and caption
                 sub->show();
             } else {
                 w->setAttribute(Qt::WA_DeleteOnClose);
