@@ -6,7 +6,9 @@
 #include "core/ui/main_window.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
+#include "maintenance/ui/backup_window.h"
 #include "maintenance/ui/database_choice_window.h"
+#include "maintenance/ui/templates_window.h"
 
 namespace maintenance {
 
@@ -14,7 +16,9 @@ MaintenanceModule::MaintenanceModule() {
     setAppendDefaultDocumentForms(core::AppendDefaultDocumentForms);
 }
 
-void MaintenanceModule::registerWindows(core::FormRegistry &) {
+void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
+    TArxForm::registerWindow(registry);
+    TfrmSablonai::registerWindow(registry);
     core::setDatabaseChooser([](QWidget *parent, const QStringList &arguments,
                                 const core::DatabaseChoiceSteps &steps) {
         TDbaz dbaz(parent);

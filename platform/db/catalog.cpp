@@ -156,6 +156,8 @@ namespace {
 class ExclusiveUse {
 public:
     ExclusiveUse(const QString &folder, const QString &key) {
+        if (tableHeldHere(folderKey(folder), key))
+            return;
         lf_.open(folderKey(folder));
         if (!lf_.lock(LockFile::tableOffset(key), true))
             fail(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(key));

@@ -80,6 +80,13 @@ public:
     static void snapshot(const QString &folder, const QString &targetFile);
     // The catalog file's name inside a data folder.
     static QString catalogFileName();
+    // Throws DbError(IoError) naming the fault unless the file is a sound
+    // catalog holding only what the engine makes (no views or triggers).
+    static void checkCatalogFile(const QString &file);
+    // Puts a checked copy of the catalog file in place of the folder's
+    // catalog in one write transaction: it completes or the old catalog stays.
+    // Not inside a transaction; hold the folder (FolderHold) around it.
+    static void replaceCatalog(const QString &folder, const QString &catalogFile);
 
     // True when another open of the table (in this or another process) holds
     // a lock that keeps an exclusive open out.
@@ -89,6 +96,33 @@ public:
     static void release(const QString &folder);
     // Qualified SQL name of a table ("f2"."pard1") for queries joining folders.
     static QString sqlName(const QString &folder, const QString &table);
+};
+
+// TableBusy naming the table in use.
+class BusyTableError : public DbError {
+public:
+    explicit BusyTableError(const QString &table);
+    QString table() const { return table_; }
+
+private:
+    QString table_;
+};
+
+// Every table of a folder held for the life of the object: no other open (of
+// another process or another cursor of this one) gets it, while the folder
+// and table operations of this process pass. BusyTableError names the first
+// table in use.
+class FolderHold {
+public:
+    explicit FolderHold(const QString &folder);
+    ~FolderHold();
+    FolderHold(const FolderHold &) = delete;
+    FolderHold &operator=(const FolderHold &) = delete;
+    QStringList tables() const;  // the tables held
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
 };
 
 // ---------------------------------------------------------------- transactions

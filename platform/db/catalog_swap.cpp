@@ -1,0 +1,154 @@
+// Holding a folder's tables, checking a catalog file from elsewhere and
+// putting it in place of a folder's catalog in one step (restores).
+#include "platform/db/db_internal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+
+namespace db {
+
+struct FolderHold::Impl {
+    QString folder;  // folder key
+    detail::LockFile lock;
+    QStringList tables;
+    QStringList keys;
+};
+
+namespace {
+
+std::vector<FolderHold::Impl *> &holds() {
+    static std::vector<FolderHold::Impl *> h;
+    return h;
+}
+
+// Closes a connection of our own when the scope ends.
+struct OwnConnection {
+    sqlite3 *db = nullptr;
+    ~OwnConnection() {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+[[noreturn]] void refuse(const QString &file, const QString &why) {
+    detail::fail(ErrorCode::IoError, QStringLiteral("%1: %2").arg(file, why));
+}
+
+QString firstText(sqlite3 *db, const char *sql, bool *ok) {
+    sqlite3_stmt *st = nullptr;
+    *ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    QString out;
+    if (*ok) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        else if (rc != SQLITE_DONE)
+            *ok = false;
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool tableHeldHere(const QString &folderKey, const QString &tableKey) {
+    for (const FolderHold::Impl *h : holds())
+        if (h->folder == folderKey && h->keys.contains(tableKey))
+            return true;
+    return false;
+}
+
+}  // namespace detail
+
+FolderHold::FolderHold(const QString &folder) : d(std::make_unique<Impl>()) {
+    d->folder = detail::folderKey(folder);
+    d->tables = Folder::listTables(folder, QStringLiteral("*"));
+    d->lock.open(d->folder);
+    for (const QString &t : d->tables) {
+        const QString key = detail::tableKey(t);
+        if (!d->lock.lock(detail::LockFile::tableOffset(key), true))
+            throw BusyTableError(t);  // the locks taken so far go with the lock file
+        d->keys << key;
+    }
+    holds().push_back(d.get());
+}
+
+FolderHold::~FolderHold() {
+    auto &h = holds();
+    h.erase(std::remove(h.begin(), h.end(), d.get()), h.end());
+}
+
+QStringList FolderHold::tables() const { return d->tables; }
+
+BusyTableError::BusyTableError(const QString &table)
+    : DbError(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(table)), table_(table) {}
+
+void Folder::checkCatalogFile(const QString &file) {
+    if (!QFileInfo(file).isFile())
+        refuse(file, QStringLiteral("no such file"));
+    OwnConnection c;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        refuse(file, QStringLiteral("cannot be opened"));
+    detail::registerCollation(c.db);
+    bool ok = false;
+    const QString integrity = firstText(c.db, "PRAGMA integrity_check", &ok);
+    if (!ok || integrity != QLatin1String("ok"))
+        refuse(file, QStringLiteral("not a sound catalog (%1)").arg(ok ? integrity : QString::fromUtf8(sqlite3_errmsg(c.db))));
+    // Only what the engine itself makes: its three tables, the tables they
+    // list and indexes on those; no views, triggers or virtual tables.
+    const QString strange = firstText(c.db,
+        "SELECT type || ' ' || name FROM sqlite_master m WHERE "
+        "NOT (type = 'table' AND name IN ('_tv_tables','_tv_fields','_tv_indexes')) AND "
+        "NOT (type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' AND name IN (SELECT name_lc FROM _tv_tables)) AND "
+        "NOT (type = 'index' AND (tbl_name IN (SELECT name_lc FROM _tv_tables) OR tbl_name LIKE '\\_tv\\_%' ESCAPE '\\')) "
+        "LIMIT 1", &ok);
+    if (!ok)
+        refuse(file, QStringLiteral("not a catalog of tables"));
+    if (!strange.isEmpty())
+        refuse(file, QStringLiteral("holds %1, which tables never have").arg(strange));
+    const QString missing = firstText(c.db,
+        "SELECT name_lc FROM _tv_tables WHERE name_lc NOT IN (SELECT name FROM sqlite_master WHERE type='table') LIMIT 1",
+        &ok);
+    if (!ok || !missing.isEmpty())
+        refuse(file, QStringLiteral("lists a table it does not hold (%1)").arg(missing));
+}
+
+void Folder::replaceCatalog(const QString &folder, const QString &catalogFile) {
+    using namespace detail;
+    if (inTransaction())
+        fail(ErrorCode::NotAllowed, QStringLiteral("A catalog cannot be replaced inside a transaction"));
+    checkCatalogFile(catalogFile);
+    OwnConnection src;
+    if (sqlite3_open_v2(QFile::encodeName(catalogFile).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        refuse(catalogFile, QStringLiteral("cannot be opened"));
+    FolderUse fu(folder, true);
+    Session &s = Session::get();
+    const QByteArray alias = fu.alias().toUtf8();
+    // Every page in one write transaction of the destination: it completes or
+    // the old catalog stays. Connections of other processes stay valid and
+    // read the new schema at their next statement.
+    sqlite3_backup *b = sqlite3_backup_init(s.db(), alias.constData(), src.db, "main");
+    if (!b)
+        s.throwSql(sqlite3_errcode(s.db()), QStringLiteral("replacing the catalog of %1").arg(folder));
+    int rc;
+    for (int tries = 0;; ++tries) {
+        rc = sqlite3_backup_step(b, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || tries >= 400)
+            break;
+        QThread::msleep(25);
+    }
+    sqlite3_backup_finish(b);
+    s.markAllStale();
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        fail(ErrorCode::TableBusy, QStringLiteral("The catalog of %1 is in use").arg(folder));
+    if (rc != SQLITE_DONE)
+        s.throwSql(rc, QStringLiteral("replacing the catalog of %1").arg(folder));
+}
+
+}  // namespace db
