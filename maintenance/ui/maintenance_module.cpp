@@ -7,6 +7,7 @@
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/ui/database_choice_window.h"
+#include "maintenance/ui/database_commands.h"
 
 namespace maintenance {
 
@@ -27,10 +28,7 @@ void MaintenanceModule::registerWindows(core::FormRegistry &) {
 }
 
 void MaintenanceModule::registerCommands(core::CommandRegistry &commands) {
-    commands.add(QStringLiteral("indexRebuild"), std::function<void()>([] {
-        TDbaz window(core::TPforma::instance());
-        RebuildIndexes(core::session().dataFolder, nullptr, &window);
-    }));
+    registerDatabaseCommands(commands);
 }
 
 }  // namespace maintenance
