@@ -229,7 +229,9 @@ DatabaseUpdate::Result DatabaseUpdate::swap(Run &r) {
         for (const QString &table : r.changed) {
             if (view_) view_->currentTable(table);
             step(table);
-            db::Folder::copyTable(r.newFolder, table, dataFolder_);
+            // Moved, not copied: the statements below name tables without a
+            // folder, and NAME.NEW must hold none of the same name then.
+            db::Folder::moveTable(r.newFolder, table, dataFolder_);
             if (view_) view_->progress(++done, int(r.changed.size()));
         }
         black(QStringLiteral("Perkeliame nebereikalingus failus ..."));
