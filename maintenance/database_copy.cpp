@@ -440,6 +440,9 @@ bool CopyDatabaseWithDictionaries(DatabaseCommandsUi &ui) {
         return false;
     }
     ui.done();
+    // The old folder lets go, so that no table name of the new one is read there.
+    core::CloseCachedLookupTables();
+    db::Folder::release(ltlFolder);
     ui.openDatabase(pdbPath, target);
     core::ShowErrorByCode(23);
     return true;
