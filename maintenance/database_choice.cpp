@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/error_messages.h"
 #include "core/program_settings.h"
+#include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -16,7 +17,6 @@
 namespace maintenance {
 namespace {
 
-const QString kAttention = QStringLiteral("Dėmesio");
 const QString kBoxCaption = QStringLiteral("Dėmesio !");
 constexpr int kMaxPath = 255;
 
@@ -108,11 +108,10 @@ void BackupReminder(const QString &dataFolder, const std::function<void()> &open
         throw core::ConvertError("Neteisingai įvedėte duomenis. Taisykite !!! ");
     if (!backupReminderDue(last, today, interval)) return;
     const qint64 elapsed = last.daysTo(today);
-    const core::Answer a = core::prompter().ask(
-        kAttention, QString::number(elapsed) +
-                        QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai padaryti "
-                                       "dabar."));
-    if (a != core::Answer::Yes) return;
+    core::AskByCode(0, QString::number(elapsed) +
+                           QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai "
+                                          "padaryti dabar."));
+    if (core::messageState().QuestionAnswer != 1) return;
     core::session().ActiveFormName = QStringLiteral("DuomKop");
     if (openBackupWindow) openBackupWindow();
 }
@@ -161,9 +160,8 @@ bool DatabaseChoice::chooseInteractively(QString *pdbPath, QString *dataFolder) 
         if (QFileInfo(path).isFile()) {
             folderRead = ReadDataFolder(path);
         } else {
-            const core::Answer a = core::prompter().ask(
-                kAttention, QStringLiteral("Sukurti naują Duomenų bazę ?"));
-            if (a != core::Answer::Yes) continue;
+            core::AskByCode(0, QStringLiteral("Sukurti naują Duomenų bazę ?"));
+            if (core::messageState().QuestionAnswer != 1) continue;
             baseName = baseName.section(QLatin1Char('.'), 0, 0);
             if (baseName.isEmpty()) {
                 showError(QStringLiteral("Negaliu sukurti"));

@@ -348,6 +348,23 @@ TEST_F(DatabaseUpdateTest, LostValuesAreLoggedInRed) {
               QStringList{"Lentelė valiuta.db, įrašas 0, laukas Centai: reikšmė \"ct\" sutrumpinta."});
 }
 
+TEST_F(DatabaseUpdateTest, TheShippedScriptsRunAgainWithoutFailing) {
+    QString merged;
+    std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
+    for (const char *section : {"DEFAULTRECORDS", "UPDATERECORDS"}) {
+        const auto failures = maintenance::RunStructureScripts(*structure, section, dataFolder());
+        EXPECT_TRUE(failures.isEmpty()) << section;
+    }
+    structure.reset();
+    QFile::remove(merged);
+    db::Table t(dataFolder(), "valiuta.db");
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    db::Table g(dataFolder(), "Gamparam.db");
+    g.open();
+    EXPECT_EQ(g.recordCount(), 1);
+}
+
 TEST_F(DatabaseUpdateTest, NoDefinitionFileOrScript) {
     QFile::remove(QDir(programFolder()).filePath("gamyba32.ddf"));
     DatabaseUpdate update(dataFolder());
