@@ -195,8 +195,8 @@ void PackAllTables(const QString &dataFolder) {
     const QString folder = dataFolder.isEmpty() ? session().dataFolder : dataFolder;
     if (folder.isEmpty())
         return;
-    for (const QString &t : db::Folder::listTables(folder, QStringLiteral("*.db")))
-        db::Folder::pack(folder, t);
+    // One vacuum gives back the space of every table of the catalog.
+    db::Folder::packAll(folder);
 }
 
 int addCachedLookupCloser(std::function<void()> closer) {

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/error_messages.h"
 #include "core/program_settings.h"
+#include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -16,7 +17,6 @@
 namespace maintenance {
 namespace {
 
-const QString kAttention = QStringLiteral("Dėmesio");
 const QString kBoxCaption = QStringLiteral("Dėmesio !");
 constexpr int kMaxPath = 255;
 
@@ -112,11 +112,10 @@ void BackupReminder(const QString &dataFolder, const std::function<void()> &open
         throw core::ConvertError("Neteisingai įvedėte duomenis. Taisykite !!! ");
     if (!backupReminderDue(last, today, interval)) return;
     const qint64 elapsed = last.daysTo(today);
-    const core::Answer a = core::prompter().ask(
-        kAttention, QString::number(elapsed) +
-                        QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai padaryti "
-                                       "dabar."));
-    if (a != core::Answer::Yes) return;
+    core::AskByCode(0, QString::number(elapsed) +
+                           QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai "
+                                          "padaryti dabar."));
+    if (core::messageState().QuestionAnswer != 1) return;
     core::session().ActiveFormName = QStringLiteral("DuomKop");
     if (openBackupWindow) openBackupWindow();
 }
@@ -172,9 +171,8 @@ bool DatabaseChoice::chooseInteractively(QString *pdbPath, QString *dataFolder) 
                 showError(blankDatabaseNameText());
                 continue;
             }
-            const core::Answer a = core::prompter().ask(
-                kAttention, QStringLiteral("Sukurti naują Duomenų bazę ?"));
-            if (a != core::Answer::Yes) continue;
+            core::AskByCode(0, QStringLiteral("Sukurti naują Duomenų bazę ?"));
+            if (core::messageState().QuestionAnswer != 1) continue;
             if (actions_.createDatabase) actions_.createDatabase(path, baseName);
             // A creation that failed has said why; its missing .pdb file is
             // not reported again as a database of another version.

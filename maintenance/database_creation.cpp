@@ -1,6 +1,7 @@
 #include "maintenance/database_creation.h"
 
 #include "core/app_paths.h"
+#include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "maintenance/index_rebuild.h"
@@ -123,9 +124,8 @@ void CreateTableFromDefinition(const QString &folder, const QString &fileName,
         if (v.value == "<ERROR>") continue;
         const FieldDefinition f = ParseFieldDefinition(v.value);
         if (!fieldAccepted(f, taken)) {
-            core::prompter().message(
-                core::MessageKind::Error, kCaption,
-                QStringLiteral("Negaliu sukurti failo \"%1\" lauko \"%2\".").arg(fileName, f.name));
+            core::ShowErrorByCode(
+                0, QStringLiteral("Negaliu sukurti failo \"%1\" lauko \"%2\".").arg(fileName, f.name));
             continue;
         }
         db::FieldDef fd;
@@ -302,9 +302,18 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
 
         p.step(QStringLiteral("Duomenų bazės sukurtos..."));
         p.gauge(100);
-        setBusyTableCheckOff(true);
         RebuildToCreation rebuildProgress(p);
-        RebuildIndexes(dataFolder, structure.get(), &rebuildProgress);
+        {
+            // Only this rebuild skips the busy check: nobody else knows the
+            // new folder yet. The switch is not left on for later rebuilds.
+            const bool before = busyTableCheckOff();
+            setBusyTableCheckOff(true);
+            struct Restore {
+                bool value;
+                ~Restore() { setBusyTableCheckOff(value); }
+            } restore{before};
+            RebuildIndexes(dataFolder, structure.get(), &rebuildProgress);
+        }
         RunStructureScripts(*structure, "DEFAULTRECORDS", dataFolder);
         structure.reset();
         QFile::remove(mergedPath);
@@ -334,11 +343,9 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
         throw;
     }
 
-    core::prompter().message(core::MessageKind::Information, kCaption,
-                             QStringLiteral("Duomenų bazė sukurta !"));
+    core::ShowErrorByCode(23);
     if (!defaultsLoaded)
-        core::prompter().message(core::MessageKind::Error, kCaption,
-                                 QStringLiteral("Negaliu perkelti sisteminių parametrų"));
+        core::ShowErrorByCode(0, QStringLiteral("Negaliu perkelti sisteminių parametrų"));
     return true;
 }
 

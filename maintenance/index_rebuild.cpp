@@ -2,6 +2,9 @@
 
 #include "core/app_paths.h"
 #include "core/database_open.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompts.h"
 #include "core/record_helpers.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
@@ -21,11 +24,7 @@ namespace {
 
 bool g_busyTableCheckOff = false;
 
-const QString kRebuildCaption = QStringLiteral("Dėmesio");
-
-void showRebuildError(const QString &text) {
-    core::prompter().message(core::MessageKind::Error, kRebuildCaption, text);
-}
+void showRebuildError(const QString &text) { core::ShowErrorByCode(0, text); }
 
 QStringList fieldList(const QString &text) {
     QStringList out;
@@ -115,16 +114,17 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
     p.gauge(0, 100);
     core::CloseCachedLookupTables();
 
+    // Every table stays held from the busy check to the end, so that no
+    // workstation opens one while its indexes are rebuilt.
+    db::FolderHold hold;
     if (!g_busyTableCheckOff) {
         p.step(QStringLiteral("Tikriname ar niekas daugiau nedirba..."));
         QString busy;
-        if (FindBusyTable(dataFolder, &busy)) {
+        if (!hold.acquire(dataFolder, &busy)) {
             p.step(QString());
-            core::prompter().message(
-                core::MessageKind::Information, kRebuildCaption,
-                QStringLiteral("Su duomenų baze dirba kitos programos, indeksų atstatymo daryti "
-                               "negalima. Užimta lentelė %1.")
-                    .arg(busy.toUpper()));
+            core::ShowMessageBox(0, QStringLiteral("Su duomenų baze dirba kitos programos, indeksų "
+                                                   "atstatymo daryti negalima. Užimta lentelė %1.")
+                                        .arg(busy.toUpper()));
             p.finished();
             return false;
         }
@@ -142,6 +142,10 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
         // refused while the indexes are still there.
         CheckStructureFile(*structure);
 
+        // Drops and creations are one transaction: a cancel or an error
+        // leaves every index as it was. Each index is a savepoint of its own
+        // (a refused one is reported and the next one tried).
+        db::Transaction tx;
         p.step(QStringLiteral("Pašaliname esančius indeksų failus... "));
         p.gauge(0, 100);
         DeleteIndexFiles(dataFolder);
@@ -172,6 +176,10 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
                 p.gauge(n, count);
             }
         }
+        if (cancelled)
+            tx.rollback();
+        else
+            tx.commit();
     } catch (const DamagedStructureError &e) {
         p.step(QString());
         p.showCancel(false);
@@ -179,8 +187,8 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
         showRebuildError(e.text());
         return false;
     } catch (...) {
-        p.showCancel(false);
-        p.finished();
+        // The window stays until "Nutraukti" closes it.
+        p.failed();
         throw;
     }
 
@@ -189,6 +197,58 @@ bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
     p.showCancel(false);
     p.finished();
     return !cancelled;
+}
+
+void RemoveBlankFirstRecord(const QString &dataFolder, const QString &tableName) {
+    if (!db::Folder::tableExists(dataFolder, tableName)) return;
+    db::Table table(dataFolder, tableName);
+    table.open();
+    table.setIndex(QString());
+    table.first();
+    if (!table.eof() && table.fieldCount() > 0 && table.fieldByPos(0).isNull()) table.remove();
+    table.close();
+}
+
+namespace {
+
+void reportTableFailure(const QString &table, const std::exception &e) {
+    core::ShowErrorByCode(0, table + ": " + core::translatedExceptionText(e));
+}
+
+}  // namespace
+
+bool RunIndexRebuildCommand(const QString &dataFolder, bool childWindowOpen,
+                            RebuildProgress *progress) {
+    if (childWindowOpen) {
+        core::ShowErrorByCode(0, QStringLiteral("Prieš indeksų atkūrimą uždarykite visus langus !"));
+        return false;
+    }
+    if (!RebuildIndexes(dataFolder, nullptr, progress)) return false;
+
+    // One pack of the whole catalog; a table in use is named.
+    {
+        db::FolderHold hold;
+        QString busy;
+        if (!hold.acquire(dataFolder, &busy)) {
+            reportTableFailure(busy, db::DbError(db::ErrorCode::TableBusy, busy));
+        } else {
+            try {
+                core::PackAllTables(dataFolder);
+            } catch (const db::DbError &e) {
+                reportTableFailure(db::Folder::catalogFileName(), e);
+            }
+        }
+    }
+    for (const char *table :
+         {"Kainos.db", "Kainrst.db", "PirkTiek.db", "Prekes.db", "Lentyna.db", "Mokejim.db"}) {
+        try {
+            RemoveBlankFirstRecord(dataFolder, QString::fromLatin1(table));
+        } catch (const db::DbError &e) {
+            reportTableFailure(QString::fromLatin1(table), e);
+        }
+    }
+    core::ShowErrorByCode(0, QStringLiteral("Indeksų atkūrimas baigtas..."));
+    return true;
 }
 
 void CreateDefaultUsers(const QString &dataFolder) {

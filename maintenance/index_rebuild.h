@@ -25,6 +25,9 @@ public:
     virtual bool cancelRequested() { return false; }
     // The rebuild has ended (the waiting window goes away).
     virtual void finished() {}
+    // The rebuild stopped on an error that passes on to the caller: the
+    // waiting window stays until "Nutraukti" closes it.
+    virtual void failed() { finished(); }
 };
 
 // Process-wide switch: when set, rebuilds skip the busy-table check. Database
@@ -45,9 +48,23 @@ void DeleteIndexFiles(const QString &folder);
 // Rebuilds every index of the data folder. With no structure file given, the
 // merged copy is opened here and deleted at the end. False when a table is
 // in use, the user cancelled, or the definition is damaged (reported before
-// any index is dropped).
+// any index is dropped). The tables are held from the busy check to the end;
+// drops and creations are one transaction, so a cancel or an error leaves
+// every index as it was.
 bool RebuildIndexes(const QString &dataFolder, const ini::IniFile *structure,
                     RebuildProgress *progress = nullptr);
+
+// Deletes the first record (primary order) of a table of the data folder when
+// its first field is blank; a table the folder does not have is passed over.
+void RemoveBlankFirstRecord(const QString &dataFolder, const QString &tableName);
+
+// The command "&8. Indeksų atkūrimas": refused while a child window is open;
+// RebuildIndexes; on success one pack of the folder and RemoveBlankFirstRecord
+// of the price, client, goods, group and payment tables, each failure named
+// by its table; then "Indeksų atkūrimas baigtas...". False when refused or
+// the rebuild did not succeed.
+bool RunIndexRebuildCommand(const QString &dataFolder, bool childWindowOpen,
+                            RebuildProgress *progress = nullptr);
 
 // The two default users of a new database, from the defaults settings file
 // (section DEFAULTUSERS) of the program folder; passwords stored hashed.

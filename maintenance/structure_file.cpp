@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace maintenance {
 
@@ -181,6 +183,23 @@ QString findProgramFile(const QString &name) {
 
 namespace {
 
+// The merged copy is this process's own: the program folder is never written,
+// and two programs building at once do not delete each other's copy.
+QString mergedFileFolder() {
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarvel-ddf-XXXXXX"));
+    if (!folder.isValid())
+        throw StructureFileError(missingStructureFileText(kMergedStructureFileName));
+    return folder.path();
+}
+
+}  // namespace
+
+QString MergedStructureFilePath() {
+    return mergedFileFolder() + u'/' + QLatin1String(kMergedStructureFileName);
+}
+
+namespace {
+
 bool programFileExists(const QString &name) {
     return isPlainFileName(name) && QFileInfo(findProgramFile(name)).isFile();
 }
@@ -268,8 +287,7 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
     }
     out << QString() << "[SCRIPTCOUNT]" << "SCRIPTCOUNT=" + QString::number(n + 1);
 
-    // The program folder is only read; the copy is scratch of this user.
-    const QString path = QDir(core::userCacheFolder()).filePath(kMergedStructureFileName);
+    const QString path = MergedStructureFilePath();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw StructureFileError(missingStructureFileText(kMergedStructureFileName));
@@ -304,8 +322,9 @@ bool controlsTransaction(const QString &sql) {
 
 }  // namespace
 
-void RunStructureScripts(const ini::IniFile &structure, const QString &sectionBase,
-                         const QString &dataFolder) {
+QList<ScriptFailure> RunStructureScripts(const ini::IniFile &structure,
+                                        const QString &sectionBase, const QString &dataFolder) {
+    QList<ScriptFailure> failures;
     const bool inTransaction = db::inTransaction();
     for (const QString &section : RecordSections(structure, sectionBase)) {
         const int lines = structure.readInteger(section, "LINECOUNT", 0);
@@ -313,14 +332,20 @@ void RunStructureScripts(const ini::IniFile &structure, const QString &sectionBa
             const QString sql = line.value.trimmed();
             if (sql.isEmpty() || (inTransaction && controlsTransaction(sql))) continue;
             try {
+                // A savepoint of its own inside a transaction: a failing
+                // statement leaves nothing behind and the others go on.
+                std::optional<db::Transaction> savepoint;
+                if (inTransaction) savepoint.emplace();
                 db::Query q(dataFolder);
                 q.exec(sql);
+                if (savepoint) savepoint->commit();
             } catch (const db::DbError &e) {
-                // One failing statement does not stop the others.
-                qWarning("Structure script line %s: %s", qPrintable(sql), e.what());
+                failures.append(ScriptFailure{section, "LINE" + TwoDigitNumber(line.number), sql,
+                                              e.message()});
             }
         }
     }
+    return failures;
 }
 
 bool MatchesTableList(const QStringList &list, const QString &fileName) {

@@ -90,12 +90,16 @@ bool isPlainFileName(const QString &name);
 // plain join when none exists (and for a name that is not plain).
 QString findProgramFile(const QString &name);
 
+// Where this process writes its merged copy.
+QString MergedStructureFilePath();
+
 // Checks the definition and its scripts, writes the merged copy and returns it
 // opened; *mergedFileName gets its path. Throws StructureFileError.
 std::unique_ptr<ini::IniFile> OpenStructureFile(QString *mergedFileName);
 
-// Writes the merged copy of the definition and its scripts into the user's
-// cache folder; *mergedFileName gets its path. A FILESCOUNT that is no number, or
+// Writes the merged copy of the definition and its scripts into a temporary
+// folder of this process (never the program folder); *mergedFileName gets its
+// path. A FILESCOUNT that is no number, or
 // announces more entries than its section has keys, throws
 // DamagedStructureError; entries missing below it are written as "<ERROR>".
 void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFileName);
@@ -104,12 +108,22 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
 // folder; empty when all are there.
 QString FindMissingScript(const ini::IniFile &definition);
 
+// A statement of a script section that the engine refused.
+struct ScriptFailure {
+    QString section;  // "UPDATERECORDS0"
+    QString line;     // "LINE03"
+    QString sql;
+    QString error;    // the engine's text
+};
+
 // Runs the lines of the sections sectionBase + 0 .. SCRIPTCOUNT - 1 as SQL on
-// the folder; a statement that fails is passed over. Inside a transaction,
-// statements that would end it or change attachments (BEGIN, COMMIT, END,
-// ROLLBACK, SAVEPOINT, RELEASE, ATTACH, DETACH) are passed over too.
-void RunStructureScripts(const ini::IniFile &structure, const QString &sectionBase,
-                         const QString &dataFolder);
+// the folder; a statement that fails is passed over (inside a transaction it
+// runs in a savepoint of its own, so it leaves nothing behind) and returned.
+// Inside a transaction, statements that would end it or change attachments
+// (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE, ATTACH, DETACH) are
+// passed over too.
+QList<ScriptFailure> RunStructureScripts(const ini::IniFile &structure,
+                                        const QString &sectionBase, const QString &dataFolder);
 
 // True when the name equals an entry, or an entry with '?' whose part before
 // the first '?' starts the name.

@@ -175,6 +175,13 @@ void TDbaz::finished() {
     hide();
 }
 
+void TDbaz::failed() {
+    // Stays on screen after an error; "Nutraukti" closes it.
+    stopped_ = true;
+    cancel_->show();
+    if (!isVisible()) show();
+}
+
 void TDbaz::processEvents() { QApplication::processEvents(); }
 
 void TDbaz::ButtonNutrauktiClick() {

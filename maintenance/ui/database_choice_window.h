@@ -57,6 +57,7 @@ public:
     void processEvents() override;
     bool cancelRequested() override { return cancelRequested_; }
     void finished() override;
+    void failed() override;
 
     // DatabaseChoiceUi
     bool openPdbFileDialog(const QString &initialFolder, QString *path) override;

@@ -8,6 +8,7 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/ui/backup_window.h"
 #include "maintenance/ui/database_choice_window.h"
+#include "maintenance/ui/database_commands.h"
 #include "maintenance/ui/templates_window.h"
 
 namespace maintenance {
@@ -31,10 +32,7 @@ void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
 }
 
 void MaintenanceModule::registerCommands(core::CommandRegistry &commands) {
-    commands.add(QStringLiteral("indexRebuild"), std::function<void()>([] {
-        TDbaz window(core::TPforma::instance());
-        RebuildIndexes(core::session().dataFolder, nullptr, &window);
-    }));
+    registerDatabaseCommands(commands);
 }
 
 }  // namespace maintenance

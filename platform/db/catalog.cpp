@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace db {
 
@@ -152,13 +154,26 @@ using namespace detail;
 
 namespace {
 
-// Holds the table's lock byte exclusively for a structural change.
+// Tables held by a FolderHold of this process, by folder key.
+std::map<QString, QSet<QString>> &heldTables() {
+    static std::map<QString, QSet<QString>> held;
+    return held;
+}
+
+bool heldHere(const QString &folderKeyText, const QString &key) {
+    const auto it = heldTables().find(folderKeyText);
+    return it != heldTables().end() && it->second.contains(key);
+}
+
+// Holds the table's lock byte exclusively for a structural change (a table
+// this process holds through a FolderHold is held already).
 class ExclusiveUse {
 public:
     ExclusiveUse(const QString &folder, const QString &key) {
-        if (tableHeldHere(folderKey(folder), key))
+        const QString fk = folderKey(folder);
+        if (heldHere(fk, key))
             return;
-        lf_.open(folderKey(folder));
+        lf_.open(fk);
         if (!lf_.lock(LockFile::tableOffset(key), true))
             fail(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(key));
     }
@@ -766,6 +781,155 @@ void Folder::restructure(const QString &folder, const QString &table, const Tabl
     makeIndexes(fu, key, newDef);
     tx.commit();
 }
+
+void Folder::appendRecordsByName(const QString &fromFolder, const QString &fromTable,
+                                 const QString &toFolder, const QString &toTable,
+                                 const std::function<void(const ValueLoss &)> &onLoss) {
+    const QString srcKey = tableKey(fromTable), dstKey = tableKey(toTable);
+    FolderUse src(fromFolder, false);
+    TableInfo from = needTable(src, fromTable, srcKey);
+    FolderUse dst(toFolder, false);
+    TableInfo to = needTable(dst, toTable, dstKey);
+    ExclusiveUse ex(toFolder, dstKey);
+    QList<int> pos;  // source position per destination field
+    for (const FieldDef &f : to.def.fields)
+        pos << from.def.fieldIndex(f.name);
+    QList<int> keyPos;
+    if (const IndexDef *primary = from.def.primary())
+        for (const QString &f : primary->fields)
+            keyPos << from.def.fieldIndex(f);
+
+    Transaction tx;
+    QByteArray ins = "INSERT INTO " + dst.qualify(dstKey) + "(_rid";
+    for (const FieldDef &f : to.def.fields)
+        ins += ", " + quoteIdent(f.name);
+    ins += ") VALUES(NULL";
+    for (int i = 0; i < to.def.fields.size(); ++i)
+        ins += ",?" + QByteArray::number(i + 1);
+    ins += ')';
+    Stmt rd("SELECT " + columnList(from.def) + " FROM " + src.qualify(srcKey) + " ORDER BY _rid");
+    Stmt wr(ins);
+    qint64 row = 0;
+    while (rd.step()) {
+        ++row;
+        auto report = [&](int field, const QString &oldText, bool cut) {
+            if (!onLoss)
+                return;
+            ValueLoss loss;
+            QStringList key;
+            for (int k : keyPos)
+                if (k >= 0)
+                    key << storageToString(from.def.fields[k].type, rd.value(k + 1));
+            loss.key = key.isEmpty() ? QStringLiteral("#%1").arg(row) : key.join(QStringLiteral("; "));
+            loss.field = to.def.fields[field].name;
+            loss.oldValue = oldText;
+            loss.cut = cut;
+            onLoss(loss);
+        };
+        for (int i = 0; i < to.def.fields.size(); ++i) {
+            QVariant v;
+            if (pos[i] >= 0) {
+                const FieldDef &of = from.def.fields[pos[i]];
+                const FieldDef &nf = to.def.fields[i];
+                const QVariant old = rd.value(pos[i] + 1);
+                if (of.type == nf.type && !(nf.type == FieldType::Alpha && nf.size < of.size)) {
+                    v = old;
+                } else if (isBlobType(of.type) && isBlobType(nf.type)) {
+                    v = toStorage(nf, old, false);
+                } else if (!old.isNull()) {
+                    const QString text = storageToString(of.type, old);
+                    v = toStorage(nf, text, false);
+                    if (v.isNull() && !text.trimmed().isEmpty())
+                        report(i, text, false);
+                    else if (nf.type == FieldType::Alpha && nf.size > 0 && text.size() > nf.size)
+                        report(i, text, true);
+                }
+            }
+            wr.bind(i + 1, v);
+        }
+        wr.run();
+        wr.reset();
+    }
+    {
+        Stmt st("UPDATE " + meta(dst, "_tv_tables") +
+                " SET autoinc_next=max(autoinc_next, ?2) WHERE name_lc=?1");
+        st.bindText(1, dstKey);
+        st.bindInt(2, autoIncOf(src, srcKey));
+        st.run();
+    }
+    tx.commit();
+}
+
+void Folder::packAll(const QString &folder) {
+    FolderUse fu(folder, false);
+    if (!fu.hasCatalog())
+        return;
+    std::vector<std::unique_ptr<ExclusiveUse>> uses;
+    for (const QString &t : listTables(folder, QStringLiteral("*")))
+        uses.push_back(std::make_unique<ExclusiveUse>(folder, tableKey(t)));
+    if (inTransaction())
+        return;  // space is given back at the next pack outside a transaction
+    Session::get().exec("VACUUM \"" + fu.alias().toUtf8() + '"');
+}
+
+struct FolderHold::Impl {
+    LockFile lf;
+    QString folderKey;
+    QStringList tables;
+    bool held = false;
+    bool owner = false;  // false: the folder was held already
+};
+
+FolderHold::FolderHold() : d(std::make_unique<Impl>()) {}
+
+FolderHold::FolderHold(const QString &folder) : FolderHold() {
+    QString busy;
+    if (!acquire(folder, &busy))
+        throw BusyTableError(busy);
+}
+
+FolderHold::~FolderHold() { release(); }
+
+bool FolderHold::acquire(const QString &folder, QString *busyTable) {
+    release();
+    const QString fk = folderKey(folder);
+    d->tables = Folder::listTables(folder, QStringLiteral("*"));
+    if (heldTables().count(fk)) {
+        d->held = true;
+        return true;
+    }
+    QSet<QString> keys;
+    d->lf.open(fk);
+    for (const QString &t : d->tables) {
+        const QString key = tableKey(t);
+        if (!d->lf.lock(LockFile::tableOffset(key), true)) {
+            d->lf.close();
+            if (busyTable)
+                *busyTable = t;
+            d->tables.clear();
+            return false;
+        }
+        keys.insert(key);
+    }
+    heldTables()[fk] = keys;
+    d->folderKey = fk;
+    d->held = d->owner = true;
+    if (busyTable)
+        busyTable->clear();
+    return true;
+}
+
+void FolderHold::release() {
+    if (d->owner)
+        heldTables().erase(d->folderKey);
+    d->lf.close();
+    d->held = d->owner = false;
+    d->tables.clear();
+}
+
+bool FolderHold::isHeld() const { return d->held; }
+
+QStringList FolderHold::tables() const { return d->tables; }
 
 void Folder::pack(const QString &folder, const QString &table) {
     const QString key = tableKey(table);

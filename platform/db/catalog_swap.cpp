@@ -1,5 +1,5 @@
-// Holding a folder's tables, checking a catalog file from elsewhere and
-// putting it in place of a folder's catalog in one step (restores).
+// Checking a catalog file from elsewhere and putting it in place of a
+// folder's catalog in one step (restores).
 #include "platform/db/db_internal.h"
 
 #include <QFile>
@@ -10,19 +10,7 @@
 
 namespace db {
 
-struct FolderHold::Impl {
-    QString folder;  // folder key
-    detail::LockFile lock;
-    QStringList tables;
-    QStringList keys;
-};
-
 namespace {
-
-std::vector<FolderHold::Impl *> &holds() {
-    static std::vector<FolderHold::Impl *> h;
-    return h;
-}
 
 // Closes a connection of our own when the scope ends.
 struct OwnConnection {
@@ -54,36 +42,6 @@ QString firstText(sqlite3 *db, const char *sql, bool *ok) {
 
 }  // namespace
 
-namespace detail {
-
-bool tableHeldHere(const QString &folderKey, const QString &tableKey) {
-    for (const FolderHold::Impl *h : holds())
-        if (h->folder == folderKey && h->keys.contains(tableKey))
-            return true;
-    return false;
-}
-
-}  // namespace detail
-
-FolderHold::FolderHold(const QString &folder) : d(std::make_unique<Impl>()) {
-    d->folder = detail::folderKey(folder);
-    d->tables = Folder::listTables(folder, QStringLiteral("*"));
-    d->lock.open(d->folder);
-    for (const QString &t : d->tables) {
-        const QString key = detail::tableKey(t);
-        if (!d->lock.lock(detail::LockFile::tableOffset(key), true))
-            throw BusyTableError(t);  // the locks taken so far go with the lock file
-        d->keys << key;
-    }
-    holds().push_back(d.get());
-}
-
-FolderHold::~FolderHold() {
-    auto &h = holds();
-    h.erase(std::remove(h.begin(), h.end(), d.get()), h.end());
-}
-
-QStringList FolderHold::tables() const { return d->tables; }
 
 BusyTableError::BusyTableError(const QString &table)
     : DbError(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(table)), table_(table) {}

@@ -30,6 +30,14 @@ namespace db {
 
 // ---------------------------------------------------------------- folders
 
+// A value appendRecordsByName could not carry over whole.
+struct ValueLoss {
+    QString key;       // the source record's primary key values joined by "; ", else "#<row>"
+    QString field;
+    QString oldValue;  // its text form
+    bool cut = false;  // a text cut shorter; otherwise it did not convert and stays blank
+};
+
 // A folder holding tables. Paths are kept as given (absolute recommended).
 // Table names are file names ("pard1.db", "PIRKTIEK.DB") matched without
 // regard to case; the extension ".db" is optional when naming a table.
@@ -73,7 +81,19 @@ public:
     // Rebuilds the table to a new definition, copying fields by name through
     // their text conversion; a value that does not convert is left blank.
     static void restructure(const QString &folder, const QString &table, const TableDef &newDef);
+    // Appends every row of a table to a table of another folder (or the same),
+    // field by field by equal names in row order: values pass as they are
+    // where the types agree, else through their text form. A value that does
+    // not convert stays blank, a text longer than its new field is cut; each
+    // is reported to onLoss. One transaction.
+    static void appendRecordsByName(const QString &fromFolder, const QString &fromTable,
+                                    const QString &toFolder, const QString &toTable,
+                                    const std::function<void(const ValueLoss &)> &onLoss = {});
     static void pack(const QString &folder, const QString &table);
+    // Gives back the free space of the whole catalog once (packing every
+    // table); TableBusy while another open of any table exists. Nothing
+    // happens inside a transaction.
+    static void packAll(const QString &folder);
     // A consistent copy of the folder's whole catalog, as last committed, written
     // to a new file (backups and database copies read this, never the live
     // file). Not inside a transaction; the target must not exist.
@@ -108,20 +128,29 @@ private:
     QString table_;
 };
 
-// Every table of a folder held for the life of the object: no other open (of
-// another process or another cursor of this one) gets it, while the folder
-// and table operations of this process pass. BusyTableError names the first
-// table in use.
+// Holds every table of a folder exclusively from acquire() until the hold
+// ends, so that no other open (another process's, or a cursor of this one)
+// gets at a table between a busy check and the work that follows it. The
+// folder operations of this process (drop, copy over, move, restructure,
+// index changes, pack) go on meanwhile. Tables made during the hold are not
+// held. A second hold of a folder this process already holds acquires
+// nothing of its own.
 class FolderHold {
 public:
+    FolderHold();
+    // Acquires at once; BusyTableError names the first table in use.
     explicit FolderHold(const QString &folder);
     ~FolderHold();
     FolderHold(const FolderHold &) = delete;
     FolderHold &operator=(const FolderHold &) = delete;
+    // False, holding nothing, when a table is in use; *busyTable then names it.
+    bool acquire(const QString &folder, QString *busyTable = nullptr);
+    void release();
+    bool isHeld() const;
     QStringList tables() const;  // the tables held
-    struct Impl;
 
 private:
+    struct Impl;
     std::unique_ptr<Impl> d;
 };
 

@@ -338,8 +338,5 @@ private:
     int fd_ = -1;
 };
 
-// True while a FolderHold of this process holds the table: the structural
-// changes of this process then need no lock of their own.
-bool tableHeldHere(const QString &folderKey, const QString &tableKey);
 
 }  // namespace db::detail

@@ -205,9 +205,14 @@ TEST(DatabaseCreation, ShowsItsStepsAndWarnsWithoutDefaultRecords) {
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scoped(&prompter);
     RecordingProgress progress;
+    maintenance::setBusyTableCheckOff(false);
     ASSERT_TRUE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone", &progress));
     EXPECT_EQ(prompter.texts(),
               (QStringList{"Duomenų bazė sukurta !", "Negaliu perkelti sisteminių parametrų"}));
+    // Both through the catalogue: code 23, then code 0.
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].window, core::PromptWindow::CodedMessage);
+    EXPECT_EQ(prompter.asked[1].window, core::PromptWindow::CodedMessage);
     ASSERT_GE(progress.steps.size(), 3);
     EXPECT_EQ(progress.steps.first(), "Paruošiame struktūros failus ...");
     EXPECT_EQ(progress.steps.at(1), "Kuriame IMONE.DB...");
@@ -215,8 +220,8 @@ TEST(DatabaseCreation, ShowsItsStepsAndWarnsWithoutDefaultRecords) {
     EXPECT_TRUE(progress.steps.contains("Duomenų bazės sukurtos..."));
     EXPECT_TRUE(progress.steps.contains("Kuriame indeksus failui param.db..."));
     EXPECT_FALSE(progress.steps.contains("Tikriname ar niekas daugiau nedirba..."));
-    EXPECT_TRUE(maintenance::busyTableCheckOff());
-    maintenance::setBusyTableCheckOff(false);
+    // Only the creation's own rebuild skipped the check.
+    EXPECT_FALSE(maintenance::busyTableCheckOff());
     // One gauge step per table created, rising to 100.
     const qsizetype tables = progress.steps.indexOf("Duomenų bazės sukurtos...") - 1;
     ASSERT_GE(progress.gauges.size(), tables);
@@ -282,6 +287,7 @@ TEST(DatabaseCreation, FailureLeavesNothing) {
         EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
         EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
         EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+        EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
     }
 }
 
@@ -380,6 +386,7 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
         EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
         EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+        EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
     }
 }
 
@@ -645,6 +652,7 @@ TEST_F(CompanyFixture, RebuildIndexesRestoresEveryIndexAndFamilies) {
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "param.db").indexes.size(), 1);
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "fin_rod1.db").indexes.size(), 2);
     EXPECT_FALSE(QFile::exists(core::programFile("Update32.ddf_")));
+    EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
 }
 
 // A definition cut short is refused before any index is dropped.
@@ -668,6 +676,7 @@ TEST_F(CompanyFixture, DamagedDefinitionStopsTheRebuildBeforeAnyIndexGoes) {
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.size(), 2);
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "param.db").indexes.size(), 1);
     EXPECT_FALSE(QFile::exists(core::programFile("Update32.ddf_")));
+    EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
 }
 
 TEST_F(CompanyFixture, BusyTableStopsTheRebuildBeforeAnyIndexGoes) {

@@ -6,6 +6,7 @@
 #include "temp_program_folder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,10 @@ TEST(StructureFile, MergesScriptsAndRenumbersFiles) {
     QString merged;
     std::unique_ptr<ini::IniFile> file = maintenance::OpenStructureFile(&merged);
     ASSERT_TRUE(file);
-    EXPECT_EQ(merged, program.file("Update32.ddf_"));
+    // The merged copy is the process's own, never in the program folder.
+    EXPECT_EQ(merged, maintenance::MergedStructureFilePath());
+    EXPECT_FALSE(merged.startsWith(program.path()));
+    EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
 
     QString expected =
         "[DDF_VERSION]\n"
@@ -101,13 +105,16 @@ TEST(StructureFile, MergesScriptsAndRenumbersFiles) {
         "\n"
         "[SCRIPTCOUNT]\n"
         "SCRIPTCOUNT=3\n";
-    EXPECT_EQ(QString::fromUtf8(program.read("Update32.ddf_")), expected);
+    QFile mergedFile(merged);
+    ASSERT_TRUE(mergedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(mergedFile.readAll()), expected);
 
     // Read back as INI.
     EXPECT_EQ(file->readString("DDF_VERSION", "DDFVERSION"), "1.07");
     EXPECT_EQ(file->readInteger("FILES", "FILESCOUNT", 0), 11);
     EXPECT_EQ(file->readString("FILES", "FILE10"), "b6.db");
     EXPECT_EQ(file->readInteger("SCRIPTCOUNT", "SCRIPTCOUNT", 0), 3);
+    QFile::remove(merged);  // its owner deletes it
 }
 
 TEST(StructureFile, MissingFilesAreReportedByName) {
@@ -130,6 +137,7 @@ TEST(StructureFile, MissingFilesAreReportedByName) {
         EXPECT_EQ(e.text(), "Nerandu duomenų struktūros failo \"a.ddf\".");
     }
     EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+    EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
 
     // A script name leading out of the program folder counts as missing.
     program.write("update32.ddf", "[SCRIPTS]\nSCRIPT01=../b.ddf\n");

@@ -1,0 +1,380 @@
+#include "core/prompter.h"
+#include "maintenance/database_update.h"
+#include "maintenance/structure_file.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "support/company_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using maintenance::DatabaseUpdate;
+using maintenance::LogColour;
+using Result = maintenance::DatabaseUpdate::Result;
+using testsupport::CompanyFixture;
+
+// ---------------------------------------------------------------- TableNeedsRestructure
+
+db::FieldDef field(const QString &name, db::FieldType type, int size = 0, bool required = false) {
+    db::FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.size = size;
+    f.required = required;
+    return f;
+}
+
+// A table K (integer, required), V (text 10), S ($) with primary K and index Vi on V.
+db::TableDef sampleTable() {
+    db::TableDef t;
+    t.fields = {field("K", db::FieldType::Integer, 0, true), field("V", db::FieldType::Alpha, 10),
+                field("S", db::FieldType::Money)};
+    db::IndexDef primary;
+    primary.name = "K";
+    primary.fields = {"K"};
+    primary.primary = primary.unique = true;
+    db::IndexDef vi;
+    vi.name = "Vi";
+    vi.fields = {"V"};
+    vi.caseInsensitive = true;
+    t.indexes = {primary, vi};
+    return t;
+}
+
+const char kSame[] =
+    "FIELDSCOUNT=3\nFIELD01=K,I,0,1\nFIELD02=V,A,10,0\nFIELD03=S,$,0,0\n"
+    "INDEXCOUNT=2\nPRIMARY=K\nSECONDARY01=Vi,V\n";
+
+TEST(TableNeedsRestructure, FirstDifferenceDecides) {
+    struct Case {
+        const char *name;
+        QByteArray section;
+        bool restructure;
+        QStringList notices;
+    };
+    const QByteArray same(kSame);
+    auto with = [&](const char *from, const char *to) {
+        QByteArray s = same;
+        s.replace(from, to);
+        return s;
+    };
+    const Case cases[] = {
+        {"same", same, false, {}},
+        {"money is no float", with("S,$", "S,N"), true, {}},
+        {"money is no BCD", with("S,$", "S,#"), true, {}},
+        {"unknown type letter", with("S,$", "S,Q"), true, {}},
+        {"text size", with("V,A,10", "V,A,12"), true, {}},
+        {"size of a number does not count", with("S,$,0", "S,$,8"), false, {}},
+        {"required flag", with("K,I,0,1", "K,I,0,0"), true, {}},
+        {"field renamed", with("V,A,10", "W,A,10"), true, {}},
+        {"field count", with("FIELDSCOUNT=3", "FIELDSCOUNT=4"), true, {}},
+        {"missing field key", with("FIELD02=V,A,10,0\n", ""), false, {"Nėra lauko FIELD02"}},
+        {"index count", with("INDEXCOUNT=2", "INDEXCOUNT=3"), true, {}},
+        {"primary fields", with("PRIMARY=K", "PRIMARY=K;V"), true, {}},
+        {"primary spelt otherwise", with("PRIMARY=K", "PRIMARY= k "), false, {}},
+        {"missing primary", with("PRIMARY=K\n", ""), false, {"Nėra pagrindinio indekso."}},
+        {"index name letter case", with("SECONDARY01=Vi", "SECONDARY01=VI"), true, {}},
+        {"index fields", with("SECONDARY01=Vi,V", "SECONDARY01=Vi,S"), true, {}},
+        {"missing secondary", with("SECONDARY01=Vi,V\n", ""), false, {"Nėra indekso SECONDARY01"}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.ini").arg(&c - cases));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[t.db]\n" + c.section);
+        f.close();
+        const ini::IniFile structure(path);
+        QStringList notices;
+        EXPECT_EQ(maintenance::TableNeedsRestructure(sampleTable(), "t.db", structure,
+                                                     [&](const QString &n) { notices << n; }),
+                  c.restructure);
+        // A notice is logged only when the comparison gets that far.
+        if (!c.notices.isEmpty()) EXPECT_EQ(notices, c.notices);
+    }
+}
+
+TEST(UpdateDurationText, MinutesAndSecondsWithTwoDigits) {
+    EXPECT_EQ(maintenance::UpdateDurationText(0), "Atnaujinimo trukmė 00:00");
+    EXPECT_EQ(maintenance::UpdateDurationText(65), "Atnaujinimo trukmė 01:05");
+    EXPECT_EQ(maintenance::UpdateDurationText(600), "Atnaujinimo trukmė 10:00");
+}
+
+// ---------------------------------------------------------------- the update
+
+class CancelAfter : public maintenance::UpdateView {
+public:
+    explicit CancelAfter(int entries) : entries_(entries) {}
+    DatabaseUpdate *update = nullptr;
+    void processEvents() override {
+        if (++seen_ == entries_) update->requestCancel();
+    }
+
+private:
+    int entries_;
+    int seen_ = 0;
+};
+
+class DatabaseUpdateTest : public CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter_);
+    }
+    void TearDown() override {
+        scoped_.reset();
+        CompanyFixture::TearDown();
+    }
+
+    // One piece of a shipped structure file replaced (found exactly once).
+    void edit(const char *file, const QByteArray &from, const QByteArray &to) {
+        QFile f(QDir(programFolder()).filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        ASSERT_EQ(text.count(from), 1) << from.toStdString();
+        text.replace(from, to);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    // A newer structure: valiuta.db without Centai, a new table naujas.db.
+    void newerStructure() {
+        edit("update32.ddf", "DDFVERSION=4.48.001", "DDFVERSION=4.48.002");
+        edit("update32.ddf",
+             "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
+             "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
+             "FIELDSCOUNT=4\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
+             "FIELD04=Kursas,N,0,0\n");
+        edit("gamyba32.ddf", "FILESCOUNT=1\nFILE01=Gamparam.db\n",
+             "FILESCOUNT=2\nFILE01=Gamparam.db\nFILE02=naujas.db\n"
+             "[naujas.db]\nFIELDSCOUNT=2\nFIELD01=Nr,I,0,1\nFIELD02=Pav,A,30,0\n"
+             "INDEXCOUNT=2\nPRIMARY=Nr\nSECONDARY01=Pav,Pav\n");
+    }
+    // A table of no FILES entry and a member of the fin_rod?.db family.
+    void extraTables() {
+        db::TableDef def;
+        db::FieldDef f;
+        f.name = "X";
+        f.type = db::FieldType::Integer;
+        def.fields = {f};
+        db::Folder::createTable(dataFolder(), "senas.db", def);
+        db::Table t(dataFolder(), "senas.db");
+        t.open();
+        t.appendRecord({42});
+        t.close();
+        db::Folder::createTable(dataFolder(), "fin_rod1.db", def);
+    }
+    QString oldFolder() const { return dataFolder() + ".old"; }
+    QString newFolder() const { return dataFolder() + ".new"; }
+    QString version() const {
+        db::Table t(dataFolder(), "imone.db");
+        t.open();
+        return t.field("Versija").asString();
+    }
+    QStringList texts(const DatabaseUpdate &u, LogColour colour) const {
+        QStringList out;
+        for (const maintenance::LogLine &l : u.log())
+            if (l.colour == colour) out << l.text;
+        return out;
+    }
+    // The data folder as the fixture made it (plus extraTables()).
+    void expectUntouched() {
+        EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
+        EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
+        EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
+        EXPECT_EQ(version(), "4.48.001");
+        EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
+    }
+
+    core::ScriptedPrompter prompter_;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+};
+
+TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
+    newerStructure();
+    extraTables();
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    EXPECT_TRUE(texts(update, LogColour::Red).isEmpty());
+    const QStringList black = texts(update, LogColour::Black);
+    EXPECT_TRUE(black.contains("Kopijuojami duomenys iš katalogo IMONE į katalogą IMONE.NEW..."));
+    EXPECT_TRUE(black.contains("Senieji duomenys perkeliami iš katalogo IMONE į katalogą IMONE.OLD ..."));
+    EXPECT_TRUE(black.contains("Ištrinamas katalogas IMONE.NEW"));
+    EXPECT_EQ(black.last(), "Atnaujinimas sėkmingai baigtas");
+    // The changed table is named in bold.
+    bool bold = false;
+    for (const maintenance::LogLine &l : update.log()) bold |= l.bold && l.text == "valiuta.db";
+    EXPECT_TRUE(bold);
+
+    // A table that lost a field keeps the others and its rows.
+    const db::TableDef valiuta = db::Folder::tableDef(dataFolder(), "valiuta.db");
+    EXPECT_LT(valiuta.fieldIndex("Centai"), 0);
+    EXPECT_EQ(valiuta.indexes.size(), 2);
+    {
+        db::Table t(dataFolder(), "valiuta.db");
+        t.open();
+        ASSERT_TRUE(t.findKey({0}));
+        EXPECT_EQ(t.field("Zenklas").asString(), "EUR");
+        EXPECT_DOUBLE_EQ(t.field("Kursas").asFloat(), 1.0);
+    }
+    // A new entry is created empty with its indexes.
+    ASSERT_TRUE(db::Folder::tableExists(dataFolder(), "naujas.db"));
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "naujas.db").indexes.size(), 2);
+    {
+        db::Table t(dataFolder(), "naujas.db");
+        t.open();
+        EXPECT_TRUE(t.isEmpty());
+    }
+    // A table of no entry went to NAME.OLD; the family member stays.
+    EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
+    EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
+    EXPECT_EQ(version(), "4.48.002");
+    EXPECT_FALSE(QFileInfo::exists(newFolder()));
+    // NAME.OLD holds every table as it was.
+    EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
+    EXPECT_GE(db::Folder::tableDef(oldFolder(), "valiuta.db").fieldIndex("Centai"), 0);
+    EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
+    db::Folder::release(oldFolder());
+
+    // Equal versions now, with NAME.OLD present: four red lines, nothing done.
+    DatabaseUpdate again(dataFolder());
+    EXPECT_EQ(again.run(), Result::Refused);
+    const QStringList red = texts(again, LogColour::Red);
+    ASSERT_EQ(red.size(), 4);
+    EXPECT_EQ(red[0], "Duomenų bazės atnaujinti nebereikia.");
+    EXPECT_EQ(red[2], "ir pašalinkite katalogą " + QDir::toNativeSeparators(oldFolder()));
+    EXPECT_TRUE(QFileInfo::exists(oldFolder()));
+}
+
+TEST_F(DatabaseUpdateTest, WithoutTheCompanyTableAnOldFolderIsDeletedFirst) {
+    db::Folder::dropTable(dataFolder(), "imone.db");
+    ASSERT_TRUE(QDir().mkdir(oldFolder()));
+    QFile leftover(QDir(oldFolder()).filePath("x.txt"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    DatabaseUpdate update(dataFolder());
+    EXPECT_EQ(update.run(), Result::Done);
+    const QStringList black = texts(update, LogColour::Black);
+    EXPECT_TRUE(black.contains("Trinami duomenys kataloge IMONE.OLD ..."));
+    EXPECT_TRUE(black.contains("Trinamas katalogas IMONE.OLD ..."));
+    EXPECT_FALSE(QFile::exists(QDir(oldFolder()).filePath("x.txt")));
+    EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "imone.db"));  // made anew
+}
+
+TEST_F(DatabaseUpdateTest, ACancelAfterTheThirdEntryLeavesTheDataFolderUntouched) {
+    newerStructure();
+    extraTables();
+    CancelAfter view(3);
+    DatabaseUpdate update(dataFolder(), &view);
+    view.update = &update;
+    EXPECT_EQ(update.run(), Result::Cancelled);
+    EXPECT_EQ(texts(update, LogColour::Red),
+              (QStringList{"Atnaujinimas nutrauktas vartotojo noru",
+                           "Išėję iš programos, ištrinkite katalogą IMONE.NEW"}));
+    expectUntouched();
+    // The old folder is there and empty; the next update deletes it again.
+    EXPECT_TRUE(QDir(oldFolder()).isEmpty());
+    EXPECT_FALSE(update.isRunning());
+    DatabaseUpdate next(dataFolder());
+    EXPECT_EQ(next.run(), Result::Done);
+    EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
+}
+
+TEST_F(DatabaseUpdateTest, AnEngineErrorDuringTheSwapLeavesTheDataFolderUntouched) {
+    newerStructure();
+    extraTables();
+    for (const char *failing : {"valiuta.db", "senas.db", "imone.db"}) {
+        SCOPED_TRACE(failing);
+        DatabaseUpdate update(dataFolder());
+        update.swapStep = [&](const QString &table) {
+            if (table == QLatin1String(failing))
+                throw db::DbError(db::ErrorCode::IoError, "injected");
+        };
+        EXPECT_EQ(update.run(), Result::Failed);
+        const QStringList red = texts(update, LogColour::Red);
+        ASSERT_EQ(red.size(), 1);
+        EXPECT_TRUE(red[0].startsWith("Atnaujinimas nutrauktas. Kataloge IMONE duomenys nepakeisti"));
+        expectUntouched();
+        db::Folder::release(oldFolder());
+    }
+}
+
+TEST_F(DatabaseUpdateTest, FailingUpdateStatementsAreLoggedAndTheRestRun) {
+    newerStructure();
+    edit("update32.ddf", "[UPDATERECORDS]\nLINECOUNT=0\n",
+         "[UPDATERECORDS]\nLINECOUNT=2\nLINE01=UPDATE nera_tokios SET x = 1\n"
+         "LINE02=UPDATE valiuta SET Pavadinimas = 'EURAS' WHERE Kodas = 0\n");
+    DatabaseUpdate update(dataFolder());
+    EXPECT_EQ(update.run(), Result::DoneWithErrors);
+    const QStringList red = texts(update, LogColour::Red);
+    ASSERT_EQ(red.size(), 2);
+    EXPECT_TRUE(red[0].startsWith("UPDATERECORDS1, LINE01: ")) << red[0].toStdString();
+    EXPECT_EQ(red[1], "Atnaujinimas baigtas su klaidomis");
+    EXPECT_EQ(update.log().last().text, "Atnaujinimas baigtas su klaidomis");
+    db::Table t(dataFolder(), "valiuta.db");
+    t.open();
+    ASSERT_TRUE(t.findKey({0}));
+    EXPECT_EQ(t.field("Pavadinimas").asString(), "EURAS");
+}
+
+TEST_F(DatabaseUpdateTest, RefusesWhileAnotherHoldsATable) {
+    newerStructure();
+    db::Table other(dataFolder(), "valiuta.db");
+    other.open();
+    DatabaseUpdate update(dataFolder());
+    EXPECT_EQ(update.run(), Result::Refused);
+    EXPECT_EQ(texts(update, LogColour::Red),
+              QStringList{"Su duomenų baze dirba kitos programos, duomenų atnaujinimo daryti "
+                          "negalima. Užimta lentelė VALIUTA.DB."});
+    EXPECT_FALSE(QFileInfo::exists(newFolder()));
+    EXPECT_FALSE(QFileInfo::exists(oldFolder()));
+}
+
+TEST_F(DatabaseUpdateTest, LostValuesAreLoggedInRed) {
+    newerStructure();
+    // Centai stays, cut to one character.
+    edit("update32.ddf", "FIELD04=Kursas,N,0,0\n", "FIELD04=Kursas,N,0,0\nFIELD05=Centai,A,1,0\n");
+    edit("update32.ddf", "[valiuta.db]\nFIELDSCOUNT=4", "[valiuta.db]\nFIELDSCOUNT=5");
+    DatabaseUpdate update(dataFolder());
+    EXPECT_EQ(update.run(), Result::Done);
+    EXPECT_EQ(texts(update, LogColour::Red),
+              QStringList{"Lentelė valiuta.db, įrašas 0, laukas Centai: reikšmė \"ct\" sutrumpinta."});
+}
+
+TEST_F(DatabaseUpdateTest, TheShippedScriptsRunAgainWithoutFailing) {
+    QString merged;
+    std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
+    for (const char *section : {"DEFAULTRECORDS", "UPDATERECORDS"}) {
+        const auto failures = maintenance::RunStructureScripts(*structure, section, dataFolder());
+        EXPECT_TRUE(failures.isEmpty()) << section;
+    }
+    structure.reset();
+    QFile::remove(merged);
+    db::Table t(dataFolder(), "valiuta.db");
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    db::Table g(dataFolder(), "Gamparam.db");
+    g.open();
+    EXPECT_EQ(g.recordCount(), 1);
+}
+
+TEST_F(DatabaseUpdateTest, NoDefinitionFileOrScript) {
+    QFile::remove(QDir(programFolder()).filePath("gamyba32.ddf"));
+    DatabaseUpdate update(dataFolder());
+    EXPECT_EQ(update.run(), Result::Refused);
+    EXPECT_EQ(texts(update, LogColour::Black),
+              QStringList{"Atnaujinimas nutrauktas. Nėra duomenų struktūros failo gamyba32.ddf"});
+    QFile::remove(QDir(programFolder()).filePath("update32.ddf"));
+    EXPECT_EQ(update.run(), Result::Refused);
+    EXPECT_EQ(texts(update, LogColour::Red),
+              QStringList{"Atnaujinimas neįmanomas. Nerastas atnaujinimo failas \"update32.ddf\""});
+}
+
+}  // namespace
