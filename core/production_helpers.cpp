@@ -123,19 +123,30 @@ GoodsLookup lookupStockGoods(db::Table &goods, db::Table &groups, int code,
     return r;
 }
 
-void LookupStockGoods(db::Table &goods, db::Table &groups, int code, QString &name, QString &unit,
-                      QString &purchaseAccount, bool &found, int &groupNumber,
-                      const GoodsTextCapacities &capacities) {
-    const GoodsLookup r = lookupStockGoods(goods, groups, code, capacities);
+namespace {
+
+// The outputs both look-ups share; on "not found" only the name changes.
+bool takeStockGoods(const GoodsLookup &r, QString &name, QString &unit, QString &purchaseAccount, bool &found,
+                    int &groupNumber, const GoodsTextCapacities &capacities) {
     found = r.found;
     if (!r.found) {
         name = cutTo(ProductionMessage(3), capacities.name);
-        return;
+        return false;
     }
     name = r.name;
     unit = r.unit;
     purchaseAccount = r.purchaseAccount;
     groupNumber = r.groupNumber;
+    return true;
+}
+
+}  // namespace
+
+void LookupStockGoods(db::Table &goods, db::Table &groups, int code, QString &name, QString &unit,
+                      QString &purchaseAccount, bool &found, int &groupNumber,
+                      const GoodsTextCapacities &capacities) {
+    takeStockGoods(lookupStockGoods(goods, groups, code, capacities), name, unit, purchaseAccount, found,
+                   groupNumber, capacities);
 }
 
 void LookupProductionGoods(db::Table &goods, db::Table &groups, int code, QString &name,
@@ -143,17 +154,10 @@ void LookupProductionGoods(db::Table &goods, db::Table &groups, int code, QStrin
                            QString &Paieska, bool &found, int &groupNumber, double &plannedCost,
                            const GoodsTextCapacities &capacities) {
     const GoodsLookup r = lookupStockGoods(goods, groups, code, capacities);
-    found = r.found;
-    if (!r.found) {
-        name = cutTo(ProductionMessage(3), capacities.name);
+    if (!takeStockGoods(r, name, unit, purchaseAccount, found, groupNumber, capacities))
         return;
-    }
-    name = r.name;
-    unit = r.unit;
-    purchaseAccount = r.purchaseAccount;
     Artikulas = r.Artikulas;
     Paieska = r.Paieska;
-    groupNumber = r.groupNumber;
     plannedCost = r.plannedCost;
 }
 

@@ -184,17 +184,12 @@ void registerAboutWindow() {
     FormRegistry::instance().registerForm(
         QStringLiteral("TfrmAbout"), FormKind::F, [](const OpenRequest &, QMdiArea *area) -> QWidget * {
             auto *w = new TfrmAbout;
-            if (area) {
-                // A fixed dialog-like box: no maximise, centred in the area.
-                QMdiSubWindow *sub = area->addSubWindow(
-                    w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                sub->show();
+            // A fixed dialog-like box: no maximise, centred in the area.
+            if (QMdiSubWindow *sub = showWindow(w, area,
+                                                Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)) {
                 const QSize room = area->viewport()->size() - sub->size();
                 sub->move(qMax(room.width() / 2, 0), qMax(room.height() / 2, 0));
-            } else {
-                w->show();
             }
             return w;
         });

@@ -227,4 +227,17 @@ std::optional<QString> mdiChildCaption(const QMdiArea *area) {
     return w->widget() ? w->widget()->windowTitle() : w->windowTitle();
 }
 
+QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, bool deleteAlone) {
+    if (!area) {
+        if (deleteAlone)
+            w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return nullptr;
+    }
+    QMdiSubWindow *sub = area->addSubWindow(w, flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    return sub;
+}
+
 }  // namespace core

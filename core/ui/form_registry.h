@@ -10,12 +10,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QMdiArea;
+class QWidget;
+
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace core {
@@ -94,5 +99,12 @@ std::optional<QString> mdiChildCaption(const QMdiArea *area);
 // Brings a window to the front: restores it when minimised and activates its
 // MDI sub-window when it has one.
 void bringToFront(QWidget *w);
+
+// Shows a window a factory made: as a child of the area, deleted when closed
+// (flags, when given, replace the child's frame and buttons); without an area
+// on its own, deleted when closed if deleteAlone. Returns the child frame, or
+// nullptr without an area.
+QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags = {},
+                          bool deleteAlone = false);
 
 }  // namespace core

@@ -70,16 +70,9 @@ void registerLineFilesWindow() {
     FormRegistry::instance().registerForm(
         QStringLiteral("TfPagalba"), FormKind::N, [](const OpenRequest &, QMdiArea *area) -> QWidget * {
             auto *w = new TfPagalba;
-            if (area) {
-                QMdiSubWindow *sub = area->addSubWindow(
-                    w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowMinimizeButtonHint);
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                sub->show();
-            } else {
-                w->show();
-            }
+            showWindow(w, area,
+                       Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
             return w;
         });
 }

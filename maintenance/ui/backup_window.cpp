@@ -241,16 +241,9 @@ void TArxForm::registerWindow(core::FormRegistry &registry) {
                 delete w;
                 return nullptr;
             }
-            if (area) {
-                const QSize want = w->size();
-                QMdiSubWindow *sub = area->addSubWindow(w);
-                sub->setAttribute(Qt::WA_DeleteOnClose);
+            const QSize want = w->size();
+            if (QMdiSubWindow *sub = core::showWindow(w, area, {}, true))
                 sub->resize(want + QSize(12, 32));  // room for the frame and caption
-                sub->show();
-            } else {
-                w->setAttribute(Qt::WA_DeleteOnClose);
-                w->show();
-            }
             return w;
         });
 }

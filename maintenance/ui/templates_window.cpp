@@ -178,14 +178,7 @@ void TfrmSablonai::registerWindow(core::FormRegistry &registry) {
     registry.registerForm(
         QStringLiteral("TfrmSablonai"), core::FormKind::N, [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
             auto *w = new TfrmSablonai(core::session().pdbPath);
-            if (area) {
-                QMdiSubWindow *sub = area->addSubWindow(w);
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                sub->show();
-            } else {
-                w->setAttribute(Qt::WA_DeleteOnClose);
-                w->show();
-            }
+            core::showWindow(w, area, {}, true);
             return w;
         });
 }
