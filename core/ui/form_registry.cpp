@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/prompter.h"
+#include "core/widgets/modules_panel.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -237,7 +238,22 @@ QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, boo
     QMdiSubWindow *sub = area->addSubWindow(w, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    keepCaptionClearOfModulePanel(sub);
     return sub;
+}
+
+void keepCaptionClearOfModulePanel(QMdiSubWindow *sub) {
+    const TPoFModul *panel = modulePanel();
+    QWidget *viewport = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr;
+    if (!panel || !panel->isVisible() || !viewport)
+        return;
+    // The panel floats over the work area; a caption under it could not be
+    // reached to move or close the window.
+    const QRect panelRect(viewport->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
+    const int captionHeight = sub->height() - sub->widget()->height();
+    const QRect caption(sub->x(), sub->y(), sub->width(), qMax(captionHeight, 1));
+    if (panelRect.intersects(caption))
+        sub->move(sub->x(), panelRect.bottom() + 1);
 }
 
 }  // namespace core

@@ -106,5 +106,7 @@ void bringToFront(QWidget *w);
 // nullptr without an area.
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags = {},
                           bool deleteAlone = false);
+// Moves a child window down when the modules panel covers its caption.
+void keepCaptionClearOfModulePanel(QMdiSubWindow *sub);
 
 }  // namespace core

@@ -1,10 +1,14 @@
 #include "lists_test_support.h"
 
 #include "core/prompter.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
 #include "platform/ini/ini_file.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -240,3 +244,35 @@ TEST_F(ModulesPanelTest, DraggingByTheGripMovesAndSnaps) {
 }
 
 }  // namespace
+
+// A window opened at the top of the work area is not left with its caption
+// under the panel; elsewhere, or with the panel hidden, it stays where it is.
+TEST_F(ModulesPanelTest, NewWindowsKeepTheirCaptionClearOfThePanel) {
+    main->resize(1000, 700);
+    main->show();
+    QMdiArea *area = main->mdiArea();
+    const QPoint areaTop = area->viewport()->mapTo(main.get(), QPoint(0, 0));
+    panel->move(areaTop);
+    panel->show();
+    QCoreApplication::processEvents();
+    const int panelBottom = area->viewport()->mapFromGlobal(panel->mapToGlobal(QPoint(0, panel->height()))).y();
+
+    auto *first = new QWidget;
+    first->resize(300, 200);
+    QMdiSubWindow *sub = core::showWindow(first, area);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->y(), panelBottom);
+
+    panel->hide();
+    auto *second = new QWidget;
+    second->resize(300, 200);
+    QMdiSubWindow *free = core::showWindow(second, area);
+    free->move(0, 0);
+    core::keepCaptionClearOfModulePanel(free);
+    EXPECT_EQ(free->pos(), QPoint(0, 0));
+
+    panel->show();
+    free->move(0, panelBottom + 40);
+    core::keepCaptionClearOfModulePanel(free);
+    EXPECT_EQ(free->y(), panelBottom + 40);
+}
