@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archive {
@@ -245,6 +246,11 @@ struct TBackupFile::Writer {
             return false;
         const QString tmpName = tmp.fileName();
         tmp.close();
+        // An archive is made as any new file is (temporary files are private),
+        // so the users who share the data folder can restore it.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(QFile::encodeName(tmpName).constData(), 0666 & ~mask);
         temps << tmpName;
         finals << finalName;
         file = std::make_unique<QFile>(tmpName);

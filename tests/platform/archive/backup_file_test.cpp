@@ -1,4 +1,6 @@
 #include "platform/archive/backup_file.h"
+
+#include <sys/stat.h>
 #include "platform/archive/lzrw1kh.h"
 
 #include <QDir>
@@ -220,6 +222,12 @@ TEST_F(ArchiveTest, VolumesOfAHundredThousandBytes) {
     ASSERT_TRUE(rd.RestoreArchive(path("arch.bck"), path("out2")));
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(read("out2/big.db"), data);
+    // Volumes are readable as any new file of the user, not private.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("arch.005")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     QFile::remove(path("arch.005"));
     rd.OnNeedDisk = [&](int, bool &cont) { cont = false; };
     bool ok = true;
