@@ -82,8 +82,7 @@ protected:
 };
 
 // Exactly the keys given change (a key keeps its spelling): others, comments
-// and order stay; deleting a
-// missing key or section is no error.
+// and order stay; deleting a missing key or section is no error.
 TEST_F(IniUpdateTest, AppliesExactlyTheGivenKeys) {
     put("[TIK_DATA]\nE1=2020.01.01\nForeign=keep\n; note\n[PARAMETRAI]\nOP_NR=5\nPardavimoPP=1\n");
     ini::IniFile file(path());
