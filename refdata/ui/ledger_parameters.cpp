@@ -1,6 +1,7 @@
 #include "refdata/ui/ledger_parameters.h"
 
 #include "core/dates.h"
+#include "refdata/ui/settings_registration.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -134,16 +135,7 @@ bool TKodat::eventFilter(QObject *watched, QEvent *event) {
         for (int i = 0; i < LedgerParameters::EditCount; ++i)
             if (watched == edits_[i]) EditExit(i);
     } else if (event->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(event);
-        if (k->modifiers() & ~Qt::KeypadModifier) return QWidget::eventFilter(watched, event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
+        if (moveFocusOnKey(this, static_cast<QKeyEvent *>(event))) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,9 @@
-// The settings windows of reference data, registered by the module.
+// The settings windows of reference data, registered by the module, and the
+// key handling they share.
 #pragma once
+
+class QKeyEvent;
+class QWidget;
 
 namespace core {
 class FormRegistry;
@@ -7,7 +11,11 @@ class FormRegistry;
 
 namespace refdata {
 
-// TKodat (and the other single-record settings windows) by class name.
+// TKodat, Tpirkforma, Tpardforma and TImForm by class name.
 void registerSettingsWindows(core::FormRegistry &registry);
+
+// Enter or the down arrow moves to the next control of the window, Esc or the
+// up arrow to the previous one. True when the key was used.
+bool moveFocusOnKey(QWidget *window, const QKeyEvent *key);
 
 }  // namespace refdata
