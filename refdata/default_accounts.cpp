@@ -6,6 +6,8 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
+#include <algorithm>
+
 namespace refdata {
 namespace {
 
