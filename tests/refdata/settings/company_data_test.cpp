@@ -71,6 +71,21 @@ TEST_F(CompanyDataTest, CompanyTypeShownAndStored) {
     }
 }
 
+// The institution switch in memory follows a saved type both ways.
+TEST_F(CompanyDataTest, InstitutionSwitchFollowsTheSavedType) {
+    store(ddf::IMONE::Itipas, "5");
+    CompanyData m(dataFolder());
+    m.load();
+    ASSERT_TRUE(m.save());  // untouched: stays an institution
+    EXPECT_TRUE(core::companySettings().budgetInstitution);
+    m.setType(CompanyData::JointStock);
+    ASSERT_TRUE(m.save());
+    EXPECT_FALSE(core::companySettings().budgetInstitution);
+    m.setType(CompanyData::BudgetInstitution);
+    ASSERT_TRUE(m.save());
+    EXPECT_TRUE(core::companySettings().budgetInstitution);
+}
+
 // A known bank code brings its name; an unknown one keeps the typed name.
 TEST_F(CompanyDataTest, BankCodeLookUp) {
     db::Table banks(dataFolder(), ddf::banks::table_);
