@@ -260,8 +260,9 @@ void loadCompanyData() {
         bool ok = false;
         const int type = itipas.toInt(&ok);
         c.companyType = ok ? (type & 0xFF) : 0;
-        if (itipas == QLatin1String("4") || itipas == QLatin1String("5"))
-            c.budgetInstitution = true;
+        // Loaded again after the company window saves: the switch follows
+        // the type both ways.
+        c.budgetInstitution = itipas == QLatin1String("4") || itipas == QLatin1String("5");
         if (wasOne) c.companyType = 1;
     }
     c.companyTitle = r.IMPAV + QStringLiteral(" - ") + r.Imkod;

@@ -6,8 +6,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <atomic>
 #include <vector>
@@ -372,7 +378,39 @@ struct IniFile::Impl {
 
     static Line *findKey(Section *s, const QString &key) { return s ? s->find(key) : nullptr; }
 
-    void save() {
+    // Sets a key without touching the disk.
+    void setKey(const QString &section, const QString &key, const QString &value) {
+        const QString v = oneLine(value);
+        Section *s = findSection(section);
+        if (!s) s = &addSection(section, u'[' + section + u']');
+        if (Line *l = findKey(s, key)) {
+            *l = writtenLine(l->key().toString(), v);  // the key keeps its spelling
+            return;
+        }
+        // New keys go after the last key line, before trailing blank lines.
+        auto pos = s->lines.end();
+        while (pos != s->lines.begin() && (pos - 1)->raw().trimmed().isEmpty()) --pos;
+        if (pos == s->lines.end()) {
+            s->add(writtenLine(key, v));
+        } else {
+            s->lines.insert(pos, writtenLine(key, v));
+            s->reindex();  // the lines after it moved
+        }
+    }
+
+    // Removes every line of the key; false when there was none.
+    bool removeKey(const QString &section, const QString &key) {
+        Section *s = findSection(section);
+        if (!s) return false;
+        const auto removed = std::erase_if(s->lines, [&](const Line &l) {
+            return l.isKey() && l.key().compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (removed == 0) return false;
+        s->reindex();
+        return true;
+    }
+
+    bool save() {
         QString out;
         auto put = [&out](QStringView l) {
             out += l;
@@ -384,13 +422,14 @@ struct IniFile::Impl {
             for (const auto &l : s.lines) put(l.raw());
         }
         QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return;
+        if (!f.open(QIODevice::WriteOnly)) return false;
         // A file that named its encoding keeps a mark (now UTF-8's).
         if (marked) f.write("\xEF\xBB\xBF");
         f.write(out.toUtf8());
-        if (!f.commit()) return;
+        if (!f.commit()) return false;
         stamp = stampOf(encodedPath);
         checkedSaves = ++g_saves;
+        return true;
     }
 };
 
@@ -489,22 +528,7 @@ QStringList IniFile::sectionLines(const QString &section) const {
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
     d->load();  // another writer may have changed the file since
     if (!d->readOk) return;  // never replace a file we could not read
-    const QString v = oneLine(value);
-    Section *s = d->findSection(section);
-    if (!s) s = &d->addSection(section, u'[' + section + u']');
-    if (Line *l = Impl::findKey(s, key)) {
-        *l = d->writtenLine(l->key().toString(), v);  // the key keeps its spelling
-    } else {
-        // New keys go after the last key line, before trailing blank lines.
-        auto pos = s->lines.end();
-        while (pos != s->lines.begin() && (pos - 1)->raw().trimmed().isEmpty()) --pos;
-        if (pos == s->lines.end()) {
-            s->add(d->writtenLine(key, v));
-        } else {
-            s->lines.insert(pos, d->writtenLine(key, v));
-            s->reindex();  // the lines after it moved
-        }
-    }
+    d->setKey(section, key, value);
     d->save();
 }
 
@@ -519,14 +543,7 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value) 
 void IniFile::deleteKey(const QString &section, const QString &key) {
     d->load();
     if (!d->readOk) return;
-    Section *s = d->findSection(section);
-    if (!s) return;
-    const auto removed = std::erase_if(s->lines, [&](const Line &l) {
-        return l.isKey() && l.key().compare(key, Qt::CaseInsensitive) == 0;
-    });
-    if (removed == 0) return;
-    s->reindex();
-    d->save();
+    if (d->removeKey(section, key)) d->save();
 }
 
 void IniFile::eraseSection(const QString &section) {
@@ -541,5 +558,76 @@ void IniFile::eraseSection(const QString &section) {
 }
 
 void IniFile::reload() { d->load(); }
+
+void IniFile::Changes::writeString(const QString &section, const QString &key, const QString &value) {
+    items_.append(Item{section, key, value, false});
+}
+
+void IniFile::Changes::writeInteger(const QString &section, const QString &key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::Changes::writeBool(const QString &section, const QString &key, bool value) {
+    writeString(section, key, value ? u"1"_qs : u"0"_qs);
+}
+
+void IniFile::Changes::deleteKey(const QString &section, const QString &key) {
+    items_.append(Item{section, key, QString(), true});
+}
+
+QString IniFile::lockPathFor(const QString &path) { return path + u".lck"_qs; }
+
+namespace {
+
+// An exclusive OFD lock on a whole file: bound to the open, so it conflicts
+// with other opens of this process too and vanishes with the process.
+class IniFileLock {
+public:
+    ~IniFileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing the open drops its lock
+    }
+    IniFile::UpdateResult acquire(const QString &path, int waitMs) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return IniFile::UpdateResult::NoLock;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return IniFile::UpdateResult::Done;
+            if (errno != EAGAIN && errno != EACCES && errno != EINTR) return IniFile::UpdateResult::NoLock;
+            if (std::chrono::steady_clock::now() >= deadline) return IniFile::UpdateResult::Busy;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+IniFile::UpdateResult IniFile::update(const Changes &changes, const UpdateOptions &options) {
+    IniFileLock lock;
+    if (const UpdateResult r = lock.acquire(lockPathFor(d->path), options.waitMs); r != UpdateResult::Done)
+        return r;
+    d->load();
+    if (!d->readOk) return UpdateResult::Unreadable;
+    if (options.afterRead) options.afterRead();
+    bool changed = false;
+    for (const Changes::Item &c : changes.items()) {
+        if (c.remove) {
+            changed = d->removeKey(c.section, c.key) || changed;
+        } else {
+            d->setKey(c.section, c.key, c.value);
+            changed = true;
+        }
+    }
+    if (changed && !d->save()) {
+        d->load();  // the object shows the file as it stayed
+        return UpdateResult::WriteFailed;
+    }
+    return UpdateResult::Done;
+}
 
 }  // namespace ini

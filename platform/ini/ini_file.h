@@ -57,6 +57,50 @@ public:
     // Re-reads the file from disk.
     void reload();
 
+    // Keys to write or delete in one update, applied in the order given.
+    class Changes {
+    public:
+        void writeString(const QString &section, const QString &key, const QString &value);
+        void writeInteger(const QString &section, const QString &key, int value);
+        void writeBool(const QString &section, const QString &key, bool value);  // 1 / 0
+        void deleteKey(const QString &section, const QString &key);
+        bool isEmpty() const { return items_.isEmpty(); }
+
+        struct Item {
+            QString section;
+            QString key;
+            QString value;
+            bool remove = false;
+        };
+        const QList<Item> &items() const { return items_; }
+
+    private:
+        QList<Item> items_;
+    };
+
+    enum class UpdateResult {
+        Done,
+        Busy,         // another process held the lock for the whole wait
+        NoLock,       // the lock file beside the file could not be made
+        Unreadable,   // the file exists but could not be read: left as it is
+        WriteFailed,  // the new file could not be written: the old one stays
+    };
+
+    struct UpdateOptions {
+        int waitMs = 3000;
+        // Called with the lock held, after the re-read and before the write.
+        void (*afterRead)() = nullptr;
+    };
+
+    // A read-modify-write that other processes doing the same cannot split:
+    // takes an exclusive lock on "<file>.lck" beside the file (waiting up to
+    // waitMs), re-reads the file, applies exactly these changes, replaces the
+    // file atomically and lets go. Keys written by others meanwhile survive.
+    [[nodiscard]] UpdateResult update(const Changes &changes) { return update(changes, UpdateOptions()); }
+    [[nodiscard]] UpdateResult update(const Changes &changes, const UpdateOptions &options);
+    // The lock file used by update() for the file at the path.
+    static QString lockPathFor(const QString &path);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -343,7 +343,7 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
          [&](auto &p) { spoil(p, ddf, "INDEXCOUNT=2\nPRIMARY=Pozymis", "INDEXCOUNT=2147483647\nPRIMARY=Pozymis"); },
          messages[1].c_str()},
         {"FILESCOUNT far beyond the entries",
-         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=77", "FILESCOUNT=2147483647"); }, messages[2].c_str()},
+         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=79", "FILESCOUNT=2147483647"); }, messages[2].c_str()},
         {"LINECOUNT far beyond the lines",
          [&](auto &p) { spoil(p, ddf, "[DEFAULTRECORDS]\nLINECOUNT=1", "[DEFAULTRECORDS]\nLINECOUNT=2147483647"); },
          messages[3].c_str()},
@@ -402,7 +402,7 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
     const char *ddf = "update32.ddf";
     const Case cases[] = {
         {"the last FILES entry missing",
-         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=77", "FILESCOUNT=78"); }, ""},
+         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=79", "FILESCOUNT=80"); }, ""},
         {"an entry written as ERROR",
          [&](auto &p) { spoil(p, ddf, "FILE71=FiltravimasDetal.DB", "FILE71=ERROR"); },
          "FiltravimasDetal.DB"},

@@ -1,0 +1,62 @@
+// TImForm ("Informacija apie įmonę "): a thin window over refdata::CompanyData.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+#include "refdata/company_data.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+namespace refdata {
+
+class TImForm : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    explicit TImForm(const QString &dataFolder, QWidget *parent = nullptr);
+    ~TImForm() override;
+
+    CompanyData &model() { return model_; }
+    QLineEdit *textEdit(CompanyData::Text t) const { return texts_[t]; }
+    QLineEdit *bankCodeEdit(int tab) const { return bankCodes_[tab]; }
+    QLineEdit *bankNameEdit(int tab) const { return bankNames_[tab]; }
+    QLineEdit *accountEdit(int tab) const { return accounts_[tab]; }
+    QLineEdit *paymentOrdersEdit() const { return paymentOrders_; }
+    QRadioButton *typeButton(CompanyData::Type t) const { return types_[t]; }
+    QTabWidget *banks() const { return tabs_; }
+    bool modified() const { return modified_; }
+
+    void GeraiClick();
+    void NutrauktiClick();
+    void BankCodeExit(int tab);
+
+    void recordOk() override { GeraiClick(); }
+    void recordCancel() override { NutrauktiClick(); }
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool save();
+    QLineEdit *addEdit(const QString &name, int maxLength, QString *value);
+
+    CompanyData model_;
+    std::array<QLineEdit *, CompanyData::TextCount> texts_{};
+    std::array<QLineEdit *, CompanyData::kBanks> bankCodes_{};
+    std::array<QLineEdit *, CompanyData::kBanks> bankNames_{};
+    std::array<QLineEdit *, CompanyData::kBanks> accounts_{};
+    QLineEdit *paymentOrders_ = nullptr;
+    std::array<QRadioButton *, 3> types_{};
+    QTabWidget *tabs_ = nullptr;
+    bool modified_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace refdata
