@@ -271,6 +271,9 @@ void DeleteDatabase(DatabaseCommandsUi &ui) {
     }
     if (!QDir().rmdir(folder)) failed << folder;
     if (!QFile::remove(pdbPath)) failed << pdbPath;
+    // The .pdb's own lock file goes with it; a missing one is no failure.
+    const QString pdbLock = ini::IniFile::lockPathFor(pdbPath);
+    if (QFileInfo::exists(pdbLock) && !QFile::remove(pdbLock)) failed << pdbLock;
     ui.step(QString());
     ui.done();
     if (!failed.isEmpty()) {

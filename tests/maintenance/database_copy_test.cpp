@@ -182,6 +182,9 @@ TEST_F(DatabaseCommandsTest, DeletionRemovesTheListedFilesAndReportsWhatStays) {
         ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
         backup.close();
         if (extraFolder) ASSERT_TRUE(QDir().mkpath(QDir(copy).filePath("kita/giliau")));
+        QFile pdbLock(program("Kopija.pdb.lck"));  // left by a locked update of the .pdb
+        ASSERT_TRUE(pdbLock.open(QIODevice::WriteOnly));
+        pdbLock.close();
         db::Folder::release(copy);
         prompter_.answers = {core::Answer::Yes, core::Answer::Yes};
         ScriptedUi ui;
@@ -195,6 +198,7 @@ TEST_F(DatabaseCommandsTest, DeletionRemovesTheListedFilesAndReportsWhatStays) {
                                 "kopiją diskeliuose?");
         EXPECT_EQ(texts[1], "Ar jūs tikrai įsitikinę, kad norite ištrinti duomenų bazę Kopija.pdb???");
         EXPECT_FALSE(QFileInfo::exists(program("Kopija.pdb")));
+        EXPECT_FALSE(QFileInfo::exists(program("Kopija.pdb.lck")));
         EXPECT_FALSE(QFileInfo::exists(QDir(copy).filePath("dubl")));
         EXPECT_FALSE(QFileInfo::exists(QDir(copy).filePath("tarvel.sqlite")));
         if (extraFolder) {
