@@ -197,4 +197,28 @@ TEST_F(FormStorage, PageFlagsAndOldRows) {
     EXPECT_EQ(missing.width(), 837);
 }
 
+
+TEST_F(FormStorage, AFailedSaveKeepsTheStoredForm) {
+    AddFormHeader(dataFolder(), 3, 1, "Forma");
+    {
+        db::Table t(dataFolder(), "dokum2.db");
+        t.open();
+        t.appendRecord({3, 1, 1, 0, 40, 40, 834, 1182, 1, "-", 0, 1, 0, 40, 40, "-"});
+        t.appendRecord({3, 1, 2, 1, 0, 0, 100, 18, 0, "Arial", 0, 10, 0, 0, -1, "sena"});
+    }
+    const QStringList before = rows(3, 1);
+    // The page row leaves FontName blank: a required FontName fails its insert,
+    // after the old rows were deleted.
+    db::TableDef def = db::Folder::tableDef(dataFolder(), "dokum2.db");
+    def.fields[def.fieldIndex("FontName")].required = true;
+    db::Folder::restructure(dataFolder(), "dokum2.db", def);
+    Form form;
+    form.type = 3;
+    form.number = 1;
+    form.addBand(BandRows)->Naujas(KindText, kLiteralText)->text = "nauja";
+    EXPECT_THROW(SaveForm(dataFolder(), form), db::DbError);
+    EXPECT_EQ(rows(3, 1), before);
+    EXPECT_FALSE(db::inTransaction());
+}
+
 }  // namespace

@@ -217,6 +217,14 @@ TEST_F(PrintEntries, TheChooserListsOnlyItsTypeAndOpensOnTheDefault) {
     SetDefaultForm(88, 7);  // gone: the first form
     PrintFormChooser fallback(88, 1, nullptr);
     EXPECT_EQ(fallback.chosenForm(), 1);
+    // 27 and 28 share a caption, not their forms.
+    storeForm(27, 1, "Būdai", std::make_unique<Form>());
+    storeForm(28, 3, "Kiti būdai", std::make_unique<Form>());
+    PrintFormChooser t27(27, 1, nullptr), t28(28, 1, nullptr);
+    EXPECT_EQ(t27.windowTitle(), t28.windowTitle());
+    ASSERT_EQ(t28.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(t28.chosenForm(), 3);
+    EXPECT_EQ(t27.chosenForm(), 1);
 }
 
 TEST_F(PrintEntries, CopiesFromTheChooserAreSeparateJobs) {
