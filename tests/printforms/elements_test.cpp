@@ -56,6 +56,16 @@ TEST(TextElement, LinesBelowTheBoxAreNotPrinted) {
     EXPECT_EQ(p.print(e).size(), 2);
 }
 
+TEST(TextElement, TextsLongerThan254AreCutIntoLinesOfTheFirstLinesLength) {
+    Form form;
+    Element &e = textIn(form.root, QString(), 20, 100, 60);
+    Printing p(false);
+    const QString value = QStringLiteral("aaaa bbbbbbbb ") + QString(290, 'c');
+    p.ctx.slot = [&](int) { return value; };
+    EXPECT_EQ(p.print(e), (QStringList{"text 1,0 \"aaaa \"", "text 1,12 \"bbbbb\"", "text 1,24 \"bbb c\"",
+                                       "text 1,36 \"ccccc\"", "text 1,48 \"ccccc\""}));
+}
+
 TEST(TextElement, PageNumberTagInAnyCaseOnEveryPage) {
     Form form;
     Element &e = textIn(form.root, "lapas [psl] iš", kPageNumberSlot, 300, 18);

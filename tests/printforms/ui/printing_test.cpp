@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QTreeWidget>
 
@@ -142,6 +143,79 @@ TEST(PageDescriptions, PrinterPathScalesToMillimetresAndKeepsTheBarCode) {
             EXPECT_NEAR(item.rect.width() / 300.0 * 25.4, 188.75, 0.5);
         }
     EXPECT_TRUE(sawFrame);
+}
+
+// A detail form whose rows area is 1000 units: bands 100 and 104 of 100,
+// rows of 20.
+std::unique_ptr<Container> thousandUnitRows(int rows) {
+    auto form = std::make_unique<Form>();
+    form->root.height = 1083;
+    for (int kind : {BandDocumentHeader, BandRows, BandDocumentFooter}) {
+        Element *b = form->addBand(kind);
+        b->height = kind == BandRows ? 20 : 100;
+        text(*b, kind == BandRows ? kRowNumberSlot : kLiteralText, QStringLiteral("Juosta %1").arg(kind), 0, 0,
+             200, 18);
+    }
+    form->Islyginti();
+    auto c = std::make_unique<InvoiceContainer>();
+    c->setForm(std::move(form));
+    InvoiceModel m;
+    for (int i = 0; i < rows; ++i)
+        m.lines.append({QString(), QString()});
+    c->prepare(1, &m);
+    return c;
+}
+
+TEST(PageDescriptions, RowsOverPagesOfAThousandUnitRowsArea) {
+    for (int rows : {30, 45, 120}) {
+        auto c = thousandUnitRows(rows);
+        core::PageDescription pages;
+        RecordPreviewPages(*c, pages);
+        testsupport::expectMatchesGolden(pages.dump(), QStringLiteral("printforms/rows_%1.txt").arg(rows));
+    }
+}
+
+TEST(PageDescriptions, ThePreviewFollowsTheZoom) {
+    auto c = builtInvoice(1);
+    core::PageDescription normal, doubled;
+    RecordPreviewPages(*c, normal);
+    c->SetZoom(2.0);
+    RecordPreviewPages(*c, doubled);
+    const core::PageItem &a = normal.page(0).at(1);  // the buyer
+    const core::PageItem &b = doubled.page(0).at(1);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(b.rect.x() - 1, 2 * (a.rect.x() - 1));  // a text starts 1 pixel in
+    EXPECT_EQ(b.rect.y(), 2 * a.rect.y());
+    EXPECT_NEAR(b.rect.height(), 2 * a.rect.height(), 2);
+}
+
+TEST(PageDescriptions, PicturesAreKnownByContentAndOthersPrintEmpty) {
+    QTemporaryDir dir;
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.filePath("logo.jpg"), "PNG"));  // a PNG under another name
+    QFile junk(dir.filePath("sugadintas.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("ne paveikslas");
+    junk.close();
+    auto form = std::make_unique<Form>();
+    for (const char *name : {"logo.jpg", "sugadintas.png", "nera.bmp"}) {
+        Element *p = form->root.Naujas(KindPicture, 1);
+        p->left = 100;
+        p->top = 200;
+        p->width = 80;
+        p->height = 40;
+        p->text = QString::fromLatin1(name);
+    }
+    Container c(Container::Kind::Static);
+    c.setDataFolder(dir.path());
+    c.setForm(std::move(form));
+    c.prepare(1, nullptr);
+    core::PageDescription pages;
+    RecordPreviewPages(c, pages);
+    ASSERT_EQ(pages.pageCount(), 1);
+    ASSERT_EQ(pages.page(0).size(), 1);
+    EXPECT_EQ(core::PageDescription::dumpItem(pages.page(0).at(0)), "picture 100,200 80x40 \"logo.jpg\"");
 }
 
 TEST(PrintAll, WritesAPdfAndRestoresZoomOrientationAndPage) {
