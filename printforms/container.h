@@ -16,6 +16,7 @@
 namespace printforms {
 
 class Canvas;
+struct PrintContext;
 
 constexpr int kSlotCount = 271;
 constexpr int kMasterNumberSlot = 76;
@@ -168,10 +169,10 @@ protected:
 private:
     void countPages();
     int bandHeight(int kind) const;
-    void printBand(int kind, struct PrintContext &ctx, int &y, int x);
-    void printLoose(struct PrintContext &ctx);
-    void printDetailPage(struct PrintContext &ctx, int page, int x, int y);
-    void printMasterPage(struct PrintContext &ctx, int page, int x, int y);
+    void printBand(int kind, PrintContext &ctx, int &y, int x);
+    void printLoose(PrintContext &ctx);
+    void printDetailPage(PrintContext &ctx, int page, int x, int y);
+    void printMasterPage(PrintContext &ctx, int page, int x, int y);
 
     Kind kind_;
     std::unique_ptr<Form> form_;

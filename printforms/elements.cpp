@@ -24,7 +24,6 @@ Element::Element(int kind_, int sort_) : kind(kind_), sort(sort_) {
         font.size = 1;
         break;
     case KindPicture:
-        sort = 1;
         height = width;
         break;
     case KindBand:
@@ -40,8 +39,6 @@ Element *Element::Naujas(int childKind, int childSort) {
     if (!isGroup() || childKind < KindText || childKind > KindBand)
         return nullptr;
     auto child = std::make_unique<Element>(childKind, childSort);
-    child->kind = childKind;
-    child->sort = childSort;
     child->parent = this;
     Element *e = child.get();
     children.push_back(std::move(child));
