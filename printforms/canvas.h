@@ -9,7 +9,7 @@
 
 namespace printforms {
 
-struct FontSpec;
+struct ElementFont;
 
 class Canvas {
 public:
@@ -17,7 +17,7 @@ public:
     // The printer path measures texts at 0.9 of their width.
     virtual bool isPrinter() const = 0;
     // The font of the following texts, pixelSize in device pixels.
-    virtual void setFont(const FontSpec &font, int pixelSize) = 0;
+    virtual void setFont(const ElementFont &font, int pixelSize) = 0;
     virtual int textWidth(const QString &text) = 0;
     // The height of "Tj" in the current font.
     virtual int lineHeight() = 0;

@@ -6,13 +6,13 @@
 
 namespace printforms {
 
-void FontSpec::setStyleCode(int code) {
+void ElementFont::setStyleCode(int code) {
     style = code & 0xF;
     charset = code < 256 ? kBalticCharset : (code >> 8) & 0xFF;
     charsetFromName();
 }
 
-void FontSpec::charsetFromName() {
+void ElementFont::charsetFromName() {
     charset = IsBarCodeFont(name) ? 0 : kBalticCharset;
 }
 

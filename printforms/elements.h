@@ -35,7 +35,7 @@ constexpr int kPageNumberSlot = 80;
 enum FontStyleBit { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
 constexpr int kBalticCharset = 186;
 
-struct FontSpec {
+struct ElementFont {
     QString name = QStringLiteral("Times New Roman");
     int size = 10;  // points; a line's width in printer pixels
     int color = 0;  // Windows colour integer
@@ -64,7 +64,7 @@ public:
     int height = 18;
     int alignment = 0;
     QString text;  // literal, variable name, band caption or picture path
-    FontSpec font;
+    ElementFont font;
     int nr = 0;        // running number of the last save or read
     int parentNr = 0;  // as read
 

@@ -12,13 +12,13 @@
 
 namespace printforms {
 
-QFont MakeFont(const FontSpec &spec, int pixelSize) {
-    QFont f(spec.name);
+QFont MakeFont(const ElementFont &element, int pixelSize) {
+    QFont f(element.name);
     f.setPixelSize(qMax(1, pixelSize));
-    f.setBold(spec.style & StyleBold);
-    f.setItalic(spec.style & StyleItalic);
-    f.setUnderline(spec.style & StyleUnderline);
-    f.setStrikeOut(spec.style & StyleStrikeOut);
+    f.setBold(element.style & StyleBold);
+    f.setItalic(element.style & StyleItalic);
+    f.setUnderline(element.style & StyleUnderline);
+    f.setStrikeOut(element.style & StyleStrikeOut);
     // Unhinted widths scale with the size, the same on every target.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
@@ -27,12 +27,12 @@ QFont MakeFont(const FontSpec &spec, int pixelSize) {
 
 QtCanvas::QtCanvas(QPainter *painter, core::PageDescription *record, bool printer)
     : painter_(painter), record_(record), printer_(printer) {
-    setFont(FontSpec(), 13);
+    setFont(ElementFont(), 13);
 }
 
 QtCanvas::~QtCanvas() = default;
 
-void QtCanvas::setFont(const FontSpec &font, int pixelSize) {
+void QtCanvas::setFont(const ElementFont &font, int pixelSize) {
     font_ = MakeFont(font, pixelSize);
     family_ = font.name;
     pointSize_ = font.size;

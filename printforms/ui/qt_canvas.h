@@ -21,7 +21,7 @@ namespace printforms {
 
 // The Qt font of an element at a pixel size ("Times New Roman" resolves
 // through fontconfig, an unknown name to its substitute).
-QFont MakeFont(const FontSpec &font, int pixelSize);
+QFont MakeFont(const ElementFont &font, int pixelSize);
 
 class QtCanvas : public Canvas {
 public:
@@ -30,7 +30,7 @@ public:
     ~QtCanvas() override;
 
     bool isPrinter() const override { return printer_; }
-    void setFont(const FontSpec &font, int pixelSize) override;
+    void setFont(const ElementFont &font, int pixelSize) override;
     int textWidth(const QString &text) override;
     int lineHeight() override;
     void drawText(int x, int y, const QString &text) override;

@@ -121,13 +121,13 @@ TEST(FontStyleCode, CharsetFollowsTheFontName) {
         {"Free 3 of", 0, 0, 186},
     };
     for (const auto &c : cases) {
-        FontSpec f;
+        ElementFont f;
         f.name = c.name;
         f.setStyleCode(c.code);
         EXPECT_EQ(f.style, c.style) << c.name;
         EXPECT_EQ(f.charset, c.charset) << c.name;
     }
-    FontSpec f;
+    ElementFont f;
     f.style = StyleBold | StyleUnderline;
     EXPECT_EQ(f.styleCode(), 5 | (186 << 8));
 }

@@ -13,7 +13,7 @@ class FakeCanvas : public printforms::Canvas {
 public:
     explicit FakeCanvas(bool printer) : printer_(printer) {}
     bool isPrinter() const override { return printer_; }
-    void setFont(const printforms::FontSpec &, int pixelSize) override { lastPixelSize = pixelSize; }
+    void setFont(const printforms::ElementFont &, int pixelSize) override { lastPixelSize = pixelSize; }
     int textWidth(const QString &text) override { return 10 * int(text.size()); }
     int lineHeight() override { return 12; }
     void drawText(int x, int y, const QString &text) override {

@@ -115,9 +115,9 @@ std::unique_ptr<Container> builtInvoice(int lines, int rowsBandHeight = 20) {
 }
 
 TEST(Fonts, TimesNewRomanResolvesToMetricCompatibleLiberationSerif) {
-    const QFont f = MakeFont(FontSpec(), 40);
+    const QFont f = MakeFont(ElementFont(), 40);
     EXPECT_EQ(QFontInfo(f).family(), "Liberation Serif");
-    FontSpec unknown;
+    ElementFont unknown;
     unknown.name = "Nėra tokio šrifto";
     EXPECT_FALSE(QFontInfo(MakeFont(unknown, 40)).family().isEmpty());
 }
