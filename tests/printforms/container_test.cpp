@@ -272,4 +272,27 @@ TEST(MasterDetailContainer, ARowsBandTallerThanThePageIsRefused) {
     EXPECT_EQ(m.pageCount(), 1);
 }
 
+
+TEST(MasterDetailContainer, PagesPrintMastersWithTheirRowsHeadersAndFooters) {
+    auto f = pageForm({{100, 100}, {101, 20}, {102, 20}, {103, 20}, {104, 100}, {105, 50}, {106, 50}});
+    f->documentClass = DocumentClass::MasterDetail;
+    f->Islyginti();
+    f->findBand(BandMasterHeader)->Naujas(KindText, kMasterNumberSlot)->left = 300;
+    Masters m(std::move(f), {2, 50});
+    // A = 960, S = 760, F = 860: 33 rows of the second master fit page 1.
+    EXPECT_EQ(rangesText(m), "0:0-1HF 1:0-32H | 1:33-49F");
+    const QList<QStringList> pages = pagesOf(m);
+    ASSERT_EQ(pages.size(), 2);
+    QStringList first{"band 100", "band 101", "band 105", "1.", "1.", "2.", "band 106", "band 105", "2."};
+    for (int i = 1; i <= 33; ++i)
+        first << QString::number(i) + '.';
+    first << "band 103";
+    EXPECT_EQ(pages[0], first);
+    QStringList second{"band 101"};
+    for (int i = 34; i <= 50; ++i)
+        second << QString::number(i) + '.';
+    second << "band 106" << "band 103" << "band 104";
+    EXPECT_EQ(pages[1], second);
+}
+
 }  // namespace
