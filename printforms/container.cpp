@@ -133,6 +133,13 @@ int Container::bandHeight(int kind) const {
     return b ? b->height : 0;
 }
 
+void Container::SetRowsCharset(int charset) {
+    rowsCharset_ = charset;
+    if (Element *rows = form_->findBand(BandRows))
+        for (auto &c : rows->children)
+            c->font.charset = charset;
+}
+
 QString Container::refusal() const {
     if (kind_ == Kind::Static)
         return QString();

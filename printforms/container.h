@@ -151,6 +151,11 @@ public:
     double printerFactorX() const;
     double printerFactorY() const;
 
+    // Detail kind: the character set of every direct child of the rows band
+    // (0 for the bar-code font), remembered.
+    void SetRowsCharset(int charset);
+    int rowsCharset() const { return rowsCharset_; }
+
     // Why the form cannot be printed or previewed; empty when it can.
     QString refusal() const;
 
@@ -190,6 +195,7 @@ private:
     int currentPage_ = 1;
     int pageCount_ = 1;
     int lastPageCopies_ = 1;
+    int rowsCharset_ = kBalticCharset;
     int f_ = 0, l_ = 0, m_ = 0, s_ = 0;
 };
 

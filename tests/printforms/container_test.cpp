@@ -109,6 +109,19 @@ TEST(DetailContainer, PageBandsOnEveryPageWithRows) {
     EXPECT_EQ(pages[1], rowsAndBands(47, 59, {"band 101"}, {"band 103"}));
 }
 
+TEST(DetailContainer, RowsCharsetGoesToTheDirectChildrenOfTheRowsBand) {
+    auto form = pageForm({{100, 40}, {102, 20}});
+    Element *group = form->findBand(BandRows)->Naujas(KindGroup, 0);
+    Element *inner = group->Naujas(KindText, 21);
+    DetailRows d(std::move(form), 1);
+    d.SetRowsCharset(0);
+    EXPECT_EQ(d.rowsCharset(), 0);
+    EXPECT_EQ(d.form().findBand(BandRows)->children.front()->font.charset, 0);
+    EXPECT_EQ(group->font.charset, 0);
+    EXPECT_EQ(inner->font.charset, kBalticCharset);
+    EXPECT_EQ(d.form().findBand(BandDocumentHeader)->children.front()->font.charset, kBalticCharset);
+}
+
 TEST(DetailContainer, ARowsBandTallerThanThePageIsRefused) {
     DetailRows d(pageForm({{102, 1001}}), 3);
     EXPECT_EQ(d.refusal(), "Detalizacijos juosta per aukšta: puslapyje netelpa nė viena eilutė.");
