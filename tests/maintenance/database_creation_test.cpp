@@ -80,8 +80,10 @@ TEST_F(CompanyFixture, CreatesEveryTableWithFieldsAndIndexes) {
             EXPECT_EQ(got.required, f.required) << f.name.toStdString();
         }
         const int indexes = ddf.readInteger(entry, "INDEXCOUNT", 0);
-        ASSERT_EQ(def.indexes.size(), indexes);
-        if (indexes > 0) {
+        // INDEXCOUNT counts the primary place also when a table has none.
+        const bool primaryKey = ddf.valueExists(entry, "PRIMARY");
+        ASSERT_EQ(def.indexes.size(), indexes > 0 && !primaryKey ? indexes - 1 : indexes);
+        if (indexes > 0 && primaryKey) {
             const db::IndexDef *primary = def.primary();
             ASSERT_NE(primary, nullptr);
             EXPECT_TRUE(primary->unique);
@@ -291,6 +293,17 @@ TEST(DatabaseCreation, FailureLeavesNothing) {
     }
 }
 
+// The FILESCOUNT line of the shipped structure file, and one with another count.
+QByteArray filesCountLine(const TempProgramFolder &program, int add = 0) {
+    const QByteArray text = program.read("update32.ddf");
+    const qsizetype at = text.indexOf("FILESCOUNT=");
+    const qsizetype end = text.indexOf('\n', at);
+    const QByteArray line = text.mid(at, end - at).trimmed();
+    if (add == 0)
+        return line;
+    return "FILESCOUNT=" + QByteArray::number(line.mid(11).toInt() + add);
+}
+
 // The shipped file of the program folder with one marker (found exactly once)
 // replaced, or the file cut right after it.
 void spoil(const TempProgramFolder &program, const char *file, const QByteArray &marker,
@@ -343,7 +356,7 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
          [&](auto &p) { spoil(p, ddf, "INDEXCOUNT=2\nPRIMARY=Pozymis", "INDEXCOUNT=2147483647\nPRIMARY=Pozymis"); },
          messages[1].c_str()},
         {"FILESCOUNT far beyond the entries",
-         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=79", "FILESCOUNT=2147483647"); }, messages[2].c_str()},
+         [&](auto &p) { spoil(p, ddf, filesCountLine(p), "FILESCOUNT=2147483647"); }, messages[2].c_str()},
         {"LINECOUNT far beyond the lines",
          [&](auto &p) { spoil(p, ddf, "[DEFAULTRECORDS]\nLINECOUNT=1", "[DEFAULTRECORDS]\nLINECOUNT=2147483647"); },
          messages[3].c_str()},
@@ -402,7 +415,7 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
     const char *ddf = "update32.ddf";
     const Case cases[] = {
         {"the last FILES entry missing",
-         [&](auto &p) { spoil(p, ddf, "FILESCOUNT=79", "FILESCOUNT=80"); }, ""},
+         [&](auto &p) { spoil(p, ddf, filesCountLine(p), filesCountLine(p, 1)); }, ""},
         {"an entry written as ERROR",
          [&](auto &p) { spoil(p, ddf, "FILE71=FiltravimasDetal.DB", "FILE71=ERROR"); },
          "FiltravimasDetal.DB"},
