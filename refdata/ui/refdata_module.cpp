@@ -1,0 +1,11 @@
+#include "refdata/ui/refdata_module.h"
+
+#include "refdata/ui/chart_windows.h"
+
+namespace refdata {
+
+void RefdataModule::registerWindows(core::FormRegistry &registry) {
+    core::registerDictionaryWindows(registry, chartListSpec(), chartCardSpec());
+}
+
+}  // namespace refdata
