@@ -2,11 +2,26 @@
 
 #include "core/error_messages.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "platform/db/db.h"
 
 namespace core {
 
 namespace {
+
+// A question of the card: its own text when it has one, else the catalogue's
+// numbered one. 1 "Taip", 2 "Ne", 3 "Atsisakyti" (and a closed window).
+int askCardQuestion(const QString &text, int code, bool withCancel) {
+    if (text.isEmpty()) {
+        AskByCode(code);
+        return messageState().AnswerCode == 0 ? 3 : messageState().AnswerCode;
+    }
+    switch (prompter().ask(catalogueCaption(), text, withCancel)) {
+        case Answer::Yes: return 1;
+        case Answer::No: return 2;
+        default: return 3;
+    }
+}
 
 RowValues readRow(db::Table &t, const QList<DictionaryField> &fields) {
     RowValues row;
@@ -55,6 +70,7 @@ void DictionaryCardModel::startNew() {
     for (auto it = desc_.newValues.cbegin(); it != desc_.newValues.cend(); ++it) values_[it.key()] = it.value();
     values_[desc_.keyField] = desc_.proposeCode ? desc_.proposeCode(folder_) : QVariant();
     stored_ = values_;
+    stored_.remove(desc_.keyField);
     focusField_.clear();
 }
 
@@ -73,7 +89,18 @@ QString DictionaryCardModel::text(const QString &field) const {
 
 QString DictionaryCardModel::setText(const QString &field, const QString &typed) {
     QString t = typed;
-    if (const DictionaryField *f = fieldDesc(field)) {
+    const DictionaryField *fd = fieldDesc(field);
+    if (fd && fd->integer) {
+        bool ok = false;
+        const int n = t.trimmed().toInt(&ok);
+        if (!t.trimmed().isEmpty() && !ok) {
+            ShowTranslatedException(ConvertError("value"));
+            return text(field);
+        }
+        values_[field] = t.trimmed().isEmpty() ? QVariant() : QVariant(n);
+        return text(field);
+    }
+    if (const DictionaryField *f = fd) {
         if (f->removeBlanks) t.remove(QLatin1Char(' '));
         if (f->maxLength > 0 && t.size() > f->maxLength) {
             TruncateWithWarning(t, f->maxLength);
@@ -148,8 +175,7 @@ bool DictionaryCardModel::remove() {
         ShowErrorByCode(desc_.deleteRefusedCode);
         return false;
     }
-    AskByCode(7);
-    if (messageState().AnswerCode != 1) return false;
+    if (askCardQuestion(desc_.deleteQuestion, 7, false) != 1) return false;
     ChangeCache cache(folder_, desc_.table, {desc_.keyField});
     cache.deleteStored({loadedKey_});
     const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
@@ -209,8 +235,7 @@ void DictionaryCardModel::discard() {
 
 DictionaryCardModel::Pending DictionaryCardModel::resolvePending(int questionCode) {
     if (!isModified()) return Pending::Proceed;
-    AskByCode(questionCode);
-    switch (messageState().AnswerCode) {
+    switch (askCardQuestion(desc_.pendingQuestion, questionCode, true)) {
         case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
         case 2: discard(); return Pending::Proceed;
         default: return Pending::Stay;

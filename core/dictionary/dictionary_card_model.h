@@ -21,6 +21,7 @@ struct DictionaryField {
     QString name;
     int maxLength = 0;          // text limit: longer input gives message 21 and is cut; 0 none
     bool removeBlanks = false;  // blanks typed anywhere disappear (codes)
+    bool integer = false;       // typed text must be a whole number (refused otherwise)
 };
 
 struct DictionaryDescription {
@@ -37,9 +38,14 @@ struct DictionaryDescription {
     // True when the row may not be deleted (the message is shown by the caller: deleteRefusedCode).
     std::function<bool(const QString &folder, const QVariant &key)> deleteBlocked;
     int deleteRefusedCode = 15;
+    // The questions before a deletion and before leaving with edits; empty:
+    // the catalogue's 7 and 6 (or the number resolvePending is given).
+    QString deleteQuestion;
+    QString pendingQuestion;
     // The message of a key that exists already; by default message 16 with the code.
     std::function<void(const QVariant &key)> showKeyExists;
-    // The code a new row proposes (last + 1 where a dictionary numbers its rows); null: empty.
+    // The code a new row proposes (last + 1 where a dictionary numbers its
+    // rows); null: empty. A proposed code makes the new card modified.
     std::function<QVariant(const QString &folder)> proposeCode;
 };
 

@@ -17,6 +17,7 @@ int writeListSheet(excel::Sheet &sheet, const QList<ListExportColumn> &columns, 
     if (lastTitled > 0) {
         const excel::Range title(1, 1, 1, lastTitled);
         sheet.setBold(title);
+        sheet.setVerticalAlignment(title, excel::VerticalAlignment::Center);
         sheet.setBorders(title, excel::AllEdges);
     }
     sheet.setRowHeight(1, 25);

@@ -12,8 +12,9 @@
 namespace core {
 
 struct TextListColumn {
-    double x = 0;   // mm from the margin
-    QString title;  // in the framed title row
+    double x = 0;         // mm from the margin
+    QString title;        // in the framed title row
+    double titleX = -1;   // where the title stands; -1 at x
 };
 
 struct TextListLayout {
@@ -25,6 +26,10 @@ struct TextListLayout {
     QList<double> rules;  // vertical rules of the title frame, mm
     QList<TextListColumn> columns;
     int bottomMarginLines = 3;  // a new page starts past lines per page less this
+    // Lines of the page head, counted from 0: the company heading and the
+    // page number on 0, the title on 1, the frame from frameLine, the column
+    // titles on frameLine + 1, the rows from frameLine + 3.
+    int frameLine = 3;
 };
 
 // Gives the texts of the next row in column order (an empty text prints

@@ -62,7 +62,7 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListSpec &spec, const
         b->setObjectName(QStringLiteral("ExcelBtn"));
         connect(b, &QPushButton::clicked, this, [this] {
             try {
-                spec_.exportList(folder_, windowTitle());
+                spec_.exportList(folder_, windowTitle(), table_->indexFields().join(QLatin1Char(';')));
             } catch (const db::DbError &e) {
                 HandleApplicationError(e);
             }
@@ -161,7 +161,7 @@ void DictionaryListWindow::recordDelete() {
 void DictionaryListWindow::recordPrint() {
     if (!spec_.print) return;
     try {
-        spec_.print(folder_);
+        spec_.print(folder_, table_->indexFields().join(QLatin1Char(';')));
     } catch (const db::DbError &e) {
         HandleApplicationError(e);
     }
@@ -400,6 +400,8 @@ bool DictionaryCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *w = qobject_cast<QWidget *>(o);
+        for (const CardControl &c : spec_.controls)
+            if (c.pickKind && edit(c.field) == o && PickOnKey(c.pickKind, w, k)) return true;
         if (w && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down)) {
             focusNextChild();
             return true;

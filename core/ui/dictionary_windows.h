@@ -41,9 +41,10 @@ struct DictionaryListSpec {
     QList<GridColumn> columns;
     QStringList orders;  // per column: the index field list ordering by it; "" unsortable
     std::function<DictionaryDescription()> description;  // for deletion
-    std::function<void(const QString &folder)> print;     // "Spausdinti"; empty: none
-    QString exportCaption;                                // e.g. "Ataskaitą į EXCEL"; "" none
-    std::function<void(const QString &folder, const QString &caption)> exportList;
+    // "Spausdinti" in the list's order (its index fields); empty: none.
+    std::function<void(const QString &folder, const QString &order)> print;
+    QString exportCaption;  // e.g. "Ataskaitą į EXCEL"; "" none
+    std::function<void(const QString &folder, const QString &caption, const QString &order)> exportList;
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {
@@ -95,6 +96,7 @@ struct CardControl {
     QString label;
     QStringList items;  // radio items
     int firstValue = 0; // the stored value of the first radio item
+    int pickKind = 0;   // edits: the pick list '+' or '*' opens; 0 none
 };
 
 struct DictionaryCardSpec {

@@ -110,11 +110,11 @@ int printTextList(TextListPrinter &printer, const TextListLayout &layout, const 
         p.text(layout.pageNumberX, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
         p.skipLines(1);
         p.text(layout.titleX, layout.title, true);
-        p.skipLines(3);
+        p.skipLines(layout.frameLine - 1);
         p.frame(layout.frameWidthMm, 3, layout.rules);
         p.skipLines(1);
-        for (const TextListColumn &c : layout.columns) p.text(c.x, c.title);
-        // Rows start below the frame.
+        for (const TextListColumn &c : layout.columns) p.text(c.titleX >= 0 ? c.titleX : c.x, c.title);
+        // Rows start on the frame's last line.
         p.skipLines(2);
     };
     if (!printer.begin(layout.leftMarginMm)) return 0;

@@ -17,9 +17,9 @@ core::DictionaryListSpec chartListSpec() {
                  {QString::fromLatin1(ddf::SASK::SATIP), QStringLiteral("Sąsk.tipas")}};
     s.orders = {QString::fromLatin1(ddf::SASK::BSASK), QString(), QString()};
     s.description = chartOfAccountsDescription;
-    s.print = [](const QString &folder) { core::PrintTextList(chartPrintLayout(), chartPrintRows(folder)); };
+    s.print = [](const QString &folder, const QString &) { core::PrintTextList(chartPrintLayout(), chartPrintRows(folder)); };
     s.exportCaption = QStringLiteral("Ataskaitą į EXCEL");
-    s.exportList = [](const QString &folder, const QString &caption) { ExportChartOfAccounts(folder, caption); };
+    s.exportList = [](const QString &folder, const QString &caption, const QString &) { ExportChartOfAccounts(folder, caption); };
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/pick_list.h"
 #include "platform/db/db.h"
 #include "refdata/chart_of_accounts.h"
+#include "refdata/employees.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
 
@@ -96,6 +97,30 @@ TEST_F(ChartWindows, PrintoutLayout) {
     EXPECT_EQ(core::printTextList(p, refdata::chartPrintLayout(), refdata::chartPrintRows(dataFolder())), 3);
     core::resetCompanySettings();
     testsupport::expectMatchesGolden(layoutDump(p), QStringLiteral("refdata/chart_printout.txt"));
+}
+
+TEST_F(ChartWindows, EmployeeListPrintoutLayout) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("asmenys.db"));
+    {
+        db::Table t(dataFolder(), QStringLiteral("asmenys.db"));
+        t.open();
+        t.insert();
+        t.field("Kodas").setAsInteger(1);
+        t.field("Pava").setAsString(QStringLiteral("Jonaitis, Jonas"));
+        t.field("Pareig").setAsString(QStringLiteral("Vadybininkas"));
+        t.field("Pasas").setAsString(QStringLiteral("12345678"));
+        t.field("AKodas").setAsString(QStringLiteral("38001010000"));
+        t.post();
+    }
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("asm.pdf"));
+    core::TextListPrinter p(printer);
+    EXPECT_EQ(core::printTextList(p, refdata::employeesPrintLayout(), refdata::employeesPrintRows(dataFolder())), 1);
+    core::resetCompanySettings();
+    testsupport::expectMatchesGolden(layoutDump(p), QStringLiteral("refdata/employees_printout.txt"));
 }
 
 TEST_F(ChartWindows, ALongChartGoesOnASecondPage) {
