@@ -11,6 +11,8 @@
 #include "platform/db/db.h"
 
 #include <QButtonGroup>
+#include <QFormLayout>
+#include <QHeaderView>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,6 +83,8 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListSpec &spec, const
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSearchPanel(search_);
+    // The name column takes the room left.
+    if (spec.columns.size() > 1) grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     search_->setDBSortGrid(grid_);
     if (grid_->gridModel()->rowCount() > 0) grid_->selectRow(0);
     grid_->installEventFilter(this);
@@ -192,16 +196,17 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardSpec &spec, const
     setObjectName(spec.className);
     model_ = std::make_unique<DictionaryCardModel>(spec.description(), session().dataFolder);
     auto *layout = new QVBoxLayout(this);
+    QFormLayout *form = nullptr;  // consecutive edits share one aligned form
     for (const CardControl &c : spec.controls) {
         if (c.kind == CardControl::Kind::Edit) {
-            auto *row = new QHBoxLayout;
-            auto *label = new QLabel(c.label, this);
+            if (!form) {
+                form = new QFormLayout;
+                layout->addLayout(form);
+            }
             auto *e = new QLineEdit(this);
             e->setObjectName(c.field);
-            label->setBuddy(e);
-            row->addWidget(label);
-            row->addWidget(e, 1);
-            layout->addLayout(row);
+            e->setMinimumWidth(260);
+            form->addRow(c.label, e);
             edits_[c.field] = e;
             e->installEventFilter(this);
             connect(e, &QLineEdit::textEdited, this, [this, e, field = c.field](const QString &t) {
@@ -215,6 +220,7 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardSpec &spec, const
                 updateState();
             });
         } else {
+            form = nullptr;
             auto *box = new QGroupBox(c.label, this);
             auto *bl = new QVBoxLayout(box);
             auto *group = new QButtonGroup(box);

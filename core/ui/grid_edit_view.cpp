@@ -3,6 +3,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/grid_print_helpers.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -10,7 +11,11 @@ namespace core {
 
 GridEditView::GridEditView(GridEditModel *model, QWidget *parent) : QTableView(parent), model_(model) {
     setModel(model);
-    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Titles whole, and columns that fit what they show.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
