@@ -11,7 +11,7 @@ namespace core {
 
 namespace {
 
-bool isBlank(const QVariant &v) {
+bool blankValue(const QVariant &v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
@@ -197,7 +197,7 @@ ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraW
         if (!r.storedKey.isEmpty()) continue;
         bool blank = false;
         for (const QString &f : keyFields_)
-            if (!masterFields_.contains(f, Qt::CaseInsensitive) && isBlank(r.values.value(f))) blank = true;
+            if (!masterFields_.contains(f, Qt::CaseInsensitive) && blankValue(r.values.value(f))) blank = true;
         if (blank) removeRows(i, 1);
     }
     const ChangeCache::ApplyResult result = ChangeCache::apply({&cache_}, extraWork);

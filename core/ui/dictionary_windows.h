@@ -94,7 +94,7 @@ struct CardControl {
     Kind kind = Kind::Edit;
     QString field;
     QString label;
-    QStringList items;  // radio items
+    QStringList items = {};  // radio items
     int firstValue = 0; // the stored value of the first radio item
     int pickKind = 0;   // edits: the pick list '+' or '*' opens; 0 none
 };

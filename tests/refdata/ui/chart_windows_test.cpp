@@ -192,6 +192,33 @@ TEST_F(ChartWindows, ClosingAChangedCardAsksAndAtsisakytiKeepsItOpen) {
     EXPECT_EQ(t.field("SATIP").asInteger(), 6);
 }
 
+TEST_F(ChartWindows, CorrectionModeClosesAfterASaveAndAClosedTargetReceivesNothing) {
+    addAccount("2411", "Pirkėjų skolos", 6);
+    auto target = std::make_unique<QLineEdit>();
+    core::OpenRequest r(QStringLiteral("Tsaskpforma"));
+    r.RecordKey = QStringLiteral("2411");
+    r.CorrectionMode = 1;
+    r.PickTarget = target.get();
+    auto *card = new core::DictionaryCardWindow(refdata::chartCardSpec(), r);
+    QPointer<core::DictionaryCardWindow> alive(card);
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    card->show();
+    QTest::keyClicks(card->edit("SAPAV"), " (pataisyta)");
+    target.reset();  // the asking window went away meanwhile
+    EXPECT_TRUE(card->saveCard());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(nameOf("2411"), "Pirkėjų skolos (pataisyta)");
+    EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(ChartWindows, AmountsPrintWithTwoDecimalsPaddedLeft) {
+    // Two blanks stand for a missing digit in the print font.
+    EXPECT_EQ(core::TextListPrinter::amount(1234.5, 8), QStringLiteral("  1234.50"));
+    EXPECT_EQ(core::TextListPrinter::amount(0, 4), QStringLiteral("0.00"));
+    EXPECT_EQ(core::TextListPrinter::amount(-3, 5), QStringLiteral("  -3.00"));
+}
+
 TEST_F(ChartWindows, ListOpensCardsWithTypedRequestsAndEnablesByEmptiness) {
     core::DictionaryListWindow empty(refdata::chartListSpec(), core::OpenRequest("TSaskForm"), nullptr);
     core::ToolbarState s = empty.toolbarState();
