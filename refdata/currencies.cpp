@@ -67,7 +67,29 @@ void CurrenciesModel::selectCurrency(int row) {
     rates_->reload();
 }
 
-bool CurrenciesModel::postCurrency() { return postGrid(*currencies_); }
+bool CurrenciesModel::postCurrency() {
+    const int row = currencies_->rowInEdit();
+    const QString kodas = QString::fromLatin1(ddf::valiuta::Kodas);
+    const QVariantList oldKey = currencies_->storedKey(row);
+    const QVariant newCode = currencies_->value(row, kodas);
+    if (row < 0 || oldKey.isEmpty() || oldKey.first().toString() == newCode.toString())
+        return postGrid(*currencies_);
+    // A currency whose code changes takes its rates along, in the same transaction.
+    core::ChangeCache rates(folder_, QString::fromLatin1(ddf::vkursas::table_),
+                            {QString::fromLatin1(ddf::vkursas::Kodas), QString::fromLatin1(ddf::vkursas::Data)});
+    rates.setMaster({QString::fromLatin1(ddf::vkursas::Kodas)}, oldKey);
+    rates.rekeyMaster({newCode});
+    const core::ChangeCache::ApplyResult r = currencies_->save([&rates] {
+        const core::ChangeCache::ApplyResult moved = core::ChangeCache::apply({&rates});
+        if (!moved) throw db::DbError(moved.failure.code, moved.failure.message);
+    });
+    if (!r) {
+        core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
+        return false;
+    }
+    if (row == selected_) selectCurrency(row);
+    return true;
+}
 
 bool CurrenciesModel::postRate() { return postGrid(*rates_); }
 

@@ -5,6 +5,7 @@
 #include "refdata/vat_rates.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,10 +52,24 @@ TValiuta::TValiuta(const QString &folder, QWidget *parent)
         if (row != model_->selectedCurrency()) model_->selectCurrency(row);
     };
     rates_->rowExit = [this](int) { return model_->postRate(); };
+    // Going down to the rates writes the currency first.
+    rates_->installEventFilter(this);
     resize(560, 480);
 }
 
 TValiuta::~TValiuta() = default;
+
+bool TValiuta::eventFilter(QObject *o, QEvent *e) {
+    if (o == rates_ && e->type() == QEvent::FocusIn && model_->currencies().rowInEdit() >= 0) {
+        if (!model_->postCurrency()) {
+            QTimer::singleShot(0, currencies_, [this] { currencies_->setFocus(); });
+            return true;
+        }
+        const QModelIndex i = currencies_->currentIndex();
+        if (i.isValid()) model_->selectCurrency(i.row());
+    }
+    return QWidget::eventFilter(o, e);
+}
 
 void TValiuta::recordDelete() {
     const QModelIndex i = currencies_->currentIndex();

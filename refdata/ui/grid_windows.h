@@ -37,6 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     std::unique_ptr<CurrenciesModel> model_;

@@ -199,6 +199,24 @@ TEST_F(GridDictionaries, RatesAreRefusedForImpossibleDatesAndDuplicates) {
     EXPECT_EQ(rateCount(1), 2);
 }
 
+TEST_F(GridDictionaries, ACurrencyWhoseCodeChangesTakesItsRatesAlong) {
+    addCurrencyWithRates(2, 200);
+    addCurrencyWithRates(3, 5);
+    CurrenciesModel m(dataFolder());
+    m.currencies().setText(0, 0, "9");
+    ASSERT_TRUE(m.postCurrency());
+    EXPECT_EQ(rateCount(2), 0);
+    EXPECT_EQ(rateCount(9), 200);
+    EXPECT_EQ(rateCount(3), 5);
+    // A code taken by another currency: refused, nothing moves.
+    m.currencies().setText(0, 0, "3");
+    prompter_.asked.clear();
+    EXPECT_FALSE(m.postCurrency());
+    EXPECT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(rateCount(9), 200);
+    EXPECT_EQ(rateCount(3), 5);
+}
+
 TEST_F(GridDictionaries, DeletingACurrencyTakesAllItsRatesAndNoOthers) {
     addCurrencyWithRates(1, 10);
     addCurrencyWithRates(2, 200);
