@@ -35,12 +35,12 @@ QMdiArea *programArea() { return TPforma::instance() ? TPforma::instance()->mdiA
 
 // ---------------------------------------------------------------- list
 
-DictionaryListWindow::DictionaryListWindow(const DictionaryListSpec &spec, const OpenRequest &request,
+DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const OpenRequest &request,
                                            QMdiArea *area, QWidget *parent)
-    : QWidget(parent), spec_(spec), folder_(session().dataFolder), area_(area) {
-    setObjectName(spec.className);
-    setWindowTitle(spec.caption);
-    table_ = std::make_unique<db::Table>(folder_, spec.table);
+    : QWidget(parent), def_(def), folder_(session().dataFolder), area_(area) {
+    setObjectName(def.className);
+    setWindowTitle(def.caption);
+    table_ = std::make_unique<db::Table>(folder_, def.table);
     table_->open();
     table_->setIndex(QString());
 
@@ -59,12 +59,12 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListSpec &spec, const
     find->setText(QStringLiteral("Paieška"));
     find->SetDBDataSet(table_.get());
     top->addWidget(find);
-    if (!spec.exportCaption.isEmpty() && spec.exportList) {
-        auto *b = new QPushButton(spec.exportCaption, this);
+    if (!def.exportCaption.isEmpty() && def.exportList) {
+        auto *b = new QPushButton(def.exportCaption, this);
         b->setObjectName(QStringLiteral("ExcelBtn"));
         connect(b, &QPushButton::clicked, this, [this] {
             try {
-                spec_.exportList(folder_, windowTitle(), table_->indexFields().join(QLatin1Char(';')));
+                def_.exportList(folder_, windowTitle(), table_->indexFields().join(QLatin1Char(';')));
             } catch (const db::DbError &e) {
                 HandleApplicationError(e);
             }
@@ -78,13 +78,13 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListSpec &spec, const
     source_->setTable(table_.get());
     grid_ = new TDBSortGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setIndexColumns(spec.orders);
-    grid_->setDataSource(source_, spec.columns);
+    grid_->setIndexColumns(def.orders);
+    grid_->setDataSource(source_, def.columns);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSearchPanel(search_);
     // The name column takes the room left.
-    if (spec.columns.size() > 1) grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    if (def.columns.size() > 1) grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     search_->setDBSortGrid(grid_);
     if (grid_->gridModel()->rowCount() > 0) grid_->selectRow(0);
     grid_->installEventFilter(this);
@@ -108,7 +108,7 @@ QVariant DictionaryListWindow::currentKey() const {
     GridModel *m = grid_->gridModel();
     const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : m->rowOfCurrent();
     if (row < 0 || row >= m->rowCount()) return QVariant();
-    const DictionaryDescription d = spec_.description();
+    const DictionaryDescription d = def_.description();
     return m->value(row, d.keyField);
 }
 
@@ -137,7 +137,7 @@ bool DictionaryListWindow::eventFilter(QObject *o, QEvent *e) {
 }
 
 OpenRequest DictionaryListWindow::cardRequest(bool isNew, bool copy) const {
-    OpenRequest r(spec_.cardClass);
+    OpenRequest r(def_.cardClass);
     r.NewRecordRequested = isNew ? 1 : 0;
     r.CopyRequested = copy ? 1 : 0;
     if (!isNew || copy) r.RecordKey = currentKey();
@@ -157,15 +157,15 @@ void DictionaryListWindow::recordCopy() { openCard(true, true); }
 void DictionaryListWindow::recordDelete() {
     const QVariant key = currentKey();
     if (!key.isValid()) return;
-    DictionaryCardModel m(spec_.description(), folder_);
+    DictionaryCardModel m(def_.description(), folder_);
     if (!m.load(key)) return;
     if (m.remove()) refresh();
 }
 
 void DictionaryListWindow::recordPrint() {
-    if (!spec_.print) return;
+    if (!def_.print) return;
     try {
-        spec_.print(folder_, table_->indexFields().join(QLatin1Char(';')));
+        def_.print(folder_, table_->indexFields().join(QLatin1Char(';')));
     } catch (const db::DbError &e) {
         HandleApplicationError(e);
     }
@@ -174,7 +174,7 @@ void DictionaryListWindow::recordPrint() {
 std::array<bool, RecordActionCount> DictionaryListWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
     a[ActionGerai] = a[ActionNaujas] = a[ActionKopija] = a[ActionPasalinti] = true;
-    a[ActionSpausdinti] = bool(spec_.print);
+    a[ActionSpausdinti] = bool(def_.print);
     return a;
 }
 
@@ -183,21 +183,21 @@ ToolbarState DictionaryListWindow::toolbarState() const {
     s[ActionNaujas] = 1;
     if (grid_->gridModel()->rowCount() > 0) {
         s[ActionGerai] = s[ActionKopija] = s[ActionPasalinti] = 1;
-        s[ActionSpausdinti] = spec_.print ? 1 : 0;
+        s[ActionSpausdinti] = def_.print ? 1 : 0;
     }
     return s;
 }
 
 // ---------------------------------------------------------------- card
 
-DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardSpec &spec, const OpenRequest &request,
+DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const OpenRequest &request,
                                            QWidget *parent)
-    : QWidget(parent), spec_(spec) {
-    setObjectName(spec.className);
-    model_ = std::make_unique<DictionaryCardModel>(spec.description(), session().dataFolder);
+    : QWidget(parent), def_(def) {
+    setObjectName(def.className);
+    model_ = std::make_unique<DictionaryCardModel>(def.description(), session().dataFolder);
     auto *layout = new QVBoxLayout(this);
     QFormLayout *form = nullptr;  // consecutive edits share one aligned form
-    for (const CardControl &c : spec.controls) {
+    for (const CardControl &c : def.controls) {
         if (c.kind == CardControl::Kind::Edit) {
             if (!form) {
                 form = new QFormLayout;
@@ -284,14 +284,14 @@ void DictionaryCardWindow::applyRequest(const OpenRequest &request) {
 }
 
 void DictionaryCardWindow::reopen(const OpenRequest &request) {
-    if (model_->resolvePending(spec_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
+    if (model_->resolvePending(def_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
     applyRequest(request);
 }
 
 void DictionaryCardWindow::showModel() {
     showing_ = true;
     const DictionaryDescription &d = model_->description();
-    for (const CardControl &c : spec_.controls) {
+    for (const CardControl &c : def_.controls) {
         if (c.kind == CardControl::Kind::Edit) {
             QLineEdit *e = edits_[c.field];
             e->setText(model_->text(c.field));
@@ -308,7 +308,7 @@ void DictionaryCardWindow::showModel() {
 
 void DictionaryCardWindow::updateState() {
     const bool isNew = model_->mode() != DictionaryCardModel::Mode::Showing;
-    setWindowTitle(isNew ? spec_.newCaption : spec_.caption);
+    setWindowTitle(isNew ? def_.newCaption : def_.caption);
     saveButton_->setVisible(model_->isModified());
     if (RecordToolbar *t = RecordToolbar::instance()) {
         if (t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == this)
@@ -344,7 +344,7 @@ bool DictionaryCardWindow::saveCard() {
 }
 
 void DictionaryCardWindow::moveTo(DictionaryCardModel::Move where) {
-    if (model_->resolvePending(spec_.pendingQuestion) == DictionaryCardModel::Pending::Stay) {
+    if (model_->resolvePending(def_.pendingQuestion) == DictionaryCardModel::Pending::Stay) {
         focusField(model_->focusField());
         return;
     }
@@ -353,14 +353,14 @@ void DictionaryCardWindow::moveTo(DictionaryCardModel::Move where) {
 }
 
 void DictionaryCardWindow::recordNew() {
-    if (model_->resolvePending(spec_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
+    if (model_->resolvePending(def_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
     model_->startNew();
     showModel();
     focusField(model_->description().keyField);
 }
 
 void DictionaryCardWindow::recordCopy() {
-    if (model_->resolvePending(spec_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
+    if (model_->resolvePending(def_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
     model_->startCopy();
     showModel();
     focusField(model_->description().keyField);
@@ -391,7 +391,7 @@ ToolbarState DictionaryCardWindow::toolbarState() const {
 }
 
 void DictionaryCardWindow::closeEvent(QCloseEvent *e) {
-    if (!discardOnClose_ && model_->resolvePending(spec_.pendingQuestion) == DictionaryCardModel::Pending::Stay) {
+    if (!discardOnClose_ && model_->resolvePending(def_.pendingQuestion) == DictionaryCardModel::Pending::Stay) {
         discardOnClose_ = false;
         focusField(model_->focusField());
         e->ignore();
@@ -406,7 +406,7 @@ bool DictionaryCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *w = qobject_cast<QWidget *>(o);
-        for (const CardControl &c : spec_.controls)
+        for (const CardControl &c : def_.controls)
             if (c.pickKind && edit(c.field) == o && PickOnKey(c.pickKind, w, k)) return true;
         if (w && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down)) {
             focusNextChild();
@@ -420,8 +420,8 @@ bool DictionaryCardWindow::eventFilter(QObject *o, QEvent *e) {
     return QWidget::eventFilter(o, e);
 }
 
-void registerDictionaryWindows(FormRegistry &registry, const DictionaryListSpec &list,
-                               const DictionaryCardSpec &card) {
+void registerDictionaryWindows(FormRegistry &registry, const DictionaryListDef &list,
+                               const DictionaryCardDef &card) {
     registry.registerForm(list.className, FormKind::F, [list](const OpenRequest &r, QMdiArea *area) -> QWidget * {
         auto *w = new DictionaryListWindow(list, r, area);
         showWindow(w, area, {}, true);

@@ -2,7 +2,7 @@
 // (sortable grid, search panel, filter, search and export buttons, refresh on
 // activation, record commands) and the card (caption per mode, "Užrašyti"
 // while modified, the pending-change question, the pick target, correction
-// mode) over DictionaryCardModel. A dictionary writes its specs, not windows.
+// mode) over DictionaryCardModel. A dictionary writes its definitions, not windows.
 #pragma once
 
 #include "core/dictionary/dictionary_card_model.h"
@@ -33,7 +33,7 @@ namespace core {
 
 class TSearchPanel;
 
-struct DictionaryListSpec {
+struct DictionaryListDef {
     QString className;
     QString caption;
     QString cardClass;
@@ -50,7 +50,7 @@ struct DictionaryListSpec {
 class DictionaryListWindow : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
-    DictionaryListWindow(const DictionaryListSpec &spec, const OpenRequest &request, QMdiArea *area,
+    DictionaryListWindow(const DictionaryListDef &def, const OpenRequest &request, QMdiArea *area,
                          QWidget *parent = nullptr);
     ~DictionaryListWindow() override;
 
@@ -68,7 +68,7 @@ public:
     void recordPrint() override;
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return spec_.className; }
+    QString recordFormName() const override { return def_.className; }
 
     // What the card would be opened with (tests look at it).
     OpenRequest cardRequest(bool isNew, bool copy) const;
@@ -79,7 +79,7 @@ protected:
 
 private:
     void openCard(bool isNew, bool copy);
-    DictionaryListSpec spec_;
+    DictionaryListDef def_;
     QString folder_;
     QMdiArea *area_;
     std::unique_ptr<db::Table> table_;
@@ -99,7 +99,7 @@ struct CardControl {
     int pickKind = 0;   // edits: the pick list '+' or '*' opens; 0 none
 };
 
-struct DictionaryCardSpec {
+struct DictionaryCardDef {
     QString className;
     QString caption;     // showing a row
     QString newCaption;  // new (and copy)
@@ -111,7 +111,7 @@ struct DictionaryCardSpec {
 class DictionaryCardWindow : public QWidget, public RecordWindow, public ReopenableWindow {
     Q_OBJECT
 public:
-    DictionaryCardWindow(const DictionaryCardSpec &spec, const OpenRequest &request, QWidget *parent = nullptr);
+    DictionaryCardWindow(const DictionaryCardDef &def, const OpenRequest &request, QWidget *parent = nullptr);
     ~DictionaryCardWindow() override;
 
     DictionaryCardModel &model() { return *model_; }
@@ -133,7 +133,7 @@ public:
     void recordCancel() override;
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return spec_.className; }
+    QString recordFormName() const override { return def_.className; }
 
     void reopen(const OpenRequest &request) override;
     void moveTo(DictionaryCardModel::Move where);
@@ -148,7 +148,7 @@ private:
     void putPick();
     void focusField(const QString &field);
 
-    DictionaryCardSpec spec_;
+    DictionaryCardDef def_;
     std::unique_ptr<DictionaryCardModel> model_;
     std::map<QString, QLineEdit *> edits_;
     std::map<QString, QButtonGroup *> radios_;
@@ -160,7 +160,7 @@ private:
 };
 
 // Registers a list and its card with their factories.
-void registerDictionaryWindows(FormRegistry &registry, const DictionaryListSpec &list,
-                               const DictionaryCardSpec &card);
+void registerDictionaryWindows(FormRegistry &registry, const DictionaryListDef &list,
+                               const DictionaryCardDef &card);
 
 }  // namespace core

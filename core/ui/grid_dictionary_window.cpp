@@ -8,16 +8,16 @@
 
 namespace core {
 
-GridDictionaryWindow::GridDictionaryWindow(const GridDictionarySpec &spec, QWidget *parent)
-    : QWidget(parent), spec_(spec) {
-    setObjectName(spec.className);
-    setWindowTitle(spec.caption);
+GridDictionaryWindow::GridDictionaryWindow(const GridDictionaryDef &def, QWidget *parent)
+    : QWidget(parent), def_(def) {
+    setObjectName(def.className);
+    setWindowTitle(def.caption);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    view_ = new GridEditView(spec.grid, this);
+    view_ = new GridEditView(def.grid, this);
     view_->setObjectName(QStringLiteral("DBGrid1"));
-    view_->columnExitCheck = spec.columnCheck;
-    view_->pickKinds = spec.pickKinds;
+    view_->columnExitCheck = def.columnCheck;
+    view_->pickKinds = def.pickKinds;
     layout->addWidget(view_);
     resize(640, 360);
 }
@@ -30,14 +30,14 @@ void GridDictionaryWindow::closeWindow() {
 
 void GridDictionaryWindow::recordOk() {
     const QModelIndex i = view_->currentIndex();
-    if (i.isValid() && spec_.columnCheck) spec_.columnCheck(i.row(), i.column());
-    if (!spec_.save()) return;  // refused: the window stays with its edits
+    if (i.isValid() && def_.columnCheck) def_.columnCheck(i.row(), i.column());
+    if (!def_.save()) return;  // refused: the window stays with its edits
     closeWithoutQuestion_ = true;
     closeWindow();
 }
 
 void GridDictionaryWindow::recordNew() {
-    GridEditModel *m = spec_.grid;
+    GridEditModel *m = def_.grid;
     const int row = m->rowCount();
     m->insertRows(row, 1);
     view_->setCurrentIndex(m->index(row, 0));
@@ -46,7 +46,7 @@ void GridDictionaryWindow::recordNew() {
 
 void GridDictionaryWindow::recordDelete() {
     const QModelIndex i = view_->currentIndex();
-    if (i.isValid()) spec_.deleteRow(i.row());
+    if (i.isValid()) def_.deleteRow(i.row());
 }
 
 void GridDictionaryWindow::recordCancel() {
@@ -67,7 +67,7 @@ ToolbarState GridDictionaryWindow::toolbarState() const {
 }
 
 void GridDictionaryWindow::closeEvent(QCloseEvent *e) {
-    if (!closeWithoutQuestion_ && !spec_.confirmClose()) {
+    if (!closeWithoutQuestion_ && !def_.confirmClose()) {
         e->ignore();
         return;
     }

@@ -14,7 +14,7 @@
 
 namespace core {
 
-struct GridDictionarySpec {
+struct GridDictionaryDef {
     QString className;
     QString caption;
     GridEditModel *grid = nullptr;
@@ -29,7 +29,7 @@ struct GridDictionarySpec {
 class GridDictionaryWindow : public QWidget, public RecordWindow {
     Q_OBJECT
 public:
-    explicit GridDictionaryWindow(const GridDictionarySpec &spec, QWidget *parent = nullptr);
+    explicit GridDictionaryWindow(const GridDictionaryDef &def, QWidget *parent = nullptr);
     ~GridDictionaryWindow() override;
 
     GridEditView *view() const { return view_; }
@@ -40,14 +40,14 @@ public:
     void recordCancel() override;
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return spec_.className; }
+    QString recordFormName() const override { return def_.className; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void closeWindow();
-    GridDictionarySpec spec_;
+    GridDictionaryDef def_;
     GridEditView *view_ = nullptr;
     bool closeWithoutQuestion_ = false;
 };

@@ -9,9 +9,9 @@ namespace {
 QString bw(const char *name) { return QString::fromLatin1(name); }
 }  // namespace
 
-core::DictionaryListSpec bankListSpec() {
+core::DictionaryListDef bankListDef() {
     using namespace ddf::banks;
-    core::DictionaryListSpec s;
+    core::DictionaryListDef s;
     s.className = QStringLiteral("TBankai");
     s.caption = QStringLiteral("Bankai");
     s.cardClass = QStringLiteral("TPoFBankas");
@@ -26,10 +26,10 @@ core::DictionaryListSpec bankListSpec() {
     return s;
 }
 
-core::DictionaryCardSpec bankCardSpec() {
+core::DictionaryCardDef bankCardDef() {
     using namespace ddf::banks;
     using K = core::CardControl::Kind;
-    core::DictionaryCardSpec s;
+    core::DictionaryCardDef s;
     s.className = QStringLiteral("TPoFBankas");
     s.caption = QStringLiteral("Banko peržiūra");
     s.newCaption = QStringLiteral("Banko peržiūra");

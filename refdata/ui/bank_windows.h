@@ -5,7 +5,7 @@
 
 namespace refdata {
 
-core::DictionaryListSpec bankListSpec();
-core::DictionaryCardSpec bankCardSpec();
+core::DictionaryListDef bankListDef();
+core::DictionaryCardDef bankCardDef();
 
 }  // namespace refdata

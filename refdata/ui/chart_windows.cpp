@@ -6,8 +6,8 @@
 
 namespace refdata {
 
-core::DictionaryListSpec chartListSpec() {
-    core::DictionaryListSpec s;
+core::DictionaryListDef chartListDef() {
+    core::DictionaryListDef s;
     s.className = QStringLiteral("TSaskForm");
     s.caption = QStringLiteral("Sąskaitų sąrašas");
     s.cardClass = QStringLiteral("Tsaskpforma");
@@ -23,9 +23,9 @@ core::DictionaryListSpec chartListSpec() {
     return s;
 }
 
-core::DictionaryCardSpec chartCardSpec() {
+core::DictionaryCardDef chartCardDef() {
     using K = core::CardControl::Kind;
-    core::DictionaryCardSpec s;
+    core::DictionaryCardDef s;
     s.className = QStringLiteral("Tsaskpforma");
     s.caption = QStringLiteral("Sąskaitos peržiūra");
     s.newCaption = QStringLiteral("Nauja sąskaita");

@@ -5,7 +5,7 @@
 
 namespace refdata {
 
-core::DictionaryListSpec chartListSpec();
-core::DictionaryCardSpec chartCardSpec();
+core::DictionaryListDef chartListDef();
+core::DictionaryCardDef chartCardDef();
 
 }  // namespace refdata

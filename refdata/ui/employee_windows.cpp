@@ -10,9 +10,9 @@ namespace {
 QString f(const char *name) { return QString::fromLatin1(name); }
 }  // namespace
 
-core::DictionaryListSpec employeeListSpec() {
+core::DictionaryListDef employeeListDef() {
     using namespace ddf::asmenys;
-    core::DictionaryListSpec s;
+    core::DictionaryListDef s;
     s.className = QStringLiteral("TAsmForm");
     s.caption = QStringLiteral("Įmonės darbuotojai");
     s.cardClass = QStringLiteral("TfAsmuo");
@@ -34,10 +34,10 @@ core::DictionaryListSpec employeeListSpec() {
     return s;
 }
 
-core::DictionaryCardSpec employeeCardSpec() {
+core::DictionaryCardDef employeeCardDef() {
     using namespace ddf::asmenys;
     using K = core::CardControl::Kind;
-    core::DictionaryCardSpec s;
+    core::DictionaryCardDef s;
     s.className = QStringLiteral("TfAsmuo");
     s.caption = QStringLiteral("Įmonės darbuotojas");
     s.newCaption = QStringLiteral("Įmonės darbuotojas");

@@ -5,7 +5,7 @@
 
 namespace refdata {
 
-core::DictionaryListSpec employeeListSpec();
-core::DictionaryCardSpec employeeCardSpec();
+core::DictionaryListDef employeeListDef();
+core::DictionaryCardDef employeeCardDef();
 
 }  // namespace refdata

@@ -14,7 +14,7 @@ namespace refdata {
 
 core::GridDictionaryWindow *makeVatRatesWindow(const QString &folder) {
     auto model = std::make_shared<VatRatesModel>(folder);
-    core::GridDictionarySpec s;
+    core::GridDictionaryDef s;
     s.className = QStringLiteral("TPVMForm");
     s.caption = QStringLiteral("PVM tarifai");
     s.grid = &model->grid();

@@ -9,9 +9,9 @@
 namespace refdata {
 
 void RefdataModule::registerWindows(core::FormRegistry &registry) {
-    core::registerDictionaryWindows(registry, chartListSpec(), chartCardSpec());
-    core::registerDictionaryWindows(registry, employeeListSpec(), employeeCardSpec());
-    core::registerDictionaryWindows(registry, bankListSpec(), bankCardSpec());
+    core::registerDictionaryWindows(registry, chartListDef(), chartCardDef());
+    core::registerDictionaryWindows(registry, employeeListDef(), employeeCardDef());
+    core::registerDictionaryWindows(registry, bankListDef(), bankCardDef());
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
 }

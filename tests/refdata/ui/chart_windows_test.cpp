@@ -152,7 +152,7 @@ TEST_F(ChartWindows, NewAccountFromAPickListLandsInTheAskingEdit) {
     core::OpenRequest r(QStringLiteral("Tsaskpforma"));
     r.NewRecordRequested = 1;
     r.PickTarget = &target;
-    core::DictionaryCardWindow card(refdata::chartCardSpec(), r);
+    core::DictionaryCardWindow card(refdata::chartCardDef(), r);
     EXPECT_EQ(card.windowTitle(), "Nauja sąskaita");
     EXPECT_FALSE(card.edit("BSASK")->isReadOnly());
     EXPECT_FALSE(card.saveButton()->isVisibleTo(&card));
@@ -172,7 +172,7 @@ TEST_F(ChartWindows, ClosingAChangedCardAsksAndAtsisakytiKeepsItOpen) {
     addAccount("2411", "Pirkėjų skolos", 6);
     core::OpenRequest r(QStringLiteral("Tsaskpforma"));
     r.RecordKey = QStringLiteral("2411");
-    core::DictionaryCardWindow card(refdata::chartCardSpec(), r);
+    core::DictionaryCardWindow card(refdata::chartCardDef(), r);
     card.show();
     EXPECT_EQ(card.edit("SAPAV")->text(), "Pirkėjų skolos");
     EXPECT_EQ(card.radioGroup("SATIP")->checkedId(), 5);
@@ -199,7 +199,7 @@ TEST_F(ChartWindows, CorrectionModeClosesAfterASaveAndAClosedTargetReceivesNothi
     r.RecordKey = QStringLiteral("2411");
     r.CorrectionMode = 1;
     r.PickTarget = target.get();
-    auto *card = new core::DictionaryCardWindow(refdata::chartCardSpec(), r);
+    auto *card = new core::DictionaryCardWindow(refdata::chartCardDef(), r);
     QPointer<core::DictionaryCardWindow> alive(card);
     card->setAttribute(Qt::WA_DeleteOnClose);
     card->show();
@@ -220,7 +220,7 @@ TEST_F(ChartWindows, AmountsPrintWithTwoDecimalsPaddedLeft) {
 }
 
 TEST_F(ChartWindows, ListOpensCardsWithTypedRequestsAndEnablesByEmptiness) {
-    core::DictionaryListWindow empty(refdata::chartListSpec(), core::OpenRequest("TSaskForm"), nullptr);
+    core::DictionaryListWindow empty(refdata::chartListDef(), core::OpenRequest("TSaskForm"), nullptr);
     core::ToolbarState s = empty.toolbarState();
     EXPECT_EQ(s[core::ActionNaujas], 1);
     EXPECT_EQ(s[core::ActionGerai], 0);
@@ -228,7 +228,7 @@ TEST_F(ChartWindows, ListOpensCardsWithTypedRequestsAndEnablesByEmptiness) {
 
     addAccount("2411", "Pirkėjų skolos", 6);
     addAccount("5000", "Pajamos", 3);
-    core::DictionaryListWindow list(refdata::chartListSpec(), core::OpenRequest("TSaskForm"), nullptr);
+    core::DictionaryListWindow list(refdata::chartListDef(), core::OpenRequest("TSaskForm"), nullptr);
     s = list.toolbarState();
     EXPECT_EQ(s[core::ActionGerai], 1);
     EXPECT_EQ(s[core::ActionKopija], 1);
