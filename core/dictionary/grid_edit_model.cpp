@@ -201,6 +201,11 @@ ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraW
         if (blank) removeRows(i, 1);
     }
     const ChangeCache::ApplyResult result = ChangeCache::apply({&cache_}, extraWork);
+    failedRow_ = -1;
+    if (!result) {
+        for (int i = 0; i < int(rows_.size()); ++i)
+            if (result.failure.rowId != 0 && rows_[size_t(i)].cacheId == result.failure.rowId) failedRow_ = i;
+    }
     if (result) {
         for (GridRow &r : rows_) {
             r.storedKey = keyOf(r.values);

@@ -60,6 +60,8 @@ public:
     // message is the caller's, the row keeps its edit). Cached: true.
     ChangeCache::ApplyResult leaveRow(int row);
     int rowInEdit() const { return rowInEdit_; }
+    // The row the last refused write failed on; -1 when none is known.
+    int failedRow() const { return failedRow_; }
 
     // Refuses a value it cannot take, with the catalogue text; the stored
     // value otherwise. Message 21 and cut for over-long text.
@@ -93,6 +95,7 @@ private:
     ChangeCache cache_;
     std::vector<GridRow> rows_;
     int rowInEdit_ = -1;
+    int failedRow_ = -1;
 };
 
 // Typed text as a number: ',' or '.' as the decimal point, blanks ignored;

@@ -31,7 +31,13 @@ void GridDictionaryWindow::closeWindow() {
 void GridDictionaryWindow::recordOk() {
     const QModelIndex i = view_->currentIndex();
     if (i.isValid() && def_.columnCheck) def_.columnCheck(i.row(), i.column());
-    if (!def_.save()) return;  // refused: the window stays with its edits
+    if (!def_.save()) {
+        // Refused: the window stays with its edits, on the row that failed.
+        const int row = def_.grid->failedRow();
+        if (row >= 0) view_->setCurrentIndex(def_.grid->index(row, i.isValid() ? i.column() : 0));
+        view_->setFocus();
+        return;
+    }
     closeWithoutQuestion_ = true;
     closeWindow();
 }

@@ -97,10 +97,12 @@ TEST_F(GridWindows, DuplicateCodesKeepTheWindowOpenAndTheTableUnchanged) {
     w->show();
     w->recordNew();
     w->view()->editModel()->setText(1, 0, "1");
+    w->view()->setCurrentIndex(w->view()->editModel()->index(0, 2));
     w->recordOk();
     EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Yra pasikartojančių kodų."});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->view()->editModel()->rowCount(), 2);
+    EXPECT_EQ(w->view()->currentIndex().row(), 1);  // the row that failed
     // "Atsisakyti" on the close box keeps it open too.
     prompter_.answers = {core::Answer::Cancel};
     EXPECT_FALSE(w->close());
