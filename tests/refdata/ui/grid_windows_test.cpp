@@ -4,12 +4,14 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 #include "refdata/currencies.h"
 #include "refdata/vat_rates.h"
 #include "support/company_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
 
