@@ -190,7 +190,7 @@ TEST_F(GridDictionaries, RatesAreRefusedForImpossibleDatesAndDuplicates) {
     r.setText(1, 1, "2");
     prompter_.asked.clear();
     EXPECT_FALSE(m.postRate());
-    EXPECT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Rakto pažeidimas."});  // the catalogue text
     EXPECT_EQ(r.rowInEdit(), 1);
     EXPECT_EQ(rateCount(1), 1);
     EXPECT_FALSE(m.close());  // the row cannot be posted: the window stays
