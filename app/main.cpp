@@ -9,6 +9,7 @@
 #include "maintenance/ui/maintenance_module.h"
 #include "printforms/printforms_module.h"
 #include "purchases/purchases_module.h"
+#include "refdata/ui/refdata_module.h"
 #include "core/batch.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
@@ -55,6 +56,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<debts::DebtsModule>());
     core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
     core::registerModule(std::make_unique<purchases::PurchasesModule>());
+    core::registerModule(std::make_unique<refdata::RefdataModule>());
 }
 
 QStringList commandLine(int argc, char **argv) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 namespace core {
 
@@ -52,6 +53,10 @@ struct OpenRequest {
     // Where a pick window writes the chosen code, and the kind of list.
     QPointer<QObject> PickTarget;
     int PickKind = 0;
+    // Dictionary cards: the key of the row to show (null: none), and
+    // correction mode (a pick list asked to correct a row: close after a save).
+    QVariant RecordKey;
+    int CorrectionMode = 0;
 };
 
 }  // namespace core

@@ -1,0 +1,245 @@
+#include "core/dictionary/dictionary_card_model.h"
+
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "platform/db/db.h"
+
+namespace core {
+
+namespace {
+
+// A question of the card: its own text when it has one, else the catalogue's
+// numbered one. 1 "Taip", 2 "Ne", 3 "Atsisakyti" (and a closed window).
+int askCardQuestion(const QString &text, int code, bool withCancel) {
+    if (text.isEmpty()) {
+        AskByCode(code);
+        return messageState().AnswerCode == 0 ? 3 : messageState().AnswerCode;
+    }
+    switch (prompter().ask(catalogueCaption(), text, withCancel)) {
+        case Answer::Yes: return 1;
+        case Answer::No: return 2;
+        default: return 3;
+    }
+}
+
+RowValues readRow(db::Table &t, const QList<DictionaryField> &fields) {
+    RowValues row;
+    for (const DictionaryField &f : fields) row[f.name] = t.field(f.name).value();
+    return row;
+}
+
+// Null and empty text are the same blank, as the engine stores them.
+bool sameValue(const QVariant &a, const QVariant &b) {
+    const bool blankA = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
+    const bool blankB = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+    if (blankA || blankB) return blankA == blankB;
+    if (a.typeId() == b.typeId()) return a == b;
+    return a.toString() == b.toString();
+}
+
+}  // namespace
+
+DictionaryCardModel::DictionaryCardModel(const DictionaryDescription &description, const QString &folder)
+    : desc_(description), folder_(folder) {}
+
+const DictionaryField *DictionaryCardModel::fieldDesc(const QString &name) const {
+    for (const DictionaryField &f : desc_.fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+void DictionaryCardModel::showRow(const RowValues &row) {
+    mode_ = Mode::Showing;
+    stored_ = row;
+    values_ = row;
+    loadedKey_ = row.value(desc_.keyField);
+    focusField_.clear();
+}
+
+bool DictionaryCardModel::load(const QVariant &key) {
+    db::Table t(folder_, desc_.table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({key})) return false;
+    showRow(readRow(t, desc_.fields));
+    return true;
+}
+
+void DictionaryCardModel::startNew() {
+    mode_ = Mode::New;
+    for (auto it = desc_.newValues.cbegin(); it != desc_.newValues.cend(); ++it) values_[it.key()] = it.value();
+    values_[desc_.keyField] = desc_.proposeCode ? desc_.proposeCode(folder_) : QVariant();
+    stored_ = values_;
+    stored_.remove(desc_.keyField);
+    focusField_.clear();
+}
+
+void DictionaryCardModel::startCopy() {
+    mode_ = Mode::Copy;
+    // The copy counts as an edit: saving it writes a new row.
+    stored_.clear();
+    focusField_.clear();
+}
+
+QString DictionaryCardModel::text(const QString &field) const {
+    const QVariant v = values_.value(field);
+    if (v.typeId() == QMetaType::QDate) return db::dateToText(v.toDate());
+    return v.toString();
+}
+
+QString DictionaryCardModel::setText(const QString &field, const QString &typed) {
+    QString t = typed;
+    const DictionaryField *fd = fieldDesc(field);
+    if (fd && fd->integer) {
+        bool ok = false;
+        const int n = t.trimmed().toInt(&ok);
+        if (!t.trimmed().isEmpty() && !ok) {
+            ShowTranslatedException(ConvertError("value"));
+            return text(field);
+        }
+        values_[field] = t.trimmed().isEmpty() ? QVariant() : QVariant(n);
+        return text(field);
+    }
+    if (const DictionaryField *f = fd) {
+        if (f->removeBlanks) t.remove(QLatin1Char(' '));
+        if (f->maxLength > 0 && t.size() > f->maxLength) {
+            TruncateWithWarning(t, f->maxLength);
+            t = t.left(f->maxLength);
+        }
+    }
+    values_[field] = t;
+    return t;
+}
+
+void DictionaryCardModel::setValue(const QString &field, const QVariant &value) { values_[field] = value; }
+
+bool DictionaryCardModel::isModified() const {
+    if (mode_ == Mode::Copy) return true;
+    for (const DictionaryField &f : desc_.fields)
+        if (!sameValue(values_.value(f.name), stored_.value(f.name))) return true;
+    return false;
+}
+
+DictionaryCardModel::SaveResult DictionaryCardModel::save() {
+    focusField_.clear();
+    if (!isModified()) return SaveResult::NothingToSave;
+    if (desc_.validate && !desc_.validate(*this, &focusField_)) return SaveResult::Refused;
+    const QVariant code = key();
+    auto keyExists = [&] {
+        focusField_ = desc_.keyField;
+        if (desc_.showKeyExists)
+            desc_.showKeyExists(code);
+        else
+            ShowErrorByCode(16, code.toString());
+    };
+    const bool isNew = mode_ != Mode::Showing;
+    if (isNew) {
+        db::Table t(folder_, desc_.table);
+        t.open(db::OpenMode::ReadOnly);
+        if (t.findKey({code})) {
+            keyExists();
+            return SaveResult::Refused;
+        }
+    }
+    RowValues row = values_;
+    if (desc_.stamp) desc_.stamp(row);
+    ChangeCache cache(folder_, desc_.table, {desc_.keyField});
+    if (isNew) {
+        cache.insertRow(row);
+    } else {
+        RowValues changes;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            if (!stored_.contains(it.key()) || !sameValue(it.value(), stored_.value(it.key())) ||
+                !fieldDesc(it.key()))
+                changes[it.key()] = it.value();
+        cache.editStored({loadedKey_}, changes);
+    }
+    const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
+    if (!r) {
+        if (r.failure.code == db::ErrorCode::KeyViolation) {
+            keyExists();
+        } else {
+            ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
+        }
+        return SaveResult::Refused;
+    }
+    RowValues shown = values_;
+    for (const DictionaryField &f : desc_.fields) shown[f.name] = row.value(f.name);
+    showRow(shown);
+    return SaveResult::Saved;
+}
+
+bool DictionaryCardModel::remove() {
+    if (mode_ != Mode::Showing || !loadedKey_.isValid()) return false;
+    if (desc_.deleteBlocked && desc_.deleteBlocked(folder_, loadedKey_)) {
+        ShowErrorByCode(desc_.deleteRefusedCode);
+        return false;
+    }
+    if (askCardQuestion(desc_.deleteQuestion, 7, false) != 1) return false;
+    ChangeCache cache(folder_, desc_.table, {desc_.keyField});
+    cache.deleteStored({loadedKey_});
+    const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
+    if (!r) {
+        ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
+        return false;
+    }
+    // The row the order lands on: the next one, else the last.
+    db::Table t(folder_, desc_.table);
+    t.open(db::OpenMode::ReadOnly);
+    t.findNearest({loadedKey_});
+    if (t.eof()) t.last();
+    if (t.isEmpty()) {
+        stored_.clear();
+        values_.clear();
+        loadedKey_ = QVariant();
+        mode_ = Mode::Showing;
+    } else {
+        showRow(readRow(t, desc_.fields));
+    }
+    return true;
+}
+
+bool DictionaryCardModel::move(Move where) {
+    db::Table t(folder_, desc_.table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!indexOrder_.isEmpty()) t.setIndexFields(indexOrder_);
+    if (where == Move::First || where == Move::Last || !loadedKey_.isValid()) {
+        if (where == Move::Last) t.last(); else t.first();
+        if (t.eof() || t.bof() || t.isEmpty()) return false;
+    } else {
+        // Find the shown row in the order, then step.
+        QVariantList orderKey;
+        for (const QString &f : t.indexFields()) orderKey << stored_.value(f);
+        if (!t.findKey(orderKey)) t.findNearest(orderKey);
+        while (!t.eof() && !sameValue(t.field(desc_.keyField).value(), loadedKey_) && t.keyMatches(orderKey))
+            t.next();
+        if (where == Move::Next) {
+            if (t.eof()) return false;
+            t.next();
+            if (t.eof()) return false;
+        } else {
+            if (t.eof()) t.last(); else t.prior();
+            if (t.bof()) return false;
+        }
+    }
+    showRow(readRow(t, desc_.fields));
+    return true;
+}
+
+void DictionaryCardModel::discard() {
+    if (loadedKey_.isValid() && load(loadedKey_)) return;
+    mode_ = Mode::Showing;
+    values_ = stored_;
+    focusField_.clear();
+}
+
+DictionaryCardModel::Pending DictionaryCardModel::resolvePending(int questionCode) {
+    if (!isModified()) return Pending::Proceed;
+    switch (askCardQuestion(desc_.pendingQuestion, questionCode, true)) {
+        case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
+        case 2: discard(); return Pending::Proceed;
+        default: return Pending::Stay;
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,119 @@
+// The window-free model behind every dictionary card: a description of the
+// table, its edited fields and its rules, and one model that loads by key,
+// starts new or copy, keeps the edits, validates, saves through a change
+// cache, deletes, and moves in a given index order. A dictionary is added by
+// writing its description, not a window.
+#pragma once
+
+#include "core/dictionary/change_cache.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace core {
+
+class DictionaryCardModel;
+
+struct DictionaryField {
+    QString name;
+    int maxLength = 0;          // text limit: longer input gives message 21 and is cut; 0 none
+    bool removeBlanks = false;  // blanks typed anywhere disappear (codes)
+    bool integer = false;       // typed text must be a whole number (refused otherwise)
+};
+
+struct DictionaryDescription {
+    QString table;
+    QString keyField;               // the one-field code key
+    QList<DictionaryField> fields;  // the edited fields, the key among them
+    // The values "Naujas" shows; fields not named keep what was shown.
+    RowValues newValues;
+    // A save's own checks, after the edits are taken: shows its message,
+    // names the field to focus and returns false to stop.
+    std::function<bool(const DictionaryCardModel &, QString *focusField)> validate;
+    // Values a save stamps on the row (today's date, ...).
+    std::function<void(RowValues &)> stamp;
+    // True when the row may not be deleted (the message is shown by the caller: deleteRefusedCode).
+    std::function<bool(const QString &folder, const QVariant &key)> deleteBlocked;
+    int deleteRefusedCode = 15;
+    // The questions before a deletion and before leaving with edits; empty:
+    // the catalogue's 7 and 6 (or the number resolvePending is given).
+    QString deleteQuestion;
+    QString pendingQuestion;
+    // The message of a key that exists already; by default message 16 with the code.
+    std::function<void(const QVariant &key)> showKeyExists;
+    // The code a new row proposes (last + 1 where a dictionary numbers its
+    // rows); null: empty. A proposed code makes the new card modified.
+    std::function<QVariant(const QString &folder)> proposeCode;
+};
+
+class DictionaryCardModel {
+public:
+    enum class Mode { Showing, New, Copy };
+    enum class SaveResult { Saved, NothingToSave, Refused };
+    enum class Move { First, Prior, Next, Last };
+    enum class Pending { Proceed, Stay };
+
+    DictionaryCardModel(const DictionaryDescription &description, const QString &folder);
+
+    const DictionaryDescription &description() const { return desc_; }
+    QString folder() const { return folder_; }
+
+    // Shows the stored row of the key; false (and nothing shown) when none.
+    bool load(const QVariant &key);
+    // "Naujas": the description's new values; "Kopija": the shown values kept.
+    void startNew();
+    void startCopy();
+    Mode mode() const { return mode_; }
+    bool hasRow() const { return mode_ != Mode::Showing || loadedKey_.isValid(); }
+    QVariant key() const { return values_.value(desc_.keyField); }
+
+    QVariant value(const QString &field) const { return values_.value(field); }
+    QString text(const QString &field) const;
+    // Typed text: blanks removed where the field says so, cut at its limit
+    // with message 21. Returns the text kept, which the edit should show.
+    QString setText(const QString &field, const QString &text);
+    void setValue(const QString &field, const QVariant &value);
+
+    // Derived from the edits, never set by handlers.
+    bool isModified() const;
+
+    // The save: validation, then the edits in one transaction. A refusal
+    // shows its message, keeps every edit and names the field to focus.
+    SaveResult save();
+    QString focusField() const { return focusField_; }
+
+    // Deletion of the shown row: the description's check (its message),
+    // question 7, then the delete; the card then shows the row the order
+    // lands on. False when nothing was deleted.
+    bool remove();
+
+    // The order moves follow ("BSASK" or "SAPAV;BSASK"); the primary by default.
+    void setIndexOrder(const QString &fieldList) { indexOrder_ = fieldList; }
+    // Moves to the first, prior, next or last row; false when there is none.
+    bool move(Move where);
+
+    // The question before moving on or closing with edits (message 6): Proceed
+    // after "Taip" with a successful save or after "Ne" (edits dropped);
+    // Stay after "Atsisakyti" or a refused save.
+    Pending resolvePending(int questionCode = 6);
+    // Drops the edits: the card shows the stored row again (or nothing).
+    void discard();
+
+private:
+    const DictionaryField *fieldDesc(const QString &name) const;
+    void showRow(const RowValues &row);
+
+    DictionaryDescription desc_;
+    QString folder_;
+    QString indexOrder_;
+    Mode mode_ = Mode::Showing;
+    QVariant loadedKey_;
+    RowValues stored_;  // the row as read (or the values the new row started with)
+    RowValues values_;  // the open edit
+    QString focusField_;
+};
+
+}  // namespace core

@@ -1,0 +1,84 @@
+#include "core/ui/grid_dictionary_window.h"
+
+#include "core/dictionary/grid_edit_model.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+namespace core {
+
+GridDictionaryWindow::GridDictionaryWindow(const GridDictionaryDef &def, QWidget *parent)
+    : QWidget(parent), def_(def) {
+    setObjectName(def.className);
+    setWindowTitle(def.caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    view_ = new GridEditView(def.grid, this);
+    view_->setObjectName(QStringLiteral("DBGrid1"));
+    view_->columnExitCheck = def.columnCheck;
+    view_->pickKinds = def.pickKinds;
+    layout->addWidget(view_);
+    resize(640, 360);
+}
+
+GridDictionaryWindow::~GridDictionaryWindow() = default;
+
+void GridDictionaryWindow::closeWindow() {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+}
+
+void GridDictionaryWindow::recordOk() {
+    const QModelIndex i = view_->currentIndex();
+    if (i.isValid() && def_.columnCheck) def_.columnCheck(i.row(), i.column());
+    if (!def_.save()) {
+        // Refused: the window stays with its edits, on the row that failed.
+        const int row = def_.grid->failedRow();
+        if (row >= 0) view_->setCurrentIndex(def_.grid->index(row, i.isValid() ? i.column() : 0));
+        view_->setFocus();
+        return;
+    }
+    closeWithoutQuestion_ = true;
+    closeWindow();
+}
+
+void GridDictionaryWindow::recordNew() {
+    GridEditModel *m = def_.grid;
+    const int row = m->rowCount();
+    m->insertRows(row, 1);
+    view_->setCurrentIndex(m->index(row, 0));
+    view_->setFocus();
+}
+
+void GridDictionaryWindow::recordDelete() {
+    const QModelIndex i = view_->currentIndex();
+    if (i.isValid()) def_.deleteRow(i.row());
+}
+
+void GridDictionaryWindow::recordCancel() {
+    closeWithoutQuestion_ = true;
+    closeWindow();
+}
+
+std::array<bool, RecordActionCount> GridDictionaryWindow::offeredActions() const {
+    std::array<bool, RecordActionCount> a{};
+    a[ActionGerai] = a[ActionNaujas] = a[ActionPasalinti] = a[ActionNutraukti] = a[ActionSpausdinti] = true;
+    return a;
+}
+
+ToolbarState GridDictionaryWindow::toolbarState() const {
+    ToolbarState s{};
+    s[ActionGerai] = s[ActionNaujas] = s[ActionNutraukti] = s[ActionSpausdinti] = s[ActionPasalinti] = 1;
+    return s;
+}
+
+void GridDictionaryWindow::closeEvent(QCloseEvent *e) {
+    if (!closeWithoutQuestion_ && !def_.confirmClose()) {
+        e->ignore();
+        return;
+    }
+    closeWithoutQuestion_ = false;
+    e->accept();
+}
+
+}  // namespace core

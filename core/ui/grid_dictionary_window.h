@@ -1,0 +1,55 @@
+// The window of a small dictionary edited in one grid: the grid over its
+// model, "Gerai" saves and closes, "Naujas" appends a row, "Pašalinti"
+// deletes the current row, "Nutraukti" closes without saving; the close box
+// asks the dictionary's question. The dictionary gives the model and its rules.
+#pragma once
+
+#include "core/ui/grid_edit_view.h"
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace core {
+
+struct GridDictionaryDef {
+    QString className;
+    QString caption;
+    GridEditModel *grid = nullptr;
+    std::function<bool()> save;                        // true when saved
+    std::function<bool(int row)> deleteRow;
+    std::function<bool()> confirmClose;                // true when the window may close
+    std::function<bool(int row, int column)> columnCheck;
+    QMap<int, int> pickKinds;                          // column -> pick list kind
+    std::shared_ptr<void> owner;                       // keeps the dictionary's model alive
+};
+
+class GridDictionaryWindow : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    explicit GridDictionaryWindow(const GridDictionaryDef &def, QWidget *parent = nullptr);
+    ~GridDictionaryWindow() override;
+
+    GridEditView *view() const { return view_; }
+
+    void recordOk() override;
+    void recordNew() override;
+    void recordDelete() override;
+    void recordCancel() override;
+    std::array<bool, RecordActionCount> offeredActions() const override;
+    ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return def_.className; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void closeWindow();
+    GridDictionaryDef def_;
+    GridEditView *view_ = nullptr;
+    bool closeWithoutQuestion_ = false;
+};
+
+}  // namespace core

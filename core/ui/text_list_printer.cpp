@@ -1,0 +1,153 @@
+#include "core/ui/text_list_printer.h"
+
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/grid_print_helpers.h"
+#include "platform/process/launcher.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace core {
+
+TextListPrinter::TextListPrinter(QPrinter &printer) : printer_(printer) {}
+
+TextListPrinter::~TextListPrinter() { end(); }
+
+bool TextListPrinter::begin(double leftMarginMm) {
+    painter_ = std::make_unique<QPainter>();
+    if (!BeginTextPrint(printer_, *painter_, &unitsPerMm_, &linesPerPage_, &lineHeight_)) {
+        painter_.reset();
+        return false;
+    }
+    if (unitsPerMm_ <= 0) unitsPerMm_ = 1;
+    marginMm_ = leftMarginMm;
+    description_.clear();
+    page_ = 0;
+    newPage();
+    return true;
+}
+
+void TextListPrinter::end() {
+    if (painter_ && painter_->isActive()) painter_->end();
+    painter_.reset();
+}
+
+void TextListPrinter::newPage() {
+    if (page_ > 0 && painter_) printer_.newPage();
+    ++page_;
+    line_ = 0;
+    description_.beginPage();
+    if (pageHead) pageHead(*this);
+}
+
+void TextListPrinter::ensureRoom(int marginLines) {
+    if (line_ > linesPerPage_ - marginLines) newPage();
+}
+
+int TextListPrinter::xUnits(double mm) const { return int((marginMm_ + mm) * unitsPerMm_ + 0.5); }
+
+void TextListPrinter::text(double xMm, const QString &text, bool bold, double pointSize) {
+    if (!painter_ || text.isEmpty()) return;
+    QFont font = painter_->font();
+    const QFont saved = font;
+    font.setBold(bold);
+    if (pointSize > 0) font.setPointSizeF(pointSize);
+    painter_->setFont(font);
+    const QFontMetrics fm = painter_->fontMetrics();
+    const int x = xUnits(xMm);
+    const int y = line_ * (lineHeight_ + 2);
+    painter_->drawText(x, y + fm.ascent(), text);
+    PageItem item;
+    item.kind = PageItem::Kind::Text;
+    item.rect = QRect(x, y, fm.horizontalAdvance(text), fm.height());
+    item.text = text;
+    item.fontFamily = font.family();
+    item.pointSize = font.pointSizeF();
+    item.bold = bold;
+    description_.add(item);
+    painter_->setFont(saved);
+}
+
+void TextListPrinter::frame(double widthMm, int lines, const QList<double> &rulesMm) {
+    if (!painter_) return;
+    const int top = line_ * (lineHeight_ + 2);
+    const int bottom = (line_ + lines) * (lineHeight_ + 2);
+    const QRect r(QPoint(xUnits(0), top), QPoint(xUnits(widthMm), bottom));
+    painter_->drawRect(r);
+    PageItem rect;
+    rect.kind = PageItem::Kind::Rect;
+    rect.rect = r;
+    rect.penWidth = 1;
+    description_.add(rect);
+    for (double mm : rulesMm) {
+        if (mm <= 0 || mm >= widthMm) continue;  // the frame's own edges
+        const QPoint a(xUnits(mm), top), b(xUnits(mm), bottom);
+        painter_->drawLine(a, b);
+        PageItem l;
+        l.kind = PageItem::Kind::Line;
+        l.rect = QRect(a, b);
+        l.penWidth = 1;
+        description_.add(l);
+    }
+}
+
+QString TextListPrinter::amount(double value, int width) {
+    return PadNumberLeft(QString::number(value, 'f', 2), width);
+}
+
+QString companyHeadingLine() {
+    return companySettings().companyTitle;
+}
+
+int printTextList(TextListPrinter &printer, const TextListLayout &layout, const TextListRowSource &rows) {
+    printer.pageHead = [&layout](TextListPrinter &p) {
+        p.text(0, companyHeadingLine());
+        p.text(layout.pageNumberX, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(1);
+        p.text(layout.titleX, layout.title, true);
+        p.skipLines(layout.frameLine - 1);
+        p.frame(layout.frameWidthMm, 3, layout.rules);
+        p.skipLines(1);
+        for (const TextListColumn &c : layout.columns) p.text(c.titleX >= 0 ? c.titleX : c.x, c.title);
+        // Rows start on the frame's last line.
+        p.skipLines(2);
+    };
+    if (!printer.begin(layout.leftMarginMm)) return 0;
+    int count = 0;
+    QStringList texts;
+    while (rows(&texts)) {
+        printer.ensureRoom(layout.bottomMarginLines);
+        for (int i = 0; i < texts.size() && i < layout.columns.size(); ++i)
+            printer.text(layout.columns.at(i).x, texts.at(i));
+        printer.skipLines(1);
+        texts.clear();
+        ++count;
+    }
+    printer.end();
+    return count;
+}
+
+PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSource &rows, const QString &pdfPath) {
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdf = pdfPath;
+    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+        QString folder = session().workFolder;
+        if (folder.isEmpty()) folder = QDir::tempPath();
+        pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + TimeTag() + QStringLiteral(".pdf"));
+    }
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    TextListPrinter p(printer);
+    printTextList(p, layout, rows);
+    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
+    return p.description();
+}
+
+}  // namespace core

@@ -1,0 +1,84 @@
+// Plain-text printing of lists and reports over BeginTextPrint: positions in
+// mm from the left margin, a line counter, a page head at every page (the
+// company heading, "Lapas " + n, the bold title, a framed title row), a new
+// page when the counter passes the lines per page less the list's margin.
+// Everything drawn is recorded in a page description, which tests compare.
+#pragma once
+
+#include "core/dictionary/list_print_layout.h"
+#include "core/page_description.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace core {
+
+class TextListPrinter {
+public:
+    explicit TextListPrinter(QPrinter &printer);
+    ~TextListPrinter();
+    TextListPrinter(const TextListPrinter &) = delete;
+    TextListPrinter &operator=(const TextListPrinter &) = delete;
+
+    // Starts the job; false when it cannot start.
+    bool begin(double leftMarginMm);
+    void end();
+
+    // Runs at the top of every page, the first included.
+    std::function<void(TextListPrinter &)> pageHead;
+
+    int line() const { return line_; }
+    int linesPerPage() const { return linesPerPage_; }
+    int pageNumber() const { return page_; }
+    int unitsPerMm() const { return unitsPerMm_; }
+    int linePitch() const { return lineHeight_ + 2; }  // device units from line to line
+    double leftMarginMm() const { return marginMm_; }
+    void skipLines(int n) { line_ += n; }
+    // Starts a new page when the counter passes lines per page less margin.
+    void ensureRoom(int marginLines);
+    void newPage();
+
+    // Text on the current line at x mm; size 0: the print font's 10 points.
+    void text(double xMm, const QString &text, bool bold = false, double pointSize = 0);
+    // A frame from the current line, lines high, with vertical rules at the given mm.
+    void frame(double widthMm, int lines, const QList<double> &rulesMm);
+
+    const PageDescription &description() const { return description_; }
+
+    // "0.00", padded on the left to width characters.
+    static QString amount(double value, int width);
+
+private:
+    int xUnits(double mm) const;
+    QPrinter &printer_;
+    std::unique_ptr<QPainter> painter_;
+    PageDescription description_;
+    int unitsPerMm_ = 1;
+    int lineHeight_ = 1;
+    int linesPerPage_ = 60;
+    double marginMm_ = 0;
+    int line_ = 0;
+    int page_ = 0;
+};
+
+// A list in the layout. The page head prints the company heading, "Lapas "
+// + n, the title, and the framed title row. Returns the rows printed.
+int printTextList(TextListPrinter &printer, const TextListLayout &layout, const TextListRowSource &rows);
+
+// The program's way: the default printer, or without one a PDF in the work
+// folder opened with the desktop's program. Returns the description drawn.
+// pdfPath, when given, forces a PDF there (and nothing is opened).
+PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSource &rows,
+                              const QString &pdfPath = QString());
+
+// "company name - company code", the heading line of every printout.
+QString companyHeadingLine();
+
+}  // namespace core

@@ -1,0 +1,21 @@
+#include "refdata/ui/refdata_module.h"
+
+#include "refdata/ui/bank_windows.h"
+#include "refdata/ui/chart_windows.h"
+#include "refdata/ui/client_bank_account_window.h"
+#include "refdata/ui/employee_windows.h"
+#include "refdata/ui/grid_windows.h"
+#include "refdata/ui/settings_registration.h"
+
+namespace refdata {
+
+void RefdataModule::registerWindows(core::FormRegistry &registry) {
+    core::registerDictionaryWindows(registry, chartListDef(), chartCardDef());
+    core::registerDictionaryWindows(registry, employeeListDef(), employeeCardDef());
+    core::registerDictionaryWindows(registry, bankListDef(), bankCardDef());
+    registerGridWindows(registry);
+    registerClientBankAccountWindow(registry);
+    registerSettingsWindows(registry);
+}
+
+}  // namespace refdata

@@ -1,0 +1,99 @@
+#include "refdata/ui/client_bank_account_window.h"
+
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/widgets/pickers.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientBankAccounts : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        core::resetSpecialPickState();
+        for (const char *t : {"tieksask.db", "banks.db", "Pirktiek.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        put("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas"}});
+        put("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Klientas"}, {"Sasknr1", "LT000MAIN"}});
+        put("Pirktiek.db", {{"Tpkodas", 6}, {"TPav", "Kitas"}, {"Sasknr1", "LT000OTHER"}});
+        put("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "70440"}, {"Saskaita", "LT01"}});
+        put("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "99999"}, {"Saskaita", "LT02"}});
+        put("tieksask.db", {{"Tiekejas", 6}, {"Bankas", "70440"}, {"Saskaita", "LT03"}});
+    }
+    void TearDown() override {
+        core::resetSpecialPickState();
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    void put(const QString &table, const QVariantMap &values) {
+        db::Table t(dataFolder(), table);
+        t.open();
+        t.insert();
+        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
+        t.post();
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(ClientBankAccounts, ShowsOneClientsAccountsAndEnterChooses) {
+    QLineEdit target;
+    core::specialPickState().BankAccountPickTarget = &target;
+    core::specialPickState().BankAccountClient = "5";
+    refdata::TPoFPasBnk w;
+    w.load();
+    ASSERT_EQ(w.grid()->rowCount(), 2);
+    EXPECT_EQ(w.grid()->item(0, 1)->text(), "Bankas");
+    EXPECT_EQ(w.grid()->item(1, 1)->text(), "");  // unknown bank
+    EXPECT_EQ(w.mainAccountEdit()->text(), "LT000MAIN");
+    w.grid()->setCurrentCell(1, 0);
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    EXPECT_EQ(target.text(), "LT02");
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ClientBankAccounts, EnterInTheMainAccountFieldWritesTheMainAccount) {
+    put("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be sąskaitų"}, {"Sasknr1", "LT000SEVEN"}});
+    QLineEdit target;
+    core::specialPickState().BankAccountPickTarget = &target;
+    core::specialPickState().BankAccountClient = "7";
+    refdata::TPoFPasBnk w;
+    w.load();
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+    QTest::keyClick(w.mainAccountEdit(), Qt::Key_Return);
+    EXPECT_EQ(target.text(), "LT000SEVEN");
+}
+
+TEST_F(ClientBankAccounts, ThePickerOpensTheOneWindowAgainForAnotherClient) {
+    refdata::registerClientBankAccountWindow(core::FormRegistry::instance());
+    QLineEdit target;
+    core::PickClientBankAccount("5", &target);
+    auto *w = qobject_cast<refdata::TPoFPasBnk *>(
+        [] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->objectName() == "TPoFPasBnk") return t;
+            return static_cast<QWidget *>(nullptr);
+        }());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->grid()->rowCount(), 2);
+    w->hide();
+    core::PickClientBankAccount("6", &target);
+    EXPECT_EQ(core::FormRegistry::instance().liveCount("TPoFPasBnk"), 1);
+    EXPECT_EQ(w->grid()->rowCount(), 1);
+    EXPECT_EQ(w->grid()->item(0, 2)->text(), "LT03");
+    delete w;
+    core::FormRegistry::instance().clearFactories();
+}
+
+}  // namespace

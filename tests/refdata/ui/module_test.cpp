@@ -1,0 +1,71 @@
+#include "refdata/ui/refdata_module.h"
+
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/dictionary_windows.h"
+#include "core/ui/form_registry.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RefdataModuleWindows : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
+    }
+    void TearDown() override {
+        area_.closeAllSubWindows();
+        core::FormRegistry::instance().clearFactories();
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    QMdiArea area_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(RefdataModuleWindows, EveryWindowOpensByItsClassName) {
+    for (const char *name : {"TSaskForm", "Tsaskpforma", "TPVMForm", "TValiuta", "TAsmForm", "TfAsmuo", "TBankai",
+                             "TPoFBankas"}) {
+        SCOPED_TRACE(name);
+        QWidget *w = core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(name)), &area_);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->windowTitle().isEmpty());
+    }
+    EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(RefdataModuleWindows, TheListOpensTheCardOfItsCurrentRow) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("SASK.DB"));
+    {
+        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
+        t.open();
+        for (const char *code : {"2411", "5000"}) {
+            t.insert();
+            t.field("BSASK").setAsString(code);
+            t.post();
+        }
+    }
+    auto *list = qobject_cast<core::DictionaryListWindow *>(
+        core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TSaskForm")), &area_));
+    ASSERT_NE(list, nullptr);
+    list->grid()->selectRow(1);
+    list->recordOk();
+    core::DictionaryCardWindow *card = nullptr;
+    for (QMdiSubWindow *sub : area_.subWindowList())
+        if (auto *c = qobject_cast<core::DictionaryCardWindow *>(sub->widget())) card = c;
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->edit("BSASK")->text(), "5000");
+    EXPECT_EQ(card->windowTitle(), "Sąskaitos peržiūra");
+}
+
+}  // namespace
