@@ -1,5 +1,6 @@
 #include "refdata/vat_rates.h"
 
+#include "core/dictionary/pending_changes.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
@@ -69,13 +70,7 @@ bool VatRatesModel::deleteRow(int row) {
 }
 
 bool VatRatesModel::confirmClose() {
-    if (!grid_->isModified()) return true;
-    core::AskByCode(6);
-    switch (core::messageState().AnswerCode) {
-        case 1: return save();
-        case 2: return true;
-        default: return false;
-    }
+    return !grid_->isModified() || core::resolvePendingChanges(6, [this] { return save(); });
 }
 
 }  // namespace refdata

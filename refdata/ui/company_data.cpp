@@ -1,5 +1,6 @@
 #include "refdata/ui/company_data.h"
 
+#include "core/dictionary/pending_changes.h"
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
@@ -162,18 +163,9 @@ bool TImForm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TImForm::closeEvent(QCloseEvent *event) {
-    if (!closing_ && modified_) {
-        core::AskByCode(6);
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 1) {
-            if (!save()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != 2) {
-            event->ignore();
-            return;
-        }
+    if (!closing_ && modified_ && !core::resolvePendingChanges(6, [this] { return save(); })) {
+        event->ignore();
+        return;
     }
     closing_ = true;
     event->accept();

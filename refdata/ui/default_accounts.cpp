@@ -1,5 +1,6 @@
 #include "refdata/ui/default_accounts.h"
 
+#include "core/dictionary/pending_changes.h"
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
@@ -169,18 +170,9 @@ bool TDefaultAccounts::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TDefaultAccounts::closeEvent(QCloseEvent *event) {
-    if (!closing_ && modified_) {
-        core::AskByCode(6);
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 1) {
-            if (!save()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != 2) {
-            event->ignore();  // "Atsisakyti" stays
-            return;
-        }
+    if (!closing_ && modified_ && !core::resolvePendingChanges(6, [this] { return save(); })) {
+        event->ignore();  // "Atsisakyti", or a refused save, stays
+        return;
     }
     closing_ = true;
     event->accept();
