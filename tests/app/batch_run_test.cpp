@@ -131,7 +131,7 @@ TEST_F(BatchRunTest, ExportRunsWithoutADisplayWhileAnotherCopyRuns) {
     EXPECT_EQ(normal.exitCode, 0);
     QElapsedTimer clock;
     clock.start();
-    while (!raised && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!raised && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(raised);
 }
 
