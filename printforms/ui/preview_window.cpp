@@ -107,25 +107,28 @@ QToolButton *previewTool(QWidget *parent, QBoxLayout *bar, const QString &text) 
 PreviewWindow::PreviewWindow(std::unique_ptr<Container> container, QWidget *parent)
     : QWidget(parent), container_(std::move(container)) {
     setWindowTitle(QStringLiteral("Spausdinimo peržiūra"));
+    // Two rows: paging and zoom above, printing and the fits below.
     auto *bar = new QHBoxLayout;
-    QToolButton *printAllButton = previewTool(this, bar, QStringLiteral("Spausdinti visą dokumentą"));
-    QToolButton *printPageButton = previewTool(this, bar, QStringLiteral("Spausdinti tik aktyvų lapą"));
+    auto *tools = new QHBoxLayout;
     QToolButton *first = previewTool(this, bar, QStringLiteral("Pirmas puslapis"));
     QToolButton *previous = previewTool(this, bar, QStringLiteral("Ankstesnis puslapis"));
     QToolButton *next = previewTool(this, bar, QStringLiteral("Kitas puslapis"));
     QToolButton *last = previewTool(this, bar, QStringLiteral("Paskutinis puslapis"));
-    fit_ = previewTool(this, bar, QStringLiteral("Rodyti visą lapą"));
-    fit_->setCheckable(true);
-    QToolButton *enlarged = previewTool(this, bar, QStringLiteral("Rodyti padidintą lapą"));
+    label_ = new QLabel(this);
+    bar->addWidget(label_);
     zoom_ = new QLineEdit(QStringLiteral("100"), this);
     zoom_->setMaximumWidth(60);
     bar->addWidget(zoom_);
     bar->addWidget(new QLabel(QStringLiteral("%"), this));
-    label_ = new QLabel(this);
-    bar->addWidget(label_);
     bar->addStretch();
+    QToolButton *printAllButton = previewTool(this, tools, QStringLiteral("Spausdinti visą dokumentą"));
+    QToolButton *printPageButton = previewTool(this, tools, QStringLiteral("Spausdinti tik aktyvų lapą"));
+    fit_ = previewTool(this, tools, QStringLiteral("Rodyti visą lapą"));
+    fit_->setCheckable(true);
+    QToolButton *enlarged = previewTool(this, tools, QStringLiteral("Rodyti padidintą lapą"));
+    tools->addStretch();
     auto *ok = new QPushButton(QStringLiteral("Gerai"), this);
-    bar->addWidget(ok);
+    tools->addWidget(ok);
 
     view_ = new QScrollArea(this);
     view_->setBackgroundRole(QPalette::Button);
@@ -136,6 +139,7 @@ PreviewWindow::PreviewWindow(std::unique_ptr<Container> container, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(bar);
+    layout->addLayout(tools);
     layout->addWidget(view_, 1);
 
     connect(printAllButton, &QToolButton::clicked, this, [this] { printAll(); });
