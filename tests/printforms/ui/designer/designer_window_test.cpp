@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -300,6 +301,24 @@ TEST_F(Designer, TheLineDialogOffersThePositionsOfTheChosenShape) {
     d.apply(line);
     EXPECT_EQ(line.sort, LineRectangle);
     EXPECT_EQ(line.font.size, 3);
+}
+
+TEST_F(Designer, EachDialogOpensItsHelpTopic) {
+    open();
+    QStringList topics;
+    core::messageHooks().helpJump = [&topics](const QString &topic) { topics << topic; };
+    const QList<QDialog *> dialogs{&window->textDialog(), &window->lineDialog(), &window->pictureDialog(),
+                                   &window->pageDialog()};
+    for (QDialog *d : dialogs)
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text() == "Pagalba")
+                b->click();
+    core::messageHooks().helpJump = nullptr;
+    EXPECT_EQ(topics, QStringList({"Scribble10810", "Scribble10820", "Scribble10830", "Scribble10840"}));
+    EXPECT_EQ(window->textDialog().windowTitle(), "Išraiškos parametrai");
+    EXPECT_EQ(window->lineDialog().windowTitle(), "Linijos koordinatės ir orientacija");
+    EXPECT_EQ(window->pictureDialog().windowTitle(), "Paveikslo parametrai");
+    EXPECT_EQ(window->pageDialog().windowTitle(), "Parametrai");
 }
 
 }  // namespace

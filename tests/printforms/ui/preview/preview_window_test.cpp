@@ -6,6 +6,7 @@
 #include "printforms/ui/preview_window.h"
 #include "printforms/ui/print_entries.h"
 #include "printforms/ui/print_job.h"
+#include "support/golden.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -172,6 +173,7 @@ TEST_F(Preview, PrintingTheCurrentPagePrintsItOnceWithItsNumber) {
     const QString dump = record.dump();
     EXPECT_TRUE(dump.contains("Lapas 2")) << dump.toStdString();
     EXPECT_FALSE(dump.contains("Lapas 1")) << dump.toStdString();
+    testsupport::expectMatchesGolden(dump, "printforms/preview/current_page_2.txt");
     // The preview stays where it was.
     EXPECT_EQ(window->container().currentPage(), 2);
     EXPECT_DOUBLE_EQ(window->container().zoom(), 2.5);
