@@ -7,6 +7,7 @@
 #include "printforms/registry.h"
 #include "support/company_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -300,6 +301,31 @@ TEST_F(FormLists, TemplateFormsAreCopiedWholeOrReported) {
     EXPECT_TRUE(prompter.asked.front().text.startsWith("Pavyzdinės dokumentų formos neperkeltos: "));
     EXPECT_EQ(elementRows(dataFolder(), 3, 1), before);
     db::Folder::release(uninst);
+}
+
+}  // namespace
+
+namespace {
+
+QString describe(const db::TableDef &d) {
+    QStringList out;
+    for (const db::FieldDef &f : d.fields)
+        out << QString("%1 %2 %3 %4").arg(f.name).arg(int(f.type)).arg(f.size).arg(f.required);
+    for (const db::IndexDef &i : d.indexes)
+        out << QString("%1 %2 %3 %4").arg(i.name, i.fields.join(';')).arg(i.primary).arg(i.unique);
+    return out.join('\n');
+}
+
+// The template shipped beside the program has the form tables of a new
+// database, so its rows append field by field.
+TEST_F(FormLists, TheShippedTemplateHasTheFormTablesOfANewDatabase) {
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath("Uninst__.___");
+    for (const char *table : {"dokum1.db", "dokum2.db"}) {
+        ASSERT_TRUE(db::Folder::tableExists(shipped, table)) << table;
+        EXPECT_EQ(describe(db::Folder::tableDef(shipped, table)), describe(db::Folder::tableDef(dataFolder(), table)))
+            << table;
+    }
+    db::Folder::release(shipped);
 }
 
 }  // namespace
