@@ -190,10 +190,10 @@ void TPoFList::exportForms() { TPoFDokEksport::run(folder_, this); }
 
 void registerFormListWindows(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TPoFList"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *) -> QWidget * {
-                              auto *w = new TPoFList(core::session().dataFolder, 0);
-                              w->setAttribute(Qt::WA_DeleteOnClose);
-                              w->show();
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              const core::SessionState &s = core::session();
+                              auto *w = new TPoFList(s.dataFolder, ModuleIndexOf(s.CurrentModuleName));
+                              core::showWindow(w, area, {}, true);
                               return w;
                           });
 }

@@ -1,4 +1,6 @@
 #include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
 #include "platform/db/db.h"
 #include "printforms/default_forms.h"
 #include "printforms/elements.h"
@@ -6,12 +8,14 @@
 #include "printforms/registry.h"
 #include "printforms/ui/dokum_combo.h"
 #include "printforms/ui/form_list.h"
+#include "printforms/ui/form_list_module.h"
 #include "printforms/ui/form_transfer.h"
 #include "support/company_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -154,6 +158,26 @@ TEST_F(FormListWindows, ComboListsTheFormsOfItsType) {
     box.setCurrentIndex(1);
     EXPECT_EQ(box.currentText(), "Devinta");
     EXPECT_EQ(box.Ataskaita(), 9);
+}
+
+// Opened by its class name, the list starts on the module the main window shows.
+TEST_F(FormListWindows, TheModuleOpensTheListOnTheCurrentModule) {
+    core::SessionState &s = core::session();
+    s.dataFolder = dataFolder();
+    s.CurrentModuleName = "Atsargos";
+    FormListModule().registerWindows(core::FormRegistry::instance());
+    QMdiArea area;
+    auto *w = dynamic_cast<TPoFList *>(core::FormRegistry::instance().open(core::OpenRequest("TPoFList"), &area));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Dokumentų formos");
+    EXPECT_EQ(w->modules()->currentText(), "Atsargos");
+    for (int t : TypesOfModule(3))
+        EXPECT_EQ(int(DocumentType(t)->module), 3);
+    EXPECT_EQ(w->types()->count(), TypesOfModule(3).size());
+    area.closeAllSubWindows();
+    core::FormRegistry::instance().clearFactories();
+    s.dataFolder.clear();
+    s.CurrentModuleName = "Didžioji knyga";
 }
 
 }  // namespace
