@@ -8,6 +8,7 @@
 #include "fixedassets/fixedassets_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "printforms/printforms_module.h"
+#include "printforms/ui/form_list_module.h"
 #include "purchases/purchases_module.h"
 #include "refdata/ui/refdata_module.h"
 #include "core/batch.h"
@@ -53,6 +54,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
     core::registerModule(std::make_unique<contracts::ContractsModule>());
     core::registerModule(std::make_unique<printforms::PrintFormsModule>());
+    core::registerModule(std::make_unique<printforms::FormListModule>());
     core::registerModule(std::make_unique<debts::DebtsModule>());
     core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
     core::registerModule(std::make_unique<purchases::PurchasesModule>());

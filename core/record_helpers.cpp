@@ -6,8 +6,10 @@
 #include <map>
 
 #include "core/app_paths.h"
+#include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lookups/reference_lookups.h"
+#include "core/prompts.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
 
@@ -179,15 +181,17 @@ void AppendDefaultDocumentForms(const QString &dataFolder) {
             if (!db::Folder::tableExists(uninst, f) || !db::Folder::tableExists(dataFolder, f))
                 return;
         }
+        // Both tables or neither: a form list without its elements is no form.
+        db::Transaction tr;
         for (const QString &f : forms) {
             db::Table source(uninst, f);
             db::Table target(dataFolder, f);
             CopyTableByFieldNames(source, target);
         }
+        tr.commit();
     } catch (const db::DbError &e) {
-        // A new database simply starts without the default forms; each
-        // table's copy is one transaction, so none is left half copied.
-        qWarning("Default forms not copied: %s", e.what());
+        ShowMessageBox(2, QStringLiteral("Pavyzdinės dokumentų formos neperkeltos: ") +
+                              exceptionBoxText(translatedExceptionText(e)));
     }
 }
 

@@ -51,8 +51,8 @@ void DuplicateAllRecords(db::Table &table, const QString &fieldNames, const QVar
 void CopyTableByFieldNames(db::Table &source, db::Table &target);
 
 // Copies the default printed forms (dokum1.db, dokum2.db of "Uninst__.___"
-// beside the program) into the data folder's form tables when all four exist.
-// Errors are ignored.
+// beside the program) into the data folder's form tables when all four exist,
+// both in one transaction. A failure is reported and copies nothing.
 void AppendDefaultDocumentForms(const QString &dataFolder);
 
 // Packs every table of the folder; the open database's when empty.
