@@ -1,4 +1,5 @@
-// The windows of the form lists as a module of the program.
+// The printed-form windows as a module of the program: the form lists, the
+// designer they open and the preview that the print entries show.
 #pragma once
 
 #include "core/app_module.h"
