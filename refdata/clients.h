@@ -1,0 +1,31 @@
+// Clients (Pirktiek.db) with their bank accounts (tieksask.db) and their own
+// departments (tiekpadal.db): the checks and writes the client card and the
+// client list share.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace refdata {
+
+// True when a purchase (pirkim1.db) or a sale (pard1.db) names the client;
+// such a client may not be deleted. Only these two are looked at.
+bool ClientHasDocuments(const QString &folder, qint64 client);
+
+// Deletes the client, its bank accounts and its departments in one write
+// transaction; an engine error rolls all of it back and propagates.
+void DeleteClientWithDetails(const QString &folder, qint64 client);
+
+// Another client that has this company code (blanks around it ignored), or
+// none; an empty code has none.
+std::optional<qint64> OtherClientWithCompanyCode(const QString &folder, const QString &companyCode,
+                                                 qint64 client);
+// The warning the card shows for it; the card still saves.
+QString DuplicateCompanyCodeWarning(qint64 otherClient);
+
+// Deletes the department with its project and object links (padalprojekt,
+// padalobjekt) in one write transaction. No document is checked.
+void DeleteDepartmentWithLinks(const QString &folder, int department);
+
+}  // namespace refdata
