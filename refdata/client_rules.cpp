@@ -1,5 +1,8 @@
 #include "refdata/client_rules.h"
 
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QUrl>
@@ -38,6 +41,40 @@ std::optional<int> NewStandingPaymentParamRow(int kind, std::optional<int> highe
     if (!highestUsedRow || *highestUsedRow < range.first) return range.first;
     if (*highestUsedRow >= range.last) return std::nullopt;
     return *highestUsedRow + 1;
+}
+
+bool CopyStandingPaymentToParam(const QString &folder, const StandingPaymentCopy &payment) {
+    namespace P = ddf::param;
+    const auto name = [](const char *n) { return QString::fromLatin1(n); };
+    const ParamRowRange range = StandingPaymentParamRows(payment.kind);
+    db::Table t(folder, name(P::table_));
+    t.open();
+    t.setIndex(QString());
+    t.setRange({range.first}, {range.last});
+    std::optional<int> highest;
+    bool found = false;
+    for (t.first(); !t.eof(); t.next()) {
+        highest = int(t.field(name(P::Kodas)).asInteger());
+        if (t.field(name(P::Pav2)).asString() == payment.code) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const std::optional<int> row = NewStandingPaymentParamRow(payment.kind, highest);
+        if (!row) return false;
+        t.cancelRange();
+        t.insert();
+        t.field(name(P::Kodas)).setAsInteger(*row);
+        t.field(name(P::Pav2)).setValue(payment.code);
+    } else {
+        t.edit();
+    }
+    t.field(name(P::Pav1)).setValue(payment.text);
+    t.field(name(P::Lauk1)).setValue(payment.account);
+    t.field(name(P::Lauk2)).setValue(payment.paymentCode);
+    t.post();
+    return true;
 }
 
 }  // namespace refdata

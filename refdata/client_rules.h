@@ -34,4 +34,18 @@ ParamRowRange StandingPaymentParamRows(int kind);
 // none when the range is full.
 std::optional<int> NewStandingPaymentParamRow(int kind, std::optional<int> highestUsedRow);
 
+// The copy of a saved standing payment or receipt into param.db (when the
+// database's VerNr/E1 is 1): the row of the kind's range whose Pav2 is the
+// code gets the text (Pav1), account (Lauk1) and payment code (Lauk2); with
+// none, a new row takes them. Runs inside the caller's transaction. False
+// when the range is full and nothing was written.
+struct StandingPaymentCopy {
+    int kind = 1;
+    QString code;
+    QString text;
+    QString account;
+    QString paymentCode;
+};
+bool CopyStandingPaymentToParam(const QString &folder, const StandingPaymentCopy &payment);
+
 }  // namespace refdata
