@@ -66,6 +66,27 @@ QString DuplicateCompanyCodeWarning(qint64 otherClient) {
     return QStringLiteral("Klientas ") + QString::number(otherClient) + QStringLiteral(" yra su šiuo įmonės kodu!");
 }
 
+ClientCopySource ReadClientForCopy(const QString &folder, qint64 client) {
+    namespace P = ddf::Pirktiek;
+    ClientCopySource copy;
+    db::Table c(folder, clientName(P::table_));
+    c.open(db::OpenMode::ReadOnly);
+    if (!c.findKey({client})) return copy;
+    for (const char *f : {P::TPav, P::Adres, P::Kontakt, P::Telef, P::Fax, P::Ksask1, P::Ksask2, P::Ksask3,
+                          P::Ksask4, P::Ikodas, P::Pnuol}) {
+        const db::Field field = c.field(clientName(f));
+        copy.fields.insert(clientName(f), field.value());
+    }
+    db::Table a(folder, clientName(ddf::tieksask::table_));
+    a.open(db::OpenMode::ReadOnly);
+    a.setIndex(QString());
+    a.setRange({client}, {client});
+    for (a.first(); !a.eof() && copy.accounts.size() < size_t(kMaxCopiedClientAccounts); a.next())
+        copy.accounts.push_back({a.field(clientName(ddf::tieksask::Bankas)).asString(),
+                                 a.field(clientName(ddf::tieksask::Saskaita)).asString()});
+    return copy;
+}
+
 void DeleteDepartmentWithLinks(const QString &folder, int department) {
     db::Transaction transaction;
     for (const char *links : {ddf::padalprojekt::table_, ddf::padalobjekt::table_}) {

@@ -3,9 +3,12 @@
 // client list share.
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace refdata {
 
@@ -23,6 +26,21 @@ std::optional<qint64> OtherClientWithCompanyCode(const QString &folder, const QS
                                                  qint64 client);
 // The warning the card shows for it; the card still saves.
 QString DuplicateCompanyCodeWarning(qint64 otherClient);
+
+// What "Kopija" carries from a client: exactly TPav, Adres, Kontakt, Telef,
+// Fax, Ksask1-Ksask4, Ikodas and Pnuol, and the bank code and account of at
+// most the first 30 bank accounts in the account list's order.
+inline constexpr int kMaxCopiedClientAccounts = 30;
+struct ClientCopySource {
+    QMap<QString, QVariant> fields;  // field name -> value
+    struct Account {
+        QString bank;
+        QString account;
+    };
+    std::vector<Account> accounts;
+};
+// Empty fields when the client does not exist.
+ClientCopySource ReadClientForCopy(const QString &folder, qint64 client);
 
 // Deletes the department with its project and object links (padalprojekt,
 // padalobjekt) in one write transaction. No document is checked.

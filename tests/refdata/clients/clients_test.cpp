@@ -103,6 +103,33 @@ TEST_F(Clients, TheCompanyCodeWarningNamesAnotherClient) {
     EXPECT_EQ(refdata::DuplicateCompanyCodeWarning(6), QStringLiteral("Klientas 6 yra su šiuo įmonės kodu!"));
 }
 
+TEST_F(Clients, ACopyCarriesTheListedFieldsAndThirtyAccounts) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({5}));
+        t.edit();
+        t.field("Ksask1").setValue("2410");
+        t.field("Pnuol").setValue(2.5);
+        t.field("Vkodas").setValue(3);   // not carried
+        t.field("Mterm").setValue("30");  // not carried
+        t.post();
+    }
+    for (int i = 0; i < 29; ++i)  // 31 accounts with the two of SetUp
+        add("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "70440"}, {"Saskaita", QStringLiteral("LT9%1").arg(i, 2, 10, QChar('0'))}});
+    const refdata::ClientCopySource c = refdata::ReadClientForCopy(dataFolder(), 5);
+    EXPECT_EQ(c.fields.keys(), QStringList({"Adres", "Fax", "Ikodas", "Kontakt", "Ksask1", "Ksask2", "Ksask3", "Ksask4",
+                                            "Pnuol", "TPav", "Telef"}));
+    EXPECT_EQ(c.fields.value("TPav").toString(), "Klientas 5");
+    EXPECT_EQ(c.fields.value("Ksask1").toString(), "2410");
+    EXPECT_DOUBLE_EQ(c.fields.value("Pnuol").toDouble(), 2.5);
+    ASSERT_EQ(c.accounts.size(), 30u);
+    EXPECT_EQ(c.accounts.front().account, "LT5");
+    EXPECT_EQ(c.accounts.back().account, "LT927");  // LT928 is the 31st
+    EXPECT_EQ(c.accounts.back().bank, "70440");
+    EXPECT_TRUE(refdata::ReadClientForCopy(dataFolder(), 99).fields.isEmpty());
+}
+
 TEST_F(Clients, ADepartmentGoesWithItsProjectsAndObjects) {
     for (int d : {1, 2}) {
         add("Padal.db", {{"Kodas", d}, {"Pava", "Padalinys"}});
