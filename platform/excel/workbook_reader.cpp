@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <freexl.h>
 #include <zip.h>
 
 #include <cmath>
@@ -52,14 +53,18 @@ public:
                 if (f.open(QIODevice::ReadOnly)) head = f.read(8);
                 // An OLE compound file: a workbook encrypted with a password,
                 // or the old binary format.
-                if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
-                    throw WorkbookReadError(Kind::Protected,
-                                            QStringLiteral("Darbo knyga apsaugota slaptažodžiu arba senojo formato."));
+                if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
+                    compound_ = true;
+                    return;
+                }
                 throw WorkbookReadError(Kind::Unreadable, QStringLiteral("Failas nėra Excel darbo knyga."));
             }
             damaged(QStringLiteral("nepavyko atidaryti (klaida %1).").arg(err));
         }
     }
+
+    // An OLE compound file: the old binary format, or an encrypted package.
+    bool isCompoundFile() const { return compound_; }
 
     bool has(const QString &name) const {
         return zip_name_locate(zip_.get(), name.toUtf8().constData(), 0) >= 0;
@@ -89,6 +94,7 @@ public:
 private:
     std::unique_ptr<zip_t, ZipCloser> zip_;
     qint64 maxPartBytes_;
+    bool compound_ = false;
 };
 
 void checkXml(const QXmlStreamReader &r, const QString &part) {
@@ -243,12 +249,64 @@ void readSheet(const QByteArray &xml, const QStringList &shared, SheetCells &cel
     checkXml(r, QStringLiteral("sheet"));
 }
 
+// The old binary format (BIFF, .xls) through FreeXL: the first worksheet,
+// texts as UTF-8. FreeXL refuses an encrypted workbook; an encrypted .xlsx
+// (also an OLE compound file) is not BIFF at all.
+SheetCells readBinaryWorkbook(const QString &path, qint64 maxCells) {
+    const void *handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    struct Closer {
+        const void *h;
+        ~Closer() {
+            if (h) freexl_close(h);
+        }
+    } closer{handle};
+    if (opened != FREEXL_OK || !handle)
+        throw WorkbookReadError(Kind::Protected,
+                                QStringLiteral("Darbo knyga apsaugota slaptažodžiu arba nepalaikomo formato (klaida %1).")
+                                    .arg(opened));
+    unsigned int info = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        throw WorkbookReadError(Kind::Protected, QStringLiteral("Darbo knyga apsaugota slaptažodžiu."));
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
+        throw WorkbookReadError(Kind::NoSheet, QStringLiteral("Darbo knygoje nėra lapų."));
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK) damaged(QStringLiteral("neperskaitomas lapas."));
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        damaged(QStringLiteral("neperskaitomas lapas."));
+    if (qint64(rows) * columns > maxCells)
+        throw WorkbookReadError(Kind::TooLarge, QStringLiteral("Darbo knygos lapas per didelis."));
+    SheetCells cells;
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) damaged(QStringLiteral("neperskaitoma ląstelė."));
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
+            case FREEXL_CELL_DOUBLE: text = numberText(QString::number(v.value.double_value, 'g', 17)); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
+            default: break;
+            }
+            cells.set(int(r) + 1, int(c) + 1, text);
+        }
+    }
+    return cells;
+}
+
 }  // namespace
 
 SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes) {
     if (!QFileInfo(path).isFile())
         throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
     Package package(path, maxPartBytes);
+    // A cell takes some 32 bytes in the binary format at the least.
+    if (package.isCompoundFile()) return readBinaryWorkbook(path, maxPartBytes / 32);
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     if (!package.has(workbookPart)) throw WorkbookReadError(Kind::Unreadable, QStringLiteral("Failas nėra Excel darbo knyga."));
 

@@ -1,7 +1,8 @@
-// Reading the cells of a workbook that a user hands in (.xlsx): the sheet
-// that was active when it was saved, every cell as the text it holds. Shared
-// and inline strings, numbers, booleans and the values formulas had when the
-// workbook was saved are read; nothing in the file is ever executed.
+// Reading the cells of a workbook that a user hands in: of an .xlsx the
+// sheet that was active when it was saved, of an old binary .xls the first
+// worksheet; every cell as the text it holds. Shared and inline strings,
+// numbers, booleans and the values formulas had when the workbook was saved
+// are read; nothing in the file is ever executed.
 #pragma once
 
 #include <QHash>
@@ -47,7 +48,7 @@ private:
 // A part of the package larger than this, unpacked, is refused.
 inline constexpr qint64 kMaxWorkbookPartBytes = 256LL * 1024 * 1024;
 
-// The active sheet of the workbook at path. Numbers read as Excel shows a
+// The active sheet of the workbook at path (the first one of an .xls). Numbers read as Excel shows a
 // General cell: a whole number without a fraction ("123456789"), others with
 // up to 15 significant digits; booleans read "TRUE"/"FALSE".
 SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes = kMaxWorkbookPartBytes);

@@ -4,6 +4,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 #include "support/company_fixture.h"
+#include "support/golden.h"
 
 #include <QFile>
 #include <QStringList>
@@ -85,6 +86,23 @@ TEST_F(ClientImport, CodesFollowTheCompanyCodeOrTheHighestCode) {
                              "123456789|UAB Naujas|123456789|LT123|Vilnius|+370 5|Jonas  Jonaitis",
                              "123456790|UAB Raidės|LT-55||Kaunas||  ",
                              "123456791|Asmuo|38001010123||||  ",
+                         }));
+}
+
+TEST_F(ClientImport, AnOldFormatWorkbookGivesTheSameClients) {
+    // tests/fixtures/refdata/make_clients_xls.py made it; its second sheet is not read.
+    const refdata::ClientImportResult r =
+        refdata::ImportClientsFromWorkbook(dataFolder(), testsupport::fixturePath(QStringLiteral("refdata/clients.xls")));
+    EXPECT_EQ(r.added, 5);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_EQ(clients(), QStringList({
+                             "7|UAB Esamas|111111111||||",
+                             "40|UAB Paskutinis|||||",
+                             "555|Tarpai|555||||  ",
+                             "123456789|UAB „Ąžuolas“|123456789|LT123|Vilnius|+370 5|Jonas  Jonaitis",
+                             "123456790|UAB Raidės|LT-55||Kaunas||  ",
+                             "123456791|Asmuo|38001010123||||  ",
+                             "123456792|Trupmena|12.5||||  ",
                          }));
 }
 
