@@ -1,9 +1,15 @@
 #include "refdata/client_import.h"
 
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompts.h"
 #include "ddf/names.h"
+#include "platform/ini/ini_file.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook_reader.h"
 #include "refdata/client_rules.h"
+
+#include <QFileInfo>
 
 namespace refdata {
 
@@ -56,6 +62,27 @@ ClientImportResult ImportClientsFromSheet(const QString &dataFolder, const excel
 
 ClientImportResult ImportClientsFromWorkbook(const QString &dataFolder, const QString &path) {
     return ImportClientsFromSheet(dataFolder, excel::ReadActiveSheet(path));
+}
+
+std::optional<ClientImportResult> RunClientImport(const QString &dataFolder, const QString &pdbPath,
+                                                  const QString &workbookPath) {
+    ClientImportResult result;
+    try {
+        result = ImportClientsFromWorkbook(dataFolder, workbookPath);
+    } catch (const excel::WorkbookReadError &e) {
+        core::ShowErrorByCode(22, e.kind() == excel::WorkbookReadError::Kind::Missing ? QString() : e.reason());
+        return std::nullopt;
+    } catch (const db::DbError &e) {
+        core::ShowTranslatedException(e);
+        return std::nullopt;
+    }
+    ini::IniFile::Changes c;
+    c.writeString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"), QFileInfo(workbookPath).absolutePath());
+    ini::IniFile pdb(pdbPath);
+    if (pdb.update(c) != ini::IniFile::UpdateResult::Done)
+        core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdbPath +
+                                    QStringLiteral("."));
+    return result;
 }
 
 }  // namespace refdata

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace excel {
 class SheetCells;
 }
@@ -25,5 +27,14 @@ ClientImportResult ImportClientsFromSheet(const QString &dataFolder, const excel
 // The same over the workbook at path; excel::WorkbookReadError when it
 // cannot be read, and then nothing is written.
 ClientImportResult ImportClientsFromWorkbook(const QString &dataFolder, const QString &path);
+
+// The list's import once the workbook is chosen: a missing or unreadable
+// workbook gives message 22 (with the reason) and imports nothing; an engine
+// error shows its catalogue text and imports nothing; otherwise the clients
+// are imported and the workbook's folder is kept in the .pdb file (section
+// SYSTEM, key KlientaiEXCEL) through its locked update. None when nothing
+// was imported.
+std::optional<ClientImportResult> RunClientImport(const QString &dataFolder, const QString &pdbPath,
+                                                  const QString &workbookPath);
 
 }  // namespace refdata

@@ -1,6 +1,9 @@
 #include "refdata/client_import.h"
 
+#include "core/messages.h"
+#include "core/prompter.h"
 #include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 #include "support/company_fixture.h"
@@ -126,6 +129,30 @@ TEST_F(ClientImport, AnUnreadableWorkbookImportsNothing) {
     EXPECT_THROW(refdata::ImportClientsFromWorkbook(dataFolder(), dataFolder() + QStringLiteral("/nera.xlsx")),
                  excel::WorkbookReadError);
     EXPECT_EQ(clients(), before);
+}
+
+TEST_F(ClientImport, TheCommandSaysWhyNothingWasImportedAndRemembersTheFolder) {
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    const QString pdb = dataFolder() + QStringLiteral("/imone.pdb");
+    QFile broken(dataFolder() + QStringLiteral("/sugadinta.xlsx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("tik tekstas");
+    broken.close();
+    const QStringList before = clients();
+
+    EXPECT_FALSE(refdata::RunClientImport(dataFolder(), pdb, dataFolder() + QStringLiteral("/nera.xls")));
+    EXPECT_FALSE(refdata::RunClientImport(dataFolder(), pdb, broken.fileName()));
+    EXPECT_EQ(prompter.texts(), QStringList({core::errorTextByCode(22, QString()),
+                                             core::errorTextByCode(22, QStringLiteral("Failas nėra Excel darbo knyga."))}));
+    EXPECT_EQ(clients(), before);
+    EXPECT_FALSE(QFile::exists(pdb));
+
+    const QString path = workbook({{"", "", "UAB Naujas", "77", "", "", ""}});
+    const std::optional<refdata::ClientImportResult> r = refdata::RunClientImport(dataFolder(), pdb, path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->added, 1);
+    EXPECT_EQ(ini::IniFile(pdb).readString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL")), dataFolder());
 }
 
 }  // namespace
