@@ -4,12 +4,14 @@
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "ddf/names.h"
-#include "platform/ini/ini_file.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook_reader.h"
+#include "platform/ini/ini_file.h"
 #include "refdata/client_rules.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace refdata {
 

@@ -3,6 +3,8 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
+#include <utility>
+
 namespace refdata {
 
 namespace {

@@ -9,6 +9,7 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
