@@ -1,5 +1,8 @@
 #include "refdata/clients.h"
 
+#include "core/dictionary/change_cache.h"
+#include "core/error_messages.h"
+#include "core/prompts.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
@@ -24,6 +27,25 @@ void removeAll(db::Table &t, const QVariantList &key) {
 }
 
 }  // namespace
+
+QString clientKeyViolationText(const QString &table) {
+    if (table.compare(clientName(ddf::tieksask::table_), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių sąskaitų.");
+    if (table.compare(clientName(ddf::tiekpadal::table_), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių padalinių.");
+    return QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų.");
+}
+
+bool SaveClientCaches(core::ChangeCache &client, core::ChangeCache &accounts, core::ChangeCache &departments,
+                      const std::function<void()> &extraWork) {
+    const core::ChangeCache::ApplyResult r = core::ChangeCache::apply({&client, &accounts, &departments}, extraWork);
+    if (r) return true;
+    if (r.failure.code == db::ErrorCode::KeyViolation)
+        core::ShowMessageBox(2, clientKeyViolationText(r.failure.table));
+    else
+        core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
+    return false;
+}
 
 bool ClientHasDocuments(const QString &folder, qint64 client) {
     return namedIn(folder, ddf::pirkim1::table_, "TpKodas", client) ||

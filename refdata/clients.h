@@ -7,10 +7,26 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+namespace core {
+class ChangeCache;
+}
+
 namespace refdata {
+
+// The client card's save: the cached changes of the client (Pirktiek.db),
+// then of its bank accounts (tieksask.db), then of its departments
+// (tiekpadal.db), all in one write transaction. A key violation shows the
+// failing table's own message, any other engine error its catalogue text;
+// then nothing is written and every cache keeps its edits. extraWork runs
+// in the same transaction after the caches.
+bool SaveClientCaches(core::ChangeCache &client, core::ChangeCache &accounts, core::ChangeCache &departments,
+                      const std::function<void()> &extraWork = {});
+// The message of a repeated key in one of the three tables.
+QString clientKeyViolationText(const QString &table);
 
 // True when a purchase (pirkim1.db) or a sale (pard1.db) names the client;
 // such a client may not be deleted. Only these two are looked at.

@@ -1,5 +1,7 @@
 #include "refdata/clients.h"
 
+#include "core/dictionary/change_cache.h"
+#include "core/prompter.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 
@@ -128,6 +130,47 @@ TEST_F(Clients, ACopyCarriesTheListedFieldsAndThirtyAccounts) {
     EXPECT_EQ(c.accounts.back().account, "LT927");  // LT928 is the 31st
     EXPECT_EQ(c.accounts.back().bank, "70440");
     EXPECT_TRUE(refdata::ReadClientForCopy(dataFolder(), 99).fields.isEmpty());
+}
+
+TEST_F(Clients, ARepeatedKeyInAnyOfTheThreeTablesWritesNothing) {
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    const QStringList clients = keys("Pirktiek.db", "Tpkodas");
+    const QStringList accounts = keys("tieksask.db", "Tiekejas", "Saskaita");
+    const QStringList departments = keys("tiekpadal.db", "TpKodas", "PadalKodas");
+    struct Case {
+        const char *name;
+        int duplicateIn;  // 0 client, 1 account, 2 department
+        const char *message;
+    } cases[] = {
+        {"client", 0, "Nepavyko išsaugoti. Yra pasikartojančių kodų."},
+        {"account", 1, "Nepavyko išsaugoti. Yra pasikartojančių sąskaitų."},
+        {"department", 2, "Nepavyko išsaugoti. Yra pasikartojančių padalinių."},
+    };
+    for (const Case &c : cases) {
+        prompter.asked.clear();
+        core::ChangeCache client(dataFolder(), "Pirktiek.db", {"Tpkodas"});
+        core::ChangeCache acc(dataFolder(), "tieksask.db", {"Tiekejas", "Saskaita"});
+        core::ChangeCache dep(dataFolder(), "tiekpadal.db", {"TpKodas", "PadalKodas"});
+        client.editStored({5}, {{"TPav", "Pakeistas"}});
+        client.insertRow({{"Tpkodas", c.duplicateIn == 0 ? 6 : 8}, {"TPav", "Naujas"}});
+        acc.insertRow({{"Tiekejas", 5}, {"Saskaita", c.duplicateIn == 1 ? "LT5" : "LT-naujas"}});
+        dep.insertRow({{"TpKodas", 5}, {"PadalKodas", c.duplicateIn == 2 ? 1 : 2}, {"Pavadinimas", "Parduotuvė"}});
+        EXPECT_FALSE(refdata::SaveClientCaches(client, acc, dep)) << c.name;
+        EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8(c.message)}) << c.name;
+        EXPECT_EQ(client.rows().size(), 2u) << c.name;  // the edits stay
+        EXPECT_EQ(dep.rows().size(), 1u) << c.name;
+        EXPECT_EQ(keys("Pirktiek.db", "Tpkodas"), clients) << c.name;
+        EXPECT_EQ(keys("tieksask.db", "Tiekejas", "Saskaita"), accounts) << c.name;
+        EXPECT_EQ(keys("tiekpadal.db", "TpKodas", "PadalKodas"), departments) << c.name;
+    }
+    core::ChangeCache client(dataFolder(), "Pirktiek.db", {"Tpkodas"});
+    core::ChangeCache acc(dataFolder(), "tieksask.db", {"Tiekejas", "Saskaita"});
+    core::ChangeCache dep(dataFolder(), "tiekpadal.db", {"TpKodas", "PadalKodas"});
+    client.insertRow({{"Tpkodas", 8}, {"TPav", "Naujas"}});
+    dep.insertRow({{"TpKodas", 8}, {"PadalKodas", 1}, {"Pavadinimas", "Parduotuvė"}});
+    EXPECT_TRUE(refdata::SaveClientCaches(client, acc, dep));
+    EXPECT_EQ(keys("tiekpadal.db", "TpKodas", "PadalKodas"), QStringList({"5/1", "6/1", "7/1", "8/1"}));
 }
 
 TEST_F(Clients, ADepartmentGoesWithItsProjectsAndObjects) {
