@@ -78,8 +78,8 @@ protected:
     }
 
     void addObjects() {
-        addRow("objekt.db", {{"Kodas", "O1"}, {"Pavadinimas", "Pirmas"}});
-        addRow("objekt.db", {{"Kodas", "O2"}, {"Pavadinimas", "Antras"}});
+        addRow("objekt.db", {{"Kodas", 11}, {"Pavadinimas", "Pirmas"}});
+        addRow("objekt.db", {{"Kodas", 12}, {"Pavadinimas", "Antras"}});
     }
 
     core::ScriptedPrompter prompter_;
@@ -100,11 +100,11 @@ TEST_F(PickersTest, ChoiceIsWrittenBackIntoEveryKindOfTarget) {
         QString expected;
     };
     const Case cases[] = {
-        {&edit, [&] { return edit.text(); }, "O2"},
+        {&edit, [&] { return edit.text(); }, "12"},
         {&nameEdit, [&] { return nameEdit.text(); }, "Antras"},
-        {&label, [&] { return label.text(); }, "O2"},
-        {&cells, [&] { return cells.item(1, 1) ? cells.item(1, 1)->text() : QString(); }, "O2"},
-        {&grid, [&] { return grid.fields.value("Kodas"); }, "O2"},
+        {&label, [&] { return label.text(); }, "12"},
+        {&cells, [&] { return cells.item(1, 1) ? cells.item(1, 1)->text() : QString(); }, "12"},
+        {&grid, [&] { return grid.fields.value("Kodas"); }, "12"},
     };
     for (const Case &c : cases) {
         core::OpenPicker(23, c.target);
@@ -114,7 +114,7 @@ TEST_F(PickersTest, ChoiceIsWrittenBackIntoEveryKindOfTarget) {
         chooseRow(w.grid(), 1);
         EXPECT_EQ(c.read(), c.expected);
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(pickState().PickedCode, "O2");
+        EXPECT_EQ(pickState().PickedCode, "12");
         EXPECT_EQ(pickState().PickedName, "Antras");
     }
     EXPECT_TRUE(edit.isModified());
@@ -197,8 +197,8 @@ TEST_F(PickersTest, SortColumnIsRememberedInThePdb) {
 
 TEST_F(PickersTest, ColumnsFollowTheKindAndFiltersBindTheirValues) {
     addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}});
-    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
-    addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", "B"}, {"Pavadinimas", "Kitas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 71}, {"Pavadinimas", "Filialas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", 72}, {"Pavadinimas", "Kitas"}});
     core::OpenPicker(42, nullptr);
     EXPECT_EQ(core::pickListWindow().model()->columnCount(), 4);
     core::OpenPicker(13, nullptr);
@@ -218,7 +218,7 @@ TEST_F(PickersTest, ColumnsFollowTheKindAndFiltersBindTheirValues) {
     pickState().PickFilterValue = "5";
     core::OpenPicker(30, nullptr);
     chooseRow(core::pickListWindow().grid(), 0);
-    EXPECT_EQ(pickState().PickedCode, "A");
+    EXPECT_EQ(pickState().PickedCode, "71");
 }
 
 // The shipped structure gives every field a picker names under that very name
@@ -274,7 +274,7 @@ TEST_F(PickersTest, ShowCodeWithNameBindsTheTypedCode) {
     addRow("asmenys.db", {{"Kodas", 1}, {"Pava", "Jonaitis"}});
     addRow("SASK.DB", {{"BSASK", "A'1"}, {"SAPAV", "Su kabute"}});
     addRow("SASK.DB", {{"BSASK", "2410"}, {"SAPAV", "Pirkėjai"}});
-    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 71}, {"Pavadinimas", "Filialas"}});
     struct Case {
         int kind;
         QString code;
@@ -289,9 +289,9 @@ TEST_F(PickersTest, ShowCodeWithNameBindsTheTypedCode) {
         {10, "A'1", "", "A'1 Su kabute"},
         {10, "x' OR '1'='1", "", "x' OR '1'='1"},
         {10, "2410\" OR \"1\"=\"1", "", "2410\" OR \"1\"=\"1"},
-        {12, "A", "5", "A Filialas"},
-        {12, "A", "6", "A"},
-        {12, "A", "5 OR 1=1", "A"},
+        {12, "71", "5", "71 Filialas"},
+        {12, "71", "6", "71"},
+        {12, "71", "5 OR 1=1", "71"},
     };
     core::OpenCaptionQuery();
     QLabel label;
@@ -378,9 +378,9 @@ TEST_F(StockPickersTest, GoodsTextPickerListsTheOpenLotsOfOneGoodsItemWithText) 
 TEST_F(PickersTest, DepartmentProjectsComeFromTheMainDepartment) {
     addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
     addRow("Padal.db", {{"Kodas", 2}, {"Pava", "Filialas"}, {"PagrPadalinys", "1"}});
-    addRow("projekt.db", {{"Kodas", "P1"}, {"Pavadinimas", "Statyba"}});
-    addRow("padalprojekt.db", {{"Pkodas", 1}, {"Kodas", "P1"}});
-    addRow("padalobjekt.db", {{"Pkodas", 2}, {"Kodas", "X"}});
+    addRow("projekt.db", {{"Kodas", 41}, {"Pavadinimas", "Statyba"}});
+    addRow("padalprojekt.db", {{"Pkodas", 1}, {"Kodas", 41}});
+    addRow("padalobjekt.db", {{"Pkodas", 2}, {"Kodas", 91}});
     FakeDataGrid grid;
     QChar key = '+';
     core::PickDepartmentProjectOnKey(&grid, 2, key);
@@ -388,7 +388,7 @@ TEST_F(PickersTest, DepartmentProjectsComeFromTheMainDepartment) {
     ASSERT_EQ(w.model()->rowCount(), 1);
     EXPECT_EQ(w.model()->text(0, "Pavadinimas"), "Statyba");
     chooseRow(w.grid(), 0);
-    EXPECT_EQ(grid.fields.value("Kodas"), "P1");
+    EXPECT_EQ(grid.fields.value("Kodas"), "41");
     key = '+';
     core::PickDepartmentObjectOnKey(&grid, 2, key);
     EXPECT_EQ(w.model()->rowCount(), 0);  // the main department has no objects
@@ -396,8 +396,8 @@ TEST_F(PickersTest, DepartmentProjectsComeFromTheMainDepartment) {
 
 TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
     addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}, {"Sasknr1", "LT01"}});
-    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", "A"}, {"Pavadinimas", "Filialas"}});
-    addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", "B"}, {"Pavadinimas", "Kitas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 71}, {"Pavadinimas", "Filialas"}});
+    addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", 72}, {"Pavadinimas", "Kitas"}});
     QLineEdit edit("old");
     core::PickClientDepartment("", &edit);
     EXPECT_EQ(prompter_.texts(), QStringList{"Nepasirinkote kliento."});
@@ -407,7 +407,7 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
     ASSERT_EQ(w.model()->rowCount(), 1);
     EXPECT_EQ(w.model()->text(0, "Klientas"), "UAB Klientas");
     chooseRow(w.grid(), 0);
-    EXPECT_EQ(edit.text(), "A");
+    EXPECT_EQ(edit.text(), "71");
 
     // Any-client mode lists all departments and hands both codes on.
     QString got;
@@ -416,7 +416,7 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
     core::PickClientDepartment("", &edit);
     ASSERT_EQ(w.model()->rowCount(), 2);
     chooseRow(w.grid(), 1);
-    EXPECT_EQ(got, "B/6");
+    EXPECT_EQ(got, "72/6");
 
     prompter_.asked.clear();
     core::PickClientBankAccount("99' OR 1=1", &edit);
@@ -452,13 +452,13 @@ TEST_F(PickersTest, LowValueAssetLotsWithoutDepartmentGroupByCardAndPrice) {
 TEST_F(PickersTest, DictionaryTableReadsByPages) {
     db::Table t(dataFolder(), "miestai.db");
     t.open();
-    for (int i = 0; i < 250; ++i) t.appendRecord({QString("M%1").arg(i, 3, 10, QChar('0')), "Miestas"});
+    for (int i = 0; i < 250; ++i) t.appendRecord({1000 + i, "Miestas"});
     t.close();
     core::OpenPicker(43, nullptr);
     auto &w = core::pickListWindow();
     EXPECT_EQ(w.model()->rowCount(), 250);
     w.model()->reload();
-    EXPECT_EQ(w.model()->text(249, "kodas"), "M249");
+    EXPECT_EQ(w.model()->text(249, "kodas"), "1249");
     EXPECT_EQ(w.model()->blockReads(), 1);  // the last block alone
     EXPECT_EQ(w.model()->text(250, "kodas"), QString());
 }

@@ -1,0 +1,112 @@
+#include "refdata/payment_terms.h"
+
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+#include "platform/process/launcher.h"
+#include "support/company_fixture.h"
+#include "support/xlsx_reader.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Save = core::DictionaryCardModel::SaveResult;
+
+class PaymentTerms : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        db::Folder::emptyTable(dataFolder(), QStringLiteral("Mter.db"));
+        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
+        t.open();
+        for (const char *code : {"30", "GRZ"}) {
+            t.insert();
+            t.field("Kodas").setAsString(code);
+            t.field("Pavad").setAsString(QStringLiteral("Terminas ") + code);
+            t.field("Dienos").setAsInteger(30);
+            t.post();
+        }
+    }
+    core::DictionaryCardModel card() {
+        return core::DictionaryCardModel(refdata::paymentTermsDescription(), dataFolder());
+    }
+    QString stored(const char *code, const char *field) {
+        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
+        t.open(db::OpenMode::ReadOnly);
+        return t.findKey({code}) ? t.field(field).asString() : QStringLiteral("<none>");
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST(PaymentTermKinds, AnyOtherTypeIsAReturn) {
+    struct Case {
+        const char *tipas;
+        char kind;
+        const char *caption;
+    } cases[] = {{"N", 'N', "Normalus"}, {"K", 'K', "Kasa"},       {"L", 'L', "Labdara"},
+                 {"G", 'G', "Grąžinimas"}, {"", 'G', "Grąžinimas"}, {"X", 'G', "Grąžinimas"},
+                 {"n", 'N', "Normalus"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(refdata::paymentTermKind(QString::fromLatin1(c.tipas)), QChar(c.kind)) << c.tipas;
+        EXPECT_EQ(refdata::paymentTermKindCaption(QChar(c.kind)), QString::fromUtf8(c.caption)) << c.tipas;
+    }
+    EXPECT_EQ(refdata::paymentTermCode(QStringLiteral(" ab1 ")), QStringLiteral("AB1"));
+}
+
+TEST_F(PaymentTerms, ANewTermIsStoredInUpperCaseAndATypelessOneAsAReturn) {
+    core::DictionaryCardModel m = card();
+    m.startNew();
+    EXPECT_EQ(m.text("Tipas"), "N");
+    m.setText("Kodas", "k7");
+    m.setText("Pavad", "Kasa");
+    ASSERT_EQ(m.save(), Save::Saved);
+    EXPECT_EQ(stored("K7", "Tipas"), "N");
+
+    ASSERT_TRUE(m.load("GRZ"));  // stored without a type
+    m.setText("Pavad", "Grąžinimas");
+    ASSERT_EQ(m.save(), Save::Saved);
+    EXPECT_EQ(stored("GRZ", "Tipas"), "G");
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+TEST_F(PaymentTerms, ARefusedSaveKeepsTheEdits) {
+    core::DictionaryCardModel m = card();
+    m.startNew();
+    m.setText("Pavad", "Be kodo");
+    EXPECT_EQ(m.save(), Save::Refused);
+    EXPECT_EQ(m.focusField(), "Kodas");
+    EXPECT_EQ(prompter_.asked.size(), 1u);
+
+    m.setText("Kodas", "30");  // taken
+    EXPECT_EQ(m.save(), Save::Refused);
+    EXPECT_EQ(prompter_.asked.size(), 2u);
+    EXPECT_TRUE(m.isModified());
+    EXPECT_EQ(m.text("Pavad"), "Be kodo");
+    EXPECT_EQ(stored("30", "Pavad"), "Terminas 30");
+}
+
+TEST_F(PaymentTerms, TheExportWritesTheFourFields) {
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    const QString file = refdata::ExportPaymentTerms(dataFolder(), QStringLiteral("Mokėjimo terminai"));
+    core::session().workFolder.clear();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("TERM"))) << file.toStdString();
+    testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "Kodas");
+    EXPECT_EQ(s.cell("D1").text, "Tipas");
+    EXPECT_EQ(s.cell("A2").text, "30");
+    EXPECT_EQ(s.cell("B3").text, "Terminas GRZ");
+    EXPECT_EQ(s.cell("C2").text, "30");
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "refdata/small_code_lists.h"
+
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using refdata::SmallListVariant;
+
+class SmallCodeLists : public testsupport::CompanyFixture {};
+
+TEST_F(SmallCodeLists, TenMembersInThreeVariantsOverTheirOwnTables) {
+    const QList<refdata::SmallCodeList> &lists = refdata::smallCodeLists();
+    ASSERT_EQ(lists.size(), 10);
+    struct Case {
+        const char *className;
+        SmallListVariant variant;
+        int columns;
+        const char *exportFile;
+    } cases[] = {
+        {"TfMiestai", SmallListVariant::Editor, 2, "Miestai"},
+        {"TfProjekt", SmallListVariant::Editor, 2, "Projektai"},
+        {"TfObjekt", SmallListVariant::Editor, 2, "Objektai"},
+        {"TfMarsrutai", SmallListVariant::SaveAndClose, 2, ""},
+        {"TfAkcizai", SmallListVariant::SaveAndClose, 4, ""},
+        {"TfAtsNurPriez", SmallListVariant::SaveAndClose, 3, ""},
+        {"TIslaidos", SmallListVariant::Plain, 4, ""},
+        {"TfVPkodai", SmallListVariant::Plain, 2, "VPkodai"},
+        {"TfDokumentuNr", SmallListVariant::SaveAndClose, 3, ""},
+        {"TfImokos", SmallListVariant::Plain, 2, ""},
+    };
+    for (const Case &c : cases) {
+        const refdata::SmallCodeList *l = refdata::findSmallCodeList(QString::fromLatin1(c.className));
+        ASSERT_NE(l, nullptr) << c.className;
+        EXPECT_EQ(l->variant, c.variant) << c.className;
+        EXPECT_EQ(l->columns.size(), c.columns) << c.className;
+        EXPECT_EQ(l->exportFile, QString::fromLatin1(c.exportFile)) << c.className;
+        EXPECT_EQ(l->printable, l->className == "TfProjekt" || l->className == "TfObjekt") << c.className;
+        // Every column is a field of the table as the structure file makes it,
+        // and the key is the table's own primary key.
+        db::Table t(dataFolder(), l->table);
+        t.open(db::OpenMode::ReadOnly);
+        for (const core::GridEditColumn &col : l->columns) EXPECT_NO_THROW(t.field(col.field)) << c.className;
+        EXPECT_EQ(t.indexFields(), QStringList{l->keyField}) << c.className;
+    }
+    EXPECT_EQ(refdata::findSmallCodeList(QStringLiteral("TfValiuta")), nullptr);
+}
+
+TEST_F(SmallCodeLists, ALedgerLineKeepsItsProjectOrObject) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("buh2.db"));
+    db::Table t(dataFolder(), QStringLiteral("buh2.db"));
+    t.open();
+    t.insert();
+    t.field("Dtip").setAsInteger(1);
+    t.field("Dnum").setAsInteger(1);
+    t.field("Projekt").setValue("5");
+    t.field("Objekt").setValue("7");
+    t.post();
+    t.close();
+    using F = refdata::LedgerCodeField;
+    struct Case {
+        F field;
+        const char *code;
+        bool used;
+    } cases[] = {{F::Project, "5", true},  {F::Project, "7", false}, {F::Object, "7", true},
+                 {F::Object, "5", false},  {F::Project, "6", false}, {F::Project, "5 OR 1=1", false},
+                 {F::Project, "' OR ''='", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(refdata::codeUsedInLedger(dataFolder(), c.field, QString::fromLatin1(c.code)), c.used) << c.code;
+}
+
+TEST_F(SmallCodeLists, TheObjectCardProposesTheNextCode) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("objekt.db"));
+    EXPECT_EQ(refdata::nextObjectCode(dataFolder()), 1);
+    db::Table t(dataFolder(), QStringLiteral("objekt.db"));
+    t.open();
+    for (int code : {3, 12, 9}) {
+        t.insert();
+        t.field("Kodas").setAsInteger(code);
+        t.post();
+    }
+    t.close();
+    EXPECT_EQ(refdata::nextObjectCode(dataFolder()), 13);
+}
+
+}  // namespace
