@@ -43,13 +43,15 @@ Slots filled(const TEilute &row) {
     return out;
 }
 
-// Every text field of the client holds its own name.
+// Every text field of the client holds its own name; the contract date and
+// the price category are values of their own.
 QVariantMap clientRow(int code, const QString &rejestras) {
     QVariantMap m;
-    for (const char *f : {"TPav", "Kontakt", "Sutart", "Sutad", "Epastas", "Sasknr1", "Boadr", "Banki", "Adres",
-                          "Telef", "Ikodas", "Fax", "Gatve", "Salis", "PVMMokKodas", "PTKat", "Indelis", "Pasas",
-                          "PazymNr"})
+    for (const char *f : {"TPav", "Kontakt", "Sutart", "Epastas", "Sasknr1", "Boadr", "Banki", "Adres", "Telef",
+                          "Ikodas", "Fax", "Gatve", "Salis", "PVMMokKodas", "Indelis", "Pasas", "PazymNr"})
         m.insert(QLatin1String(f), QLatin1String(f));
+    m.insert("Sutad", QDate(2026, 2, 3));
+    m.insert("PTKat", 6);
     m.insert("Tpkodas", code);
     m.insert("Kainorastis", 3);
     m.insert("Rejestras", rejestras);
@@ -57,12 +59,12 @@ QVariantMap clientRow(int code, const QString &rejestras) {
 }
 
 const Slots kBuyer{{26, "7"},         {15, "TPav"},       {16, "Ikodas"},  {17, "Kontakt"}, {18, "Gatve"},
-                   {19, "Telef"},     {20, "Fax"},        {21, "Sutad"},   {22, "Sutart"},  {23, "Boadr"},
+                   {19, "Telef"},     {20, "Fax"},        {21, "2026.02.03"}, {22, "Sutart"},  {23, "Boadr"},
                    {24, "Banki"},     {25, "Sasknr1"},    {27, "3"},       {28, "Adres"},   {29, "Salis"},
-                   {194, "Epastas"},  {195, "PTKat"},     {196, "Indelis"}, {197, "Pasas"}, {198, "PazymNr"},
+                   {194, "Epastas"},  {195, "6"},     {196, "Indelis"}, {197, "Pasas"}, {198, "PazymNr"},
                    {199, "PVMMokKodas"}, {200, "Rejestras"}};
 const Slots kSecond{{126, "7"},      {15, "TPav"},     {16, "Ikodas"}, {17, "Kontakt"}, {18, "Gatve"},
-                    {19, "Telef"},   {20, "Fax"},      {21, "Sutad"},  {122, "Sutart"}, {123, "Boadr"},
+                    {19, "Telef"},   {20, "Fax"},      {21, "2026.02.03"}, {122, "Sutart"}, {123, "Boadr"},
                     {124, "Banki"},  {125, "Sasknr1"}, {127, "3"},     {128, "Adres"},  {129, "Salis"},
                     {130, "PVMMokKodas"}};
 const Slots kCarrier{{180, "7"},     {181, "TPav"},  {182, "Ikodas"}, {183, "Kontakt"},
@@ -146,7 +148,7 @@ TEST_F(Fillers, EachFillerWritesItsSlotMap) {
         {"department", &VariableFillers::SetDepartmentVariables, nullptr, 5, kDepartment},
         {"receiver", &VariableFillers::SetReceiverDepartmentVariables, nullptr, 5, kReceiver},
         {"client row", nullptr, &VariableFillers::AddClientValues, 7, without(kBuyer, {194})},
-        {"second row", nullptr, &VariableFillers::AddSecondClientValues, 7, with(kSecond, {{131, "PTKat"}})},
+        {"second row", nullptr, &VariableFillers::AddSecondClientValues, 7, with(kSecond, {{131, "6"}})},
         {"department row", nullptr, &VariableFillers::AddDepartmentValues, 5, kDepartment},
         {"goods row", nullptr, &VariableFillers::AddGoodsValues, 12, kGoods},
     };
