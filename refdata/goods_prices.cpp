@@ -161,24 +161,54 @@ void gpUseFolder(PurchaseTables &t, const QString &folder) {
     }
 }
 
-struct Extremes {
-    double max = 5e-300;
-    double min = 1e300;
-    void add(double v) {
-        max = std::max(max, v);
-        min = std::min(min, v);
+}  // namespace
+
+void PriceAccumulator::addPurchase(double price, double qty, double amount) {
+    max = std::max(max, price);
+    min = std::min(min, price);
+    quantity += qty;
+    sum += amount;
+}
+
+void PriceAccumulator::addLot(double qty, double sold, double price) {
+    const double left = qty - sold;
+    if (std::fabs(left) < 1e-5) return;
+    max = std::max(max, price);
+    min = std::min(min, price);
+    double v = left * price;
+    if (v > 0) v = core::RoundToDecimals(2, v);
+    sum += v;
+    quantity += left;
+}
+
+namespace {
+
+double gpPick(const PriceAccumulator &a, PriceMethod m) {
+    switch (m) {
+    case PriceMethod::Maximum: return a.max;
+    case PriceMethod::Minimum: return a.min;
+    case PriceMethod::Average: return a.quantity == 0 ? 0 : a.sum / a.quantity;
     }
-    double pick(PriceMethod m, double sum, double quantity) const {
-        switch (m) {
-        case PriceMethod::Maximum: return max;
-        case PriceMethod::Minimum: return min;
-        case PriceMethod::Average: return quantity == 0 ? 0 : sum / quantity;
-        }
-        return 0;
-    }
-};
+    return 0;
+}
 
 }  // namespace
+
+LookedUpPrice PriceAccumulator::purchasePrice(PriceMethod method) const {
+    LookedUpPrice r;
+    if (quantity < 9e-5) return r;
+    r.none = false;
+    r.price = gpPick(*this, method);
+    return r;
+}
+
+LookedUpPrice PriceAccumulator::lotPrice(PriceMethod method) const {
+    LookedUpPrice r;
+    if (quantity < 1e-5) return r;
+    r.none = false;
+    r.price = gpPick(*this, method);
+    return r;
+}
 
 LookedUpPrice GetPurchasePrice(const QString &folder, qint64 goods, const DepartmentRange &range,
                                PriceMethod method) {
@@ -193,8 +223,7 @@ LookedUpPrice GetPurchasePrice(const QString &folder, qint64 goods, const Depart
 
     db::Table &lines = *t.lines;
     lines.setRange({goods}, {goods});
-    Extremes e;
-    double quantity = 0, sum = 0;
+    PriceAccumulator acc;
     qint64 lastInvoice = -1;
     bool lastInRange = false;
     for (lines.first(); !lines.eof(); lines.next()) {
@@ -208,16 +237,12 @@ LookedUpPrice GetPurchasePrice(const QString &folder, qint64 goods, const Depart
             }
         }
         if (!lastInRange) continue;
-        e.add(lines.field(gpName(pirkim2::PrKaina)).asFloat());
-        quantity += lines.field(gpName(pirkim2::PrKiekis)).asFloat();
-        sum += lines.field(gpName(pirkim2::PrSuma)).asFloat();
+        acc.addPurchase(lines.field(gpName(pirkim2::PrKaina)).asFloat(),
+                        lines.field(gpName(pirkim2::PrKiekis)).asFloat(),
+                        lines.field(gpName(pirkim2::PrSuma)).asFloat());
     }
     lines.cancelRange();
-    LookedUpPrice r;
-    if (quantity < 9e-5) return r;
-    r.none = false;
-    r.price = e.pick(method, sum, quantity);
-    return r;
+    return acc.purchasePrice(method);
 }
 
 LookedUpPrice GetStockLotPrice(const QString &folder, qint64 goods, const DepartmentRange &range,
@@ -230,25 +255,12 @@ LookedUpPrice GetStockLotPrice(const QString &folder, qint64 goods, const Depart
                         QStringLiteral("%1;%2").arg(gpName(PrekJud::PrKodas), gpName(PrekJud::Pkodas)));
     db::Table &lots = *t.lots;
     lots.setRange({goods, range.from}, {goods, range.to});
-    Extremes e;
-    double value = 0, remaining = 0;
-    for (lots.first(); !lots.eof(); lots.next()) {
-        const double left = lots.field(gpName(PrekJud::Kiekis)).asFloat() -
-                            lots.field(gpName(PrekJud::PardKie)).asFloat();
-        if (std::fabs(left) < 1e-5) continue;
-        const double price = lots.field(gpName(PrekJud::Kaina)).asFloat();
-        e.add(price);
-        double v = left * price;
-        if (v > 0) v = core::RoundToDecimals(2, v);
-        value += v;
-        remaining += left;
-    }
+    PriceAccumulator acc;
+    for (lots.first(); !lots.eof(); lots.next())
+        acc.addLot(lots.field(gpName(PrekJud::Kiekis)).asFloat(), lots.field(gpName(PrekJud::PardKie)).asFloat(),
+                   lots.field(gpName(PrekJud::Kaina)).asFloat());
     lots.cancelRange();
-    LookedUpPrice r;
-    if (remaining < 1e-5) return r;
-    r.none = false;
-    r.price = e.pick(method, value, remaining);
-    return r;
+    return acc.lotPrice(method);
 }
 
 void ClosePurchasePriceTables() {

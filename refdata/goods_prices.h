@@ -59,6 +59,18 @@ struct LookedUpPrice {
     double price = 0;
     bool none = true;  // no purchases, or no remaining stock
 };
+// The running figures of one item's purchase lines or stock lots.
+struct PriceAccumulator {
+    double max = 5e-300;
+    double min = 1e300;
+    double sum = 0;       // purchase amounts, or lot values
+    double quantity = 0;  // purchased, or remaining
+    void addPurchase(double price, double quantity, double amount);
+    void addLot(double quantity, double sold, double price);  // a used-up lot is skipped
+    LookedUpPrice purchasePrice(PriceMethod method) const;    // none below 9e-5
+    LookedUpPrice lotPrice(PriceMethod method) const;         // none below 1e-5
+};
+
 // From the purchase lines of the item whose invoice's department is in range.
 LookedUpPrice GetPurchasePrice(const QString &folder, qint64 goods, const DepartmentRange &range,
                                PriceMethod method);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace refdata {
@@ -80,32 +81,85 @@ std::vector<PlRow> plSelectedRows(const QString &folder, int list) {
     return rows;
 }
 
-// Writes Kaina (and KainaSuPVM when given) of rows of the list.
+// Writes Kaina and KainaSuPVM of rows of the list, many rows per statement
+// (a row whose gross price cannot be computed keeps it).
 class PlPriceWriter {
 public:
-    PlPriceWriter(const QString &folder, int list, bool withGross) : s_(folder), list_(list) {
-        using namespace ddf;
-        QString set = pl(kainos::Kaina) + QStringLiteral(" = :kaina");
-        if (withGross) set += u',' + pl(kainos::KainaSuPVM) + QStringLiteral(" = :gross");
-        sql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :list AND %4 = :goods")
-                   .arg(s_.table(kainos::table_), set, pl(kainos::Kainorastis), pl(kainos::Preke));
+    PlPriceWriter(const QString &folder, int list) : s_(folder), list_(list) {}
+    ~PlPriceWriter() = default;
+    // A null price keeps the stored one.
+    void write(qint64 goods, const QVariant &kaina, const std::optional<double> &gross) {
+        pending_.push_back({goods, kaina, gross ? QVariant(*gross) : QVariant()});
+        if (pending_.size() >= kBatch) flush();
     }
-    void write(qint64 goods, double kaina, const std::optional<double> &gross) {
-        QString sql = sql_;
-        if (!gross) sql.replace(u',' + pl(ddf::kainos::KainaSuPVM) + QStringLiteral(" = :gross"), QString());
-        s_.q.prepare(sql);
-        s_.q.bind(QStringLiteral(":kaina"), kaina);
-        if (gross) s_.q.bind(QStringLiteral(":gross"), *gross);
-        s_.q.bind(QStringLiteral(":list"), list_);
-        s_.q.bind(QStringLiteral(":goods"), goods);
+    void flush() {
+        using namespace ddf;
+        if (pending_.empty()) return;
+        QString values;
+        for (size_t i = 0; i < pending_.size(); ++i)
+            values += QStringLiteral("%1(?, ?, ?)").arg(i ? QStringLiteral(",") : QString());
+        s_.q.prepare(QStringLiteral("UPDATE %1 SET %2 = COALESCE(v.column2, %1.%2), %3 = COALESCE(v.column3, %1.%3) FROM "
+                                    "(VALUES %4) v WHERE %1.%5 = ? AND %1.%6 = v.column1")
+                         .arg(s_.table(kainos::table_), pl(kainos::Kaina), pl(kainos::KainaSuPVM), values,
+                              pl(kainos::Kainorastis), pl(kainos::Preke)));
+        int n = 1;
+        for (const Pending &p : pending_) {
+            s_.q.bind(n++, p.goods);
+            s_.q.bind(n++, p.kaina);
+            s_.q.bind(n++, p.gross);
+        }
+        s_.q.bind(n, list_);
         s_.q.exec();
+        pending_.clear();
     }
 
 private:
+    static constexpr size_t kBatch = 3000;
+    struct Pending {
+        qint64 goods;
+        QVariant kaina;
+        QVariant gross;
+    };
     PlSql s_;
     int list_;
-    QString sql_;
+    std::vector<Pending> pending_;
 };
+
+// The stock lots or purchase lines of every selected row in one read, summed
+// per goods item as the single-item look-ups sum them.
+std::unordered_map<qint64, PriceAccumulator> plAccumulate(const QString &folder, int list,
+                                                          const DepartmentRange &range, bool inStock) {
+    using namespace ddf;
+    PlSql s(folder);
+    const QString selected = QStringLiteral(" JOIN %1 k ON %2 = %3 WHERE %4 = :list AND %5 = 1 AND ")
+                                 .arg(s.table(kainos::table_), plCol("k", kainos::Preke), QStringLiteral("%1"),
+                                      plCol("k", kainos::Kainorastis), plCol("k", kainos::Pazymeta));
+    if (inStock) {
+        s.q.prepare(QStringLiteral("SELECT %1, COALESCE(%2, 0), COALESCE(%3, 0), COALESCE(%4, 0) FROM %5 l")
+                        .arg(plCol("l", PrekJud::PrKodas), plCol("l", PrekJud::Kiekis), plCol("l", PrekJud::PardKie),
+                             plCol("l", PrekJud::Kaina), s.table(PrekJud::table_)) +
+                    selected.arg(plCol("l", PrekJud::PrKodas)) +
+                    QStringLiteral("COALESCE(%1, 0) BETWEEN :from AND :to").arg(plCol("l", PrekJud::Pkodas)));
+    } else {
+        s.q.prepare(QStringLiteral("SELECT %1, COALESCE(%2, 0), COALESCE(%3, 0), COALESCE(%4, 0) FROM %5 p2 "
+                                   "JOIN %6 p1 ON %7 = %8")
+                        .arg(plCol("p2", pirkim2::PrKodas), plCol("p2", pirkim2::PrKaina),
+                             plCol("p2", pirkim2::PrKiekis), plCol("p2", pirkim2::PrSuma), s.table(pirkim2::table_),
+                             s.table(pirkim1::table_), plCol("p1", pirkim1::FaktNr), plCol("p2", pirkim2::FaktNr)) +
+                    selected.arg(plCol("p2", pirkim2::PrKodas)) +
+                    QStringLiteral("COALESCE(%1, 0) BETWEEN :from AND :to").arg(plCol("p1", pirkim1::PKodas)));
+    }
+    s.q.bind(QStringLiteral(":list"), list);
+    s.q.bind(QStringLiteral(":from"), range.from);
+    s.q.bind(QStringLiteral(":to"), range.to);
+    std::unordered_map<qint64, PriceAccumulator> out;
+    for (s.q.exec(); !s.q.eof(); s.q.next()) {
+        PriceAccumulator &a = out[s.q.value(0).toLongLong()];
+        const double v1 = s.q.value(1).toDouble(), v2 = s.q.value(2).toDouble(), v3 = s.q.value(3).toDouble();
+        if (inStock) a.addLot(v1, v2, v3); else a.addPurchase(v1, v2, v3);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -194,14 +248,17 @@ int RecalculatePriceList(const QString &folder, int list, const QString &departm
     const DepartmentRange range = ParseDepartmentRange(departmentRange);
     return plInTransaction([&] {
         const std::vector<PlRow> rows = plSelectedRows(folder, list);
-        PlPriceWriter writer(folder, list, true);
+        std::unordered_map<qint64, PriceAccumulator> sums;
+        if (*method <= 2) sums = plAccumulate(folder, list, range, inStock);
+        PlPriceWriter writer(folder, list);
         int changed = 0;
         for (const PlRow &r : rows) {
             double base = 0;
             if (*method <= 2) {
                 const PriceMethod m = static_cast<PriceMethod>(*method);
-                const LookedUpPrice p = inStock ? GetStockLotPrice(folder, r.goods, range, m)
-                                                : GetPurchasePrice(folder, r.goods, range, m);
+                const auto it = sums.find(r.goods);
+                if (it == sums.end()) continue;
+                const LookedUpPrice p = inStock ? it->second.lotPrice(m) : it->second.purchasePrice(m);
                 if (p.none) continue;
                 base = p.price;
             } else {
@@ -212,6 +269,7 @@ int RecalculatePriceList(const QString &folder, int list, const QString &departm
             writer.write(r.goods, kaina, CalcGrossPriceField(kaina, r.pvmPr1, r.pvmPr2, saleDecimals));
             ++changed;
         }
+        writer.flush();
         return changed;
     });
 }
@@ -219,21 +277,16 @@ int RecalculatePriceList(const QString &folder, int list, const QString &departm
 int RecalculatePriceListGross(const QString &folder, int list, int saleDecimals) {
     return plInTransaction([&] {
         const std::vector<PlRow> rows = plSelectedRows(folder, list);
-        PlSql s(folder);
-        s.q.prepare(QStringLiteral("UPDATE %1 SET %2 = :gross WHERE %3 = :list AND %4 = :goods")
-                        .arg(s.table(ddf::kainos::table_), pl(ddf::kainos::KainaSuPVM),
-                             pl(ddf::kainos::Kainorastis), pl(ddf::kainos::Preke)));
+        PlPriceWriter writer(folder, list);
         int changed = 0;
         for (const PlRow &r : rows) {
             if (r.pvmPr1.isNull() || r.pvmPr1.toDouble() <= 0.009) continue;
             const double gross = r.kaina + r.kaina * r.pvmPr1.toDouble() * 0.01;
             if (!std::isfinite(gross)) continue;
-            s.q.bind(QStringLiteral(":gross"), salePriceValue(gross, saleDecimals));
-            s.q.bind(QStringLiteral(":list"), list);
-            s.q.bind(QStringLiteral(":goods"), r.goods);
-            s.q.exec();
+            writer.write(r.goods, QVariant(), salePriceValue(gross, saleDecimals));
             ++changed;
         }
+        writer.flush();
         return changed;
     });
 }
