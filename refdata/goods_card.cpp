@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/goods_prices.h"
 
 #include <QDate>
 
@@ -176,6 +177,71 @@ bool GoodsCardModel::remove() {
     loadedCode_ = 0;
     resetCaches(0);
     return true;
+}
+
+double calculateBaseValue(const QString &folder, qint64 goods, int method, bool inStock,
+                          const QString &departmentRange, const QString &basePrice,
+                          const QString &plannedCost) {
+    if (method == 3) return parsePrice(basePrice).value_or(0);
+    if (method == 4) return parsePrice(plannedCost).value_or(0);
+    if (method < 0 || method > 2) return 0;
+    const DepartmentRange range = ParseDepartmentRange(departmentRange);
+    const PriceMethod m = static_cast<PriceMethod>(method);
+    const LookedUpPrice p = inStock ? GetStockLotPrice(folder, goods, range, m) : GetPurchasePrice(folder, goods, range, m);
+    if (p.none) {
+        gcMessage(inStock ? QStringLiteral("Nėra prekės likučio.") : QStringLiteral("Nebuvo prekės pirkimų."));
+        return 0;
+    }
+    return p.price;
+}
+
+QString oldPriceText(double base, int saleDecimals) {
+    return base == 0 ? QString() : formatSalePrice(base, saleDecimals);
+}
+
+std::optional<QString> newPriceText(const QString &oldPrice, const QString &surcharge, int saleDecimals) {
+    const std::optional<double> old = parsePrice(oldPrice);
+    const std::optional<double> s = parsePrice(surcharge);
+    if (!old || !s) return std::nullopt;
+    return formatSalePrice(*old + *old * *s * 0.01, saleDecimals);
+}
+
+int applyBaseToAllPrices(GoodsCardModel &card, double base, const QVariant &pvmPr1, const QVariant &pvmPr2,
+                         int saleDecimals) {
+    using namespace ddf;
+    core::ChangeCache &cache = card.prices();
+    const QString kaina = gc(kainos::Kaina), gross = gc(kainos::KainaSuPVM), surcharge = gc(kainos::Antkainis);
+    auto priced = [&](double s) {
+        const double k = salePriceValue(base + s * base * 0.01, saleDecimals);
+        core::RowValues v{{kaina, k}};
+        if (const std::optional<double> g = CalcGrossPriceField(k, pvmPr1, pvmPr2, saleDecimals)) v[gross] = *g;
+        return v;
+    };
+    int changed = 0;
+    const qint64 code = cache.masterKey().value(0).toLongLong();
+    if (!card.isNew()) {
+        db::Table t(card.prices().folder(), gc(kainos::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({code}, {code});
+        for (t.first(); !t.eof(); t.next()) {
+            const QVariantList key{code, t.field(gc(kainos::Kainorastis)).value()};
+            if (cache.isDeleted(key)) continue;
+            const core::ChangeCache::Row *edited = cache.findStored(key);
+            const QVariant s = edited && edited->values.contains(surcharge) ? edited->values.value(surcharge)
+                                                                            : t.field(surcharge).value();
+            cache.editStored(key, priced(s.toDouble()));
+            ++changed;
+        }
+    }
+    std::vector<std::pair<int, double>> inserted;
+    for (const core::ChangeCache::Row &r : cache.rows())
+        if (r.state == core::ChangeCache::RowState::Inserted)
+            inserted.push_back({r.id, r.values.value(surcharge).toDouble()});
+    for (const auto &[id, s] : inserted) {
+        cache.editInserted(id, priced(s));
+        ++changed;
+    }
+    return changed;
 }
 
 bool goodsItemInUse(const QString &folder, qint64 code) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace refdata {
 
@@ -66,6 +67,24 @@ private:
     std::unique_ptr<core::ChangeCache> names_;
     QString focusField_;
 };
+
+// ---- the panel "Kainos skaičiavimas" of the price page
+// "Suskaičiuoti": the base value by method (0 to 2 from stock lots when
+// inStock, else from purchases, in the department range; 3 the base price
+// text, 4 the planned cost text, 0 when unreadable). No stock or no purchases
+// give their message and 0. The old price shows the result, empty for 0.
+double calculateBaseValue(const QString &folder, qint64 goods, int method, bool inStock,
+                          const QString &departmentRange, const QString &basePrice,
+                          const QString &plannedCost);
+QString oldPriceText(double base, int saleDecimals);
+// "=": the new price from the old price and the surcharge; nothing unless
+// both are numbers.
+std::optional<QString> newPriceText(const QString &oldPrice, const QString &surcharge, int saleDecimals);
+// "Paskaičiuoti visus": every price row of the card (stored and cached) gets
+// Kaina = base + its surcharge x base x 0.01 and the price with VAT that
+// follows, in the cache. Returns the rows changed.
+int applyBaseToAllPrices(GoodsCardModel &card, double base, const QVariant &pvmPr1, const QVariant &pvmPr2,
+                         int saleDecimals);
 
 // True when purchases, sales or internal movements name the item.
 bool goodsItemInUse(const QString &folder, qint64 code);

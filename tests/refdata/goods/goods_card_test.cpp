@@ -195,3 +195,37 @@ TEST_F(GoodsCard, DeleteRemovesPricesAndNamesOrNothingWhenUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GoodsCard, CalculationPanel) {
+    // "Suskaičiuoti" from texts and from missing stock.
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 3, true, "", "2,5", "1"), 2.5);
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 4, true, "", "2,5", "x"), 0);
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 0, true, "", "", ""), 0);
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 2, false, "1-5", "", ""), 0);
+    EXPECT_EQ(prompter_.texts(), (QStringList{"Nėra prekės likučio.", "Nebuvo prekės pirkimų."}));
+    EXPECT_EQ(refdata::oldPriceText(0, 2), "");
+    EXPECT_EQ(refdata::oldPriceText(2.5, 3), "2.500");
+    // "=".
+    EXPECT_EQ(refdata::newPriceText("10", "12,5", 2), std::optional<QString>("11.25"));
+    EXPECT_FALSE(refdata::newPriceText("10", "", 2));
+    EXPECT_FALSE(refdata::newPriceText("", "5", 2));
+    // "Paskaičiuoti visus": the stored row and a cached one, each with its surcharge.
+    refdata::GoodsCardModel m(dataFolder());
+    ASSERT_TRUE(m.load(100));
+    m.prices().editStored({100, 1}, {{gk(ddf::kainos::Antkainis), 10.0}});
+    m.prices().insertRow({{gk(ddf::kainos::Kainorastis), 2}, {gk(ddf::kainos::Antkainis), 20.0}});
+    EXPECT_EQ(refdata::applyBaseToAllPrices(m, 9.99, 21.0, QVariant(), 2), 2);
+    ASSERT_EQ(m.save(), CardSave::Saved);
+    db::Table p(dataFolder(), gk(ddf::kainos::table_));
+    p.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p.findKey({100, 1}));
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 10.99);
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::KainaSuPVM)).asFloat(), 13.30);
+    ASSERT_TRUE(p.findKey({100, 2}));
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 11.99);
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::KainaSuPVM)).asFloat(), 14.51);
+}
+
+}  // namespace
