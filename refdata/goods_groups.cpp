@@ -5,6 +5,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
+#include <iterator>
 #include <memory>
 
 namespace refdata {
