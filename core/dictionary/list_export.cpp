@@ -35,7 +35,9 @@ int writeListSheet(excel::Sheet &sheet, const QList<ListExportColumn> &columns, 
                     break;
                 case ListExportColumn::Kind::Amount:
                     sheet.setNumber(row, c + 1, v.toDouble());
-                    sheet.setNumberFormat(excel::Range(row, c + 1), QStringLiteral("0.00"));
+                    sheet.setNumberFormat(excel::Range(row, c + 1),
+                                          columns.at(c).numberFormat.isEmpty() ? QStringLiteral("0.00")
+                                                                               : columns.at(c).numberFormat);
                     break;
                 case ListExportColumn::Kind::Text:
                     sheet.setText(row, c + 1, v.toString());

@@ -18,9 +18,9 @@ protected:
         core::resetCompanySettings();
         core::session().dataFolder = dataFolder();
         append("Pirktiek.db", {{"Tpkodas", 10}, {"TPav", "UAB Vilkas"}, {"Sutart", "S-1"}, {"Sutad", "2025.01.02"}, {"Kainorastis", 3}});
-        append("Pirktiek.db", {{"Tpkodas", 11}, {"TPav", "UAB Lapė"}, {"Sutad", "2025.05.06"}, {"PTKat", 3}});
+        append("Pirktiek.db", {{"Tpkodas", 11}, {"TPav", "UAB Lapė"}, {"Sutad", "2025.05.06"}, {"PTKat", 7}});
         append("Pirktiek.db", {{"Tpkodas", 12}, {"TPav", "UAB Ežys"}});
-        append("pirktiekkat.db", {{"Kodas", "3"}, {"Kainorastis", 5}});
+        append("pirktiekkat.db", {{"Kodas", 7}, {"Kainorastis", 5}});
         append("asmenys.db", {{"Kodas", 4}, {"Pava", "Jonaitis"}, {"Bsask", "2460"}, {"Bankas", "73000"}});
         append("Mter.db", {{"Kodas", "30"}, {"Dienos", 30}, {"Tipas", "K"}, {"Bsask", "2710"}});
         append("Padal.db", {{"Kodas", 2}, {"Pava", "Sandėlis"}, {"Gatve", "Gedimino 1"}, {"Miestas", "Vilnius"}});

@@ -1,0 +1,231 @@
+#include "refdata/goods_card.h"
+
+#include "core/prompter.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using CardSave = refdata::GoodsCardModel::SaveResult;
+
+QString gk(const char *name) { return QString::fromLatin1(name); }
+
+class GoodsCard : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        using namespace ddf;
+        add(prekes::table_, {{prekes::PrKodas, 100}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 1},
+                             {prekes::RKaina, 2.5}, {prekes::KomplP, 1}});
+        add(kainos::table_, {{kainos::Preke, 100}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
+        add(PrekesPavad::table_, {{PrekesPavad::Preke, 100}, {PrekesPavad::Kalba, 2},
+                                  {PrekesPavad::Pavadinimas, "Bolt"}});
+    }
+    void add(const char *table, const std::map<const char *, QVariant> &values) {
+        db::Table t(dataFolder(), gk(table));
+        t.open();
+        t.insert();
+        for (const auto &[name, value] : values) t.field(gk(name)).setValue(value);
+        t.post();
+    }
+    qint64 count(const char *table) {
+        db::Table t(dataFolder(), gk(table));
+        t.open(db::OpenMode::ReadOnly);
+        return t.recordCount();
+    }
+    struct Counts {
+        qint64 goods, prices, names;
+        bool operator==(const Counts &o) const {
+            return goods == o.goods && prices == o.prices && names == o.names;
+        }
+    };
+    Counts counts() {
+        return {count(ddf::prekes::table_), count(ddf::kainos::table_), count(ddf::PrekesPavad::table_)};
+    }
+    core::RowValues price(int list, double kaina) {
+        return {{gk(ddf::kainos::Kainorastis), list}, {gk(ddf::kainos::Kaina), kaina}};
+    }
+    core::RowValues name(int language, const char *text) {
+        return {{gk(ddf::PrekesPavad::Kalba), language}, {gk(ddf::PrekesPavad::Pavadinimas), QString::fromUtf8(text)}};
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(GoodsCard, ANewItemWritesItsPricesAndNamesTogether) {
+    refdata::GoodsCardModel m(dataFolder());
+    m.startNew(101);
+    m.setValue(gk(ddf::prekes::PrPav), QStringLiteral("Veržlė"));
+    m.setValue(gk(ddf::prekes::LNr), 1);
+    m.setValue(gk(ddf::prekes::Gdata), QStringLiteral("2026.12.31"));
+    m.prices().insertRow(price(1, 1.5));
+    m.prices().insertRow(price(2, 1.7));
+    m.names().insertRow(name(2, "Nut"));
+    ASSERT_EQ(m.save(), CardSave::Saved);
+    EXPECT_EQ(counts(), (Counts{2, 3, 2}));
+    EXPECT_FALSE(m.isModified());
+    db::Table t(dataFolder(), gk(ddf::prekes::table_));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(t.findKey({101}));
+    EXPECT_EQ(t.field(gk(ddf::prekes::Gdata)).asString(), "2026.12.31");
+    EXPECT_TRUE(t.field(gk(ddf::prekes::Kdata)).asDate().isValid());
+}
+
+TEST_F(GoodsCard, AFailingTableWritesNoneOfTheThreeAndKeepsTheEdits) {
+    struct Case {
+        const char *what;
+        qint64 code;
+        bool twoPrices, twoNames;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"duplicate price list", 101, true, false, "Nepavyko išsaugoti. Buvo pasikartojančių kainoraščių."},
+        {"duplicate goods code", 100, false, false, "Nepavyko išsaugoti. Yra pasikartojančių kodų."},
+        {"duplicate language", 101, false, true, "Nepavyko išsaugoti. Yra pasikartojančių kodų."},
+    };
+    const Counts before = counts();
+    for (const Case &c : cases) {
+        prompter_.asked.clear();
+        refdata::GoodsCardModel m(dataFolder());
+        m.startNew(c.code);
+        m.setValue(gk(ddf::prekes::PrPav), QStringLiteral("Nauja"));
+        m.setValue(gk(ddf::prekes::LNr), 1);
+        m.prices().insertRow(price(3, 1.5));
+        if (c.twoPrices) m.prices().insertRow(price(3, 1.6));
+        m.names().insertRow(name(4, "New"));
+        if (c.twoNames) m.names().insertRow(name(4, "Neu"));
+        EXPECT_EQ(m.save(), CardSave::Refused) << c.what;
+        EXPECT_EQ(prompter_.texts(), QStringList{QString::fromUtf8(c.message)}) << c.what;
+        EXPECT_EQ(counts(), before) << c.what;
+        EXPECT_TRUE(m.isNew()) << c.what;
+        EXPECT_TRUE(m.isModified()) << c.what;
+        EXPECT_EQ(m.value(gk(ddf::prekes::PrPav)).toString(), "Nauja") << c.what;
+        EXPECT_EQ(m.prices().rows().size(), c.twoPrices ? 2u : 1u) << c.what;
+        // Corrected, the same card saves.
+        if (c.twoPrices) m.prices().deleteInserted(m.prices().rows().back().id);
+        if (c.twoNames) m.names().deleteInserted(m.names().rows().back().id);
+        if (c.code == 100) m.setValue(gk(ddf::prekes::PrKodas), 102);
+        prompter_.asked.clear();
+        ASSERT_EQ(m.save(), CardSave::Saved) << c.what << prompter_.texts().join(" | ").toStdString();
+        prompter_.answers = {core::Answer::Yes};
+        EXPECT_TRUE(refdata::DeleteGoodsItem(dataFolder(), m.loadedCode())) << c.what;
+        EXPECT_EQ(counts(), before) << c.what;
+    }
+}
+
+TEST_F(GoodsCard, CodeAndGroupAreRequired) {
+    refdata::GoodsCardModel m(dataFolder());
+    m.startNew(0);
+    m.setValue(gk(ddf::prekes::PrKodas), QString());
+    m.setValue(gk(ddf::prekes::LNr), 1);
+    EXPECT_EQ(m.save(), CardSave::Refused);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Klaidingas prekės kodas!"});
+    EXPECT_EQ(m.focusField(), gk(ddf::prekes::PrKodas));
+    prompter_.asked.clear();
+    m.setValue(gk(ddf::prekes::PrKodas), 105);
+    m.setValue(gk(ddf::prekes::LNr), QString());
+    EXPECT_EQ(m.save(), CardSave::Refused);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Būtina nurodyti prekės grupę"});
+    EXPECT_EQ(m.focusField(), gk(ddf::prekes::LNr));
+}
+
+TEST_F(GoodsCard, ACopyKeepsTheFieldsButNotPricesOrNames) {
+    refdata::GoodsCardModel m(dataFolder());
+    ASSERT_TRUE(m.load(100));
+    EXPECT_FALSE(m.isModified());
+    m.startCopy(101);
+    EXPECT_TRUE(m.prices().isEmpty());
+    ASSERT_EQ(m.save(), CardSave::Saved);
+    db::Table t(dataFolder(), gk(ddf::prekes::table_));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(t.findKey({101}));
+    EXPECT_EQ(t.field(gk(ddf::prekes::PrPav)).asString(), "Varžtas");
+    EXPECT_DOUBLE_EQ(t.field(gk(ddf::prekes::RKaina)).asFloat(), 2.5);
+    EXPECT_TRUE(t.field(gk(ddf::prekes::KomplP)).isNull());
+    EXPECT_EQ(counts(), (Counts{2, 1, 1}));
+}
+
+TEST_F(GoodsCard, AnEditedItemKeepsItsKitFlagAndChangesOnlyItsEdits) {
+    refdata::GoodsCardModel m(dataFolder());
+    ASSERT_TRUE(m.load(100));
+    m.setValue(gk(ddf::prekes::PrPav), QStringLiteral("Varžtas M6"));
+    m.prices().editStored({100, 1}, {{gk(ddf::kainos::Kaina), 3.3}});
+    ASSERT_EQ(m.save(), CardSave::Saved);
+    db::Table t(dataFolder(), gk(ddf::prekes::table_));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(t.findKey({100}));
+    EXPECT_EQ(t.field(gk(ddf::prekes::PrPav)).asString(), "Varžtas M6");
+    EXPECT_EQ(t.field(gk(ddf::prekes::KomplP)).asInteger(), 1);
+    db::Table p(dataFolder(), gk(ddf::kainos::table_));
+    p.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p.findKey({100, 1}));
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 3.3);
+}
+
+TEST_F(GoodsCard, DeleteRemovesPricesAndNamesOrNothingWhenUsed) {
+    const char *const tables[][2] = {{ddf::pirkim2::table_, ddf::pirkim2::PrKodas},
+                                     {ddf::pard2::table_, ddf::pard2::PrKodas},
+                                     {ddf::pvid2::table_, ddf::pvid2::Prkodas}};
+    for (const auto &use : tables) {
+        db::Folder::emptyTable(dataFolder(), gk(use[0]));
+        if (gk(use[0]) == gk(ddf::pvid2::table_))
+            add(use[0], {{use[1], 100}, {ddf::pvid2::Nr, 1}, {ddf::pvid2::Eilnr, 1}});
+        else
+            add(use[0], {{use[1], 100}, {"FaktNr", 1}, {"EilNr", 1}});
+        prompter_.asked.clear();
+        EXPECT_FALSE(refdata::DeleteGoodsItem(dataFolder(), 100)) << use[0];
+        EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"}) << use[0];
+        db::Folder::emptyTable(dataFolder(), gk(use[0]));
+    }
+    EXPECT_EQ(counts(), (Counts{1, 1, 1}));
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::No};
+    EXPECT_FALSE(refdata::DeleteGoodsItem(dataFolder(), 100));
+    EXPECT_EQ(counts(), (Counts{1, 1, 1}));
+    prompter_.answers = {core::Answer::Yes};
+    refdata::GoodsCardModel m(dataFolder());
+    ASSERT_TRUE(m.load(100));
+    EXPECT_TRUE(m.remove());
+    EXPECT_EQ(counts(), (Counts{0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GoodsCard, CalculationPanel) {
+    // "Suskaičiuoti" from texts and from missing stock.
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 3, true, "", "2,5", "1"), 2.5);
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 4, true, "", "2,5", "x"), 0);
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 0, true, "", "", ""), 0);
+    EXPECT_DOUBLE_EQ(refdata::calculateBaseValue(dataFolder(), 100, 2, false, "1-5", "", ""), 0);
+    EXPECT_EQ(prompter_.texts(), (QStringList{"Nėra prekės likučio.", "Nebuvo prekės pirkimų."}));
+    EXPECT_EQ(refdata::oldPriceText(0, 2), "");
+    EXPECT_EQ(refdata::oldPriceText(2.5, 3), "2.500");
+    // "=".
+    EXPECT_EQ(refdata::newPriceText("10", "12,5", 2), std::optional<QString>("11.25"));
+    EXPECT_FALSE(refdata::newPriceText("10", "", 2));
+    EXPECT_FALSE(refdata::newPriceText("", "5", 2));
+    // "Paskaičiuoti visus": the stored row and a cached one, each with its surcharge.
+    refdata::GoodsCardModel m(dataFolder());
+    ASSERT_TRUE(m.load(100));
+    m.prices().editStored({100, 1}, {{gk(ddf::kainos::Antkainis), 10.0}});
+    m.prices().insertRow({{gk(ddf::kainos::Kainorastis), 2}, {gk(ddf::kainos::Antkainis), 20.0}});
+    EXPECT_EQ(refdata::applyBaseToAllPrices(m, 9.99, 21.0, QVariant(), 2), 2);
+    ASSERT_EQ(m.save(), CardSave::Saved);
+    db::Table p(dataFolder(), gk(ddf::kainos::table_));
+    p.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p.findKey({100, 1}));
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 10.99);
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::KainaSuPVM)).asFloat(), 13.30);
+    ASSERT_TRUE(p.findKey({100, 2}));
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 11.99);
+    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::KainaSuPVM)).asFloat(), 14.51);
+}
+
+}  // namespace
