@@ -34,6 +34,12 @@ void ChangeCache::setMaster(const QStringList &masterFields, const QVariantList 
     masterFields_ = masterFields;
     masterKey_ = masterKey;
     storedMasterKey_ = masterKey;
+    masterStored_ = true;
+}
+
+void ChangeCache::setNewMaster(const QStringList &masterFields, const QVariantList &masterKey) {
+    setMaster(masterFields, masterKey);
+    masterStored_ = false;
 }
 
 void ChangeCache::rekeyMaster(const QVariantList &newMasterKey) {
@@ -176,6 +182,7 @@ void ChangeCache::writeRows(std::vector<RowValues> *autoValues, int *failedRow) 
 void ChangeCache::committed(std::vector<RowValues> autoValues) {
     rows_.clear();
     storedMasterKey_ = masterKey_;
+    masterStored_ = true;
     autoValues_ = std::move(autoValues);
 }
 

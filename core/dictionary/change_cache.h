@@ -40,6 +40,9 @@ public:
     // masterFields (leading fields of this table's key). Inserted rows take
     // the master's key when applied.
     void setMaster(const QStringList &masterFields, const QVariantList &masterKey);
+    // A master not stored yet: it has no stored rows, so a later key edit moves
+    // none (the key first proposed may belong to another master).
+    void setNewMaster(const QStringList &masterFields, const QVariantList &masterKey);
     QVariantList masterKey() const { return masterKey_; }
     // The master's key was edited: the cached rows and, when applied, the
     // stored rows of the old key move to the new one.
@@ -90,7 +93,9 @@ public:
                              const std::function<void()> &extraWork = {});
 
 private:
-    bool rekeyPending() const { return !masterFields_.isEmpty() && masterKey_ != storedMasterKey_; }
+    bool rekeyPending() const {
+        return !masterFields_.isEmpty() && masterStored_ && masterKey_ != storedMasterKey_;
+    }
     Row *findStoredRow(const QVariantList &originalKey);
     void writeRows(std::vector<RowValues> *autoValues, int *failedRow) const;
     void committed(std::vector<RowValues> autoValues);
@@ -101,6 +106,7 @@ private:
     QStringList masterFields_;
     QVariantList masterKey_;
     QVariantList storedMasterKey_;
+    bool masterStored_ = true;
     std::vector<Row> rows_;
     std::vector<RowValues> autoValues_;
     int nextId_ = 1;

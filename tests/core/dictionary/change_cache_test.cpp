@@ -168,6 +168,32 @@ TEST_F(ChangeCacheTest, DetailRowsFollowTheirMastersNewKey) {
     EXPECT_TRUE(rates.isEmpty());
 }
 
+// A new master first proposed under another master's key takes none of that
+// master's stored rows when its key is edited.
+TEST_F(ChangeCacheTest, ANewMasterTakesNoStoredRowsOfTheKeyFirstProposed) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("vkursas.db"));
+        t.open();
+        for (const char *d : {"2015.01.05", "2015.02.01"}) {
+            t.insert();
+            t.field("Kodas").setAsInteger(1);
+            t.field("Data").setAsString(d);
+            t.field("Kursas").setAsFloat(2);
+            t.post();
+        }
+    }
+    ChangeCache rates(dataFolder(), QStringLiteral("vkursas.db"), {"Kodas", "Data"});
+    rates.setNewMaster({"Kodas"}, {1});
+    rates.insertRow({{"Data", QDate(2015, 3, 1)}, {"Kursas", 4.0}});
+    rates.rekeyMaster({9});
+    ASSERT_TRUE(ChangeCache::apply({&rates}).ok);
+    EXPECT_EQ(accounts(QStringLiteral("vkursas.db")), (QStringList{"1=2015.01.05", "1=2015.02.01", "9=2015.03.01"}));
+    // Once saved it is a stored master: a later key edit moves its rows.
+    rates.rekeyMaster({8});
+    ASSERT_TRUE(ChangeCache::apply({&rates}).ok);
+    EXPECT_EQ(accounts(QStringLiteral("vkursas.db")), (QStringList{"1=2015.01.05", "1=2015.02.01", "8=2015.03.01"}));
+}
+
 TEST_F(ChangeCacheTest, AutoIncrementValuesAreReadBack) {
     ChangeCache c(dataFolder(), QStringLiteral("bh1.db"), {QStringLiteral("Bh1Nr")});
     c.insertRow({{"Dtip", 1}, {"Dnum", 10}});
