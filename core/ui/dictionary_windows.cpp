@@ -11,6 +11,7 @@
 #include "platform/db/db.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QCloseEvent>
@@ -208,6 +209,7 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
             e->setMinimumWidth(260);
             form->addRow(c.label, e);
             edits_[c.field] = e;
+            if (c.shownWhen) boxes_[c.field] = e;
             e->installEventFilter(this);
             connect(e, &QLineEdit::textEdited, this, [this, e, field = c.field](const QString &t) {
                 if (showing_) return;
@@ -217,6 +219,18 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
                     e->setText(kept);
                     e->setCursorPosition(pos);
                 }
+                updateState();
+            });
+        } else if (c.kind == CardControl::Kind::Check) {
+            form = nullptr;
+            auto *cb = new QCheckBox(c.label, this);
+            cb->setObjectName(c.field);
+            layout->addWidget(cb);
+            checks_[c.field] = cb;
+            if (c.shownWhen) boxes_[c.field] = cb;
+            connect(cb, &QCheckBox::toggled, this, [this, field = c.field](bool on) {
+                if (showing_) return;
+                model_->setValue(field, on);
                 updateState();
             });
         } else {
@@ -231,11 +245,14 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
             }
             layout->addWidget(box);
             radios_[c.field] = group;
-            connect(group, &QButtonGroup::idClicked, this, [this, field = c.field, base = c.firstValue](int id) {
-                if (showing_) return;
-                model_->setValue(field, id + base);
-                updateState();
-            });
+            if (c.shownWhen) boxes_[c.field] = box;
+            connect(group, &QButtonGroup::idClicked, this,
+                    [this, field = c.field, base = c.firstValue, valueOf = c.valueOf](int id) {
+                        if (showing_) return;
+                        model_->setValue(field, valueOf ? valueOf(id) : QVariant(id + base));
+                        showConditional();
+                        updateState();
+                    });
         }
     }
     auto *buttons = new QHBoxLayout;
@@ -267,6 +284,29 @@ QButtonGroup *DictionaryCardWindow::radioGroup(const QString &field) const {
     return it == radios_.end() ? nullptr : it->second;
 }
 
+QCheckBox *DictionaryCardWindow::checkBox(const QString &field) const {
+    auto it = checks_.find(field);
+    return it == checks_.end() ? nullptr : it->second;
+}
+
+void DictionaryCardWindow::startCopy() {
+    if (def_.startCopy) def_.startCopy(*model_); else model_->startCopy();
+}
+
+void DictionaryCardWindow::showConditional() {
+    for (const CardControl &c : def_.controls) {
+        if (!c.shownWhen) continue;
+        QWidget *w = boxes_[c.field];
+        const bool shown = c.shownWhen(*model_);
+        if (c.kind == CardControl::Kind::Edit) {
+            for (QFormLayout *f : findChildren<QFormLayout *>())
+                if (f->indexOf(w) >= 0) f->setRowVisible(w, shown);
+        } else {
+            w->setVisible(shown);
+        }
+    }
+}
+
 void DictionaryCardWindow::applyRequest(const OpenRequest &request) {
     // The card takes the pick target over; the shared one is cleared.
     if (request.PickTarget) {
@@ -278,7 +318,7 @@ void DictionaryCardWindow::applyRequest(const OpenRequest &request) {
     if (request.RecordKey.isValid() && !model_->load(request.RecordKey)) model_->move(DictionaryCardModel::Move::First);
     if (!request.RecordKey.isValid() && !request.NewRecordRequested) model_->move(DictionaryCardModel::Move::First);
     if (request.NewRecordRequested) {
-        if (request.CopyRequested) model_->startCopy(); else model_->startNew();
+        if (request.CopyRequested) startCopy(); else model_->startNew();
     }
     showModel();
 }
@@ -289,6 +329,8 @@ void DictionaryCardWindow::reopen(const OpenRequest &request) {
 }
 
 void DictionaryCardWindow::showModel() {
+    if (def_.loaded && model_->mode() == DictionaryCardModel::Mode::Showing && !model_->isModified())
+        def_.loaded(*model_);
     showing_ = true;
     const DictionaryDescription &d = model_->description();
     for (const CardControl &c : def_.controls) {
@@ -296,12 +338,16 @@ void DictionaryCardWindow::showModel() {
             QLineEdit *e = edits_[c.field];
             e->setText(model_->text(c.field));
             if (c.field == d.keyField) e->setReadOnly(model_->mode() == DictionaryCardModel::Mode::Showing);
+        } else if (c.kind == CardControl::Kind::Check) {
+            checks_[c.field]->setChecked(model_->value(c.field).toBool());
         } else {
             QButtonGroup *g = radios_[c.field];
-            const int id = model_->value(c.field).toInt() - c.firstValue;
+            const QVariant v = model_->value(c.field);
+            const int id = c.itemOf ? c.itemOf(v) : v.toInt() - c.firstValue;
             if (QAbstractButton *b = g->button(id < 0 || id >= int(c.items.size()) ? 0 : id)) b->setChecked(true);
         }
     }
+    showConditional();
     showing_ = false;
     updateState();
 }
@@ -361,7 +407,7 @@ void DictionaryCardWindow::recordNew() {
 
 void DictionaryCardWindow::recordCopy() {
     if (model_->resolvePending(def_.pendingQuestion) == DictionaryCardModel::Pending::Stay) return;
-    model_->startCopy();
+    startCopy();
     showModel();
     focusField(model_->description().keyField);
 }

@@ -20,6 +20,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -88,15 +89,21 @@ private:
     TSearchPanel *search_ = nullptr;
 };
 
-// One control of a card: a line edit or a radio group over a field.
+// One control of a card: a line edit, a radio group or a check box over a field.
 struct CardControl {
-    enum class Kind { Edit, Radio };
+    enum class Kind { Edit, Radio, Check };
     Kind kind = Kind::Edit;
     QString field;
     QString label;
     QStringList items = {};  // radio items
     int firstValue = 0; // the stored value of the first radio item
     int pickKind = 0;   // edits: the pick list '+' or '*' opens; 0 none
+    // Radios storing codes rather than firstValue + item: the item a value shows
+    // and the value an item stores.
+    std::function<int(const QVariant &)> itemOf = {};
+    std::function<QVariant(int)> valueOf = {};
+    // Shown only while this holds for the card's values; empty: always.
+    std::function<bool(const DictionaryCardModel &)> shownWhen = {};
 };
 
 struct DictionaryCardDef {
@@ -106,6 +113,10 @@ struct DictionaryCardDef {
     std::function<DictionaryDescription()> description;
     QList<CardControl> controls;
     int pendingQuestion = 6;
+    // "Kopija" where the copy is re-keyed (e.g. under the next free code); empty: as is.
+    std::function<void(DictionaryCardModel &)> startCopy = {};
+    // After the card loaded a stored row (e.g. mending an empty field at once).
+    std::function<void(DictionaryCardModel &)> loaded = {};
 };
 
 class DictionaryCardWindow : public QWidget, public RecordWindow, public ReopenableWindow {
@@ -117,6 +128,7 @@ public:
     DictionaryCardModel &model() { return *model_; }
     QLineEdit *edit(const QString &field) const;
     QButtonGroup *radioGroup(const QString &field) const;
+    QCheckBox *checkBox(const QString &field) const;
     QPushButton *saveButton() const { return saveButton_; }
     QObject *pickTarget() const { return pickTarget_.data(); }
 
@@ -145,6 +157,8 @@ protected:
 private:
     void applyRequest(const OpenRequest &request);
     void updateState();
+    void showConditional();
+    void startCopy();
     void putPick();
     void focusField(const QString &field);
 
@@ -152,6 +166,8 @@ private:
     std::unique_ptr<DictionaryCardModel> model_;
     std::map<QString, QLineEdit *> edits_;
     std::map<QString, QButtonGroup *> radios_;
+    std::map<QString, QCheckBox *> checks_;
+    std::map<QString, QWidget *> boxes_;  // the widget each conditional control hides
     QPushButton *saveButton_ = nullptr;
     QPointer<QObject> pickTarget_;
     bool correctionMode_ = false;

@@ -4,6 +4,7 @@
 #include "refdata/ui/chart_windows.h"
 #include "refdata/ui/client_bank_account_window.h"
 #include "refdata/ui/employee_windows.h"
+#include "refdata/ui/goods_group_windows.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/ui/settings_registration.h"
 
@@ -13,6 +14,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, chartListDef(), chartCardDef());
     core::registerDictionaryWindows(registry, employeeListDef(), employeeCardDef());
     core::registerDictionaryWindows(registry, bankListDef(), bankCardDef());
+    core::registerDictionaryWindows(registry, goodsGroupListDef(), goodsGroupCardDef());
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);

@@ -1,0 +1,168 @@
+#include "refdata/ui/goods_group_windows.h"
+
+#include "core/company_settings.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QString gt(const char *name) { return QString::fromLatin1(name); }
+
+class GoodsGroupWindows : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        db::Folder::emptyTable(dataFolder(), gt(ddf::Lentyna::table_));
+        db::Folder::emptyTable(dataFolder(), gt(ddf::prekes::table_));
+        using namespace ddf::Lentyna;
+        addGroup({{Lnr, 1}, {LPav, "Prekės"}, {PardSa, "5000"}, {PardSvk, "6000"}, {PirkSa, "2040"},
+                  {Poz, "S"}, {NurasMetodas, 3}, {Tara, false}, {Istraipsnis, "IS1"}, {Fondas, "F1"}});
+        addGroup({{Lnr, 2}, {LPav, "Paslaugos"}});  // Tara empty
+    }
+    void TearDown() override {
+        core::resetCompanySettings();
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    void addGroup(const std::map<const char *, QVariant> &values) {
+        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
+        t.open();
+        t.insert();
+        for (const auto &[name, value] : values) t.field(gt(name)).setValue(value);
+        t.post();
+    }
+    QVariant stored(int group, const char *field) {
+        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (!t.findKey({group})) return QStringLiteral("<none>");
+        return t.field(gt(field)).value();
+    }
+    static core::OpenRequest show(int group) {
+        core::OpenRequest r(QStringLiteral("TfGrupe"));
+        r.RecordKey = group;
+        return r;
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(GoodsGroupWindows, EachKindIsStoredAsItsCodeAndOnlyStockedShowsTheMethod) {
+    using namespace ddf::Lentyna;
+    struct Case {
+        int item;
+        const char *poz;
+        bool method;
+    };
+    const Case cases[] = {{0, "1", false}, {1, "S", true}, {2, "", false}, {3, "T", false}, {4, "D", false}};
+    for (const Case &c : cases) {
+        core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), show(1));
+        card.show();
+        card.radioGroup(gt(Poz))->button(c.item)->click();
+        EXPECT_EQ(card.radioGroup(gt(NurasMetodas))->buttons().first()->parentWidget()->isVisible(), c.method)
+            << c.item;
+        ASSERT_TRUE(card.saveCard()) << c.item;
+        EXPECT_EQ(stored(1, Poz).toString(), QString::fromLatin1(c.poz)) << c.item;
+        EXPECT_TRUE(stored(1, Rezerv).isNull());
+    }
+}
+
+TEST_F(GoodsGroupWindows, AStoredGroupShowsItsKindMethodAndTara) {
+    using namespace ddf::Lentyna;
+    core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), show(1));
+    card.show();
+    EXPECT_EQ(card.windowTitle(), "Atsargų (paslaugų) grupė");
+    EXPECT_EQ(card.radioGroup(gt(Poz))->checkedId(), 1);
+    EXPECT_EQ(card.radioGroup(gt(NurasMetodas))->checkedId(), 2);
+    EXPECT_FALSE(card.checkBox(gt(Tara))->isChecked());
+    EXPECT_TRUE(card.edit(gt(Lnr))->isReadOnly());
+    card.radioGroup(gt(NurasMetodas))->button(0)->click();
+    card.checkBox(gt(Tara))->click();
+    ASSERT_TRUE(card.saveCard());
+    EXPECT_EQ(stored(1, NurasMetodas).toInt(), 1);
+    EXPECT_TRUE(stored(1, Tara).toBool());
+}
+
+TEST_F(GoodsGroupWindows, MovingToAGroupWithEmptyTaraStoresFalseWithoutAsking) {
+    using namespace ddf::Lentyna;
+    core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), show(1));
+    card.moveTo(core::DictionaryCardModel::Move::Next);
+    EXPECT_EQ(card.edit(gt(LPav))->text(), "Paslaugos");
+    EXPECT_EQ(stored(2, Tara), QVariant(false));
+    EXPECT_FALSE(card.model().isModified());
+    EXPECT_EQ(card.radioGroup(gt(Poz))->checkedId(), 2);  // empty Poz: "Kitos"
+    EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(GoodsGroupWindows, ACopyKeepsAccountsKindAndMethodUnderTheNextCode) {
+    using namespace ddf::Lentyna;
+    core::OpenRequest r = show(1);
+    r.NewRecordRequested = 1;
+    r.CopyRequested = 1;
+    core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), r);
+    EXPECT_EQ(card.windowTitle(), "Atsargų (paslaugų) grupė - nauja");
+    EXPECT_EQ(card.edit(gt(Lnr))->text(), "3");
+    EXPECT_FALSE(card.edit(gt(Lnr))->isReadOnly());
+    ASSERT_TRUE(card.saveCard());
+    EXPECT_EQ(stored(3, LPav).toString(), "Prekės");
+    EXPECT_EQ(stored(3, PardSvk).toString(), "6000");
+    EXPECT_EQ(stored(3, Poz).toString(), "S");
+    EXPECT_EQ(stored(3, NurasMetodas).toInt(), 3);
+}
+
+TEST_F(GoodsGroupWindows, ExpenseItemsShowOnlyWithTheSettingAndKeepTheirValuesOtherwise) {
+    using namespace ddf::Lentyna;
+    for (const bool on : {false, true}) {
+        core::companySettings().IslaiduStraipsniai = on;
+        core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), show(1));
+        card.show();
+        EXPECT_EQ(card.edit(gt(Istraipsnis))->isVisible(), on) << on;
+        EXPECT_EQ(card.edit(gt(Fondas))->isVisible(), on) << on;
+        QTest::keyClicks(card.edit(gt(LPav)), "X");
+        if (on) {
+            card.edit(gt(Fondas))->clear();
+            QTest::keyClicks(card.edit(gt(Fondas)), "F2");
+        }
+        ASSERT_TRUE(card.saveCard());
+        EXPECT_EQ(stored(1, Istraipsnis).toString(), "IS1") << on;
+        EXPECT_EQ(stored(1, Fondas).toString(), on ? "F2" : "F1") << on;
+    }
+}
+
+TEST_F(GoodsGroupWindows, AGroupWithGoodsCannotBeDeleted) {
+    {
+        db::Table t(dataFolder(), gt(ddf::prekes::table_));
+        t.open();
+        t.insert();
+        t.field(gt(ddf::prekes::PrKodas)).setAsInteger(101);
+        t.field(gt(ddf::prekes::LNr)).setAsInteger(1);
+        t.post();
+    }
+    core::DictionaryListWindow list(refdata::goodsGroupListDef(), core::OpenRequest("TfGrupes"), nullptr);
+    ASSERT_EQ(list.grid()->gridModel()->rowCount(), 2);
+    list.grid()->selectRow(0);
+    list.recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"});
+    EXPECT_EQ(stored(1, ddf::Lentyna::LPav).toString(), "Prekės");
+
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::Yes};
+    list.grid()->selectRow(1);
+    list.recordDelete();
+    EXPECT_EQ(stored(2, ddf::Lentyna::LPav).toString(), "<none>");
+}
+
+}  // namespace
