@@ -5,12 +5,17 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/goods_groups.h"
 #include "support/company_fixture.h"
+#include "support/golden.h"
+#include "support/text_list_dump.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -163,6 +168,19 @@ TEST_F(GoodsGroupWindows, AGroupWithGoodsCannotBeDeleted) {
     list.grid()->selectRow(1);
     list.recordDelete();
     EXPECT_EQ(stored(2, ddf::Lentyna::LPav).toString(), "<none>");
+}
+
+TEST_F(GoodsGroupWindows, PrintoutLayout) {
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("grp.pdf"));
+    core::TextListPrinter p(printer);
+    EXPECT_EQ(core::printTextList(p, refdata::goodsGroupsPrintLayout(),
+                                  refdata::goodsGroupsPrintRows(dataFolder(), gt(ddf::Lentyna::LPav))),
+              2);
+    testsupport::expectMatchesGolden(testsupport::textListDump(p), QStringLiteral("refdata/goods_groups_printout.txt"));
 }
 
 }  // namespace
