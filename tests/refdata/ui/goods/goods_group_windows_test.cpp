@@ -170,6 +170,28 @@ TEST_F(GoodsGroupWindows, AGroupWithGoodsCannotBeDeleted) {
     EXPECT_EQ(stored(2, ddf::Lentyna::LPav).toString(), "<none>");
 }
 
+TEST_F(GoodsGroupWindows, KitasAfterAChangeAsksAndEachAnswerDoesItsPart) {
+    using namespace ddf::Lentyna;
+    struct Case {
+        core::Answer answer;
+        const char *shown;
+        const char *stored;
+    };
+    const Case cases[] = {{core::Answer::Cancel, "PrekėsX", "Prekės"},
+                          {core::Answer::No, "Paslaugos", "Prekės"},
+                          {core::Answer::Yes, "Paslaugos", "PrekėsX"}};
+    for (const Case &c : cases) {
+        core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), show(1));
+        QTest::keyClicks(card.edit(gt(LPav)), "X");
+        prompter_.asked.clear();
+        prompter_.answers = {c.answer};
+        card.moveTo(core::DictionaryCardModel::Move::Next);
+        EXPECT_EQ(prompter_.asked.size(), 1u) << c.shown;
+        EXPECT_EQ(card.edit(gt(LPav))->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(stored(1, LPav).toString(), QString::fromUtf8(c.stored));
+    }
+}
+
 TEST_F(GoodsGroupWindows, PrintoutLayout) {
     core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
     QTemporaryDir dir;
