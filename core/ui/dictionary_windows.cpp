@@ -158,6 +158,10 @@ void DictionaryListWindow::recordCopy() { openCard(true, true); }
 void DictionaryListWindow::recordDelete() {
     const QVariant key = currentKey();
     if (!key.isValid()) return;
+    if (def_.deleteRow) {
+        if (def_.deleteRow(folder_, key)) refresh();
+        return;
+    }
     DictionaryCardModel m(def_.description(), folder_);
     if (!m.load(key)) return;
     if (m.remove()) refresh();
@@ -466,13 +470,17 @@ bool DictionaryCardWindow::eventFilter(QObject *o, QEvent *e) {
     return QWidget::eventFilter(o, e);
 }
 
-void registerDictionaryWindows(FormRegistry &registry, const DictionaryListDef &list,
-                               const DictionaryCardDef &card) {
+void registerDictionaryList(FormRegistry &registry, const DictionaryListDef &list) {
     registry.registerForm(list.className, FormKind::F, [list](const OpenRequest &r, QMdiArea *area) -> QWidget * {
         auto *w = new DictionaryListWindow(list, r, area);
         showWindow(w, area, {}, true);
         return w;
     });
+}
+
+void registerDictionaryWindows(FormRegistry &registry, const DictionaryListDef &list,
+                               const DictionaryCardDef &card) {
+    registerDictionaryList(registry, list);
     registry.registerForm(card.className, FormKind::F, [card](const OpenRequest &r, QMdiArea *area) -> QWidget * {
         auto *w = new DictionaryCardWindow(card, r);
         showWindow(w, area, {}, true);

@@ -46,6 +46,8 @@ struct DictionaryListDef {
     std::function<void(const QString &folder, const QString &order)> print;
     QString exportCaption;  // e.g. "Ataskaitą į EXCEL"; "" none
     std::function<void(const QString &folder, const QString &caption, const QString &order)> exportList;
+    // A delete with rules of its own (true when deleted); empty: the card model's.
+    std::function<bool(const QString &folder, const QVariant &key)> deleteRow = {};
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {
@@ -175,6 +177,8 @@ private:
     bool discardOnClose_ = false;
 };
 
+// Registers a list alone (its card is a window of its own).
+void registerDictionaryList(FormRegistry &registry, const DictionaryListDef &list);
 // Registers a list and its card with their factories.
 void registerDictionaryWindows(FormRegistry &registry, const DictionaryListDef &list,
                                const DictionaryCardDef &card);

@@ -5,6 +5,7 @@
 #include "refdata/ui/client_bank_account_window.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/goods_group_windows.h"
+#include "refdata/ui/goods_list_window.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/ui/settings_registration.h"
 
@@ -15,6 +16,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, employeeListDef(), employeeCardDef());
     core::registerDictionaryWindows(registry, bankListDef(), bankCardDef());
     core::registerDictionaryWindows(registry, goodsGroupListDef(), goodsGroupCardDef());
+    core::registerDictionaryList(registry, goodsListDef());
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);

@@ -1,0 +1,107 @@
+#include "refdata/ui/goods_list_window.h"
+
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString gl(const char *name) { return QString::fromLatin1(name); }
+
+class GoodsListWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        for (const char *t : {ddf::prekes::table_, ddf::kainos::table_, ddf::pirkim2::table_, ddf::pard2::table_,
+                              ddf::pvid2::table_})
+            db::Folder::emptyTable(dataFolder(), gl(t));
+        addGoods(101, "Obuoliai");
+        addGoods(102, "Kriaušės");
+        addPrice(102, 1);
+    }
+    void TearDown() override {
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    void addGoods(qint64 code, const char *name) {
+        db::Table t(dataFolder(), gl(ddf::prekes::table_));
+        t.open();
+        t.insert();
+        t.field(gl(ddf::prekes::PrKodas)).setAsInteger(code);
+        t.field(gl(ddf::prekes::PrPav)).setAsString(QString::fromUtf8(name));
+        t.post();
+    }
+    void addPrice(qint64 goods, int list) {
+        db::Table t(dataFolder(), gl(ddf::kainos::table_));
+        t.open();
+        t.insert();
+        t.field(gl(ddf::kainos::Preke)).setAsInteger(goods);
+        t.field(gl(ddf::kainos::Kainorastis)).setAsInteger(list);
+        t.post();
+    }
+    int rows(const char *table) {
+        db::Table t(dataFolder(), gl(table));
+        t.open(db::OpenMode::ReadOnly);
+        return int(t.recordCount());
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(GoodsListWindow, AnItemInUseStaysAndAnUnusedOneGoesWithItsPrices) {
+    {
+        db::Table t(dataFolder(), gl(ddf::pard2::table_));
+        t.open();
+        t.insert();
+        t.field(gl(ddf::pard2::PrKodas)).setAsInteger(101);
+        t.field(gl(ddf::pard2::FaktNr)).setAsInteger(1);
+        t.field(gl(ddf::pard2::EilNr)).setAsInteger(1);
+        t.post();
+    }
+    core::DictionaryListWindow list(refdata::goodsListDef(), core::OpenRequest("TPrek"), nullptr);
+    ASSERT_EQ(list.grid()->gridModel()->rowCount(), 2);
+    list.grid()->selectRow(0);
+    ASSERT_EQ(list.currentKey().toLongLong(), 101);
+    list.recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"});
+    EXPECT_EQ(rows(ddf::prekes::table_), 2);
+
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::Yes};
+    list.grid()->selectRow(1);
+    list.recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį įrašą ?"});
+    EXPECT_EQ(rows(ddf::prekes::table_), 1);
+    EXPECT_EQ(rows(ddf::kainos::table_), 0);
+    EXPECT_EQ(list.grid()->gridModel()->rowCount(), 1);
+}
+
+TEST_F(GoodsListWindow, PrintDialogStartsWithBothPricesAndEnterWalksToGerai) {
+    refdata::GoodsPrintDialog d;
+    d.show();
+    EXPECT_TRUE(d.salePriceBox()->isChecked());
+    EXPECT_TRUE(d.costBox()->isChecked());
+    d.codeEdit()->setFocus();
+    QTest::keyClicks(d.codeEdit(), "100-");
+    QTest::keyClick(d.codeEdit(), Qt::Key_Return);
+    EXPECT_EQ(d.focusWidget(), d.groupEdit());
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(d.groupEdit(), Qt::Key_Escape);
+    EXPECT_EQ(d.focusWidget(), d.codeEdit());
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(d.codeEdit(), Qt::Key_Down);
+    QTest::keyClick(d.groupEdit(), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+}  // namespace
