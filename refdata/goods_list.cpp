@@ -74,8 +74,8 @@ core::TextListLayout goodsPrintLayout(bool salePrice, bool cost) {
     l.rules = {20, 120, 150};
     l.columns = {{0, QStringLiteral("Kodas"), 5},
                  {20, QStringLiteral("Pavadinimas"), 45},
-                 {120, QStringLiteral("Artikulas"), 122},
-                 {152, QStringLiteral("Vnt"), 151}};
+                 {120, QStringLiteral("Artikulas"), 122, 9},
+                 {152, QStringLiteral("Vnt"), 151, 9}};
     const double saleX = 160;
     const double costX = salePrice ? 185 : 160;
     if (salePrice) {

@@ -15,6 +15,7 @@ struct TextListColumn {
     double x = 0;         // mm from the margin
     QString title;        // in the framed title row
     double titleX = -1;   // where the title stands; -1 at x
+    double pointSize = 0; // the rows' font size; 0 the printer's
 };
 
 struct TextListLayout {
@@ -30,6 +31,8 @@ struct TextListLayout {
     // page number on 0, the title on 1, the frame from frameLine, the column
     // titles on frameLine + 1, the rows from frameLine + 3.
     int frameLine = 3;
+    // Lines printed at 0 from frameLine on, each pushing the frame one line down.
+    QStringList headLines;
 };
 
 // Gives the texts of the next row in column order (an empty text prints

@@ -111,6 +111,10 @@ int printTextList(TextListPrinter &printer, const TextListLayout &layout, const 
         p.skipLines(1);
         p.text(layout.titleX, layout.title, true);
         p.skipLines(layout.frameLine - 1);
+        for (const QString &line : layout.headLines) {
+            p.text(0, line);
+            p.skipLines(1);
+        }
         p.frame(layout.frameWidthMm, 3, layout.rules);
         p.skipLines(1);
         for (const TextListColumn &c : layout.columns) p.text(c.titleX >= 0 ? c.titleX : c.x, c.title);
@@ -123,7 +127,7 @@ int printTextList(TextListPrinter &printer, const TextListLayout &layout, const 
     while (rows(&texts)) {
         printer.ensureRoom(layout.bottomMarginLines);
         for (int i = 0; i < texts.size() && i < layout.columns.size(); ++i)
-            printer.text(layout.columns.at(i).x, texts.at(i));
+            printer.text(layout.columns.at(i).x, texts.at(i), false, layout.columns.at(i).pointSize);
         printer.skipLines(1);
         texts.clear();
         ++count;

@@ -106,8 +106,15 @@ void printGoodsFromDialog(const QString &folder, const GoodsPrintDialog &dialog)
     const bool sale = dialog.salePriceBox()->isChecked();
     const bool cost = dialog.costBox()->isChecked();
     const GoodsPrintRange range = goodsPrintRange(dialog.codeEdit()->text(), dialog.groupEdit()->text());
-    core::PrintTextList(goodsPrintLayout(sale, cost),
+    core::PrintTextList(goodsPrintLayoutForDialog(dialog),
                         goodsPrintRows(folder, range, sale, cost, c.company.Pard_Kain, c.company.Pirk_Kain));
+}
+
+core::TextListLayout goodsPrintLayoutForDialog(const GoodsPrintDialog &dialog) {
+    core::TextListLayout l = goodsPrintLayout(dialog.salePriceBox()->isChecked(), dialog.costBox()->isChecked());
+    if (!dialog.codeEdit()->text().isEmpty()) l.headLines << QStringLiteral("Kodas  : ") + dialog.codeEdit()->text();
+    if (!dialog.groupEdit()->text().isEmpty()) l.headLines << QStringLiteral("Grupė : ") + dialog.groupEdit()->text();
+    return l;
 }
 
 }  // namespace refdata

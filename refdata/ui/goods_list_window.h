@@ -1,6 +1,7 @@
 // The goods list "TPrek" and its print-range dialog "TSpDlg".
 #pragma once
 
+#include "core/dictionary/list_print_layout.h"
 #include "core/ui/dictionary_windows.h"
 
 #include <QDialog>
@@ -31,6 +32,8 @@ private:
     QCheckBox *cost_;
 };
 
+// The printout's columns from the check boxes, with the range texts typed as head lines.
+core::TextListLayout goodsPrintLayoutForDialog(const GoodsPrintDialog &dialog);
 // Prints the goods the dialog's range chooses; nothing unless it was confirmed.
 void printGoodsFromDialog(const QString &folder, const GoodsPrintDialog &dialog);
 

@@ -4,10 +4,17 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "core/company_settings.h"
+#include "core/ui/text_list_printer.h"
+#include "refdata/goods_list.h"
 #include "support/company_fixture.h"
+#include "support/golden.h"
+#include "support/text_list_dump.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -102,6 +109,36 @@ TEST_F(GoodsListWindow, PrintDialogStartsWithBothPricesAndEnterWalksToGerai) {
     QTest::keyClick(d.groupEdit(), Qt::Key_Return);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_F(GoodsListWindow, PrintoutNamesTheTypedRangesAboveTheFrame) {
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
+    {
+        db::Table t(dataFolder(), gl(ddf::prekes::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({102}));
+        db::EditGuard edit(t);
+        t.field(gl(ddf::prekes::Artikulas)).setAsString(QStringLiteral("A-7"));
+        t.field(gl(ddf::prekes::RKaina)).setAsFloat(12.5);
+        edit.post();
+    }
+    refdata::GoodsPrintDialog d;
+    d.codeEdit()->setText(QStringLiteral("102-"));
+    d.costBox()->setChecked(false);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("prek.pdf"));
+    core::TextListPrinter p(printer);
+    const refdata::GoodsPrintRange range = refdata::goodsPrintRange(d.codeEdit()->text(), d.groupEdit()->text());
+    EXPECT_EQ(core::printTextList(p, refdata::goodsPrintLayoutForDialog(d),
+                                  refdata::goodsPrintRows(dataFolder(), range, true, false, 2, 2)),
+              1);
+    core::resetCompanySettings();
+    testsupport::expectMatchesGolden(testsupport::textListDump(p), QStringLiteral("refdata/goods_printout.txt"));
+    for (const core::PageItem &it : p.description().page(0))
+        if (it.text == QStringLiteral("A-7") || it.text == QStringLiteral("102"))
+            EXPECT_EQ(it.pointSize, it.text == QStringLiteral("A-7") ? 9.0 : 10.0) << it.text.toStdString();
 }
 
 }  // namespace
