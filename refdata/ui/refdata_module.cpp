@@ -7,6 +7,7 @@
 #include "refdata/ui/goods_group_windows.h"
 #include "refdata/ui/goods_list_window.h"
 #include "refdata/ui/grid_windows.h"
+#include "refdata/ui/language_list_window.h"
 #include "refdata/ui/settings_registration.h"
 
 namespace refdata {
@@ -17,6 +18,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, bankListDef(), bankCardDef());
     core::registerDictionaryWindows(registry, goodsGroupListDef(), goodsGroupCardDef());
     core::registerDictionaryList(registry, goodsListDef());
+    registerLanguageListWindow(registry);
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);
