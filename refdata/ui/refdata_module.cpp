@@ -5,6 +5,7 @@
 #include "refdata/ui/client_bank_account_window.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/goods_group_windows.h"
+#include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/goods_list_window.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/ui/language_list_window.h"
@@ -19,6 +20,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, goodsGroupListDef(), goodsGroupCardDef());
     core::registerDictionaryList(registry, goodsListDef());
     registerLanguageListWindow(registry);
+    registerGoodsPickerWindow(registry);
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);

@@ -1,0 +1,128 @@
+#include "refdata/ui/goods_picker_window.h"
+
+#include "core/session_state.h"
+#include "core/widgets/pickers.h"
+#include "core/widgets/sort_grid.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString gp(const char *name) { return QString::fromLatin1(name); }
+
+class GoodsPicker : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        refdata::goodsPickerState() = {};
+        db::Folder::emptyTable(dataFolder(), gp(ddf::Lentyna::table_));
+        db::Folder::emptyTable(dataFolder(), gp(ddf::prekes::table_));
+        addGroup(1, "Prekės", "S");
+        addGroup(2, "Paslaugos", "");
+        addGroup(3, "Tara", "S");
+        addGoods(101, 1, "Obuoliai");
+        addGoods(102, 1, "Kriaušės");
+        addGoods(201, 2, "Pervežimas");
+    }
+    void TearDown() override {
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    void addGroup(int code, const char *name, const char *poz) {
+        db::Table t(dataFolder(), gp(ddf::Lentyna::table_));
+        t.open();
+        t.insert();
+        t.field(gp(ddf::Lentyna::Lnr)).setAsInteger(code);
+        t.field(gp(ddf::Lentyna::LPav)).setAsString(QString::fromUtf8(name));
+        t.field(gp(ddf::Lentyna::Poz)).setAsString(QString::fromLatin1(poz));
+        t.post();
+    }
+    void addGoods(qint64 code, int group, const char *name) {
+        db::Table t(dataFolder(), gp(ddf::prekes::table_));
+        t.open();
+        t.insert();
+        t.field(gp(ddf::prekes::PrKodas)).setAsInteger(code);
+        t.field(gp(ddf::prekes::LNr)).setAsInteger(group);
+        t.field(gp(ddf::prekes::PrPav)).setAsString(QString::fromUtf8(name));
+        t.post();
+    }
+    static QStringList column(core::TDBSortGrid *g, const char *field) {
+        QStringList out;
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r) out << g->gridModel()->text(r, gp(field));
+        return out;
+    }
+};
+
+TEST_F(GoodsPicker, RequestsFilterGroupsForOneShowingOnly) {
+    struct Case {
+        bool stocked, nonStocked;
+        QStringList groups;
+    };
+    const Case cases[] = {{true, false, {"1", "3"}}, {false, true, {"2"}}, {false, false, {"1", "2", "3"}}};
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    for (const Case &c : cases) {
+        refdata::goodsPickerState().stockedOnlyRequest = c.stocked;
+        refdata::goodsPickerState().nonStockedOnlyRequest = c.nonStocked;
+        w.showFor(&target);
+        EXPECT_EQ(column(w.groupGrid(), ddf::Lentyna::Lnr), c.groups) << c.stocked << c.nonStocked;
+        EXPECT_FALSE(refdata::goodsPickerState().stockedOnlyRequest);
+        EXPECT_FALSE(refdata::goodsPickerState().nonStockedOnlyRequest);
+    }
+}
+
+TEST_F(GoodsPicker, TheGroupChoosesTheGoodsUnlessVisosAndEnterWritesTheCode) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    w.showFor(&target);
+    EXPECT_EQ(column(w.goodsGrid(), ddf::prekes::PrKodas), (QStringList{"101", "102"}));
+    w.groupGrid()->selectRow(1);
+    EXPECT_EQ(column(w.goodsGrid(), ddf::prekes::PrKodas), QStringList{"201"});
+    EXPECT_EQ(refdata::goodsPickerState().newGoodsGroup, 2);
+    w.allBox()->setChecked(true);
+    EXPECT_EQ(w.goodsGrid()->gridModel()->rowCount(), 3);
+    w.allBox()->setChecked(false);
+    w.goodsGrid()->selectRow(0);
+    QTest::keyClick(w.goodsGrid(), Qt::Key_Return);
+    EXPECT_EQ(target.text(), "201");
+    EXPECT_EQ(refdata::goodsPickerState().lastPickedCode, "201");
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(GoodsPicker, EscLeavesTheTargetAndForgetsTheLastCode) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target(QStringLiteral("55"));
+    refdata::goodsPickerState().lastPickedCode = QStringLiteral("102");
+    w.showFor(&target);
+    QTest::keyClick(w.goodsGrid(), Qt::Key_Escape);
+    EXPECT_EQ(target.text(), "55");
+    EXPECT_TRUE(refdata::goodsPickerState().lastPickedCode.isEmpty());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(GoodsPicker, AnotherDataFolderReopensTheTables) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    w.showFor(&target);
+    ASSERT_EQ(w.groupGrid()->gridModel()->rowCount(), 3);
+    w.hide();
+    QTemporaryDir other;
+    for (const char *t : {ddf::Lentyna::table_, ddf::prekes::table_})
+        db::Folder::copyTable(dataFolder(), gp(t), other.path());
+    db::Folder::emptyTable(other.path(), gp(ddf::Lentyna::table_));
+    core::session().dataFolder = other.path();
+    w.showFor(&target);
+    EXPECT_EQ(w.groupGrid()->gridModel()->rowCount(), 0);
+    w.closeTables();
+}
+
+}  // namespace
