@@ -1,6 +1,7 @@
 #include "refdata/ui/goods_picker_window.h"
 
 #include "core/open_request.h"
+#include "core/record_helpers.h"
 #include "core/session_state.h"
 #include "core/widgets/data_controls.h"
 #include "core/widgets/pick_list.h"
@@ -72,9 +73,13 @@ GoodsPickerWindow::GoodsPickerWindow(QWidget *parent) : QWidget(parent, Qt::Tool
     connect(groups_, &QTableView::doubleClicked, this, [this] { goods_->setFocus(); });
     connect(goods_, &QTableView::doubleClicked, this, [this] { choose(); });
     resize(760, 480);
+    closerId_ = core::addCachedLookupCloser([this] { closeTables(); });
 }
 
-GoodsPickerWindow::~GoodsPickerWindow() { closeTables(); }
+GoodsPickerWindow::~GoodsPickerWindow() {
+    core::removeCachedLookupCloser(closerId_);
+    closeTables();
+}
 
 void GoodsPickerWindow::closeTables() {
     if (groups_) groups_->setDataSource(nullptr);

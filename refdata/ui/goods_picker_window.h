@@ -74,6 +74,7 @@ private:
     core::TSearchPanel *goodsSearch_ = nullptr;
     QCheckBox *all_ = nullptr;
     QPointer<QWidget> target_;
+    int closerId_ = 0;
 };
 
 GoodsPickerWindow &goodsPicker();

@@ -1,5 +1,6 @@
 #include "refdata/ui/goods_picker_window.h"
 
+#include "core/record_helpers.h"
 #include "core/session_state.h"
 #include "core/widgets/pickers.h"
 #include "core/widgets/sort_grid.h"
@@ -122,7 +123,17 @@ TEST_F(GoodsPicker, AnotherDataFolderReopensTheTables) {
     core::session().dataFolder = other.path();
     w.showFor(&target);
     EXPECT_EQ(w.groupGrid()->gridModel()->rowCount(), 0);
-    w.closeTables();
+}
+
+TEST_F(GoodsPicker, ClosingTheCachedLookupTablesEmptiesItUntilItShowsAgain) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    w.showFor(&target);
+    ASSERT_EQ(w.goodsGrid()->gridModel()->rowCount(), 2);
+    core::CloseCachedLookupTables();
+    EXPECT_EQ(w.goodsGrid()->gridModel()->rowCount(), 0);
+    w.showFor(&target);
+    EXPECT_EQ(w.goodsGrid()->gridModel()->rowCount(), 2);
 }
 
 }  // namespace
