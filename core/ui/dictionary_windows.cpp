@@ -231,9 +231,10 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
             }
             layout->addWidget(box);
             radios_[c.field] = group;
-            connect(group, &QButtonGroup::idClicked, this, [this, field = c.field, base = c.firstValue](int id) {
+            connect(group, &QButtonGroup::idClicked, this,
+                    [this, field = c.field, base = c.firstValue, values = c.values](int id) {
                 if (showing_) return;
-                model_->setValue(field, id + base);
+                model_->setValue(field, values.isEmpty() ? QVariant(id + base) : QVariant(values.value(id)));
                 updateState();
             });
         }
@@ -298,8 +299,11 @@ void DictionaryCardWindow::showModel() {
             if (c.field == d.keyField) e->setReadOnly(model_->mode() == DictionaryCardModel::Mode::Showing);
         } else {
             QButtonGroup *g = radios_[c.field];
-            const int id = model_->value(c.field).toInt() - c.firstValue;
-            if (QAbstractButton *b = g->button(id < 0 || id >= int(c.items.size()) ? 0 : id)) b->setChecked(true);
+            const QVariant v = model_->value(c.field);
+            const int id = c.values.isEmpty() ? v.toInt() - c.firstValue
+                                              : int(c.values.indexOf(v.toString().trimmed().toUpper()));
+            if (QAbstractButton *b = g->button(id < 0 || id >= int(c.items.size()) ? c.otherItem : id))
+                b->setChecked(true);
         }
     }
     showing_ = false;

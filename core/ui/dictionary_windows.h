@@ -97,6 +97,8 @@ struct CardControl {
     QStringList items = {};  // radio items
     int firstValue = 0; // the stored value of the first radio item
     int pickKind = 0;   // edits: the pick list '+' or '*' opens; 0 none
+    QStringList values = {};  // radio items stored as text, one per item; empty: numbers from firstValue
+    int otherItem = 0;        // the item a stored value outside the list shows
 };
 
 struct DictionaryCardDef {

@@ -38,6 +38,7 @@ void GridDictionaryWindow::recordOk() {
         view_->setFocus();
         return;
     }
+    if (def_.stayOpenOnSave) return;
     closeWithoutQuestion_ = true;
     closeWindow();
 }

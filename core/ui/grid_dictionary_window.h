@@ -1,6 +1,6 @@
 // The window of a small dictionary edited in one grid: the grid over its
-// model, "Gerai" saves and closes, "Naujas" appends a row, "Pašalinti"
-// deletes the current row, "Nutraukti" closes without saving; the close box
+// model, "Gerai" saves and closes (or stays, when the dictionary says so),
+// "Naujas" appends a row, "Pašalinti" deletes the current row, "Nutraukti" closes without saving; the close box
 // asks the dictionary's question. The dictionary gives the model and its rules.
 #pragma once
 
@@ -24,6 +24,7 @@ struct GridDictionaryDef {
     std::function<bool(int row, int column)> columnCheck;
     QMap<int, int> pickKinds;                          // column -> pick list kind
     std::shared_ptr<void> owner;                       // keeps the dictionary's model alive
+    bool stayOpenOnSave = false;                       // "Gerai" saves and the window stays
 };
 
 class GridDictionaryWindow : public QWidget, public RecordWindow {

@@ -5,7 +5,9 @@
 #include "refdata/ui/client_bank_account_window.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/grid_windows.h"
+#include "refdata/ui/payment_windows.h"
 #include "refdata/ui/settings_registration.h"
+#include "refdata/ui/small_list_windows.h"
 
 namespace refdata {
 
@@ -16,6 +18,8 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);
+    registerSmallListWindows(registry);
+    registerPaymentWindows(registry);
 }
 
 }  // namespace refdata

@@ -1,0 +1,59 @@
+#include "refdata/ui/small_list_windows.h"
+
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "ddf/names.h"
+#include "refdata/small_code_list_model.h"
+
+namespace refdata {
+
+namespace {
+
+// Accounts (kind 4) and VAT codes (kind 12) picked on '+'.
+QMap<int, int> smallListPickKinds(const SmallCodeList &list) {
+    QMap<int, int> kinds;
+    for (int c = 0; c < list.columns.size(); ++c) {
+        const QString &f = list.columns.at(c).field;
+        if (f == QLatin1String(ddf::Akcizai::AkcizoBsask) || f == QLatin1String(ddf::NurasPriez::Bsask) ||
+            f == QLatin1String(ddf::Islaidos::Bsask))
+            kinds.insert(c, 4);
+        else if (list.table == QLatin1String(ddf::Islaidos::table_) && f == QLatin1String(ddf::Islaidos::PVM))
+            kinds.insert(c, 12);
+    }
+    return kinds;
+}
+
+}  // namespace
+
+core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const QString &folder) {
+    auto model = std::make_shared<SmallCodeListModel>(folder, list);
+    SmallCodeListModel *m = model.get();
+    core::GridDictionaryDef d;
+    d.className = list.className;
+    d.caption = list.caption;
+    d.grid = &m->grid();
+    d.save = [m] { return m->save(); };
+    d.deleteRow = [m](int row) { return m->deleteRow(row); };
+    d.confirmClose = [m] { return m->confirmClose(); };
+    d.pickKinds = smallListPickKinds(list);
+    d.owner = model;
+    d.stayOpenOnSave = list.variant == SmallListVariant::Editor;
+    auto *w = new core::GridDictionaryWindow(d);
+    if (list.variant == SmallListVariant::Plain) w->view()->rowExit = [m](int row) { return m->leaveRow(row); };
+    return w;
+}
+
+void registerSmallListWindows(core::FormRegistry &registry) {
+    for (const SmallCodeList &list : smallCodeLists()) {
+        const QString className = list.className;
+        registry.registerForm(className, core::FormKind::F,
+                              [className](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                                  QWidget *w = makeSmallListWindow(*findSmallCodeList(className),
+                                                                   core::session().dataFolder);
+                                  core::showWindow(w, area, {}, true);
+                                  return w;
+                              });
+    }
+}
+
+}  // namespace refdata

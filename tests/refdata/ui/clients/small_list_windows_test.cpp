@@ -1,0 +1,191 @@
+#include "refdata/ui/small_list_windows.h"
+
+#include "core/dictionary/grid_edit_model.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "platform/db/db.h"
+#include "refdata/small_code_lists.h"
+#include "refdata/ui/refdata_module.h"
+#include "support/company_fixture.h"
+
+#include <QMdiArea>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SmallListWindows : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        for (const char *t : {"SASK.DB", "miestai.db", "projekt.db", "objekt.db", "Akcizai.db", "Marsrutai.db",
+                              "Islaidos.db", "buh2.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        addRow("SASK.DB", {{"BSASK", "4492"}});
+    }
+    void TearDown() override {
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    void addRow(const QString &table, const QVariantMap &values) {
+        db::Table t(dataFolder(), table);
+        t.open();
+        t.insert();
+        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
+        t.post();
+    }
+    int rows(const QString &table) {
+        db::Table t(dataFolder(), table);
+        t.open(db::OpenMode::ReadOnly);
+        return t.recordCount();
+    }
+    // A window that survives its closing, so the test can look at it.
+    core::GridDictionaryWindow *open(const char *className) {
+        const refdata::SmallCodeList *l = refdata::findSmallCodeList(QString::fromLatin1(className));
+        EXPECT_NE(l, nullptr) << className;
+        auto *w = refdata::makeSmallListWindow(*l, dataFolder());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        return w;
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+// "Gerai" writes the new row; the editor lists stay open, the others close.
+TEST_F(SmallListWindows, GeraiWritesAndClosesByVariant) {
+    struct Case {
+        const char *className;
+        const char *table;
+        QStringList texts;
+        bool staysOpen;
+    } cases[] = {
+        {"TfMiestai", "miestai.db", {"7", "Vilnius"}, true},
+        {"TfProjekt", "projekt.db", {"3", "Statyba"}, true},
+        {"TfMarsrutai", "Marsrutai.db", {"R1", "Pietūs"}, false},
+        {"TfAkcizai", "Akcizai.db", {"A1", "Alus", "1,5", "4492"}, false},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<core::GridDictionaryWindow> w(open(c.className));
+        w->recordNew();
+        core::GridEditModel *m = w->view()->editModel();
+        for (int i = 0; i < c.texts.size(); ++i) ASSERT_TRUE(m->setText(0, i, c.texts.at(i))) << c.className;
+        w->recordOk();
+        EXPECT_TRUE(prompter_.texts().isEmpty()) << c.className << prompter_.texts().join('|').toStdString();
+        EXPECT_EQ(rows(QString::fromLatin1(c.table)), 1) << c.className;
+        EXPECT_EQ(w->isVisible(), c.staysOpen) << c.className;
+    }
+}
+
+TEST_F(SmallListWindows, ANewCityWithoutACodeIsDropped) {
+    std::unique_ptr<core::GridDictionaryWindow> w(open("TfMiestai"));
+    w->recordNew();
+    w->view()->editModel()->setText(0, 1, "Kaunas");
+    w->recordOk();
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+    EXPECT_EQ(rows("miestai.db"), 0);
+    EXPECT_EQ(w->view()->editModel()->rowCount(), 0);
+}
+
+// Every missing account, an empty one too, refuses the whole save.
+TEST_F(SmallListWindows, AnExciseRateWithAnUnknownAccountWritesNothing) {
+    for (const char *account : {"9999", ""}) {
+        prompter_.asked.clear();
+        std::unique_ptr<core::GridDictionaryWindow> w(open("TfAkcizai"));
+        core::GridEditModel *m = w->view()->editModel();
+        w->recordNew();
+        m->setText(0, 0, "A1");
+        m->setText(0, 3, "4492");
+        w->recordNew();
+        m->setText(1, 0, "A2");
+        m->setText(1, 3, QString::fromLatin1(account));
+        w->recordOk();
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Sąskaitos %1 nėra žodynuose!").arg(account)});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(m->rowCount(), 2);
+        EXPECT_EQ(rows("Akcizai.db"), 0);
+        w->recordCancel();
+    }
+}
+
+TEST_F(SmallListWindows, AProjectOnALedgerLineCannotBeDeleted) {
+    addRow("projekt.db", {{"Kodas", 5}, {"Pavadinimas", "Naudojamas"}});
+    addRow("projekt.db", {{"Kodas", 6}, {"Pavadinimas", "Laisvas"}});
+    addRow("buh2.db", {{"Dtip", 1}, {"Dnum", 1}, {"Projekt", "5"}});
+    std::unique_ptr<core::GridDictionaryWindow> w(open("TfProjekt"));
+    core::GridEditView *v = w->view();
+    v->setCurrentIndex(v->editModel()->index(0, 0));
+    w->recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"});
+    EXPECT_EQ(rows("projekt.db"), 2);
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::Yes};
+    v->setCurrentIndex(v->editModel()->index(1, 0));
+    w->recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį įrašą ?"});
+    EXPECT_EQ(rows("projekt.db"), 1);
+    EXPECT_EQ(v->editModel()->rowCount(), 1);
+}
+
+// The editor asks question 9, the save-and-close lists question 6.
+TEST_F(SmallListWindows, ClosingWithChangesAsksTheListsQuestion) {
+    struct Case {
+        const char *className;
+        const char *question;
+    } cases[] = {{"TfMiestai", "Žodynas buvo pakeistas. Ar išsaugoti pakeitimus?"},
+                 {"TfMarsrutai", "Įrašas buvo pakeistas. Ar išsaugoti?"}};
+    for (const Case &c : cases) {
+        prompter_.asked.clear();
+        std::unique_ptr<core::GridDictionaryWindow> w(open(c.className));
+        w->recordNew();
+        w->view()->editModel()->setText(0, 0, "1");
+        prompter_.answers = {core::Answer::Cancel};
+        EXPECT_FALSE(w->close()) << c.className;
+        prompter_.answers = {core::Answer::No};
+        EXPECT_TRUE(w->close()) << c.className;
+        EXPECT_EQ(prompter_.texts(), (QStringList{c.question, c.question})) << c.className;
+    }
+    EXPECT_EQ(rows("miestai.db") + rows("Marsrutai.db"), 0);
+}
+
+// The plain lists write a row as the grid leaves it, and on closing.
+TEST_F(SmallListWindows, APlainListWritesTheRowItLeaves) {
+    std::unique_ptr<core::GridDictionaryWindow> w(open("TIslaidos"));
+    core::GridEditView *v = w->view();
+    core::GridEditModel *m = v->editModel();
+    m->insertRows(0, 1);
+    v->setCurrentIndex(m->index(0, 0));
+    m->setText(0, 0, "TR");
+    m->setText(0, 1, "Transportas");
+    // Enter past the last cell appends a row and leaves this one.
+    v->setCurrentIndex(m->index(0, m->columnCount() - 1));
+    QTest::keyClick(v, Qt::Key_Return);
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(rows("Islaidos.db"), 1);
+    ASSERT_TRUE(m->setText(1, 0, "DR"));
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(rows("Islaidos.db"), 2);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+}
+
+TEST_F(SmallListWindows, EveryListOpensByItsClassName) {
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    refdata::RefdataModule().registerWindows(registry);
+    QMdiArea area;
+    for (const refdata::SmallCodeList &l : refdata::smallCodeLists()) {
+        SCOPED_TRACE(l.className.toStdString());
+        QWidget *w = registry.open(core::OpenRequest(l.className), &area);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), l.caption);
+        EXPECT_EQ(w->objectName(), l.className);
+    }
+    EXPECT_EQ(area.subWindowList().size(), refdata::smallCodeLists().size());
+    area.closeAllSubWindows();
+    registry.clearFactories();
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+}  // namespace
