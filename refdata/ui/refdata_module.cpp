@@ -3,6 +3,7 @@
 #include "refdata/ui/bank_windows.h"
 #include "refdata/ui/chart_windows.h"
 #include "refdata/ui/client_bank_account_window.h"
+#include "refdata/ui/client_windows.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/ui/payment_windows.h"
@@ -20,6 +21,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerSettingsWindows(registry);
     registerSmallListWindows(registry);
     registerPaymentWindows(registry);
+    registerClientListWindow(registry);
 }
 
 }  // namespace refdata
