@@ -1,11 +1,14 @@
 #include "refdata/small_code_list_model.h"
 
+#include "core/dictionary/list_export.h"
 #include "core/dictionary/pending_changes.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/vat_rates.h"
+
+#include <memory>
 
 namespace refdata {
 
@@ -82,6 +85,24 @@ bool SmallCodeListModel::confirmClose() {
     if (list_.variant == SmallListVariant::Plain) return leaveRow(grid_->rowInEdit());
     if (!grid_->isModified()) return true;
     return core::resolvePendingChanges(list_.variant == SmallListVariant::Editor ? 9 : 6, [this] { return save(); });
+}
+
+QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list) {
+    using K = core::ListExportColumn::Kind;
+    const QList<core::ListExportColumn> columns = {{QStringLiteral("Kodas"), list.exportWidthA, K::Code},
+                                                   {QStringLiteral("Pavadinimas"), list.exportWidthB, K::Text}};
+    auto t = std::make_shared<db::Table>(folder, list.table);
+    t->open(db::OpenMode::ReadOnly);
+    t->setIndex(QString());
+    t->first();
+    const QString code = list.keyField;
+    const QString name = list.columns.at(1).field;
+    return core::ExportListToExcel(list.caption, list.exportFile, columns, [t, code, name](QVariantList *row) {
+        if (t->eof()) return false;
+        *row = {t->field(code).asString(), t->field(name).asString()};
+        t->next();
+        return true;
+    });
 }
 
 }  // namespace refdata

@@ -37,4 +37,8 @@ private:
     std::unique_ptr<core::GridEditModel> grid_;
 };
 
+// "Ataskaitą į EXCEL": code and name of every entry in code order, under the
+// titles "Kodas" and "Pavadinimas"; the file written (empty when none was).
+QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list);
+
 }  // namespace refdata

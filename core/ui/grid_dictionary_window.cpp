@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace core {
@@ -19,6 +20,16 @@ GridDictionaryWindow::GridDictionaryWindow(const GridDictionaryDef &def, QWidget
     view_->columnExitCheck = def.columnCheck;
     view_->pickKinds = def.pickKinds;
     layout->addWidget(view_);
+    if (!def.buttons.isEmpty()) {
+        auto *row = new QHBoxLayout;
+        for (const GridDictionaryButton &b : def.buttons) {
+            auto *button = new QPushButton(b.text, this);
+            connect(button, &QPushButton::clicked, this, [onClick = b.onClick] { onClick(); });
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
     resize(640, 360);
 }
 

@@ -14,6 +14,11 @@
 
 namespace core {
 
+struct GridDictionaryButton {
+    QString text;
+    std::function<void()> onClick;
+};
+
 struct GridDictionaryDef {
     QString className;
     QString caption;
@@ -25,6 +30,7 @@ struct GridDictionaryDef {
     QMap<int, int> pickKinds;                          // column -> pick list kind
     std::shared_ptr<void> owner;                       // keeps the dictionary's model alive
     bool stayOpenOnSave = false;                       // "Gerai" saves and the window stays
+    QList<GridDictionaryButton> buttons;               // under the grid (exports, ...)
 };
 
 class GridDictionaryWindow : public QWidget, public RecordWindow {

@@ -38,6 +38,8 @@ core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const
     d.pickKinds = smallListPickKinds(list);
     d.owner = model;
     d.stayOpenOnSave = list.variant == SmallListVariant::Editor;
+    if (!list.exportFile.isEmpty())
+        d.buttons = {{QStringLiteral("Ataskaitą į EXCEL"), [folder, list] { ExportSmallCodeList(folder, list); }}};
     auto *w = new core::GridDictionaryWindow(d);
     if (list.variant == SmallListVariant::Plain) w->view()->rowExit = [m](int row) { return m->leaveRow(row); };
     return w;

@@ -5,11 +5,17 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/db.h"
+#include "platform/process/launcher.h"
+#include "refdata/small_code_list_model.h"
 #include "refdata/small_code_lists.h"
 #include "refdata/ui/refdata_module.h"
 #include "support/company_fixture.h"
+#include "support/xlsx_reader.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +192,37 @@ TEST_F(SmallListWindows, EveryListOpensByItsClassName) {
     area.closeAllSubWindows();
     registry.clearFactories();
     EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+// Cities, projects, objects and procurement codes carry the export button;
+// the cities' export lists code and name in code order.
+TEST_F(SmallListWindows, TheExportListsCodesAndNames) {
+    for (const refdata::SmallCodeList &l : refdata::smallCodeLists()) {
+        std::unique_ptr<core::GridDictionaryWindow> w(refdata::makeSmallListWindow(l, dataFolder()));
+        bool button = false;
+        for (QPushButton *b : w->findChildren<QPushButton *>()) button |= b->text() == "Ataskaitą į EXCEL";
+        EXPECT_EQ(button, !l.exportFile.isEmpty()) << l.className.toStdString();
+    }
+    addRow("miestai.db", {{"kodas", 12}, {"pavad", "Utena"}});
+    addRow("miestai.db", {{"kodas", 3}, {"pavad", "Alytus"}});
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    const QString file =
+        refdata::ExportSmallCodeList(dataFolder(), *refdata::findSmallCodeList(QStringLiteral("TfMiestai")));
+    core::session().workFolder.clear();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Miestai"))) << file.toStdString();
+    testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "Kodas");
+    EXPECT_EQ(s.cell("B1").text, "Pavadinimas");
+    EXPECT_EQ(s.cell("A2").text, "3");
+    EXPECT_EQ(s.cell("B2").text, "Alytus");
+    EXPECT_EQ(s.cell("B3").text, "Utena");
+    EXPECT_TRUE(s.cell("A4").text.isEmpty());
 }
 
 }  // namespace
