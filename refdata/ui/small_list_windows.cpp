@@ -1,5 +1,6 @@
 #include "refdata/ui/small_list_windows.h"
 
+#include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "ddf/names.h"
@@ -45,7 +46,38 @@ core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const
     return w;
 }
 
+core::DictionaryDescription objectCardDescription() {
+    using namespace ddf::objekt;
+    core::DictionaryDescription d;
+    d.table = QString::fromLatin1(table_);
+    d.keyField = QString::fromLatin1(Kodas);
+    d.fields = {{QString::fromLatin1(Kodas), 0, true, true}, {QString::fromLatin1(Pavadinimas), 60}};
+    d.showKeyExists = [](const QVariant &) { core::ShowErrorByCode(32); };
+    d.proposeCode = [](const QString &folder) { return QVariant(nextObjectCode(folder)); };
+    return d;
+}
+
+core::DictionaryCardDef objectCardDef() {
+    using K = core::CardControl::Kind;
+    core::DictionaryCardDef s;
+    s.className = QStringLiteral("TfObjektas");
+    s.caption = QStringLiteral("Objektas");
+    s.newCaption = QStringLiteral("Objektas");
+    s.description = objectCardDescription;
+    s.controls = {{K::Edit, QString::fromLatin1(ddf::objekt::Kodas), QStringLiteral("Kodas")},
+                  {K::Edit, QString::fromLatin1(ddf::objekt::Pavadinimas), QStringLiteral("Pavadinimas")}};
+    return s;
+}
+
 void registerSmallListWindows(core::FormRegistry &registry) {
+    const core::DictionaryCardDef card = objectCardDef();
+    registry.registerForm(card.className, core::FormKind::F, [card](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+        core::OpenRequest request = r;
+        request.NewRecordRequested = 1;  // the card only adds objects
+        auto *w = new core::DictionaryCardWindow(card, request);
+        core::showWindow(w, area, {}, true);
+        return w;
+    });
     for (const SmallCodeList &list : smallCodeLists()) {
         const QString className = list.className;
         registry.registerForm(className, core::FormKind::F,

@@ -13,6 +13,7 @@
 #include "support/xlsx_reader.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -223,6 +224,36 @@ TEST_F(SmallListWindows, TheExportListsCodesAndNames) {
     EXPECT_EQ(s.cell("B2").text, "Alytus");
     EXPECT_EQ(s.cell("B3").text, "Utena");
     EXPECT_TRUE(s.cell("A4").text.isEmpty());
+}
+
+// The object card proposes the next code, saves it and hands it to the
+// control the pick list served; a taken code is message 32.
+TEST_F(SmallListWindows, TheObjectCardAddsTheNextObjectForThePickList) {
+    addRow("objekt.db", {{"Kodas", 3}, {"Pavadinimas", "Sandėlis"}});
+    addRow("objekt.db", {{"Kodas", 12}, {"Pavadinimas", "Parduotuvė"}});
+    QLineEdit target;
+    core::OpenRequest r(QStringLiteral("TfObjektas"));
+    r.NewRecordRequested = 1;
+    r.PickTarget = &target;
+    core::DictionaryCardWindow card(refdata::objectCardDef(), r);
+    card.show();
+    EXPECT_EQ(card.edit("Kodas")->text(), "13");
+    QTest::keyClicks(card.edit("Pavadinimas"), "Biuras");
+    EXPECT_TRUE(card.saveCard());
+    EXPECT_EQ(rows("objekt.db"), 3);
+    EXPECT_EQ(target.text(), "13");
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+
+    core::OpenRequest again(QStringLiteral("TfObjektas"));
+    again.NewRecordRequested = 1;
+    core::DictionaryCardWindow second(refdata::objectCardDef(), again);
+    second.show();
+    second.edit("Kodas")->clear();
+    QTest::keyClicks(second.edit("Kodas"), "12");
+    QTest::keyClicks(second.edit("Pavadinimas"), "Kitas");
+    EXPECT_FALSE(second.saveCard());
+    EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Yra pasikartojančių kodų."});
+    EXPECT_EQ(rows("objekt.db"), 3);
 }
 
 }  // namespace
