@@ -1,5 +1,7 @@
 #include "refdata/ui/payment_windows.h"
 
+#include "core/currency_rates.h"
+#include "core/dictionary/list_export.h"
 #include "core/dictionary/pending_changes.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
@@ -9,6 +11,10 @@
 #include "platform/db/db.h"
 #include "refdata/payment_methods.h"
 #include "refdata/payment_terms.h"
+
+#include <QHash>
+
+#include <memory>
 
 namespace refdata {
 
@@ -90,6 +96,21 @@ core::DictionaryCardDef paymentTermCardDef() {
     return s;
 }
 
+QString ExportPaymentMethods(const QString &folder) {
+    // A method's currency symbol, looked up once per currency.
+    auto signs = std::make_shared<QHash<int, QString>>();
+    const auto sign = [folder, signs](int currency) {
+        auto it = signs->find(currency);
+        if (it == signs->end()) {
+            core::LoadCurrencyNames(folder, currency);
+            it = signs->insert(currency, core::currencyState().CurrencySymbol);
+        }
+        return *it;
+    };
+    return core::ExportListToExcel(QStringLiteral("Mokėjimo būdai"), QStringLiteral("MBUD"),
+                                   paymentMethodExportColumns(), paymentMethodExportRows(folder, sign));
+}
+
 core::GridDictionaryWindow *makePaymentMethodsWindow(const QString &folder) {
     auto model = std::make_shared<PaymentMethodsGrid>(folder);
     PaymentMethodsGrid *m = model.get();
@@ -108,6 +129,7 @@ core::GridDictionaryWindow *makePaymentMethodsWindow(const QString &folder) {
         if (f == QLatin1String(ddf::mokejim::BankoKodas)) d.pickKinds.insert(c, 19);
     }
     d.owner = model;
+    d.buttons = {{QStringLiteral("Ataskaitą į EXCEL"), [folder] { ExportPaymentMethods(folder); }}};
     return new core::GridDictionaryWindow(d);
 }
 

@@ -5,11 +5,17 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
+#include "platform/process/launcher.h"
 #include "support/company_fixture.h"
+#include "support/xlsx_reader.h"
 
 #include <QAbstractButton>
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -134,6 +140,39 @@ TEST_F(PaymentWindows, TheMethodGridPicksAccountsCurrenciesAndBanks) {
     QList<int> found = kinds.values();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (QList<int>{4, 17, 19}));
+}
+
+TEST_F(PaymentWindows, TheMethodExportButtonWritesTheMethods) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("mokejim.db"));
+        t.open();
+        t.insert();
+        t.field("mkod").setAsInteger(4);
+        t.field("Koment").setValue(QStringLiteral("Kasa"));
+        t.field("bsask").setValue(QStringLiteral("2711"));
+        t.post();
+    }
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    std::unique_ptr<core::GridDictionaryWindow> w(refdata::makePaymentMethodsWindow(dataFolder()));
+    QPushButton *button = nullptr;
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->text() == "Ataskaitą į EXCEL") button = b;
+    ASSERT_NE(button, nullptr);
+    button->click();
+    const QStringList files = QDir(dir.path()).entryList({"MBUD*"}, QDir::Files);
+    core::session().workFolder.clear();
+    ASSERT_EQ(files.size(), 1);
+    testsupport::XlsxFile x(dir.filePath(files.first()));
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "Kodas");
+    EXPECT_EQ(s.cell("F1").text, "Valiuta");
+    EXPECT_EQ(s.cell("A2").text, "4");
+    EXPECT_EQ(s.cell("B2").text, "Kasa");
+    EXPECT_EQ(s.cell("C2").text, "2711");
 }
 
 }  // namespace
