@@ -105,4 +105,32 @@ QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list) {
     });
 }
 
+core::TextListLayout smallCodeListPrintLayout(const SmallCodeList &list) {
+    core::TextListLayout l;
+    l.title = list.caption;
+    l.titleX = 80;
+    l.pageNumberX = 180;
+    l.leftMarginMm = 20;
+    l.frameWidthMm = 120;
+    l.rules = {20};
+    l.columns = {{0, QStringLiteral("Kodas"), 5}, {20, QStringLiteral("Pavadinimas"), 45}};
+    l.bottomMarginLines = 3;
+    return l;
+}
+
+core::TextListRowSource smallCodeListPrintRows(const QString &folder, const SmallCodeList &list) {
+    auto t = std::make_shared<db::Table>(folder, list.table);
+    t->open(db::OpenMode::ReadOnly);
+    t->setIndex(QString());
+    t->first();
+    const QString code = list.keyField;
+    const QString name = list.columns.at(1).field;
+    return [t, code, name](QStringList *texts) {
+        if (t->eof()) return false;
+        *texts = {t->field(code).asString(), t->field(name).asString()};
+        t->next();
+        return true;
+    };
+}
+
 }  // namespace refdata

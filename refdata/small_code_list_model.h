@@ -3,6 +3,7 @@
 // before edits would be lost.
 #pragma once
 
+#include "core/dictionary/list_print_layout.h"
 #include "refdata/small_code_lists.h"
 
 #include <memory>
@@ -40,5 +41,10 @@ private:
 // "Ataskaitą į EXCEL": code and name of every entry in code order, under the
 // titles "Kodas" and "Pavadinimas"; the file written (empty when none was).
 QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list);
+
+// The printout of projects and objects: code and name of every entry in
+// code order under the list's caption.
+core::TextListLayout smallCodeListPrintLayout(const SmallCodeList &list);
+core::TextListRowSource smallCodeListPrintRows(const QString &folder, const SmallCodeList &list);
 
 }  // namespace refdata

@@ -72,6 +72,10 @@ void GridDictionaryWindow::recordCancel() {
     closeWindow();
 }
 
+void GridDictionaryWindow::recordPrint() {
+    if (def_.print) def_.print();
+}
+
 std::array<bool, RecordActionCount> GridDictionaryWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
     a[ActionGerai] = a[ActionNaujas] = a[ActionPasalinti] = a[ActionNutraukti] = a[ActionSpausdinti] = true;

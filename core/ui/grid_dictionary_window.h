@@ -31,6 +31,7 @@ struct GridDictionaryDef {
     std::shared_ptr<void> owner;                       // keeps the dictionary's model alive
     bool stayOpenOnSave = false;                       // "Gerai" saves and the window stays
     QList<GridDictionaryButton> buttons;               // under the grid (exports, ...)
+    std::function<void()> print;                       // "Spausdinti"; empty: none
 };
 
 class GridDictionaryWindow : public QWidget, public RecordWindow {
@@ -45,6 +46,7 @@ public:
     void recordNew() override;
     void recordDelete() override;
     void recordCancel() override;
+    void recordPrint() override;
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
     QString recordFormName() const override { return def_.className; }

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
 #include "ddf/names.h"
 #include "refdata/small_code_list_model.h"
 
@@ -39,6 +40,8 @@ core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const
     d.pickKinds = smallListPickKinds(list);
     d.owner = model;
     d.stayOpenOnSave = list.variant == SmallListVariant::Editor;
+    if (list.printable)
+        d.print = [folder, list] { core::PrintTextList(smallCodeListPrintLayout(list), smallCodeListPrintRows(folder, list)); };
     if (!list.exportFile.isEmpty())
         d.buttons = {{QStringLiteral("Ataskaitą į EXCEL"), [folder, list] { ExportSmallCodeList(folder, list); }}};
     auto *w = new core::GridDictionaryWindow(d);

@@ -2,7 +2,9 @@
 
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
+#include "core/company_settings.h"
 #include "core/session_state.h"
+#include "core/ui/text_list_printer.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
@@ -10,11 +12,13 @@
 #include "refdata/small_code_lists.h"
 #include "refdata/ui/refdata_module.h"
 #include "support/company_fixture.h"
+#include "support/golden.h"
 #include "support/xlsx_reader.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -254,6 +258,41 @@ TEST_F(SmallListWindows, TheObjectCardAddsTheNextObjectForThePickList) {
     EXPECT_FALSE(second.saveCard());
     EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Yra pasikartojančių kodų."});
     EXPECT_EQ(rows("objekt.db"), 3);
+}
+
+// Texts and frames of the printout, in mm from the margin and in lines.
+QString printoutDump(const core::TextListPrinter &p) {
+    QString out;
+    const core::PageDescription &d = p.description();
+    for (int i = 0; i < d.pageCount(); ++i) {
+        out += QStringLiteral("page %1\n").arg(i + 1);
+        for (const core::PageItem &it : d.page(i)) {
+            const int x = qRound(double(it.rect.left()) / p.unitsPerMm() - p.leftMarginMm());
+            const int line = it.rect.top() / p.linePitch();
+            if (it.kind == core::PageItem::Kind::Text)
+                out += QStringLiteral("text %1 line %2%3 \"%4\"\n").arg(x).arg(line).arg(it.bold ? " bold" : "").arg(it.text);
+            else if (it.kind == core::PageItem::Kind::Rect)
+                out += QStringLiteral("frame %1 line %2 width %3\n").arg(x).arg(line).arg(qRound(double(it.rect.width()) / p.unitsPerMm()));
+            else if (it.kind == core::PageItem::Kind::Line)
+                out += QStringLiteral("rule %1 line %2\n").arg(x).arg(line);
+        }
+    }
+    return out;
+}
+
+TEST_F(SmallListWindows, TheProjectsPrintInCodeOrder) {
+    addRow("projekt.db", {{"Kodas", 12}, {"Pavadinimas", "Statyba"}});
+    addRow("projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Remontas"}});
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("projektai.pdf"));
+    core::TextListPrinter p(printer);
+    const refdata::SmallCodeList &l = *refdata::findSmallCodeList(QStringLiteral("TfProjekt"));
+    EXPECT_EQ(core::printTextList(p, refdata::smallCodeListPrintLayout(l), refdata::smallCodeListPrintRows(dataFolder(), l)), 2);
+    core::resetCompanySettings();
+    testsupport::expectMatchesGolden(printoutDump(p), QStringLiteral("refdata/projects_printout.txt"));
 }
 
 }  // namespace
