@@ -2,6 +2,7 @@
 
 #include "core/ui/form_registry.h"
 #include "ddf/names.h"
+#include "refdata/client_export.h"
 #include "refdata/clients.h"
 
 namespace refdata {
@@ -35,6 +36,8 @@ core::DictionaryListDef clientListDef() {
                  {cw(Ikodas), QStringLiteral("Įmonės kodas")}};
     s.orders = {cw(Tpkodas), cw(TPav), cw(Ikodas)};
     s.description = clientListDescription;
+    s.exportCaption = QStringLiteral("Ataskaitą į EXCEL");
+    s.exportList = [](const QString &folder, const QString &caption, const QString &) { ExportClients(folder, caption); };
     return s;
 }
 

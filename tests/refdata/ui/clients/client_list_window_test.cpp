@@ -1,13 +1,19 @@
 #include "refdata/ui/client_windows.h"
 
+#include "refdata/client_export.h"
+
 #include "core/open_request.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
+#include "platform/process/launcher.h"
 #include "support/company_fixture.h"
+#include "support/xlsx_reader.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +79,40 @@ TEST_F(ClientListWindow, DeletingAClientTakesItsDetailsUnlessADocumentNamesIt) {
     EXPECT_EQ(rows("Pirktiek.db"), 1);
     EXPECT_EQ(rows("tieksask.db"), 1);
     EXPECT_EQ(rows("tiekpadal.db"), 1);
+}
+
+// Each client's row is followed by its departments' rows, and only by its own.
+TEST_F(ClientListWindow, TheExportPutsTheDepartmentsUnderTheirClient) {
+    add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be padalinių"}, {"Ikodas", " 123 "}, {"Adres", "Kaunas"},
+                        {"Gatve", "Laisvės 2"}});
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("tiekpadal.db"));
+    add("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 1}, {"Pavadinimas", "Sandėlis"}});
+    add("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 2}, {"Pavadinimas", "Parduotuvė"}, {"Adresas1", "Vilnius"},
+                         {"Adresas2", "Gedimino 1"}});
+    add("tiekpadal.db", {{"TpKodas", 8}, {"PadalKodas", 1}, {"Pavadinimas", "Svetimas"}});
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    const QString file = refdata::ExportClients(dataFolder(), QStringLiteral("Įmonės klientai"));
+    core::session().workFolder.clear();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("KLIE"))) << file.toStdString();
+    testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "Kodas");
+    EXPECT_EQ(s.cell("V1").text, "El.paštas");
+    QStringList columnA, columnB;
+    for (int r = 2; r <= 8; ++r) {
+        columnA << s.cell(QStringLiteral("A%1").arg(r)).text;
+        columnB << s.cell(QStringLiteral("B%1").arg(r)).text;
+    }
+    EXPECT_EQ(columnA, QStringList({"5", "1", "2", "6", "7", "", ""}));
+    EXPECT_EQ(columnB, QStringList({"Klientas 5", "Sandėlis", "Parduotuvė", "Klientas 6", "Be padalinių", "", ""}));
+    EXPECT_EQ(s.cell("D4").text, "Vilnius  Gedimino 1");
+    EXPECT_EQ(s.cell("C6").text, "123");
+    EXPECT_EQ(s.cell("D6").text, "Kaunas  Laisvės 2");
 }
 
 }  // namespace
