@@ -71,6 +71,18 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const O
         });
         top->addWidget(b);
     }
+    for (const auto &button : def.buttons) {
+        auto *b = new QPushButton(button.first, this);
+        connect(b, &QPushButton::clicked, this, [this, action = button.second] {
+            try {
+                action(folder_);
+            } catch (const db::DbError &e) {
+                HandleApplicationError(e);
+            }
+            refresh();
+        });
+        top->addWidget(b);
+    }
     top->addStretch();
     layout->addLayout(top);
 

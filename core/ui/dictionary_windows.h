@@ -45,6 +45,8 @@ struct DictionaryListDef {
     std::function<void(const QString &folder, const QString &order)> print;
     QString exportCaption;  // e.g. "Ataskaitą į EXCEL"; "" none
     std::function<void(const QString &folder, const QString &caption, const QString &order)> exportList;
+    // More buttons beside the export one: caption and action (given the data folder).
+    QList<QPair<QString, std::function<void(const QString &folder)>>> buttons = {};
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {

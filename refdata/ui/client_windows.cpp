@@ -1,9 +1,14 @@
 #include "refdata/ui/client_windows.h"
 
 #include "core/ui/form_registry.h"
+#include "core/session_state.h"
 #include "ddf/names.h"
+#include "platform/ini/ini_file.h"
+#include "refdata/client_import.h"
 #include "refdata/client_export.h"
 #include "refdata/clients.h"
+
+#include <QFileDialog>
 
 namespace refdata {
 
@@ -38,7 +43,23 @@ core::DictionaryListDef clientListDef() {
     s.description = clientListDescription;
     s.exportCaption = QStringLiteral("Ataskaitą į EXCEL");
     s.exportList = [](const QString &folder, const QString &caption, const QString &) { ExportClients(folder, caption); };
+    s.buttons = {{QStringLiteral("Importuoti iš EXCEL bylos"), ImportClientsFromChosenWorkbook}};
     return s;
+}
+
+std::function<QString(const QString &startFolder)> &clientWorkbookChooser() {
+    static std::function<QString(const QString &)> chooser = [](const QString &startFolder) {
+        return QFileDialog::getOpenFileName(nullptr, QString(), startFolder, QStringLiteral("Excelio formatas (*.xlsx *.xls)"));
+    };
+    return chooser;
+}
+
+void ImportClientsFromChosenWorkbook(const QString &folder) {
+    const QString pdbPath = core::session().pdbPath;
+    const QString start = ini::IniFile(pdbPath).readString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"));
+    const QString path = clientWorkbookChooser()(start);
+    if (path.isEmpty()) return;
+    RunClientImport(folder, pdbPath, path);
 }
 
 void registerClientListWindow(core::FormRegistry &registry) {

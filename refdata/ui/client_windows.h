@@ -3,6 +3,8 @@
 
 #include "core/ui/dictionary_windows.h"
 
+#include <functional>
+
 namespace core {
 class FormRegistry;
 }
@@ -15,5 +17,11 @@ namespace refdata {
 core::DictionaryDescription clientListDescription();
 core::DictionaryListDef clientListDef();
 void registerClientListWindow(core::FormRegistry &registry);
+
+// Asks for the workbook to import, starting in the given folder; empty when
+// cancelled. Replaceable (tests).
+std::function<QString(const QString &startFolder)> &clientWorkbookChooser();
+// "Importuoti iš EXCEL bylos": the chosen workbook's new clients.
+void ImportClientsFromChosenWorkbook(const QString &folder);
 
 }  // namespace refdata

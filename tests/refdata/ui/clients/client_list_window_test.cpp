@@ -9,10 +9,12 @@
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
 #include "support/company_fixture.h"
+#include "support/golden.h"
 #include "support/xlsx_reader.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,39 @@ TEST_F(ClientListWindow, TheExportPutsTheDepartmentsUnderTheirClient) {
     EXPECT_EQ(s.cell("D4").text, "Vilnius  Gedimino 1");
     EXPECT_EQ(s.cell("C6").text, "123");
     EXPECT_EQ(s.cell("D6").text, "Kaunas  Laisvės 2");
+}
+
+// The import button reads the chosen workbook into the list, and the next
+// choice starts in that workbook's folder; a cancelled choice imports nothing.
+TEST_F(ClientListWindow, TheImportButtonAddsTheWorkbooksClients) {
+    core::session().pdbPath = dataFolder() + QStringLiteral("/imone.pdb");
+    const QString workbook = testsupport::fixturePath(QStringLiteral("refdata/clients.xls"));
+    QStringList starts;
+    QString answer;
+    auto saved = refdata::clientWorkbookChooser();
+    refdata::clientWorkbookChooser() = [&](const QString &start) {
+        starts << start;
+        return answer;
+    };
+    core::DictionaryListWindow w(refdata::clientListDef(), core::OpenRequest(QStringLiteral("Ttiepirforma")), &area_);
+    w.show();
+    QPushButton *button = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == "Importuoti iš EXCEL bylos") button = b;
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(rows("Pirktiek.db"), 2);
+    answer = workbook;
+    button->click();
+    const int imported = rows("Pirktiek.db");
+    EXPECT_GT(imported, 2);
+    EXPECT_EQ(w.grid()->model()->rowCount(), imported);
+    button->click();
+    refdata::clientWorkbookChooser() = saved;
+    core::session().pdbPath.clear();
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts.at(2), QFileInfo(workbook).absolutePath());
+    EXPECT_EQ(rows("Pirktiek.db"), imported);  // the same rows again are skipped
 }
 
 }  // namespace
