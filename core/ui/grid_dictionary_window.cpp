@@ -78,13 +78,18 @@ void GridDictionaryWindow::recordPrint() {
 
 std::array<bool, RecordActionCount> GridDictionaryWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
-    a[ActionGerai] = a[ActionNaujas] = a[ActionPasalinti] = a[ActionNutraukti] = a[ActionSpausdinti] = true;
+    const QList<RecordAction> actions = def_.actions.isEmpty()
+        ? QList<RecordAction>{ActionGerai, ActionNaujas, ActionPasalinti, ActionNutraukti, ActionSpausdinti}
+        : def_.actions;
+    for (RecordAction action : actions) a[action] = true;
     return a;
 }
 
 ToolbarState GridDictionaryWindow::toolbarState() const {
     ToolbarState s{};
-    s[ActionGerai] = s[ActionNaujas] = s[ActionNutraukti] = s[ActionSpausdinti] = s[ActionPasalinti] = 1;
+    const std::array<bool, RecordActionCount> a = offeredActions();
+    for (int i = 0; i < RecordActionCount; ++i) s[i] = a[i] ? 1 : 0;
+    if (def_.geraiWhileModified && !def_.grid->isModified()) s[ActionGerai] = 0;
     return s;
 }
 

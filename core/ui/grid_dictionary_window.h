@@ -32,6 +32,9 @@ struct GridDictionaryDef {
     bool stayOpenOnSave = false;                       // "Gerai" saves and the window stays
     QList<GridDictionaryButton> buttons;               // under the grid (exports, ...)
     std::function<void()> print;                       // "Spausdinti"; empty: none
+    // The commands offered; empty: Gerai, Naujas, Pašalinti, Nutraukti, Spausdinti.
+    QList<RecordAction> actions;
+    bool geraiWhileModified = false;                   // Gerai enabled only with edits
 };
 
 class GridDictionaryWindow : public QWidget, public RecordWindow {

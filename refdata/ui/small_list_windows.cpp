@@ -40,6 +40,18 @@ core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const
     d.pickKinds = smallListPickKinds(list);
     d.owner = model;
     d.stayOpenOnSave = list.variant == SmallListVariant::Editor;
+    switch (list.variant) {
+    case SmallListVariant::Editor:
+        d.actions = {core::ActionGerai, core::ActionNaujas, core::ActionPasalinti};
+        if (list.printable) d.actions << core::ActionSpausdinti;
+        d.geraiWhileModified = true;
+        break;
+    case SmallListVariant::SaveAndClose:
+        break;  // all five
+    case SmallListVariant::Plain:
+        d.actions = {core::ActionGerai, core::ActionPasalinti};
+        break;
+    }
     if (list.printable)
         d.print = [folder, list] { core::PrintTextList(smallCodeListPrintLayout(list), smallCodeListPrintRows(folder, list)); };
     if (!list.exportFile.isEmpty())

@@ -295,4 +295,30 @@ TEST_F(SmallListWindows, TheProjectsPrintInCodeOrder) {
     testsupport::expectMatchesGolden(printoutDump(p), QStringLiteral("refdata/projects_printout.txt"));
 }
 
+// The toolbar by variant; the editor lists offer Gerai only with edits.
+TEST_F(SmallListWindows, TheToolbarFollowsTheVariant) {
+    using A = core::RecordAction;
+    struct Case {
+        const char *className;
+        QList<A> enabled;
+    } cases[] = {
+        {"TfMiestai", {A::ActionNaujas, A::ActionPasalinti}},
+        {"TfProjekt", {A::ActionNaujas, A::ActionPasalinti, A::ActionSpausdinti}},
+        {"TfAkcizai", {A::ActionGerai, A::ActionNaujas, A::ActionPasalinti, A::ActionNutraukti, A::ActionSpausdinti}},
+        {"TIslaidos", {A::ActionGerai, A::ActionPasalinti}},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<core::GridDictionaryWindow> w(open(c.className));
+        const core::ToolbarState s = w->toolbarState();
+        for (int a = 0; a < core::RecordActionCount; ++a)
+            EXPECT_EQ(s[a] != 0, c.enabled.contains(A(a))) << c.className << " action " << a;
+        w->recordCancel();
+    }
+    std::unique_ptr<core::GridDictionaryWindow> w(open("TfMiestai"));
+    w->recordNew();
+    w->view()->editModel()->setText(0, 0, "4");
+    EXPECT_EQ(w->toolbarState()[core::ActionGerai], 1);
+    prompter_.answers = {core::Answer::No};
+}
+
 }  // namespace
