@@ -176,12 +176,21 @@ bool DictionaryCardModel::remove() {
         return false;
     }
     if (askCardQuestion(desc_.deleteQuestion, 7, false) != 1) return false;
-    ChangeCache cache(folder_, desc_.table, {desc_.keyField});
-    cache.deleteStored({loadedKey_});
-    const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
-    if (!r) {
-        ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
-        return false;
+    if (desc_.deleteRow) {
+        try {
+            desc_.deleteRow(folder_, loadedKey_);
+        } catch (const db::DbError &e) {
+            ShowTranslatedException(e);
+            return false;
+        }
+    } else {
+        ChangeCache cache(folder_, desc_.table, {desc_.keyField});
+        cache.deleteStored({loadedKey_});
+        const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
+        if (!r) {
+            ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
+            return false;
+        }
     }
     // The row the order lands on: the next one, else the last.
     db::Table t(folder_, desc_.table);

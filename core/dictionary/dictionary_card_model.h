@@ -38,6 +38,9 @@ struct DictionaryDescription {
     // True when the row may not be deleted (the message is shown by the caller: deleteRefusedCode).
     std::function<bool(const QString &folder, const QVariant &key)> deleteBlocked;
     int deleteRefusedCode = 15;
+    // A deletion that takes more than the row (its details), in its own write
+    // transaction; empty: the row alone. An engine error propagates.
+    std::function<void(const QString &folder, const QVariant &key)> deleteRow;
     // The questions before a deletion and before leaving with edits; empty:
     // the catalogue's 7 and 6 (or the number resolvePending is given).
     QString deleteQuestion;

@@ -195,6 +195,9 @@ ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraW
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
         const GridRow &r = rows_[size_t(i)];
         if (!r.storedKey.isEmpty()) continue;
+        // Writing row by row, an untouched new row is the one the grid is
+        // moving into: it stays.
+        if (writing_ == Writing::PostEachRow && r.cacheId == 0) continue;
         bool blank = false;
         for (const QString &f : keyFields_)
             if (!masterFields_.contains(f, Qt::CaseInsensitive) && blankValue(r.values.value(f))) blank = true;
@@ -208,6 +211,7 @@ ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraW
     }
     if (result) {
         for (GridRow &r : rows_) {
+            if (r.storedKey.isEmpty() && r.cacheId == 0) continue;  // untouched new row: still not stored
             r.storedKey = keyOf(r.values);
             r.cacheId = 0;
         }

@@ -72,6 +72,18 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const O
         });
         top->addWidget(b);
     }
+    for (const auto &button : def.buttons) {
+        auto *b = new QPushButton(button.first, this);
+        connect(b, &QPushButton::clicked, this, [this, action = button.second] {
+            try {
+                action(folder_);
+            } catch (const db::DbError &e) {
+                HandleApplicationError(e);
+            }
+            refresh();
+        });
+        top->addWidget(b);
+    }
     top->addStretch();
     layout->addLayout(top);
 
@@ -251,9 +263,12 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
             radios_[c.field] = group;
             if (c.shownWhen) boxes_[c.field] = box;
             connect(group, &QButtonGroup::idClicked, this,
-                    [this, field = c.field, base = c.firstValue, valueOf = c.valueOf](int id) {
+                    [this, field = c.field, base = c.firstValue, valueOf = c.valueOf, values = c.values](int id) {
                         if (showing_) return;
-                        model_->setValue(field, valueOf ? valueOf(id) : QVariant(id + base));
+                        const QVariant v = valueOf            ? valueOf(id)
+                                           : !values.isEmpty() ? QVariant(values.value(id))
+                                                               : QVariant(id + base);
+                        model_->setValue(field, v);
                         showConditional();
                         updateState();
                     });
@@ -347,8 +362,11 @@ void DictionaryCardWindow::showModel() {
         } else {
             QButtonGroup *g = radios_[c.field];
             const QVariant v = model_->value(c.field);
-            const int id = c.itemOf ? c.itemOf(v) : v.toInt() - c.firstValue;
-            if (QAbstractButton *b = g->button(id < 0 || id >= int(c.items.size()) ? 0 : id)) b->setChecked(true);
+            const int id = c.itemOf            ? c.itemOf(v)
+                           : c.values.isEmpty() ? v.toInt() - c.firstValue
+                                                : int(c.values.indexOf(v.toString().trimmed().toUpper()));
+            if (QAbstractButton *b = g->button(id < 0 || id >= int(c.items.size()) ? c.otherItem : id))
+                b->setChecked(true);
         }
     }
     showConditional();

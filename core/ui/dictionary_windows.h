@@ -48,6 +48,8 @@ struct DictionaryListDef {
     std::function<void(const QString &folder, const QString &caption, const QString &order)> exportList;
     // A delete with rules of its own (true when deleted); empty: the card model's.
     std::function<bool(const QString &folder, const QVariant &key)> deleteRow = {};
+    // More buttons beside the export one: caption and action (given the data folder).
+    QList<QPair<QString, std::function<void(const QString &folder)>>> buttons = {};
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {
@@ -106,6 +108,8 @@ struct CardControl {
     std::function<QVariant(int)> valueOf = {};
     // Shown only while this holds for the card's values; empty: always.
     std::function<bool(const DictionaryCardModel &)> shownWhen = {};
+    QStringList values = {};  // radio items stored as text, one per item; empty: numbers from firstValue
+    int otherItem = 0;        // the item a stored value outside the list shows
 };
 
 struct DictionaryCardDef {

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace core {
@@ -19,6 +20,16 @@ GridDictionaryWindow::GridDictionaryWindow(const GridDictionaryDef &def, QWidget
     view_->columnExitCheck = def.columnCheck;
     view_->pickKinds = def.pickKinds;
     layout->addWidget(view_);
+    if (!def.buttons.isEmpty()) {
+        auto *row = new QHBoxLayout;
+        for (const GridDictionaryButton &b : def.buttons) {
+            auto *button = new QPushButton(b.text, this);
+            connect(button, &QPushButton::clicked, this, [onClick = b.onClick] { onClick(); });
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
     resize(640, 360);
 }
 
@@ -38,6 +49,7 @@ void GridDictionaryWindow::recordOk() {
         view_->setFocus();
         return;
     }
+    if (def_.stayOpenOnSave) return;
     closeWithoutQuestion_ = true;
     closeWindow();
 }
@@ -60,15 +72,24 @@ void GridDictionaryWindow::recordCancel() {
     closeWindow();
 }
 
+void GridDictionaryWindow::recordPrint() {
+    if (def_.print) def_.print();
+}
+
 std::array<bool, RecordActionCount> GridDictionaryWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
-    a[ActionGerai] = a[ActionNaujas] = a[ActionPasalinti] = a[ActionNutraukti] = a[ActionSpausdinti] = true;
+    const QList<RecordAction> actions = def_.actions.isEmpty()
+        ? QList<RecordAction>{ActionGerai, ActionNaujas, ActionPasalinti, ActionNutraukti, ActionSpausdinti}
+        : def_.actions;
+    for (RecordAction action : actions) a[action] = true;
     return a;
 }
 
 ToolbarState GridDictionaryWindow::toolbarState() const {
     ToolbarState s{};
-    s[ActionGerai] = s[ActionNaujas] = s[ActionNutraukti] = s[ActionSpausdinti] = s[ActionPasalinti] = 1;
+    const std::array<bool, RecordActionCount> a = offeredActions();
+    for (int i = 0; i < RecordActionCount; ++i) s[i] = a[i] ? 1 : 0;
+    if (def_.geraiWhileModified && !def_.grid->isModified()) s[ActionGerai] = 0;
     return s;
 }
 

@@ -1,6 +1,6 @@
 // The window of a small dictionary edited in one grid: the grid over its
-// model, "Gerai" saves and closes, "Naujas" appends a row, "Pašalinti"
-// deletes the current row, "Nutraukti" closes without saving; the close box
+// model, "Gerai" saves and closes (or stays, when the dictionary says so),
+// "Naujas" appends a row, "Pašalinti" deletes the current row, "Nutraukti" closes without saving; the close box
 // asks the dictionary's question. The dictionary gives the model and its rules.
 #pragma once
 
@@ -14,6 +14,11 @@
 
 namespace core {
 
+struct GridDictionaryButton {
+    QString text;
+    std::function<void()> onClick;
+};
+
 struct GridDictionaryDef {
     QString className;
     QString caption;
@@ -24,6 +29,12 @@ struct GridDictionaryDef {
     std::function<bool(int row, int column)> columnCheck;
     QMap<int, int> pickKinds;                          // column -> pick list kind
     std::shared_ptr<void> owner;                       // keeps the dictionary's model alive
+    bool stayOpenOnSave = false;                       // "Gerai" saves and the window stays
+    QList<GridDictionaryButton> buttons;               // under the grid (exports, ...)
+    std::function<void()> print;                       // "Spausdinti"; empty: none
+    // The commands offered; empty: Gerai, Naujas, Pašalinti, Nutraukti, Spausdinti.
+    QList<RecordAction> actions;
+    bool geraiWhileModified = false;                   // Gerai enabled only with edits
 };
 
 class GridDictionaryWindow : public QWidget, public RecordWindow {
@@ -38,6 +49,7 @@ public:
     void recordNew() override;
     void recordDelete() override;
     void recordCancel() override;
+    void recordPrint() override;
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
     QString recordFormName() const override { return def_.className; }

@@ -3,13 +3,16 @@
 #include "refdata/ui/bank_windows.h"
 #include "refdata/ui/chart_windows.h"
 #include "refdata/ui/client_bank_account_window.h"
+#include "refdata/ui/client_windows.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/goods_group_windows.h"
 #include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/goods_list_window.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/ui/language_list_window.h"
+#include "refdata/ui/payment_windows.h"
 #include "refdata/ui/settings_registration.h"
+#include "refdata/ui/small_list_windows.h"
 
 namespace refdata {
 
@@ -24,6 +27,9 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);
+    registerSmallListWindows(registry);
+    registerPaymentWindows(registry);
+    registerClientListWindow(registry);
 }
 
 }  // namespace refdata

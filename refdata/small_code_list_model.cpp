@@ -1,0 +1,136 @@
+#include "refdata/small_code_list_model.h"
+
+#include "core/dictionary/list_export.h"
+#include "core/dictionary/pending_changes.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "refdata/vat_rates.h"
+
+#include <memory>
+
+namespace refdata {
+
+namespace {
+
+void showSmallListRefusal(const core::ChangeCache::Failure &f) {
+    if (f.code == db::ErrorCode::KeyViolation)
+        core::ShowErrorByCode(32);
+    else
+        core::ShowTranslatedException(db::DbError(f.code, f.message));
+}
+
+core::GridEditModel::Writing smallListWriting(SmallListVariant v) {
+    return v == SmallListVariant::Plain ? core::GridEditModel::Writing::PostEachRow
+                                        : core::GridEditModel::Writing::Cached;
+}
+
+}  // namespace
+
+SmallCodeListModel::SmallCodeListModel(const QString &folder, const SmallCodeList &list)
+    : folder_(folder),
+      list_(list),
+      grid_(std::make_unique<core::GridEditModel>(folder, list.table, QStringList{list.keyField},
+                                                  list.columns, smallListWriting(list.variant))) {
+    grid_->reload();
+}
+
+SmallCodeListModel::~SmallCodeListModel() = default;
+
+bool SmallCodeListModel::accountsKnown() {
+    if (list_.table != QLatin1String(ddf::Akcizai::table_)) return true;
+    const QString field = QString::fromLatin1(ddf::Akcizai::AkcizoBsask);
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        const QString code = grid_->value(row, field).toString().trimmed();
+        if (code.isEmpty() || !accountExists(folder_, code)) {
+            core::ShowErrorByCode(8, code);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SmallCodeListModel::save() {
+    if (!accountsKnown()) return false;
+    const core::ChangeCache::ApplyResult r = grid_->save();
+    if (!r) showSmallListRefusal(r.failure);
+    return r.ok;
+}
+
+bool SmallCodeListModel::leaveRow(int row) {
+    const core::ChangeCache::ApplyResult r = grid_->leaveRow(row);
+    if (!r) showSmallListRefusal(r.failure);
+    return r.ok;
+}
+
+bool SmallCodeListModel::deleteRow(int row) {
+    if (row < 0 || row >= grid_->rowCount()) return false;
+    if (list_.printable) {
+        const QString code = grid_->value(row, list_.keyField).toString().trimmed();
+        const LedgerCodeField field = list_.table == QLatin1String(ddf::projekt::table_) ? LedgerCodeField::Project
+                                                                                       : LedgerCodeField::Object;
+        if (!code.isEmpty() && !grid_->storedKey(row).isEmpty() && codeUsedInLedger(folder_, field, code)) {
+            core::ShowErrorByCode(15);
+            return false;
+        }
+    }
+    core::AskByCode(7);
+    if (core::messageState().AnswerCode != 1) return false;
+    grid_->removeRows(row, 1);
+    return save();
+}
+
+bool SmallCodeListModel::confirmClose() {
+    if (list_.variant == SmallListVariant::Plain) return leaveRow(grid_->rowInEdit());
+    if (!grid_->isModified()) return true;
+    return core::resolvePendingChanges(list_.variant == SmallListVariant::Editor ? 9 : 6, [this] { return save(); });
+}
+
+QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list) {
+    using K = core::ListExportColumn::Kind;
+    const QList<core::ListExportColumn> columns = {{QStringLiteral("Kodas"), list.exportWidthA, K::Code},
+                                                   {QStringLiteral("Pavadinimas"), list.exportWidthB, K::Text}};
+    auto t = std::make_shared<db::Table>(folder, list.table);
+    t->open(db::OpenMode::ReadOnly);
+    t->setIndex(QString());
+    t->first();
+    const QString code = list.keyField;
+    const QString name = list.columns.at(1).field;
+    return core::ExportListToExcel(list.caption, list.exportFile, columns, [t, code, name](QVariantList *row) {
+        if (t->eof()) return false;
+        *row = {t->field(code).asString(), t->field(name).asString()};
+        t->next();
+        return true;
+    });
+}
+
+core::TextListLayout smallCodeListPrintLayout(const SmallCodeList &list) {
+    core::TextListLayout l;
+    l.title = list.caption;
+    l.titleX = 80;
+    l.pageNumberX = 180;
+    l.leftMarginMm = 20;
+    l.frameWidthMm = 120;
+    l.rules = {20};
+    l.columns = {{0, QStringLiteral("Kodas"), 5}, {20, QStringLiteral("Pavadinimas"), 45}};
+    l.bottomMarginLines = 3;
+    return l;
+}
+
+core::TextListRowSource smallCodeListPrintRows(const QString &folder, const SmallCodeList &list) {
+    auto t = std::make_shared<db::Table>(folder, list.table);
+    t->open(db::OpenMode::ReadOnly);
+    t->setIndex(QString());
+    t->first();
+    const QString code = list.keyField;
+    const QString name = list.columns.at(1).field;
+    return [t, code, name](QStringList *texts) {
+        if (t->eof()) return false;
+        *texts = {t->field(code).asString(), t->field(name).asString()};
+        t->next();
+        return true;
+    };
+}
+
+}  // namespace refdata

@@ -1,0 +1,74 @@
+#include "refdata/ui/client_windows.h"
+
+#include "core/ui/form_registry.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/ini/ini_file.h"
+#include "refdata/client_import.h"
+#include "refdata/client_export.h"
+#include "refdata/clients.h"
+
+#include <QFileDialog>
+
+namespace refdata {
+
+namespace {
+QString cw(const char *name) { return QString::fromLatin1(name); }
+}  // namespace
+
+core::DictionaryDescription clientListDescription() {
+    using namespace ddf::Pirktiek;
+    core::DictionaryDescription d;
+    d.table = cw(table_);
+    d.keyField = cw(Tpkodas);
+    d.fields = {{cw(Tpkodas)}, {cw(TPav)}};
+    d.deleteBlocked = [](const QString &folder, const QVariant &key) {
+        return ClientHasDocuments(folder, key.toLongLong());
+    };
+    d.deleteRow = [](const QString &folder, const QVariant &key) { DeleteClientWithDetails(folder, key.toLongLong()); };
+    return d;
+}
+
+core::DictionaryListDef clientListDef() {
+    using namespace ddf::Pirktiek;
+    core::DictionaryListDef s;
+    s.className = QStringLiteral("Ttiepirforma");
+    s.caption = QStringLiteral("Įmonės klientai");
+    s.cardClass = QStringLiteral("TTiekejas");
+    s.table = cw(table_);
+    s.columns = {{cw(Tpkodas), QStringLiteral("Kodas")},
+                 {cw(TPav), QStringLiteral("Pavadinimas")},
+                 {cw(Ikodas), QStringLiteral("Įmonės kodas")}};
+    s.orders = {cw(Tpkodas), cw(TPav), cw(Ikodas)};
+    s.description = clientListDescription;
+    s.exportCaption = QStringLiteral("Ataskaitą į EXCEL");
+    s.exportList = [](const QString &folder, const QString &caption, const QString &) { ExportClients(folder, caption); };
+    s.buttons = {{QStringLiteral("Importuoti iš EXCEL bylos"), ImportClientsFromChosenWorkbook}};
+    return s;
+}
+
+std::function<QString(const QString &startFolder)> &clientWorkbookChooser() {
+    static std::function<QString(const QString &)> chooser = [](const QString &startFolder) {
+        return QFileDialog::getOpenFileName(nullptr, QString(), startFolder, QStringLiteral("Excelio formatas (*.xlsx *.xls)"));
+    };
+    return chooser;
+}
+
+void ImportClientsFromChosenWorkbook(const QString &folder) {
+    const QString pdbPath = core::session().pdbPath;
+    const QString start = ini::IniFile(pdbPath).readString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"));
+    const QString path = clientWorkbookChooser()(start);
+    if (path.isEmpty()) return;
+    RunClientImport(folder, pdbPath, path);
+}
+
+void registerClientListWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("Ttiepirforma"), core::FormKind::F,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              auto *w = new core::DictionaryListWindow(clientListDef(), r, area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace refdata

@@ -1,0 +1,23 @@
+// The payment term list "TMokTer" with its card "TMokTerp", and the payment
+// method grid "TMbForm".
+#pragma once
+
+#include "core/ui/dictionary_windows.h"
+#include "core/ui/grid_dictionary_window.h"
+
+namespace core {
+class FormRegistry;
+}
+
+namespace refdata {
+
+core::DictionaryListDef paymentTermListDef();
+core::DictionaryCardDef paymentTermCardDef();
+
+core::GridDictionaryWindow *makePaymentMethodsWindow(const QString &folder);
+// "Ataskaitą į EXCEL" of the methods (file "MBUD"); the file written, empty when none.
+QString ExportPaymentMethods(const QString &folder);
+
+void registerPaymentWindows(core::FormRegistry &registry);
+
+}  // namespace refdata
