@@ -22,26 +22,26 @@ namespace {
 
 const QString kBatchCaption = QStringLiteral("Dėmesio");
 
-struct CommandSpec {
+struct BatchCommandInfo {
     BatchCommand command;
     const char *name;
     int argumentCount;
     const char *jobId;
 };
 
-const CommandSpec kCommands[] = {
+const BatchCommandInfo kCommands[] = {
     {BatchCommand::PurchaseJournalExport, "-PI_FAKTURU_EKSP", 3, kPurchaseJournalExportJob},
     {BatchCommand::PaymentImport, "-PI_MOKEJIMU_IMP", 1, kPaymentImportJob},
 };
 
-const CommandSpec &specOf(BatchCommand command) {
-    for (const CommandSpec &s : kCommands)
+const BatchCommandInfo &commandInfo(BatchCommand command) {
+    for (const BatchCommandInfo &s : kCommands)
         if (s.command == command) return s;
     return kCommands[0];
 }
 
-QString argumentsText(const CommandSpec &spec) {
-    if (spec.command == BatchCommand::PurchaseJournalExport)
+QString argumentsText(const BatchCommandInfo &info) {
+    if (info.command == BatchCommand::PurchaseJournalExport)
         return QStringLiteral("trijų argumentų: data nuo, data iki (yyyy.mm.dd) ir failo vardas");
     return QStringLiteral("vieno argumento: failo vardo");
 }
@@ -59,11 +59,11 @@ QDate batchDate(const QString &text) {
 
 // The arguments after the command, checked before anything is opened.
 BatchJobRequest checkedRequest(const QStringList &arguments, const FoundBatchCommand &found) {
-    const CommandSpec &spec = specOf(found.command);
+    const BatchCommandInfo &info = commandInfo(found.command);
     const QStringList after = arguments.mid(found.position + 1);
-    if (after.size() != spec.argumentCount) {
+    if (after.size() != info.argumentCount) {
         throw BatchError(QStringLiteral("Komandai %1 reikia %2. Nurodyta argumentų: %3.")
-                             .arg(QString::fromLatin1(spec.name), argumentsText(spec))
+                             .arg(QString::fromLatin1(info.name), argumentsText(info))
                              .arg(after.size()));
     }
     BatchJobRequest request;
@@ -79,7 +79,7 @@ BatchJobRequest checkedRequest(const QStringList &arguments, const FoundBatchCom
     request.fileName = after.last();
     if (request.fileName.trimmed().isEmpty())
         throw BatchError(QStringLiteral("Komandai %1 nenurodytas failo vardas.")
-                             .arg(QString::fromLatin1(spec.name)));
+                             .arg(QString::fromLatin1(info.name)));
     return request;
 }
 
@@ -225,7 +225,7 @@ BatchError::BatchError(const QString &text) : std::runtime_error(text.toStdStrin
 
 std::optional<FoundBatchCommand> findBatchCommand(const QStringList &arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
-        for (const CommandSpec &s : kCommands) {
+        for (const BatchCommandInfo &s : kCommands) {
             if (arguments[i].compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
                 return FoundBatchCommand{s.command, i};
         }
@@ -236,16 +236,16 @@ std::optional<FoundBatchCommand> findBatchCommand(const QStringList &arguments) 
 int RunBatchCommand(const QStringList &arguments) {
     const std::optional<FoundBatchCommand> found = findBatchCommand(arguments);
     if (!found) return kBatchFailed;
-    const CommandSpec &spec = specOf(found->command);
+    const BatchCommandInfo &info = commandInfo(found->command);
     try {
         BatchJobRequest request = checkedRequest(arguments, *found);
-        const BatchJobRegistry::Entry *job = batchJobs().find(QString::fromLatin1(spec.jobId));
+        const BatchJobRegistry::Entry *job = batchJobs().find(QString::fromLatin1(info.jobId));
         if (!job) {
             if (found->command == BatchCommand::PaymentImport)
                 throw BatchError(
                     QStringLiteral("Mokėjimų importas šioje programos versijoje dar negalimas."));
             throw BatchError(QStringLiteral("Komanda %1 šioje programos versijoje dar negalima.")
-                                 .arg(QString::fromLatin1(spec.name)));
+                                 .arg(QString::fromLatin1(info.name)));
         }
 
         const QString pdbPath = arguments.first();
