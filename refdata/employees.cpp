@@ -1,5 +1,6 @@
 #include "refdata/employees.h"
 
+#include "core/dictionary/table_rows.h"
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -11,26 +12,6 @@ namespace refdata {
 namespace {
 
 QString f(const char *name) { return QString::fromLatin1(name); }
-
-// Walks the employees in the list's order.
-class EmployeeWalker {
-public:
-    EmployeeWalker(const QString &folder, const QString &order) : table_(folder, f(ddf::asmenys::table_)) {
-        table_.open(db::OpenMode::ReadOnly);
-        if (order.isEmpty()) table_.setIndex(QString()); else table_.setIndexFields(order);
-        table_.first();
-    }
-    bool next(QStringList *values, const QStringList &fields) {
-        if (table_.eof()) return false;
-        values->clear();
-        for (const QString &name : fields) *values << table_.field(name).asString();
-        table_.next();
-        return true;
-    }
-
-private:
-    db::Table table_;
-};
 
 }  // namespace
 
@@ -91,10 +72,9 @@ core::TextListLayout employeesPrintLayout() {
 }
 
 core::TextListRowSource employeesPrintRows(const QString &folder, const QString &order) {
-    auto walker = std::make_shared<EmployeeWalker>(folder, order);
-    const QStringList fields{f(ddf::asmenys::Kodas), f(ddf::asmenys::Pava), f(ddf::asmenys::Pareig),
-                             f(ddf::asmenys::Pasas), f(ddf::asmenys::AKodas)};
-    return [walker, fields](QStringList *texts) { return walker->next(texts, fields); };
+    return core::tableTextRows(folder, f(ddf::asmenys::table_), order,
+                               {f(ddf::asmenys::Kodas), f(ddf::asmenys::Pava), f(ddf::asmenys::Pareig),
+                                f(ddf::asmenys::Pasas), f(ddf::asmenys::AKodas)});
 }
 
 QList<core::ListExportColumn> employeesExportColumns() {
@@ -105,16 +85,9 @@ QList<core::ListExportColumn> employeesExportColumns() {
 }
 
 core::ListRowSource employeesExportRows(const QString &folder, const QString &order) {
-    auto walker = std::make_shared<EmployeeWalker>(folder, order);
-    const QStringList fields{f(ddf::asmenys::Kodas), f(ddf::asmenys::Pava),   f(ddf::asmenys::Pareig),
-                             f(ddf::asmenys::Pasas), f(ddf::asmenys::AKodas), f(ddf::asmenys::Bsask)};
-    return [walker, fields](QVariantList *row) {
-        QStringList texts;
-        if (!walker->next(&texts, fields)) return false;
-        row->clear();
-        for (const QString &t : texts) *row << t;
-        return true;
-    };
+    return core::tableExportRows(folder, f(ddf::asmenys::table_), order,
+                                 {f(ddf::asmenys::Kodas), f(ddf::asmenys::Pava), f(ddf::asmenys::Pareig),
+                                  f(ddf::asmenys::Pasas), f(ddf::asmenys::AKodas), f(ddf::asmenys::Bsask)});
 }
 
 QString ExportEmployees(const QString &folder, const QString &sheetName, const QString &order) {

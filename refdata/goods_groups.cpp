@@ -1,5 +1,6 @@
 #include "refdata/goods_groups.h"
 
+#include "core/dictionary/table_rows.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
@@ -13,26 +14,6 @@ namespace refdata {
 namespace {
 
 QString gg(const char *name) { return QString::fromLatin1(name); }
-
-// Walks the groups in the list's order.
-class GoodsGroupWalker {
-public:
-    GoodsGroupWalker(const QString &folder, const QString &order) : table_(folder, gg(ddf::Lentyna::table_)) {
-        table_.open(db::OpenMode::ReadOnly);
-        if (order.isEmpty()) table_.setIndex(QString()); else table_.setIndexFields(order);
-        table_.first();
-    }
-    bool next(QStringList *values, const QStringList &fields) {
-        if (table_.eof()) return false;
-        values->clear();
-        for (const QString &name : fields) *values << table_.field(name).asString();
-        table_.next();
-        return true;
-    }
-
-private:
-    db::Table table_;
-};
 
 const char *const kGroupKindCodes[] = {"1", "S", "", "T", "D"};
 
@@ -147,9 +128,7 @@ core::TextListLayout goodsGroupsPrintLayout() {
 
 core::TextListRowSource goodsGroupsPrintRows(const QString &folder, const QString &order) {
     using namespace ddf::Lentyna;
-    auto walker = std::make_shared<GoodsGroupWalker>(folder, order);
-    const QStringList fields{gg(Lnr), gg(LPav), gg(PardSa), gg(PardSvk), gg(PirkSa)};
-    return [walker, fields](QStringList *texts) { return walker->next(texts, fields); };
+    return core::tableTextRows(folder, gg(table_), order, {gg(Lnr), gg(LPav), gg(PardSa), gg(PardSvk), gg(PirkSa)});
 }
 
 QList<core::ListExportColumn> goodsGroupsExportColumns() {
@@ -165,16 +144,8 @@ QList<core::ListExportColumn> goodsGroupsExportColumns() {
 
 core::ListRowSource goodsGroupsExportRows(const QString &folder, const QString &order) {
     using namespace ddf::Lentyna;
-    auto walker = std::make_shared<GoodsGroupWalker>(folder, order);
-    const QStringList fields{gg(Lnr),    gg(LPav), gg(PardSa),      gg(PardSvk),
-                             gg(PirkSa), gg(Poz),  gg(NurasMetodas)};
-    return [walker, fields](QVariantList *row) {
-        QStringList texts;
-        if (!walker->next(&texts, fields)) return false;
-        row->clear();
-        for (const QString &t : texts) *row << t;
-        return true;
-    };
+    return core::tableExportRows(folder, gg(table_), order,
+                                 {gg(Lnr), gg(LPav), gg(PardSa), gg(PardSvk), gg(PirkSa), gg(Poz), gg(NurasMetodas)});
 }
 
 QString ExportGoodsGroups(const QString &folder, const QString &sheetName, const QString &order) {
