@@ -667,6 +667,17 @@ struct TBackupFile::Reader {
     }
 };
 
+// The header after the magic: title, total size and file count. False when
+// it is cut short or its title length is impossible.
+template <class ArchiveReader>
+bool readArchiveHeader(ArchiveReader &r, QByteArray *title, qint32 *total, qint32 *count) {
+    qint32 titleLen;
+    if (!r.readInt(&titleLen) || titleLen < 0 || titleLen > kMaxTitle)
+        return false;
+    title->resize(titleLen);
+    return r.read(title->data(), titleLen) && r.readInt(total) && r.readInt(count);
+}
+
 bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolder, QList<ArchiveEntry> *list) {
     Reader r(*this, archiveName);
     const int opened = r.openFirst();
@@ -676,13 +687,9 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         report(opened);
         return false;
     }
-    qint32 titleLen, total, count;
-    if (!r.readInt(&titleLen) || titleLen < 0 || titleLen > kMaxTitle) {
-        report(errCannotReadArchive);
-        return false;
-    }
-    QByteArray title(titleLen, Qt::Uninitialized);
-    if (!r.read(title.data(), titleLen) || !r.readInt(&total) || !r.readInt(&count)) {
+    qint32 total, count;
+    QByteArray title;
+    if (!readArchiveHeader(r, &title, &total, &count)) {
         report(errCannotReadArchive);
         return false;
     }
@@ -892,14 +899,9 @@ bool TBackupFile::ReadArchiveInfo(const QString &archiveName, QStringList *fileL
         report(errCannotReadArchive);
         return false;
     }
-    qint32 titleLen, total, count;
+    qint32 total, count;
     QByteArray t;
-    bool ok = r.readInt(&titleLen) && titleLen >= 0 && titleLen <= kMaxTitle;
-    if (ok) {
-        t.resize(titleLen);
-        ok = r.read(t.data(), titleLen) && r.readInt(&total) && r.readInt(&count);
-    }
-    if (!ok) {
+    if (!readArchiveHeader(r, &t, &total, &count)) {
         report(errInvalidArchive);
         return false;
     }
