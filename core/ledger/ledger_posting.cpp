@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -35,6 +36,10 @@ void addTurnover(db::Table &t, const QString &bsask, const QString &month, int p
                  const QString &projekt, const QString &objekt, bool debit, double amount) {
     const QVariantList key{bsask, month, pkodas, projekt, objekt};
     if (t.findKey(key)) {
+        // A turnover that cannot be adjusted would drift from its lines: the
+        // whole save is refused instead.
+        if (WaitForRecordUnlock(t))
+            throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
         t.edit();
     } else {
         t.insert();
@@ -66,23 +71,7 @@ void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odat
                                     const QString &Koment, const QString &Dokumentas) {
     db::Table &h = tables_.table(CachedBuh1);
     if (h.findKey({Dtip, Dnum})) {
-        db::Table &bh1 = tables_.table(CachedBh1);
-        bh1.insert();
-        // History fields 2..11 hold the header's fields 1..10, field 14 its
-        // field 13; fields 11 and 12 of the header are not kept.
-        const auto copy = [&](int from, int to) {
-            if (from < h.fieldCount() && to < bh1.fieldCount())
-                bh1.fieldByPos(to).setValue(h.fieldByPos(from).value());
-        };
-        for (int i = 0; i < 10; ++i)
-            copy(i, i + 1);
-        copy(12, 13);
-        const QDateTime when = now();
-        bh1.fieldByPos(11).setValue(session().userId);
-        bh1.fieldByPos(12).setValue(when.date());
-        bh1.fieldByPos(14).setValue(when.time().toString(QStringLiteral("HH:mm:ss")));
-        bh1.post();
-        LastHistoryNumber = int(bh1.fieldByPos(0).asInteger());
+        LastHistoryNumber = copyHeaderToHistory(h);
         h.remove();
         moveLinesToHistory(Dtip, Dnum, LastHistoryNumber);
     }
@@ -98,6 +87,81 @@ void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odat
     put(ddf::Buh1::Dokumentas, Dokumentas);
     put(ddf::Buh1::Rpoz, session().expenseItem.trimmed().toInt());
     h.appendRecord(row);
+}
+
+int LedgerPosting::copyHeaderToHistory(db::Table &h) {
+    db::Table &bh1 = tables_.table(CachedBh1);
+    // By name, so that a field added to the header has its history column
+    // as soon as the structure gives it one.
+    QVariantList row(bh1.fieldCount());
+    for (int i = 0; i < h.fieldCount(); ++i) {
+        const int to = bh1.fieldPos(h.def().fields[i].name);
+        if (to > 0)
+            row[to] = h.fieldByPos(i).value();
+    }
+    const QDateTime when = now();
+    row[bh1.fieldPos(QLatin1String(ddf::bh1::Vartotojas))] = session().userId;
+    row[bh1.fieldPos(QLatin1String(ddf::bh1::KeitData))] = when.date();
+    row[bh1.fieldPos(QLatin1String(ddf::bh1::KeitLaikas))] = when.time().toString(QStringLiteral("HH:mm:ss"));
+    bh1.insert();
+    for (int i = 1; i < row.size(); ++i)
+        if (!row[i].isNull())
+            bh1.fieldByPos(i).setValue(row[i]);
+    bh1.post();
+    return int(bh1.fieldByPos(0).asInteger());
+}
+
+void LedgerPosting::ReplaceOperation(const OperationHeader &hv, const QList<OperationLine> &lines,
+                                     HeaderFields fields, bool mustExist) {
+    db::Table &h = tables_.table(CachedBuh1);
+    const bool exists = h.findKey({hv.Dtip, hv.Dnum});
+    if (!exists && mustExist)
+        throw db::DbError(db::ErrorCode::NoCurrentRecord, QString::fromUtf8(kOperationGoneMessage));
+
+    if (fields == HeaderFields::Posting) {
+        WriteOperationHeader(hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, hv.Dokumentas);
+    } else {
+        const auto setCardFields = [&] {
+            h.field(ddf::Buh1::Otip).setValue(hv.Dtip == 1 && hv.Otip == 1 ? QVariant(1) : QVariant());
+            h.field(ddf::Buh1::Odata).setValue(hv.Odata);
+            h.field(ddf::Buh1::Rdata).setValue(hv.Rdata);
+            h.field(ddf::Buh1::Koment).setValue(hv.Koment);
+            h.field(ddf::Buh1::Dvieta).setValue(session().userId);
+            h.field(ddf::Buh1::Kdata).setValue(today());
+            h.field(ddf::Buh1::Dokumentas).setValue(hv.Dokumentas);
+        };
+        if (exists) {
+            LastHistoryNumber = copyHeaderToHistory(h);
+            moveLinesToHistory(hv.Dtip, hv.Dnum, LastHistoryNumber);
+            if (!h.findKey({hv.Dtip, hv.Dnum}))
+                throw db::DbError(db::ErrorCode::NoCurrentRecord, QString::fromUtf8(kOperationGoneMessage));
+            db::EditGuard g(h);
+            setCardFields();
+            g.post();
+        } else {
+            db::EditGuard g(h, db::EditGuard::Start::Insert);
+            h.field(ddf::Buh1::Dtip).setValue(hv.Dtip);
+            h.field(ddf::Buh1::Dnum).setValue(hv.Dnum);
+            setCardFields();
+            g.post();
+        }
+    }
+    for (const OperationLine &l : lines)
+        PostOperationLine(hv.Dtip, hv.Dnum, l.Bsask, l.Tekstas, l.Pkodas, l.Sapoz,
+                          l.Rdata.isEmpty() ? hv.Rdata : l.Rdata, l.Suma, l.Projekt, l.Objekt);
+}
+
+bool LedgerPosting::RemoveOperation(int Dtip, int Dnum) {
+    db::Table &h = tables_.table(CachedBuh1);
+    if (!h.findKey({Dtip, Dnum})) {
+        // Lines without a header still leave the book and its turnovers.
+        moveLinesToHistory(Dtip, Dnum, 0);
+        return false;
+    }
+    LastHistoryNumber = copyHeaderToHistory(h);
+    h.remove();
+    moveLinesToHistory(Dtip, Dnum, LastHistoryNumber);
+    return true;
 }
 
 void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, const QString &Tekstas,

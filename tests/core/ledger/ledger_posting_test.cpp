@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/turnover_check.h"
+#include "core/lock_wait.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
@@ -220,6 +222,7 @@ TEST_P(TurnoverScenarios, TurnoversEqualTheLines) {
         }
         tx.commit();
         EXPECT_EQ(storedTurnovers(), linesTurnovers()) << GetParam().name;
+        EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty()) << GetParam().name;
     }
 }
 
@@ -250,6 +253,208 @@ TEST_F(PostingTest, FlagSetsOnlyAnExistingHeader) {
     const auto headers = rows("Buh1.db");
     ASSERT_EQ(headers.size(), 1u);
     EXPECT_EQ(headers[0]["rpoz"].toString(), "1");
+}
+
+// ---------------------------------------------------------------- the one path
+
+// Answers every question with "Ne" and remembers the texts.
+class NoPrompter : public core::Prompter {
+public:
+    void message(core::MessageKind, const QString &, const QString &text) override { texts << text; }
+    core::Answer ask(const QString &, const QString &text, bool) override {
+        texts << text;
+        return core::Answer::No;
+    }
+    bool input(const QString &, const QString &, QString *) override { return false; }
+    QStringList texts;
+};
+
+core::OperationLine line(const char *account, int side, double amount, const char *dept = "") {
+    core::OperationLine l;
+    l.Bsask = account;
+    l.Sapoz = side;
+    l.Suma = amount;
+    l.Pkodas = dept;
+    return l;
+}
+
+core::OperationHeader header(int dtip, int dnum, const char *date, const char *koment = "") {
+    core::OperationHeader h;
+    h.Dtip = dtip;
+    h.Dnum = dnum;
+    h.Odata = date;
+    h.Rdata = date;
+    h.Koment = koment;
+    return h;
+}
+
+TEST_F(PostingTest, CardReplacementKeepsOtherHeaderFieldsAndHistoryTakesEveryField) {
+    {
+        db::Table h(dataFolder(), "Buh1.db");
+        h.open();
+        QVariantList row(h.fieldCount());
+        row[h.fieldPos("Dtip")] = 1;
+        row[h.fieldPos("Dnum")] = 4;
+        row[h.fieldPos("Odata")] = "2026.01.02";
+        row[h.fieldPos("Rpoz")] = 3;
+        row[h.fieldPos("Upoz")] = "U";
+        row[h.fieldPos("Pkodas")] = 12;
+        row[h.fieldPos("Otip")] = 1;
+        h.appendRecord(row);
+    }
+    p().PostOperationLine(1, 4, "6000", "", "", 1, "2026.01.02", 10, "", "");
+    p().PostOperationLine(1, 4, "2710", "", "", 2, "2026.01.02", 10, "", "");
+
+    core::OperationHeader hv = header(1, 4, "2026.02.03", "Taisyta");
+    hv.Dokumentas = "D-1";
+    db::Transaction tx;
+    p().ReplaceOperation(hv, {line("6000", 1, 7.5, "2"), line("2710", 2, 7.5)}, core::HeaderFields::Card, true);
+    tx.commit();
+
+    const auto headers = rows("Buh1.db");
+    ASSERT_EQ(headers.size(), 1u);
+    const QVariantMap &h = headers[0];
+    EXPECT_EQ(h["koment"].toString(), "Taisyta");
+    EXPECT_EQ(h["odata"].toString(), "2026.02.03");
+    EXPECT_EQ(h["dokumentas"].toString(), "D-1");
+    EXPECT_EQ(h["dvieta"].toString(), "7");
+    EXPECT_EQ(h["kdata"].toString(), "2026.03.04");
+    EXPECT_EQ(h["otip"].toString(), "");  // the box was left unchecked
+    EXPECT_EQ(h["rpoz"].toString(), "3");
+    EXPECT_EQ(h["upoz"].toString(), "U");
+    EXPECT_EQ(h["pkodas"].toString(), "12");
+
+    const auto history = rows("bh1.db");
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0]["otip"].toString(), "1");
+    EXPECT_EQ(history[0]["upoz"].toString(), "U");
+    EXPECT_EQ(history[0]["pkodas"].toString(), "12");
+    EXPECT_EQ(history[0]["odata"].toString(), "2026.01.02");
+    EXPECT_EQ(history[0]["lauk10"].toString(), "");
+    for (const auto &l : rows("bh2.db"))
+        EXPECT_EQ(l["bh1nr"].toInt(), history[0]["bh1nr"].toInt());
+    EXPECT_EQ(rows("bh2.db").size(), 2u);
+    EXPECT_EQ(rows("buh2.db").size(), 2u);
+    EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
+    EXPECT_EQ(storedTurnovers(), (Turnovers{{{"6000", "2026.02", 2, "", ""}, {7.5, 0}},
+                                            {{"2710", "2026.02", 0, "", ""}, {0, 7.5}}}));
+}
+
+TEST_F(PostingTest, NewCardOperationMarksClosingOnlyForManualOperations) {
+    core::OperationHeader manual = header(1, 1, "2026.01.05");
+    manual.Otip = 1;
+    core::OperationHeader sale = header(2, 1, "2026.01.05");
+    sale.Otip = 1;
+    p().ReplaceOperation(manual, {line("6000", 1, 1), line("5000", 2, 1)}, core::HeaderFields::Card);
+    p().ReplaceOperation(sale, {}, core::HeaderFields::Card);
+    std::map<QString, QString> otip;
+    for (const auto &h : rows("Buh1.db"))
+        otip[h["dtip"].toString()] = h["otip"].toString();
+    EXPECT_EQ(otip["1"], "1");
+    EXPECT_EQ(otip["2"], "");
+    EXPECT_TRUE(rows("bh1.db").empty());
+}
+
+TEST_F(PostingTest, EditedOperationDeletedMeanwhileIsRefusedAndNothingWritten) {
+    db::Transaction tx;
+    try {
+        p().ReplaceOperation(header(1, 9, "2026.01.05"), {line("6000", 1, 1)}, core::HeaderFields::Card, true);
+        FAIL() << "no refusal";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Operacijos nebėra žurnale: ji buvo pašalinta."));
+    }
+    tx.rollback();
+    EXPECT_TRUE(rows("Buh1.db").empty());
+    EXPECT_TRUE(rows("buh2.db").empty());
+}
+
+TEST_F(PostingTest, PostingReplacementBehavesAsTheHeaderService) {
+    core::session().expenseItem = "5";
+    p().ReplaceOperation(header(3, 2, "2026.01.05", "A"), {line("6000", 1, 4), line("4430", 2, 4)},
+                         core::HeaderFields::Posting);
+    p().ReplaceOperation(header(3, 2, "2026.01.06", "B"), {line("6000", 1, 6), line("4430", 2, 6)},
+                         core::HeaderFields::Posting);
+    const auto headers = rows("Buh1.db");
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0]["koment"].toString(), "B");
+    EXPECT_EQ(headers[0]["rpoz"].toString(), "5");
+    EXPECT_EQ(rows("bh1.db").size(), 1u);
+    EXPECT_EQ(rows("bh2.db").size(), 2u);
+    EXPECT_EQ(storedTurnovers(), (Turnovers{{{"6000", "2026.01", 0, "", ""}, {6, 0}},
+                                            {{"4430", "2026.01", 0, "", ""}, {0, 6}}}));
+}
+
+TEST_F(PostingTest, RemovalTakesHeaderLinesAndTurnoversOut) {
+    p().ReplaceOperation(header(1, 3, "2026.01.05"), {line("6000", 1, 4), line("4430", 2, 4)},
+                         core::HeaderFields::Card);
+    p().ReplaceOperation(header(1, 4, "2026.01.05"), {line("6000", 1, 1), line("4430", 2, 1)},
+                         core::HeaderFields::Card);
+    EXPECT_TRUE(p().RemoveOperation(1, 3));
+    EXPECT_FALSE(p().RemoveOperation(1, 3));
+    EXPECT_EQ(rows("Buh1.db").size(), 1u);
+    EXPECT_EQ(rows("bh1.db").size(), 1u);
+    EXPECT_EQ(rows("bh2.db").size(), 2u);
+    EXPECT_EQ(storedTurnovers(), (Turnovers{{{"6000", "2026.01", 0, "", ""}, {1, 0}},
+                                            {{"4430", "2026.01", 0, "", ""}, {0, 1}}}));
+    EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
+}
+
+TEST_F(PostingTest, TurnoverHeldByAnotherCursorRefusesTheReplacement) {
+    p().ReplaceOperation(header(1, 3, "2026.01.05"), {line("6000", 1, 4), line("4430", 2, 4)},
+                         core::HeaderFields::Card);
+    const int saved = core::lockProbeIntervalMs();
+    core::setLockProbeIntervalMs(1);
+    NoPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    db::Table holder(dataFolder(), "dkapm.db");
+    holder.open();
+    holder.first();  // 4430 sorts first
+    holder.edit();
+
+    db::Transaction tx;
+    try {
+        p().ReplaceOperation(header(1, 3, "2026.01.05"), {line("6000", 1, 5), line("4430", 2, 5)},
+                             core::HeaderFields::Card, true);
+        FAIL() << "no refusal";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::RecordLocked);
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Įrašas užblokuotas"));
+    }
+    tx.rollback();
+    holder.cancel();
+    core::setLockProbeIntervalMs(saved);
+    ASSERT_EQ(prompter.texts.size(), 1);
+    EXPECT_TRUE(prompter.texts[0].startsWith(QStringLiteral("Įrašas lentelėje dkapm.db")));
+    p().CloseLookupTables();
+    EXPECT_EQ(storedTurnovers(), (Turnovers{{{"6000", "2026.01", 0, "", ""}, {4, 0}},
+                                            {{"4430", "2026.01", 0, "", ""}, {0, 4}}}));
+    EXPECT_TRUE(rows("bh1.db").empty());
+}
+
+TEST_F(PostingTest, TurnoverCheckNamesEveryDriftedKey) {
+    p().ReplaceOperation(header(1, 3, "2026.01.05"), {line("6000", 1, 4, "2"), line("4430", 2, 4)},
+                         core::HeaderFields::Card);
+    EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
+    p().CloseLookupTables();
+    {
+        db::Table t(dataFolder(), "dkapm.db");
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            if (t.field("Bsask").asString() == "6000") {
+                t.edit();
+                t.field("Dsuma").setValue(4.01);
+                t.post();
+            }
+        t.appendRecord({"9999", "2026.01", 0, "", "", 0.0, 1.0});
+    }
+    const auto diffs = core::CompareTurnoversWithLines(dataFolder());
+    ASSERT_EQ(diffs.size(), 2);
+    EXPECT_EQ(diffs[0].Bsask, "6000");
+    EXPECT_EQ(diffs[0].Pkodas, 2);
+    EXPECT_DOUBLE_EQ(diffs[0].linesDebit, 4);
+    EXPECT_DOUBLE_EQ(diffs[0].turnoverDebit, 4.01);
+    EXPECT_EQ(diffs[1].Bsask, "9999");
+    EXPECT_DOUBLE_EQ(diffs[1].turnoverCredit, 1);
 }
 
 // ---------------------------------------------------------------- look-ups
