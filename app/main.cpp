@@ -11,6 +11,7 @@
 #include "printforms/ui/form_list_module.h"
 #include "purchases/purchases_module.h"
 #include "refdata/ui/refdata_module.h"
+#include "ledger/ui/ledger_module.h"
 #include "core/batch.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
@@ -59,6 +60,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
     core::registerModule(std::make_unique<purchases::PurchasesModule>());
     core::registerModule(std::make_unique<refdata::RefdataModule>());
+    core::registerModule(std::make_unique<ledger::LedgerModule>());
 }
 
 QStringList commandLine(int argc, char **argv) {

@@ -1,0 +1,16 @@
+// Numbers of manual ledger operations (type 1 in Buh1.db).
+#pragma once
+
+#include <QString>
+
+namespace ledger {
+
+// The number of the last manual operation; 0 when there is none. An empty
+// folder follows the open database.
+int lastManualOperationNumber(const QString &dataFolder = QString());
+
+// The number the operation card proposes: the last manual number + 1, or the
+// numbering start + 1 when that is higher.
+int nextFreeOperationNumber(int numberingStart, const QString &dataFolder = QString());
+
+}  // namespace ledger
