@@ -67,6 +67,7 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     mailButton_ = new QPushButton(QStringLiteral("@"), page);
     mailButton_->setToolTip(QStringLiteral("Rašyti elektroninį laišką"));
     mailButton_->setObjectName(QStringLiteral("PastoBtn"));
+    mailButton_->setMaximumWidth(40);
     connect(mailButton_, &QPushButton::clicked, this, &ClientCardWindow::writeMail);
     g->addWidget(mailButton_, r - 1, 5);
     addEdit(g, r, 0, QStringLiteral("Miestas/rajonas"), ccw(Miestas), 43);
