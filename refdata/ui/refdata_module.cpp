@@ -5,6 +5,7 @@
 #include "refdata/ui/client_bank_account_window.h"
 #include "refdata/ui/client_card_window.h"
 #include "refdata/ui/client_windows.h"
+#include "refdata/ui/department_windows.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/goods_group_windows.h"
 #include "refdata/ui/goods_picker_window.h"
@@ -32,6 +33,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerPaymentWindows(registry);
     registerClientListWindow(registry);
     registerClientCardWindow(registry);
+    registerDepartmentWindows(registry);
 }
 
 }  // namespace refdata
