@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
 #include "ddf/names.h"
 #include "platform/process/url_opener.h"
 #include "refdata/client_card.h"
@@ -213,7 +214,19 @@ QLabel *ClientCardWindow::nameLabel(const QString &field) const {
     return it == names_.end() ? nullptr : it->second;
 }
 
-void ClientCardWindow::applyRequest(const core::OpenRequest &request) {
+void ClientCardWindow::applyRequest(const core::OpenRequest &given) {
+    core::OpenRequest request = given;
+    // The client-department pick list's "Koreguoti": correct the client it
+    // handed over, then close.
+    core::SpecialPickState &special = core::specialPickState();
+    if (special.OpenedFromPicker == 1 && !request.NewRecordRequested && !request.RecordKey.isValid()) {
+        special.OpenedFromPicker = 0;
+        request.CorrectionMode = 1;
+        bool ok = false;
+        const qint64 client = special.ClientToEdit.trimmed().toLongLong(&ok);
+        if (ok) request.RecordKey = client;
+        if (!request.PickTarget) request.PickTarget = core::pickState().PendingPickTarget.data();
+    }
     // The card takes the pick target over; the shared one is cleared.
     if (request.PickTarget) {
         pickTarget_ = request.PickTarget;

@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/widgets/pickers.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 #include "platform/process/url_opener.h"
@@ -13,7 +14,9 @@
 #include "refdata/ui/client_windows.h"
 #include "support/company_fixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -142,6 +145,32 @@ TEST_F(ClientCardWindowTest, QuestionsOfTheCard) {
                                               "Ar tikrai pašalinti šį įrašą ?"}));
     card.recordCancel();
     EXPECT_EQ(rows("tiekpadal.db"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// "Koreguoti" of the client-department pick list: the card shows the client
+// handed over and closes after the save.
+TEST_F(ClientCardWindowTest, CorrectionFromTheDepartmentPickListClosesAfterTheSave) {
+    core::specialPickState().OpenedFromPicker = 1;
+    core::specialPickState().ClientToEdit = QStringLiteral("5");
+    auto *card = new ClientCardWindow(core::OpenRequest(QStringLiteral("TTiekejas")));
+    QPointer<ClientCardWindow> alive(card);
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    card->show();
+    EXPECT_EQ(core::specialPickState().OpenedFromPicker, 0);
+    EXPECT_EQ(card->edit("TPav")->text(), "Alfa");
+    card->edit("Telef")->setText("8-600");
+    emit card->edit("Telef")->textEdited("8-600");
+    ASSERT_TRUE(card->saveCard());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(t.findKey({5}));
+    EXPECT_EQ(t.field(QStringLiteral("Telef")).asString(), "8-600");
 }
 
 }  // namespace
