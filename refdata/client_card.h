@@ -119,6 +119,7 @@ private:
     bool followsNames_ = false;
     qint64 copyCode_ = -1;
     QString focusField_;
+    core::RowValues loaded_;  // the client as read, to write only what changed
     mutable QHash<QString, QString> bankNames_;
 };
 

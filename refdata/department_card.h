@@ -88,6 +88,7 @@ private:
     std::unique_ptr<core::GridEditModel> projects_;
     std::unique_ptr<core::GridEditModel> objects_;
     QString focusField_;
+    core::RowValues loaded_;  // the department as read, to write only what changed
     mutable QHash<QString, QString> linkNames_;
 };
 

@@ -140,6 +140,26 @@ TEST_F(ClientCard, ACompanyCodeOfAnotherClientWarnsAndStillSaves) {
     EXPECT_EQ(card.warnAboutCompanyCode(), std::nullopt);
 }
 
+// A save writes the fields edited (and the stamps), so a change another
+// workstation made meanwhile to another field stays.
+TEST_F(ClientCard, ASaveWritesOnlyTheEditedFields) {
+    ClientCardModel card(dataFolder());
+    ASSERT_TRUE(card.load(5));
+    {
+        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({5}));
+        t.edit();
+        t.field(QStringLiteral("Telef")).setValue(QStringLiteral("8-600"));
+        t.post();
+    }
+    card.setText(QStringLiteral("Kontakt"), QStringLiteral("Ona"));
+    ASSERT_EQ(card.save(), ClientCardModel::SaveResult::Saved);
+    EXPECT_EQ(stored(5, "Kontakt").toString(), "Ona");
+    EXPECT_EQ(stored(5, "Telef").toString(), "8-600");
+    EXPECT_EQ(card.client().text(QStringLiteral("Telef")), "8-600");
+}
+
 // "Ne" writes nothing at all, not even the card's pending edits; a client
 // named only by a sale is refused.
 TEST_F(ClientCard, DeletingAsksAndNoWritesNothing) {
