@@ -89,6 +89,21 @@ TEST_F(ClientListWindow, DeletingAClientTakesItsDetailsUnlessADocumentNamesIt) {
     EXPECT_EQ(rows("tiekpadal.db"), 1);
 }
 
+// Without clients only "Naujas"; with them the list offers printing too.
+TEST_F(ClientListWindow, TheToolbarFollowsTheClients) {
+    core::DictionaryListWindow w(refdata::clientListDef(), core::OpenRequest(QStringLiteral("Ttiepirforma")), &area_);
+    core::ToolbarState s = w.toolbarState();
+    EXPECT_EQ(s, (core::ToolbarState{1, 1, 1, 1, 1, 0, 0, 0}));
+    {
+        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
+        t.open();
+        for (t.first(); !t.eof(); t.first()) t.remove();
+    }
+    w.refresh();
+    s = w.toolbarState();
+    EXPECT_EQ(s, (core::ToolbarState{0, 1, 0, 0, 0, 0, 0, 0}));
+}
+
 // Each client's row is followed by its departments' rows, and only by its own.
 TEST_F(ClientListWindow, TheExportPutsTheDepartmentsUnderTheirClient) {
     add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be padalinių"}, {"Ikodas", " 123 "}, {"Adres", "Kaunas"},
