@@ -13,6 +13,7 @@
 #include "refdata/client_card.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -434,7 +435,10 @@ void ClientCardWindow::fieldLeft(const QString &field) {
                                                         : model_->client().text(field));
         showing_ = false;
     }
-    if (back) QTimer::singleShot(0, this, [this, field] { focusField(field); });
+    if (back) {
+        returning_ = field;
+        QTimer::singleShot(0, this, [this, field] { focusField(field); });
+    }
 }
 
 bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
@@ -442,7 +446,14 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (!line) return QWidget::eventFilter(o, e);
     const QString field = line->objectName();
     if (e->type() == QEvent::FocusOut) {
-        fieldLeft(field);
+        // Another window taking the focus (a pick list, a message) is not leaving the field.
+        // Nor is the focus taken back to a refused field.
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason &&
+            (returning_.isEmpty() || returning_ == field))
+            fieldLeft(field);
+    } else if (e->type() == QEvent::FocusIn && field == returning_) {
+        returning_.clear();
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto it = pickKinds_.find(field);

@@ -93,6 +93,7 @@ private:
     bool correctionMode_ = false;
     bool showing_ = false;
     bool closing_ = false;
+    QString returning_;  // a refused field the focus is being taken back to
 };
 
 void registerClientCardWindow(core::FormRegistry &registry);

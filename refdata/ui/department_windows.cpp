@@ -11,6 +11,7 @@
 #include "refdata/department_card.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -313,7 +314,10 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
     auto *line = qobject_cast<QLineEdit *>(o);
     if (!line) return QWidget::eventFilter(o, e);
     const QString field = line->objectName();
-    if (e->type() == QEvent::FocusOut && !showing_ && !closing_) {
+    const bool leftField = e->type() == QEvent::FocusOut &&
+                           static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                           static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason;
+    if (leftField && !showing_ && !closing_) {
         if (field == dwn(ddf::Padal::PagrPadalinys)) {
             names_[field]->setText(model_->parentName(true));
         } else if (names_.count(field)) {
