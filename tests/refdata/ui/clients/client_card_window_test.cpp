@@ -15,6 +15,7 @@
 #include "support/company_fixture.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
@@ -171,6 +172,37 @@ TEST_F(ClientCardWindowTest, CorrectionFromTheDepartmentPickListClosesAfterTheSa
     t.open(db::OpenMode::ReadOnly);
     ASSERT_TRUE(t.findKey({5}));
     EXPECT_EQ(t.field(QStringLiteral("Telef")).asString(), "8-600");
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving an unknown currency tells once and takes the focus back; the field
+// the focus is taken from meanwhile is not checked, so the two never answer
+// each other.
+TEST_F(ClientCardWindowTest, ARefusedFieldTakesTheFocusBackWithoutChecksInBetween) {
+    core::OpenRequest request(QStringLiteral("TTiekejas"));
+    request.RecordKey = 5;
+    ClientCardWindow card(request);
+    auto leave = [](QLineEdit *e, Qt::FocusReason why) {
+        QFocusEvent out(QEvent::FocusOut, why);
+        QCoreApplication::sendEvent(e, &out);
+    };
+    card.edit("Vkodas")->setText("7");
+    emit card.edit("Vkodas")->textEdited("7");
+    card.edit("Ksask1")->setText("9999");
+    emit card.edit("Ksask1")->textEdited("9999");
+    leave(card.edit("Vkodas"), Qt::TabFocusReason);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Kodo 7 nėra žodynuose!"});
+    leave(card.edit("Ksask1"), Qt::OtherFocusReason);  // the focus going back
+    leave(card.edit("Vkodas"), Qt::ActiveWindowFocusReason);  // a pick list or a message
+    EXPECT_EQ(prompter_.texts().size(), 1);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(card.edit("Vkodas"), &in);
+    leave(card.edit("Ksask1"), Qt::TabFocusReason);
+    EXPECT_EQ(prompter_.texts().last(), "Sąskaitos 9999 nėra žodynuose!");
+    prompter_.answers = {core::Answer::No};
 }
 
 }  // namespace
