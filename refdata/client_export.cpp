@@ -17,10 +17,10 @@ QString ce(const char *name) { return QString::fromLatin1(name); }
 // Walks the clients in code order, and under each its departments (an
 // indexed seek per client).
 struct ClientExportWalker {
-    explicit ClientExportWalker(const QString &folder)
+    ClientExportWalker(const QString &folder, const QString &order)
         : folder(folder), clients(folder, ce(ddf::Pirktiek::table_)), departments(folder, ce(ddf::tiekpadal::table_)) {
         clients.open(db::OpenMode::ReadOnly);
-        clients.setIndex(QString());
+        if (order.isEmpty()) clients.setIndex(QString()); else clients.setIndexFields(order);
         clients.first();
         departments.open(db::OpenMode::ReadOnly);
         departments.setIndex(QString());
@@ -98,13 +98,13 @@ QList<core::ListExportColumn> clientExportColumns() {
     return c;
 }
 
-core::ListRowSource clientExportRows(const QString &folder) {
-    auto walker = std::make_shared<ClientExportWalker>(folder);
+core::ListRowSource clientExportRows(const QString &folder, const QString &order) {
+    auto walker = std::make_shared<ClientExportWalker>(folder, order);
     return [walker](QVariantList *row) { return walker->next(row); };
 }
 
-QString ExportClients(const QString &folder, const QString &sheetName) {
-    return core::ExportListToExcel(sheetName, QStringLiteral("KLIE"), clientExportColumns(), clientExportRows(folder));
+QString ExportClients(const QString &folder, const QString &sheetName, const QString &order) {
+    return core::ExportListToExcel(sheetName, QStringLiteral("KLIE"), clientExportColumns(), clientExportRows(folder, order));
 }
 
 }  // namespace refdata

@@ -7,9 +7,9 @@
 namespace refdata {
 
 QList<core::ListExportColumn> clientExportColumns();
-// The clients in code order; the currency column holds the currency's
-// symbol ("Klaida" for an unknown code).
-core::ListRowSource clientExportRows(const QString &folder);
-QString ExportClients(const QString &folder, const QString &sheetName);
+// The clients in the list's order (its index fields; empty: the codes); the
+// currency column holds the currency's symbol ("Klaida" for an unknown code).
+core::ListRowSource clientExportRows(const QString &folder, const QString &order = QString());
+QString ExportClients(const QString &folder, const QString &sheetName, const QString &order = QString());
 
 }  // namespace refdata

@@ -1,10 +1,12 @@
 #include "refdata/ui/client_windows.h"
 
 #include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/client_import.h"
+#include "refdata/client_print.h"
 #include "refdata/client_export.h"
 #include "refdata/clients.h"
 
@@ -41,8 +43,13 @@ core::DictionaryListDef clientListDef() {
                  {cw(Ikodas), QStringLiteral("Įmonės kodas")}};
     s.orders = {cw(Tpkodas), cw(TPav), cw(Ikodas)};
     s.description = clientListDescription;
+    s.print = [](const QString &folder, const QString &order) {
+        core::PrintTextList(clientsPrintLayout(), clientsPrintRows(folder, order));
+    };
     s.exportCaption = QStringLiteral("Ataskaitą į EXCEL");
-    s.exportList = [](const QString &folder, const QString &caption, const QString &) { ExportClients(folder, caption); };
+    s.exportList = [](const QString &folder, const QString &caption, const QString &order) {
+        ExportClients(folder, caption, order);
+    };
     s.buttons = {{QStringLiteral("Importuoti iš EXCEL bylos"), ImportClientsFromChosenWorkbook}};
     return s;
 }

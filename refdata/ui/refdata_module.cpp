@@ -3,7 +3,9 @@
 #include "refdata/ui/bank_windows.h"
 #include "refdata/ui/chart_windows.h"
 #include "refdata/ui/client_bank_account_window.h"
+#include "refdata/ui/client_card_window.h"
 #include "refdata/ui/client_windows.h"
+#include "refdata/ui/department_windows.h"
 #include "refdata/ui/employee_windows.h"
 #include "refdata/ui/goods_group_windows.h"
 #include "refdata/ui/goods_picker_window.h"
@@ -30,6 +32,8 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerSmallListWindows(registry);
     registerPaymentWindows(registry);
     registerClientListWindow(registry);
+    registerClientCardWindow(registry);
+    registerDepartmentWindows(registry);
 }
 
 }  // namespace refdata

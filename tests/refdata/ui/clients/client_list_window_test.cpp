@@ -1,6 +1,11 @@
 #include "refdata/ui/client_windows.h"
 
 #include "refdata/client_export.h"
+#include "refdata/client_print.h"
+
+#include "core/company_settings.h"
+#include "core/ui/text_list_printer.h"
+#include "support/text_list_dump.h"
 
 #include "core/open_request.h"
 #include "core/prompter.h"
@@ -14,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -83,6 +89,21 @@ TEST_F(ClientListWindow, DeletingAClientTakesItsDetailsUnlessADocumentNamesIt) {
     EXPECT_EQ(rows("tiekpadal.db"), 1);
 }
 
+// Without clients only "Naujas"; with them the list offers printing too.
+TEST_F(ClientListWindow, TheToolbarFollowsTheClients) {
+    core::DictionaryListWindow w(refdata::clientListDef(), core::OpenRequest(QStringLiteral("Ttiepirforma")), &area_);
+    core::ToolbarState s = w.toolbarState();
+    EXPECT_EQ(s, (core::ToolbarState{1, 1, 1, 1, 1, 0, 0, 0}));
+    {
+        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
+        t.open();
+        for (t.first(); !t.eof(); t.first()) t.remove();
+    }
+    w.refresh();
+    s = w.toolbarState();
+    EXPECT_EQ(s, (core::ToolbarState{0, 1, 0, 0, 0, 0, 0, 0}));
+}
+
 // Each client's row is followed by its departments' rows, and only by its own.
 TEST_F(ClientListWindow, TheExportPutsTheDepartmentsUnderTheirClient) {
     add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be padalinių"}, {"Ikodas", " 123 "}, {"Adres", "Kaunas"},
@@ -148,6 +169,27 @@ TEST_F(ClientListWindow, TheImportButtonAddsTheWorkbooksClients) {
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts.at(2), QFileInfo(workbook).absolutePath());
     EXPECT_EQ(rows("Pirktiek.db"), imported);  // the same rows again are skipped
+}
+
+// Two lines per client, then one per department of that client, in the
+// list's order (by name here).
+TEST_F(ClientListWindow, ThePrintoutPutsTheDepartmentsUnderTheirClient) {
+    add("Pirktiek.db", {{"Tpkodas", 12}, {"TPav", "Alfa"}, {"Adres", "Kaunas"}, {"Gatve", "Laisvės 2"},
+                        {"Kontakt", "Jonas"}, {"Telef", "8-37-1"}, {"Fax", "8-37-2"}, {"Banki", "70440"},
+                        {"Sasknr1", "LT01"}});
+    add("tiekpadal.db", {{"TpKodas", 12}, {"PadalKodas", 2}, {"Pavadinimas", "Parduotuvė"}, {"Adresas1", "Vilnius"},
+                         {"Adresas2", "Gedimino 1"}});
+    add("tiekpadal.db", {{"TpKodas", 12}, {"PadalKodas", 1}, {"Pavadinimas", "Sandėlis"}});
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("klientai.pdf"));
+    core::TextListPrinter p(printer);
+    // Client 12 with two departments, 5 and 6 with one each.
+    EXPECT_EQ(core::printTextList(p, refdata::clientsPrintLayout(), refdata::clientsPrintRows(dataFolder(), "TPAV")), 10);
+    core::resetCompanySettings();
+    testsupport::expectMatchesGolden(testsupport::textListDump(p), QStringLiteral("refdata/clients_printout.txt"));
 }
 
 }  // namespace

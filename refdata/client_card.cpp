@@ -1,0 +1,382 @@
+#include "refdata/client_card.h"
+
+#include "core/clock.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompts.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "refdata/client_rules.h"
+#include "refdata/clients.h"
+
+namespace refdata {
+
+namespace {
+
+QString ccn(const char *name) { return QString::fromLatin1(name); }
+
+bool clientCardBlank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// Null and empty text are the same blank, as the engine stores them.
+bool sameClientValue(const QVariant &a, const QVariant &b) {
+    const bool blankA = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
+    const bool blankB = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+    if (blankA || blankB) return blankA == blankB;
+    if (a.typeId() == b.typeId()) return a == b;
+    return a.toString() == b.toString();
+}
+
+// Fields typed as dates or numbers rather than text or whole numbers.
+bool clientDateField(const QString &f) { return f.compare(ccn(ddf::Pirktiek::Sutad), Qt::CaseInsensitive) == 0; }
+bool clientNumberField(const QString &f) { return f.compare(ccn(ddf::Pirktiek::Pnuol), Qt::CaseInsensitive) == 0; }
+
+QList<core::GridEditColumn> clientAccountColumns(const ClientCardModel *card) {
+    namespace S = ddf::tieksask;
+    using K = core::GridEditColumn::Kind;
+    return {{ccn(S::Bankas), QStringLiteral("Kodas"), K::Text, 15},
+            {QString(), QStringLiteral("Pavadinimas"), K::Text, 60, -1, true,
+             [card](const core::RowValues &row) { return QVariant(card->bankName(row.value(ccn(S::Bankas)).toString())); }},
+            {ccn(S::Saskaita), QStringLiteral("Sąskaita"), K::Text, 35},
+            {ccn(S::SkoluSask), QStringLiteral("Skolų sask."), K::Text, 10}};
+}
+
+QList<core::GridEditColumn> clientDepartmentColumns() {
+    namespace D = ddf::tiekpadal;
+    using K = core::GridEditColumn::Kind;
+    return {{ccn(D::PadalKodas), QStringLiteral("Kodas"), K::Integer},
+            {ccn(D::Pavadinimas), QStringLiteral("Pavadinimas"), K::Text, 50},
+            {ccn(D::Adresas1), QStringLiteral("Gatvė"), K::Text, 30},
+            {ccn(D::Adresas2), QStringLiteral("Miestas/šalis"), K::Text, 30},
+            {ccn(D::ImKodas), QStringLiteral("Įmonės kodas"), K::Text, 15},
+            {ccn(D::PtKat), QStringLiteral("Kategorija"), K::Integer},
+            {ccn(D::Miestas), QStringLiteral("Miestas"), K::Integer},
+            {ccn(D::Agentas), QStringLiteral("Agentas"), K::Integer},
+            {ccn(D::Vadybininkas), QStringLiteral("Vadybininkas"), K::Integer},
+            {ccn(D::Marsrutas), QStringLiteral("Maršrutas"), K::Text, 10},
+            {ccn(D::Epastas), QStringLiteral("El. paštas"), K::Text, 50}};
+}
+
+// True when the account is in the chart (BSASK).
+bool accountInChart(const QString &folder, const QString &account) {
+    db::Table t(folder, ccn(ddf::SASK::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(ccn(ddf::SASK::BSASK));
+    return t.findKey({account});
+}
+
+}  // namespace
+
+core::DictionaryDescription ClientCardModel::description() {
+    using namespace ddf::Pirktiek;
+    core::DictionaryDescription d;
+    d.table = ccn(table_);
+    d.keyField = ccn(Tpkodas);
+    auto text = [](const char *f, int length) { return core::DictionaryField{ccn(f), length}; };
+    auto number = [](const char *f) { return core::DictionaryField{ccn(f), 0, false, true}; };
+    d.fields = {number(Tpkodas), text(TPav, 60), text(Ikodas, 15), text(PVMMokKodas, 15), text(SaskNr2, 16),
+                text(Adres, 40), text(Salis, 20), text(Gatve, 30), text(Telef, 20), text(Fax, 20),
+                text(Kontakt, 40), number(Miestas), number(Agentas), number(Vadybininkas), text(Marsrutas, 10),
+                text(Epastas, 50), text(Banki, 15), text(Boadr, 40), text(Sasknr1, 35), text(Sutart, 9),
+                {ccn(Sutad)}, {ccn(Pnuol)}, number(Poztp), number(PTKat), number(Kainorastis), number(Vkodas),
+                text(Mterm, 4), number(PozPVM), text(Ksask1, 10), text(Ksask2, 10), text(Ksask3, 10),
+                text(Ksask4, 10), text(Indelis, 10), text(Pasas, 10), text(PazymNr, 10), text(Rejestras, 100)};
+    // "Naujas" starts from an empty client.
+    for (const core::DictionaryField &f : d.fields) d.newValues[f.name] = QVariant();
+    d.proposeCode = [](const QString &folder) { return QVariant(nextClientCode(folder)); };
+    d.deleteBlocked = [](const QString &folder, const QVariant &key) {
+        return ClientHasDocuments(folder, key.toLongLong());
+    };
+    d.deleteRow = [](const QString &folder, const QVariant &key) { DeleteClientWithDetails(folder, key.toLongLong()); };
+    return d;
+}
+
+ClientCardModel::ClientCardModel(const QString &folder)
+    : folder_(folder),
+      client_(std::make_unique<core::DictionaryCardModel>(description(), folder)),
+      accounts_(std::make_unique<core::GridEditModel>(folder, ccn(ddf::tieksask::table_),
+                                                      QStringList{ccn(ddf::tieksask::Tiekejas), ccn(ddf::tieksask::Saskaita)},
+                                                      clientAccountColumns(this), core::GridEditModel::Writing::Cached)),
+      departments_(std::make_unique<core::GridEditModel>(
+          folder, ccn(ddf::tiekpadal::table_),
+          QStringList{ccn(ddf::tiekpadal::TpKodas), ccn(ddf::tiekpadal::PadalKodas)}, clientDepartmentColumns(),
+          core::GridEditModel::Writing::Cached)) {
+    showDetails(0, true);
+}
+
+ClientCardModel::~ClientCardModel() = default;
+
+void ClientCardModel::setListIndexFields(const QString &fields) {
+    followsNames_ = fields == QLatin1String("TPAV");
+}
+
+qint64 ClientCardModel::code() const { return client_->key().toLongLong(); }
+
+void ClientCardModel::showDetails(qint64 code, bool stored) {
+    accounts_->setMaster({ccn(ddf::tieksask::Tiekejas)}, {code});
+    departments_->setMaster({ccn(ddf::tiekpadal::TpKodas)}, {code});
+    accounts_->reload();
+    departments_->reload();
+    if (!stored) {
+        // Not stored yet: a later edit of the code moves only the cached rows.
+        accounts_->cache().setNewMaster({ccn(ddf::tieksask::Tiekejas)}, {code});
+        departments_->cache().setNewMaster({ccn(ddf::tiekpadal::TpKodas)}, {code});
+    }
+}
+
+bool ClientCardModel::load(qint64 code) {
+    if (!client_->load(code)) return false;
+    loaded_.clear();
+    for (const core::DictionaryField &f : client_->description().fields) loaded_[f.name] = client_->value(f.name);
+    copyCode_ = -1;
+    focusField_.clear();
+    showDetails(code, true);
+    return true;
+}
+
+qint64 ClientCardModel::nextClientCode(const QString &folder) {
+    db::Table t(folder, ccn(ddf::Pirktiek::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndex(QString());
+    t.last();
+    if (t.eof() || t.isEmpty()) return 1;
+    return t.field(ccn(ddf::Pirktiek::Tpkodas)).asInteger() + 1;
+}
+
+void ClientCardModel::startNew() {
+    client_->startNew();
+    copyCode_ = -1;
+    focusField_.clear();
+    showDetails(code(), false);
+}
+
+bool ClientCardModel::startCopy() {
+    if (client_->mode() != core::DictionaryCardModel::Mode::Showing || !client_->hasRow()) return false;
+    const ClientCopySource source = ReadClientForCopy(folder_, code());
+    const qint64 newCode = nextClientCode(folder_);
+    client_->startCopy();
+    for (const core::DictionaryField &f : client_->description().fields)
+        client_->setValue(f.name, source.fields.value(f.name));
+    client_->setValue(client_->description().keyField, newCode);
+    showDetails(newCode, false);
+    const int bank = 0, account = 2;  // columns of the account grid
+    for (const ClientCopySource::Account &a : source.accounts) {
+        const int row = accounts_->rowCount();
+        accounts_->insertRows(row, 1);
+        accounts_->setText(row, bank, a.bank);
+        accounts_->setText(row, account, a.account);
+    }
+    copyCode_ = newCode;
+    focusField_.clear();
+    return true;
+}
+
+QString ClientCardModel::setText(const QString &field, const QString &typed) {
+    namespace P = ddf::Pirktiek;
+    if (clientDateField(field) || clientNumberField(field)) {
+        const QString t = typed.trimmed();
+        if (t.isEmpty()) {
+            client_->setValue(field, QVariant());
+            return typed;
+        }
+        if (clientDateField(field)) {
+            const QDate d = db::textToDate(t);
+            if (d.isValid()) client_->setValue(field, d);
+        } else {
+            double v = 0;
+            if (core::parseGridNumber(t, &v)) client_->setValue(field, v);
+        }
+        // An unfinished date or number keeps the stored value until it reads.
+        return typed;
+    }
+    const QString kept = client_->setText(field, typed);
+    if (field == client_->description().keyField && isNew()) {
+        bool ok = false;
+        const qint64 c = kept.trimmed().toLongLong(&ok);
+        if (ok) {
+            accounts_->cache().rekeyMaster({c});
+            departments_->cache().rekeyMaster({c});
+        }
+    } else if (field.compare(ccn(P::Banki), Qt::CaseInsensitive) == 0 && !kept.trimmed().isEmpty()) {
+        db::Table t(folder_, ccn(ddf::banks::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setIndexFields(ccn(ddf::banks::BankCode));
+        if (t.findKey({kept.trimmed()})) client_->setValue(ccn(P::Boadr), t.field(ccn(ddf::banks::BankInfo)).asString());
+    }
+    return kept;
+}
+
+bool ClientCardModel::isModified() const {
+    return client_->isModified() || accounts_->isModified() || departments_->isModified();
+}
+
+void ClientCardModel::dropUnfinishedRows() {
+    // A row without its own key (account number, department number) is an
+    // unfinished line: it goes, as in the other grids.
+    for (core::GridEditModel *grid : {accounts_.get(), departments_.get()}) {
+        const QString own = grid->cache().keyFields().value(1);
+        for (int i = grid->rowCount() - 1; i >= 0; --i)
+            if (grid->storedKey(i).isEmpty() && clientCardBlank(grid->value(i, own))) grid->removeRows(i, 1);
+    }
+}
+
+ClientCardModel::SaveResult ClientCardModel::save() {
+    namespace P = ddf::Pirktiek;
+    focusField_.clear();
+    if (!isModified()) return SaveResult::NothingToSave;
+    if (clientCardBlank(client_->key())) {
+        focusField_ = ccn(P::Tpkodas);
+        core::ShowErrorByCode(6);
+        return SaveResult::Refused;
+    }
+    for (const char *f : {P::Ksask1, P::Ksask2}) {
+        const QString account = client_->text(ccn(f)).trimmed();
+        if (!account.isEmpty() && !accountInChart(folder_, account)) {
+            focusField_ = ccn(f);
+            core::ShowErrorByCode(8, account);
+            return SaveResult::Refused;
+        }
+    }
+    dropUnfinishedRows();
+    const qint64 c = code();
+    // A new client is written whole; a stored one only in the fields edited,
+    // so that another workstation's changes of other fields stay.
+    core::RowValues row;
+    for (const core::DictionaryField &f : client_->description().fields)
+        if (isNew() || !sameClientValue(client_->value(f.name), loaded_.value(f.name)))
+            row[f.name] = client_->value(f.name);
+    if (isNew()) row[ccn(P::DataT)] = core::today();
+    row[ccn(P::DataK)] = core::today();
+    row[ccn(P::Rezerv)] = QVariant();
+    core::ChangeCache clientCache(folder_, ccn(P::table_), {ccn(P::Tpkodas)});
+    if (isNew())
+        clientCache.insertRow(row);
+    else
+        clientCache.editStored({client_->value(ccn(P::Tpkodas))}, row);
+    if (!SaveClientCaches(clientCache, accounts_->cache(), departments_->cache())) {
+        focusField_ = isNew() ? ccn(P::Tpkodas) : QString();
+        return SaveResult::Refused;
+    }
+    load(c);
+    return SaveResult::Saved;
+}
+
+bool ClientCardModel::remove() {
+    if (!client_->remove()) return false;
+    copyCode_ = -1;
+    if (client_->hasRow())
+        load(code());
+    else
+        showDetails(0, true);
+    return true;
+}
+
+ClientCardModel::Pending ClientCardModel::resolvePending() {
+    if (!isModified()) return Pending::Proceed;
+    core::AskByCode(6);
+    switch (core::messageState().AnswerCode == 0 ? 3 : core::messageState().AnswerCode) {
+        case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
+        case 2: discard(); return Pending::Proceed;
+        default: return Pending::Stay;
+    }
+}
+
+void ClientCardModel::discard() {
+    client_->discard();
+    copyCode_ = -1;
+    focusField_.clear();
+    if (client_->hasRow())
+        showDetails(code(), true);
+    else
+        showDetails(0, true);
+}
+
+bool ClientCardModel::move(Move where) {
+    namespace P = ddf::Pirktiek;
+    db::Table t(folder_, ccn(P::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (followsNames_) t.setIndexFields(ccn(P::TPav)); else t.setIndex(QString());
+    const bool shown = client_->mode() == core::DictionaryCardModel::Mode::Showing && client_->hasRow();
+    if (where == Move::First || where == Move::Last || !shown) {
+        if (where == Move::Last) t.last(); else t.first();
+        if (t.isEmpty() || t.eof()) return false;
+    } else {
+        const qint64 current = code();
+        if (followsNames_) {
+            const QString name = client_->text(ccn(P::TPav));
+            t.findNearest({name});
+            while (!t.eof() && t.field(ccn(P::Tpkodas)).asInteger() != current &&
+                   t.field(ccn(P::TPav)).asString().compare(name, Qt::CaseInsensitive) == 0)
+                t.next();
+        } else {
+            t.findNearest({current});
+        }
+        if (where == Move::Next) {
+            if (t.eof()) return false;
+            if (t.field(ccn(P::Tpkodas)).asInteger() == current) t.next();
+            if (t.eof()) return false;
+        } else {
+            if (t.eof()) t.last(); else t.prior();
+            if (t.bof()) return false;
+        }
+    }
+    return load(t.field(ccn(P::Tpkodas)).asInteger());
+}
+
+bool ClientCardModel::checkAccountField(const QString &field) {
+    const QString account = client_->text(field).trimmed();
+    if (account.isEmpty() || accountInChart(folder_, account)) return true;
+    focusField_ = field;
+    core::ShowErrorByCode(8, account);
+    return false;
+}
+
+std::optional<QString> ClientCardModel::currencySymbol() {
+    const QString typed = client_->text(ccn(ddf::Pirktiek::Vkodas)).trimmed();
+    if (typed.isEmpty() || typed == QLatin1String("0")) return QString();
+    db::Table t(folder_, ccn(ddf::valiuta::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(ccn(ddf::valiuta::Kodas));
+    if (t.findKey({typed.toInt()})) return t.field(ccn(ddf::valiuta::Zenklas)).asString();
+    focusField_ = ccn(ddf::Pirktiek::Vkodas);
+    core::ShowErrorByCode(7, typed);
+    return std::nullopt;
+}
+
+std::optional<qint64> ClientCardModel::warnAboutCompanyCode() {
+    const std::optional<qint64> other =
+        OtherClientWithCompanyCode(folder_, client_->text(ccn(ddf::Pirktiek::Ikodas)), code());
+    if (other) core::ShowMessageBox(4, DuplicateCompanyCodeWarning(*other));
+    return other;
+}
+
+QString ClientCardModel::bankName(const QString &bankCode) const {
+    const QString code = bankCode.trimmed();
+    if (code.isEmpty()) return QString();
+    auto it = bankNames_.constFind(code);
+    if (it != bankNames_.constEnd()) return *it;
+    db::Table t(folder_, ccn(ddf::banks::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(ccn(ddf::banks::BankCode));
+    const QString name = t.findKey({code}) ? t.field(ccn(ddf::banks::BankInfo)).asString()
+                                           : QStringLiteral("Tokio banko žodyne nėra...");
+    bankNames_.insert(code, name);
+    return name;
+}
+
+QString ClientCardModel::codeName(const QString &field) const {
+    namespace P = ddf::Pirktiek;
+    bool ok = false;
+    const int c = client_->text(field).trimmed().toInt(&ok);
+    if (!ok) return QString();
+    const bool city = field.compare(ccn(P::Miestas), Qt::CaseInsensitive) == 0;
+    db::Table t(folder_, ccn(city ? ddf::miestai::table_ : ddf::asmenys::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(ccn(city ? ddf::miestai::kodas : ddf::asmenys::Kodas));
+    if (!t.findKey({c})) return QString();
+    return t.field(ccn(city ? ddf::miestai::pavad : ddf::asmenys::Pava)).asString();
+}
+
+QString ClientCardModel::mailtoUrl() const { return ClientMailtoUrl(client_->text(ccn(ddf::Pirktiek::Epastas))); }
+
+}  // namespace refdata

@@ -1,0 +1,488 @@
+#include "refdata/ui/client_card_window.h"
+
+#include "core/dictionary/grid_edit_model.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/prompts.h"
+#include "core/session_state.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
+#include "ddf/names.h"
+#include "platform/process/url_opener.h"
+#include "refdata/client_card.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace refdata {
+
+namespace {
+
+QString ccw(const char *name) { return QString::fromLatin1(name); }
+
+constexpr int kMoveFirst = 0, kMovePrior = 1, kMoveNext = 2, kMoveLast = 3;
+
+bool askClientCardQuestion(const QString &text) {
+    return core::prompter().ask(core::catalogueCaption(), text, false) == core::Answer::Yes;
+}
+
+}  // namespace
+
+ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *parent)
+    : QWidget(parent), model_(std::make_unique<ClientCardModel>(core::session().dataFolder)) {
+    using namespace ddf::Pirktiek;
+    setObjectName(QStringLiteral("TTiekejas"));
+    auto *layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    layout->addWidget(tabs_);
+
+    // ---- the client's own fields
+    auto *page = new QWidget(tabs_);
+    auto *g = new QGridLayout(page);
+    int r = 0;
+    addEdit(g, r, 0, QStringLiteral("Kodas"), ccw(Tpkodas));
+    addEdit(g, r++, 3, QStringLiteral("Įmonės kodas"), ccw(Ikodas));
+    addEdit(g, r, 0, QStringLiteral("Pavadinimas"), ccw(TPav));
+    addEdit(g, r++, 3, QStringLiteral("PVM mok.kodas"), ccw(PVMMokKodas));
+    addEdit(g, r, 0, QStringLiteral("Miestas/šalis"), ccw(Adres));
+    addEdit(g, r++, 3, QString(), ccw(Salis));
+    addEdit(g, r, 0, QStringLiteral("Gatvė"), ccw(Gatve));
+    addEdit(g, r++, 3, QStringLiteral("(Kodas DB importui į kitas programas)"), ccw(SaskNr2));
+    addEdit(g, r, 0, QStringLiteral("Telefonas"), ccw(Telef));
+    addEdit(g, r++, 3, QStringLiteral("Faksas"), ccw(Fax));
+    addEdit(g, r, 0, QStringLiteral("Kontaktas"), ccw(Kontakt));
+    addEdit(g, r++, 3, QStringLiteral("Elektroninis paštas"), ccw(Epastas));
+    mailButton_ = new QPushButton(QStringLiteral("@"), page);
+    mailButton_->setToolTip(QStringLiteral("Rašyti elektroninį laišką"));
+    mailButton_->setObjectName(QStringLiteral("PastoBtn"));
+    mailButton_->setMaximumWidth(40);
+    connect(mailButton_, &QPushButton::clicked, this, &ClientCardWindow::writeMail);
+    g->addWidget(mailButton_, r - 1, 5);
+    addEdit(g, r, 0, QStringLiteral("Miestas/rajonas"), ccw(Miestas), 43);
+    addEdit(g, r++, 3, QStringLiteral("Maršrutas"), ccw(Marsrutas), 52);
+    addEdit(g, r, 0, QStringLiteral("Agentas"), ccw(Agentas), 1);
+    addEdit(g, r++, 3, QStringLiteral("Vadybininkas"), ccw(Vadybininkas), 1);
+    addEdit(g, r, 0, QStringLiteral("Sutarties numeris"), ccw(Sutart));
+    addEdit(g, r++, 3, QStringLiteral("Sutarties data"), ccw(Sutad));
+    addEdit(g, r, 0, QStringLiteral("Nuolaida/antkainis"), ccw(Pnuol));
+    addEdit(g, r++, 3, QStringLiteral("Tiek/pirk. požymis"), ccw(Poztp))
+        ->setToolTip(QStringLiteral("6-PVM kitam klientui, 7 - ne PVM mokėtojas, 10 - netraukti į skolų suvestinę, "
+                                    "11 - vidinis padalinys(nesk.pajamos ir skola),12-augintojas"));
+    addEdit(g, r, 0, QStringLiteral("Kategorija"), ccw(PTKat), 28);
+    addEdit(g, r++, 3, QStringLiteral("Kainoraštis"), ccw(Kainorastis), 21);
+    addEdit(g, r, 0, QStringLiteral("Valiuta"), ccw(Vkodas), 17);
+    addEdit(g, r++, 3, QStringLiteral("Mokėjimo terminas"), ccw(Mterm), 14);
+    addEdit(g, r, 0, QStringLiteral("PVM tarifo kodas"), ccw(PozPVM), 12)
+        ->setToolTip(QStringLiteral("(jei kitoks negu nurodytas atsargų/paslaugų žodyne,pvz.: importo)"));
+    addEdit(g, r++, 3, QStringLiteral("Rejestras"), ccw(Rejestras));
+    addEdit(g, r, 0, QStringLiteral("Pirk.skolų sąskaita"), ccw(Ksask1), 4);
+    addEdit(g, r++, 3, QStringLiteral("Skolų tiek. sąskaita"), ccw(Ksask2), 4);
+    addEdit(g, r, 0, QStringLiteral("Pirk.avanso sąsk."), ccw(Ksask3), 4);
+    addEdit(g, r++, 3, QStringLiteral("Tiek.avanso sąsk."), ccw(Ksask4), 4);
+    addEdit(g, r, 0, QStringLiteral("Indėlis"), ccw(Indelis));
+    addEdit(g, r++, 3, QStringLiteral("Pasas"), ccw(Pasas));
+    addEdit(g, r++, 0, QStringLiteral("Pažymėjo Nr."), ccw(PazymNr));
+    g->setRowStretch(r, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(4, 1);
+    tabs_->addTab(page, QStringLiteral("Rekvizitai"));
+
+    // ---- the main bank and the other accounts
+    page = new QWidget(tabs_);
+    auto *bl = new QVBoxLayout(page);
+    auto *bank = new QGroupBox(QStringLiteral("Pagrindinio banko duomenys"), page);
+    auto *bg = new QGridLayout(bank);
+    addEdit(bg, 0, 0, QStringLiteral("Kodas"), ccw(Banki), 19);
+    addEdit(bg, 1, 0, QStringLiteral("Pavadinimas"), ccw(Boadr));
+    addEdit(bg, 2, 0, QStringLiteral("Sąskaita"), ccw(Sasknr1));
+    bg->setColumnStretch(1, 1);
+    bl->addWidget(bank);
+    accountGrid_ = new core::GridEditView(&model_->accounts(), page);
+    accountGrid_->setObjectName(QStringLiteral("SaskGrid"));
+    accountGrid_->pickKinds = {{0, 19}, {3, 4}};
+    accountGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    bl->addWidget(accountGrid_);
+    auto *ab = new QHBoxLayout;
+    auto *addA = new QPushButton(QStringLiteral("Pridėti"), page);
+    auto *delA = new QPushButton(QStringLiteral("Pašalinti"), page);
+    connect(addA, &QPushButton::clicked, this, &ClientCardWindow::addAccount);
+    connect(delA, &QPushButton::clicked, this, &ClientCardWindow::removeAccount);
+    ab->addWidget(addA);
+    ab->addWidget(delA);
+    ab->addStretch();
+    bl->addLayout(ab);
+    tabs_->addTab(page, QStringLiteral("Bankai"));
+
+    // ---- the client's departments
+    page = new QWidget(tabs_);
+    auto *dl = new QVBoxLayout(page);
+    departmentGrid_ = new core::GridEditView(&model_->departments(), page);
+    departmentGrid_->setObjectName(QStringLiteral("PadalGrid"));
+    departmentGrid_->pickKinds = {{5, 28}, {6, 43}, {7, 1}, {8, 1}};
+    dl->addWidget(departmentGrid_);
+    auto *db = new QHBoxLayout;
+    auto *addD = new QPushButton(QStringLiteral("Pridėti"), page);
+    auto *delD = new QPushButton(QStringLiteral("Pašalinti"), page);
+    connect(addD, &QPushButton::clicked, this, &ClientCardWindow::addDepartment);
+    connect(delD, &QPushButton::clicked, this, &ClientCardWindow::removeDepartment);
+    db->addWidget(addD);
+    db->addWidget(delD);
+    db->addStretch();
+    dl->addLayout(db);
+    tabs_->addTab(page, QStringLiteral("Padaliniai"));
+
+    for (core::GridEditModel *m : {&model_->accounts(), &model_->departments()}) {
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { updateState(); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { updateState(); });
+    }
+
+    auto *buttons = new QHBoxLayout;
+    auto addButton = [&](const QString &text, int where) {
+        auto *b = new QPushButton(text, this);
+        connect(b, &QPushButton::clicked, this, [this, where] { moveTo(where); });
+        buttons->addWidget(b);
+    };
+    addButton(QStringLiteral("Pirmas įrašas"), kMoveFirst);
+    addButton(QStringLiteral("Ankstesnis įrašas"), kMovePrior);
+    addButton(QStringLiteral("Kitas įrašas"), kMoveNext);
+    addButton(QStringLiteral("Paskutinis įrašas"), kMoveLast);
+    saveButton_ = new QPushButton(QStringLiteral("Užrašyti"), this);
+    saveButton_->setObjectName(QStringLiteral("UzrasytiBtn"));
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveCard(); });
+    buttons->addWidget(saveButton_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    resize(900, 600);
+    applyRequest(request);
+}
+
+ClientCardWindow::~ClientCardWindow() = default;
+
+QLineEdit *ClientCardWindow::addEdit(QGridLayout *grid, int row, int column, const QString &label,
+                                     const QString &field, int pickKind) {
+    auto *e = new QLineEdit(grid->parentWidget());
+    e->setObjectName(field);
+    if (!label.isEmpty()) grid->addWidget(new QLabel(label, grid->parentWidget()), row, column);
+    grid->addWidget(e, row, column + 1);
+    edits_[field] = e;
+    if (pickKind) pickKinds_[field] = pickKind;
+    // Names and symbols shown beside a code.
+    static const QStringList named = {ccw(ddf::Pirktiek::Miestas), ccw(ddf::Pirktiek::Agentas),
+                                      ccw(ddf::Pirktiek::Vadybininkas), ccw(ddf::Pirktiek::Vkodas)};
+    if (named.contains(field)) {
+        auto *name = new QLabel(grid->parentWidget());
+        name->setObjectName(field + QStringLiteral("Pav"));
+        grid->addWidget(name, row, column + 2);
+        names_[field] = name;
+    }
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::textEdited, this, [this, e, field](const QString &t) {
+        if (showing_) return;
+        const QString kept = model_->setText(field, t);
+        if (kept != t) {
+            const int pos = qMin(e->cursorPosition(), int(kept.size()));
+            e->setText(kept);
+            e->setCursorPosition(pos);
+        }
+        if (field == ccw(ddf::Pirktiek::Banki)) edits_[ccw(ddf::Pirktiek::Boadr)]->setText(
+            model_->client().text(ccw(ddf::Pirktiek::Boadr)));
+        updateState();
+    });
+    return e;
+}
+
+QLineEdit *ClientCardWindow::edit(const QString &field) const {
+    auto it = edits_.find(field);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+QLabel *ClientCardWindow::nameLabel(const QString &field) const {
+    auto it = names_.find(field);
+    return it == names_.end() ? nullptr : it->second;
+}
+
+void ClientCardWindow::applyRequest(const core::OpenRequest &given) {
+    core::OpenRequest request = given;
+    // The client-department pick list's "Koreguoti": correct the client it
+    // handed over, then close.
+    core::SpecialPickState &special = core::specialPickState();
+    if (special.OpenedFromPicker == 1 && !request.NewRecordRequested && !request.RecordKey.isValid()) {
+        special.OpenedFromPicker = 0;
+        request.CorrectionMode = 1;
+        bool ok = false;
+        const qint64 client = special.ClientToEdit.trimmed().toLongLong(&ok);
+        if (ok) request.RecordKey = client;
+        if (!request.PickTarget) request.PickTarget = core::pickState().PendingPickTarget.data();
+    }
+    // The card takes the pick target over; the shared one is cleared.
+    if (request.PickTarget) {
+        pickTarget_ = request.PickTarget;
+        core::pickState().PendingPickTarget = nullptr;
+    }
+    correctionMode_ = request.CorrectionMode != 0;
+    model_->setListIndexFields(request.ListIndexFields);
+    if (request.NewRecordRequested && !request.CopyRequested) {
+        model_->startNew();
+    } else {
+        if (!request.RecordKey.isValid() || !model_->load(request.RecordKey.toLongLong()))
+            model_->move(ClientCardModel::Move::First);
+        if (request.NewRecordRequested && request.CopyRequested) model_->startCopy();
+    }
+    showModel();
+    if (model_->isNew()) {
+        tabs_->setCurrentIndex(0);
+        focusField(ccw(ddf::Pirktiek::Tpkodas));
+    }
+}
+
+void ClientCardWindow::reopen(const core::OpenRequest &request) {
+    if (model_->resolvePending() == ClientCardModel::Pending::Stay) return;
+    applyRequest(request);
+}
+
+void ClientCardWindow::showModel() {
+    showing_ = true;
+    const core::DictionaryCardModel &c = model_->client();
+    for (auto &[field, e] : edits_) {
+        QString text = c.text(field);
+        if (field == ccw(ddf::Pirktiek::Pnuol) && !c.value(field).isNull())
+            text = QString::number(c.value(field).toDouble(), 'f', 2);
+        e->setText(text);
+    }
+    edits_[ccw(ddf::Pirktiek::Tpkodas)]->setReadOnly(!model_->isNew());
+    showNames();
+    if (model_->hasClient()) {
+        const std::optional<QString> symbol = model_->currencySymbol();
+        names_[ccw(ddf::Pirktiek::Vkodas)]->setText(symbol.value_or(QString()));
+    }
+    showing_ = false;
+    updateState();
+}
+
+void ClientCardWindow::showNames() {
+    for (auto &[field, label] : names_)
+        if (field != ccw(ddf::Pirktiek::Vkodas)) label->setText(model_->codeName(field));
+}
+
+void ClientCardWindow::updateState() {
+    setWindowTitle(model_->isNew() ? QStringLiteral("Naujas klientas") : QStringLiteral("Kliento peržiūra"));
+    saveButton_->setVisible(model_->isModified());
+    if (core::RecordToolbar *t = core::RecordToolbar::instance()) {
+        if (t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == this)
+            t->setState(toolbarState());
+    }
+}
+
+void ClientCardWindow::focusField(const QString &field) {
+    if (QLineEdit *e = edit(field)) {
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (tabs_->widget(i)->isAncestorOf(e)) tabs_->setCurrentIndex(i);
+        e->setFocus();
+        e->selectAll();
+    }
+}
+
+bool ClientCardWindow::saveCard() {
+    const ClientCardModel::SaveResult r = model_->save();
+    if (r == ClientCardModel::SaveResult::Refused) {
+        focusField(model_->focusField());
+        updateState();
+        return false;
+    }
+    showModel();
+    if (r != ClientCardModel::SaveResult::Saved) return true;
+    if (auto *w = qobject_cast<QWidget *>(pickTarget_.data()))
+        core::PutPickedValue(w, QString::number(model_->code()));
+    if (correctionMode_) closeCard();
+    return true;
+}
+
+void ClientCardWindow::closeCard() {
+    closing_ = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+}
+
+void ClientCardWindow::writeMail() {
+    const process::OpenResult r = process::urlOpener().openUrl(model_->mailtoUrl());
+    if (r != process::OpenResult::Opened)
+        core::ShowMessageBox(2, QStringLiteral("Nepavyko atidaryti elektroninio pašto programos."));
+}
+
+void ClientCardWindow::addAccount() {
+    core::GridEditModel &m = model_->accounts();
+    m.insertRows(m.rowCount(), 1);
+    accountGrid_->setCurrentIndex(m.index(m.rowCount() - 1, 0));
+    accountGrid_->setFocus();
+}
+
+void ClientCardWindow::removeAccount() {
+    const int row = accountGrid_->currentIndex().row();
+    if (row < 0 || !askClientCardQuestion(QStringLiteral("Ar tikrai pašalinti šį banką?"))) return;
+    model_->accounts().removeRows(row, 1);
+}
+
+void ClientCardWindow::addDepartment() {
+    core::GridEditModel &m = model_->departments();
+    m.insertRows(m.rowCount(), 1);
+    departmentGrid_->setCurrentIndex(m.index(m.rowCount() - 1, 0));
+    departmentGrid_->setFocus();
+}
+
+void ClientCardWindow::removeDepartment() {
+    const int row = departmentGrid_->currentIndex().row();
+    if (row < 0 || !askClientCardQuestion(QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"))) return;
+    model_->departments().removeRows(row, 1);
+}
+
+void ClientCardWindow::moveTo(int where) {
+    if (model_->resolvePending() == ClientCardModel::Pending::Stay) {
+        focusField(model_->focusField());
+        return;
+    }
+    static const ClientCardModel::Move moves[] = {ClientCardModel::Move::First, ClientCardModel::Move::Prior,
+                                                  ClientCardModel::Move::Next, ClientCardModel::Move::Last};
+    model_->move(moves[where]);
+    showModel();
+}
+
+void ClientCardWindow::recordPrevious() { moveTo(kMovePrior); }
+void ClientCardWindow::recordNext() { moveTo(kMoveNext); }
+
+void ClientCardWindow::recordNew() {
+    if (model_->resolvePending() == ClientCardModel::Pending::Stay) return;
+    model_->startNew();
+    showModel();
+    tabs_->setCurrentIndex(0);
+    focusField(ccw(ddf::Pirktiek::Tpkodas));
+}
+
+void ClientCardWindow::recordCopy() {
+    if (model_->resolvePending() == ClientCardModel::Pending::Stay) return;
+    if (!model_->startCopy()) return;
+    showModel();
+    tabs_->setCurrentIndex(0);
+    focusField(ccw(ddf::Pirktiek::Tpkodas));
+}
+
+void ClientCardWindow::recordDelete() {
+    if (model_->remove()) showModel();
+}
+
+void ClientCardWindow::recordCancel() {
+    model_->discard();
+    closeCard();
+}
+
+std::array<bool, core::RecordActionCount> ClientCardWindow::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionPasalinti] = true;
+    a[core::ActionAnkstesnis] = a[core::ActionKitas] = a[core::ActionNutraukti] = true;
+    return a;
+}
+
+core::ToolbarState ClientCardWindow::toolbarState() const {
+    core::ToolbarState s{};
+    s[core::ActionNaujas] = s[core::ActionKopija] = s[core::ActionNutraukti] = 1;
+    s[core::ActionKitas] = s[core::ActionAnkstesnis] = s[core::ActionPasalinti] = 1;
+    s[core::ActionGerai] = model_->isModified() ? 1 : 0;
+    return s;
+}
+
+void ClientCardWindow::closeEvent(QCloseEvent *e) {
+    if (!closing_ && model_->resolvePending() == ClientCardModel::Pending::Stay) {
+        focusField(model_->focusField());
+        e->ignore();
+        return;
+    }
+    closing_ = false;
+    e->accept();
+}
+
+void ClientCardWindow::fieldLeft(const QString &field) {
+    namespace P = ddf::Pirktiek;
+    if (showing_ || closing_) return;
+    bool back = false;
+    if (field == ccw(P::Ksask1) || field == ccw(P::Ksask2) || field == ccw(P::Ksask3) || field == ccw(P::Ksask4)) {
+        back = !model_->checkAccountField(field);
+    } else if (field == ccw(P::Vkodas)) {
+        const std::optional<QString> symbol = model_->currencySymbol();
+        names_[field]->setText(symbol.value_or(QString()));
+        back = !symbol;
+    } else if (field == ccw(P::Ikodas)) {
+        model_->warnAboutCompanyCode();
+    } else if (names_.count(field)) {
+        names_[field]->setText(model_->codeName(field));
+    } else if (field == ccw(P::Pnuol) || field == ccw(P::Sutad)) {
+        // The value as it reads.
+        showing_ = true;
+        const QVariant v = model_->client().value(field);
+        edits_[field]->setText(v.isNull() ? QString()
+                               : field == ccw(P::Pnuol) ? QString::number(v.toDouble(), 'f', 2)
+                                                        : model_->client().text(field));
+        showing_ = false;
+    }
+    if (back) {
+        returning_ = field;
+        QTimer::singleShot(0, this, [this, field] { focusField(field); });
+    }
+}
+
+bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
+    auto *line = qobject_cast<QLineEdit *>(o);
+    if (!line) return QWidget::eventFilter(o, e);
+    const QString field = line->objectName();
+    if (e->type() == QEvent::FocusOut) {
+        // Another window taking the focus (a pick list, a message) is not leaving the field.
+        // Nor is the focus taken back to a refused field.
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason &&
+            (returning_.isEmpty() || returning_ == field))
+            fieldLeft(field);
+    } else if (e->type() == QEvent::FocusIn && field == returning_) {
+        returning_.clear();
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto it = pickKinds_.find(field);
+        if (it != pickKinds_.end() && core::PickOnKey(it->second, line, k)) return true;
+        if (field == ccw(ddf::Pirktiek::Ikodas) && k->key() == Qt::Key_Insert &&
+            (k->modifiers() & Qt::ControlModifier)) {
+            line->setText(QString::number(model_->code()));
+            emit line->textEdited(line->text());
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void registerClientCardWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TTiekejas"), core::FormKind::F,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              auto *w = new ClientCardWindow(r);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace refdata
