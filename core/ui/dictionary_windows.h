@@ -85,6 +85,8 @@ protected:
 private:
     void openCard(bool isNew, bool copy);
     DictionaryListDef def_;
+    DictionaryDescription description_;
+    int windowKind_ = -1;  // handed on to the card (a list of one kind)
     QString folder_;
     QMdiArea *area_;
     std::unique_ptr<db::Table> table_;

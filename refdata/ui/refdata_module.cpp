@@ -13,6 +13,7 @@
 #include "refdata/ui/payment_windows.h"
 #include "refdata/ui/settings_registration.h"
 #include "refdata/ui/small_list_windows.h"
+#include "refdata/ui/standing_payment_windows.h"
 
 namespace refdata {
 
@@ -29,6 +30,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerSettingsWindows(registry);
     registerSmallListWindows(registry);
     registerPaymentWindows(registry);
+    registerStandingPaymentWindows(registry);
     registerClientListWindow(registry);
 }
 
