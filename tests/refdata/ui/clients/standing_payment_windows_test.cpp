@@ -124,6 +124,23 @@ TEST_F(StandingPaymentWindows, MovingWithAnEditAsksQuestionTwo) {
     EXPECT_EQ(w.edit("Turinys")->text(), "Elektra");
 }
 
+// The list deletes its kind's row after question 7; the other kind's row of
+// the same code stays.
+TEST_F(StandingPaymentWindows, TheListDeletesOnlyItsKindsRow) {
+    core::DictionaryListWindow *receipts = openList(2);
+    ASSERT_NE(receipts, nullptr);
+    receipts->grid()->selectRow(1);
+    prompter_.answers = {core::Answer::Yes};
+    receipts->recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį įrašą ?"});
+    EXPECT_EQ(receipts->grid()->gridModel()->rowCount(), 1);
+    db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
+    t.open(db::OpenMode::ReadOnly);
+    EXPECT_TRUE(t.findKey({1, QStringLiteral("C")}));
+    EXPECT_FALSE(t.findKey({2, QStringLiteral("C")}));
+    EXPECT_EQ(t.recordCount(), 3);
+}
+
 TEST_F(StandingPaymentWindows, TheExportWritesTheKindsRowsUnderTheHeading) {
     core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123");
     QTemporaryDir dir;
