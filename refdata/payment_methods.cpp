@@ -59,6 +59,7 @@ PlannedSumsModel::PlannedSumsModel(const QString &folder)
                                                   core::GridEditModel::Writing::Cached)) {
     grid_->setRequiredFields({methodName(ddf::MokKSum::Mbud)});
     grid_->setNewRowValues(newPlannedSumRow);
+    grid_->setReadOrder(methodName(ddf::MokKSum::Mbud) + QLatin1Char(';') + methodName(ddf::MokKSum::Data));
     grid_->reload();
 }
 

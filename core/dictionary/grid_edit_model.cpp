@@ -85,7 +85,7 @@ void GridEditModel::reload() {
     rowInEdit_ = -1;
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
+    if (readOrder_.isEmpty()) t.setIndex(QString()); else t.setIndexFields(readOrder_);
     if (!masterFields_.isEmpty()) t.setRange(masterKey_, masterKey_);
     QStringList fields = keyFields_;
     for (const GridEditColumn &c : columns_)

@@ -49,6 +49,9 @@ public:
     // What a new row shows before the user types (today's date, ...); not an
     // edit until a value of the row is typed.
     void setNewRowValues(const std::function<RowValues()> &values) { newRowValues_ = values; }
+    // The order the rows are read in (an index field list such as
+    // "Mbud;Data"); the primary key by default. Not for a detail grid.
+    void setReadOrder(const QString &fieldList) { readOrder_ = fieldList; }
 
     ChangeCache &cache() { return cache_; }
     const QList<GridEditColumn> &columns() const { return columns_; }
@@ -102,6 +105,7 @@ private:
     QStringList masterFields_;
     QVariantList masterKey_;
     QStringList requiredFields_;
+    QString readOrder_;
     std::function<RowValues()> newRowValues_;
     ChangeCache cache_;
     std::vector<GridRow> rows_;

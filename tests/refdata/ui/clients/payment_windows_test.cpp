@@ -225,12 +225,12 @@ TEST_F(PaymentWindows, PlannedSumsKeepRowsWithAMethod) {
     core::GridEditModel *m = w->view()->editModel();
     w->recordNew();
     EXPECT_EQ(m->data(m->index(0, 1)).toString(), "2026.05.04");
-    m->setText(0, 0, "2");
+    m->setText(0, 0, "3");
     m->setText(0, 2, "150,25");
     w->recordNew();
     m->setText(1, 2, "99");
     w->recordNew();
-    m->setText(2, 0, "3");
+    m->setText(2, 0, "2");
     m->setText(2, 1, "2026.06.01");
     w->recordOk();
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
@@ -242,14 +242,16 @@ TEST_F(PaymentWindows, PlannedSumsKeepRowsWithAMethod) {
         for (t.first(); !t.eof(); t.next())
             stored << t.field("Mbud").asString() + ' ' + t.field("Data").asString() + ' ' + t.field("Suma").asString();
     }
-    EXPECT_EQ(stored, (QStringList{"2 2026.05.04 150.25", "3 2026.06.01 "}));
+    EXPECT_EQ(stored, (QStringList{"3 2026.05.04 150.25", "2 2026.06.01 "}));
 
-    // Opened again: an edit and a deletion go to the rows read back.
+    // Opened again, in method and date order: an edit and a deletion go to
+    // the rows read back.
     std::unique_ptr<core::GridDictionaryWindow> again(refdata::makePlannedSumsWindow(dataFolder()));
     again->setAttribute(Qt::WA_DeleteOnClose, false);
     again->show();
     m = again->view()->editModel();
     ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->value(0, "Mbud").toInt(), 2);
     m->setText(1, 2, "12");
     again->view()->setCurrentIndex(m->index(0, 0));
     again->recordDelete();  // at once, with the edit
