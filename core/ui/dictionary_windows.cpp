@@ -180,7 +180,9 @@ void DictionaryListWindow::openCard(bool isNew, bool copy) {
 
 void DictionaryListWindow::recordOk() { openCard(false, false); }
 void DictionaryListWindow::recordNew() { openCard(true, false); }
-void DictionaryListWindow::recordCopy() { openCard(true, true); }
+void DictionaryListWindow::recordCopy() {
+    if (def_.offersCopy) openCard(true, true);
+}
 
 void DictionaryListWindow::recordDelete() {
     const QVariant key = currentKey();
@@ -205,7 +207,8 @@ void DictionaryListWindow::recordPrint() {
 
 std::array<bool, RecordActionCount> DictionaryListWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
-    a[ActionGerai] = a[ActionNaujas] = a[ActionKopija] = a[ActionPasalinti] = true;
+    a[ActionGerai] = a[ActionNaujas] = a[ActionPasalinti] = true;
+    a[ActionKopija] = def_.offersCopy;
     a[ActionSpausdinti] = bool(def_.print);
     return a;
 }
@@ -214,7 +217,8 @@ ToolbarState DictionaryListWindow::toolbarState() const {
     ToolbarState s{};
     s[ActionNaujas] = 1;
     if (grid_->gridModel()->rowCount() > 0) {
-        s[ActionGerai] = s[ActionKopija] = s[ActionPasalinti] = 1;
+        s[ActionGerai] = s[ActionPasalinti] = 1;
+        s[ActionKopija] = def_.offersCopy ? 1 : 0;
         s[ActionSpausdinti] = def_.print ? 1 : 0;
     }
     return s;

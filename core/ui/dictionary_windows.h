@@ -50,6 +50,8 @@ struct DictionaryListDef {
     std::function<bool(const QString &folder, const QVariant &key)> deleteRow = {};
     // More buttons beside the export one: caption and action (given the data folder).
     QList<QPair<QString, std::function<void(const QString &folder)>>> buttons = {};
+    // "Kopija" offered by the list (the card may offer it all the same).
+    bool offersCopy = true;
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {

@@ -28,6 +28,7 @@ core::DictionaryListDef standingPaymentListDef(int kind) {
                  {spw(S::Imoka), QStringLiteral("Įmoka")}};
     s.orders = {spw(S::Kodas), QString(), QString(), QString(), QString()};
     s.description = [kind] { return standingPaymentsDescription(kind); };
+    s.offersCopy = false;  // the card copies
     s.exportCaption = QStringLiteral("Ataskaitą į EXCEL");
     s.exportList = [kind](const QString &folder, const QString &caption, const QString &) {
         ExportStandingPayments(folder, kind, caption);

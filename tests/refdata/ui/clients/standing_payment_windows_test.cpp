@@ -83,6 +83,10 @@ TEST_F(StandingPaymentWindows, EachKindListsAndOpensItsOwnRows) {
     EXPECT_EQ(receipts->windowTitle(), "Pastovios įplaukos");
     EXPECT_EQ(payments->grid()->gridModel()->rowCount(), 2);
     EXPECT_EQ(receipts->grid()->gridModel()->rowCount(), 2);
+    // The list offers Gerai, Naujas and Pašalinti; copying is the card's.
+    const core::ToolbarState bar = receipts->toolbarState();
+    EXPECT_EQ(bar[core::ActionKopija], 0);
+    EXPECT_EQ(bar[core::ActionGerai] + bar[core::ActionNaujas] + bar[core::ActionPasalinti], 3);
 
     receipts->grid()->selectRow(1);
     EXPECT_EQ(receipts->currentKey().toString(), "C");
