@@ -2,52 +2,11 @@
 
 #include <QSet>
 
-#include "core/field_list.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 
 namespace core {
 namespace {
-
-db::TableDef standingPaymentsDef() {
-    db::TableDef def;
-    auto add = [&def](const char *name, db::FieldType type, int size) {
-        db::FieldDef f;
-        f.name = QString::fromLatin1(name);
-        f.type = type;
-        f.size = size;
-        def.fields << f;
-    };
-    add(ddf::pastmok::Pozymis, db::FieldType::Short, 0);
-    add(ddf::pastmok::Kodas, db::FieldType::Alpha, 15);
-    add(ddf::pastmok::Turinys, db::FieldType::Alpha, 60);
-    add(ddf::pastmok::Bsask, db::FieldType::Alpha, 10);
-    add(ddf::pastmok::Imoka, db::FieldType::Alpha, 15);
-    add(ddf::pastmok::Istraipsnis, db::FieldType::Alpha, 10);
-    return def;
-}
-
-// Both indexes go in when the primary one is missing; one that is there
-// already (a secondary left from an earlier run) is kept as it is.
-void addIndexes(const QString &dataFolder) {
-    const db::TableDef def = db::Folder::tableDef(dataFolder, ddf::pastmok::table_);
-    auto has = [&def](const QString &name, bool primary) {
-        for (const db::IndexDef &i : def.indexes) {
-            if (i.primary == primary && i.name.compare(name, Qt::CaseInsensitive) == 0) return true;
-        }
-        return false;
-    };
-    db::IndexDef primary;
-    primary.name = fieldList({ddf::pastmok::Pozymis, ddf::pastmok::Kodas});
-    primary.fields = QStringList{ddf::pastmok::Pozymis, ddf::pastmok::Kodas};
-    primary.primary = true;
-    primary.unique = true;
-    if (!def.primary()) db::Folder::addIndex(dataFolder, ddf::pastmok::table_, primary);
-    db::IndexDef byCode;
-    byCode.name = ddf::pastmok::Kodas;
-    byCode.fields = QStringList{ddf::pastmok::Kodas};
-    byCode.caseInsensitive = true;
-    if (!has(byCode.name, false)) db::Folder::addIndex(dataFolder, ddf::pastmok::table_, byCode);
-}
 
 // Takes the rows over from param.db in one walk of its key range.
 void fillFromParameters(const QString &dataFolder, db::Table &pastmok) {
@@ -86,9 +45,9 @@ void fillFromParameters(const QString &dataFolder, db::Table &pastmok) {
 
 void keepStandingPayments(const QString &dataFolder) {
     if (dataFolder.isEmpty()) return;
-    if (!db::Folder::tableExists(dataFolder, ddf::pastmok::table_))
-        db::Folder::createTable(dataFolder, ddf::pastmok::table_, standingPaymentsDef());
-    if (!db::Folder::fileExists(dataFolder, QStringLiteral("pastmok.px"))) addIndexes(dataFolder);
+    // The table and its indexes come from the structure file (database
+    // creation, update and index rebuild), never from here.
+    if (!db::Folder::tableExists(dataFolder, ddf::pastmok::table_)) return;
     db::Table t(dataFolder, ddf::pastmok::table_);
     t.open();
     if (t.isEmpty()) {

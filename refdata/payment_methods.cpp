@@ -1,6 +1,9 @@
 #include "refdata/payment_methods.h"
 
 #include "core/clock.h"
+#include "core/dictionary/pending_changes.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
@@ -49,6 +52,38 @@ QList<core::GridEditColumn> plannedSumColumns() {
 }
 
 core::RowValues newPlannedSumRow() { return {{methodName(ddf::MokKSum::Data), core::today()}}; }
+
+PlannedSumsModel::PlannedSumsModel(const QString &folder)
+    : grid_(std::make_unique<core::GridEditModel>(folder, methodName(ddf::MokKSum::table_),
+                                                  QStringList{methodName(ddf::MokKSum::Nr)}, plannedSumColumns(),
+                                                  core::GridEditModel::Writing::Cached)) {
+    grid_->setRequiredFields({methodName(ddf::MokKSum::Mbud)});
+    grid_->setNewRowValues(newPlannedSumRow);
+    grid_->setReadOrder(methodName(ddf::MokKSum::Mbud) + QLatin1Char(';') + methodName(ddf::MokKSum::Data));
+    grid_->reload();
+}
+
+PlannedSumsModel::~PlannedSumsModel() = default;
+
+bool PlannedSumsModel::save() {
+    const core::ChangeCache::ApplyResult r = grid_->save();
+    if (r) return true;
+    if (r.failure.code == db::ErrorCode::KeyViolation)
+        core::ShowErrorByCode(32);
+    else
+        core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
+    return false;
+}
+
+bool PlannedSumsModel::deleteRow(int row) {
+    if (row < 0 || row >= grid_->rowCount()) return false;
+    grid_->removeRows(row, 1);
+    return save();
+}
+
+bool PlannedSumsModel::confirmClose() {
+    return !grid_->isModified() || core::resolvePendingChanges(6, [this] { return save(); });
+}
 
 QList<core::ListExportColumn> paymentMethodExportColumns() {
     using K = core::ListExportColumn::Kind;

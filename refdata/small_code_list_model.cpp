@@ -33,6 +33,7 @@ SmallCodeListModel::SmallCodeListModel(const QString &folder, const SmallCodeLis
       list_(list),
       grid_(std::make_unique<core::GridEditModel>(folder, list.table, QStringList{list.keyField},
                                                   list.columns, smallListWriting(list.variant))) {
+    if (list.postsEmptyKey) grid_->setRequiredFields({});
     grid_->reload();
 }
 

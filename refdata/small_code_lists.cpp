@@ -55,6 +55,23 @@ QList<SmallCodeList> makeLists() {
                {column(ddf::objekt::Kodas, "Kodas", K::Integer), column(ddf::objekt::Pavadinimas, "Pavadinimas", K::Text, 60)}),
         6, 30, "Objektai");
     objects.printable = true;
+    SmallCodeList excise = member("TfAkcizai", "Akcizai", ddf::Akcizai::table_, V::SaveAndClose,
+                                  {column(ddf::Akcizai::akcizokodas, "Kodas", K::Text, 9),
+                                   column(ddf::Akcizai::turinys, "Turinys", K::Text, 50), rate,
+                                   column(ddf::Akcizai::AkcizoBsask, "Sąskaita", K::Text, 10)});
+    excise.postsEmptyKey = true;
+    SmallCodeList series = member("TfDokumentuNr", "Pardavimo dokumentų numeriai", ddf::DokumentNr::table_,
+                                  V::SaveAndClose,
+                                  {column(ddf::DokumentNr::Serija, "Serija", K::Text, 10),
+                                   column(ddf::DokumentNr::Numeris, "Paskutinis numeris", K::Integer),
+                                   column(ddf::DokumentNr::turinys, "Komentaras", K::Text, 30)});
+    series.postsEmptyKey = true;
+    SmallCodeList expenses = member("TIslaidos", "Papildomos išlaidos", ddf::Islaidos::table_, V::Plain,
+                                    {column(ddf::Islaidos::Kodas, "Kodas", K::Text, 10),
+                                     column(ddf::Islaidos::Turinys, "Turinys", K::Text, 40),
+                                     column(ddf::Islaidos::Bsask, "Kredit.sąsk", K::Text, 10),
+                                     column(ddf::Islaidos::PVM, "PVM", K::Integer)});
+    expenses.geraiPostsAndCloses = true;
     return {
         withExport(member("TfMiestai", "Miestai", ddf::miestai::table_, V::Editor,
                           {column(ddf::miestai::kodas, "Kodas", K::Integer), column(ddf::miestai::pavad, "Pavadinimas", K::Text, 30)}),
@@ -63,23 +80,16 @@ QList<SmallCodeList> makeLists() {
         objects,
         member("TfMarsrutai", "Maršrutai", ddf::Marsrutai::table_, V::SaveAndClose,
                {column(ddf::Marsrutai::Marsrutas, "Kodas", K::Text, 10), column(ddf::Marsrutai::turinys, "Turinys", K::Text, 30)}),
-        member("TfAkcizai", "Akcizai", ddf::Akcizai::table_, V::SaveAndClose,
-               {column(ddf::Akcizai::akcizokodas, "Kodas", K::Text, 9), column(ddf::Akcizai::turinys, "Turinys", K::Text, 50), rate,
-                column(ddf::Akcizai::AkcizoBsask, "Sąskaita", K::Text, 10)}),
+        excise,
         member("TfAtsNurPriez", "Atsargų nurašymo priežastys", ddf::NurasPriez::table_, V::SaveAndClose,
                {column(ddf::NurasPriez::kodas, "Kodas", K::Integer), column(ddf::NurasPriez::pavad, "Turinys", K::Text, 80),
                 column(ddf::NurasPriez::Bsask, "Deb.sąsk.", K::Text, 10)}),
-        member("TIslaidos", "Papildomos išlaidos", ddf::Islaidos::table_, V::Plain,
-               {column(ddf::Islaidos::Kodas, "Kodas", K::Text, 10), column(ddf::Islaidos::Turinys, "Turinys", K::Text, 40),
-                column(ddf::Islaidos::Bsask, "Kredit.sąsk", K::Text, 10), column(ddf::Islaidos::PVM, "PVM", K::Integer)}),
+        expenses,
         withExport(member("TfVPkodai", "Viešujų pirkimų kodai", ddf::VPkodai::table_, V::Plain,
                           {column(ddf::VPkodai::kodas, "kodas", K::Text, 20),
                            column(ddf::VPkodai::pavadinimas, "pavadinimas", K::Text, 100)}),
                    10, 60, "VPkodai"),
-        member("TfDokumentuNr", "Pardavimo dokumentų numeriai", ddf::DokumentNr::table_, V::SaveAndClose,
-               {column(ddf::DokumentNr::Serija, "Serija", K::Text, 10),
-                column(ddf::DokumentNr::Numeris, "Paskutinis numeris", K::Integer),
-                column(ddf::DokumentNr::turinys, "Komentaras", K::Text, 30)}),
+        series,
         member("TfImokos", "Mokesčių, rinkliavų ir kitų įmokų kodai", ddf::imokos::table_, V::Plain,
                {column(ddf::imokos::Kodas, "Kodas", K::Text, 10), column(ddf::imokos::Tekstas, "Tekstas", K::Text, 100)}),
     };

@@ -25,6 +25,12 @@ struct SmallCodeList {
     SmallListVariant variant = SmallListVariant::Editor;
     QList<core::GridEditColumn> columns;
     bool printable = false;  // projects and objects
+    // A new row with an empty code is written (and refused by the engine,
+    // which requires the code) rather than dropped: excise rates, series.
+    bool postsEmptyKey = false;
+    // A plain list whose "Gerai" writes the row in edit and closes; the
+    // others do nothing on "Gerai" (the grid writes rows as it leaves them).
+    bool geraiPostsAndCloses = false;
     // The export "Ataskaitą į EXCEL": widths of A and B and the file name;
     // no export when the file name is empty.
     double exportWidthA = 0;

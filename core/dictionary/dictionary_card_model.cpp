@@ -43,6 +43,19 @@ bool sameValue(const QVariant &a, const QVariant &b) {
 DictionaryCardModel::DictionaryCardModel(const DictionaryDescription &description, const QString &folder)
     : desc_(description), folder_(folder) {}
 
+QVariantList DictionaryCardModel::fullKey(const QVariant &code) const {
+    QVariantList key = desc_.kindValues;
+    key << code;
+    return key;
+}
+
+db::Condition DictionaryCardModel::kindFilter() const {
+    QList<db::Condition> parts;
+    for (int i = 0; i < desc_.kindFields.size() && i < desc_.kindValues.size(); ++i)
+        parts << db::Condition::eq(desc_.kindFields.at(i), desc_.kindValues.at(i));
+    return parts.isEmpty() ? db::Condition() : db::Condition::all(parts);
+}
+
 const DictionaryField *DictionaryCardModel::fieldDesc(const QString &name) const {
     for (const DictionaryField &f : desc_.fields)
         if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
@@ -60,7 +73,7 @@ void DictionaryCardModel::showRow(const RowValues &row) {
 bool DictionaryCardModel::load(const QVariant &key) {
     db::Table t(folder_, desc_.table);
     t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({key})) return false;
+    if (!t.findKey(fullKey(key))) return false;
     showRow(readRow(t, desc_.fields));
     return true;
 }
@@ -136,14 +149,15 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
     if (isNew) {
         db::Table t(folder_, desc_.table);
         t.open(db::OpenMode::ReadOnly);
-        if (t.findKey({code})) {
+        if (t.findKey(fullKey(code))) {
             keyExists();
             return SaveResult::Refused;
         }
     }
     RowValues row = values_;
     if (desc_.stamp) desc_.stamp(row);
-    ChangeCache cache(folder_, desc_.table, {desc_.keyField});
+    ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
+    if (!desc_.kindFields.isEmpty()) cache.setMaster(desc_.kindFields, desc_.kindValues);
     if (isNew) {
         cache.insertRow(row);
     } else {
@@ -152,9 +166,11 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
             if (!stored_.contains(it.key()) || !sameValue(it.value(), stored_.value(it.key())) ||
                 !fieldDesc(it.key()))
                 changes[it.key()] = it.value();
-        cache.editStored({loadedKey_}, changes);
+        cache.editStored(fullKey(loadedKey_), changes);
     }
-    const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
+    std::function<void()> alsoWrite;
+    if (desc_.alsoWrite) alsoWrite = [this, &row] { desc_.alsoWrite(folder_, row); };
+    const ChangeCache::ApplyResult r = ChangeCache::apply({&cache}, alsoWrite);
     if (!r) {
         if (r.failure.code == db::ErrorCode::KeyViolation) {
             keyExists();
@@ -184,8 +200,8 @@ bool DictionaryCardModel::remove() {
             return false;
         }
     } else {
-        ChangeCache cache(folder_, desc_.table, {desc_.keyField});
-        cache.deleteStored({loadedKey_});
+        ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
+        cache.deleteStored(fullKey(loadedKey_));
         const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
         if (!r) {
             ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
@@ -195,7 +211,8 @@ bool DictionaryCardModel::remove() {
     // The row the order lands on: the next one, else the last.
     db::Table t(folder_, desc_.table);
     t.open(db::OpenMode::ReadOnly);
-    t.findNearest({loadedKey_});
+    if (!desc_.kindFields.isEmpty()) t.setRange(desc_.kindValues, desc_.kindValues);
+    t.findNearest(fullKey(loadedKey_));
     if (t.eof()) t.last();
     if (t.isEmpty()) {
         stored_.clear();
@@ -212,13 +229,17 @@ bool DictionaryCardModel::move(Move where) {
     db::Table t(folder_, desc_.table);
     t.open(db::OpenMode::ReadOnly);
     if (!indexOrder_.isEmpty()) t.setIndexFields(indexOrder_);
+    if (!desc_.kindFields.isEmpty()) t.setFilter(kindFilter());
     if (where == Move::First || where == Move::Last || !loadedKey_.isValid()) {
         if (where == Move::Last) t.last(); else t.first();
         if (t.eof() || t.bof() || t.isEmpty()) return false;
     } else {
         // Find the shown row in the order, then step.
         QVariantList orderKey;
-        for (const QString &f : t.indexFields()) orderKey << stored_.value(f);
+        for (const QString &f : t.indexFields()) {
+            const int k = desc_.kindFields.indexOf(f, 0);
+            orderKey << (k >= 0 && k < desc_.kindValues.size() ? desc_.kindValues.at(k) : stored_.value(f));
+        }
         if (!t.findKey(orderKey)) t.findNearest(orderKey);
         while (!t.eof() && !sameValue(t.field(desc_.keyField).value(), loadedKey_) && t.keyMatches(orderKey))
             t.next();

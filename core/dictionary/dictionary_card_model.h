@@ -27,6 +27,11 @@ struct DictionaryField {
 struct DictionaryDescription {
     QString table;
     QString keyField;               // the one-field code key
+    // A table holding several kinds under one primary key (kind fields,
+    // then the code): the card and its list keep to the rows whose leading
+    // key fields hold these values, and a new row takes them.
+    QStringList kindFields;
+    QVariantList kindValues;
     QList<DictionaryField> fields;  // the edited fields, the key among them
     // The values "Naujas" shows; fields not named keep what was shown.
     RowValues newValues;
@@ -35,6 +40,9 @@ struct DictionaryDescription {
     std::function<bool(const DictionaryCardModel &, QString *focusField)> validate;
     // Values a save stamps on the row (today's date, ...).
     std::function<void(RowValues &)> stamp;
+    // More writes of the save, inside its transaction after the row (a copy
+    // of it elsewhere); an engine error it throws rolls the whole save back.
+    std::function<void(const QString &folder, const RowValues &row)> alsoWrite;
     // True when the row may not be deleted (the message is shown by the caller: deleteRefusedCode).
     std::function<bool(const QString &folder, const QVariant &key)> deleteBlocked;
     int deleteRefusedCode = 15;
@@ -104,6 +112,11 @@ public:
     Pending resolvePending(int questionCode = 6);
     // Drops the edits: the card shows the stored row again (or nothing).
     void discard();
+
+    // The primary key of a code: the kind values, then the code.
+    QVariantList fullKey(const QVariant &code) const;
+    // The kind's rows only; an empty condition for a table of one kind.
+    db::Condition kindFilter() const;
 
 private:
     const DictionaryField *fieldDesc(const QString &name) const;

@@ -69,6 +69,7 @@ GridEditModel::GridEditModel(const QString &folder, const QString &table, const 
       keyFields_(keyFields),
       columns_(columns),
       writing_(writing),
+      requiredFields_(keyFields),
       cache_(folder, table, keyFields) {}
 
 void GridEditModel::setMaster(const QStringList &masterFields, const QVariantList &masterKey) {
@@ -84,7 +85,7 @@ void GridEditModel::reload() {
     rowInEdit_ = -1;
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
+    if (readOrder_.isEmpty()) t.setIndex(QString()); else t.setIndexFields(readOrder_);
     if (!masterFields_.isEmpty()) t.setRange(masterKey_, masterKey_);
     QStringList fields = keyFields_;
     for (const GridEditColumn &c : columns_)
@@ -199,10 +200,15 @@ ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraW
         // moving into: it stays.
         if (writing_ == Writing::PostEachRow && r.cacheId == 0) continue;
         bool blank = false;
-        for (const QString &f : keyFields_)
+        for (const QString &f : requiredFields_)
             if (!masterFields_.contains(f, Qt::CaseInsensitive) && blankValue(r.values.value(f))) blank = true;
         if (blank) removeRows(i, 1);
     }
+    // The cache writes its new rows in this order and reads their
+    // auto-increment values back in the same order.
+    std::vector<int> insertedIds;
+    for (const ChangeCache::Row &c : cache_.rows())
+        if (c.state == ChangeCache::RowState::Inserted) insertedIds.push_back(c.id);
     const ChangeCache::ApplyResult result = ChangeCache::apply({&cache_}, extraWork);
     failedRow_ = -1;
     if (!result) {
@@ -210,8 +216,15 @@ ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraW
             if (result.failure.rowId != 0 && rows_[size_t(i)].cacheId == result.failure.rowId) failedRow_ = i;
     }
     if (result) {
+        const std::vector<RowValues> &autoValues = cache_.insertedAutoValues();
         for (GridRow &r : rows_) {
             if (r.storedKey.isEmpty() && r.cacheId == 0) continue;  // untouched new row: still not stored
+            if (r.storedKey.isEmpty()) {
+                for (size_t k = 0; k < insertedIds.size() && k < autoValues.size(); ++k) {
+                    if (insertedIds[k] != r.cacheId) continue;
+                    for (auto it = autoValues[k].cbegin(); it != autoValues[k].cend(); ++it) r.values[it.key()] = it.value();
+                }
+            }
             r.storedKey = keyOf(r.values);
             r.cacheId = 0;
         }
@@ -271,6 +284,7 @@ bool GridEditModel::insertRows(int row, int count, const QModelIndex &parent) {
     beginInsertRows(parent, row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         GridRow r;
+        if (newRowValues_) r.values = newRowValues_();
         for (int k = 0; k < masterFields_.size() && k < masterKey_.size(); ++k) r.values[masterFields_[k]] = masterKey_[k];
         rows_.insert(rows_.begin() + row + i, r);
     }

@@ -41,6 +41,17 @@ public:
     void setMaster(const QStringList &masterFields, const QVariantList &masterKey);
     // Reads the rows again (edits dropped).
     void reload();
+    // The fields a new row must fill to be stored; save() drops a new row
+    // that leaves one of them blank. The key fields by default; an
+    // auto-increment key names the fields the user types instead, and an
+    // empty list keeps every new row.
+    void setRequiredFields(const QStringList &fields) { requiredFields_ = fields; }
+    // What a new row shows before the user types (today's date, ...); not an
+    // edit until a value of the row is typed.
+    void setNewRowValues(const std::function<RowValues()> &values) { newRowValues_ = values; }
+    // The order the rows are read in (an index field list such as
+    // "Mbud;Data"); the primary key by default. Not for a detail grid.
+    void setReadOrder(const QString &fieldList) { readOrder_ = fieldList; }
 
     ChangeCache &cache() { return cache_; }
     const QList<GridEditColumn> &columns() const { return columns_; }
@@ -53,8 +64,9 @@ public:
     // The edits of the grid and the row in edit, never a flag.
     bool isModified() const;
 
-    // Cached: writes the cache in one transaction; rows whose key is empty
-    // are dropped first. On a refusal nothing is written and the edits stay.
+    // Cached: writes the cache in one transaction; new rows missing a
+    // required field are dropped first. The auto-increment values of the
+    // rows written are taken into them. On a refusal nothing is written and the edits stay.
     ChangeCache::ApplyResult save(const std::function<void()> &extraWork = {});
     // PostEachRow: writes the edits of the row; false when refused (the
     // message is the caller's, the row keeps its edit). Cached: true.
@@ -92,6 +104,9 @@ private:
     Writing writing_;
     QStringList masterFields_;
     QVariantList masterKey_;
+    QStringList requiredFields_;
+    QString readOrder_;
+    std::function<RowValues()> newRowValues_;
     ChangeCache cache_;
     std::vector<GridRow> rows_;
     int rowInEdit_ = -1;

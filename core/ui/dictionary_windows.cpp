@@ -38,12 +38,20 @@ QMdiArea *programArea() { return TPforma::instance() ? TPforma::instance()->mdiA
 
 DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const OpenRequest &request,
                                            QMdiArea *area, QWidget *parent)
-    : QWidget(parent), def_(def), folder_(session().dataFolder), area_(area) {
+    : QWidget(parent),
+      def_(def),
+      description_(def.description ? def.description() : DictionaryDescription()),
+      windowKind_(request.RequestedWindowKind),
+      folder_(session().dataFolder),
+      area_(area) {
     setObjectName(def.className);
     setWindowTitle(def.caption);
     table_ = std::make_unique<db::Table>(folder_, def.table);
     table_->open();
     table_->setIndex(QString());
+    // A list of one kind: the filter button adds its conditions to this one.
+    const db::Condition kind = DictionaryCardModel(description_, folder_).kindFilter();
+    if (!kind.isEmpty()) table_->setFilter(kind);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -108,7 +116,6 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const O
             if (w && w->widget() == this) refresh();
         });
     }
-    Q_UNUSED(request);
     resize(560, 420);
 }
 
@@ -121,15 +128,22 @@ QVariant DictionaryListWindow::currentKey() const {
     GridModel *m = grid_->gridModel();
     const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : m->rowOfCurrent();
     if (row < 0 || row >= m->rowCount()) return QVariant();
-    const DictionaryDescription d = def_.description();
-    return m->value(row, d.keyField);
+    return m->value(row, description_.keyField);
 }
 
 void DictionaryListWindow::refresh() {
     const QVariant key = currentKey();
     table_->refresh();
     grid_->gridModel()->reload();
-    if (key.isValid() && table_->findKey({key})) grid_->syncToCursor();
+    bool found = false;
+    if (key.isValid() && description_.kindFields.isEmpty()) {
+        found = table_->findKey({key});
+    } else if (key.isValid()) {
+        // The kind's rows are few; the current order need not start with the code.
+        found = table_->locate(description_.kindFields + QStringList{description_.keyField},
+                               description_.kindValues + QVariantList{key});
+    }
+    if (found) grid_->syncToCursor();
     if (RecordToolbar *t = RecordToolbar::instance()) t->setState(toolbarState());
 }
 
@@ -153,6 +167,7 @@ OpenRequest DictionaryListWindow::cardRequest(bool isNew, bool copy) const {
     OpenRequest r(def_.cardClass);
     r.NewRecordRequested = isNew ? 1 : 0;
     r.CopyRequested = copy ? 1 : 0;
+    r.RequestedWindowKind = windowKind_;
     if (!isNew || copy) r.RecordKey = currentKey();
     r.ListIndexFields = table_->indexFields().join(QLatin1Char(';'));
     return r;
@@ -165,7 +180,9 @@ void DictionaryListWindow::openCard(bool isNew, bool copy) {
 
 void DictionaryListWindow::recordOk() { openCard(false, false); }
 void DictionaryListWindow::recordNew() { openCard(true, false); }
-void DictionaryListWindow::recordCopy() { openCard(true, true); }
+void DictionaryListWindow::recordCopy() {
+    if (def_.offersCopy) openCard(true, true);
+}
 
 void DictionaryListWindow::recordDelete() {
     const QVariant key = currentKey();
@@ -190,7 +207,8 @@ void DictionaryListWindow::recordPrint() {
 
 std::array<bool, RecordActionCount> DictionaryListWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
-    a[ActionGerai] = a[ActionNaujas] = a[ActionKopija] = a[ActionPasalinti] = true;
+    a[ActionGerai] = a[ActionNaujas] = a[ActionPasalinti] = true;
+    a[ActionKopija] = def_.offersCopy;
     a[ActionSpausdinti] = bool(def_.print);
     return a;
 }
@@ -199,7 +217,8 @@ ToolbarState DictionaryListWindow::toolbarState() const {
     ToolbarState s{};
     s[ActionNaujas] = 1;
     if (grid_->gridModel()->rowCount() > 0) {
-        s[ActionGerai] = s[ActionKopija] = s[ActionPasalinti] = 1;
+        s[ActionGerai] = s[ActionPasalinti] = 1;
+        s[ActionKopija] = def_.offersCopy ? 1 : 0;
         s[ActionSpausdinti] = def_.print ? 1 : 0;
     }
     return s;

@@ -50,6 +50,8 @@ struct DictionaryListDef {
     std::function<bool(const QString &folder, const QVariant &key)> deleteRow = {};
     // More buttons beside the export one: caption and action (given the data folder).
     QList<QPair<QString, std::function<void(const QString &folder)>>> buttons = {};
+    // "Kopija" offered by the list (the card may offer it all the same).
+    bool offersCopy = true;
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {
@@ -85,6 +87,8 @@ protected:
 private:
     void openCard(bool isNew, bool copy);
     DictionaryListDef def_;
+    DictionaryDescription description_;
+    int windowKind_ = -1;  // handed on to the card (a list of one kind)
     QString folder_;
     QMdiArea *area_;
     std::unique_ptr<db::Table> table_;

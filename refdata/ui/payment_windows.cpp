@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/payment_methods.h"
@@ -129,7 +130,26 @@ core::GridDictionaryWindow *makePaymentMethodsWindow(const QString &folder) {
         if (f == QLatin1String(ddf::mokejim::BankoKodas)) d.pickKinds.insert(c, 19);
     }
     d.owner = model;
-    d.buttons = {{QStringLiteral("Ataskaitą į EXCEL"), [folder] { ExportPaymentMethods(folder); }}};
+    d.buttons = {{QStringLiteral("Ataskaitą į EXCEL"), [folder] { ExportPaymentMethods(folder); }},
+                 {QStringLiteral("Mokėjimų planinės sumos"), [] {
+                      core::TPforma *main = core::TPforma::instance();
+                      core::FormRegistry::instance().open(QStringLiteral("TfMokKontrolSum"), main ? main->mdiArea() : nullptr);
+                  }}};
+    return new core::GridDictionaryWindow(d);
+}
+
+core::GridDictionaryWindow *makePlannedSumsWindow(const QString &folder) {
+    auto model = std::make_shared<PlannedSumsModel>(folder);
+    PlannedSumsModel *m = model.get();
+    core::GridDictionaryDef d;
+    d.className = QStringLiteral("TfMokKontrolSum");
+    d.caption = QStringLiteral("Mokėjimų planinės sumos");
+    d.grid = &m->grid();
+    d.save = [m] { return m->save(); };
+    d.deleteRow = [m](int row) { return m->deleteRow(row); };
+    d.confirmClose = [m] { return m->confirmClose(); };
+    d.pickKinds.insert(0, 13);  // the method
+    d.owner = model;
     return new core::GridDictionaryWindow(d);
 }
 
@@ -138,6 +158,12 @@ void registerPaymentWindows(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TMbForm"), core::FormKind::F,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = makePaymentMethodsWindow(core::session().dataFolder);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QStringLiteral("TfMokKontrolSum"), core::FormKind::F,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = makePlannedSumsWindow(core::session().dataFolder);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

@@ -15,6 +15,8 @@ core::DictionaryListDef paymentTermListDef();
 core::DictionaryCardDef paymentTermCardDef();
 
 core::GridDictionaryWindow *makePaymentMethodsWindow(const QString &folder);
+// "TfMokKontrolSum": the planned payment sums per method and date.
+core::GridDictionaryWindow *makePlannedSumsWindow(const QString &folder);
 // "Ataskaitą į EXCEL" of the methods (file "MBUD"); the file written, empty when none.
 QString ExportPaymentMethods(const QString &folder);
 

@@ -15,6 +15,7 @@
 #include "refdata/ui/payment_windows.h"
 #include "refdata/ui/settings_registration.h"
 #include "refdata/ui/small_list_windows.h"
+#include "refdata/ui/standing_payment_windows.h"
 
 namespace refdata {
 
@@ -31,6 +32,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerSettingsWindows(registry);
     registerSmallListWindows(registry);
     registerPaymentWindows(registry);
+    registerStandingPaymentWindows(registry);
     registerClientListWindow(registry);
     registerClientCardWindow(registry);
     registerDepartmentWindows(registry);

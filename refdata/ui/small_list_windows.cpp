@@ -7,6 +7,9 @@
 #include "ddf/names.h"
 #include "refdata/small_code_list_model.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace refdata {
 
 namespace {
@@ -26,6 +29,13 @@ QMap<int, int> smallListPickKinds(const SmallCodeList &list) {
 }
 
 }  // namespace
+
+void refreshSmallListOnActivation(core::GridDictionaryWindow *w, QMdiSubWindow *activated) {
+    if (!activated || activated->widget() != w) return;
+    // Another window may have changed the list; edits in progress are kept.
+    core::GridEditModel *m = w->view()->editModel();
+    if (!m->isModified()) m->reload();
+}
 
 core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const QString &folder) {
     auto model = std::make_shared<SmallCodeListModel>(folder, list);
@@ -50,6 +60,11 @@ core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const
         break;  // all five
     case SmallListVariant::Plain:
         d.actions = {core::ActionGerai, core::ActionPasalinti};
+        if (!list.geraiPostsAndCloses) {
+            // "Gerai" is offered but does nothing: the grid writes rows as it leaves them.
+            d.save = [] { return true; };
+            d.stayOpenOnSave = true;
+        }
         break;
     }
     if (list.printable)
@@ -97,9 +112,13 @@ void registerSmallListWindows(core::FormRegistry &registry) {
         const QString className = list.className;
         registry.registerForm(className, core::FormKind::F,
                               [className](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                                  QWidget *w = makeSmallListWindow(*findSmallCodeList(className),
-                                                                   core::session().dataFolder);
+                                  const SmallCodeList &list = *findSmallCodeList(className);
+                                  core::GridDictionaryWindow *w = makeSmallListWindow(list, core::session().dataFolder);
                                   core::showWindow(w, area, {}, true);
+                                  if (area && list.variant == SmallListVariant::Editor)
+                                      QObject::connect(area, &QMdiArea::subWindowActivated, w, [w](QMdiSubWindow *sub) {
+                                          refreshSmallListOnActivation(w, sub);
+                                      });
                                   return w;
                               });
     }

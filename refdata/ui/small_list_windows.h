@@ -6,6 +6,8 @@
 #include "core/ui/grid_dictionary_window.h"
 #include "refdata/small_code_lists.h"
 
+class QMdiSubWindow;
+
 namespace core {
 class FormRegistry;
 }
@@ -13,6 +15,9 @@ class FormRegistry;
 namespace refdata {
 
 core::GridDictionaryWindow *makeSmallListWindow(const SmallCodeList &list, const QString &folder);
+// An editor list re-reads its table when its window is activated, unless it
+// holds edits.
+void refreshSmallListOnActivation(core::GridDictionaryWindow *w, QMdiSubWindow *activated);
 
 // The object card "TfObjektas" the object pick list opens for a new object:
 // it proposes the highest code + 1 and hands the saved code to the pick target.

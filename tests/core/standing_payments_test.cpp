@@ -63,47 +63,23 @@ TEST_F(StandingPayments, EmptyTableIsFilledOnceFromTheParameters) {
     EXPECT_EQ(rows(), expected);
 }
 
-TEST_F(StandingPayments, MissingTableIsMadeWithBothIndexes) {
-    clearParams();
-    addParam(120, "Mokestis", "M1");
-    db::Folder::dropTable(dataFolder(), kPastmok);
-    core::keepStandingPayments(dataFolder());
-    EXPECT_EQ(rows(), QStringList{"1|M1|Mokestis|||"});
+// The structure file makes the table with both indexes; the keeping only
+// fills it and never makes a table of its own.
+TEST_F(StandingPayments, TheTableComesFromTheStructureFileOnly) {
     const db::TableDef def = db::Folder::tableDef(dataFolder(), kPastmok);
     QStringList names;
     for (const db::FieldDef &f : def.fields) names << f.name;
     EXPECT_EQ(names, (QStringList{"Pozymis", "Kodas", "Turinys", "Bsask", "Imoka", "Istraipsnis"}));
     ASSERT_NE(def.primary(), nullptr);
-    EXPECT_EQ(def.primary()->name, QStringLiteral("Pozymis;Kodas"));
+    EXPECT_EQ(def.primary()->fields, (QStringList{"Pozymis", "Kodas"}));
     EXPECT_TRUE(def.primary()->unique);
-    bool byCode = false;
-    for (const db::IndexDef &i : def.indexes) {
-        if (!i.primary && i.name == QStringLiteral("Kodas")) {
-            byCode = true;
-            EXPECT_TRUE(i.caseInsensitive);
-            EXPECT_EQ(i.fields, QStringList{"Kodas"});
-        }
-    }
-    EXPECT_TRUE(byCode);
-}
+    EXPECT_EQ(def.indexes.size(), 2);
 
-TEST_F(StandingPayments, TableWithoutItsIndexGetsThemAndKeepsItsRows) {
-    core::keepStandingPayments(dataFolder());
-    {
-        db::Table t(dataFolder(), kPastmok);
-        t.open();
-        t.insert();
-        t.field("Pozymis").setAsInteger(1);
-        t.field("Kodas").setAsString("K1");
-        t.post();
-    }
-    const QStringList before = rows();
-    db::Folder::dropAllIndexes(dataFolder(), kPastmok);
-    ASSERT_FALSE(db::Folder::fileExists(dataFolder(), QStringLiteral("pastmok.px")));
-    core::keepStandingPayments(dataFolder());
-    EXPECT_TRUE(db::Folder::fileExists(dataFolder(), QStringLiteral("pastmok.px")));
-    EXPECT_EQ(db::Folder::tableDef(dataFolder(), kPastmok).indexes.size(), 2);
-    EXPECT_EQ(rows(), before);
+    clearParams();
+    addParam(120, "Mokestis", "M1");
+    db::Folder::dropTable(dataFolder(), kPastmok);
+    EXPECT_NO_THROW(core::keepStandingPayments(dataFolder()));
+    EXPECT_FALSE(db::Folder::tableExists(dataFolder(), kPastmok));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "refdata/ui/payment_windows.h"
 
+#include "core/clock.h"
 #include "core/dictionary/grid_edit_model.h"
+#include "core/ui/form_registry.h"
+#include "refdata/ui/refdata_module.h"
 #include "core/open_request.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
@@ -16,7 +19,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -30,9 +36,11 @@ protected:
     void SetUp() override {
         CompanyFixture::SetUp();
         core::session().dataFolder = dataFolder();
-        for (const char *t : {"Mter.db", "mokejim.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        for (const char *t : {"Mter.db", "mokejim.db", "MokKSum.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     }
     void TearDown() override {
+        core::setClock(QDateTime());
         core::session().dataFolder.clear();
         CompanyFixture::TearDown();
     }
@@ -173,6 +181,113 @@ TEST_F(PaymentWindows, TheMethodExportButtonWritesTheMethods) {
     EXPECT_EQ(s.cell("A2").text, "4");
     EXPECT_EQ(s.cell("B2").text, "Kasa");
     EXPECT_EQ(s.cell("C2").text, "2711");
+}
+
+// "Kopija" in the term list opens the card on a copy of the term current in
+// the list; the copy is saved under the code typed for it.
+TEST_F(PaymentWindows, TheListsCopyTakesTheCurrentTerm) {
+    addTerm("A1", "K");
+    addTerm("B2", "L");
+    {
+        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({QStringLiteral("B2")}));
+        t.edit();
+        t.field("Dienos").setAsInteger(45);
+        t.post();
+    }
+    core::DictionaryListWindow list(refdata::paymentTermListDef(), core::OpenRequest("TMokTer"), nullptr);
+    list.grid()->selectRow(1);
+    const core::OpenRequest r = list.cardRequest(true, true);
+    EXPECT_EQ(r.RecordKey.toString(), "B2");
+    core::DictionaryCardWindow w(refdata::paymentTermCardDef(), r);
+    EXPECT_EQ(w.windowTitle(), "Mokėjimo terminas - Naujas");
+    EXPECT_EQ(w.edit("Dienos")->text(), "45");
+    EXPECT_EQ(w.radioGroup("Tipas")->checkedButton()->text(), "Labdara");
+    // The copy keeps the code until it is changed: saving it so is refused.
+    EXPECT_FALSE(w.saveCard());
+    w.edit("Kodas")->clear();
+    QTest::keyClicks(w.edit("Kodas"), "c3");
+    EXPECT_TRUE(w.saveCard());
+    EXPECT_EQ(storedKind("C3"), "L");
+    EXPECT_EQ(storedKind("B2"), "L");
+}
+
+// A new planned sum is dated today; "Gerai" keeps the rows given a method,
+// drops the others and closes.
+TEST_F(PaymentWindows, PlannedSumsKeepRowsWithAMethod) {
+    core::setClock(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
+    std::unique_ptr<core::GridDictionaryWindow> w(refdata::makePlannedSumsWindow(dataFolder()));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Mokėjimų planinės sumos");
+    EXPECT_EQ(w->view()->pickKinds.value(0), 13);
+    core::GridEditModel *m = w->view()->editModel();
+    w->recordNew();
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), "2026.05.04");
+    m->setText(0, 0, "3");
+    m->setText(0, 2, "150,25");
+    w->recordNew();
+    m->setText(1, 2, "99");
+    w->recordNew();
+    m->setText(2, 0, "2");
+    m->setText(2, 1, "2026.06.01");
+    w->recordOk();
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    EXPECT_FALSE(w->isVisible());
+    QStringList stored;
+    {
+        db::Table t(dataFolder(), QStringLiteral("MokKSum.db"));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            stored << t.field("Mbud").asString() + ' ' + t.field("Data").asString() + ' ' + t.field("Suma").asString();
+    }
+    EXPECT_EQ(stored, (QStringList{"3 2026.05.04 150.25", "2 2026.06.01 "}));
+
+    // Opened again, in method and date order: an edit and a deletion go to
+    // the rows read back.
+    std::unique_ptr<core::GridDictionaryWindow> again(refdata::makePlannedSumsWindow(dataFolder()));
+    again->setAttribute(Qt::WA_DeleteOnClose, false);
+    again->show();
+    m = again->view()->editModel();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->value(0, "Mbud").toInt(), 2);
+    m->setText(1, 2, "12");
+    again->view()->setCurrentIndex(m->index(0, 0));
+    again->recordDelete();  // at once, with the edit
+    db::Table t(dataFolder(), QStringLiteral("MokKSum.db"));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.field("Suma").asFloat(), 12.0);
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+// The method grid's button opens the planned sums, one window at a time;
+// closing them with edits asks question 6.
+TEST_F(PaymentWindows, TheMethodGridOpensThePlannedSums) {
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    refdata::RefdataModule().registerWindows(registry);
+    std::unique_ptr<core::GridDictionaryWindow> methods(refdata::makePaymentMethodsWindow(dataFolder()));
+    QPushButton *button = nullptr;
+    for (QPushButton *b : methods->findChildren<QPushButton *>())
+        if (b->text() == "Mokėjimų planinės sumos") button = b;
+    ASSERT_NE(button, nullptr);
+    button->click();
+    button->click();
+    EXPECT_EQ(registry.liveCount("TfMokKontrolSum"), 1);
+    core::GridDictionaryWindow *grid = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "TfMokKontrolSum") grid = qobject_cast<core::GridDictionaryWindow *>(w);
+    ASSERT_NE(grid, nullptr);
+    grid->recordNew();
+    grid->view()->editModel()->setText(0, 0, "1");
+    prompter_.answers = {core::Answer::Cancel};
+    EXPECT_FALSE(grid->close());
+    EXPECT_EQ(prompter_.texts(), QStringList{"Įrašas buvo pakeistas. Ar išsaugoti?"});
+    grid->recordCancel();
+    EXPECT_FALSE(grid->isVisible());
+    registry.clearFactories();
 }
 
 }  // namespace

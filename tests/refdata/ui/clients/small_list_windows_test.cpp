@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -319,6 +320,76 @@ TEST_F(SmallListWindows, TheToolbarFollowsTheVariant) {
     w->view()->editModel()->setText(0, 0, "4");
     EXPECT_EQ(w->toolbarState()[core::ActionGerai], 1);
     prompter_.answers = {core::Answer::No};
+}
+
+// The excise rates and the series post a new row whose code is empty
+// instead of dropping it: the engine refuses it, the window stays with its edits.
+TEST_F(SmallListWindows, AnEmptyCodeIsPostedByTheExciseRatesAndSeries) {
+    struct Case {
+        const char *className;
+        const char *table;
+        QStringList texts;  // from the second column on
+    } cases[] = {
+        {"TfAkcizai", "Akcizai.db", {"Alus", "1", "4492"}},
+        {"TfDokumentuNr", "DokumentNr.db", {"5", "Be serijos"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.className);
+        prompter_.asked.clear();
+        db::Folder::emptyTable(dataFolder(), QString::fromLatin1(c.table));
+        std::unique_ptr<core::GridDictionaryWindow> w(open(c.className));
+        core::GridEditModel *m = w->view()->editModel();
+        w->recordNew();
+        for (int i = 0; i < c.texts.size(); ++i) ASSERT_TRUE(m->setText(0, i + 1, c.texts.at(i)));
+        w->recordOk();
+        EXPECT_EQ(prompter_.texts().size(), 1);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(m->rowCount(), 1);
+        EXPECT_TRUE(m->isModified());
+        EXPECT_EQ(rows(QString::fromLatin1(c.table)), 0);
+        w->recordCancel();
+    }
+}
+
+// "Gerai" of the procurement and payment codes does nothing: the grid has
+// written its rows already and the window stays.
+TEST_F(SmallListWindows, GeraiOfThePlainCodeListsDoesNothing) {
+    for (const char *className : {"TfVPkodai", "TfImokos"}) {
+        SCOPED_TRACE(className);
+        std::unique_ptr<core::GridDictionaryWindow> w(open(className));
+        const int before = w->view()->editModel()->rowCount();
+        w->recordOk();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->view()->editModel()->rowCount(), before);
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+// An editor list shows what others wrote when it is activated again, but
+// never drops edits of its own.
+TEST_F(SmallListWindows, AnEditorListRereadsItsTableOnActivation) {
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    refdata::RefdataModule().registerWindows(registry);
+    QMdiArea area;
+    area.show();
+    auto *w = qobject_cast<core::GridDictionaryWindow *>(registry.open(core::OpenRequest("TfMiestai"), &area));
+    ASSERT_NE(w, nullptr);
+    QMdiSubWindow *sub = area.subWindowList().first();
+    core::GridEditModel *m = w->view()->editModel();
+    EXPECT_EQ(m->rowCount(), 0);
+    addRow("miestai.db", {{"kodas", 1}, {"pavad", "Vilnius"}});
+    refdata::refreshSmallListOnActivation(w, sub);
+    EXPECT_EQ(m->rowCount(), 1);
+    w->recordNew();
+    m->setText(1, 1, "Kaunas");
+    addRow("miestai.db", {{"kodas", 2}, {"pavad", "Alytus"}});
+    refdata::refreshSmallListOnActivation(w, sub);
+    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->value(1, "pavad").toString(), "Kaunas");
+    w->recordCancel();
+    area.closeAllSubWindows();
+    registry.clearFactories();
 }
 
 }  // namespace

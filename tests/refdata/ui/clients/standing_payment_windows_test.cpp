@@ -1,0 +1,175 @@
+#include "refdata/ui/standing_payment_windows.h"
+
+#include "core/company_settings.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "platform/db/db.h"
+#include "platform/process/launcher.h"
+#include "refdata/ui/refdata_module.h"
+#include "support/company_fixture.h"
+#include "support/xlsx_reader.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+class StandingPaymentWindows : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        core::companySettings().VerNr_E1 = 0;
+        for (const char *t : {"pastmok.db", "SASK.DB"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        {
+            db::Table sask(dataFolder(), QStringLiteral("SASK.DB"));
+            sask.open();
+            sask.insert();
+            sask.field("BSASK").setAsString("6110");
+            sask.post();
+        }
+        const std::tuple<int, const char *, const char *> seed[] = {
+            {1, "A", "Nuoma"}, {1, "C", "Elektra"}, {2, "B", "Pajamos"}, {2, "C", "Palūkanos"}};
+        db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
+        t.open();
+        for (const auto &[kind, code, text] : seed) {
+            t.insert();
+            t.field("Pozymis").setAsInteger(kind);
+            t.field("Kodas").setAsString(QString::fromLatin1(code));
+            t.field("Turinys").setAsString(QString::fromUtf8(text));
+            t.field("Bsask").setAsString("6110");
+            t.post();
+        }
+        refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
+    }
+    void TearDown() override {
+        area_.closeAllSubWindows();
+        core::FormRegistry::instance().clearFactories();
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    core::DictionaryListWindow *openList(int kind) {
+        core::OpenRequest r(QStringLiteral("TfPastMokSar"));
+        r.RequestedWindowKind = kind;
+        return qobject_cast<core::DictionaryListWindow *>(core::FormRegistry::instance().open(r, &area_));
+    }
+    core::DictionaryCardWindow *card() {
+        for (QMdiSubWindow *sub : area_.subWindowList())
+            if (auto *c = qobject_cast<core::DictionaryCardWindow *>(sub->widget())) return c;
+        return nullptr;
+    }
+    QMdiArea area_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+// Each menu command opens a list of its kind; its card keeps to that kind.
+TEST_F(StandingPaymentWindows, EachKindListsAndOpensItsOwnRows) {
+    core::DictionaryListWindow *payments = openList(1);
+    core::DictionaryListWindow *receipts = openList(2);
+    ASSERT_NE(payments, nullptr);
+    ASSERT_NE(receipts, nullptr);
+    EXPECT_EQ(payments->windowTitle(), "Pastovūs mokėjimai");
+    EXPECT_EQ(receipts->windowTitle(), "Pastovios įplaukos");
+    EXPECT_EQ(payments->grid()->gridModel()->rowCount(), 2);
+    EXPECT_EQ(receipts->grid()->gridModel()->rowCount(), 2);
+    // The list offers Gerai, Naujas and Pašalinti; copying is the card's.
+    const core::ToolbarState bar = receipts->toolbarState();
+    EXPECT_EQ(bar[core::ActionKopija], 0);
+    EXPECT_EQ(bar[core::ActionGerai] + bar[core::ActionNaujas] + bar[core::ActionPasalinti], 3);
+
+    receipts->grid()->selectRow(1);
+    EXPECT_EQ(receipts->currentKey().toString(), "C");
+    receipts->recordOk();
+    core::DictionaryCardWindow *c = card();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->windowTitle(), "Pastovios įplaukos");
+    EXPECT_EQ(c->edit("Turinys")->text(), "Palūkanos");
+    EXPECT_TRUE(c->edit("Kodas")->isReadOnly());
+
+    // A new receipt may take a code the payments hold.
+    c->recordNew();
+    EXPECT_EQ(c->windowTitle(), "Pastovios įplaukos - nauja");
+    QTest::keyClicks(c->edit("Kodas"), "A");
+    QTest::keyClicks(c->edit("Bsask"), "6110");
+    EXPECT_TRUE(c->saveCard());
+    receipts->refresh();
+    EXPECT_EQ(receipts->grid()->gridModel()->rowCount(), 3);
+    payments->refresh();
+    EXPECT_EQ(payments->grid()->gridModel()->rowCount(), 2);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+}
+
+// Stepping with an edit asks question 2: "Atsisakyti" stays on the edit,
+// "Ne" moves on without it.
+TEST_F(StandingPaymentWindows, MovingWithAnEditAsksQuestionTwo) {
+    core::OpenRequest r(QStringLiteral("TfPastMokejim"));
+    r.RequestedWindowKind = 1;
+    r.RecordKey = QStringLiteral("A");
+    core::DictionaryCardWindow w(refdata::standingPaymentCardDef(1), r);
+    QTest::keyClicks(w.edit("Turinys"), " ir vanduo");
+    prompter_.answers = {core::Answer::Cancel, core::Answer::No};
+    w.recordNext();
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_EQ(prompter_.texts().first(), "Dokumentas buvo pakeistas. Ar išsaugoti?");
+    EXPECT_EQ(w.edit("Turinys")->text(), "Nuoma ir vanduo");
+    w.recordNext();
+    EXPECT_EQ(w.edit("Kodas")->text(), "C");
+    EXPECT_EQ(w.edit("Turinys")->text(), "Elektra");
+}
+
+// The list deletes its kind's row after question 7; the other kind's row of
+// the same code stays.
+TEST_F(StandingPaymentWindows, TheListDeletesOnlyItsKindsRow) {
+    core::DictionaryListWindow *receipts = openList(2);
+    ASSERT_NE(receipts, nullptr);
+    receipts->grid()->selectRow(1);
+    prompter_.answers = {core::Answer::Yes};
+    receipts->recordDelete();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį įrašą ?"});
+    EXPECT_EQ(receipts->grid()->gridModel()->rowCount(), 1);
+    db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
+    t.open(db::OpenMode::ReadOnly);
+    EXPECT_TRUE(t.findKey({1, QStringLiteral("C")}));
+    EXPECT_FALSE(t.findKey({2, QStringLiteral("C")}));
+    EXPECT_EQ(t.recordCount(), 3);
+}
+
+TEST_F(StandingPaymentWindows, TheExportWritesTheKindsRowsUnderTheHeading) {
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123");
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    core::DictionaryListWindow *receipts = openList(2);
+    ASSERT_NE(receipts, nullptr);
+    QPushButton *button = receipts->findChild<QPushButton *>(QStringLiteral("ExcelBtn"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    const QStringList files = QDir(dir.path()).entryList({"PASTMOK*"}, QDir::Files);
+    core::session().workFolder.clear();
+    ASSERT_EQ(files.size(), 1);
+    testsupport::XlsxFile x(dir.filePath(files.first()));
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "UAB Bandymas - 123");
+    EXPECT_EQ(s.cell("B2").text, "Pastovios įplaukos");
+    EXPECT_EQ(s.cell("A3").text, "Kodas");
+    EXPECT_EQ(s.cell("E3").text, "Įmoka");
+    EXPECT_EQ(s.cell("A4").text, "B");
+    EXPECT_EQ(s.cell("B5").text, "Palūkanos");
+    EXPECT_EQ(s.cell("C5").text, "6110");
+    EXPECT_TRUE(s.cell("A6").text.isEmpty());
+}
+
+}  // namespace
