@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace ledger {
 
 namespace {
@@ -42,6 +44,7 @@ Toperforma::Toperforma(const QString &dataFolder, QMdiArea *area, QWidget *paren
     : QWidget(parent), folder_(dataFolder), area_(area), list_(std::make_unique<OperationList>(dataFolder)) {
     setObjectName(QStringLiteral("operforma"));
     setWindowTitle(QStringLiteral("Buhalterinių operacijų sąrašas"));
+    setMinimumSize(640, 260);
     resize(640, 460);
 
     const struct {
@@ -275,6 +278,10 @@ void Toperforma::resizeEvent(QResizeEvent *e) {
     Label1->move(Label1->x(), h - labelBottomGap_);
     Edit1->move(Edit1->x(), h - editBottomGap_);
     RBtn->move(RBtn->x(), h - editBottomGap_);
+    // The filter and search buttons stay at the right edge, clear of the mode buttons.
+    const int right = std::max(width() - 8, modeButtons_[3]->geometry().right() + 8 + 2 * 84);
+    FindButton1->move(right - FindButton1->width(), FindButton1->y());
+    FilterButton1->move(FindButton1->x() - 4 - FilterButton1->width(), FilterButton1->y());
 }
 
 void Toperforma::changeEvent(QEvent *e) {

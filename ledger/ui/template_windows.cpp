@@ -162,6 +162,7 @@ TOpForma::TOpForma(const QString &dataFolder, const core::OpenRequest &request, 
                              QAbstractItemView::EditKeyPressed);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setSectionResizeMode(TemplateRowsModel::Name, QHeaderView::Stretch);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1);
 
