@@ -189,4 +189,36 @@ TEST_F(TemplateWindows, TheListDeletesATemplateWithItsLinesAfterTheQuestion) {
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Operacijos šablonas"));
 }
 
+TEST_F(TemplateWindows, MovingOnAsksToSaveAndStaysOnCancel) {
+    addTemplate(3, QStringLiteral("Nuoma"), {QStringLiteral("6300"), QStringLiteral("4430")});
+    addTemplate(4, QStringLiteral("Kita"), {QStringLiteral("2710")});
+    core::OpenRequest r(QStringLiteral("TOpForma"));
+    r.RecordKey = 3;
+    ledger::TOpForma *card = openCard(r);
+    ASSERT_NE(card, nullptr);
+    // Pašalinti removes the current line after question 7.
+    card->grid()->setCurrentIndex(card->rowsModel()->index(1, 0));
+    prompter_.answers = {core::Answer::Yes};
+    card->Pasalinti();
+    EXPECT_EQ(card->rowsModel()->rowCount(), 1);
+    EXPECT_TRUE(card->saveButton()->isVisibleTo(card));
+    prompter_.answers = {core::Answer::Cancel};
+    EXPECT_FALSE(card->moveTo(ledger::TemplateCard::Move::Next));
+    EXPECT_EQ(card->codeEdit()->text(), QStringLiteral("3"));
+    EXPECT_EQ(card->rowsModel()->rowCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("BUHOP2.DB")), 3);
+    prompter_.answers = {core::Answer::Yes};
+    EXPECT_TRUE(card->moveTo(ledger::TemplateCard::Move::Next));
+    EXPECT_EQ(card->codeEdit()->text(), QStringLiteral("4"));
+    EXPECT_EQ(card->commentEdit()->text(), QStringLiteral("Kita"));
+    EXPECT_EQ(count(QStringLiteral("BUHOP2.DB")), 2);
+    EXPECT_FALSE(card->saveButton()->isVisibleTo(card));
+    // Nutraukti closes without a question.
+    typeInto(card->grid(), 0, ledger::TemplateRowsModel::Debit, QStringLiteral("5"));
+    const size_t asked = prompter_.asked.size();
+    card->Nutr();
+    EXPECT_EQ(prompter_.asked.size(), asked);
+    EXPECT_EQ(count(QStringLiteral("BUHOP2.DB")), 2);
+}
+
 }  // namespace
