@@ -2,6 +2,7 @@
 #include "core/session_state.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
 #include "ledger/ui/template_windows.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
@@ -219,6 +220,34 @@ TEST_F(TemplateWindows, MovingOnAsksToSaveAndStaysOnCancel) {
     card->Nutr();
     EXPECT_EQ(prompter_.asked.size(), asked);
     EXPECT_EQ(count(QStringLiteral("BUHOP2.DB")), 2);
+}
+
+TEST_F(TemplateWindows, KeypadPlusInTheAccountColumnPicksAnAccount) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("SASK.DB"));
+    {
+        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
+        t.open();
+        t.insert();
+        t.field("BSASK").setAsString(QStringLiteral("2410"));
+        t.field("SAPAV").setAsString(QStringLiteral("Pirkėjų skolos"));
+        t.post();
+    }
+    ledger::TOpForma *card = openCard([] {
+        core::OpenRequest r(QStringLiteral("TOpForma"));
+        r.NewRecordRequested = 1;
+        return r;
+    }());
+    ASSERT_NE(card, nullptr);
+    card->rowsModel()->appendRow();
+    card->grid()->setCurrentIndex(card->rowsModel()->index(0, ledger::TemplateRowsModel::Account));
+    QTest::keyClick(card->grid(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(core::pickListWindow().kind(), 4);
+    core::pickListWindow().grid()->selectRow(0);
+    core::pickListWindow().chooseCurrent();
+    EXPECT_EQ(card->card().rows().at(0).account, QStringLiteral("2410"));
+    EXPECT_EQ(card->rowsModel()->index(0, ledger::TemplateRowsModel::Name).data().toString(),
+              QStringLiteral("Pirkėjų skolos"));
+    core::destroyPickListWindow();
 }
 
 }  // namespace
