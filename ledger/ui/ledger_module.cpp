@@ -1,9 +1,13 @@
 #include "ledger/ui/ledger_module.h"
 
+#include "ledger/ui/operation_list_window.h"
+#include "ledger/ui/template_windows.h"
+
 namespace ledger {
 
 void LedgerModule::registerWindows(core::FormRegistry &registry) {
-    (void)registry;
+    registerOperationListWindows(registry);
+    registerTemplateWindows(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {
