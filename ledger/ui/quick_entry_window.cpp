@@ -95,7 +95,7 @@ QString QuickEntryGrid::selectedFieldName() const {
 
 void QuickEntryGrid::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();  // the walk runs on the release
+        enterPressed_ = true;  // the walk runs on the release
         return;
     }
     if (quickPickKey(e) && pickForCurrentColumn(e->text().at(0))) return;
@@ -109,11 +109,8 @@ void QuickEntryGrid::keyPressEvent(QKeyEvent *e) {
 
 void QuickEntryGrid::keyReleaseEvent(QKeyEvent *e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
-        // The Enter that moved the focus here is not the grid's.
-        if (skipEnterRelease_) {
-            skipEnterRelease_ = false;
-            return;
-        }
+        if (!enterPressed_) return;
+        enterPressed_ = false;
         if (model_->rowCount() == 0) {
             model_->appendRow();
             setCurrentIndex(model_->index(0, 0));
@@ -143,6 +140,12 @@ void QuickEntryGrid::currentChanged(const QModelIndex &current, const QModelInde
             if (row < model_->rowCount() && model_->isBlank(row) && currentIndex().row() != row) model_->removeRow(row);
         });
     }
+}
+
+void QuickEntryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The cell editor ends on Enter with its value submitted.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) enterPressed_ = true;
+    QTableView::closeEditor(editor, hint);
 }
 
 bool QuickEntryGrid::eventFilter(QObject *o, QEvent *e) {
@@ -216,7 +219,6 @@ TfBuhOperIvedimas::TfBuhOperIvedimas(const QString &dataFolder, const QString &w
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateToolbar(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateToolbar(); });
     connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { updateToolbar(); });
-    resize(900, 420);
 }
 
 TfBuhOperIvedimas::~TfBuhOperIvedimas() = default;
@@ -301,8 +303,6 @@ bool TfBuhOperIvedimas::eventFilter(QObject *o, QEvent *e) {
         const int k = static_cast<QKeyEvent *>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
             focusNextChild();
-            // The release of this Enter reaches the grid: it is not the grid's.
-            if (grid_->hasFocus() && k != Qt::Key_Down) grid_->ignoreNextEnterRelease();
             return true;
         }
         if (k == Qt::Key_Escape || k == Qt::Key_Up) {

@@ -30,7 +30,6 @@ public:
 
     // Writes the cell being edited into the model.
     void commitEdit();
-    void ignoreNextEnterRelease() { skipEnterRelease_ = true; }
     // Opens the pick list of the current column when it has one; true then.
     bool pickForCurrentColumn(QChar key);
 
@@ -47,10 +46,14 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     QuickEntryModel *model_;
-    bool skipEnterRelease_ = false;
+    // Set by an Enter pressed in the grid or its cell editor: only its release
+    // walks, so the release of an Enter that moved the focus here or closed a
+    // message does not.
+    bool enterPressed_ = false;
 };
 
 class TfBuhOperIvedimas : public QWidget, public core::RecordWindow {
@@ -73,6 +76,7 @@ public:
     QString recordFormName() const override { return QStringLiteral("TfBuhOperIvedimas"); }
 
     void sbXLSClick();
+    QSize sizeHint() const override { return QSize(920, 440); }
 
 protected:
     void closeEvent(QCloseEvent *e) override;

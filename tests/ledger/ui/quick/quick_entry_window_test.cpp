@@ -78,11 +78,13 @@ protected:
     }
     // Types into the current cell (the first key opens its editor) and ends with Enter.
     static void typeCell(QWidget *grid, const QString &text) {
+        grid->setFocus();
         QTest::keyClick(grid, text.at(0).toLatin1());
         QWidget *editor = QApplication::focusWidget();
         ASSERT_NE(editor, grid);
         QTest::keyClicks(editor, text.mid(1));
         QTest::keyPress(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the editor ends by a queued call
         QTest::keyRelease(grid, Qt::Key_Return);
     }
     void openWindow() {
@@ -153,6 +155,7 @@ TEST_F(QuickEntryWindow, GridWalkPicksAndRecordCommands) {
     EXPECT_EQ(core::pickListWindow().kind(), 4);
     EXPECT_EQ(core::pickListWindow().target(), grid);
     core::pickListWindow().hide();
+    window_->activateWindow();
     grid->setPickedText(QStringLiteral("6110"));
     EXPECT_EQ(m->value(0, M::Bsask).toString(), QStringLiteral("6110"));
     // Typing into a cell and walking past the last column appends a row.
