@@ -216,6 +216,27 @@ TEST_F(QuickEntry, FailingRowPostsNothingAndNamesEveryMissingCode) {
     EXPECT_TRUE(model_->isModified());  // nothing may vanish on close without the question
 }
 
+TEST_F(QuickEntry, EngineFailureRollsTheWholeBatchBack) {
+    type("A", "6110", "2410", "");    // no amount yet: not posted
+    type("B", "5000", "2410", "40");  // becomes operation 1
+    ASSERT_TRUE(model_->post());
+    ASSERT_EQ(model_->number(1), 1);
+    // Operation 2 is written first, then replacing operation 1 needs the
+    // history table, which is gone.
+    ASSERT_TRUE(model_->setText(0, M::Suma, "5"));
+    ASSERT_TRUE(model_->setText(1, M::Suma, "45"));
+    model_->closeLookupTables();
+    db::Folder::dropTable(dataFolder(), QStringLiteral("bh1.db"));
+    prompter_.asked.clear();
+    EXPECT_FALSE(model_->post());
+    EXPECT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(operations(), QStringList{"1: 2026.05.15 Gegužė B | 5000    40.00 | 2410    40.00"});
+    expectTurnoversEqualLines();
+    EXPECT_EQ(model_->number(0), 0);
+    EXPECT_DOUBLE_EQ(model_->value(1, M::Suma).toDouble(), 45);
+    EXPECT_TRUE(model_->isModified());
+}
+
 TEST_F(QuickEntry, TypedValuesAreCheckedByTheirColumn) {
     const int row = model_->appendRow();
     EXPECT_FALSE(model_->setText(row, M::Suma, "12a"));

@@ -182,6 +182,17 @@ TEST_F(QuickEntryWindow, GridWalkPicksAndRecordCommands) {
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Sąskaitos 9999 nėra žodynuose!"));
 
+    // Ctrl+Delete deletes the current row after a question.
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(1, 0));
+    prompter_.answers = {core::Answer::No};
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(m->rowCount(), 2);
+    prompter_.answers = {core::Answer::Yes};
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(m->rowCount(), 1);
+    typeRow(*m, {"", "6110", "2410", "", "", "", "", "", "", "3"});
+
     // Closing with a row to post asks question 2; "Atsisakyti" stays.
     prompter_.answers = {core::Answer::Cancel};
     EXPECT_FALSE(window_->close());
