@@ -2,12 +2,14 @@
 
 #include "ledger/ui/operation_list_window.h"
 #include "ledger/ui/template_windows.h"
+#include "ledger/ui/quick_entry_window.h"
 
 namespace ledger {
 
 void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerOperationListWindows(registry);
     registerTemplateWindows(registry);
+    registerQuickEntryWindow(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {
