@@ -20,7 +20,7 @@ struct ListExportColumn {
     QString title;  // may be empty (a column without a title)
     double width = 10;
     Kind kind = Kind::Text;
-    QString numberFormat;  // of an Amount column; "0.00" when empty
+    QString numberFormat{};  // of an Amount column; "0.00" when empty
 };
 
 // Gives the next row's values in column order; false when there are no more.
