@@ -184,6 +184,9 @@ void GoodsPickerWindow::newGoodsItem() {
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
     r.PickTarget = target_.data();
+    r.OpenedFromPicker = 1;
+    r.PickContext = QStringLiteral("11");
+    r.NewGoodsGroup = goodsPickerState().newGoodsGroup;
     core::FormRegistry::instance().create(r, nullptr);
 }
 
@@ -196,6 +199,7 @@ void GoodsPickerWindow::editGoodsItem() {
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.RecordKey = goodsPickerState().lastPickedCode.toLongLong();
     r.PickTarget = target_.data();
+    r.OpenedFromPicker = 1;
     core::FormRegistry::instance().create(r, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "refdata/ui/client_bank_account_window.h"
 #include "refdata/ui/client_windows.h"
 #include "refdata/ui/employee_windows.h"
+#include "refdata/ui/goods_card_window.h"
 #include "refdata/ui/goods_group_windows.h"
 #include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/goods_list_window.h"
@@ -22,6 +23,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, bankListDef(), bankCardDef());
     core::registerDictionaryWindows(registry, goodsGroupListDef(), goodsGroupCardDef());
     core::registerDictionaryList(registry, goodsListDef());
+    registerGoodsCardWindow(registry);
     registerLanguageListWindow(registry);
     registerGoodsPickerWindow(registry);
     registerGridWindows(registry);
