@@ -12,6 +12,7 @@
 #include "refdata/ui/grid_windows.h"
 #include "refdata/ui/language_list_window.h"
 #include "refdata/ui/payment_windows.h"
+#include "refdata/ui/price_list_windows.h"
 #include "refdata/ui/settings_registration.h"
 #include "refdata/ui/small_list_windows.h"
 
@@ -24,6 +25,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, goodsGroupListDef(), goodsGroupCardDef());
     core::registerDictionaryList(registry, goodsListDef());
     registerGoodsCardWindow(registry);
+    registerPriceListWindows(registry);
     registerLanguageListWindow(registry);
     registerGoodsPickerWindow(registry);
     registerGridWindows(registry);
