@@ -150,6 +150,10 @@ GoodsRowsView::GoodsRowsView(GoodsCardRows *rows, QWidget *parent) : QTableView(
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     verticalHeader()->setDefaultSectionSize(22);
+    // The code narrow, the names wide enough to read.
+    for (int c = 0; c < rows->columnCount(); ++c)
+        setColumnWidth(c, c == 0 ? 60 : rows->columns().at(c).kind == core::GridEditColumn::Kind::Number ? 95 : 140);
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 void GoodsRowsView::setPickedText(const QString &value) {
