@@ -436,6 +436,9 @@ void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
             if (request.PickContext == QLatin1String("11") || request.PickContext == QLatin1String("7"))
                 proposeCode(request.NewGoodsGroup);
         } else {
+            // Without a chosen group the proposal is the last code + 1; a
+            // group chosen in the list proposes again inside that group.
+            proposeCode(0);
             QPointer<GoodsCardWindow> self(this);
             core::ShowPickFormWithCallback(11, [self](const QString &group) {
                 if (self) self->proposeCode(gwInteger(group).value_or(0));

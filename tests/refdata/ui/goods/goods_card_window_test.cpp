@@ -6,6 +6,8 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/goods_card_rows.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
 #include "support/company_fixture.h"
 
 #include <QCheckBox>
@@ -46,6 +48,7 @@ protected:
         add(kainos::table_, {{kainos::Preke, 12001}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
     }
     void TearDown() override {
+        core::destroyPickListWindow();
         core::companySettings() = saved_;
         core::session().dataFolder.clear();
         CompanyFixture::TearDown();
@@ -171,6 +174,26 @@ TEST_F(GoodsCardWindowTest, APickerRequestProposesTheCodeAndSavesAllThree) {
     EXPECT_EQ(count(prekes::table_), 2);
     EXPECT_EQ(count(kainos::table_), 4);
     EXPECT_EQ(count(PrekesPavad::table_), 1);
+}
+
+TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList) {
+    using namespace ddf;
+    add(Lentyna::table_, {{Lentyna::Lnr, 13}, {Lentyna::LPav, "Vinys"}});
+    core::OpenRequest r(QStringLiteral("TNprek"));
+    r.NewRecordRequested = 1;
+    refdata::GoodsCardWindow w(r);
+    // Until a group is chosen: the last code + 1.
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12002");
+    EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "");
+    core::TPoFPasirink &pick = core::pickListWindow();
+    ASSERT_EQ(pick.kind(), 11);
+    ASSERT_TRUE(pick.isVisible());
+    pick.grid()->selectRow(1);
+    pick.chooseCurrent();
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "13001");
+    EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "13");
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(count(prekes::table_), 2);
 }
 
 TEST_F(GoodsCardWindowTest, ARefusedSaveKeepsTheCardAndItsEdits) {

@@ -7,12 +7,16 @@
 #include "platform/db/db.h"
 #include "refdata/price_list_rows.h"
 #include "support/company_fixture.h"
+#include "support/golden.h"
+#include "support/text_list_dump.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,31 @@ TEST_F(PriceListWindows, WholeListOperationsAskWhenWarnedAndKeepTheCurrentRow) {
     w.recordDelete();
     EXPECT_EQ(rows(1), 1);
     EXPECT_EQ(w.countLabel()->text(), "Iš viso: 1");
+}
+
+TEST_F(PriceListWindows, ThePrintoutOfAList) {
+    const QString title = core::companySettings().companyTitle;
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
+    {
+        db::Table t(dataFolder(), pw(ddf::kainos::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({10, 1}));
+        t.edit();
+        t.field(pw(ddf::kainos::Antkainis)).setValue(12.5);
+        t.field(pw(ddf::kainos::Kaina)).setValue(112.5);
+        t.field(pw(ddf::kainos::KainaSuPVM)).setValue(136.13);
+        t.post();
+    }
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("kain.pdf"));
+    core::TextListPrinter p(printer);
+    EXPECT_EQ(core::printTextList(p, refdata::priceListPrintLayout(QStringLiteral("Didmena")),
+                                  refdata::priceListPrintRows(dataFolder(), 1, 2)),
+              2);
+    core::companySettings().companyTitle = title;
+    testsupport::expectMatchesGolden(testsupport::textListDump(p), QStringLiteral("refdata/price_list_printout.txt"));
 }
 
 }  // namespace
