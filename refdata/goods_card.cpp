@@ -130,6 +130,15 @@ GoodsCardModel::SaveResult GoodsCardModel::save() {
     row[gc(prekes::Kdata)] = QDate::currentDate();
     row[gc(prekes::Rezerv)] = QVariant();
 
+    // A new row without its own key field is an unfinished line: dropped.
+    for (core::ChangeCache *detail : {prices_.get(), names_.get()}) {
+        const QString own = detail->keyFields().last();
+        std::vector<int> unfinished;
+        for (const core::ChangeCache::Row &r : detail->rows())
+            if (r.state == core::ChangeCache::RowState::Inserted && gcSame(r.values.value(own), QVariant()))
+                unfinished.push_back(r.id);
+        for (int id : unfinished) detail->deleteInserted(id);
+    }
     // A new item's cached rows follow its code; no stored rows go with them
     // (the old code may be another item's).
     for (core::ChangeCache *detail : {prices_.get(), names_.get()}) {

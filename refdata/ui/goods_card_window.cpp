@@ -172,7 +172,9 @@ void GoodsRowsView::keyPressEvent(QKeyEvent *e) {
         core::GridGoToNextEditableCell(this);
         return;
     }
-    if ((e->key() == Qt::Key_Plus || e->key() == Qt::Key_Asterisk) && i.isValid()) {
+    const bool keypadPlus = e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier);
+    const bool pickKey = keypadPlusOnly ? keypadPlus : e->key() == Qt::Key_Plus || e->key() == Qt::Key_Asterisk;
+    if (pickKey && i.isValid() && state() != EditingState) {
         const auto it = pickers.find(i.column());
         if (it != pickers.end()) {
             it->second(this);
@@ -347,6 +349,7 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
     nameRows_->edited = [this](int, const QString &) { updateState(); };
     nameGrid_ = new GoodsRowsView(nameRows_, names);
     nameGrid_->setObjectName(QStringLiteral("PavadGrid"));
+    nameGrid_->keypadPlusOnly = true;
     for (int c : {0, 2, 3})
         nameGrid_->pickers[c] = [](GoodsRowsView *v) { languageList().showForControl(v); };
     nl->addWidget(nameGrid_);

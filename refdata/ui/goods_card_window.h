@@ -35,6 +35,7 @@ public:
     GoodsRowsView(GoodsCardRows *rows, QWidget *parent = nullptr);
     GoodsCardRows *rows() const { return rows_; }
     std::map<int, std::function<void(GoodsRowsView *)>> pickers;  // column -> opens its list
+    bool keypadPlusOnly = false;  // texts may hold '+' and '*': only the keypad's '+' opens
 
     Kind pickReceiverKind() const override { return Kind::DataGrid; }
     bool canReceivePick() const override { return isEnabled(); }
