@@ -10,6 +10,7 @@
 #include "ddf/names.h"
 #include "refdata/goods_card_rows.h"
 #include "refdata/goods_prices.h"
+#include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/language_list_window.h"
 
 #include <QApplication>
@@ -417,6 +418,8 @@ void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
         core::pickState().PendingPickTarget = nullptr;
     }
     openedFromPicker_ = request.OpenedFromPicker != 0;
+    // The picker's last code was handed over: the card clears it.
+    if (openedFromPicker_) goodsPickerState().lastPickedCode.clear();
     if (!request.ListIndexFields.isEmpty()) order_ = request.ListIndexFields;
     const bool isNew = request.NewRecordRequested != 0;
     if (request.RecordKey.isValid() && !request.RecordKey.isNull()) {

@@ -170,7 +170,19 @@ void GoodsPickerWindow::choose() {
     const QString code = goods_->gridModel()->text(row, pw(ddf::prekes::PrKodas));
     goodsPickerState().lastPickedCode = code;
     hide();
-    if (target_ && core::CanReceivePick(target_)) core::PutPickedValue(target_, code);
+    if (!target_ || !core::CanReceivePick(target_)) return;
+    // A grid choosing into its article column takes the article and the code.
+    core::PickReceiver *grid = core::pickReceiverOf(target_);
+    const QString article = pw(ddf::prekes::Artikulas);
+    if (grid && grid->pickReceiverKind() == core::PickReceiver::Kind::DataGrid &&
+        grid->selectedFieldName().compare(article, Qt::CaseInsensitive) == 0) {
+        grid->editRecord();
+        grid->setFieldValue(article, goods_->gridModel()->text(row, article));
+        grid->setFieldValue(QStringLiteral("Kodas"), code);
+        grid->columnExit();
+        return;
+    }
+    core::PutPickedValue(target_, code);
 }
 
 void GoodsPickerWindow::dropChoice() {
