@@ -387,9 +387,11 @@ qint64 priceListRowCount(const QString &folder, int list) {
     return t.recordCount();
 }
 
-core::TextListLayout priceListPrintLayout(const QString &listName) {
+core::TextListLayout priceListPrintLayout(const QString &listName, const QDate &today) {
     core::TextListLayout l;
     l.title = listName;
+    l.headRightText = QStringLiteral("Data: ") + db::dateToText(today);
+    l.headRightX = 140;
     l.titleX = 70;
     l.pageNumberX = 180;
     l.leftMarginMm = 10;

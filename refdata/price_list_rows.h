@@ -90,7 +90,8 @@ QString priceListName(const QString &folder, int list);
 qint64 priceListRowCount(const QString &folder, int list);
 
 // ---- printout and "Dokumentą į EXCEL"
-core::TextListLayout priceListPrintLayout(const QString &listName);
+// The head shows "Data: " + the date at 140 beside the company heading.
+core::TextListLayout priceListPrintLayout(const QString &listName, const QDate &today);
 // Code, name, surcharge "0.00" padded to 8, prices in the sale-price format padded to 12.
 core::TextListRowSource priceListPrintRows(const QString &folder, int list, int saleDecimals);
 // The sheet "Kainorastis": heading and date on row 1, the list's name on

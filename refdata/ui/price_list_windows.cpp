@@ -1,5 +1,6 @@
 #include "refdata/ui/price_list_windows.h"
 
+#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -383,7 +384,7 @@ void PriceListEditorWindow::recordDelete() {
 
 void PriceListEditorWindow::recordPrint() {
     if (list_ == 0) return;
-    core::PrintTextList(priceListPrintLayout(name_->text()), priceListPrintRows(folder_, list_, plwSaleDecimals()));
+    core::PrintTextList(priceListPrintLayout(name_->text(), core::today()), priceListPrintRows(folder_, list_, plwSaleDecimals()));
 }
 
 void PriceListEditorWindow::recordCancel() {

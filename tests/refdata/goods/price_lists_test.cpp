@@ -288,7 +288,7 @@ TEST_F(PriceLists, PrintoutAndWorkbookOfAList) {
     t.edit();
     t.field(pt(prekes::PrPav)).setValue(QStringLiteral("Obuoliai"));
     t.post();
-    const core::TextListLayout l = refdata::priceListPrintLayout("Didmena");
+    const core::TextListLayout l = refdata::priceListPrintLayout("Didmena", QDate(2026, 12, 13));
     EXPECT_EQ(l.rules, (QList<double>{20, 110, 130, 160}));
     ASSERT_EQ(l.columns.size(), 5);
     EXPECT_EQ(l.columns[4].x, 165);

@@ -191,7 +191,7 @@ TEST_F(PriceListWindows, ThePrintoutOfAList) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("kain.pdf"));
     core::TextListPrinter p(printer);
-    EXPECT_EQ(core::printTextList(p, refdata::priceListPrintLayout(QStringLiteral("Didmena")),
+    EXPECT_EQ(core::printTextList(p, refdata::priceListPrintLayout(QStringLiteral("Didmena"), QDate(2026, 12, 13)),
                                   refdata::priceListPrintRows(dataFolder(), 1, 2)),
               2);
     core::companySettings().companyTitle = title;
