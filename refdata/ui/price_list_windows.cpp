@@ -156,6 +156,7 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     addButton(nav, QStringLiteral("Kitas įrašas"), [this] { moveTo(int(PriceListMove::Next)); });
     addButton(nav, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(int(PriceListMove::Last)); });
     addButton(nav, QStringLiteral("Dokumentą į EXCEL"), [this] { exportList(); });
+    addButton(nav, QStringLiteral("Paieška"), [this] { searchRow(); });
     main->addLayout(nav);
 
     rows_ = new PriceListRows(folder_, plwSaleDecimals(), this);
@@ -250,6 +251,7 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
 PriceListEditorWindow::~PriceListEditorWindow() { ClosePurchasePriceTables(); }
 
 void PriceListEditorWindow::showList(int list) {
+    newList_ = newList_ && list == list_;
     list_ = list;
     code_->setText(list ? QString::number(list) : QString());
     name_->setText(priceListName(folder_, list));
@@ -265,8 +267,8 @@ void PriceListEditorWindow::updateCount() {
     for (int r = 0; r < rows_->rowCount(); ++r)
         if (!rows_->isBlank(r)) ++n;
     count_->setText(QStringLiteral("Iš viso: %1").arg(n));
-    // The code of a list can change only while it has no rows.
-    code_->setReadOnly(n > 0);
+    // Only a new list's code can change, and only while it has no rows.
+    code_->setReadOnly(!newList_ || n > 0);
 }
 
 void PriceListEditorWindow::codeEdited() {
@@ -279,7 +281,7 @@ void PriceListEditorWindow::codeEdited() {
         code_->setText(QString::number(list_));
         return;
     }
-    if (RecodePriceList(folder_, list_, to)) list_ = to;
+    if (to != list_ && RecodePriceList(folder_, list_, to)) list_ = to;
     code_->setText(QString::number(list_));
 }
 
@@ -290,7 +292,10 @@ void PriceListEditorWindow::moveTo(int move) {
 void PriceListEditorWindow::newList() {
     const int code = CreatePriceList(folder_);
     if (code == 0) return;
+    newList_ = false;
     showList(code);
+    newList_ = true;
+    updateCount();
     code_->setFocus();
 }
 
@@ -308,6 +313,18 @@ void PriceListEditorWindow::togglePanel() {
     const bool show = panel_->isHidden();
     panel_->setVisible(show);
     panelButton_->setText(show ? QStringLiteral("Skaičiavimas <<") : QStringLiteral("Skaičiavimas >>"));
+}
+
+bool PriceListEditorWindow::searchRow() {
+    QString typed;
+    if (!core::prompter().input(QStringLiteral("Paieška"), QStringLiteral("Kodas"), &typed)) return false;
+    bool ok = false;
+    const qint64 goods = typed.trimmed().toLongLong(&ok);
+    const int row = ok ? rows_->rowOf(goods) : -1;
+    if (row < 0) return false;
+    grid_->setCurrentIndex(rows_->index(row, PriceListRows::Goods));
+    grid_->setFocus();
+    return true;
 }
 
 bool PriceListEditorWindow::proceed(const QString &question) const {

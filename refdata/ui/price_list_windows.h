@@ -77,6 +77,8 @@ public:
     void newList();
     void copyList();
     void togglePanel();
+    // "Paieška": the row of a typed goods code becomes current; false when none.
+    bool searchRow();
 
     // The buttons; each whole-list operation keeps the current row.
     void fillAll();
@@ -110,6 +112,7 @@ private:
 
     QString folder_;
     int list_ = 0;
+    bool newList_ = false;  // its code stays editable while it has no rows
     PriceListRows *rows_ = nullptr;
     PriceListGrid *grid_ = nullptr;
     QLineEdit *code_ = nullptr;

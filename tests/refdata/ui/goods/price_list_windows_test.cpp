@@ -107,7 +107,7 @@ TEST_F(PriceListWindows, TheEditorShowsAListAndMovesOverTheLists) {
     w.moveTo(int(refdata::PriceListMove::Next));
     EXPECT_EQ(w.list(), 2);
     EXPECT_EQ(w.countLabel()->text(), "Iš viso: 0");
-    EXPECT_FALSE(w.codeEdit()->isReadOnly());
+    EXPECT_TRUE(w.codeEdit()->isReadOnly());  // not a new list
     EXPECT_EQ(w.methodBox()->currentIndex(), -1);
 }
 
@@ -126,6 +126,15 @@ TEST_F(PriceListWindows, NewAndCopiedLists) {
     emit w.codeEdit()->editingFinished();
     EXPECT_EQ(w.list(), 9);
     EXPECT_EQ(refdata::priceListName(dataFolder(), 9), "Akcija");
+    // Its first row fixes its code.
+    EXPECT_FALSE(w.codeEdit()->isReadOnly());
+    const int row = w.rows()->appendBlankRow();
+    ASSERT_TRUE(w.rows()->setText(row, refdata::PriceListRows::Goods, "12"));
+    EXPECT_TRUE(w.codeEdit()->isReadOnly());
+    prompter_.inputs = {QStringLiteral("12")};
+    EXPECT_TRUE(w.searchRow());
+    EXPECT_EQ(w.grid()->currentIndex().row(), row);
+    prompter_.asked.clear();
 
     core::OpenRequest copy = editing(1);
     copy.NewRecordRequested = copy.CopyRequested = 1;
