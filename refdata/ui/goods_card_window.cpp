@@ -413,10 +413,9 @@ void GoodsCardWindow::setFieldText(const QString &field, const QString &t) {
 }
 
 void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
-    if (request.PickTarget) {
-        pickTarget_ = request.PickTarget;
-        core::pickState().PendingPickTarget = nullptr;
-    }
+    // Each request brings its own target (none from the goods list).
+    pickTarget_ = request.PickTarget;
+    if (request.PickTarget) core::pickState().PendingPickTarget = nullptr;
     openedFromPicker_ = request.OpenedFromPicker != 0;
     // The picker's last code was handed over: the card clears it.
     if (openedFromPicker_) goodsPickerState().lastPickedCode.clear();
@@ -689,6 +688,8 @@ void GoodsCardWindow::startNewItem(bool copy) {
     r.NewRecordRequested = 1;
     r.CopyRequested = copy ? 1 : 0;
     r.OpenedFromPicker = openedFromPicker_ ? 1 : 0;
+    r.PickTarget = pickTarget_;
+    r.ListIndexFields = order_;
     if (model_.loadedCode() != 0) r.RecordKey = model_.loadedCode();
     applyRequest(r);
 }

@@ -196,6 +196,19 @@ TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList)
     EXPECT_EQ(count(prekes::table_), 2);
 }
 
+TEST_F(GoodsCardWindowTest, AReopenFromTheListForgetsThePickersTarget) {
+    using namespace ddf;
+    QLineEdit target;
+    core::OpenRequest r = showing(12001);
+    r.OpenedFromPicker = 1;
+    r.PickTarget = &target;
+    refdata::GoodsCardWindow w(r);
+    w.reopen(showing(12001));
+    ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Varžtas M8"));
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(target.text(), "");
+}
+
 TEST_F(GoodsCardWindowTest, ARefusedSaveKeepsTheCardAndItsEdits) {
     using namespace ddf;
     core::OpenRequest r(QStringLiteral("TNprek"));
