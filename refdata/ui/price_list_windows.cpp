@@ -233,7 +233,12 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     pl->addWidget(warn_);
     pl->addStretch();
     outer->addWidget(panel_);
+    // Narrow with the panel hidden; the panel widens the window again.
+    designWidth_ = qMax(sizeHint().width(), 560 + panel_->sizeHint().width() + outer->spacing());
+    // Tall enough for the panel, so showing it does not squeeze it.
+    setMinimumHeight(qMax(sizeHint().height(), 480));
     panel_->hide();
+    resize(560, minimumHeight());
 
     // A new list, a copy of the chosen one, or the chosen one.
     if (request.CopyRequested && request.RecordKey.isValid()) {
@@ -313,6 +318,12 @@ void PriceListEditorWindow::togglePanel() {
     const bool show = panel_->isHidden();
     panel_->setVisible(show);
     panelButton_->setText(show ? QStringLiteral("Skaičiavimas <<") : QStringLiteral("Skaičiavimas >>"));
+    const int width = show ? designWidth_ : 560;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *frame = sub ? static_cast<QWidget *>(sub) : this;
+    frame->resize(width + frame->width() - this->width(), frame->height());
+    // Centred across the main window.
+    if (sub && sub->mdiArea()) sub->move(qMax(0, (sub->mdiArea()->viewport()->width() - sub->width()) / 2), sub->y());
 }
 
 bool PriceListEditorWindow::searchRow() {

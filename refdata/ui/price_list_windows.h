@@ -113,6 +113,7 @@ private:
     QString folder_;
     int list_ = 0;
     bool newList_ = false;  // its code stays editable while it has no rows
+    int designWidth_ = 0;   // the width with the panel shown
     PriceListRows *rows_ = nullptr;
     PriceListGrid *grid_ = nullptr;
     QLineEdit *code_ = nullptr;

@@ -101,9 +101,15 @@ TEST_F(PriceListWindows, TheEditorShowsAListAndMovesOverTheLists) {
     EXPECT_EQ(w.methodBox()->currentIndex(), 3);
     EXPECT_FALSE(w.methodBox()->isEnabled());
     EXPECT_TRUE(w.panel()->isHidden());
+    EXPECT_EQ(w.width(), 560);
     w.togglePanel();
     EXPECT_FALSE(w.panel()->isHidden());
     EXPECT_EQ(w.panelButton()->text(), "Skaičiavimas <<");
+    EXPECT_GT(w.width(), 560);
+    w.togglePanel();
+    EXPECT_EQ(w.width(), 560);
+    EXPECT_EQ(w.panelButton()->text(), "Skaičiavimas >>");
+    w.togglePanel();
     w.moveTo(int(refdata::PriceListMove::Next));
     EXPECT_EQ(w.list(), 2);
     EXPECT_EQ(w.countLabel()->text(), "Iš viso: 0");
