@@ -215,7 +215,21 @@ void GoodsPickerWindow::editGoodsItem() {
     core::FormRegistry::instance().create(r, nullptr);
 }
 
+void GoodsPickerWindow::enterGrid(core::TDBSortGrid *grid) {
+    core::TDBSortGrid *other = grid == groups_ ? goods_ : groups_;
+    core::TSearchPanel *own = grid == groups_ ? groupSearch_ : goodsSearch_;
+    core::TSearchPanel *theirs = grid == groups_ ? goodsSearch_ : groupSearch_;
+    grid->setFrameShadow(QFrame::Plain);
+    grid->setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFE1; }"));
+    other->setFrameShadow(QFrame::Raised);
+    other->setStyleSheet(QString());
+    own->show();
+    theirs->clear();
+    theirs->hide();
+}
+
 bool GoodsPickerWindow::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusIn && (o == groups_ || o == goods_)) enterGrid(static_cast<core::TDBSortGrid *>(o));
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto *ke = static_cast<QKeyEvent *>(e);
     const int k = ke->key();

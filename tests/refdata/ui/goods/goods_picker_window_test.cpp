@@ -3,6 +3,7 @@
 #include "core/record_helpers.h"
 #include "core/session_state.h"
 #include "core/widgets/pickers.h"
+#include "core/widgets/search_panel.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -142,6 +143,25 @@ TEST_F(GoodsPicker, ChoosingIntoAnArticleColumnFillsArticleAndCode) {
         EXPECT_EQ(line.edits, 1) << c.column;
         EXPECT_EQ(line.exits, 1) << c.column;
     }
+}
+
+TEST_F(GoodsPicker, EnteringAGridHidesTheOtherGridsSearch) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    w.showFor(&target);
+    auto *groupSearch = w.groupGrid()->searchPanel();
+    auto *goodsSearch = w.goodsGrid()->searchPanel();
+    ASSERT_NE(groupSearch, nullptr);
+    groupSearch->edit()->setText(QStringLiteral("Pr"));
+    w.enterGrid(w.goodsGrid());
+    EXPECT_TRUE(groupSearch->isHidden());
+    EXPECT_TRUE(groupSearch->edit()->text().isEmpty());
+    EXPECT_FALSE(goodsSearch->isHidden());
+    EXPECT_FALSE(w.goodsGrid()->styleSheet().isEmpty());
+    w.enterGrid(w.groupGrid());
+    EXPECT_FALSE(groupSearch->isHidden());
+    EXPECT_TRUE(goodsSearch->isHidden());
+    EXPECT_TRUE(w.goodsGrid()->styleSheet().isEmpty());
 }
 
 TEST_F(GoodsPicker, EscLeavesTheTargetAndForgetsTheLastCode) {
