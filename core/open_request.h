@@ -57,6 +57,12 @@ struct OpenRequest {
     // correction mode (a pick list asked to correct a row: close after a save).
     QVariant RecordKey;
     int CorrectionMode = 0;
+    // The goods card: opened by the goods picker (close after a save), the
+    // pick context ("11" or "7" start the new-code proposal) and the group
+    // the picker chose for a new item.
+    int OpenedFromPicker = 0;
+    QString PickContext;
+    int NewGoodsGroup = 0;
 };
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "refdata/goods_prices.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace refdata {
 
@@ -129,6 +130,15 @@ GoodsCardModel::SaveResult GoodsCardModel::save() {
     row[gc(prekes::Kdata)] = QDate::currentDate();
     row[gc(prekes::Rezerv)] = QVariant();
 
+    // A new row without its own key field is an unfinished line: dropped.
+    for (core::ChangeCache *detail : {prices_.get(), names_.get()}) {
+        const QString own = detail->keyFields().last();
+        std::vector<int> unfinished;
+        for (const core::ChangeCache::Row &r : detail->rows())
+            if (r.state == core::ChangeCache::RowState::Inserted && gcSame(r.values.value(own), QVariant()))
+                unfinished.push_back(r.id);
+        for (int id : unfinished) detail->deleteInserted(id);
+    }
     // A new item's cached rows follow its code; no stored rows go with them
     // (the old code may be another item's).
     for (core::ChangeCache *detail : {prices_.get(), names_.get()}) {
@@ -242,6 +252,73 @@ int applyBaseToAllPrices(GoodsCardModel &card, double base, const QVariant &pvmP
         ++changed;
     }
     return changed;
+}
+
+int showAllPriceLists(GoodsCardModel &card) {
+    using namespace ddf;
+    core::ChangeCache &cache = card.prices();
+    const QString listField = gc(kainos::Kainorastis);
+    QSet<qint64> held;
+    if (!card.isNew() && card.loadedCode() != 0) {
+        db::Table t(card.folder(), gc(kainos::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({card.loadedCode()}, {card.loadedCode()});
+        for (t.first(); !t.eof(); t.next()) {
+            const qint64 list = t.field(listField).asInteger();
+            const QVariantList key{card.loadedCode(), list};
+            if (cache.isDeleted(key)) continue;
+            const core::ChangeCache::Row *edited = cache.findStored(key);
+            held.insert(edited && edited->values.contains(listField) ? edited->values.value(listField).toLongLong()
+                                                                      : list);
+        }
+    }
+    for (const core::ChangeCache::Row &r : cache.rows())
+        if (r.state == core::ChangeCache::RowState::Inserted && !r.values.value(listField).isNull())
+            held.insert(r.values.value(listField).toLongLong());
+    db::Table lists(card.folder(), gc(kainrst::table_));
+    lists.open(db::OpenMode::ReadOnly);
+    int added = 0;
+    for (lists.first(); !lists.eof(); lists.next()) {
+        const qint64 list = lists.field(gc(kainrst::Kodas)).asInteger();
+        if (held.contains(list)) continue;
+        cache.insertRow({{listField, list}});
+        ++added;
+    }
+    return added;
+}
+
+std::optional<VatRates> findVatRates(const QString &folder, qint64 vatCode) {
+    db::Table t(folder, gc(ddf::pvm::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({vatCode})) return std::nullopt;
+    return VatRates{t.field(gc(ddf::pvm::PVMPr1)).value(), t.field(gc(ddf::pvm::PVMPr2)).value()};
+}
+
+bool goodsGroupExists(const QString &folder, qint64 group) {
+    db::Table t(folder, gc(ddf::Lentyna::table_));
+    t.open(db::OpenMode::ReadOnly);
+    return t.findKey({group});
+}
+
+std::optional<qint64> goodsItemAt(const QString &folder, const QString &orderFields, qint64 code, GoodsMove move) {
+    const QString key = gc(ddf::prekes::PrKodas);
+    db::Table t(folder, gc(ddf::prekes::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (move == GoodsMove::First || move == GoodsMove::Last) {
+        if (!orderFields.isEmpty()) t.setIndexFields(orderFields);
+        if (move == GoodsMove::First) t.first(); else t.last();
+        if (t.eof() || t.bof()) return std::nullopt;
+        return t.field(key).asInteger();
+    }
+    if (!t.findKey({code})) return std::nullopt;
+    if (!orderFields.isEmpty() && orderFields.compare(key, Qt::CaseInsensitive) != 0) {
+        const db::Bookmark here = t.bookmark();
+        t.setIndexFields(orderFields);
+        if (!t.gotoBookmark(here)) return std::nullopt;
+    }
+    if (move == GoodsMove::Next) t.next(); else t.prior();
+    if (t.eof() || t.bof()) return std::nullopt;
+    return t.field(key).asInteger();
 }
 
 bool goodsItemInUse(const QString &folder, qint64 code) {

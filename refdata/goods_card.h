@@ -32,6 +32,7 @@ public:
     void startNew(qint64 code);
     void startCopy(qint64 code);
     bool isNew() const { return isNew_; }
+    QString folder() const { return folder_; }
     qint64 loadedCode() const { return loadedCode_; }
 
     QVariant value(const QString &field) const { return values_.value(field); }
@@ -85,6 +86,23 @@ std::optional<QString> newPriceText(const QString &oldPrice, const QString &surc
 // follows, in the cache. Returns the rows changed.
 int applyBaseToAllPrices(GoodsCardModel &card, double base, const QVariant &pvmPr1, const QVariant &pvmPr2,
                          int saleDecimals);
+
+// "Rodyti visus": a cached row for every price list that has none for the
+// item. Returns the rows added.
+int showAllPriceLists(GoodsCardModel &card);
+
+// PVMPr1 and PVMPr2 of a VAT code; nothing when the code is not in pvm.db.
+struct VatRates {
+    QVariant pvmPr1, pvmPr2;
+};
+std::optional<VatRates> findVatRates(const QString &folder, qint64 vatCode);
+// True when the goods group is in lentyna.db.
+bool goodsGroupExists(const QString &folder, qint64 group);
+
+// The item before or after the code in the order of the index fields (the
+// goods list's order; the code's order when empty); nothing at either end.
+enum class GoodsMove { First, Prior, Next, Last };
+std::optional<qint64> goodsItemAt(const QString &folder, const QString &orderFields, qint64 code, GoodsMove move);
 
 // True when purchases, sales or internal movements name the item.
 bool goodsItemInUse(const QString &folder, qint64 code);

@@ -30,12 +30,18 @@ private:
 
 QString plCol(const char *alias, const char *field) { return pl(alias) + u'.' + pl(field); }
 
+std::function<void()> &plCommitCheck() {
+    static std::function<void()> check;
+    return check;
+}
+
 // Runs the work in one write transaction; an engine error rolls it back,
 // is shown, and gives -1.
 int plInTransaction(const std::function<int()> &work) {
     try {
         db::Transaction tx;
         const int n = work();
+        if (plCommitCheck()) plCommitCheck()();
         tx.commit();
         return n;
     } catch (const db::DbError &e) {
@@ -301,6 +307,8 @@ int RemoveSelectedPriceListRows(const QString &folder, int list) {
         return int(s.q.exec());
     });
 }
+
+void setPriceListCommitCheck(std::function<void()> check) { plCommitCheck() = std::move(check); }
 
 int nextPriceListCode(const QString &folder) {
     db::Table t(folder, pl(ddf::kainrst::table_));

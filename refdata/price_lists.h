@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace refdata {
@@ -48,5 +49,10 @@ int CopyPriceList(const QString &folder, int list);
 bool DeletePriceList(const QString &folder, int list);
 // The last code + 1; 1 for none.
 int nextPriceListCode(const QString &folder);
+
+// Runs inside each operation's transaction above, before the commit; an
+// engine error thrown there rolls the whole operation back (the tests stand a
+// failing disk in here). Empty by default.
+void setPriceListCommitCheck(std::function<void()> check);
 
 }  // namespace refdata

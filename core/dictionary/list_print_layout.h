@@ -33,6 +33,9 @@ struct TextListLayout {
     int frameLine = 3;
     // Lines printed at 0 from frameLine on, each pushing the frame one line down.
     QStringList headLines;
+    // Printed on the heading line at headRightX when not empty ("Data: " + a date).
+    QString headRightText;
+    double headRightX = 140;
 };
 
 // Gives the texts of the next row in column order (an empty text prints

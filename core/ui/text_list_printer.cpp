@@ -107,6 +107,7 @@ QString companyHeadingLine() {
 int printTextList(TextListPrinter &printer, const TextListLayout &layout, const TextListRowSource &rows) {
     printer.pageHead = [&layout](TextListPrinter &p) {
         p.text(0, companyHeadingLine());
+        if (!layout.headRightText.isEmpty()) p.text(layout.headRightX, layout.headRightText);
         p.text(layout.pageNumberX, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
         p.skipLines(1);
         p.text(layout.titleX, layout.title, true);

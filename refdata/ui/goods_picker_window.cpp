@@ -170,7 +170,19 @@ void GoodsPickerWindow::choose() {
     const QString code = goods_->gridModel()->text(row, pw(ddf::prekes::PrKodas));
     goodsPickerState().lastPickedCode = code;
     hide();
-    if (target_ && core::CanReceivePick(target_)) core::PutPickedValue(target_, code);
+    if (!target_ || !core::CanReceivePick(target_)) return;
+    // A grid choosing into its article column takes the article and the code.
+    core::PickReceiver *grid = core::pickReceiverOf(target_);
+    const QString article = pw(ddf::prekes::Artikulas);
+    if (grid && grid->pickReceiverKind() == core::PickReceiver::Kind::DataGrid &&
+        grid->selectedFieldName().compare(article, Qt::CaseInsensitive) == 0) {
+        grid->editRecord();
+        grid->setFieldValue(article, goods_->gridModel()->text(row, article));
+        grid->setFieldValue(QStringLiteral("Kodas"), code);
+        grid->columnExit();
+        return;
+    }
+    core::PutPickedValue(target_, code);
 }
 
 void GoodsPickerWindow::dropChoice() {
@@ -184,6 +196,9 @@ void GoodsPickerWindow::newGoodsItem() {
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
     r.PickTarget = target_.data();
+    r.OpenedFromPicker = 1;
+    r.PickContext = QStringLiteral("11");
+    r.NewGoodsGroup = goodsPickerState().newGoodsGroup;
     core::FormRegistry::instance().create(r, nullptr);
 }
 
@@ -196,10 +211,25 @@ void GoodsPickerWindow::editGoodsItem() {
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.RecordKey = goodsPickerState().lastPickedCode.toLongLong();
     r.PickTarget = target_.data();
+    r.OpenedFromPicker = 1;
     core::FormRegistry::instance().create(r, nullptr);
 }
 
+void GoodsPickerWindow::enterGrid(core::TDBSortGrid *grid) {
+    core::TDBSortGrid *other = grid == groups_ ? goods_ : groups_;
+    core::TSearchPanel *own = grid == groups_ ? groupSearch_ : goodsSearch_;
+    core::TSearchPanel *theirs = grid == groups_ ? goodsSearch_ : groupSearch_;
+    grid->setFrameShadow(QFrame::Plain);
+    grid->setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFE1; }"));
+    other->setFrameShadow(QFrame::Raised);
+    other->setStyleSheet(QString());
+    own->show();
+    theirs->clear();
+    theirs->hide();
+}
+
 bool GoodsPickerWindow::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusIn && (o == groups_ || o == goods_)) enterGrid(static_cast<core::TDBSortGrid *>(o));
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto *ke = static_cast<QKeyEvent *>(e);
     const int k = ke->key();

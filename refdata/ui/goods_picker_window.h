@@ -54,6 +54,9 @@ public:
     // "Nauja" and "Koreguoti": the goods card for the target.
     void newGoodsItem();
     void editGoodsItem();
+    // A grid takes the focus: it is drawn flat in a light colour with its
+    // search panel, the other raised with its search emptied and hidden.
+    void enterGrid(core::TDBSortGrid *grid);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -66,6 +66,9 @@ TEST_F(GoodsCard, ANewItemWritesItsPricesAndNamesTogether) {
     m.prices().insertRow(price(1, 1.5));
     m.prices().insertRow(price(2, 1.7));
     m.names().insertRow(name(2, "Nut"));
+    // Unfinished lines (no list, no language) are dropped, not refused.
+    m.prices().insertRow({{gk(ddf::kainos::Kaina), 9.0}});
+    m.names().insertRow({{gk(ddf::PrekesPavad::Pavadinimas), QStringLiteral("?")}});
     ASSERT_EQ(m.save(), CardSave::Saved);
     EXPECT_EQ(counts(), (Counts{2, 3, 2}));
     EXPECT_FALSE(m.isModified());

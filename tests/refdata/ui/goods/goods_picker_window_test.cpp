@@ -3,6 +3,7 @@
 #include "core/record_helpers.h"
 #include "core/session_state.h"
 #include "core/widgets/pickers.h"
+#include "core/widgets/search_panel.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -97,6 +99,69 @@ TEST_F(GoodsPicker, TheGroupChoosesTheGoodsUnlessVisosAndEnterWritesTheCode) {
     EXPECT_EQ(target.text(), "201");
     EXPECT_EQ(refdata::goodsPickerState().lastPickedCode, "201");
     EXPECT_FALSE(w.isVisible());
+}
+
+// A document grid: the field of its current column and the values set.
+class LineGrid : public QWidget, public core::PickReceiver {
+public:
+    Kind pickReceiverKind() const override { return Kind::DataGrid; }
+    bool canReceivePick() const override { return true; }
+    void editRecord() override { ++edits; }
+    void setPickedText(const QString &value) override { values[column] = value; }
+    QString selectedFieldName() const override { return column; }
+    bool hasField(const QString &) const override { return true; }
+    void setFieldValue(const QString &field, const QVariant &value) override { values[field] = value.toString(); }
+    void columnExit() override { ++exits; }
+    QString column;
+    QMap<QString, QString> values;
+    int edits = 0, exits = 0;
+};
+
+TEST_F(GoodsPicker, ChoosingIntoAnArticleColumnFillsArticleAndCode) {
+    {
+        db::Table t(dataFolder(), gp(ddf::prekes::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({102}));
+        t.edit();
+        t.field(gp(ddf::prekes::Artikulas)).setAsString(QStringLiteral("KR-2"));
+        t.post();
+    }
+    struct Case {
+        const char *column;
+        QMap<QString, QString> values;
+    };
+    const Case cases[] = {{"Artikulas", {{"Artikulas", "KR-2"}, {"Kodas", "102"}}},
+                          {"PrKodas", {{"PrKodas", "102"}}}};
+    refdata::GoodsPickerWindow w;
+    for (const Case &c : cases) {
+        LineGrid line;
+        line.column = QString::fromLatin1(c.column);
+        w.showFor(&line);
+        w.goodsGrid()->selectRow(1);
+        w.choose();
+        EXPECT_EQ(line.values, c.values) << c.column;
+        EXPECT_EQ(line.edits, 1) << c.column;
+        EXPECT_EQ(line.exits, 1) << c.column;
+    }
+}
+
+TEST_F(GoodsPicker, EnteringAGridHidesTheOtherGridsSearch) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    w.showFor(&target);
+    auto *groupSearch = w.groupGrid()->searchPanel();
+    auto *goodsSearch = w.goodsGrid()->searchPanel();
+    ASSERT_NE(groupSearch, nullptr);
+    groupSearch->edit()->setText(QStringLiteral("Pr"));
+    w.enterGrid(w.goodsGrid());
+    EXPECT_TRUE(groupSearch->isHidden());
+    EXPECT_TRUE(groupSearch->edit()->text().isEmpty());
+    EXPECT_FALSE(goodsSearch->isHidden());
+    EXPECT_FALSE(w.goodsGrid()->styleSheet().isEmpty());
+    w.enterGrid(w.groupGrid());
+    EXPECT_FALSE(groupSearch->isHidden());
+    EXPECT_TRUE(goodsSearch->isHidden());
+    EXPECT_TRUE(w.goodsGrid()->styleSheet().isEmpty());
 }
 
 TEST_F(GoodsPicker, EscLeavesTheTargetAndForgetsTheLastCode) {

@@ -1,0 +1,300 @@
+#include "refdata/ui/goods_card_window.h"
+
+#include "core/company_settings.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "refdata/goods_card_rows.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
+#include "support/company_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QString cw(const char *name) { return QString::fromLatin1(name); }
+
+class GoodsCardWindowTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        using namespace ddf;
+        core::session().dataFolder = dataFolder();
+        saved_ = core::companySettings();
+        core::companySettings().company.Pard_Kain = 2;
+        core::companySettings().company.Pirk_Kain = 3;
+        core::companySettings().company.Pr_Kiek = 2;
+        core::companySettings().KoreguotiKaina = true;
+        core::companySettings().Nuo = -1;
+        core::companySettings().Iki = -1;
+        for (const char *t : {prekes::table_, kainos::table_, kainrst::table_, PrekesPavad::table_, pvm::table_,
+                              Lentyna::table_, pirkim2::table_, pard2::table_, pvid2::table_})
+            db::Folder::emptyTable(dataFolder(), cw(t));
+        add(Lentyna::table_, {{Lentyna::Lnr, 12}, {Lentyna::LPav, "Varžtai"}});
+        add(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
+        add(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 15.25}});
+        for (int list : {1, 2, 3}) add(kainrst::table_, {{kainrst::Kodas, list}, {kainrst::Pavadinimas, "Sąrašas"}});
+        add(prekes::table_, {{prekes::PrKodas, 12001}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 12},
+                             {prekes::RKaina, 2.5}, {prekes::Kaina, 1.25}, {prekes::PVMKodas, 1}, {prekes::KomplP, 1}});
+        add(kainos::table_, {{kainos::Preke, 12001}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
+    }
+    void TearDown() override {
+        core::destroyPickListWindow();
+        core::companySettings() = saved_;
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    void add(const char *table, const std::map<const char *, QVariant> &values) {
+        db::Table t(dataFolder(), cw(table));
+        t.open();
+        t.insert();
+        for (const auto &[name, value] : values) t.field(cw(name)).setValue(value);
+        t.post();
+    }
+    qint64 count(const char *table) {
+        db::Table t(dataFolder(), cw(table));
+        t.open(db::OpenMode::ReadOnly);
+        return t.recordCount();
+    }
+    core::OpenRequest showing(qint64 code) {
+        core::OpenRequest r(QStringLiteral("TNprek"));
+        r.RecordKey = code;
+        return r;
+    }
+    core::CompanySettings saved_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(GoodsCardWindowTest, ShowsTheItemInItsFormatsAndKeepsTheKitFlag) {
+    refdata::GoodsCardWindow w(showing(12001));
+    EXPECT_EQ(w.windowTitle(), "Atsargos (paslaugos) peržiūra");
+    EXPECT_EQ(w.edit(cw(ddf::prekes::RKaina))->text(), "2.50");
+    EXPECT_EQ(w.edit(cw(ddf::prekes::Kaina))->text(), "1.250");
+    EXPECT_TRUE(w.edit(cw(ddf::prekes::PrKodas))->isReadOnly());
+    EXPECT_TRUE(w.kitBox()->isChecked());
+    w.kitBox()->click();
+    EXPECT_TRUE(w.kitBox()->isChecked());
+    EXPECT_FALSE(w.saveButton()->isVisibleTo(&w));
+    EXPECT_EQ(w.priceRows()->rowCount(), 1);
+    EXPECT_EQ(w.panelEdit("Bazine")->text(), "2.50");
+}
+
+TEST_F(GoodsCardWindowTest, WithoutThePriceRightThePricesAreShownOnly) {
+    core::companySettings().KoreguotiKaina = false;
+    refdata::GoodsCardWindow w(showing(12001));
+    EXPECT_TRUE(w.edit(cw(ddf::prekes::RKaina))->isReadOnly());
+    EXPECT_TRUE(w.edit(cw(ddf::prekes::KainaSuPVM))->isReadOnly());
+    EXPECT_FALSE(w.pages()->isTabEnabled(1));
+    EXPECT_FALSE(w.edit(cw(ddf::prekes::PrPav))->isReadOnly());
+}
+
+TEST_F(GoodsCardWindowTest, LeavingEditsChecksAndComputes) {
+    using namespace ddf;
+    refdata::GoodsCardWindow w(showing(12001));
+    struct Case {
+        const char *field;
+        const char *typed;
+        bool leaves;  // false: the edit keeps the focus
+        const char *message;  // "" none
+    };
+    const Case cases[] = {
+        {prekes::LNr, "99", false, "Kodo 99 nėra žodynuose!"},
+        {prekes::PVMKodas, "7", false, "Kodo 7 nėra žodynuose!"},
+        {prekes::Tiekejas, "x1", true, "Klaidingas numeris ( gali būti tik skaičiai ): x1"},
+        {prekes::MinRez, "2,5", true, ""},
+    };
+    for (const Case &c : cases) {
+        prompter_.asked.clear();
+        EXPECT_EQ(w.typeInto(cw(c.field), QString::fromUtf8(c.typed)), c.leaves) << c.field;
+        EXPECT_EQ(prompter_.texts().join("|"), QString::fromUtf8(c.message)) << c.field;
+    }
+    EXPECT_EQ(w.edit(cw(prekes::Tiekejas))->text(), "");
+    ASSERT_TRUE(w.typeInto(cw(prekes::LNr), "12"));
+    EXPECT_EQ(w.edit(cw(prekes::MinRez))->text(), "2.50");
+    // Sale price 100 at 21 %: 121.00; the typed gross 121.00 keeps the sale price.
+    ASSERT_TRUE(w.typeInto(cw(prekes::PVMKodas), "1"));
+    ASSERT_TRUE(w.typeInto(cw(prekes::RKaina), "100"));
+    EXPECT_EQ(w.edit(cw(prekes::KainaSuPVM))->text(), "121.00");
+    ASSERT_TRUE(w.typeInto(cw(prekes::KainaSuPVM), "121"));
+    EXPECT_EQ(w.edit(cw(prekes::RKaina))->text(), "100.00");
+    ASSERT_TRUE(w.typeInto(cw(prekes::KainaSuPVM), "12.09"));
+    EXPECT_EQ(w.edit(cw(prekes::RKaina))->text(), "9.99");
+    // Cost and surcharge give the sale price.
+    ASSERT_TRUE(w.typeInto(cw(prekes::AntNuol), "60"));
+    EXPECT_EQ(w.edit(cw(prekes::AntNuol))->text(), "60.00");
+    EXPECT_EQ(w.edit(cw(prekes::RKaina))->text(), "2.00");
+    EXPECT_EQ(w.edit(cw(prekes::KainaSuPVM))->text(), "2.42");
+    EXPECT_TRUE(w.saveButton()->isVisibleTo(&w));
+    ASSERT_TRUE(w.saveCard());
+    db::Table t(dataFolder(), cw(prekes::table_));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(t.findKey({12001}));
+    EXPECT_DOUBLE_EQ(t.field(cw(prekes::RKaina)).asFloat(), 2.0);
+    EXPECT_DOUBLE_EQ(t.field(cw(prekes::MinRez)).asFloat(), 2.5);
+    EXPECT_EQ(t.field(cw(prekes::KomplP)).asInteger(), 1);
+}
+
+TEST_F(GoodsCardWindowTest, APickerRequestProposesTheCodeAndSavesAllThree) {
+    using namespace ddf;
+    QLineEdit target;
+    core::OpenRequest r(QStringLiteral("TNprek"));
+    r.NewRecordRequested = 1;
+    r.OpenedFromPicker = 1;
+    r.PickContext = QStringLiteral("11");
+    r.NewGoodsGroup = 12;
+    r.PickTarget = &target;
+    refdata::GoodsCardWindow w(r);
+    EXPECT_EQ(w.windowTitle(), "Atsargos (paslaugos) - nauja");
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12002");
+    EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "12");
+    EXPECT_FALSE(w.edit(cw(prekes::PrKodas))->isReadOnly());
+    EXPECT_EQ(w.priceRows()->rowCount(), 0);
+    ASSERT_TRUE(w.typeInto(cw(prekes::PVMKodas), "2"));
+    w.showAllPrices();
+    ASSERT_EQ(w.priceRows()->rowCount(), 3);
+    // A grid price at PVMPr2 15.25 gives net x 1.18.
+    ASSERT_TRUE(w.priceRows()->setText(0, w.priceRows()->columnOf(cw(kainos::Kaina)), "10"));
+    EXPECT_DOUBLE_EQ(w.priceRows()->value(0, cw(kainos::KainaSuPVM)).toDouble(), 11.8);
+    const int row = w.nameRows()->appendBlankRow();
+    ASSERT_TRUE(w.nameRows()->setText(row, 0, "2"));
+    ASSERT_TRUE(w.nameRows()->setText(row, 2, "Bolt"));
+    EXPECT_EQ(w.nameRows()->data(w.nameRows()->index(row, 1)).toString().isEmpty(), false);
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(target.text(), "12002");
+    EXPECT_EQ(count(prekes::table_), 2);
+    EXPECT_EQ(count(kainos::table_), 4);
+    EXPECT_EQ(count(PrekesPavad::table_), 1);
+}
+
+TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList) {
+    using namespace ddf;
+    add(Lentyna::table_, {{Lentyna::Lnr, 13}, {Lentyna::LPav, "Vinys"}});
+    core::OpenRequest r(QStringLiteral("TNprek"));
+    r.NewRecordRequested = 1;
+    refdata::GoodsCardWindow w(r);
+    // Until a group is chosen: the last code + 1.
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12002");
+    EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "");
+    core::TPoFPasirink &pick = core::pickListWindow();
+    ASSERT_EQ(pick.kind(), 11);
+    ASSERT_TRUE(pick.isVisible());
+    pick.grid()->selectRow(1);
+    pick.chooseCurrent();
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "13001");
+    EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "13");
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(count(prekes::table_), 2);
+}
+
+TEST_F(GoodsCardWindowTest, AReopenFromTheListForgetsThePickersTarget) {
+    using namespace ddf;
+    QLineEdit target;
+    core::OpenRequest r = showing(12001);
+    r.OpenedFromPicker = 1;
+    r.PickTarget = &target;
+    refdata::GoodsCardWindow w(r);
+    w.reopen(showing(12001));
+    ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Varžtas M8"));
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(target.text(), "");
+}
+
+TEST_F(GoodsCardWindowTest, ARefusedSaveKeepsTheCardAndItsEdits) {
+    using namespace ddf;
+    core::OpenRequest r(QStringLiteral("TNprek"));
+    r.NewRecordRequested = 1;
+    r.OpenedFromPicker = 1;
+    r.PickContext = QStringLiteral("11");
+    r.NewGoodsGroup = 12;
+    refdata::GoodsCardWindow w(r);
+    ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Veržlė"));
+    for (int i = 0; i < 2; ++i) {
+        const int row = w.priceRows()->appendBlankRow();
+        ASSERT_TRUE(w.priceRows()->setText(row, 0, "3"));
+    }
+    prompter_.asked.clear();
+    EXPECT_FALSE(w.saveCard());
+    EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Buvo pasikartojančių kainoraščių."});
+    EXPECT_EQ(count(prekes::table_), 1);
+    EXPECT_EQ(count(kainos::table_), 1);
+    EXPECT_EQ(w.edit(cw(prekes::PrPav))->text(), "Veržlė");
+    EXPECT_EQ(w.priceRows()->rowCount(), 2);
+    EXPECT_TRUE(w.saveButton()->isVisibleTo(&w));
+    w.priceRows()->removeRowAt(1);
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(count(prekes::table_), 2);
+    EXPECT_EQ(count(kainos::table_), 2);
+}
+
+TEST_F(GoodsCardWindowTest, ThePricePageRemovesAfterItsQuestions) {
+    using namespace ddf;
+    refdata::GoodsCardWindow w(showing(12001));
+    w.showAllPrices();
+    ASSERT_EQ(w.priceRows()->rowCount(), 3);
+    w.priceGrid()->setCurrentIndex(w.priceRows()->index(0, 0));
+    prompter_.answers = {core::Answer::No};
+    w.removePrice();
+    EXPECT_EQ(w.priceRows()->rowCount(), 3);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai norite išmesti prekę iš šio kainoraščio?"});
+    prompter_.answers = {core::Answer::Yes};
+    w.removeAllPrices();
+    EXPECT_EQ(w.priceRows()->rowCount(), 0);
+    EXPECT_EQ(prompter_.texts().last(), "Ar tikrai norite išmesti prekę iš visų kainoraščių?");
+    ASSERT_TRUE(w.saveCard());
+    EXPECT_EQ(count(kainos::table_), 0);
+}
+
+TEST_F(GoodsCardWindowTest, TheCalculationPanelFillsTheCurrentRowOrAsksForAPlace) {
+    using namespace ddf;
+    refdata::GoodsCardWindow w(showing(12001));
+    w.methodBox()->setCurrentIndex(3);  // the base price
+    w.panelEdit("Antkainis")->setText("10");
+    w.calculate();
+    EXPECT_EQ(w.panelEdit("Sena")->text(), "2.50");
+    EXPECT_EQ(w.panelEdit("Antkainis")->text(), "0.00");  // the current row's surcharge
+    w.panelEdit("Antkainis")->setText("10");
+    w.computeNewPrice();
+    EXPECT_EQ(w.panelEdit("Nauja")->text(), "2.75");
+    prompter_.asked.clear();
+    w.transferPrice(w.edit(cw(prekes::PrPav)));
+    EXPECT_EQ(prompter_.texts(), QStringList{"Kursoriumi pažymėkite vietą, kur norite perkelti paskaičiuotą kainą."});
+    w.priceGrid()->setCurrentIndex(w.priceRows()->index(0, 0));
+    w.transferPrice(w.priceGrid());
+    EXPECT_DOUBLE_EQ(w.priceRows()->value(0, cw(kainos::Kaina)).toDouble(), 2.75);
+    EXPECT_DOUBLE_EQ(w.priceRows()->value(0, cw(kainos::KainaSuPVM)).toDouble(), 3.33);
+    w.calculateAll();
+    EXPECT_DOUBLE_EQ(w.priceRows()->value(0, cw(kainos::Kaina)).toDouble(), 2.75);
+    ASSERT_TRUE(w.saveCard());
+}
+
+TEST_F(GoodsCardWindowTest, MovingAsksAboutAnUnsavedEdit) {
+    using namespace ddf;
+    add(prekes::table_, {{prekes::PrKodas, 12005}, {prekes::PrPav, "Kaištis"}, {prekes::LNr, 12}});
+    refdata::GoodsCardWindow w(showing(12001));
+    ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Varžtas M8"));
+    prompter_.answers = {core::Answer::Cancel};
+    w.moveTo(refdata::GoodsMove::Next);
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12001");
+    prompter_.answers = {core::Answer::No};
+    w.moveTo(refdata::GoodsMove::Next);
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12005");
+    w.moveTo(refdata::GoodsMove::First);
+    EXPECT_EQ(w.edit(cw(prekes::PrPav))->text(), "Varžtas");
+    prompter_.answers = {core::Answer::Yes};
+    w.recordDelete();
+    EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12005");
+    EXPECT_EQ(count(prekes::table_), 1);
+    EXPECT_EQ(count(kainos::table_), 0);
+}
+
+}  // namespace

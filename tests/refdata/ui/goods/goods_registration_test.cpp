@@ -1,0 +1,99 @@
+#include "refdata/ui/refdata_module.h"
+
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/dictionary_windows.h"
+#include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "refdata/price_list_rows.h"
+#include "refdata/ui/goods_card_window.h"
+#include "refdata/ui/price_list_windows.h"
+#include "support/company_fixture.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString rg(const char *name) { return QString::fromLatin1(name); }
+
+class GoodsRegistration : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        using namespace ddf;
+        core::session().dataFolder = dataFolder();
+        refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
+        for (const char *t : {prekes::table_, kainos::table_, kainrst::table_})
+            db::Folder::emptyTable(dataFolder(), rg(t));
+        db::Table g(dataFolder(), rg(prekes::table_));
+        g.open();
+        for (int code : {101, 102}) {
+            g.insert();
+            g.field(rg(prekes::PrKodas)).setAsInteger(code);
+            g.field(rg(prekes::PrPav)).setAsString(code == 101 ? QStringLiteral("Obuoliai") : QStringLiteral("Kriaušės"));
+            g.field(rg(prekes::LNr)).setAsInteger(1);
+            g.post();
+        }
+        db::Table l(dataFolder(), rg(kainrst::table_));
+        l.open();
+        l.insert();
+        l.field(rg(kainrst::Kodas)).setAsInteger(4);
+        l.field(rg(kainrst::Pavadinimas)).setAsString(QStringLiteral("Didmena"));
+        l.post();
+    }
+    void TearDown() override {
+        area_.closeAllSubWindows();
+        core::destroyPickListWindow();
+        core::FormRegistry::instance().clearFactories();
+        core::session().dataFolder.clear();
+        CompanyFixture::TearDown();
+    }
+    template <class W>
+    W *find() {
+        for (QMdiSubWindow *sub : area_.subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget())) return w;
+        return nullptr;
+    }
+    QMdiArea area_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(GoodsRegistration, TheGoodsListOpensTheCardForItsRowAndForANewItem) {
+    auto *list = qobject_cast<core::DictionaryListWindow *>(
+        core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TPrek")), &area_));
+    ASSERT_NE(list, nullptr);
+    list->grid()->selectRow(1);
+    list->recordOk();
+    auto *card = find<refdata::GoodsCardWindow>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->edit(rg(ddf::prekes::PrKodas))->text(), "102");
+    // The one card takes the next request: a new item after the last code.
+    list->recordNew();
+    EXPECT_EQ(find<refdata::GoodsCardWindow>(), card);
+    EXPECT_EQ(card->windowTitle(), "Atsargos (paslaugos) - nauja");
+    EXPECT_EQ(card->edit(rg(ddf::prekes::PrKodas))->text(), "103");
+    EXPECT_EQ(core::pickListWindow().kind(), 11);
+    EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(GoodsRegistration, ThePriceListsOpenTheEditorForTheirRow) {
+    auto *list = qobject_cast<core::DictionaryListWindow *>(
+        core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TPoFKainSr")), &area_));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Kainoraščiai");
+    list->grid()->selectRow(0);
+    list->recordOk();
+    auto *editor = find<refdata::PriceListEditorWindow>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->list(), 4);
+    EXPECT_EQ(editor->nameEdit()->text(), "Didmena");
+}
+
+}  // namespace
