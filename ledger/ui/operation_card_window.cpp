@@ -84,6 +84,14 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // A new empty line at the end; the grid keeps its current cell, so the
+    // exit of the cell left still runs.
+    void appendLine() {
+        const int n = rowCount();
+        beginInsertRows(QModelIndex(), n, n);
+        card_.appendLine();
+        endInsertRows();
+    }
     std::function<void()> changed;
 
 private:
@@ -215,7 +223,9 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
         e->installEventFilter(this);
 
     auto *numbers = new QHBoxLayout;
-    numbers->addWidget(new QLabel(QStringLiteral("&Numeris"), this));
+    auto *numberLabel = new QLabel(QStringLiteral("&Numeris"), this);
+    numberLabel->setBuddy(Edit3);
+    numbers->addWidget(numberLabel);
     numbers->addWidget(Edit3);
     auto *dateLabel = new QLabel(QStringLiteral("&Data"), this);
     dateLabel->setBuddy(Edit4);
@@ -235,7 +245,9 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     commentLabel->setBuddy(Edit7);
     texts->addWidget(commentLabel, 0, 0);
     texts->addWidget(Edit7, 0, 1, 1, 3);
-    texts->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 1, 0);
+    auto *deptLabel = new QLabel(QStringLiteral("Padalinys"), this);
+    deptLabel->setBuddy(PadalinysEdit);
+    texts->addWidget(deptLabel, 1, 0);
     texts->addWidget(PadalinysEdit, 1, 1);
     texts->addWidget(PadalinysLabel, 1, 2);
     texts->addWidget(CheckBox1, 1, 3);
@@ -391,8 +403,7 @@ void TOperpForma::goToCell(int row, int column) {
     if (row >= lines_->rowCount()) {
         if (!model_.editable)
             return;
-        model_.appendLine();
-        lines_->reload();
+        lines_->appendLine();
     }
     PDBGrid->setCurrentIndex(lines_->index(row, column));
 }
