@@ -5,6 +5,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
 #include "ledger/entry_aids.h"
 #include "ledger/operation_print.h"
 #include "printforms/ui/print_entries.h"
@@ -103,6 +104,29 @@ private:
     OperationCardModel &card_;
 };
 
+// The line grid takes picked codes into its current cell.
+class OperationGrid : public QTableView, public core::PickReceiver {
+public:
+    OperationGrid(OperationCardModel &card, QWidget *parent) : QTableView(parent), card_(card) {}
+    Kind pickReceiverKind() const override { return Kind::DataGrid; }
+    bool canReceivePick() const override { return card_.editable && currentIndex().isValid(); }
+    void editRecord() override {}
+    void setPickedText(const QString &value) override {
+        const QModelIndex i = currentIndex();
+        if (i.isValid() && model())
+            model()->setData(i, value, Qt::EditRole);
+    }
+    QString selectedFieldName() const override { return QString::number(currentIndex().column()); }
+    void columnExit() override {
+        if (onColumnExit)
+            onColumnExit();
+    }
+    std::function<void()> onColumnExit;
+
+private:
+    OperationCardModel &card_;
+};
+
 namespace {
 
 QToolButton *speedButton(QWidget *parent, const char *name, const char *hint, const char *text) {
@@ -152,7 +176,7 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     QFont mono(QStringLiteral("Liberation Mono"));
     Edit2->setFont(mono);
 
-    PDBGrid = new QTableView(this);
+    PDBGrid = new OperationGrid(model_, this);
     PDBGrid->setObjectName(QStringLiteral("PDBGrid"));
     lines_ = new OperationLinesTable(model_, this);
     lines_->changed = [this] { updateState(); };
@@ -166,6 +190,13 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     for (int c = 0; c < LineColumnCount; ++c)
         PDBGrid->setColumnWidth(c, widths[c]);
     PDBGrid->installEventFilter(this);
+    // A picked code runs the exit of its column (an account: the template step).
+    static_cast<OperationGrid *>(PDBGrid)->onColumnExit = [this] {
+        const QModelIndex i = PDBGrid->currentIndex();
+        if (i.isValid())
+            gridCellLeft(i.row(), i.column());
+        QTimer::singleShot(0, this, [this] { showModel(); });
+    };
     connect(PDBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &now, const QModelIndex &before) {
                 if (before.isValid() && !showing_ && (before.row() != now.row() || before.column() != now.column()))
@@ -483,16 +514,6 @@ void TOperpForma::gridEnter() {
     }
 }
 
-void TOperpForma::pickIntoGrid(int kind) {
-    const QModelIndex i = PDBGrid->currentIndex();
-    if (!i.isValid() || !model_.editable)
-        return;
-    core::ShowPickFormWithCallback(kind, [this, row = i.row(), column = i.column()](const QString &code) {
-        if (row < lines_->rowCount())
-            lines_->setData(lines_->index(row, column), code, Qt::EditRole);
-    });
-}
-
 bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
     if (o == PDBGrid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
@@ -509,15 +530,25 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             return true;  // acted on at the release
         if (i.isValid() && k->text() == QLatin1String("+")) {
+            QChar key = u'+';
+            const int dept = model_.lines.value(i.row()).Pkod.toInt();
             const bool byDept = core::companySettings().ProjektPagalPadalini;
-            const int kinds[LineColumnCount] = {4, 16, 0, 0, 0, byDept ? 0 : 22, byDept ? 0 : 23};
-            if (kinds[i.column()])
-                pickIntoGrid(kinds[i.column()]);
+            switch (i.column()) {
+            case ColBsask: core::PickOnKey(4, PDBGrid, key); break;
+            case ColPkod: core::PickOnKey(16, PDBGrid, key); break;
+            case ColProjekt:
+                byDept ? core::PickDepartmentProjectOnKey(PDBGrid, dept, key) : core::PickOnKey(22, PDBGrid, key);
+                break;
+            case ColObjekt:
+                byDept ? core::PickDepartmentObjectOnKey(PDBGrid, dept, key) : core::PickOnKey(23, PDBGrid, key);
+                break;
+            default: break;
+            }
             return true;
         }
         if (i.isValid() && i.column() == ColBsask && k->text() == QLatin1String("*") &&
             (k->modifiers() & Qt::KeypadModifier)) {
-            pickIntoGrid(15);
+            core::ShowPickList(15, PDBGrid);
             return true;
         }
     }
@@ -569,6 +600,15 @@ void TOperpForma::gridKeyReleased(QKeyEvent *k) {
         return;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
         gridEnter();
+    // A line with an amount on the other side skips the empty one.
+    const QModelIndex at = PDBGrid->currentIndex();
+    if (at.isValid() && model_.editable && at.row() < model_.lines.size()) {
+        const BufferLine &l = model_.lines.at(at.row());
+        if (at.column() == ColDsuma && l.Ksuma != 0)
+            goToCell(at.row(), ColKsuma);
+        else if (at.column() == ColKsuma && l.Dsuma != 0)
+            gridEnter();
+    }
     const QModelIndex i = PDBGrid->currentIndex();
     if (i.isValid() && model_.keyReleasedOnLine(i.row()))
         showModel();

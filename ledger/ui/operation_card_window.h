@@ -74,7 +74,6 @@ private:
     void gridKeyReleased(QKeyEvent *k);
     void gridEnter();
     void goToCell(int row, int column);
-    void pickIntoGrid(int kind);
 
     OperationCardModel model_;
     OperationLinesTable *lines_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ledger/card_fixture.h"
 
 #include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
 #include "ledger/operation_card.h"
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/operation_card_window.h"
@@ -101,15 +102,15 @@ TEST_F(CardWindow, TheLineWalkWithATemplateAndTheSave) {
     ASSERT_EQ(w->model().lines.size(), 3);
     EXPECT_EQ(w->Edit7->text(), "Pirkimas");
     EXPECT_EQ(column(w), ledger::ColDsuma);  // found: on to the amounts
-    QTest::keyClick(w->PDBGrid, Qt::Key_Return);  // debit -> credit
-    EXPECT_EQ(column(w), ledger::ColKsuma);
-    QTest::keyClick(w->PDBGrid, Qt::Key_Return);  // credit -> next line; the aids run
+    // Enter on the debit goes to the credit and, as the line has a debit,
+    // straight on to the next line; the credit exit fills the percentage.
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(w->PDBGrid->currentIndex().row(), 1);
+    EXPECT_EQ(column(w), ledger::ColBsask);
     EXPECT_DOUBLE_EQ(w->model().lines.at(1).Dsuma, 21.0);
-    // Down the lines by Enter: 4480 to its amounts and on, 2410 straight to
-    // its credit (its mark), whose exit takes the remainder onto a new line.
-    for (int i = 0; i < 4; ++i) {
+    // 4480 to its debit and on; 2410 straight to its credit (its mark).
+    for (int i = 0; i < 3; ++i) {
         QTest::keyClick(w->PDBGrid, Qt::Key_Return);
         QApplication::processEvents();
     }
@@ -165,6 +166,31 @@ TEST_F(CardWindow, ARequestedOperationIsShownAndASourceDocumentsOneIsReadOnly) {
     core::FormRegistry::instance().open(cardRequest(1, 3), nullptr);
     EXPECT_EQ(w->Edit3->text(), "3");
     EXPECT_TRUE(w->CheckBox1->isVisible());
+}
+
+TEST_F(CardWindow, APickedCodeGoesIntoTheCurrentCellAndRunsItsColumnExit) {
+    addTemplate(7, "Nuoma", {{"6300", 1, "50"}, {"2410", 2, "x"}});
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    w->model().appendLine();
+    w->showModel();
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(0, ledger::ColBsask));
+    ASSERT_TRUE(core::CanReceivePick(w->PDBGrid));
+    core::PutPickedValue(w->PDBGrid, "7");  // a template chosen from its pick list
+    QApplication::processEvents();
+    ASSERT_EQ(w->model().lines.size(), 2);
+    EXPECT_EQ(w->model().lines.at(0).Sapav, "Nuoma");
+    EXPECT_DOUBLE_EQ(w->model().lines.at(0).Dsuma, 50);
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(1, ledger::ColPkod));
+    core::PutPickedValue(w->PDBGrid, "2");
+    EXPECT_EQ(w->model().lines.at(1).Pkod, "2");
+    // A source document's operation is read-only: no pick.
+    add("Buh1.db", {{"Dtip", 2}, {"Dnum", 5}, {"Odata", "2025.03.02"}});
+    add("buh2.db", {{"Dtip", 2}, {"Dnum", 5}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Rdata", "2025.03.02"}, {"Suma", 1}});
+    w->model().showOperation(2, 5);
+    w->showModel();
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(0, ledger::ColBsask));
+    EXPECT_FALSE(core::CanReceivePick(w->PDBGrid));
 }
 
 }  // namespace
