@@ -58,8 +58,8 @@ public:
         case ColBsask: return l.Bsask;
         case ColPkod: return l.Pkod;
         case ColSapav: return l.Sapav;
-        case ColDsuma: return amount(l.Dsuma, role);
-        case ColKsuma: return amount(l.Ksuma, role);
+        case ColDsuma: return amount(l.Dsuma);
+        case ColKsuma: return amount(l.Ksuma);
         case ColProjekt: return l.Projekt;
         case ColObjekt: return l.Objekt;
         default: return {};
@@ -96,11 +96,8 @@ public:
     std::function<void()> changed;
 
 private:
-    static QVariant amount(double v, int role) {
-        if (role == Qt::EditRole)
-            return v == 0 ? QString() : QString::number(v, 'f', 2);
-        return v == 0 ? QString() : QString::number(v, 'f', 2);
-    }
+    // An amount the line does not have shows empty.
+    static QVariant amount(double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); }
     OperationCardModel &card_;
 };
 

@@ -372,4 +372,25 @@ TEST_F(OperationCard, AnOperationBeforeTheClosingDateIsReadOnlyEvenUnderF4) {
     EXPECT_FALSE(card.canDelete);
 }
 
+TEST_F(OperationCard, ShortDatesAreExpandedAndOddAccountTextsAreOnlyLookedUp) {
+    OperationCardModel card(dataFolder());
+    card.prepareNew(false);
+    card.setDateText("250310");
+    card.leaveDate();
+    EXPECT_EQ(card.dateText, "2025.03.10");
+    EXPECT_EQ(card.registrationDateText, "2025.03.10");  // the registration date follows
+    card.setRegistrationDateText("250311");
+    card.leaveRegistrationDate();
+    EXPECT_EQ(card.registrationDateText, "2025.03.11");
+    for (const char *odd : {"61'10", "6%", "6110' OR '1'='1"}) {
+        prompter.asked.clear();
+        card.lines = {line(odd, 10, 0), line("2410", 0, 10)};
+        card.setLineValue(0, ledger::ColDsuma, "11");
+        card.setLineValue(0, ledger::ColDsuma, "10");
+        EXPECT_EQ(card.save(), Result::Refused) << odd;
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Sąskaitos %1 nėra žodynuose!").arg(QString::fromLatin1(odd))}) << odd;
+    }
+    EXPECT_EQ(rows("Buh1.db"), 0);
+}
+
 }  // namespace
