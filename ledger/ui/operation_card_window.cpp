@@ -11,6 +11,7 @@
 #include "printforms/ui/print_entries.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
@@ -187,6 +188,13 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     for (int c = 0; c < LineColumnCount; ++c)
         PDBGrid->setColumnWidth(c, widths[c]);
     PDBGrid->installEventFilter(this);
+    // Focus coming into the grid from another control (not from the grid's
+    // own cell editor) is a new entry.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](QWidget *w) { return w && (w == PDBGrid || PDBGrid->isAncestorOf(w)); };
+        if (inGrid(now) && !inGrid(old) && old && isAncestorOf(old))
+            gridEntered_ = false;
+    });
     // A picked code runs the exit of its column (an account: the template step).
     static_cast<OperationGrid *>(PDBGrid)->onColumnExit = [this] {
         const QModelIndex i = PDBGrid->currentIndex();
@@ -303,6 +311,10 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     main->addWidget(PDBGrid, 1);
     main->addLayout(totals);
     resize(760, 460);
+    // Header edits first, then the lines; the closing mark last.
+    QWidget *order[] = {Edit3, Edit4, Edit6, Edit7, Edit5, PadalinysEdit, PDBGrid, CheckBox1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     applyRequest(request);
 }
@@ -595,6 +607,12 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
 void TOperpForma::gridKeyReleased(QKeyEvent *k) {
     if (k->isAutoRepeat())
         return;
+    // The release of the Enter that brought the focus into the grid is not
+    // acted on.
+    if (!gridEntered_) {
+        gridEntered_ = true;
+        return;
+    }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
         gridEnter();
     // A line with an amount on the other side skips the empty one.

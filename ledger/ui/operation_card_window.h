@@ -79,6 +79,7 @@ private:
     OperationLinesTable *lines_ = nullptr;
     bool showing_ = false;
     bool skipExit_ = false;
+    bool gridEntered_ = true;  // false until a key is released in the grid
     bool discardOnClose_ = false;
 };
 

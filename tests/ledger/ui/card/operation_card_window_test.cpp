@@ -193,4 +193,24 @@ TEST_F(CardWindow, APickedCodeGoesIntoTheCurrentCellAndRunsItsColumnExit) {
     EXPECT_FALSE(core::CanReceivePick(w->PDBGrid));
 }
 
+TEST_F(CardWindow, TheEnterThatBringsTheFocusIntoTheGridIsNotActedOn) {
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    w->model().appendLine();
+    w->model().setLineValue(0, ledger::ColBsask, "6110");
+    w->showModel();
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(0, ledger::ColBsask));
+    w->Edit5->setFocus();
+    QApplication::processEvents();
+    QTest::keyPress(w->Edit5, Qt::Key_Return);  // on to the next control: the lines
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == w->PDBGrid || w->PDBGrid->isAncestorOf(focused));
+    QApplication::processEvents();
+    QTest::keyRelease(w->PDBGrid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(column(w), ledger::ColBsask);  // stays
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);  // the next Enter acts
+    EXPECT_EQ(column(w), ledger::ColDsuma);
+}
+
 }  // namespace
