@@ -287,6 +287,7 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     texts->addWidget(PadalinysEdit, 1, 1);
     texts->addWidget(PadalinysLabel, 1, 2);
     texts->addWidget(CheckBox1, 1, 3);
+    texts->setColumnStretch(2, 1);
 
     auto *moves = new QHBoxLayout;
     for (QToolButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
