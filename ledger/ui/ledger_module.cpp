@@ -3,6 +3,8 @@
 #include "ledger/ui/operation_list_window.h"
 #include "ledger/ui/template_windows.h"
 #include "ledger/ui/quick_entry_window.h"
+#include "ledger/operation_print.h"
+#include "ledger/ui/operation_card_window.h"
 
 namespace ledger {
 
@@ -10,6 +12,9 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerOperationListWindows(registry);
     registerTemplateWindows(registry);
     registerQuickEntryWindow(registry);
+    // The operation card and the printing of its operation (type 88).
+    registerOperationCardWindow(registry);
+    registerOperationPrinting();
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {

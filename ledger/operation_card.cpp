@@ -1,0 +1,657 @@
+#include "ledger/operation_card.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/messages.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "ledger/entry_aids.h"
+#include "ledger/operation_numbers.h"
+#include "platform/db/db.h"
+
+#include <cmath>
+#include <QHash>
+
+#include <set>
+
+namespace ledger {
+
+namespace {
+
+constexpr int kCommentLength = 60;
+constexpr int kReferenceLength = 15;
+const QString kUnknownAccount = QStringLiteral("Klaida!");
+
+bool answeredYes() { return core::messageState().AnswerCode == 1; }
+
+QString todayText() { return db::dateToText(core::today()); }
+
+// Codes typed into a short integer column: digits with an optional sign.
+bool isShortCode(const QString &text) {
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= -32768 && n <= 32767;
+}
+
+// Names of the accounts of the chart among the given codes: one read.
+QHash<QString, QString> accountNames(const QString &folder, const QStringList &accounts) {
+    QHash<QString, QString> out;
+    QStringList unique;
+    for (const QString &a : accounts)
+        if (!a.isEmpty() && !unique.contains(a))
+            unique << a;
+    if (unique.isEmpty())
+        return out;
+    db::Query q(folder);
+    QStringList marks;
+    for (int i = 0; i < unique.size(); ++i)
+        marks << QStringLiteral("?");
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                  .arg(ddf::SASK::BSASK, ddf::SASK::SAPAV, db::Folder::sqlName(folder, ddf::SASK::table_),
+                       marks.join(u',')));
+    for (int i = 0; i < unique.size(); ++i)
+        q.bind(i + 1, unique.at(i));
+    q.exec();
+    for (; !q.eof(); q.next())
+        out.insert(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+}  // namespace
+
+bool requestedOperation(const core::OpenRequest &request, int *Dtip, int *Dnum) {
+    const QVariantList key = request.RecordKey.toList();
+    if (key.size() != 2)
+        return false;
+    *Dtip = key.at(0).toInt();
+    *Dnum = key.at(1).toInt();
+    return true;
+}
+
+OperationCardModel::OperationCardModel(const QString &dataFolder)
+    : folder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
+      lookups_(std::make_unique<core::ReferenceLookups>(folder_)) {
+    numberingStart = core::dateTexts().OperationNumberSetting;
+}
+
+OperationCardModel::~OperationCardModel() = default;
+
+// ---------------------------------------------------------------- showing
+
+void OperationCardModel::emptyHeader() {
+    numberText.clear();
+    dateText.clear();
+    registrationDateText.clear();
+    commentText.clear();
+    referenceText.clear();
+    closingMark = false;
+}
+
+void OperationCardModel::showOperation(int dtip, int dnum) {
+    Dtip = dtip;
+    Dnum = dnum;
+    lines.clear();
+    totals = LineTotals();
+    dateFollow = false;
+    isNew = false;
+    isCopy = false;
+    emptyHeader();
+
+    db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    if (h.findKey({dtip, dnum})) {
+        numberText = h.field(ddf::Buh1::Dnum).asString();
+        dateText = h.field(ddf::Buh1::Odata).asString();
+        registrationDateText = h.field(ddf::Buh1::Rdata).asString();
+        referenceText = h.field(ddf::Buh1::Dokumentas).asString();
+        commentText = h.field(ddf::Buh1::Koment).asString();
+        closingMark = h.field(ddf::Buh1::Otip).asInteger() == 1;
+    }
+
+    db::Table l(folder_, QString::fromLatin1(ddf::buh2::table_));
+    l.open(db::OpenMode::ReadOnly);
+    l.setIndexFields(QStringLiteral("Dtip;Dnum"));
+    const QVariantList key{dtip, dnum};
+    if (l.findKey(key)) {
+        const QString firstDept = l.field(ddf::buh2::Pkodas).asString();
+        if (!firstDept.isEmpty()) {
+            departmentText = firstDept;
+            leaveDepartment();
+        }
+        for (; !l.eof() && l.keyMatches(key); l.next()) {
+            if (referenceText.isEmpty())
+                referenceText = (dtip == 2 || dtip == 9) ? QString::number(dnum)
+                                                         : l.field(ddf::buh2::Tekstas).asString();
+            BufferLine b;
+            b.Bsask = l.field(ddf::buh2::Bsask).asString();
+            b.Pkod = l.field(ddf::buh2::Pkodas).asString();
+            b.Projekt = l.field(ddf::buh2::Projekt).asString();
+            b.Objekt = l.field(ddf::buh2::Objekt).asString();
+            const double suma = l.field(ddf::buh2::Suma).asFloat();
+            (l.field(ddf::buh2::Sapoz).asInteger() == 1 ? b.Dsuma : b.Ksuma) = suma;
+            if (b.Pkod.isEmpty())
+                b.Pkod = departmentText;
+            lines << b;
+        }
+    }
+    QStringList accounts;
+    for (const BufferLine &b : lines)
+        accounts << b.Bsask;
+    const QHash<QString, QString> names = accountNames(folder_, accounts);
+    for (BufferLine &b : lines)
+        b.Sapav = names.value(b.Bsask, kUnknownAccount);
+    recomputeTotals();
+
+    const QString closing = core::companySettings().company.Uzdata;
+    closed = !closing.isEmpty() && dateText < closing;
+    if (!closed && dtip == 1) {
+        editable = false;
+        makeEditable();
+    } else {
+        setReadOnly();
+        if (!closed)
+            canDelete = true;
+    }
+    changed = false;
+    canNew = true;
+    canCopy = dtip == 1;
+    canPrint = false;
+    caption = QStringLiteral("Operacijos peržiūrėjimas");
+}
+
+bool OperationCardModel::move(Move m) {
+    if (!offerToSave())
+        return false;
+    db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    switch (m) {
+    case Move::First:
+        h.first();
+        break;
+    case Move::Last:
+        h.last();
+        break;
+    case Move::Next:
+        h.findNearest({Dtip, Dnum});
+        if (!h.eof() && h.field(ddf::Buh1::Dtip).asInteger() == Dtip && h.field(ddf::Buh1::Dnum).asInteger() == Dnum)
+            h.next();
+        break;
+    case Move::Prior:
+        h.findNearest({Dtip, Dnum});
+        if (h.eof())
+            h.last();
+        else
+            h.prior();
+        break;
+    }
+    if (h.eof() || h.bof() || h.isEmpty())
+        return false;
+    showOperation(int(h.field(ddf::Buh1::Dtip).asInteger()), int(h.field(ddf::Buh1::Dnum).asInteger()));
+    return true;
+}
+
+bool OperationCardModel::offerToSave() {
+    if (!changed)
+        return true;
+    core::AskByCode(5);
+    const int answer = core::messageState().AnswerCode;
+    if (answer == 1)
+        return save() != SaveResult::Refused;
+    return answer != 3;
+}
+
+// ---------------------------------------------------------------- new, copy, F4
+
+int OperationCardModel::nextFreeNumber() const { return nextFreeOperationNumber(numberingStart, folder_); }
+
+void OperationCardModel::prepareNew(bool copy) {
+    if (!offerToSave())
+        return;
+    isNew = true;
+    numberEditable = true;
+    closed = false;
+    closingMark = false;
+    caption = QStringLiteral("Naujos operacijos įvedimas");
+    numberText.clear();
+    isCopy = copy;
+    if (copy) {
+        // A copy keeps the shown operation's type, dates, texts and lines,
+        // and is a change to save under its new number.
+        numberText = QString::number(nextFreeNumber());
+        markChanged();
+    } else {
+        lines.clear();
+        recomputeTotals();
+        const QString end = core::companySettings().TIK_DATA_E2;
+        const QString now = todayText();
+        dateText = (!end.isEmpty() && end <= now) ? end : now;
+        registrationDateText = dateText;
+        referenceText.clear();
+        commentText.clear();
+        departmentText.clear();
+        departmentName.clear();
+        changed = false;
+        Dtip = 1;
+        Dnum = 0;
+        numberText = QString::number(nextFreeNumber());
+    }
+    dateFollow = true;
+    editable = false;
+    makeEditable();
+}
+
+void OperationCardModel::makeEditable() {
+    if (closed)
+        return;
+    numberEditable = isNew;
+    editable = true;
+    canDelete = true;
+}
+
+void OperationCardModel::setReadOnly() {
+    numberEditable = false;
+    editable = false;
+    canDelete = false;
+}
+
+// ---------------------------------------------------------------- header edits
+
+void OperationCardModel::markChanged() {
+    if (!changed) {
+        changed = true;
+        canNew = true;
+        canCopy = true;
+    }
+}
+
+void OperationCardModel::setNumberText(const QString &text) {
+    if (text == numberText)
+        return;
+    numberText = text;
+    if (numberEditable)
+        markChanged();
+}
+
+void OperationCardModel::leaveNumber() {
+    if (!isNew)
+        return;
+    bool ok = false;
+    const int n = numberText.trimmed().toInt(&ok);
+    Dnum = ok ? n : 1;
+    db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    if (h.findKey({Dtip, Dnum})) {
+        core::ShowErrorByCode(4, QString::number(Dnum));
+        Dnum = nextFreeNumber();
+    }
+    numberText = QString::number(Dnum);
+}
+
+void OperationCardModel::setDateText(const QString &text) {
+    if (text == dateText)
+        return;
+    dateText = text;
+    if (editable)
+        dateFollow = true;
+}
+
+void OperationCardModel::leaveDate() {
+    dateText = core::NormalizeDateText(dateText);
+    if (dateFollow) {
+        setRegistrationDateText(dateText);
+        dateFollow = false;
+    }
+}
+
+void OperationCardModel::setRegistrationDateText(const QString &text) {
+    if (text == registrationDateText)
+        return;
+    registrationDateText = text;
+    if (editable)
+        markChanged();
+}
+
+void OperationCardModel::leaveRegistrationDate() {
+    setRegistrationDateText(core::NormalizeDateText(registrationDateText));
+}
+
+namespace {
+
+QString cutWithWarning(const QString &text, int n) {
+    if (text.size() <= n)
+        return text;
+    core::TruncateWithWarning(text, n);
+    return text.left(n);
+}
+
+}  // namespace
+
+QString OperationCardModel::setCommentText(const QString &text) {
+    const QString kept = cutWithWarning(text, kCommentLength);
+    if (kept != commentText) {
+        commentText = kept;
+        markChanged();
+    }
+    return kept;
+}
+
+QString OperationCardModel::setReferenceText(const QString &text) {
+    const QString kept = cutWithWarning(text, kReferenceLength);
+    if (kept != referenceText) {
+        referenceText = kept;
+        markChanged();
+    }
+    return kept;
+}
+
+void OperationCardModel::setClosingMark(bool on) {
+    if (on == closingMark)
+        return;
+    closingMark = on;
+    if (editable)
+        markChanged();
+}
+
+void OperationCardModel::setDepartmentText(const QString &text) { departmentText = text; }
+
+bool OperationCardModel::leaveDepartment() {
+    const QString code = departmentText.trimmed();
+    if (code.isEmpty()) {
+        departmentName.clear();
+        return true;
+    }
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    const auto found = ok ? lookups_->findDepartment(n) : std::nullopt;
+    if (!found) {
+        core::ShowErrorByCode(7, code);
+        return false;
+    }
+    departmentName = found->Pava;
+    return true;
+}
+
+// ---------------------------------------------------------------- lines
+
+bool OperationCardModel::setLineValue(int row, int column, const QString &typed) {
+    if (row < 0 || row >= lines.size())
+        return false;
+    BufferLine &l = lines[row];
+    const QString text = typed.trimmed();
+    switch (column) {
+    case ColBsask:
+        if (text == l.Bsask)
+            return true;
+        l.Bsask = text.left(10);
+        break;
+    case ColPkod:
+    case ColProjekt:
+    case ColObjekt: {
+        if (!isShortCode(text))
+            return false;
+        QString &field = column == ColPkod ? l.Pkod : column == ColProjekt ? l.Projekt : l.Objekt;
+        if (field == text)
+            return true;
+        field = text;
+        break;
+    }
+    case ColDsuma:
+    case ColKsuma: {
+        double v = 0;
+        if (!text.isEmpty()) {
+            bool ok = false;
+            v = QString(text).replace(u',', u'.').toDouble(&ok);
+            if (!ok)
+                return false;
+        }
+        double &field = column == ColDsuma ? l.Dsuma : l.Ksuma;
+        if (field == v)
+            return true;
+        field = v;
+        break;
+    }
+    default:
+        return false;  // the name is shown only
+    }
+    markChanged();
+    return true;
+}
+
+void OperationCardModel::appendLine() { lines << BufferLine(); }
+
+bool OperationCardModel::deleteLine(int row) {
+    if (lines.isEmpty() || row < 0 || row >= lines.size())
+        return false;
+    core::AskByCode(7);
+    if (!answeredYes())
+        return false;
+    lines.removeAt(row);
+    markChanged();
+    recomputeTotals();
+    return true;
+}
+
+bool OperationCardModel::accountKnown(const QString &account, QString *name) {
+    const QHash<QString, QString> names = accountNames(folder_, {account});
+    const auto it = names.constFind(account);
+    if (it == names.constEnd())
+        return false;
+    if (name)
+        *name = *it;
+    return true;
+}
+
+bool OperationCardModel::lookUpAccount(int row) {
+    if (row < 0 || row >= lines.size())
+        return false;
+    BufferLine &l = lines[row];
+    QString name;
+    const bool found = !l.Bsask.isEmpty() && accountKnown(l.Bsask, &name);
+    l.Sapav = found ? name : kUnknownAccount;
+    if (l.Pkod.isEmpty())
+        l.Pkod = departmentText.trimmed();
+    return found;
+}
+
+void OperationCardModel::recomputeTotals() { totals = sumLines(lines); }
+
+// ---------------------------------------------------------------- entry aids
+
+bool OperationCardModel::leaveAccountColumn(int row) {
+    if (row < 0 || row >= lines.size())
+        return false;
+    int code = 0;
+    if (templateCodeOf(lines.at(row).Bsask, &code)) {
+        const OperationTemplate tpl = readOperationTemplate(code, folder_);
+        if (!tpl.lines.isEmpty()) {
+            if (tpl.headerFound && commentText.isEmpty())
+                commentText = tpl.Koment.left(kCommentLength);
+            const int n = applyTemplate(lines, row, tpl.lines);
+            for (int i = row + 1; i < row + n; ++i)
+                lookUpAccount(i);
+            markChanged();
+        }
+    }
+    return lookUpAccount(row);
+}
+
+int OperationCardModel::leaveCreditColumn(int row) {
+    const LineBuffer before = lines;
+    const int at = ledger::leaveCreditColumn(lines, row, totals);
+    if (lines != before)
+        markChanged();
+    recomputeTotals();
+    return at;
+}
+
+bool OperationCardModel::keyReleasedOnLine(int row) {
+    if (!applyBalanceMark(lines, row, totals))
+        return false;
+    markChanged();
+    recomputeTotals();
+    return true;
+}
+
+bool OperationCardModel::fillClosingLines(int accountType) {
+    if (!closingMark || !lines.isEmpty() || !editable)
+        return false;
+    const LineBuffer found = closingLines(accountType, core::NormalizeDateText(dateText), departmentText,
+                                          core::companySettings().DKPProjektus, folder_);
+    if (found.isEmpty())
+        return false;
+    lines = found;
+    markChanged();
+    recomputeTotals();
+    return true;
+}
+
+// ---------------------------------------------------------------- save
+
+OperationCardModel::SaveResult OperationCardModel::save() {
+    if (lines.isEmpty())
+        return SaveResult::Nothing;
+    const core::CompanySettings &cs = core::companySettings();
+    const QString closing = cs.company.Uzdata;
+    if (!closing.isEmpty() && dateText < closing) {
+        core::ShowErrorByCode(1, closing);
+        return SaveResult::Refused;
+    }
+    if (cs.dateWindow && (dateText < cs.TIK_DATA_E1 || dateText > cs.TIK_DATA_E2)) {
+        core::AskByCode(1, dateText);
+        if (!answeredYes())
+            return SaveResult::Refused;
+    }
+
+    if (changed) {
+        // Lines without an account go; the others are checked in order.
+        LineBuffer kept;
+        for (const BufferLine &l : lines)
+            if (!l.Bsask.trimmed().isEmpty())
+                kept << l;
+        lines = kept;
+        QStringList accounts;
+        std::set<int> projects, objects;
+        for (const BufferLine &l : lines)
+            accounts << l.Bsask;
+        const QHash<QString, QString> names = accountNames(folder_, accounts);
+        for (BufferLine &l : lines) {
+            if (!names.contains(l.Bsask)) {
+                core::ShowErrorByCode(8, l.Bsask);
+                recomputeTotals();
+                return SaveResult::Refused;
+            }
+            l.Sapav = names.value(l.Bsask);
+            for (const QString *code : {&l.Projekt, &l.Objekt}) {
+                if (code->isEmpty())
+                    continue;
+                const int n = code->toInt();
+                const bool known = code == &l.Projekt ? lookups_->projectExists(n) : lookups_->objectExists(n);
+                if (!known) {
+                    core::ShowErrorByCode(7, *code);
+                    recomputeTotals();
+                    return SaveResult::Refused;
+                }
+            }
+        }
+        recomputeTotals();
+        if (!totalsBalance(totals)) {
+            core::ShowErrorByCode(11);
+            return SaveResult::Refused;
+        }
+
+        core::OperationHeader header;
+        header.Dtip = Dtip;
+        header.Otip = Dtip == 1 && closingMark ? 1 : 0;
+        header.Odata = core::NormalizeDateText(dateText);
+        header.Rdata = core::NormalizeDateText(registrationDateText);
+        header.Koment = commentText;
+        header.Dokumentas = referenceText;
+        if (isNew) {
+            bool ok = false;
+            const int n = numberText.trimmed().toInt(&ok);
+            header.Dnum = ok ? n : 1;
+        } else {
+            header.Dnum = Dnum;
+        }
+        QList<core::OperationLine> posted;
+        for (const BufferLine &l : lines) {
+            const double amount = l.Dsuma + l.Ksuma;
+            // A line of no amount is not posted; its header still is.
+            if (core::RoundToDecimals(2, amount) == 0)
+                continue;
+            core::OperationLine o;
+            o.Bsask = l.Bsask;
+            o.Pkodas = l.Pkod;
+            o.Sapoz = l.Dsuma != 0 ? 1 : 2;
+            o.Suma = amount;
+            o.Projekt = l.Projekt;
+            o.Objekt = l.Objekt;
+            posted << o;
+        }
+
+        int takenNumber = 0;
+        try {
+            db::Transaction tx;
+            if (isNew) {
+                db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
+                h.open();
+                if (h.findKey({header.Dtip, header.Dnum})) {
+                    takenNumber = header.Dnum;
+                    header.Dnum = nextFreeNumber();
+                }
+            }
+            core::LedgerPosting posting(folder_);
+            posting.ReplaceOperation(header, posted, core::HeaderFields::Card, !isNew);
+            tx.commit();
+            historyNumber = posting.LastHistoryNumber;
+        } catch (const db::DbError &e) {
+            // Nothing of the save is written; the card keeps the edits.
+            if (e.message() == QString::fromUtf8(core::kOperationGoneMessage) ||
+                e.message() == QString::fromUtf8(core::kRecordLockedMessage))
+                core::ShowErrorByCode(0, e.message());
+            else
+                core::ShowTranslatedException(e);
+            return SaveResult::Refused;
+        }
+        if (takenNumber)
+            core::ShowErrorByCode(4, QString::number(takenNumber));
+        Dnum = header.Dnum;
+        numberText = QString::number(Dnum);
+    }
+    afterSave();
+    return SaveResult::Saved;
+}
+
+void OperationCardModel::afterSave() {
+    isNew = false;
+    isCopy = false;
+    numberEditable = false;
+    changed = false;
+    canNew = true;
+    canCopy = true;
+    canDelete = true;
+    canPrint = false;
+    caption = QStringLiteral("Operacijos peržiūra");
+}
+
+bool OperationCardModel::canClose() {
+    if (!changed || lines.isEmpty())
+        return true;
+    core::AskByCode(5);
+    const int answer = core::messageState().AnswerCode;
+    if (answer == 3)
+        return false;
+    if (answer != 1)
+        return true;
+    // A refused save keeps the card open with its lines.
+    return save() != SaveResult::Refused;
+}
+
+}  // namespace ledger

@@ -1,0 +1,216 @@
+#include "ledger/card_fixture.h"
+
+#include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
+#include "ledger/operation_card.h"
+#include "ledger/ui/ledger_module.h"
+#include "ledger/ui/operation_card_window.h"
+#include "printforms/registry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+using ledger::TOperpForma;
+
+namespace {
+
+core::OpenRequest cardRequest(int dtip, int dnum) {
+    core::OpenRequest r(QString::fromLatin1(ledger::kOperationCardClass));
+    r.RecordKey = QVariantList{dtip, dnum};
+    return r;
+}
+
+core::OpenRequest newCardRequest() {
+    core::OpenRequest r(QString::fromLatin1(ledger::kOperationCardClass));
+    r.NewRecordRequested = 1;
+    r.DocumentToOpen = -1;
+    return r;
+}
+
+class CardWindow : public cardtest::CardFixture {
+protected:
+    void SetUp() override {
+        CardFixture::SetUp();
+        core::FormRegistry::instance().clearFactories();
+        ledger::LedgerModule().registerWindows(core::FormRegistry::instance());
+    }
+    void TearDown() override {
+        delete window_;
+        core::FormRegistry::instance().clearFactories();
+        printforms::ClearRegistrations();
+        CardFixture::TearDown();
+    }
+    TOperpForma *open(const core::OpenRequest &r) {
+        window_ = qobject_cast<TOperpForma *>(core::FormRegistry::instance().open(r, nullptr));
+        if (window_) {
+            window_->setAttribute(Qt::WA_DeleteOnClose, false);
+            window_->show();
+            window_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
+        }
+        return window_;
+    }
+    // Types into the grid's current cell (the first key opens the editor) and
+    // presses Enter there; the release reaches the grid, as the focus is back.
+    void typeCell(TOperpForma *w, const char *text) {
+        const QString t = QString::fromLatin1(text);
+        QTest::keyClicks(w->PDBGrid, t.left(1));
+        QWidget *editor = QApplication::focusWidget();
+        if (t.size() > 1)
+            QTest::keyClicks(editor, t.mid(1));
+        QTest::keyPress(editor ? editor : w->PDBGrid, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::keyRelease(w->PDBGrid, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    int column(TOperpForma *w) { return w->PDBGrid->currentIndex().column(); }
+    QPointer<TOperpForma> window_;
+};
+
+TEST_F(CardWindow, ANewOperationOpensWithItsNamedControlsAndTheProposedNumber) {
+    add("Buh1.db", {{"Dtip", 1}, {"Dnum", 41}});
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Naujos operacijos įvedimas");
+    EXPECT_EQ(w->Edit3->text(), "42");
+    EXPECT_FALSE(w->Edit3->isReadOnly());
+    EXPECT_EQ(w->Edit4->text(), "2025.03.20");
+    for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "PadalinysEdit",
+                             "PadalinysLabel", "CheckBox1", "Box1", "PDBGrid", "SpeedButton1", "SpeedButton2",
+                             "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6", "DelBtn"})
+        EXPECT_TRUE(w->findChild<QWidget *>(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(w->SpeedButton5->isVisible());
+    EXPECT_TRUE(w->DelBtn->isVisible());
+    EXPECT_TRUE(printforms::HasContainer(88));
+}
+
+TEST_F(CardWindow, TheLineWalkWithATemplateAndTheSave) {
+    addTemplate(5, "Pirkimas", {{"6110", 1, "100"}, {"4480", 1, "21%"}, {"2410", 2, "x"}});
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    w->PDBGrid->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->model().lines.size(), 1);
+    ASSERT_EQ(column(w), ledger::ColBsask);
+    typeCell(w, "5");
+    ASSERT_EQ(w->model().lines.size(), 3);
+    EXPECT_EQ(w->Edit7->text(), "Pirkimas");
+    EXPECT_EQ(column(w), ledger::ColDsuma);  // found: on to the amounts
+    // Enter on the debit goes to the credit and, as the line has a debit,
+    // straight on to the next line; the credit exit fills the percentage.
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->PDBGrid->currentIndex().row(), 1);
+    EXPECT_EQ(column(w), ledger::ColBsask);
+    EXPECT_DOUBLE_EQ(w->model().lines.at(1).Dsuma, 21.0);
+    // 4480 to its debit and on; 2410 straight to its credit (its mark).
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(w->PDBGrid, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->PDBGrid->currentIndex().row(), 2);
+    EXPECT_EQ(column(w), ledger::ColKsuma);
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->PDBGrid->currentIndex().row(), 3);
+    ASSERT_EQ(w->model().lines.size(), 4);
+    EXPECT_DOUBLE_EQ(w->model().lines.at(2).Ksuma, 121.0);
+    EXPECT_EQ(w->Edit1->text(), "0.00");
+    EXPECT_TRUE(w->SpeedButton5->isVisible());
+    EXPECT_TRUE(w->Uzrasyti());
+    EXPECT_EQ(w->windowTitle(), "Operacijos peržiūra");
+    EXPECT_FALSE(w->SpeedButton5->isVisible());
+    EXPECT_EQ(rows("buh2.db"), 3);  // the empty fourth line is gone
+    EXPECT_EQ(w->model().lines.size(), 3);
+    expectTurnoversEqualLines();
+}
+
+TEST_F(CardWindow, ClosingAnUnbalancedOperationWithYesKeepsTheWindowOpen) {
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    auto &m = w->model();
+    m.appendLine();
+    m.setLineValue(0, ledger::ColBsask, "6110");
+    m.setLineValue(0, ledger::ColDsuma, "10");
+    w->showModel();
+    prompter.answers = {core::Answer::Yes};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(prompter.texts().last(), "Klaidingai suvesta operacija - nėra balanso lygybės!");
+    EXPECT_EQ(w->model().lines.size(), 1);
+    prompter.answers = {core::Answer::No};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(rows("Buh1.db"), 0);
+}
+
+TEST_F(CardWindow, ARequestedOperationIsShownAndASourceDocumentsOneIsReadOnly) {
+    add("Buh1.db", {{"Dtip", 2}, {"Dnum", 15}, {"Odata", "2025.03.02"}, {"Rdata", "2025.03.02"}, {"Koment", "Pardavimas"}});
+    add("buh2.db", {{"Dtip", 2}, {"Dnum", 15}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Rdata", "2025.03.02"}, {"Suma", 12.1}});
+    TOperpForma *w = open(cardRequest(2, 15));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Edit7->text(), "Pardavimas");
+    EXPECT_EQ(w->Edit5->text(), "15");  // a sale's reference is its number
+    EXPECT_TRUE(w->Edit4->isReadOnly());
+    EXPECT_FALSE(w->CheckBox1->isVisible());
+    EXPECT_EQ(w->Edit2->text().simplified(), "12.10 0.00");
+    QTest::keyRelease(w, Qt::Key_F4);
+    EXPECT_FALSE(w->Edit4->isReadOnly());
+    // A later request on the open window shows the new operation.
+    add("Buh1.db", {{"Dtip", 1}, {"Dnum", 3}, {"Odata", "2025.03.05"}, {"Rdata", "2025.03.05"}});
+    core::FormRegistry::instance().open(cardRequest(1, 3), nullptr);
+    EXPECT_EQ(w->Edit3->text(), "3");
+    EXPECT_TRUE(w->CheckBox1->isVisible());
+}
+
+TEST_F(CardWindow, APickedCodeGoesIntoTheCurrentCellAndRunsItsColumnExit) {
+    addTemplate(7, "Nuoma", {{"6300", 1, "50"}, {"2410", 2, "x"}});
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    w->model().appendLine();
+    w->showModel();
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(0, ledger::ColBsask));
+    ASSERT_TRUE(core::CanReceivePick(w->PDBGrid));
+    core::PutPickedValue(w->PDBGrid, "7");  // a template chosen from its pick list
+    QApplication::processEvents();
+    ASSERT_EQ(w->model().lines.size(), 2);
+    EXPECT_EQ(w->model().lines.at(0).Sapav, "Nuoma");
+    EXPECT_DOUBLE_EQ(w->model().lines.at(0).Dsuma, 50);
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(1, ledger::ColPkod));
+    core::PutPickedValue(w->PDBGrid, "2");
+    EXPECT_EQ(w->model().lines.at(1).Pkod, "2");
+    // A source document's operation is read-only: no pick.
+    add("Buh1.db", {{"Dtip", 2}, {"Dnum", 5}, {"Odata", "2025.03.02"}});
+    add("buh2.db", {{"Dtip", 2}, {"Dnum", 5}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Rdata", "2025.03.02"}, {"Suma", 1}});
+    w->model().showOperation(2, 5);
+    w->showModel();
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(0, ledger::ColBsask));
+    EXPECT_FALSE(core::CanReceivePick(w->PDBGrid));
+}
+
+TEST_F(CardWindow, TheEnterThatBringsTheFocusIntoTheGridIsNotActedOn) {
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    w->model().appendLine();
+    w->model().setLineValue(0, ledger::ColBsask, "6110");
+    w->showModel();
+    w->PDBGrid->setCurrentIndex(w->PDBGrid->model()->index(0, ledger::ColBsask));
+    w->Edit5->setFocus();
+    QApplication::processEvents();
+    QTest::keyPress(w->Edit5, Qt::Key_Return);  // on to the next control: the lines
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == w->PDBGrid || w->PDBGrid->isAncestorOf(focused));
+    QApplication::processEvents();
+    QTest::keyRelease(w->PDBGrid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(column(w), ledger::ColBsask);  // stays
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);  // the next Enter acts
+    EXPECT_EQ(column(w), ledger::ColDsuma);
+}
+
+}  // namespace
