@@ -1,5 +1,7 @@
 #include "ledger/ui/ledger_module.h"
 
+#include "ledger/ui/turnover_rebuild_commands.h"
+
 namespace ledger {
 
 void LedgerModule::registerWindows(core::FormRegistry &registry) {
@@ -7,7 +9,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {
-    (void)commands;
+    registerRebuildCommands(commands);
 }
 
 }  // namespace ledger
