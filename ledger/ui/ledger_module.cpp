@@ -5,6 +5,7 @@
 #include "ledger/ui/quick_entry_window.h"
 #include "ledger/operation_print.h"
 #include "ledger/ui/operation_card_window.h"
+#include "ledger/ui/turnover_rebuild_commands.h"
 
 namespace ledger {
 
@@ -18,7 +19,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {
-    (void)commands;
+    registerRebuildCommands(commands);
 }
 
 }  // namespace ledger

@@ -1,0 +1,145 @@
+#include "ledger/turnover_rebuild.h"
+
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace ledger {
+
+namespace {
+
+// Lines read per page of the walk; also how often the progress is stepped.
+constexpr int kPageRows = 2048;
+
+struct TurnoverRow {
+    QString Bsask, month, Projekt, Objekt;
+    int Pkodas = 0;
+    double Dsuma = 0, Ksuma = 0;
+};
+
+// The turnover key as the table's primary index compares it: texts without
+// regard to case, a blank the same as an empty text.
+QString turnoverKey(const QString &bsask, const QString &month, int pkodas, const QString &projekt,
+                    const QString &objekt) {
+    QString key;
+    key.reserve(bsask.size() + month.size() + projekt.size() + objekt.size() + 16);
+    key += bsask.toCaseFolded();
+    key += QChar(0x1f);
+    key += month;
+    key += QChar(0x1f);
+    key += QString::number(pkodas);
+    key += QChar(0x1f);
+    key += projekt.toCaseFolded();
+    key += QChar(0x1f);
+    key += objekt.toCaseFolded();
+    return key;
+}
+
+struct RoundedLine {
+    qint64 rid;
+    double Suma;
+};
+
+}  // namespace
+
+RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &dataFolder) {
+    const QString folder = dataFolder.isEmpty() ? core::session().dataFolder : dataFolder;
+    WorkProgress none;
+    WorkProgress &p = progress ? *progress : none;
+    RebuildResult result;
+
+    struct Finish {
+        WorkProgress &p;
+        ~Finish() { p.finish(); }
+    } finishAtEnd{p};
+
+    db::Transaction transaction;
+    db::Table lines(folder, QString::fromLatin1(ddf::buh2::table_));
+    lines.open();
+    lines.setIndexFields(QStringLiteral("%1;%2").arg(ddf::buh2::Bsask, ddf::buh2::Rdata));
+    const qint64 total = lines.recordCount();
+    p.start(QString::fromUtf8(kRebuildCaption), total);
+
+    const QList<int> fields{lines.fieldPos(ddf::buh2::Bsask),   lines.fieldPos(ddf::buh2::Rdata),
+                            lines.fieldPos(ddf::buh2::Pkodas),  lines.fieldPos(ddf::buh2::Projekt),
+                            lines.fieldPos(ddf::buh2::Objekt),  lines.fieldPos(ddf::buh2::Sapoz),
+                            lines.fieldPos(ddf::buh2::Suma)};
+    std::unordered_map<QString, TurnoverRow> rows;
+    std::vector<RoundedLine> rounded;
+
+    db::Table::Rows page = lines.rowsAt(0, kPageRows, fields);
+    while (!page.rids.isEmpty()) {
+        for (qsizetype i = 0; i < page.rids.size(); ++i) {
+            const QVariantList &v = page.values[i];
+            const double amount = v[6].toDouble();
+            const double roundedAmount = core::RoundToDecimals(2, amount);
+            if (roundedAmount != amount)
+                rounded.push_back({page.rids[i], roundedAmount});
+            ++result.lines;
+
+            const QString bsask = v[0].toString();
+            const QString month = v[1].toString().left(7);
+            // dkapm.db requires both: such a line can have no turnover row.
+            if (bsask.isEmpty() || month.isEmpty()) {
+                ++result.linesWithoutKey;
+                continue;
+            }
+            const int pkodas = v[2].isNull() ? 0 : v[2].toInt();
+            const QString projekt = v[3].toString(), objekt = v[4].toString();
+            auto [it, added] = rows.try_emplace(turnoverKey(bsask, month, pkodas, projekt, objekt));
+            TurnoverRow &row = it->second;
+            if (added)
+                row = {bsask, month, projekt, objekt, pkodas, 0, 0};
+            // The row is kept as written ("0.00") after each addition. It adds
+            // the amount as its line now holds it: a binary sum of the raw
+            // amount (1.01 + 2.005 = 3.01499...) or a half cent against a
+            // total of the other sign would round a cent away from the lines.
+            double &side = v[5].toInt() == 1 ? row.Dsuma : row.Ksuma;
+            side = core::RoundToDecimals(2, side + roundedAmount);
+        }
+        p.step(result.lines);
+        if (p.cancelRequested()) {
+            result.cancelled = true;
+            return result;  // the transaction rolls back
+        }
+        page = lines.rowsNextTo(db::Bookmark{page.rids.last()}, kPageRows, false, fields);
+    }
+
+    for (const RoundedLine &r : rounded) {
+        if (!lines.gotoBookmark(db::Bookmark{r.rid}))
+            continue;
+        db::EditGuard edit(lines);
+        lines.field(ddf::buh2::Suma).setValue(r.Suma);
+        edit.post();
+    }
+    result.linesRounded = qint64(rounded.size());
+
+    db::Query empty(folder);
+    empty.exec(QStringLiteral("DELETE FROM %1").arg(db::Folder::sqlName(folder, ddf::dkapm::table_)));
+    db::Table turnovers(folder, QString::fromLatin1(ddf::dkapm::table_));
+    turnovers.open();
+    const int fBsask = turnovers.fieldPos(ddf::dkapm::Bsask), fData = turnovers.fieldPos(ddf::dkapm::Data),
+              fPkodas = turnovers.fieldPos(ddf::dkapm::Pkodas), fProjekt = turnovers.fieldPos(ddf::dkapm::Projekt),
+              fObjekt = turnovers.fieldPos(ddf::dkapm::Objekt), fDsuma = turnovers.fieldPos(ddf::dkapm::Dsuma),
+              fKsuma = turnovers.fieldPos(ddf::dkapm::Ksuma);
+    QVariantList values(turnovers.fieldCount());
+    for (const auto &[key, row] : rows) {
+        values[fBsask] = row.Bsask;
+        values[fData] = row.month;
+        values[fPkodas] = row.Pkodas;
+        values[fProjekt] = row.Projekt;
+        values[fObjekt] = row.Objekt;
+        values[fDsuma] = row.Dsuma;
+        values[fKsuma] = row.Ksuma;
+        turnovers.appendRecord(values);
+    }
+    result.turnoverRows = qint64(rows.size());
+    transaction.commit();
+    return result;
+}
+
+}  // namespace ledger
