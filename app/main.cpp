@@ -12,6 +12,7 @@
 #include "purchases/purchases_module.h"
 #include "refdata/ui/refdata_module.h"
 #include "ledger/ui/ledger_module.h"
+#include "sales/ui/sales_module.h"
 #include "core/batch.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
@@ -61,6 +62,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<purchases::PurchasesModule>());
     core::registerModule(std::make_unique<refdata::RefdataModule>());
     core::registerModule(std::make_unique<ledger::LedgerModule>());
+    core::registerModule(std::make_unique<sales::SalesModule>());
 }
 
 QStringList commandLine(int argc, char **argv) {

@@ -1,0 +1,1 @@
+#include "sales/invoice/invoice_rows.h"

@@ -1,0 +1,136 @@
+// The rows of an open sales invoice as the model and its computations share
+// them: the header values, the goods lines (parp), the account lines (pars)
+// and the buyer's advances (PagAvans). Dates are "yyyy.mm.dd" texts, as the
+// invoice compares them; amounts are doubles rounded only where the rules
+// round.
+#pragma once
+
+#include <QString>
+
+namespace sales {
+
+// Header values of pard1.db that the window shows and the computations read.
+struct InvoiceHeader {
+    int FaktNr = 0;
+    QString FaktD;
+    QString OData;
+    int TpKodas = 0;
+    QString TPav;
+    int TpPadalinys = 0;
+    QString BSask;
+    QString MTerm;
+    QString APard;
+    QString APirk;
+    QString Tekstas;
+    int PKodas = 0;
+    int SkolPkodas = 0;
+    int VKodas = 0;  // 0: base currency
+    double Vkursas = 1;
+    int Vkiekis = 1;
+    double Suma = 0;
+    double Vsuma = 0;
+    double PVMSu = 0;
+    double NuolaidSuma = 0;
+    double AvSuma = 0;
+    double ASuma = 0;
+    double Vapsuma = 0;
+    QString APoz;
+    QString TPoz;  // "T": confirmed
+    bool BuhPoz = false;
+    int Avans = 0;
+    int IsKur = 0;  // 1: the buyer pays the VAT
+    double SandSuma = 0;
+    double TarosSuma = 0;
+    double TarosSavik = 0;
+    int RPoz = 0;
+    int DVieta = 0;
+    QString KData;
+    int Sutartis = 0;
+    int SutartRusis = 0;
+    int Uzsakymas = 0;
+    int UzsakRusis = 0;
+    QString DokumentoNr;
+    int Agentas = 0;
+    QString Vairuotojas;
+    int KasosNr = 0;
+    QString KasosID;
+    int CekisNr = 0;
+    QString CekisData;
+    int MatAts = 0;
+    QString Tipas;  // "G": a return document
+    double PerskaicKursas = 0;
+    int GrazFaktura = 0;
+};
+
+// One goods line of the buffer parp.
+struct LineRow {
+    int Nr = 0;  // line order
+    int Kodas = 0;  // goods code; 0: a line without goods
+    QString Pavadinimas;
+    QString Vnt;
+    double Kiekis = 0;
+    double Kaina = 0;  // invoice currency
+    double Proc = 0;
+    double Suma = 0;  // invoice currency
+    int Pvm = 0;
+    double Savikaina = 0;
+    QString Pnur;
+    double Nur_Kie = 0;
+    double Pelnas = 0;
+    double SvkSuma = 0;
+    QString SasD, SasK, SasP;  // cost of sales, stock, sales accounts
+    int Sutartis = 0;
+    int Pkodas = 0;
+    int NurMetodas = 0;  // write-off method of the goods group
+    QString SvorioVnt;
+    double Netto1 = 0, Brutto1 = 0, Netto2 = 0, Brutto2 = 0;
+    QString SubSask;
+    QString GaliojaIki;
+    QString Pastaba;
+    int TekstoNr = 0;
+    bool Tara = false;
+    double PVMSuma = 0;
+    int Projekt = 0, Objekt = 0;
+    QString Istraipsnis, Fondas;
+    int Grupe = 0;
+    QString AkcizoKodas;
+    double AkcizoTarifas = 0, AkcizoSuma = 0;
+    QString Artikulas;
+};
+
+// One account line of the buffer pars.
+struct AccountRow {
+    QString Saskaita;
+    QString KSask;
+    int Pkodas = 0;
+    int Projekt = 0, Objekt = 0;
+    QString Istraipsnis;
+    QString Pavadinimas;
+    double Dsuma = 0, Ksuma = 0;
+    QString Otipas;  // "1", "v", "i", "s", "a", "k" or empty
+};
+
+// One advance of the buffer PagAvans.
+struct AdvanceRow {
+    int Nr = 0;
+    int MokNr = 0;
+    QString Data;
+    int Vkodas = 0;
+    QString Valiuta;
+    double Vkursas = 1;
+    int Vkiekis = 1;
+    double Suma = 0, VSuma = 0;
+    double MokSuma = 0;   // applied now, base currency at the advance's rate
+    double MokSuma2 = 0;  // sale covered, base currency at the invoice's rate
+    double SumMokVal = 0;
+    double SumDokVal = 0;
+    QString KursoSask;
+    double KursoPasikeit = 0;
+    QString Bsask;
+    double AvansasDokVal = 0;
+    double VkursasDokData = 0;
+    QString Istraipsnis;
+    int Pkodas = 0, Projekt = 0, Objekt = 0;
+};
+
+}  // namespace sales
