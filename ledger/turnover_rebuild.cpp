@@ -109,12 +109,16 @@ RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &d
         page = lines.rowsNextTo(db::Bookmark{page.rids.last()}, kPageRows, false, fields);
     }
 
+    // By row id in one prepared statement: the transaction holds the folder
+    // against every other writer, and a record lock per line would cost more
+    // than the rebuild itself on an old book with many such lines.
+    db::Query writeBack(folder);
+    writeBack.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE _rid = ?")
+                          .arg(db::Folder::sqlName(folder, ddf::buh2::table_), ddf::buh2::Suma));
     for (const RoundedLine &r : rounded) {
-        if (!lines.gotoBookmark(db::Bookmark{r.rid}))
-            continue;
-        db::EditGuard edit(lines);
-        lines.field(ddf::buh2::Suma).setValue(r.Suma);
-        edit.post();
+        writeBack.bind(1, r.Suma);
+        writeBack.bind(2, r.rid);
+        writeBack.exec();
     }
     result.linesRounded = qint64(rounded.size());
 
