@@ -116,19 +116,19 @@ private:
     qint64 done_ = 0;
 };
 
-void setFlag(db::Table &t, const char *field, bool value) {
+void setPostedFlag(db::Table &t, const char *field, bool value) {
     db::EditGuard edit(t);
     t.field(journalName(field)).setValue(value);
     edit.post();
 }
 
-void setReference(db::Table &op, const QString &reference) {
+void fillOperationReference(db::Table &op, const QString &reference) {
     db::EditGuard edit(op);
     op.field(journalName(ddf::Buh1::Dokumentas)).setValue(reference);
     edit.post();
 }
 
-bool isPosted(const DocumentWalk &w, db::Table &doc) {
+bool documentIsPosted(const DocumentWalk &w, db::Table &doc) {
     return doc.field(journalName(w.tpoz)).asString() == QLatin1String("T") && doc.field(journalName(w.buhPoz)).asBoolean();
 }
 
@@ -199,14 +199,14 @@ bool JournalCheck::documents(const DocumentWalk &w) {
             if (flag || !reference.isEmpty()) {
                 db::Transaction transaction;
                 if (flag)
-                    setFlag(doc, w.buhPoz, true);
+                    setPostedFlag(doc, w.buhPoz, true);
                 if (!reference.isEmpty())
-                    setReference(ops.table(), reference);
+                    fillOperationReference(ops.table(), reference);
                 transaction.commit();
                 result_.flagsChanged += flag;
                 result_.referencesFilled += !reference.isEmpty();
             }
-        } else if (isPosted(w, doc)) {
+        } else if (documentIsPosted(w, doc)) {
             writeAgain(w, doc, number, *lines);
         }
         if (!stepped())
@@ -229,7 +229,7 @@ bool JournalCheck::purchaseInvoices() {
         const bool exists = ops.at({4, book.asInteger()});
         if (exists != buhPoz.asBoolean()) {
             db::Transaction transaction;
-            setFlag(doc, ddf::pirkim1::BuhPoz, exists);
+            setPostedFlag(doc, ddf::pirkim1::BuhPoz, exists);
             transaction.commit();
             ++result_.flagsChanged;
         }
@@ -257,9 +257,9 @@ bool JournalCheck::purchaseBook() {
         if (flag || !reference.isEmpty()) {
             db::Transaction transaction;
             if (flag)
-                setFlag(doc, ddf::pirknyg1::BuhPoz, exists);
+                setPostedFlag(doc, ddf::pirknyg1::BuhPoz, exists);
             if (!reference.isEmpty())
-                setReference(ops.table(), reference);
+                fillOperationReference(ops.table(), reference);
             transaction.commit();
             result_.flagsChanged += flag;
             result_.referencesFilled += !reference.isEmpty();
@@ -289,7 +289,7 @@ bool JournalCheck::manualOperations() {
             const QString text = lines.table().field(journalName(ddf::buh2::Tekstas)).asString();
             if (!text.isEmpty()) {
                 db::Transaction transaction;
-                setReference(ops, text);
+                fillOperationReference(ops, text);
                 transaction.commit();
                 ++result_.referencesFilled;
             }

@@ -13,7 +13,7 @@ namespace ledger {
 namespace {
 
 // Lines read per page of the walk; also how often the progress is stepped.
-constexpr int kPageRows = 8192;
+constexpr int kRebuildPageRows = 8192;
 
 struct TurnoverRow {
     QString Bsask, month, Projekt, Objekt;
@@ -71,7 +71,7 @@ RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &d
     page.prepare(QStringLiteral("SELECT _rid, %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE _rid > ? ORDER BY _rid LIMIT %9")
                      .arg(ddf::buh2::Bsask, ddf::buh2::Rdata, ddf::buh2::Pkodas, ddf::buh2::Projekt,
                           ddf::buh2::Objekt, ddf::buh2::Sapoz, ddf::buh2::Suma, linesTable)
-                     .arg(kPageRows));
+                     .arg(kRebuildPageRows));
     std::unordered_map<QString, TurnoverRow> rows;
     std::vector<RoundedLine> rounded;
     qint64 lastRid = 0;
