@@ -6,9 +6,11 @@
 #include "core/ui/progress_window.h"
 #include "ledger/journal_check.h"
 #include "ledger/ui/ledger_module.h"
+#include "ledger/ui/turnover_rebuild_commands.h"
 #include "platform/db/db.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -74,6 +76,25 @@ TEST_F(RebuildCommands, NutrauktiInTheProgressWindowLeavesTheTurnoversAsTheyWere
     EXPECT_TRUE(core::CancelRequested);
     EXPECT_EQ(core::progressWindow(), nullptr);
     EXPECT_EQ(turnoverRows(), 0);
+}
+
+// A walk steps a record or a page at a time; the gauge follows either, about
+// a thousand times a pass, and the last step always shows.
+TEST_F(RebuildCommands, TheGaugeFollowsStepsOfAnySize) {
+    ledger::ProgressWindowProgress p;
+    p.start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 1000000);
+    ASSERT_NE(core::progressWindow(), nullptr);
+    QProgressBar *gauge = core::progressWindow()->G;
+    const struct {
+        qint64 done;
+        int shown;
+    } steps[] = {{1, 0}, {999, 0}, {1000, 1000}, {9192, 9192}, {17384, 17384}, {17385, 17384}, {1000000, 1000000}};
+    for (const auto &s : steps) {
+        p.step(s.done);
+        EXPECT_EQ(gauge->value(), s.shown) << s.done;
+    }
+    p.finish();
+    EXPECT_EQ(core::progressWindow(), nullptr);
 }
 
 }  // namespace
