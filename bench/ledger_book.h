@@ -1,8 +1,9 @@
 // A generated general-ledger book for benchmarks: operations of every kind
-// over two years, four entry lines each, written straight into Buh1.db and
-// buh2.db of a data folder in one transaction (the turnovers are left to the
-// caller: the rebuild makes them). Every 50th amount has a third decimal, as
-// old imports left them. The same seed gives the same book.
+// over two years, two debit and two credit lines each, written straight into
+// Buh1.db and buh2.db of a data folder in one transaction (the turnovers are
+// left to the caller: the rebuild makes them). The amounts of every 50th
+// operation have a third decimal, as old imports left them. The same seed
+// gives the same book.
 #pragma once
 
 #include "platform/db/db.h"
@@ -18,8 +19,8 @@ struct LedgerBookShape {
     qint64 lines = 1000000;
     int accounts = 400;
     int months = 24;  // from 2024.01
-    int departments = 12;
-    int projects = 8;  // 0 = none
+    int departments = 4;  // 0 = none
+    int projects = 3;     // 0 = none
     std::uint64_t seed = 14;
 };
 
@@ -66,9 +67,12 @@ inline void FillLedgerBook(const QString &dataFolder, const LedgerBookShape &sha
 
         const int department = int(next(std::uint64_t(shape.departments)));
         const int project = int(next(std::uint64_t(shape.projects)));
-        double amount = double(next(5000000) + 1) / 100.0;
-        if (next(50) == 0)
-            amount += 0.005;
+        // Two debits and the two credits that balance them.
+        double amounts[2] = {double(next(5000000) + 1) / 100.0, double(next(500000) + 1) / 100.0};
+        if (next(50) == 0) {
+            amounts[0] += 0.005;
+            amounts[1] += 0.004;
+        }
         for (int i = 0; i < 4 && written < shape.lines; ++i, ++written) {
             line[lDtip] = dtip;
             line[lDnum] = dnum;
@@ -77,7 +81,7 @@ inline void FillLedgerBook(const QString &dataFolder, const LedgerBookShape &sha
             line[lPkodas] = department == 0 ? QVariant() : QVariant(department);
             line[lTekstas] = QString::number(i);
             line[lRdata] = date;
-            line[lSuma] = i % 2 == 0 ? amount : amount / 2;
+            line[lSuma] = amounts[i % 2];
             line[lProjekt] = project == 0 ? QVariant() : QVariant(QString::number(project));
             l.appendRecord(line);
         }

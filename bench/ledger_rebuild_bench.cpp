@@ -14,9 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -42,7 +44,10 @@ Company &company() {
     if (!maintenance::CreateDatabase(c.dir.filePath("Imone.pdb"), "Imone")) std::abort();
     c.dataFolder = c.dir.filePath("Imone");
     maintenance::setBusyTableCheckOff(false);
+    QElapsedTimer timer;
+    timer.start();
     bench::FillLedgerBook(c.dataFolder);
+    std::fprintf(stderr, "book of a million lines written in %.1f s\n", double(timer.elapsed()) / 1000);
     return c;
 }
 

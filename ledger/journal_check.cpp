@@ -12,7 +12,7 @@ namespace ledger {
 
 namespace {
 
-QString L(const char *name) { return QString::fromLatin1(name); }
+QString journalName(const char *name) { return QString::fromLatin1(name); }
 
 const QString kOperationKey = QStringLiteral("%1;%2").arg(ddf::Buh1::Dtip, ddf::Buh1::Dnum);
 
@@ -24,7 +24,7 @@ public:
     // keyFields: the index fields compared, leading fields first.
     FollowingCursor(const QString &folder, const char *table, const QString &indexFields, int keyCount,
                     const QVariantList &range = {})
-        : t_(folder, L(table)), keyCount_(keyCount) {
+        : t_(folder, journalName(table)), keyCount_(keyCount) {
         t_.open();
         t_.setIndexFields(indexFields);
         if (!range.isEmpty())
@@ -116,46 +116,46 @@ private:
     qint64 done_ = 0;
 };
 
-void setFlag(db::Table &t, const char *field, bool value) {
+void setPostedFlag(db::Table &t, const char *field, bool value) {
     db::EditGuard edit(t);
-    t.field(L(field)).setValue(value);
+    t.field(journalName(field)).setValue(value);
     edit.post();
 }
 
-void setReference(db::Table &op, const QString &reference) {
+void fillOperationReference(db::Table &op, const QString &reference) {
     db::EditGuard edit(op);
-    op.field(L(ddf::Buh1::Dokumentas)).setValue(reference);
+    op.field(journalName(ddf::Buh1::Dokumentas)).setValue(reference);
     edit.post();
 }
 
-bool isPosted(const DocumentWalk &w, db::Table &doc) {
-    return doc.field(L(w.tpoz)).asString() == QLatin1String("T") && doc.field(L(w.buhPoz)).asBoolean();
+bool documentIsPosted(const DocumentWalk &w, db::Table &doc) {
+    return doc.field(journalName(w.tpoz)).asString() == QLatin1String("T") && doc.field(journalName(w.buhPoz)).asBoolean();
 }
 
 void JournalCheck::writeAgain(const DocumentWalk &w, db::Table &doc, qint64 number, FollowingCursor &lines) {
-    const QString date = doc.field(L(w.date)).asString();
+    const QString date = doc.field(journalName(w.date)).asString();
     core::OperationHeader header;
     header.Dtip = w.Dtip;
     header.Dnum = int(number);
     header.Odata = date;
     header.Rdata = date;
-    header.Koment = doc.field(L(w.tpkodas)).asString() + QStringLiteral("  ") + doc.field(L(w.tpav)).asString();
+    header.Koment = doc.field(journalName(w.tpkodas)).asString() + QStringLiteral("  ") + doc.field(journalName(w.tpav)).asString();
     header.Dokumentas = w.paidRows ? QString() : QString::number(number);
 
     QList<core::OperationLine> out;
     const QString invoiceDepartment =
-        w.department == DocumentWalk::InvoiceDepartment ? doc.field(L(w.departmentField)).asString() : QString();
+        w.department == DocumentWalk::InvoiceDepartment ? doc.field(journalName(w.departmentField)).asString() : QString();
     if (lines.at(number)) {
         // Account lines are read by position: number, account, side.
         db::Table &t = lines.table();
-        const db::Field suma = t.field(L(ddf::pard3::Suma));  // spelt alike in every account-line table
+        const db::Field suma = t.field(journalName(ddf::pard3::Suma));  // spelt alike in every account-line table
         while (lines.matches({number})) {
             core::OperationLine l;
             l.Bsask = t.fieldByPos(1).asString();
             l.Sapoz = int(t.fieldByPos(2).asInteger());
             l.Suma = suma.asFloat();
             l.Rdata = date;
-            l.Pkodas = w.department == DocumentWalk::LineDepartment ? t.field(L(w.departmentField)).asString()
+            l.Pkodas = w.department == DocumentWalk::LineDepartment ? t.field(journalName(w.departmentField)).asString()
                                                                     : invoiceDepartment;
             out << l;
             t.next();
@@ -172,41 +172,41 @@ void JournalCheck::writeAgain(const DocumentWalk &w, db::Table &doc, qint64 numb
 }
 
 bool JournalCheck::documents(const DocumentWalk &w) {
-    db::Table doc(folder_, L(w.table));
+    db::Table doc(folder_, journalName(w.table));
     doc.open();
-    doc.setIndexFields(L(w.number));
+    doc.setIndexFields(journalName(w.number));
     doc.first();
     startWalk(w.caption, doc);
     FollowingCursor ops(folder_, ddf::Buh1::table_, kOperationKey, 2, {w.Dtip});
     std::unique_ptr<FollowingCursor> lines, paid;
-    lines = std::make_unique<FollowingCursor>(folder_, w.accountLines, L(w.number), 1);
+    lines = std::make_unique<FollowingCursor>(folder_, w.accountLines, journalName(w.number), 1);
     if (w.paidRows)
-        paid = std::make_unique<FollowingCursor>(folder_, w.paidRows, L(w.number), 1);
+        paid = std::make_unique<FollowingCursor>(folder_, w.paidRows, journalName(w.number), 1);
 
-    const db::Field numberField = doc.field(L(w.number));
+    const db::Field numberField = doc.field(journalName(w.number));
     for (; !doc.eof(); doc.next()) {
         const qint64 number = numberField.asInteger();
         if (ops.at({w.Dtip, number})) {
             // "Not posted" also counts an unconfirmed document: it gets the flag.
-            const bool flag = !doc.field(L(w.buhPoz)).asBoolean();
+            const bool flag = !doc.field(journalName(w.buhPoz)).asBoolean();
             QString reference;
-            if (ops.table().field(L(ddf::Buh1::Dokumentas)).asString().isEmpty()) {
+            if (ops.table().field(journalName(ddf::Buh1::Dokumentas)).asString().isEmpty()) {
                 if (!w.paidRows)
                     reference = QString::number(number);
                 else if (paid && paid->at(number))
-                    reference = paid->table().field(L(ddf::ipl2::Pnum)).asString();  // spelt alike in mok2
+                    reference = paid->table().field(journalName(ddf::ipl2::Pnum)).asString();  // spelt alike in mok2
             }
             if (flag || !reference.isEmpty()) {
                 db::Transaction transaction;
                 if (flag)
-                    setFlag(doc, w.buhPoz, true);
+                    setPostedFlag(doc, w.buhPoz, true);
                 if (!reference.isEmpty())
-                    setReference(ops.table(), reference);
+                    fillOperationReference(ops.table(), reference);
                 transaction.commit();
                 result_.flagsChanged += flag;
                 result_.referencesFilled += !reference.isEmpty();
             }
-        } else if (isPosted(w, doc)) {
+        } else if (documentIsPosted(w, doc)) {
             writeAgain(w, doc, number, *lines);
         }
         if (!stepped())
@@ -217,19 +217,19 @@ bool JournalCheck::documents(const DocumentWalk &w) {
 
 // Purchase invoices find their operation through the purchase book number.
 bool JournalCheck::purchaseInvoices() {
-    db::Table doc(folder_, L(ddf::pirkim1::table_));
+    db::Table doc(folder_, journalName(ddf::pirkim1::table_));
     doc.open();
-    doc.setIndexFields(L(ddf::pirkim1::PKnyga));
+    doc.setIndexFields(journalName(ddf::pirkim1::PKnyga));
     doc.first();
     startWalk(journalCheckCaptions()[2], doc);
     FollowingCursor ops(folder_, ddf::Buh1::table_, kOperationKey, 2, {4});
-    const db::Field book = doc.field(L(ddf::pirkim1::PKnyga));
-    const db::Field buhPoz = doc.field(L(ddf::pirkim1::BuhPoz));
+    const db::Field book = doc.field(journalName(ddf::pirkim1::PKnyga));
+    const db::Field buhPoz = doc.field(journalName(ddf::pirkim1::BuhPoz));
     for (; !doc.eof(); doc.next()) {
         const bool exists = ops.at({4, book.asInteger()});
         if (exists != buhPoz.asBoolean()) {
             db::Transaction transaction;
-            setFlag(doc, ddf::pirkim1::BuhPoz, exists);
+            setPostedFlag(doc, ddf::pirkim1::BuhPoz, exists);
             transaction.commit();
             ++result_.flagsChanged;
         }
@@ -240,26 +240,26 @@ bool JournalCheck::purchaseInvoices() {
 }
 
 bool JournalCheck::purchaseBook() {
-    db::Table doc(folder_, L(ddf::pirknyg1::table_));
+    db::Table doc(folder_, journalName(ddf::pirknyg1::table_));
     doc.open();
-    doc.setIndexFields(L(ddf::pirknyg1::FaktNr));
+    doc.setIndexFields(journalName(ddf::pirknyg1::FaktNr));
     doc.first();
     startWalk(journalCheckCaptions()[3], doc);
     FollowingCursor ops(folder_, ddf::Buh1::table_, kOperationKey, 2, {4});
-    const db::Field number = doc.field(L(ddf::pirknyg1::FaktNr));
-    const db::Field buhPoz = doc.field(L(ddf::pirknyg1::BuhPoz));
+    const db::Field number = doc.field(journalName(ddf::pirknyg1::FaktNr));
+    const db::Field buhPoz = doc.field(journalName(ddf::pirknyg1::BuhPoz));
     for (; !doc.eof(); doc.next()) {
         const bool exists = ops.at({4, number.asInteger()});
         const bool flag = exists != buhPoz.asBoolean();
         QString reference;
-        if (exists && ops.table().field(L(ddf::Buh1::Dokumentas)).asString().isEmpty())
-            reference = doc.field(L(ddf::pirknyg1::TFaktNr)).asString();
+        if (exists && ops.table().field(journalName(ddf::Buh1::Dokumentas)).asString().isEmpty())
+            reference = doc.field(journalName(ddf::pirknyg1::TFaktNr)).asString();
         if (flag || !reference.isEmpty()) {
             db::Transaction transaction;
             if (flag)
-                setFlag(doc, ddf::pirknyg1::BuhPoz, exists);
+                setPostedFlag(doc, ddf::pirknyg1::BuhPoz, exists);
             if (!reference.isEmpty())
-                setReference(ops.table(), reference);
+                fillOperationReference(ops.table(), reference);
             transaction.commit();
             result_.flagsChanged += flag;
             result_.referencesFilled += !reference.isEmpty();
@@ -272,24 +272,24 @@ bool JournalCheck::purchaseBook() {
 
 // Operations entered by hand take the text of their first line as reference.
 bool JournalCheck::manualOperations() {
-    db::Table ops(folder_, L(ddf::Buh1::table_));
+    db::Table ops(folder_, journalName(ddf::Buh1::table_));
     ops.open();
     ops.setIndexFields(kOperationKey);
     ops.first();
     startWalk(journalCheckCaptions()[5], ops);
     // The first line of an operation on Dtip;Dnum is the first one written.
     FollowingCursor lines(folder_, ddf::buh2::table_, kOperationKey, 2);
-    const db::Field dtip = ops.field(L(ddf::Buh1::Dtip));
-    const db::Field dnum = ops.field(L(ddf::Buh1::Dnum));
-    const db::Field dokumentas = ops.field(L(ddf::Buh1::Dokumentas));
+    const db::Field dtip = ops.field(journalName(ddf::Buh1::Dtip));
+    const db::Field dnum = ops.field(journalName(ddf::Buh1::Dnum));
+    const db::Field dokumentas = ops.field(journalName(ddf::Buh1::Dokumentas));
     for (; !ops.eof(); ops.next()) {
         if (dtip.asInteger() > 1)
             break;  // the rest are document operations
         if (dokumentas.asString().isEmpty() && lines.at({dtip.asInteger(), dnum.asInteger()})) {
-            const QString text = lines.table().field(L(ddf::buh2::Tekstas)).asString();
+            const QString text = lines.table().field(journalName(ddf::buh2::Tekstas)).asString();
             if (!text.isEmpty()) {
                 db::Transaction transaction;
-                setReference(ops, text);
+                fillOperationReference(ops, text);
                 transaction.commit();
                 ++result_.referencesFilled;
             }

@@ -13,7 +13,7 @@ namespace ledger {
 namespace {
 
 // Lines read per page of the walk; also how often the progress is stepped.
-constexpr int kPageRows = 2048;
+constexpr int kRebuildPageRows = 8192;
 
 struct TurnoverRow {
     QString Bsask, month, Projekt, Objekt;
@@ -58,38 +58,46 @@ RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &d
     } finishAtEnd{p};
 
     db::Transaction transaction;
-    db::Table lines(folder, QString::fromLatin1(ddf::buh2::table_));
-    lines.open();
-    lines.setIndexFields(QStringLiteral("%1;%2").arg(ddf::buh2::Bsask, ddf::buh2::Rdata));
-    const qint64 total = lines.recordCount();
+    const QString linesTable = db::Folder::sqlName(folder, ddf::buh2::table_);
+    db::Query count(folder);
+    count.exec(QStringLiteral("SELECT count(*) FROM %1").arg(linesTable));
+    const qint64 total = count.value(0).toLongLong();
     p.start(QString::fromUtf8(kRebuildCaption), total);
 
-    const QList<int> fields{lines.fieldPos(ddf::buh2::Bsask),   lines.fieldPos(ddf::buh2::Rdata),
-                            lines.fieldPos(ddf::buh2::Pkodas),  lines.fieldPos(ddf::buh2::Projekt),
-                            lines.fieldPos(ddf::buh2::Objekt),  lines.fieldPos(ddf::buh2::Sapoz),
-                            lines.fieldPos(ddf::buh2::Suma)};
+    // The lines in the order they are stored: each row adds its rounded
+    // amount, so the order does not change a total, and a walk in the order
+    // of an index would read the table's pages at random.
+    db::Query page(folder);
+    page.prepare(QStringLiteral("SELECT _rid, %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE _rid > ? ORDER BY _rid LIMIT %9")
+                     .arg(ddf::buh2::Bsask, ddf::buh2::Rdata, ddf::buh2::Pkodas, ddf::buh2::Projekt,
+                          ddf::buh2::Objekt, ddf::buh2::Sapoz, ddf::buh2::Suma, linesTable)
+                     .arg(kRebuildPageRows));
     std::unordered_map<QString, TurnoverRow> rows;
     std::vector<RoundedLine> rounded;
-
-    db::Table::Rows page = lines.rowsAt(0, kPageRows, fields);
-    while (!page.rids.isEmpty()) {
-        for (qsizetype i = 0; i < page.rids.size(); ++i) {
-            const QVariantList &v = page.values[i];
-            const double amount = v[6].toDouble();
+    qint64 lastRid = 0;
+    for (;;) {
+        page.bind(1, lastRid);
+        page.exec();
+        if (page.eof())
+            break;
+        for (; !page.eof(); page.next()) {
+            lastRid = page.value(0).toLongLong();
+            const double amount = page.value(7).toDouble();
             const double roundedAmount = core::RoundToDecimals(2, amount);
             if (roundedAmount != amount)
-                rounded.push_back({page.rids[i], roundedAmount});
+                rounded.push_back({lastRid, roundedAmount});
             ++result.lines;
 
-            const QString bsask = v[0].toString();
-            const QString month = v[1].toString().left(7);
+            const QString bsask = page.value(1).toString();
+            const QString month = page.value(2).toString().left(7);
             // dkapm.db requires both: such a line can have no turnover row.
             if (bsask.isEmpty() || month.isEmpty()) {
                 ++result.linesWithoutKey;
                 continue;
             }
-            const int pkodas = v[2].isNull() ? 0 : v[2].toInt();
-            const QString projekt = v[3].toString(), objekt = v[4].toString();
+            const QVariant dept = page.value(3);
+            const int pkodas = dept.isNull() ? 0 : dept.toInt();
+            const QString projekt = page.value(4).toString(), objekt = page.value(5).toString();
             auto [it, added] = rows.try_emplace(turnoverKey(bsask, month, pkodas, projekt, objekt));
             TurnoverRow &row = it->second;
             if (added)
@@ -98,7 +106,7 @@ RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &d
             // the amount as its line now holds it: a binary sum of the raw
             // amount (1.01 + 2.005 = 3.01499...) or a half cent against a
             // total of the other sign would round a cent away from the lines.
-            double &side = v[5].toInt() == 1 ? row.Dsuma : row.Ksuma;
+            double &side = page.value(6).toInt() == 1 ? row.Dsuma : row.Ksuma;
             side = core::RoundToDecimals(2, side + roundedAmount);
         }
         p.step(result.lines);
@@ -106,15 +114,18 @@ RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &d
             result.cancelled = true;
             return result;  // the transaction rolls back
         }
-        page = lines.rowsNextTo(db::Bookmark{page.rids.last()}, kPageRows, false, fields);
     }
 
+    // By row id in one prepared statement: the transaction holds the folder
+    // against every other writer, and a record lock per line would cost more
+    // than the rebuild itself on an old book with many such lines.
+    db::Query writeBack(folder);
+    writeBack.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE _rid = ?")
+                          .arg(db::Folder::sqlName(folder, ddf::buh2::table_), ddf::buh2::Suma));
     for (const RoundedLine &r : rounded) {
-        if (!lines.gotoBookmark(db::Bookmark{r.rid}))
-            continue;
-        db::EditGuard edit(lines);
-        lines.field(ddf::buh2::Suma).setValue(r.Suma);
-        edit.post();
+        writeBack.bind(1, r.Suma);
+        writeBack.bind(2, r.rid);
+        writeBack.exec();
     }
     result.linesRounded = qint64(rounded.size());
 

@@ -21,9 +21,9 @@ struct RebuildResult {
 // Empties dkapm.db and adds every entry line to the row of its account, month
 // (the first seven characters of Rdata), department, project and object: side
 // 1 to Dsuma, any other to Ksuma, each row rounded to 2 decimals after every
-// addition, lines taken in Bsask;Rdata order. A line whose amount has more
-// than 2 decimals is written back rounded, and its row adds that rounded
-// amount, so that the turnovers equal the lines to the cent. All of it
+// addition. A line whose amount has more than 2 decimals is written back
+// rounded, and its row adds that rounded amount, so that the turnovers equal
+// the lines to the cent (and the order of the lines does not matter). All of it
 // is one write transaction: other stations wait for its commit, and a cancel
 // or an engine error leaves the turnovers and lines as they were. An empty
 // folder follows the open database.

@@ -16,12 +16,16 @@ void ProgressWindowProgress::start(const QString &caption, qint64 total) {
     // About a thousand gauge steps a pass: window messages are let through
     // often enough for "Nutraukti" without slowing a long walk down.
     every_ = qMax<qint64>(1, total / 1000);
+    shown_ = 0;
     core::StartProgress(caption, int(qMin<qint64>(total, INT_MAX)));
 }
 
 void ProgressWindowProgress::step(qint64 done) {
-    if (done % every_ == 0 || done >= total_)
+    // Steps may come a record or a page at a time.
+    if (done - shown_ >= every_ || done >= total_) {
+        shown_ = done;
         core::StepProgressByRecord(done);
+    }
 }
 
 bool ProgressWindowProgress::cancelRequested() { return core::CancelRequested; }

@@ -23,6 +23,7 @@ public:
 private:
     qint64 total_ = 0;
     qint64 every_ = 1;
+    qint64 shown_ = 0;
 };
 
 void registerRebuildCommands(core::CommandRegistry &commands);
