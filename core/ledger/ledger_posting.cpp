@@ -179,10 +179,16 @@ void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, 
     }
 
     db::Table &l = tables_.table(CachedBuh2);
+    // The turnover moves by exactly what the stored line moved, so that the
+    // turnovers keep equal to the sum of the stored (rounded) lines.
+    double lineChange = 0;
     if (l.findKey({Dtip, Dnum, Sapoz, Bsask, deptKey, Tekstas, projekt, Objekt})) {
         l.edit();
         db::Field sum = l.field(ddf::buh2::Suma);
-        sum.setValue(round2(sum.asFloat() + Suma));
+        const double before = sum.asFloat();
+        const double after = round2(before + Suma);
+        lineChange = after - before;
+        sum.setValue(after);
         if (!dept.isEmpty())
             l.field(ddf::buh2::Pkodas).setValue(deptKey);
         l.post();
@@ -198,13 +204,14 @@ void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, 
         put(ddf::buh2::Rdata, Rdata);
         put(ddf::buh2::Projekt, projekt);
         put(ddf::buh2::Objekt, Objekt);
-        put(ddf::buh2::Suma, round2(Suma));
+        lineChange = round2(Suma);
+        put(ddf::buh2::Suma, lineChange);
         put(ddf::buh2::Pkodas, deptKey);
         l.appendRecord(row);
     }
 
     addTurnover(tables_.table(CachedDkapm), Bsask, Rdata.left(7), departmentNumber(dept), projekt, Objekt,
-                Sapoz == 1, Suma);
+                Sapoz == 1, lineChange);
 }
 
 void LedgerPosting::FlagOperationHeader(int Dtip, int Dnum) {

@@ -128,6 +128,20 @@ TEST_F(PostingTest, AmountsRoundHalfAwayAsTyped) {
     }
 }
 
+TEST_F(PostingTest, TurnoversFollowTheStoredLinesNotTheTypedAmounts) {
+    // Amounts with a third decimal: each line is stored rounded on its own,
+    // so -1 and 0.005 in two operations are -1.00 and 0.01 (-0.99 together),
+    // while adding the typed amounts would give round(-0.995) = -1.00.
+    p().PostOperationLine(1, 1, "6000", "", "", 1, "2026.02.01", 1.01, "", "");
+    p().PostOperationLine(1, 1, "6000", "", "", 1, "2026.02.01", 2.005, "", "");
+    p().PostOperationLine(1, 2, "6000", "", "", 1, "2026.02.01", -1, "", "");
+    p().PostOperationLine(1, 4, "6000", "", "", 1, "2026.02.01", 0.005, "", "");
+    p().PostOperationLine(1, 3, "6000", "", "", 2, "2026.02.01", 0.004, "", "");
+    p().PostOperationLine(1, 3, "6000", "", "", 2, "2026.02.01", 0.004, "", "");
+    EXPECT_EQ(storedTurnovers(), linesTurnovers());
+    EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
+}
+
 TEST_F(PostingTest, EmptyProjectBecomesZeroWhenTheOptionSaysSo) {
     core::companySettings().Pirkimai_Projektas = "0";
     p().WriteOperationHeader(1, 1, "2026.02.01", "2026.02.01", "", "");
