@@ -1,6 +1,9 @@
 #include "ledger/ui/ledger_module.h"
 
+#include "ledger/ui/definitions_windows.h"
+#include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/operation_list_window.h"
+#include "ledger/ui/periods_windows.h"
 #include "ledger/ui/template_windows.h"
 
 namespace ledger {
@@ -8,6 +11,9 @@ namespace ledger {
 void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerOperationListWindows(registry);
     registerTemplateWindows(registry);
+    registerPeriodWindows(registry);
+    registerOpeningBalanceWindow(registry);
+    registerDefinitionWindows(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {
