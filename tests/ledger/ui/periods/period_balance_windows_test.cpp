@@ -313,6 +313,49 @@ TEST_F(LedgerSetupWindows, NewLineNumberChecksAndKitasAsks) {
               QStringLiteral("Turtas ir"));
 }
 
+TEST_F(LedgerSetupWindows, TypeChangeAloneIsAChangeOnTheProfitAndLossCard) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("APELNAS.DB"));
+        t.open();
+        t.appendRecord({1, QStringLiteral("Pardavimo pajamos"), QStringLiteral("5000"), QStringLiteral("1")});
+    }
+    core::OpenRequest r(QStringLiteral("TAPForm"));
+    r.RecordKey = 1;
+    auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("Pelno ir nuostolio apibrėžimas"));
+    EXPECT_FALSE(card->model().isModified());
+    card->radioGroup(QStringLiteral("Tipas"))->button(1)->click();
+    EXPECT_TRUE(card->model().isModified());
+    ASSERT_TRUE(card->saveCard());
+    EXPECT_EQ(ledger::readDefinitionLines(dataFolder(), ledger::DefinitionKind::ProfitLoss).first().type,
+              QStringLiteral("2"));
+}
+
+TEST_F(LedgerSetupWindows, ClosingACostItemWithAtsisakytiKeepsTheCardAndItsEdits) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
+        t.open();
+        t.appendRecord({4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
+    }
+    core::OpenRequest r(QStringLiteral("TIstraip2"));
+    r.RecordKey = 4;
+    auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    ASSERT_NE(card, nullptr);
+    QLineEdit *accounts = card->edit(QStringLiteral("Saskaita"));
+    accounts->end(false);
+    QTest::keyClicks(accounts, QStringLiteral("6120"));
+    prompter_.answers = {core::Answer::Cancel};
+    area_.closeAllSubWindows();
+    EXPECT_EQ(area_.subWindowList().size(), 1);
+    EXPECT_EQ(card->model().text(QStringLiteral("Saskaita")), QStringLiteral("6110;6120"));
+    prompter_.answers = {core::Answer::No};
+    area_.closeAllSubWindows();
+    EXPECT_TRUE(area_.subWindowList().isEmpty());
+    EXPECT_EQ(ledger::readDefinitionLines(dataFolder(), ledger::DefinitionKind::CostItems).first().accounts,
+              QStringLiteral("6110;"));
+}
+
 TEST_F(LedgerSetupWindows, CostItemListPrintsAsManyRowsAsThePageHolds) {
     const QString caption = QStringLiteral("Sąnaudų straipsnių apibrėžimas");
     int linesPerPage = 0;
