@@ -74,7 +74,6 @@ TLikForma::TLikForma(const QString &dataFolder, const QString &workFolder, QWidg
     totals_->setObjectName(QStringLiteral("Edit3"));
     totals_->setReadOnly(true);
     totals_->setMinimumWidth(260);
-    totals_->setFont(QFont(QStringLiteral("Monospace")));
     bottom->addWidget(searchLabel);
     bottom->addWidget(search_);
     bottom->addWidget(currency_);

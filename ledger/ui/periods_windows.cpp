@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,7 +37,19 @@ QWidget *makePeriodEditor(const QString &dataFolder, const QString &workFolder) 
     d.actions = {core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionNutraukti};
     d.geraiWhileModified = true;
     auto *w = new core::GridDictionaryWindow(d);
-    w->resize(420, 320);
+    w->view()->setColumnWidth(PeriodEditor::CodeColumn, 70);
+    w->view()->setColumnWidth(PeriodEditor::StartColumn, 100);
+    w->view()->setColumnWidth(PeriodEditor::EndColumn, 100);
+    w->setMinimumSize(360, 280);
+    // A change enables "Gerai" at once.
+    const auto refresh = [w] {
+        core::RecordToolbar *t = core::RecordToolbar::instance();
+        if (t && t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == w)
+            t->setState(w->toolbarState());
+    };
+    QObject::connect(&m->grid(), &QAbstractItemModel::dataChanged, w, refresh);
+    QObject::connect(&m->grid(), &QAbstractItemModel::rowsInserted, w, refresh);
+    QObject::connect(&m->grid(), &QAbstractItemModel::rowsRemoved, w, refresh);
     return w;
 }
 
