@@ -77,7 +77,10 @@ int deletePeriodCode(const QString &dataFolder, const QString &code) {
     db::Transaction tx;
     db::Table t(dataFolder, pn(ddf::PERIODAI::table_));
     t.open();
-    t.setFilter(db::Condition::eq(pn(ddf::PERIODAI::KODAS), code.trimmed().left(4)));
+    const QString c = code.trimmed().left(4);
+    // A blank code is stored as a blank field, which no text equals.
+    t.setFilter(c.isEmpty() ? db::Condition::isNull(pn(ddf::PERIODAI::KODAS))
+                            : db::Condition::eq(pn(ddf::PERIODAI::KODAS), c));
     int n = 0;
     t.first();
     while (!t.eof()) {

@@ -81,11 +81,18 @@ TEST_F(Periods, UnreadableDateWritesNothing) {
     }
 }
 
-TEST_F(Periods, DeletingACodeRemovesItsRecordsOnly) {
-    ASSERT_TRUE(ledger::savePeriods(dataFolder(), {{"A", "2024.01.01", "2024.01.31"}, {"B", "2024.02.01", "2024.02.29"}}));
-    EXPECT_EQ(ledger::deletePeriodCode(dataFolder(), QStringLiteral("A")), 1);
+TEST_F(Periods, DuplicateCodesAreKeptAndDeletedTogether) {
+    ASSERT_TRUE(ledger::savePeriods(dataFolder(), {{"A", "2024.01.01", "2024.01.31"},
+                                                   {"B", "2024.02.01", "2024.02.29"},
+                                                   {"A", "2025.01.01", "2025.01.31"}}));
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_EQ(ledger::deletePeriodCode(dataFolder(), QStringLiteral("A")), 2);
     EXPECT_EQ(stored(), (QList<PeriodRow>{{"B", "2024.02.01", "2024.02.29"}}));
     EXPECT_EQ(ledger::deletePeriodCode(dataFolder(), QStringLiteral("A")), 0);
+    // Rows without a code go together too.
+    ASSERT_TRUE(ledger::savePeriods(dataFolder(), {{"", "", "2024.06.30"}, {"", "", "2024.12.31"}, {"B", "", ""}}));
+    EXPECT_EQ(ledger::deletePeriodCode(dataFolder(), QString()), 2);
+    EXPECT_EQ(stored(), (QList<PeriodRow>{{"B", "", ""}}));
 }
 
 TEST_F(Periods, WorkCopyIsPerWindowInTheWorkFolder) {
