@@ -356,6 +356,30 @@ TEST_F(LedgerSetupWindows, ClosingACostItemWithAtsisakytiKeepsTheCardAndItsEdits
               QStringLiteral("6110;"));
 }
 
+TEST_F(LedgerSetupWindows, PlusInACostItemAppendsThePickedAccountWithoutASeparator) {
+    addAccounts({QStringLiteral("2410")});
+    {
+        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
+        t.open();
+        t.appendRecord({4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
+    }
+    core::OpenRequest r(QStringLiteral("TIstraip2"));
+    r.RecordKey = 4;
+    auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    ASSERT_NE(card, nullptr);
+    QLineEdit *accounts = card->edit(QStringLiteral("Saskaita"));
+    accounts->setCursorPosition(0);
+    QTest::keyClick(accounts, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_TRUE(core::pickListWindow().isVisible());
+    core::pickListWindow().grid()->selectRow(0);
+    core::pickListWindow().chooseCurrent();
+    EXPECT_EQ(accounts->text(), QStringLiteral("6110;2410"));
+    EXPECT_TRUE(card->model().isModified());
+    ASSERT_TRUE(card->saveCard());
+    EXPECT_EQ(ledger::readDefinitionLines(dataFolder(), ledger::DefinitionKind::CostItems).first().accounts,
+              QStringLiteral("6110;2410"));
+}
+
 TEST_F(LedgerSetupWindows, CostItemListPrintsAsManyRowsAsThePageHolds) {
     const QString caption = QStringLiteral("Sąnaudų straipsnių apibrėžimas");
     int linesPerPage = 0;
