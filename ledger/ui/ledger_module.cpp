@@ -1,6 +1,9 @@
 #include "ledger/ui/ledger_module.h"
 
+#include "ledger/ui/definitions_windows.h"
+#include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/operation_list_window.h"
+#include "ledger/ui/periods_windows.h"
 #include "ledger/ui/template_windows.h"
 #include "ledger/ui/quick_entry_window.h"
 #include "ledger/operation_print.h"
@@ -16,6 +19,9 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     // The operation card and the printing of its operation (type 88).
     registerOperationCardWindow(registry);
     registerOperationPrinting();
+    registerPeriodWindows(registry);
+    registerOpeningBalanceWindow(registry);
+    registerDefinitionWindows(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {

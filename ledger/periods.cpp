@@ -1,0 +1,191 @@
+#include "ledger/periods.h"
+
+#include "core/dates.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/dictionary/pending_changes.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <QDate>
+
+namespace ledger {
+
+namespace {
+
+QString pn(const char *name) { return QString::fromLatin1(name); }
+
+// An empty text is an empty date; anything else must read as one.
+bool readableDate(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    return QDate::fromString(t, QStringLiteral("yyyy.MM.dd")).isValid();
+}
+
+void setDate(db::Field f, const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) f.clear(); else f.setAsDate(core::DateTextToDate(t));
+}
+
+}  // namespace
+
+QList<PeriodRow> readPeriods(const QString &dataFolder) {
+    QList<PeriodRow> rows;
+    db::Table t(dataFolder, pn(ddf::PERIODAI::table_));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next())
+        rows.append({t.field(pn(ddf::PERIODAI::KODAS)).asString(), t.field(pn(ddf::PERIODAI::PDATA)).asString(),
+                     t.field(pn(ddf::PERIODAI::GDATA)).asString()});
+    return rows;
+}
+
+bool savePeriods(const QString &dataFolder, const QList<PeriodRow> &rows) {
+    for (const PeriodRow &r : rows) {
+        if (r.isBlank()) continue;
+        for (const QString &d : {r.start, r.end}) {
+            if (!readableDate(d)) {
+                core::ShowErrorByCode(18, d.trimmed());
+                return false;
+            }
+        }
+    }
+    try {
+        db::Transaction tx;
+        db::Table t(dataFolder, pn(ddf::PERIODAI::table_));
+        t.open();
+        t.first();
+        while (!t.eof()) t.remove();
+        for (const PeriodRow &r : rows) {
+            if (r.isBlank()) continue;
+            db::EditGuard g(t, db::EditGuard::Start::Insert);
+            t.field(pn(ddf::PERIODAI::KODAS)).setAsString(r.code.trimmed().left(4));
+            setDate(t.field(pn(ddf::PERIODAI::PDATA)), r.start);
+            setDate(t.field(pn(ddf::PERIODAI::GDATA)), r.end);
+            g.post();
+        }
+        tx.commit();
+    } catch (const db::DbError &e) {
+        core::ShowTranslatedException(e);
+        return false;
+    }
+    return true;
+}
+
+int deletePeriodCode(const QString &dataFolder, const QString &code) {
+    db::Transaction tx;
+    db::Table t(dataFolder, pn(ddf::PERIODAI::table_));
+    t.open();
+    const QString c = code.trimmed().left(4);
+    // A blank code is stored as a blank field, which no text equals.
+    t.setFilter(c.isEmpty() ? db::Condition::isNull(pn(ddf::PERIODAI::KODAS))
+                            : db::Condition::eq(pn(ddf::PERIODAI::KODAS), c));
+    int n = 0;
+    t.first();
+    while (!t.eof()) {
+        t.remove();
+        ++n;
+    }
+    tx.commit();
+    return n;
+}
+
+PeriodWorkCopy::PeriodWorkCopy(const QString &dataFolder, const QString &workFolder)
+    : dataFolder_(dataFolder), workFolder_(workFolder), table_(QStringLiteral("Lper") + core::TimeTag() + QStringLiteral(".db")) {
+    db::TableDef def;
+    def.fields = {{QStringLiteral("Nr"), db::FieldType::Integer, 0, true},
+                  {QStringLiteral("Lauk1"), db::FieldType::Alpha, 6, false},
+                  {QStringLiteral("Lauk2"), db::FieldType::Alpha, 12, false},
+                  {QStringLiteral("Lauk3"), db::FieldType::Alpha, 12, false}};
+    db::IndexDef primary;
+    primary.name = QStringLiteral("Nr");
+    primary.fields = {QStringLiteral("Nr")};
+    primary.primary = true;
+    def.indexes = {primary};
+    db::Folder::dropTable(workFolder_, table_);
+    db::Folder::createTable(workFolder_, table_, def);
+    reload();
+}
+
+PeriodWorkCopy::~PeriodWorkCopy() {
+    try {
+        db::Folder::dropTable(workFolder_, table_);
+    } catch (const db::DbError &) {
+        // A work table still open elsewhere is removed with the work folder's other tables.
+    }
+}
+
+void PeriodWorkCopy::reload() {
+    QList<PeriodRow> rows = readPeriods(dataFolder_);
+    if (rows.isEmpty()) rows.append(PeriodRow());
+    db::Transaction tx;
+    db::Folder::emptyTable(workFolder_, table_);
+    db::Table w(workFolder_, table_);
+    w.open();
+    int nr = 0;
+    for (const PeriodRow &r : rows) w.appendRecord({++nr, r.code, r.start, r.end});
+    tx.commit();
+}
+
+PeriodEditor::PeriodEditor(const QString &dataFolder, const QString &workFolder)
+    : dataFolder_(dataFolder), copy_(dataFolder, workFolder) {
+    using K = core::GridEditColumn::Kind;
+    const QList<core::GridEditColumn> columns = {{QStringLiteral("Lauk1"), QStringLiteral("Kodas"), K::Text, 6},
+                                                 {QStringLiteral("Lauk2"), QStringLiteral("Pdata"), K::Text, 12},
+                                                 {QStringLiteral("Lauk3"), QStringLiteral("Gdata"), K::Text, 12}};
+    grid_ = std::make_unique<core::GridEditModel>(copy_.folder(), copy_.table(), QStringList{QStringLiteral("Nr")},
+                                                  columns, core::GridEditModel::Writing::Cached);
+    grid_->setRequiredFields({});
+    grid_->reload();
+    nextNr_ = grid_->rowCount() + 1;
+    grid_->setNewRowValues([this] { return core::RowValues{{QStringLiteral("Nr"), nextNr_++}}; });
+}
+
+PeriodEditor::~PeriodEditor() { grid_.reset(); }
+
+QList<PeriodRow> PeriodEditor::rows() const {
+    QList<PeriodRow> out;
+    for (int i = 0; i < grid_->rowCount(); ++i)
+        out.append({grid_->value(i, QStringLiteral("Lauk1")).toString(), grid_->value(i, QStringLiteral("Lauk2")).toString(),
+                    grid_->value(i, QStringLiteral("Lauk3")).toString()});
+    return out;
+}
+
+bool PeriodEditor::isModified() const { return grid_->isModified(); }
+
+void PeriodEditor::columnExit(int row, int column) {
+    if (row < 0 || row >= grid_->rowCount() || (column != StartColumn && column != EndColumn)) return;
+    const QString field = column == StartColumn ? QStringLiteral("Lauk2") : QStringLiteral("Lauk3");
+    const QString typed = grid_->value(row, field).toString().trimmed();
+    if (typed.isEmpty()) return;
+    const QString full = core::NormalizeDateText(typed);
+    if (full != typed) grid_->setText(row, column, full);
+}
+
+bool PeriodEditor::save() {
+    if (!savePeriods(dataFolder_, rows())) return false;
+    grid_->save();
+    return true;
+}
+
+bool PeriodEditor::deleteRow(int row) {
+    if (row < 0 || row >= grid_->rowCount()) return false;
+    core::AskByCode(7);
+    if (core::messageState().QuestionAnswer != 1) return false;
+    const QString code = grid_->value(row, QStringLiteral("Lauk1")).toString();
+    try {
+        deletePeriodCode(dataFolder_, code);
+    } catch (const db::DbError &e) {
+        core::ShowTranslatedException(e);
+        return false;
+    }
+    grid_->removeRows(row, 1);
+    return true;
+}
+
+bool PeriodEditor::confirmClose() {
+    return !isModified() || core::resolvePendingChanges(6, [this] { return save(); });
+}
+
+}  // namespace ledger

@@ -1,0 +1,170 @@
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/prompter.h"
+#include "ledger/opening_balances.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ledger::BalanceRow;
+
+class Balances : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        db::Folder::emptyTable(dataFolder(), QStringLiteral("dklik.db"));
+        prompts_ = std::make_unique<core::ScopedPrompter>(&prompter_);
+    }
+    void TearDown() override {
+        prompts_.reset();
+        CompanyFixture::TearDown();
+    }
+    void store(const QString &account, const QString &date, int department, double debit, double credit) {
+        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
+        t.open();
+        t.appendRecord({account, date, department, debit, credit, 0.0, 0.0});
+    }
+    // "account|date|department|debit|credit|currency debit|currency credit" per balance, in key order.
+    QStringList stored() {
+        QStringList out;
+        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            out << QStringList{t.field("Bsask").asString(), t.field("Pldata").asString(), t.field("Pkodas").asString(),
+                               QString::number(t.field("Dsuma").asFloat(), 'f', 3),
+                               QString::number(t.field("Ksuma").asFloat(), 'f', 3),
+                               QString::number(t.field("Dvsuma").asFloat(), 'f', 2),
+                               QString::number(t.field("Kvsuma").asFloat(), 'f', 2)}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+    static BalanceRow row(const char *account, int department, double debit, double credit, double vd = 0, double vk = 0) {
+        return {QString::fromLatin1(account), department, debit, credit, vd, vk};
+    }
+
+    core::ScriptedPrompter prompter_;
+    std::unique_ptr<core::ScopedPrompter> prompts_;
+};
+
+TEST_F(Balances, TotalsMustAgreeWithinAHalfCent) {
+    struct Case {
+        double debit, credit;
+        bool saved;
+    };
+    for (const Case &c : {Case{1000.00, 1000.005, true}, Case{1000.00, 1000.01, false}, Case{1000.01, 1000.00, false},
+                          Case{0, 0, true}}) {
+        SCOPED_TRACE(c.credit);
+        store("9999", "2020.01.01", 0, 1, 1);
+        prompter_.asked.clear();
+        const bool saved = ledger::saveBalances(dataFolder(), "2024.01.01",
+                                                {row("2410", 0, c.debit, 0), row("4480", 0, 0, c.credit)});
+        EXPECT_EQ(saved, c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(prompter_.texts().isEmpty());
+            EXPECT_FALSE(stored().join(' ').contains("9999"));
+        } else {
+            ASSERT_EQ(prompter_.texts().size(), 1);
+            EXPECT_EQ(prompter_.texts().first(), QStringLiteral("Klaidingai suvesta operacija - nėra balanso lygybės!"));
+            EXPECT_EQ(stored(), QStringList{"9999|2020.01.01|0|1.000|1.000|0.00|0.00"});
+        }
+        db::Folder::emptyTable(dataFolder(), QStringLiteral("dklik.db"));
+    }
+}
+
+TEST_F(Balances, RowsOfOneAccountAndDepartmentMergeUnderTheBoxDate) {
+    ASSERT_TRUE(ledger::saveBalances(dataFolder(), "2024.01.01",
+                                     {row("2410", 0, 100, 0, 10, 0), row("2410", 3, 0, 30), row("", 0, 5, 5),
+                                      row("2410", 0, 50, 0, 5, 0), row("4480", 0, 0, 120, 0, 15)}));
+    EXPECT_EQ(stored(), (QStringList{"2410|2024.01.01|0|150.000|0.000|15.00|0.00",
+                                     "2410|2024.01.01|3|0.000|30.000|0.00|0.00",
+                                     "4480|2024.01.01|0|0.000|120.000|0.00|15.00"}));
+}
+
+TEST_F(Balances, BalancesOfTwoDatesAreSavedUnderTheBoxDate) {
+    store("2410", "2023.01.01", 0, 100, 0);
+    store("4480", "2024.01.01", 0, 0, 100);
+    const QList<BalanceRow> read = ledger::readBalances(dataFolder());
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(ledger::openingBalanceDate(dataFolder(), QString()), QStringLiteral("2023.01.01"));
+    ASSERT_TRUE(ledger::saveBalances(dataFolder(), "2024.06.30", read));
+    EXPECT_EQ(stored(), (QStringList{"2410|2024.06.30|0|100.000|0.000|0.00|0.00",
+                                     "4480|2024.06.30|0|0.000|100.000|0.00|0.00"}));
+}
+
+TEST_F(Balances, DateOnOpening) {
+    core::setClock(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    EXPECT_EQ(ledger::openingBalanceDate(dataFolder(), QString()), QStringLiteral("2026.03.04"));
+    EXPECT_EQ(ledger::openingBalanceDate(dataFolder(), QStringLiteral("2025.01.01")), QStringLiteral("2025.01.01"));
+    store("2410", "2024.01.01", 0, 1, 0);
+    EXPECT_EQ(ledger::openingBalanceDate(dataFolder(), QStringLiteral("2025.01.01")), QStringLiteral("2024.01.01"));
+    core::setClock(QDateTime());
+}
+
+TEST_F(Balances, DeletingOneDepartmentKeepsTheOther) {
+    store("2410", "2024.01.01", 0, 100, 0);
+    store("2410", "2024.01.01", 3, 50, 0);
+    EXPECT_TRUE(ledger::deleteBalance(dataFolder(), "2410", "2024.01.01", 3));
+    EXPECT_EQ(stored(), QStringList{"2410|2024.01.01|0|100.000|0.000|0.00|0.00"});
+    EXPECT_FALSE(ledger::deleteBalance(dataFolder(), "2410", "2024.01.01", 3));
+}
+
+TEST_F(Balances, SearchLandsOnTheFirstAccountNotLess) {
+    const QStringList accounts{"1210", "2410", "2420", "4480"};
+    struct Case {
+        const char *typed;
+        int row;
+    };
+    for (const Case &c : {Case{"24", 1}, Case{"1", 0}, Case{"2420", 2}, Case{"243", 3}, Case{"9", 3}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ledger::findBalanceRow(accounts, QString::fromLatin1(c.typed)), c.row);
+    }
+    EXPECT_EQ(ledger::findBalanceRow({}, "24"), -1);
+}
+
+TEST_F(Balances, PrintRowsLeaveTinyAmountsBlank) {
+    const QStringList r = ledger::balancePrintRow("2410", "Pirkėjai", 3, 0.005, 1234.5);
+    // Blanks go in pairs, as the fixed-width printing pads numbers.
+    EXPECT_EQ(r, (QStringList{"2410", "Pirkėjai", "", QString(8, ' ') + "3", "", QString(14, ' ') + "1234.50"}));
+    const QStringList t = ledger::balanceTotalsRow({1234.5, 1234.5});
+    EXPECT_EQ(t.at(2), QStringLiteral("Iš viso:"));
+    EXPECT_EQ(t.at(4), QString(14, ' ') + "1234.50");
+}
+
+TEST_F(Balances, WorkCopyCarriesNamesAndIsDroppedWithItsWindow) {
+    QTemporaryDir work;
+    store("2410", "2024.01.01", 0, 100, 0);
+    store("ZZ99", "2024.01.01", 0, 0, 100);
+    {
+        db::Table sask(dataFolder(), QStringLiteral("SASK.DB"));
+        sask.open();
+        if (sask.findKey({QStringLiteral("2410")})) sask.remove();
+        sask.insert();
+        sask.field("BSASK").setAsString("2410");
+        sask.field("SAPAV").setAsString("Pirkėjų skolos");
+        sask.post();
+    }
+    QString name;
+    {
+        ledger::BalanceWorkCopy copy(dataFolder(), work.path());
+        name = copy.table();
+        EXPECT_TRUE(name.startsWith("Paglik"));
+        db::Table t(work.path(), name);
+        t.open();
+        t.first();
+        EXPECT_EQ(t.field("Saskaita").asString(), QStringLiteral("2410"));
+        EXPECT_EQ(t.field("Pavadinimas").asString(), QStringLiteral("Pirkėjų skolos"));
+        EXPECT_EQ(ledger::balanceAccountName(dataFolder(), "2410"), QStringLiteral("Pirkėjų skolos"));
+        EXPECT_EQ(ledger::balanceAccountName(dataFolder(), "ZZ99"), QStringLiteral("Klaida"));
+        t.next();
+        EXPECT_EQ(t.field("Pavadinimas").asString(), QStringLiteral("Klaida"));
+        EXPECT_DOUBLE_EQ(t.field("Kreditas").asFloat(), 100);
+    }
+    EXPECT_FALSE(db::Folder::tableExists(work.path(), name));
+}
+
+}  // namespace
