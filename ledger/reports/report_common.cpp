@@ -21,15 +21,13 @@ IntRange parseIntRange(const QString &typed) {
     r.text = range;
     if (range.isEmpty()) return r;
     r.set = true;
-    bool ok = false;
-    const int f = from.trimmed().toInt(&ok);
-    r.from = ok ? f : 0;
-    const int t = to.trimmed().toInt(&ok);
-    r.to = ok ? t : 32760;
+    // A missing end takes its default; letters read as 0.
+    r.from = codeNumber(from);
+    r.to = to.trimmed().isEmpty() ? 32760 : codeNumber(to);
     return r;
 }
 
-AccountRange parseAccountRange(const QString &typed, const QString &dataFolder) {
+AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts) {
     AccountRange r;
     QString range = typed, from, to;
     core::SplitCodeRange(&range, 40, &from, 10, &to, 10);
@@ -39,7 +37,7 @@ AccountRange parseAccountRange(const QString &typed, const QString &dataFolder) 
     r.from = from.trimmed();
     r.to = to.trimmed().isEmpty() ? QStringLiteral("ZZZZZ") : to.trimmed();
     r.single = !r.from.isEmpty() && r.from == r.to;
-    if (r.single) {
+    if (r.single && summaryTakesSubAccounts) {
         db::Query q(dataFolder);
         q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :a")
                       .arg(QLatin1String(ddf::SASK::Detali), sqlTable(dataFolder, QLatin1String(ddf::SASK::table_)),

@@ -14,7 +14,8 @@ struct TableDef;
 namespace ledger {
 
 // A department, project or object range: integer ends, 0 and 32760 when an
-// end is missing or is no number. Not set when the edit is empty.
+// end is missing, 0 for an end that is no number. Not set when the edit is
+// empty.
 struct IntRange {
     bool set = false;
     int from = 0;
@@ -34,7 +35,7 @@ struct AccountRange {
     QString text;
     bool single = false;  // one account typed
 };
-AccountRange parseAccountRange(const QString &typed, const QString &dataFolder);
+AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts = true);
 
 // The integer of a project or object code kept as text; 0 when it is none.
 int codeNumber(const QString &text);
