@@ -14,7 +14,7 @@ namespace ledger {
 
 namespace {
 
-const QString kBusy = QStringLiteral("Prašom palaukti - skaičiuoju...");
+const QString kDcBusy = QStringLiteral("Prašom palaukti - skaičiuoju...");
 
 QString cellText(double v) { return core::PadNumberLeft(QString::number(v, 'f', 2), 12); }
 
@@ -93,7 +93,7 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, co
         q.bind(QStringLiteral("af"), accounts.from);
         q.bind(QStringLiteral("at"), accounts.to);
     }
-    progress.report(kBusy, 0, 2);
+    progress.report(kDcBusy, 0, 2);
     q.exec();
     if (progress.isCancelled()) {
         r.cancelled = true;
@@ -139,7 +139,7 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, co
             }
         }
     }
-    progress.report(kBusy, 2, 2);
+    progress.report(kDcBusy, 2, 2);
     return r;
 }
 

@@ -64,7 +64,7 @@ GroupTurnoverLabels groupTurnoverLabels(const GroupTurnoverParams &p) {
 
 namespace {
 
-const QString kBusy = QStringLiteral("Prašom palaukti - skaičiuoju...");
+const QString kGtBusy = QStringLiteral("Prašom palaukti - skaičiuoju...");
 
 struct Sums {
     double PrLik = 0, DSuma = 0, KSuma = 0;
@@ -278,12 +278,12 @@ void Collector::readMonthlyTurnovers(const QString &openingBefore, const QString
 }
 
 bool Collector::run() {
-    progress_.report(kBusy, 0, 4);
+    progress_.report(kGtBusy, 0, 4);
     readChart();
     readMainDepartments();
     if (progress_.isCancelled()) return false;
     readBalances();
-    progress_.report(kBusy, 1, 4);
+    progress_.report(kGtBusy, 1, 4);
     if (progress_.isCancelled()) return false;
     const QDate from = QDate::fromString(p_.dateFrom, QStringLiteral("yyyy.MM.dd"));
     const QDate to = QDate::fromString(p_.dateTo, QStringLiteral("yyyy.MM.dd"));
@@ -291,14 +291,14 @@ bool Collector::run() {
                           p_.grouping != TurnoverGrouping::InvestProject && from.isValid() && to.isValid();
     if (!byMonths) {
         readLines(QString(), p_.dateTo);
-        progress_.report(kBusy, 3, 4);
+        progress_.report(kGtBusy, 3, 4);
         return !progress_.isCancelled();
     }
     const QString fm = p_.dateFrom.left(7), tm = p_.dateTo.left(7);
     const bool fromWhole = from.day() == 1;
     const bool toWhole = to.day() == to.daysInMonth();
     readMonthlyTurnovers(fm, fromWhole ? fm : nextMonth(fm), toWhole ? tm : previousMonth(tm));
-    progress_.report(kBusy, 2, 4);
+    progress_.report(kGtBusy, 2, 4);
     if (progress_.isCancelled()) return false;
     if (fm == tm) {
         if (!fromWhole || !toWhole) readLines(fm + QStringLiteral(".01"), p_.dateTo);
@@ -306,7 +306,7 @@ bool Collector::run() {
         if (!fromWhole) readLines(fm + QStringLiteral(".01"), fm + QStringLiteral(".31"));
         if (!toWhole) readLines(tm + QStringLiteral(".01"), p_.dateTo);
     }
-    progress_.report(kBusy, 3, 4);
+    progress_.report(kGtBusy, 3, 4);
     return !progress_.isCancelled();
 }
 
@@ -388,7 +388,7 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, const Repor
     auto it = c.sums.cbegin();
     while (it != c.sums.cend()) {
         const int account = std::get<0>(it->first);
-        progress.report(kBusy, account, accountCount);
+        progress.report(kGtBusy, account, accountCount);
         if (progress.isCancelled()) {
             result.cancelled = true;
             return result;
@@ -459,7 +459,7 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, const Repor
     credit.GaLik = closingCredit;
     credit.filled = GroupTurnoverRow::Opening | GroupTurnoverRow::Closing;
     result.rows << debit << credit;
-    progress.report(kBusy, accountCount, accountCount);
+    progress.report(kGtBusy, accountCount, accountCount);
     return result;
 }
 

@@ -29,10 +29,10 @@ namespace ledger {
 
 namespace {
 
-constexpr int kAccountKind = 4, kDepartmentKind = 16, kProjectKind = 22, kObjectKind = 23;
+constexpr int kGtAccountKind = 4, kGtDepartmentKind = 16, kGtProjectKind = 22, kGtObjectKind = 23;
 const QString kReportCaption = QStringLiteral("Sąskaitų apyvarta");
 
-bool isEnterKey(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isGroupQueryEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -146,15 +146,15 @@ bool TfSaskApyvGrupUzkl::eventFilter(QObject *o, QEvent *e) {
         if (key.isNull()) return true;
     }
     const std::pair<QLineEdit *, int> pickers[] = {
-        {EditSask, kAccountKind}, {EditPadalinys, kDepartmentKind}, {EditProjektas, kProjectKind},
-        {EditObjektas, kObjectKind}};
+        {EditSask, kGtAccountKind}, {EditPadalinys, kGtDepartmentKind}, {EditProjektas, kGtProjectKind},
+        {EditObjektas, kGtObjectKind}};
     for (const auto &[edit, kind] : pickers)
         if (o == edit && core::PickOnKey(kind, edit, k)) return true;
-    if (o == ComboBoxGrupavimas && isEnterKey(k)) {
+    if (o == ComboBoxGrupavimas && isGroupQueryEnter(k)) {
         recordOk();
         return true;
     }
-    if (isEnterKey(k) || (k->key() == Qt::Key_Down && o != ComboBoxGrupavimas)) {
+    if (isGroupQueryEnter(k) || (k->key() == Qt::Key_Down && o != ComboBoxGrupavimas)) {
         focusNextChild();
         return true;
     }
