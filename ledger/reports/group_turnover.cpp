@@ -99,7 +99,7 @@ private:
     void readBalances();
     void readLines(const QString &lo, const QString &hi);
     void readMonthlyTurnovers(const QString &openingBefore, const QString &from, const QString &to);
-    QString rangeConditions(const db::TableDef &def, const QString &projektField, const QString &objektField);
+    QString rangeConditions(const QString &projektField, const QString &objektField) const;
     void bindRanges();
     QString groupExpression(bool lines) const;
 
@@ -197,8 +197,7 @@ QString Collector::groupExpression(bool lines) const {
     return QStringLiteral("0");
 }
 
-QString Collector::rangeConditions(const db::TableDef &def, const QString &projektField, const QString &objektField) {
-    (void)def;
+QString Collector::rangeConditions(const QString &projektField, const QString &objektField) const {
     QString sql;
     if (projects_.set) sql += QStringLiteral(" AND CAST(ifnull(%1, '') AS INTEGER) BETWEEN :pf AND :pt").arg(projektField);
     if (objects_.set) sql += QStringLiteral(" AND CAST(ifnull(%1, '') AS INTEGER) BETWEEN :of AND :ot").arg(objektField);
@@ -235,7 +234,7 @@ void Collector::readLines(const QString &lo, const QString &hi) {
                       .arg(QLatin1String(ddf::buh2::Bsask), QLatin1String(ddf::buh2::Pkodas), groupExpression(true),
                            rdata, side, sum, sqlTable(folder_, QLatin1String(ddf::buh2::table_)), acc, date);
     if (!lo.isEmpty()) sql += QStringLiteral(" AND %1 >= :lo").arg(date);
-    sql += rangeConditions(def, QLatin1String(ddf::buh2::Projekt), QLatin1String(ddf::buh2::Objekt));
+    sql += rangeConditions(QLatin1String(ddf::buh2::Projekt), QLatin1String(ddf::buh2::Objekt));
     sql += QStringLiteral(" GROUP BY 1, 2, 3");
     q_.prepare(sql);
     bindRanges();
@@ -264,7 +263,7 @@ void Collector::readMonthlyTurnovers(const QString &openingBefore, const QString
                       "FROM %7 WHERE %8 >= :f AND %8 <= :t AND (%4 < :ob OR (%4 >= :mf AND %4 <= :mt))")
                       .arg(QLatin1String(ddf::dkapm::Bsask), QLatin1String(ddf::dkapm::Pkodas), groupExpression(false),
                            month, d, c, sqlTable(folder_, QLatin1String(ddf::dkapm::table_)), acc);
-    sql += rangeConditions(def, QLatin1String(ddf::dkapm::Projekt), QLatin1String(ddf::dkapm::Objekt));
+    sql += rangeConditions(QLatin1String(ddf::dkapm::Projekt), QLatin1String(ddf::dkapm::Objekt));
     sql += QStringLiteral(" GROUP BY 1, 2, 3");
     q_.prepare(sql);
     bindRanges();
@@ -394,7 +393,7 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, const Repor
             return result;
         }
         const QString &bsask = c.accounts.at(account);
-        const QString &name = c.accounts.isEmpty() ? QString() : c.names.at(account);
+        const QString &name = c.names.at(account);
         if (grouped) {
             GroupTurnoverRow heading;
             heading.kind = GroupTurnoverRow::Kind::Heading;
