@@ -53,6 +53,7 @@ TfSaskApyvPadalUzkl::TfSaskApyvPadalUzkl(QMdiArea *area, QWidget *parent) : QWid
     auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(200);
         e->installEventFilter(this);
         return e;
     };
@@ -235,6 +236,7 @@ TfSaskApyvPadal::TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *
     LabelSask->setText(result.accountLabel);
     LabelProjektas->setText(result.projectLabel);
     LabelObjektas->setText(result.objectLabel);
+    for (QLabel *l : {LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas}) l->setVisible(!l->text().isEmpty());
     grid_->setColumnWidth(0, 90);
     for (int c = 1; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, 100);
     resize(760, 480);

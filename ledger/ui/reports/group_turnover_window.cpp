@@ -47,6 +47,7 @@ TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : QWidge
     auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(200);
         e->installEventFilter(this);
         return e;
     };
@@ -220,11 +221,12 @@ TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *paren
     LabelSask->setText(result.labels.account);
     LabelProjektas->setText(result.labels.project);
     LabelObjektas->setText(result.labels.object);
+    for (QLabel *l : {LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas}) l->setVisible(!l->text().isEmpty());
     grid_->setColumnWidth(0, 80);
-    grid_->setColumnWidth(1, 260);
+    grid_->setColumnWidth(1, 240);
     grid_->setColumnWidth(2, 70);
     for (int c = 3; c < 7; ++c) grid_->setColumnWidth(c, 110);
-    resize(860, 520);
+    resize(940, 520);
 }
 
 void TfSaskApyvGrup::recordPrint() { PrintGroupTurnover(model_->result()); }
