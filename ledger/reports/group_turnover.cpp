@@ -110,6 +110,7 @@ private:
     AccountRange accounts_;
     IntRange departments_, projects_, objects_;
     bool rollUp_ = false, mainKnown_ = false;
+    QString chartKey_;
     QHash<QString, int> accountIndex_;
     QHash<int, int> mainOf_;
 };
@@ -117,6 +118,7 @@ private:
 void Collector::readChart() {
     const db::TableDef def = db::Folder::tableDef(folder_, QLatin1String(ddf::SASK::table_));
     const QString k = indexedColumn(def, QLatin1String(ddf::SASK::BSASK));
+    chartKey_ = k;
     q_.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 >= :f AND %4 <= :t ORDER BY %4")
                    .arg(QLatin1String(ddf::SASK::BSASK), QLatin1String(ddf::SASK::SAPAV),
                         sqlTable(folder_, QLatin1String(ddf::SASK::table_)), k));
@@ -218,7 +220,9 @@ void Collector::bindRanges() {
 }
 
 // Lines dated from lo (no lower end when empty) to hi: those before the first
-// date of the period make the opening balance.
+// date of the period make the opening balance. A window of a few days is
+// sought account by account of the chart's range, so that the date range uses
+// the index too; the whole history is read in the index's account range.
 void Collector::readLines(const QString &lo, const QString &hi) {
     const db::TableDef def = db::Folder::tableDef(folder_, QLatin1String(ddf::buh2::table_));
     const QString acc = indexedColumn(def, QLatin1String(ddf::buh2::Bsask));
@@ -230,9 +234,16 @@ void Collector::readLines(const QString &lo, const QString &hi) {
                       "sum(CASE WHEN %4 < :from THEN (CASE WHEN %5 = 1 THEN %6 ELSE -%6 END) ELSE 0 END), "
                       "sum(CASE WHEN %4 >= :from AND %5 = 1 THEN %6 ELSE 0 END), "
                       "sum(CASE WHEN %4 >= :from AND %5 IS NOT 1 THEN %6 ELSE 0 END) "
-                      "FROM %7 WHERE %8 >= :f AND %8 <= :t AND %9 <= :hi")
+                      "FROM %7%10 WHERE %8 AND %9 <= :hi")
                       .arg(QLatin1String(ddf::buh2::Bsask), QLatin1String(ddf::buh2::Pkodas), groupExpression(true),
-                           rdata, side, sum, sqlTable(folder_, QLatin1String(ddf::buh2::table_)), acc, date);
+                           rdata, side, sum, sqlTable(folder_, QLatin1String(ddf::buh2::table_)),
+                           lo.isEmpty() ? QStringLiteral("%1 >= :f AND %1 <= :t").arg(acc)
+                                        : QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %2 >= :f AND %2 <= :t)")
+                                              .arg(acc, chartKey_, sqlTable(folder_, QLatin1String(ddf::SASK::table_))),
+                           date)
+                      // Every line of every account: reading the table in its own order is several
+                      // times faster than following the index.
+                      .arg(lo.isEmpty() && !accounts_.set ? QStringLiteral(" NOT INDEXED") : QString());
     if (!lo.isEmpty()) sql += QStringLiteral(" AND %1 >= :lo").arg(date);
     sql += rangeConditions(QLatin1String(ddf::buh2::Projekt), QLatin1String(ddf::buh2::Objekt));
     sql += QStringLiteral(" GROUP BY 1, 2, 3");

@@ -52,14 +52,20 @@ AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, 
 QString indexedColumn(const db::TableDef &def, const QString &field) {
     const int pos = def.fieldIndex(field);
     if (pos < 0) return field;
+    // The index where the field stands earliest: one that starts with it
+    // serves a range on it alone.
+    const db::IndexDef *best = nullptr;
+    qsizetype bestAt = 0;
     for (const db::IndexDef &idx : def.indexes) {
-        bool has = false;
-        for (const QString &f : idx.fields) has = has || f.compare(field, Qt::CaseInsensitive) == 0;
-        if (!has) continue;
-        const bool noCase = idx.caseInsensitive && db::isTextType(def.fields.at(pos).type);
-        return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
+            if (idx.fields.at(i).compare(field, Qt::CaseInsensitive) != 0) continue;
+            if (!best || i < bestAt) best = &idx, bestAt = i;
+            break;
+        }
     }
-    return field;
+    if (!best) return field;
+    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
+    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
 }
 
 QString sqlTable(const QString &folder, const QString &table) { return db::Folder::sqlName(folder, table); }

@@ -51,8 +51,8 @@ struct ReportProgress {
 };
 
 // The SQL column to compare a field by so that the engine's index on it is
-// used: the key column of the first index holding the field, else the field
-// itself.
+// used: the key column of the index where the field stands earliest, else
+// the field itself.
 QString indexedColumn(const db::TableDef &def, const QString &field);
 // The table's SQL name in the folder (a Query on the folder must exist).
 QString sqlTable(const QString &folder, const QString &table);
