@@ -309,6 +309,11 @@ TEST_F(GroupTurnover, RangesAndBadInput) {
             if (r.kind == Kind::Account) got << r.Bsask;
         EXPECT_EQ(got, c.expected) << c.account;
     }
+    for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+    EXPECT_EQ(dump(ledger::BuildGroupTurnover(params("2024.01.01", "2024.01.31")).rows),
+              std::string("|               Iš viso:||0.00|0.00|0.00|0.00\n|||0.00|||0.00\n"))
+        << "an empty ledger gives the closing rows only";
+    for (const char *a : {"24", "2410", "2411", "2510"}) post(QString::fromLatin1(a).toInt(), "2024.01.10", {{a, 1, 1}});
     GroupTurnoverParams p = params("2024.01.01", "2024.01.31");
     p.department = QStringLiteral("ab");
     p.project = QStringLiteral("x-y");

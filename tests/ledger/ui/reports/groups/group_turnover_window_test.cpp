@@ -209,6 +209,11 @@ TEST_F(GroupTurnoverWindows, PrintoutLayout) {
     EXPECT_EQ(ledger::printGroupTurnover(printerOut, r, QDate(2024, 2, 3)), int(r.rows.size()));
     core::resetCompanySettings();
     EXPECT_EQ(printerOut.description().pageCount(), 2);
+    // Project 7 is not in the dictionary: its row has no name but prints its amounts.
+    bool unnamedAmount = false;
+    for (const core::PageItem &it : printerOut.description().page(0))
+        unnamedAmount = unnamedAmount || it.text.trimmed() == QStringLiteral("-1234.50");
+    EXPECT_TRUE(unnamedAmount);
     testsupport::expectMatchesGolden(testsupport::textListDump(printerOut),
                                      QStringLiteral("ledger/group_turnover_printout.txt"));
 }
