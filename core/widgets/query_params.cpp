@@ -66,8 +66,12 @@ TUzklParametrai::TUzklParametrai(QWidget *owner) : QObject(owner), owner_(owner)
 }
 
 void TUzklParametrai::computeSection() {
-    SectionName = QStringLiteral("Query") +
-                  QString::number(owner_ ? owner_->property("helpContext").toInt() : 0);
+    // A window without a help context may name a section of its own, so that
+    // it does not share "Query0" with every other such window.
+    const QString own = owner_ ? owner_->property("querySection").toString() : QString();
+    SectionName = !own.isEmpty() ? own
+                                 : QStringLiteral("Query") +
+                                       QString::number(owner_ ? owner_->property("helpContext").toInt() : 0);
 }
 
 void TUzklParametrai::Load(const QString &fileName) {

@@ -20,7 +20,8 @@ class TUzklParametrai : public QObject {
     Q_OBJECT
 public:
     // The owner's help-context number is its int property "helpContext"
-    // (none: 0, section "Query0").
+    // (none: 0, section "Query0"); a text property "querySection" names the
+    // section instead.
     explicit TUzklParametrai(QWidget *owner);
 
     // The window's "Įsiminti parametrus" box; may stay unset.

@@ -4,6 +4,8 @@
 #include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/operation_list_window.h"
 #include "ledger/ui/periods_windows.h"
+#include "ledger/ui/reports/department_change_window.h"
+#include "ledger/ui/reports/group_turnover_window.h"
 #include "ledger/ui/template_windows.h"
 #include "ledger/ui/quick_entry_window.h"
 #include "ledger/operation_print.h"
@@ -22,6 +24,8 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);
     registerDefinitionWindows(registry);
+    registerGroupTurnoverWindows(registry);
+    registerDepartmentChangeWindows(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {

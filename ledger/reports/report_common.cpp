@@ -1,0 +1,111 @@
+#include "ledger/reports/report_common.h"
+
+#include "core/dates.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <QDate>
+
+namespace ledger {
+
+int codeNumber(const QString &text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+IntRange parseIntRange(const QString &typed) {
+    IntRange r;
+    QString range = typed, from, to;
+    core::SplitCodeRange(&range, 40, &from, 20, &to, 20);
+    r.text = range;
+    if (range.isEmpty()) return r;
+    r.set = true;
+    // A missing end takes its default; letters read as 0.
+    r.from = codeNumber(from);
+    r.to = to.trimmed().isEmpty() ? 32760 : codeNumber(to);
+    return r;
+}
+
+AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts) {
+    AccountRange r;
+    QString range = typed, from, to;
+    core::SplitCodeRange(&range, 40, &from, 10, &to, 10);
+    r.text = range;
+    if (range.isEmpty()) return r;
+    r.set = true;
+    r.from = from.trimmed();
+    r.to = to.trimmed().isEmpty() ? QStringLiteral("ZZZZZ") : to.trimmed();
+    r.single = !r.from.isEmpty() && r.from == r.to;
+    if (r.single && summaryTakesSubAccounts) {
+        db::Query q(dataFolder);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :a")
+                      .arg(QLatin1String(ddf::SASK::Detali), sqlTable(dataFolder, QLatin1String(ddf::SASK::table_)),
+                           QLatin1String(ddf::SASK::BSASK)));
+        q.bind(QStringLiteral("a"), r.from);
+        q.exec();
+        if (!q.eof() && q.value(0).toInt() == 1) r.to += QStringLiteral("99");
+    }
+    return r;
+}
+
+QString indexedColumn(const db::TableDef &def, const QString &field) {
+    const int pos = def.fieldIndex(field);
+    if (pos < 0) return field;
+    // The index where the field stands earliest: one that starts with it
+    // serves a range on it alone.
+    const db::IndexDef *best = nullptr;
+    qsizetype bestAt = 0;
+    for (const db::IndexDef &idx : def.indexes) {
+        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
+            if (idx.fields.at(i).compare(field, Qt::CaseInsensitive) != 0) continue;
+            if (!best || i < bestAt) best = &idx, bestAt = i;
+            break;
+        }
+    }
+    if (!best) return field;
+    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
+    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+}
+
+QString sqlTable(const QString &folder, const QString &table) { return db::Folder::sqlName(folder, table); }
+
+QString departmentName(const QString &dataFolder, int code) {
+    db::Query q(dataFolder);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                  .arg(QLatin1String(ddf::Padal::Pava), sqlTable(dataFolder, QLatin1String(ddf::Padal::table_)),
+                       QLatin1String(ddf::Padal::Kodas)));
+    q.bind(QStringLiteral("k"), code);
+    q.exec();
+    return q.eof() ? QString() : q.value(0).toString().trimmed();
+}
+
+QString accountName(const QString &dataFolder, const QString &account) {
+    db::Query q(dataFolder);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                  .arg(QLatin1String(ddf::SASK::SAPAV), sqlTable(dataFolder, QLatin1String(ddf::SASK::table_)),
+                       QLatin1String(ddf::SASK::BSASK)));
+    q.bind(QStringLiteral("k"), account);
+    q.exec();
+    return q.eof() ? QString() : q.value(0).toString().trimmed();
+}
+
+namespace {
+QString monthText(int year, int month) {
+    return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+}  // namespace
+
+QString nextMonth(const QString &month) {
+    int y = month.left(4).toInt(), m = month.mid(5, 2).toInt() + 1;
+    if (m > 12) { m = 1; ++y; }
+    return monthText(y, m);
+}
+
+QString previousMonth(const QString &month) {
+    int y = month.left(4).toInt(), m = month.mid(5, 2).toInt() - 1;
+    if (m < 1) { m = 12; --y; }
+    return monthText(y, m);
+}
+
+}  // namespace ledger

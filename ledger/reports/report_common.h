@@ -1,0 +1,69 @@
+// What the ledger reports share: the code ranges of their query windows, the
+// period, progress and cancel of a computation, and SQL over the indexed key
+// columns of the engine's tables.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace db {
+struct TableDef;
+}
+
+namespace ledger {
+
+// A department, project or object range: integer ends, 0 and 32760 when an
+// end is missing, 0 for an end that is no number. Not set when the edit is
+// empty.
+struct IntRange {
+    bool set = false;
+    int from = 0;
+    int to = 32760;
+    QString text;  // as split: "3-5", "3"
+    bool contains(int v) const { return !set || (v >= from && v <= to); }
+};
+IntRange parseIntRange(const QString &typed);
+
+// An account range compared as texts; the upper end "ZZZZZ" when missing.
+// One summary account of the chart (Detali = 1) takes its sub-accounts:
+// "99" is appended to the upper end.
+struct AccountRange {
+    bool set = false;
+    QString from;
+    QString to = QStringLiteral("ZZZZZ");
+    QString text;
+    bool single = false;  // one account typed
+};
+AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts = true);
+
+// The integer of a project or object code kept as text; 0 when it is none.
+int codeNumber(const QString &text);
+
+// Progress and cancel of a report's computation; both may stay unset.
+struct ReportProgress {
+    std::function<void(const QString &text, int position, int maximum)> step;
+    std::function<bool()> cancelled;
+    void report(const QString &text, int position, int maximum) const {
+        if (step) step(text, position, maximum);
+    }
+    bool isCancelled() const { return cancelled && cancelled(); }
+};
+
+// The SQL column to compare a field by so that the engine's index on it is
+// used: the key column of the index where the field stands earliest, else
+// the field itself.
+QString indexedColumn(const db::TableDef &def, const QString &field);
+// The table's SQL name in the folder (a Query on the folder must exist).
+QString sqlTable(const QString &folder, const QString &table);
+
+// The department's name in Padal.db; empty when missing.
+QString departmentName(const QString &dataFolder, int code);
+// The account's name in the chart; empty when missing.
+QString accountName(const QString &dataFolder, const QString &account);
+
+// "yyyy.mm" of the month after / before.
+QString nextMonth(const QString &month);
+QString previousMonth(const QString &month);
+
+}  // namespace ledger
