@@ -45,6 +45,11 @@ void TSearchPanel::setDBSortGrid(TDBSortGrid *g) {
         g->setSearchPanel(this);
 }
 
+QSize TSearchPanel::sizeHint() const { return QSize(333, 33); }
+
+// Room for the label and the edit; the find-next button may be cut.
+QSize TSearchPanel::minimumSizeHint() const { return QSize(184, 33); }
+
 void TSearchPanel::clear() {
     edit_->clear();
     button_->hide();
