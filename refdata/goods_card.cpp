@@ -78,6 +78,9 @@ bool GoodsCardModel::load(qint64 code) {
 void GoodsCardModel::startNew(qint64 code) {
     values_.clear();
     startCopy(code);
+    copy_ = false;
+    // Untouched, the new item is no change.
+    stored_ = values_;
 }
 
 void GoodsCardModel::startCopy(qint64 code) {
@@ -85,13 +88,19 @@ void GoodsCardModel::startCopy(qint64 code) {
     values_[gc(ddf::prekes::PrKodas)] = code;
     stored_.clear();
     isNew_ = true;
+    copy_ = true;
     loadedCode_ = 0;
     resetCaches(code);
 }
 
+void GoodsCardModel::setProposed(const QString &field, const QVariant &value) {
+    values_[field] = value;
+    if (isNew_ && !copy_) stored_[field] = value;
+}
+
 bool GoodsCardModel::isModified() const {
     if (!prices_->isEmpty() || !names_->isEmpty()) return true;
-    if (isNew_) return true;
+    if (isNew_ && copy_) return true;
     for (const QString &f : editedFields())
         if (!gcSame(values_.value(f), stored_.value(f))) return true;
     return false;

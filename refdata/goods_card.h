@@ -37,6 +37,9 @@ public:
 
     QVariant value(const QString &field) const { return values_.value(field); }
     void setValue(const QString &field, const QVariant &value) { values_[field] = value; }
+    // A value the card fills in itself (the proposed code, the chosen
+    // group): on a new item it is no edit of the user's.
+    void setProposed(const QString &field, const QVariant &value);
 
     // Edits of the rows of kainos.db and PrekesPavad.db of the shown item.
     core::ChangeCache &prices() { return *prices_; }
@@ -61,6 +64,7 @@ private:
 
     QString folder_;
     bool isNew_ = false;
+    bool copy_ = false;  // a copy is an edit from the start
     qint64 loadedCode_ = 0;
     core::RowValues stored_;
     core::RowValues values_;

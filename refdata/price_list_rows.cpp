@@ -10,6 +10,8 @@
 #include "platform/excel/workbook.h"
 #include "refdata/goods_prices.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace refdata {
@@ -68,8 +70,24 @@ void PriceListRows::setList(int list) {
     reload();
 }
 
+void PriceListRows::setRowFilter(const db::Condition &c) {
+    rowFilter_ = c;
+    reload();
+}
+
 void PriceListRows::reload() {
     using namespace ddf;
+    // The filter's rows, read once by the engine's own filter; the joined
+    // read below keeps only those.
+    std::optional<QSet<qint64>> shown;
+    if (!rowFilter_.isEmpty()) {
+        shown.emplace();
+        db::Table t(folder_, plr(kainos::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setIndexFields(plr(kainos::Kainorastis) + u';' + plr(kainos::Preke));
+        t.setFilter(db::Condition::all({db::Condition::eq(plr(kainos::Kainorastis), list_), rowFilter_}));
+        for (t.first(); !t.eof(); t.next()) shown->insert(t.field(plr(kainos::Preke)).asInteger());
+    }
     beginResetModel();
     rows_.clear();
     db::Query q(folder_);
@@ -84,6 +102,7 @@ void PriceListRows::reload() {
                        plr(kainos::Kainorastis)));
     q.bind(QStringLiteral(":list"), list_);
     for (q.exec(); !q.eof(); q.next()) {
+        if (shown && !shown->contains(q.value(0).toLongLong())) continue;
         Row r;
         r.goods = q.value(0).toLongLong();
         r.surcharge = q.value(1);

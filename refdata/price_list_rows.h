@@ -7,6 +7,7 @@
 
 #include "core/dictionary/list_export.h"
 #include "core/dictionary/list_print_layout.h"
+#include "platform/db/db_types.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -32,6 +33,10 @@ public:
     int list() const { return list_; }
     // Reads the list's rows again (after a bulk operation).
     void reload();
+    // Only the list's rows that also meet the condition over kainos.db (the
+    // filter button's); empty: every row. Reads the rows again.
+    void setRowFilter(const db::Condition &c);
+    const db::Condition &rowFilter() const { return rowFilter_; }
 
     // A new row takes the list and this selection.
     void setNewRowsSelected(bool on) { newRowsSelected_ = on; }
@@ -73,6 +78,7 @@ private:
     int saleDecimals_;
     int list_ = 0;
     bool newRowsSelected_ = true;
+    db::Condition rowFilter_;
     std::vector<Row> rows_;
 };
 

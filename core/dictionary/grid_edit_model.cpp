@@ -123,14 +123,31 @@ QVariantList GridEditModel::storedKey(int row) const {
 
 bool GridEditModel::isModified() const { return !cache_.isEmpty(); }
 
+bool GridEditModel::isUntouchedNewRow(const RowValues &values) const {
+    const RowValues shown = newRowValues_ ? newRowValues_() : RowValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (masterFields_.contains(it.key())) continue;
+        const QVariant first = shown.value(it.key());
+        const bool blank = it.value().isNull() || it.value().toString().isEmpty();
+        if (!first.isNull() ? it.value() != first : !blank) return false;
+    }
+    return true;
+}
+
 void GridEditModel::noteEdit(int row, const QString &field, const QVariant &value) {
     GridRow &r = rows_[size_t(row)];
     r.values[field] = value;
     if (r.storedKey.isEmpty()) {
-        if (r.cacheId == 0)
+        // A new row left as it was added (an empty cell entered and left) is
+        // no change; emptied again, it stops being one.
+        if (isUntouchedNewRow(r.values)) {
+            if (r.cacheId != 0) cache_.deleteInserted(r.cacheId);
+            r.cacheId = 0;
+        } else if (r.cacheId == 0) {
             r.cacheId = cache_.insertRow(r.values);
-        else
+        } else {
             cache_.editInserted(r.cacheId, {{field, value}});
+        }
     } else {
         r.cacheId = cache_.editStored(r.storedKey, {{field, value}});
     }

@@ -96,6 +96,7 @@ private:
     };
     QVariantList keyOf(const RowValues &values) const;
     void noteEdit(int row, const QString &field, const QVariant &value);
+    bool isUntouchedNewRow(const RowValues &values) const;
 
     QString folder_;
     QString table_;

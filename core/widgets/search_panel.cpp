@@ -26,6 +26,8 @@ TSearchPanel::TSearchPanel(QWidget *parent)
     edit_->setObjectName(QStringLiteral("EditRasti"));
     button_->setObjectName(QStringLiteral("ButtonRasti"));
     label_->setGeometry(26, 10, 24, 13);
+    // As wide as its text in the font in use, up to the edit.
+    label_->resize(qBound(24, label_->sizeHint().width(), 31), label_->sizeHint().height());
     edit_->setGeometry(59, 6, 121, 21);
     button_->setGeometry(184, 3, 145, 26);
     button_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
@@ -44,6 +46,11 @@ void TSearchPanel::setDBSortGrid(TDBSortGrid *g) {
     if (g)
         g->setSearchPanel(this);
 }
+
+QSize TSearchPanel::sizeHint() const { return QSize(333, 33); }
+
+// Room for the label and the edit; the find-next button may be cut.
+QSize TSearchPanel::minimumSizeHint() const { return QSize(184, 33); }
 
 void TSearchPanel::clear() {
     edit_->clear();

@@ -54,6 +54,11 @@ public:
     // Empties the edit and hides the button (the sort column switched).
     void clear();
 
+    // Its controls are placed by hand: without a hint a layout gives the
+    // panel no room and it never shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 

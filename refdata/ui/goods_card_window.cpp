@@ -434,7 +434,7 @@ void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
     showModel();
     if (isNew) {
         if (request.CopyRequested) model_.startCopy(0); else model_.startNew(0);
-        model_.setValue(gcw(ddf::prekes::PrKodas), QVariant());
+        model_.setProposed(gcw(ddf::prekes::PrKodas), QVariant());
         refreshGrids();
         showModel();
         if (openedFromPicker_) {
@@ -588,6 +588,7 @@ bool GoodsCardWindow::leaveEdit(const QString &field) {
             name->clear();
         } else if (field == gcw(prekes::Tiekejas)) {
             const auto c = core::referenceLookups().findClient(int(*gwInteger(t)));
+            if (!c) core::ShowErrorByCode(7, t);
             name->setText(c ? c->TPav : QString());
         } else if (field == gcw(prekes::Pkodas)) {
             const auto d = core::referenceLookups().findDepartment(int(*gwInteger(t)));
@@ -698,8 +699,8 @@ void GoodsCardWindow::proposeCode(int group) {
     if (!model_.isNew()) return;
     const core::CompanySettings &s = core::companySettings();
     const qint64 code = ProposeGoodsCode(model_.folder(), group, s.Nuo, s.Iki);
-    model_.setValue(gcw(ddf::prekes::PrKodas), code);
-    if (group != 0) model_.setValue(gcw(ddf::prekes::LNr), group);
+    model_.setProposed(gcw(ddf::prekes::PrKodas), code);
+    if (group != 0) model_.setProposed(gcw(ddf::prekes::LNr), group);
     showing_ = true;
     edits_[gcw(ddf::prekes::PrKodas)]->setText(QString::number(code));
     if (group != 0) edits_[gcw(ddf::prekes::LNr)]->setText(QString::number(group));

@@ -32,7 +32,8 @@ core::DictionaryListDef goodsListDef() {
                  {lw(Artikulas), QStringLiteral("Artikulas")},
                  {lw(Paieska), QStringLiteral("Paieška")},
                  {lw(Vienet), QStringLiteral("M.vnt.")}};
-    s.orders = {lw(PrKodas), lw(PrPav), lw(Artikulas), lw(Paieska), QString()};
+    // Beyond the columns' orders, group then code (Ctrl+6): no column shows the group.
+    s.orders = {lw(PrKodas), lw(PrPav), lw(Artikulas), lw(Paieska), QString(), lw(LNr) + u';' + lw(PrKodas)};
     s.description = [] {
         core::DictionaryDescription d;
         d.table = lw(table_);

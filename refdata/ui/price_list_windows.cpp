@@ -7,6 +7,8 @@
 #include "core/session_state.h"
 #include "core/ui/grid_print_helpers.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/goods_prices.h"
@@ -30,6 +32,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace refdata {
 
 namespace {
@@ -37,6 +41,24 @@ namespace {
 QString plw(const char *name) { return QString::fromLatin1(name); }
 
 int plwSaleDecimals() { return core::companySettings().company.Pard_Kain; }
+
+// The row fields offered by the filter and search windows, titled as the grid.
+QList<core::FilterField> plwSearchFields(const db::Table &table) {
+    using namespace ddf::kainos;
+    const std::pair<const char *, QString> titled[] = {{Preke, QStringLiteral("Kodas")},
+                                                       {Antkainis, QStringLiteral("Antkainis")},
+                                                       {Kaina, QStringLiteral("Kaina")},
+                                                       {KainaSuPVM, QStringLiteral("Kaina su PVM")},
+                                                       {Pazymeta, QStringLiteral("Pažym.")}};
+    QList<core::FilterField> fields;
+    for (const auto &[name, title] : titled) {
+        core::FilterField f;
+        f.name = plw(name);
+        f.label = title;
+        fields << f;
+    }
+    return core::CheckedFields(table, fields);
+}
 
 }  // namespace
 
@@ -156,7 +178,21 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     addButton(nav, QStringLiteral("Kitas įrašas"), [this] { moveTo(int(PriceListMove::Next)); });
     addButton(nav, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(int(PriceListMove::Last)); });
     addButton(nav, QStringLiteral("Dokumentą į EXCEL"), [this] { exportList(); });
-    addButton(nav, QStringLiteral("Paieška"), [this] { searchRow(); });
+    // The standard filter and search windows, over the list's rows.
+    searchTable_ = std::make_unique<db::Table>(folder_, plw(ddf::kainos::table_));
+    searchTable_->open(db::OpenMode::ReadOnly);
+    searchTable_->setIndexFields(plw(ddf::kainos::Kainorastis) + u';' + plw(ddf::kainos::Preke));
+    const QList<core::FilterField> fields = plwSearchFields(*searchTable_);
+    filter_ = new core::TFilterButton(this);
+    filter_->setObjectName(QStringLiteral("FilterButton1"));
+    filter_->setText(QStringLiteral("Filtras"));
+    filter_->SetDBDataSet(searchTable_.get(), fields);
+    nav->addWidget(filter_);
+    find_ = new core::TFindButton(this);
+    find_->setObjectName(QStringLiteral("FindButton1"));
+    find_->setText(QStringLiteral("Paieška"));
+    find_->SetDBDataSet(searchTable_.get(), fields);
+    nav->addWidget(find_);
     main->addLayout(nav);
 
     rows_ = new PriceListRows(folder_, plwSaleDecimals(), this);
@@ -164,6 +200,9 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     grid_->setObjectName(QStringLiteral("KainosGrid"));
     grid_->rowsChanged = [this] { updateCount(); };
     connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { updateCount(); });
+    connect(filter_, &core::TFilterButton::filterChanged, this, [this] { filterChanged(); });
+    connect(find_, &core::TFindButton::recordFound, this, [this] { showFound(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followCurrentRow(); });
     main->addWidget(grid_, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -264,7 +303,45 @@ void PriceListEditorWindow::showList(int list) {
     const std::optional<int> m = priceListMethod(folder_, list);
     method_->setCurrentIndex(m && *m >= 0 && *m <= 4 ? *m : -1);
     rows_->setList(list);
+    resetRowFilter();
     updateCount();
+}
+
+void PriceListEditorWindow::resetRowFilter() {
+    searchTable_->setFilter(db::Condition::eq(plw(ddf::kainos::Kainorastis), list_));
+    searchTable_->first();
+    // The list's own condition becomes the filter window's prior one.
+    filter_->SetDBDataSet(searchTable_.get(), plwSearchFields(*searchTable_));
+    filter_->SetFiltered(false);
+    if (!rows_->rowFilter().isEmpty()) rows_->setRowFilter(db::Condition());
+    followCurrentRow();
+}
+
+void PriceListEditorWindow::filterChanged() {
+    // Cleared, the window drops the list's condition too: it comes back.
+    if (!filter_->isFiltered())
+        searchTable_->setFilter(db::Condition::eq(plw(ddf::kainos::Kainorastis), list_));
+    const qint64 goods = grid_->currentIndex().isValid() ? rows_->goodsCode(grid_->currentIndex().row()) : 0;
+    rows_->setRowFilter(filter_->isFiltered() ? searchTable_->filter() : db::Condition());
+    const int row = goods ? rows_->rowOf(goods) : -1;
+    if (row >= 0) grid_->setCurrentIndex(rows_->index(row, PriceListRows::Goods));
+    else if (rows_->rowCount() > 0) grid_->setCurrentIndex(rows_->index(0, PriceListRows::Goods));
+    updateCount();
+    followCurrentRow();
+}
+
+void PriceListEditorWindow::followCurrentRow() {
+    // A search "from here" starts at the grid's row.
+    const QModelIndex i = grid_->currentIndex();
+    const qint64 goods = i.isValid() ? rows_->goodsCode(i.row()) : 0;
+    if (goods == 0 || !searchTable_->findKey({list_, goods})) searchTable_->first();
+}
+
+void PriceListEditorWindow::showFound() {
+    const int row = rows_->rowOf(searchTable_->field(plw(ddf::kainos::Preke)).asInteger());
+    if (row < 0) return;
+    grid_->setCurrentIndex(rows_->index(row, PriceListRows::Goods));
+    grid_->setFocus();
 }
 
 void PriceListEditorWindow::updateCount() {
@@ -286,7 +363,10 @@ void PriceListEditorWindow::codeEdited() {
         code_->setText(QString::number(list_));
         return;
     }
-    if (to != list_ && RecodePriceList(folder_, list_, to)) list_ = to;
+    if (to != list_ && RecodePriceList(folder_, list_, to)) {
+        list_ = to;
+        resetRowFilter();
+    }
     code_->setText(QString::number(list_));
 }
 
@@ -324,18 +404,6 @@ void PriceListEditorWindow::togglePanel() {
     frame->resize(width + frame->width() - this->width(), frame->height());
     // Centred across the main window.
     if (sub && sub->mdiArea()) sub->move(qMax(0, (sub->mdiArea()->viewport()->width() - sub->width()) / 2), sub->y());
-}
-
-bool PriceListEditorWindow::searchRow() {
-    QString typed;
-    if (!core::prompter().input(QStringLiteral("Paieška"), QStringLiteral("Kodas"), &typed)) return false;
-    bool ok = false;
-    const qint64 goods = typed.trimmed().toLongLong(&ok);
-    const int row = ok ? rows_->rowOf(goods) : -1;
-    if (row < 0) return false;
-    grid_->setCurrentIndex(rows_->index(row, PriceListRows::Goods));
-    grid_->setFocus();
-    return true;
 }
 
 bool PriceListEditorWindow::proceed(const QString &question) const {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace core {
+class TFilterButton;
+class TFindButton;
+}  // namespace core
+
+namespace db {
+class Table;
+}
 
 namespace refdata {
 
@@ -71,14 +81,15 @@ public:
     QLineEdit *rangeEdit() const { return range_; }
     QRadioButton *inStockButton() const { return inStock_; }
     QComboBox *methodBox() const { return method_; }
+    // The filter and search windows over the list's rows of kainos.db.
+    core::TFilterButton *filterButton() const { return filter_; }
+    core::TFindButton *findButton() const { return find_; }
 
     void showList(int list);
     void moveTo(int move);  // PriceListMove
     void newList();
     void copyList();
     void togglePanel();
-    // "Paieška": the row of a typed goods code becomes current; false when none.
-    bool searchRow();
 
     // The buttons; each whole-list operation keeps the current row.
     void fillAll();
@@ -109,11 +120,19 @@ private:
     void afterBulk(int result);
     void updateCount();
     void codeEdited();
+    // The search table follows the list: unfiltered, on the current row.
+    void resetRowFilter();
+    void filterChanged();
+    void followCurrentRow();
+    void showFound();
 
     QString folder_;
     int list_ = 0;
     bool newList_ = false;  // its code stays editable while it has no rows
     int designWidth_ = 0;   // the width with the panel shown
+    std::unique_ptr<db::Table> searchTable_;  // kainos.db of the shown list
+    core::TFilterButton *filter_ = nullptr;
+    core::TFindButton *find_ = nullptr;
     PriceListRows *rows_ = nullptr;
     PriceListGrid *grid_ = nullptr;
     QLineEdit *code_ = nullptr;

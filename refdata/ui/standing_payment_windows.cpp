@@ -12,6 +12,14 @@ QString spw(const char *name) { return QString::fromLatin1(name); }
 
 int standingKindOf(const core::OpenRequest &r) { return r.RequestedWindowKind == 2 ? 2 : 1; }
 
+// The card is set up only when created: opened again from either list, it
+// comes to the front as it stands, keeping its kind, row and edits.
+class StandingPaymentCardWindow : public core::DictionaryCardWindow {
+public:
+    using DictionaryCardWindow::DictionaryCardWindow;
+    void reopen(const core::OpenRequest &) override {}
+};
+
 }  // namespace
 
 core::DictionaryListDef standingPaymentListDef(int kind) {
@@ -70,7 +78,7 @@ void registerStandingPaymentWindows(core::FormRegistry &registry) {
                           });
     registry.registerForm(QStringLiteral("TfPastMokejim"), core::FormKind::F,
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new core::DictionaryCardWindow(standingPaymentCardDef(standingKindOf(r)), r);
+                              auto *w = new StandingPaymentCardWindow(standingPaymentCardDef(standingKindOf(r)), r);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

@@ -78,6 +78,28 @@ TEST_F(GridEditModelTest, AnAutoNumberedRowIsKeptByItsRequiredFieldAndTakesItsNu
     EXPECT_EQ(stored(), (QStringList{first.at(0), QStringLiteral("%1 2 2026.03.09 3").arg(nr1)}));
 }
 
+// A new row counts as a change only while it holds something typed beyond
+// what it showed when added; emptied again it is none, and nothing is saved.
+TEST_F(GridEditModelTest, ANewRowLeftAsAddedIsNoChange) {
+    core::setClock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+    auto m = sums();
+    m->insertRows(0, 1);
+    const struct {
+        int column;
+        const char *typed;
+        bool modified;
+    } steps[] = {{2, "", false}, {1, "2026.03.09", false}, {2, "5", true}, {2, "", false},
+                 {1, "2026.03.10", true}, {1, "2026.03.09", false}, {0, "3", true}};
+    for (const auto &s : steps) {
+        ASSERT_TRUE(m->setText(0, s.column, QString::fromLatin1(s.typed))) << s.column << s.typed;
+        EXPECT_EQ(m->isModified(), s.modified) << s.column << " " << s.typed;
+    }
+    ASSERT_TRUE(m->setText(0, 0, ""));
+    EXPECT_FALSE(m->isModified());
+    ASSERT_TRUE(m->save().ok);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 // Which new rows a save drops: by default those with a blank key; with no
 // required field none, and the engine refuses a blank required key.
 TEST_F(GridEditModelTest, RequiredFieldsDecideWhichNewRowsAreDropped) {

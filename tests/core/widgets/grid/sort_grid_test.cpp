@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/clock.h"
 #include "core/widgets/search_panel.h"
@@ -60,6 +62,25 @@ protected:
     TDBSortGrid grid;
     core::TSearchPanel panel;
 };
+
+// Under a growing grid in a layout the panel keeps room for its controls.
+TEST(SearchPanelTest, ALayoutGivesThePanelRoomForItsControls) {
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *grid = new TDBSortGrid(&w);
+    auto *panel = new core::TSearchPanel(&w);
+    layout->addWidget(grid);
+    layout->addWidget(panel);
+    for (int height : {200, 600}) {
+        w.resize(400, height);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(panel->rect().contains(panel->edit()->geometry())) << height;
+        EXPECT_TRUE(panel->rect().contains(panel->label()->geometry())) << height;
+        EXPECT_GE(panel->label()->width(), qMin(panel->label()->sizeHint().width(), 31)) << height;
+        EXPECT_LE(panel->label()->geometry().right(), panel->edit()->x()) << height;
+    }
+}
 
 TEST_F(SortGridTest, ModelPassesTheModelTesterThroughReloadsAndSorts) {
     openGrid(300);

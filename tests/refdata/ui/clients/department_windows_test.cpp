@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QtTest/QTest>
+#include <QTabWidget>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -76,6 +79,37 @@ TEST_F(DepartmentWindows, TheCardShowsTheDepartmentWithItsNamesAndLines) {
     EXPECT_EQ(w.toolbarState()[core::ActionGerai], 1);
     EXPECT_EQ(w.toolbarState()[core::ActionKopija], 0);
     w.recordCancel();
+}
+
+// Enter on a grid's last line appends an empty line: no change until a
+// value is typed in it, so closing asks nothing.
+TEST_F(DepartmentWindows, AnEmptyAppendedLineIsNoChange) {
+    core::OpenRequest r(QStringLiteral("TfPadalinys"));
+    r.RecordKey = 3;
+    auto *w = new refdata::DepartmentCardWindow(r);
+    QMdiSubWindow *sub = area_.addSubWindow(w);
+    area_.show();
+    sub->show();
+    w->tabs()->setCurrentIndex(1);
+    core::GridEditView *grid = w->projectGrid();
+    for (int column : {0, 1}) {
+        grid->setFocus();
+        grid->setCurrentIndex(w->model().projects().index(w->model().projects().rowCount() - 1, column));
+        const int before = w->model().projects().rowCount();
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(w->model().projects().rowCount(), before + 1) << column;
+        // Its code cell opened and left empty with Enter.
+        grid->edit(grid->currentIndex());
+        auto *editor = grid->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << column;
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_FALSE(w->model().isModified()) << column;
+        EXPECT_FALSE(w->saveButton()->isVisibleTo(w)) << column;
+    }
+    sub->close();
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join("|").toStdString();
+    EXPECT_TRUE(area_.subWindowList().isEmpty());
 }
 
 TEST_F(DepartmentWindows, ThePrintout) {

@@ -110,6 +110,36 @@ TEST_F(StandingPaymentWindows, EachKindListsAndOpensItsOwnRows) {
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
 }
 
+// An open card is brought forward by the other kind's list as it stands:
+// its kind, its row and an unsaved edit stay.
+TEST_F(StandingPaymentWindows, TheOpenCardComesForwardAsItStands) {
+    core::DictionaryListWindow *payments = openList(1);
+    core::DictionaryListWindow *receipts = openList(2);
+    ASSERT_NE(payments, nullptr);
+    ASSERT_NE(receipts, nullptr);
+    payments->grid()->selectRow(0);
+    payments->recordOk();
+    core::DictionaryCardWindow *c = card();
+    ASSERT_NE(c, nullptr);
+    QTest::keyClicks(c->edit("Turinys"), " ir vanduo");
+    receipts->grid()->selectRow(1);
+    for (bool fresh : {false, true}) {
+        if (fresh) receipts->recordNew(); else receipts->recordOk();
+        EXPECT_EQ(card(), c);
+        EXPECT_EQ(area_.activeSubWindow() ? area_.activeSubWindow()->widget() : nullptr, c);
+        EXPECT_EQ(c->windowTitle(), "Pastovūs mokėjimai");
+        EXPECT_EQ(c->edit("Kodas")->text(), "A");
+        EXPECT_EQ(c->edit("Turinys")->text(), "Nuoma ir vanduo");
+    }
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    // Saved, the row stays a payment.
+    EXPECT_TRUE(c->saveCard());
+    db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(t.findKey({1, QStringLiteral("A")}));
+    EXPECT_EQ(t.field("Turinys").asString(), "Nuoma ir vanduo");
+}
+
 // Stepping with an edit asks question 2: "Atsisakyti" stays on the edit,
 // "Ne" moves on without it.
 TEST_F(StandingPaymentWindows, MovingWithAnEditAsksQuestionTwo) {

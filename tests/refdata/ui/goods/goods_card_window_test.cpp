@@ -110,6 +110,7 @@ TEST_F(GoodsCardWindowTest, LeavingEditsChecksAndComputes) {
     const Case cases[] = {
         {prekes::LNr, "99", false, "Kodo 99 nėra žodynuose!"},
         {prekes::PVMKodas, "7", false, "Kodo 7 nėra žodynuose!"},
+        {prekes::Tiekejas, "987654", true, "Kodo 987654 nėra žodynuose!"},
         {prekes::Tiekejas, "x1", true, "Klaidingas numeris ( gali būti tik skaičiai ): x1"},
         {prekes::MinRez, "2,5", true, ""},
     };
@@ -119,6 +120,7 @@ TEST_F(GoodsCardWindowTest, LeavingEditsChecksAndComputes) {
         EXPECT_EQ(prompter_.texts().join("|"), QString::fromUtf8(c.message)) << c.field;
     }
     EXPECT_EQ(w.edit(cw(prekes::Tiekejas))->text(), "");
+    EXPECT_EQ(w.supplierName()->text(), "");
     ASSERT_TRUE(w.typeInto(cw(prekes::LNr), "12"));
     EXPECT_EQ(w.edit(cw(prekes::MinRez))->text(), "2.50");
     // Sale price 100 at 21 %: 121.00; the typed gross 121.00 keeps the sale price.
@@ -194,6 +196,42 @@ TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList)
     EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "13");
     ASSERT_TRUE(w.saveCard());
     EXPECT_EQ(count(prekes::table_), 2);
+}
+
+// A new card with only its proposed code and chosen group is no change:
+// closing asks nothing. A typed name makes it one.
+TEST_F(GoodsCardWindowTest, ANewCardCountsAsChangedOnlyAfterAnEdit) {
+    using namespace ddf;
+    for (bool fromPicker : {false, true}) {
+        core::OpenRequest r(QStringLiteral("TNprek"));
+        r.NewRecordRequested = 1;
+        if (fromPicker) {
+            r.OpenedFromPicker = 1;
+            r.PickContext = QStringLiteral("11");
+            r.NewGoodsGroup = 12;
+        }
+        refdata::GoodsCardWindow w(r);
+        if (!fromPicker) {
+            core::TPoFPasirink &pick = core::pickListWindow();
+            ASSERT_TRUE(pick.isVisible());
+            pick.grid()->selectRow(0);
+            pick.chooseCurrent();
+        }
+        EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "12") << fromPicker;
+        EXPECT_FALSE(w.model().isModified()) << fromPicker;
+        EXPECT_FALSE(w.saveButton()->isVisibleTo(&w)) << fromPicker;
+        prompter_.asked.clear();
+        w.show();
+        EXPECT_TRUE(w.close()) << fromPicker;
+        EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join("|").toStdString();
+        ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Veržlė"));
+        EXPECT_TRUE(w.model().isModified()) << fromPicker;
+        prompter_.answers = {core::Answer::No};
+        w.show();
+        EXPECT_TRUE(w.close()) << fromPicker;
+        EXPECT_EQ(prompter_.texts(), QStringList{"Įrašas buvo pakeistas. Ar išsaugoti?"}) << fromPicker;
+    }
+    EXPECT_EQ(count(prekes::table_), 1);
 }
 
 TEST_F(GoodsCardWindowTest, AReopenFromTheListForgetsThePickersTarget) {

@@ -1,6 +1,9 @@
 #include "refdata/ui/goods_list_window.h"
 
 #include "core/prompter.h"
+#include "core/open_request.h"
+#include "core/ui/dictionary_windows.h"
+#include "core/widgets/sort_grid.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -63,6 +66,38 @@ protected:
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scoped_{&prompter_};
 };
+
+// Besides the columns' orders the list sorts by group, then code.
+TEST_F(GoodsListWindow, CtrlSixSortsByGroupThenCode) {
+    const std::pair<qint64, int> groups[] = {{101, 2}, {102, 1}};
+    {
+        db::Table t(dataFolder(), gl(ddf::prekes::table_));
+        t.open();
+        for (const auto &[code, group] : groups) {
+            ASSERT_TRUE(t.findKey({code}));
+            t.edit();
+            t.field(gl(ddf::prekes::LNr)).setAsInteger(group);
+            t.post();
+        }
+        t.insert();
+        t.field(gl(ddf::prekes::PrKodas)).setAsInteger(100);
+        t.field(gl(ddf::prekes::PrPav)).setAsString(QStringLiteral("Slyvos"));
+        t.field(gl(ddf::prekes::LNr)).setAsInteger(2);
+        t.post();
+    }
+    core::DictionaryListWindow w(refdata::goodsListDef(), core::OpenRequest(QStringLiteral("TPrek")), nullptr);
+    auto codes = [&w] {
+        QList<qint64> c;
+        for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
+            c << w.grid()->gridModel()->value(r, gl(ddf::prekes::PrKodas)).toLongLong();
+        return c;
+    };
+    EXPECT_EQ(codes(), (QList<qint64>{100, 101, 102}));
+    QTest::keyRelease(w.grid(), Qt::Key_6, Qt::ControlModifier);
+    EXPECT_EQ(codes(), (QList<qint64>{102, 100, 101}));
+    QTest::keyRelease(w.grid(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(codes(), (QList<qint64>{100, 101, 102}));
+}
 
 TEST_F(GoodsListWindow, AnItemInUseStaysAndAnUnusedOneGoesWithItsPrices) {
     {

@@ -10,6 +10,7 @@
 #include "support/company_fixture.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
@@ -162,6 +163,24 @@ TEST_F(GoodsPicker, EnteringAGridHidesTheOtherGridsSearch) {
     EXPECT_FALSE(groupSearch->isHidden());
     EXPECT_TRUE(goodsSearch->isHidden());
     EXPECT_TRUE(w.goodsGrid()->styleSheet().isEmpty());
+}
+
+// The shown panel under each grid has room for its edit.
+TEST_F(GoodsPicker, TheSearchPanelUnderTheFocusedGridShows) {
+    refdata::GoodsPickerWindow w;
+    QLineEdit target;
+    w.showFor(&target);
+    QApplication::processEvents();
+    for (core::TDBSortGrid *grid : {w.goodsGrid(), w.groupGrid()}) {
+        w.enterGrid(grid);
+        QApplication::processEvents();
+        core::TSearchPanel *panel = grid->searchPanel();
+        ASSERT_TRUE(panel->isVisible());
+        QLineEdit *edit = panel->edit();
+        EXPECT_TRUE(panel->rect().contains(edit->geometry())) << panel->width() << "x" << panel->height();
+        EXPECT_GT(panel->y(), grid->y());
+        EXPECT_TRUE(w.rect().contains(QRect(panel->mapTo(&w, edit->pos()), edit->size())));
+    }
 }
 
 TEST_F(GoodsPicker, EscLeavesTheTargetAndForgetsTheLastCode) {

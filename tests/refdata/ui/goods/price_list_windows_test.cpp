@@ -3,6 +3,8 @@
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/price_list_rows.h"
@@ -14,9 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,9 +141,6 @@ TEST_F(PriceListWindows, NewAndCopiedLists) {
     const int row = w.rows()->appendBlankRow();
     ASSERT_TRUE(w.rows()->setText(row, refdata::PriceListRows::Goods, "12"));
     EXPECT_TRUE(w.codeEdit()->isReadOnly());
-    prompter_.inputs = {QStringLiteral("12")};
-    EXPECT_TRUE(w.searchRow());
-    EXPECT_EQ(w.grid()->currentIndex().row(), row);
     prompter_.asked.clear();
 
     core::OpenRequest copy = editing(1);
@@ -150,6 +151,74 @@ TEST_F(PriceListWindows, NewAndCopiedLists) {
     EXPECT_EQ(c.list(), 10);
     EXPECT_EQ(rows(10), 2);
     EXPECT_EQ(c.nameEdit()->text(), "Didmena");
+}
+
+// The filter and search windows work over the shown list's rows only.
+TEST_F(PriceListWindows, TheFilterAndSearchWindowsKeepToTheShownList) {
+    using namespace ddf;
+    {
+        db::Table t(dataFolder(), pw(kainos::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({11, 1}));
+        t.edit();
+        t.field(pw(kainos::Kaina)).setAsFloat(7);
+        t.post();
+    }
+    put(kainos::table_, {{kainos::Preke, 12}, {kainos::Kainorastis, 1}});
+    put(kainos::table_, {{kainos::Preke, 12}, {kainos::Kainorastis, 2}, {kainos::Kaina, 9.0}});
+    QMdiArea area;
+    auto *w = new refdata::PriceListEditorWindow(editing(1));
+    area.addSubWindow(w);
+    area.show();
+    auto shown = [w] {
+        QList<qint64> c;
+        for (int r = 0; r < w->rows()->rowCount(); ++r) c << w->rows()->goodsCode(r);
+        return c;
+    };
+    ASSERT_EQ(shown(), (QList<qint64>{10, 11, 12}));
+
+    // "Kaina" above 1: only goods 11 of this list.
+    QTest::mouseClick(w->filterButton(), Qt::LeftButton);
+    core::TfFilterForm *filter = w->filterButton()->FilterForm();
+    ASSERT_TRUE(filter);
+    core::TFilterRow *row = filter->filterBox()->rows().value(0);
+    ASSERT_TRUE(row);
+    row->fieldList()->setCurrentIndex(2);
+    row->conditionList()->setCurrentIndex(2);  // "Daugiau"
+    QTest::keyClicks(row->valueEdit(), "1");
+    filter->SBFilterClick();
+    EXPECT_EQ(shown(), QList<qint64>{11});
+    EXPECT_EQ(w->countLabel()->text(), "Iš viso: 1");
+    EXPECT_TRUE(w->filterButton()->isChecked());
+    // A right click shows every row again.
+    QTest::mouseClick(w->filterButton(), Qt::RightButton);
+    EXPECT_EQ(shown(), (QList<qint64>{10, 11, 12}));
+
+    // "Kodas" 12: the row of this list becomes current.
+    w->grid()->setCurrentIndex(w->rows()->index(0, 0));
+    QTest::mouseClick(w->findButton(), Qt::LeftButton);
+    core::TfFindForm *find = w->findButton()->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *key = find->findBox()->rows().value(0);
+    ASSERT_TRUE(key);
+    key->fieldList()->setCurrentIndex(0);
+    QTest::keyClicks(key->valueEdit(), "12");
+    find->SBLocateClick();
+    ASSERT_TRUE(w->grid()->currentIndex().isValid());
+    EXPECT_EQ(w->rows()->goodsCode(w->grid()->currentIndex().row()), 12);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join("|").toStdString();
+
+    // On the next list a filtered view is let go; list 2 holds no goods 11.
+    filter->SBFilterClick();
+    ASSERT_EQ(shown(), QList<qint64>{11});
+    w->moveTo(int(refdata::PriceListMove::Next));
+    EXPECT_EQ(w->list(), 2);
+    EXPECT_FALSE(w->filterButton()->isChecked());
+    EXPECT_EQ(shown(), QList<qint64>{12});
+    key->valueEdit()->setText("11");
+    find->fromStartBox()->setChecked(true);
+    find->SBLocateClick();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Toks įrašas nerastas."});
 }
 
 TEST_F(PriceListWindows, WholeListOperationsAskWhenWarnedAndKeepTheCurrentRow) {
