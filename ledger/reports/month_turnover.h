@@ -1,0 +1,142 @@
+// Account turnover by months: the pairing of an operation's entry lines into
+// turnover records by corresponding account, and the report rows (months,
+// quarters, half-year, nine months, totals, optional breakdown by
+// corresponding account). Window-free; the window passes the parameters.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ledger {
+
+// ---- small range helpers of the ledger reports
+
+// A department, project or object range typed as "a-b" or one value: missing
+// ends are 0 and 32760, text that is no number is 0.
+struct IntegerRange {
+    int from = 0;
+    int to = 32760;
+    bool contains(int v) const { return v >= from && v <= to; }
+};
+IntegerRange integerRange(const QString &typed);
+
+// An account range: a missing upper end is "ZZZZZ"; one summary account
+// (Detali = 1) of the chart in dataFolder gets "99" appended to its upper end.
+struct AccountRange {
+    QString from;
+    QString to = QStringLiteral("ZZZZZ");
+    bool contains(const QString &a) const { return a >= from && a <= to; }
+};
+AccountRange accountRange(const QString &typed, const QString &dataFolder);
+
+// Called with the number of operations walked; false stops the build.
+using ReportProgress = std::function<bool(qint64 done)>;
+
+// ---- pairing
+
+struct PairingLine {
+    QString account;
+    QString text;  // trimmed
+    double amount = 0;
+    int department = 0;
+    int project = 0;
+    int object = 0;
+    QString date;  // yyyy.mm.dd
+};
+
+// One turnover record: the account, its correspondent (possibly empty), the
+// side of the amount, and the department, project, object and date of the
+// line it comes from.
+struct PairRecord {
+    QString account;
+    QString correspondent;
+    bool debit = true;
+    double amount = 0;
+    int department = 0;
+    int project = 0;
+    int object = 0;
+    QString date;
+    bool operator==(const PairRecord &) const = default;
+};
+
+// Pairs the debit and credit lines of one operation (in line order) by the
+// first rule that applies; rangeFrom is the lower end of the account range.
+std::vector<PairRecord> pairOperationLines(int dtip, const std::vector<PairingLine> &debit,
+                                           const std::vector<PairingLine> &credit, const QString &rangeFrom);
+
+// ---- the report
+
+struct MonthTurnoverParams {
+    QString dataFolder;
+    QString workFolder;
+    QString firstDate;  // yyyy.mm.dd
+    QString lastDate;
+    QString accountRange;  // as typed
+    QString departmentRange;
+    QString projectRange;
+    QString objectRange;
+    bool byCorrespondents = false;  // CheckBox2
+    bool mainDepartments = false;   // CheckBox4
+    // Walks every operation instead of those with a line or text in the
+    // account range (the check of the faster walk).
+    bool walkAllOperations = false;
+};
+
+// One row of the report; an empty optional is a blank cell.
+struct MonthTurnoverRow {
+    QString Data;
+    QString Turinys;
+    QString Ksask;
+    QString Data7;
+    QString Sask;
+    std::optional<double> DSuma, KSuma, DLikutis, KLikutis;
+    int Pozymis = 0;  // 1 bold, 0 plain, 3 quarter or cumulative breakdown
+    bool operator==(const MonthTurnoverRow &) const = default;
+};
+
+struct MonthTurnoverResult {
+    std::vector<MonthTurnoverRow> rows;
+    bool cancelled = false;
+    qint64 operationsWalked = 0;
+};
+
+// The labels of the report window, printout and workbook.
+struct MonthTurnoverLabels {
+    QString period, department, account, project, object;
+};
+
+// Owns the report's work tables (names unique per instance in the work
+// folder), dropped with it.
+class MonthTurnoverReport {
+public:
+    explicit MonthTurnoverReport(MonthTurnoverParams params);
+    ~MonthTurnoverReport();
+    MonthTurnoverReport(const MonthTurnoverReport &) = delete;
+    MonthTurnoverReport &operator=(const MonthTurnoverReport &) = delete;
+
+    // Pairs the lines into the pair table, then builds the rows. A stop keeps
+    // the rows built so far.
+    MonthTurnoverResult build(const ReportProgress &progress = {});
+    MonthTurnoverLabels labels() const;
+
+    QString pairTableName() const { return pairTable_; }
+    QString rowTableName() const { return rowTable_; }
+    const MonthTurnoverParams &params() const { return p_; }
+
+private:
+    void writeRows(const std::vector<MonthTurnoverRow> &rows);
+    struct Impl;
+    MonthTurnoverParams p_;
+    QString pairTable_;
+    QString rowTable_;
+    std::unique_ptr<Impl> d_;
+};
+
+// The row label of a quarter 1..4.
+QString quarterLabel(int quarter);
+
+}  // namespace ledger
