@@ -1,6 +1,7 @@
 #include "ledger/ui/ledger_module.h"
 
 #include "ledger/ui/operation_list_window.h"
+#include "ledger/ui/reports/month_turnover_windows.h"
 #include "ledger/ui/template_windows.h"
 
 namespace ledger {
@@ -8,6 +9,7 @@ namespace ledger {
 void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerOperationListWindows(registry);
     registerTemplateWindows(registry);
+    registerMonthTurnoverWindows(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {
