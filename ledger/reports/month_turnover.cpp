@@ -22,24 +22,6 @@ constexpr size_t kPairFlushSize = 50000;
 
 QString textAccount(const QString &text) { return text.trimmed().left(10); }
 
-// The SQL name of the key column an index of the table keeps for the field
-// (the engine's generated "_k<n>"/"_c<n>"), so that a query uses the index.
-QString keyColumn(const QString &folder, const QString &table, const QString &field) {
-    const db::TableDef def = db::Folder::tableDef(folder, table);
-    const int pos = def.fieldIndex(field);
-    if (pos < 0)
-        throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("%1: %2").arg(table, field));
-    bool ci = false;
-    for (const db::IndexDef &idx : def.indexes)
-        if (!idx.fields.isEmpty() && idx.fields.first().compare(field, Qt::CaseInsensitive) == 0) {
-            ci = idx.caseInsensitive;
-            break;
-        }
-    const db::FieldType t = def.fields[pos].type;
-    const bool text = t == db::FieldType::Alpha;
-    return QStringLiteral("%1%2").arg(ci && text ? QStringLiteral("_c") : QStringLiteral("_k")).arg(pos);
-}
-
 int intOf(const QVariant &v) {
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
@@ -62,6 +44,22 @@ struct Sums {
 };
 
 }  // namespace
+
+QString reportKeyColumn(const QString &folder, const QString &table, const QString &field) {
+    const db::TableDef def = db::Folder::tableDef(folder, table);
+    const int pos = def.fieldIndex(field);
+    if (pos < 0)
+        throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("%1: %2").arg(table, field));
+    bool ci = false;
+    for (const db::IndexDef &idx : def.indexes)
+        if (!idx.fields.isEmpty() && idx.fields.first().compare(field, Qt::CaseInsensitive) == 0) {
+            ci = idx.caseInsensitive;
+            break;
+        }
+    const db::FieldType t = def.fields[pos].type;
+    const bool text = t == db::FieldType::Alpha;
+    return QStringLiteral("%1%2").arg(ci && text ? QStringLiteral("_c") : QStringLiteral("_k")).arg(pos);
+}
 
 // ---------------------------------------------------------------- ranges
 
@@ -87,7 +85,7 @@ AccountRange accountRange(const QString &typed, const QString &dataFolder) {
         db::Query q(dataFolder);
         q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :a")
                       .arg(ddf::SASK::Detali, db::Folder::sqlName(dataFolder, ddf::SASK::table_),
-                           keyColumn(dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
+                           reportKeyColumn(dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
         q.bind(QStringLiteral(":a"), r.from);
         q.exec();
         if (!q.eof() && q.value(0).toInt() == 1)
@@ -305,7 +303,7 @@ MonthTurnoverLabels MonthTurnoverReport::labels() const {
             db::Query q(p_.dataFolder);
             q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
                           .arg(ddf::Padal::Pava, db::Folder::sqlName(p_.dataFolder, ddf::Padal::table_),
-                               keyColumn(p_.dataFolder, ddf::Padal::table_, ddf::Padal::Kodas)));
+                               reportKeyColumn(p_.dataFolder, ddf::Padal::table_, ddf::Padal::Kodas)));
             q.bind(QStringLiteral(":k"), r.from);
             q.exec();
             if (!q.eof())
@@ -319,7 +317,7 @@ MonthTurnoverLabels MonthTurnoverReport::labels() const {
             db::Query q(p_.dataFolder);
             q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :a")
                           .arg(ddf::SASK::SAPAV, db::Folder::sqlName(p_.dataFolder, ddf::SASK::table_),
-                               keyColumn(p_.dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
+                               reportKeyColumn(p_.dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
             q.bind(QStringLiteral(":a"), acc);
             q.exec();
             if (!q.eof())
@@ -355,10 +353,10 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
     const QString firstMonth = p_.firstDate.left(7);
     const QString lastMonth = p_.lastDate.left(7);
     const QString buh2 = db::Folder::sqlName(d.data, ddf::buh2::table_);
-    const QString kDtip = keyColumn(d.data, ddf::buh2::table_, ddf::buh2::Dtip);
-    const QString kDnum = keyColumn(d.data, ddf::buh2::table_, ddf::buh2::Dnum);
-    const QString kBsask = keyColumn(d.data, ddf::buh2::table_, ddf::buh2::Bsask);
-    const QString kRdata = keyColumn(d.data, ddf::buh2::table_, ddf::buh2::Rdata);
+    const QString kDtip = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Dtip);
+    const QString kDnum = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Dnum);
+    const QString kBsask = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Bsask);
+    const QString kRdata = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Rdata);
 
     // ---- 1. pairing: the operations that can make records of the range
     {
@@ -426,7 +424,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
     // ---- 2. the report rows
     const QString pairs = db::Folder::sqlName(d.work, pairTable_);
     const QString padal = db::Folder::sqlName(d.data, ddf::Padal::table_);
-    const QString kPadal = keyColumn(d.data, ddf::Padal::table_, ddf::Padal::Kodas);
+    const QString kPadal = reportKeyColumn(d.data, ddf::Padal::table_, ddf::Padal::Kodas);
     // The department a filter sees: with mainDepartments the main one when it has one.
     const QString depExpr = QStringLiteral("CASE WHEN :main = 1 AND ifnull(p.PagrPadalinys, 0) <> 0 "
                                            "THEN p.PagrPadalinys ELSE ifnull(%1, 0) END");
@@ -436,7 +434,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
         const QString sask = db::Folder::sqlName(d.data, ddf::SASK::table_);
         q.prepare(QStringLiteral("SELECT s.BSASK, s.SAPAV FROM %1 s WHERE s.%2 IN "
                                  "(SELECT Bsask FROM %3 UNION SELECT Ksask FROM %3)")
-                      .arg(sask, keyColumn(d.data, ddf::SASK::table_, ddf::SASK::BSASK), pairs));
+                      .arg(sask, reportKeyColumn(d.data, ddf::SASK::table_, ddf::SASK::BSASK), pairs));
         q.exec();
         for (; !q.eof(); q.next())
             d.names.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
@@ -448,7 +446,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
                                  "LEFT JOIN %2 p ON p.%3 = ifnull(k.Pkodas, 0) "
                                  "WHERE k.%4 >= :lo AND k.%4 <= :hi AND (%5) BETWEEN :dfrom AND :dto GROUP BY k.Bsask")
                       .arg(db::Folder::sqlName(d.data, ddf::dklik::table_), padal, kPadal,
-                           keyColumn(d.data, ddf::dklik::table_, ddf::dklik::Bsask),
+                           reportKeyColumn(d.data, ddf::dklik::table_, ddf::dklik::Bsask),
                            depExpr.arg(QStringLiteral("k.Pkodas"))));
         q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
         q.bind(QStringLiteral(":lo"), d.accounts.from);

@@ -13,7 +13,11 @@
 
 namespace ledger {
 
-// ---- small range helpers of the ledger reports
+// ---- small helpers of the ledger reports
+
+// The SQL name of the key column an index of the table keeps for the field
+// (the engine's generated "_k<n>"/"_c<n>"), so that a query uses the index.
+QString reportKeyColumn(const QString &folder, const QString &table, const QString &field);
 
 // A department, project or object range typed as "a-b" or one value: missing
 // ends are 0 and 32760, text that is no number is 0.
