@@ -303,8 +303,11 @@ QStringList CashBookModel::cells(int row) const {
 QVariant CashBookModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= 5)
         return {};
+    if (role == Qt::TextAlignmentRole)
+        return int((index.column() >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    // The grid shows amounts without the blanks that align them in files and printouts.
     if (role == Qt::DisplayRole)
-        return cells(index.row()).at(index.column());
+        return index.column() >= 3 ? cells(index.row()).at(index.column()).trimmed() : cells(index.row()).at(index.column());
     return {};
 }
 

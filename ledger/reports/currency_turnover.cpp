@@ -188,9 +188,14 @@ int CurrencyTurnoverModel::rowCount(const QModelIndex &parent) const {
 int CurrencyTurnoverModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
 
 QVariant CurrencyTurnoverModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= 7 || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= 7)
         return {};
-    return currencyTurnoverCells(rows_[size_t(index.row())]).at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int((index.column() >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const QString text = currencyTurnoverCells(rows_[size_t(index.row())]).at(index.column());
+    return index.column() >= 3 ? text.trimmed() : text;
 }
 
 QVariant CurrencyTurnoverModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -102,6 +102,7 @@ TfKasosKnygaUzkl::TfKasosKnygaUzkl(QMdiArea *area, QWidget *parent) : QWidget(pa
     auto edit = [this, grid](const char *name, const char *caption, int row) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(200);
         auto *l = new QLabel(QString::fromUtf8(caption), this);
         l->setBuddy(e);
         grid->addWidget(l, row, 0);
@@ -223,6 +224,7 @@ TfKasosKnyga::TfKasosKnyga(const CashBookParams &params, QWidget *parent)
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
     AtaskGrid->setModel(model_);
     AtaskGrid->verticalHeader()->hide();
+    AtaskGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     AtaskGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[] = {135, 256, 64, 75, 75};
     for (int c = 0; c < 5; ++c)

@@ -83,6 +83,7 @@ TfValiutSaskUzkl::TfValiutSaskUzkl(QMdiArea *area, QWidget *parent) : QWidget(pa
     auto edit = [this, grid](const char *name, const char *caption, int row) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(200);
         auto *l = new QLabel(QString::fromUtf8(caption), this);
         l->setBuddy(e);
         grid->addWidget(l, row, 0);
@@ -197,8 +198,9 @@ TfValiutSaskAtask::TfValiutSaskAtask(const CurrencyTurnoverParams &params, QWidg
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
     AtaskGrid->setModel(model_);
     AtaskGrid->verticalHeader()->hide();
+    AtaskGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     AtaskGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int widths[] = {65, 69, 242, 75, 76, 77, 77};
+    const int widths[] = {80, 75, 242, 75, 76, 85, 85};
     for (int c = 0; c < 7; ++c)
         AtaskGrid->setColumnWidth(c, widths[c]);
     v->addWidget(AtaskGrid, 1);

@@ -57,6 +57,7 @@ TfSaskPagalMenUzkl::TfSaskPagalMenUzkl(QMdiArea *area, QWidget *parent) : QWidge
     auto edit = [this, grid](const char *name, const char *caption, int row) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(200);
         auto *l = new QLabel(QString::fromUtf8(caption), this);
         l->setBuddy(e);
         grid->addWidget(l, row, 0);
@@ -203,6 +204,7 @@ TfSaskPagalMen::TfSaskPagalMen(const MonthTurnoverParams &params, QWidget *paren
     Grid->setModel(model_);
     Grid->setItemDelegate(new MonthTurnoverDelegate(Grid));
     Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(Grid, 1);
@@ -220,6 +222,8 @@ void TfSaskPagalMen::build() {
     LabelSask->setText(labels_.account);
     LabelProjektas->setText(labels_.project);
     LabelObjektas->setText(labels_.object);
+    for (QLabel *l : {LabelLaikotarpis, LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas})
+        l->setVisible(!l->text().isEmpty());
     MonthTurnoverResult result;
     core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
     try {
@@ -236,7 +240,9 @@ void TfSaskPagalMen::build() {
     }
     core::CloseProgress();
     model_->setRows(std::move(result.rows));
-    Grid->resizeColumnsToContents();
+    const int widths[] = {80, 260, 95, 95, 105, 105};
+    for (int c = 0; c < 6; ++c)
+        Grid->setColumnWidth(c, widths[c]);
 }
 
 void TfSaskPagalMen::recordPrint() { PrintMonthTurnover(windowTitle(), labels_, model_->rows()); }
