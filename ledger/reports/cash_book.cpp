@@ -190,8 +190,8 @@ CashBookResult CashBookReport::build(const ReportProgress &progress) {
         const QString buh1 = db::Folder::sqlName(data, ddf::Buh1::table_);
         q.prepare(QStringLiteral("SELECT k.Nr, k.Dnum, k.SaPoz, k.Suma, k.Data, trim(ifnull(k.Dokum, '')), "
                                  "ifnull(h.Koment, ''), l.Sapoz, ifnull(l.Bsask, ''), l.Suma FROM %1 k "
-                                 "LEFT JOIN %2 h ON h.%3 = k.Dtip AND h.%4 = k.Dnum "
-                                 "JOIN %5 l ON l.%6 = k.Dtip AND l.%7 = k.Dnum "
+                                 "LEFT JOIN %2 h ON h.%3 = +k.Dtip AND h.%4 = +k.Dnum "
+                                 "CROSS JOIN %5 l ON l.%6 = +k.Dtip AND l.%7 = +k.Dnum "
                                  "ORDER BY k._k5, k._k3, k._k6, k.Nr, l._rid")
                       .arg(work, buh1, reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
                            reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), buh2,

@@ -71,9 +71,9 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, co
                       "SELECT l.Dtip, l.Dnum, l.Sapoz, l.Suma, l.Rdata, ifnull(h.Koment, ''), "
                       "i.Suma, CASE WHEN ifnull(i.Vkodas, 0) <> 0 THEN i.VSuma ELSE 0 END, "
                       "m.Suma, CASE WHEN ifnull(m.Vkodas, 0) <> 0 THEN m.VSuma ELSE 0 END "
-                      "FROM %1 l LEFT JOIN %2 h ON h.%3 = l.Dtip AND h.%4 = l.Dnum "
-                      "LEFT JOIN %5 i ON l.Dtip = 3 AND i.%6 = l.Dnum "
-                      "LEFT JOIN %7 m ON l.Dtip = 5 AND m.%8 = l.Dnum "
+                      "FROM %1 l LEFT JOIN %2 h ON h.%3 = +l.Dtip AND h.%4 = +l.Dnum "
+                      "LEFT JOIN %5 i ON l.Dtip = 3 AND i.%6 = +l.Dnum "
+                      "LEFT JOIN %7 m ON l.Dtip = 5 AND m.%8 = +l.Dnum "
                       "WHERE l.%9 = :a AND l.%10 <= :last ORDER BY l.%10, l.Dtip, l.Dnum, l._rid")
                       .arg(buh2, buh1, reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
                            reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), ipl1,

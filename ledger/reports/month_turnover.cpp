@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -368,10 +369,14 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
                                  "UNION SELECT Dtip, Dnum FROM %1 WHERE trim(Tekstas) >= :lo "
                                  "AND substr(trim(Tekstas), 1, 10) <= :hi AND Rdata <= :last")
                       .arg(buh2, kBsask, kRdata);
+        // CROSS JOIN keeps the few operations outside: their lines are found
+        // through the index, never by a walk of every line, and come together
+        // per operation (sorted into line order here: a sort of the whole
+        // result costs more than the walk). Numeric key columns carry no
+        // affinity: '+' keeps the other side's from hiding the index.
         db::Query q(d.data);
         q.prepare(QStringLiteral("SELECT l.Dtip, l.Dnum, l.Sapoz, l.Bsask, l.Tekstas, l.Suma, l.Pkodas, l.Projekt, "
-                                 "l.Objekt, l.Rdata FROM (%1) o JOIN %2 l ON l.%3 = o.t AND l.%4 = o.n "
-                                 "ORDER BY o.t, o.n, l._rid")
+                                 "l.Objekt, l.Rdata, l._rid FROM (%1) o CROSS JOIN %2 l ON l.%3 = +o.t AND l.%4 = +o.n")
                       .arg(ops, buh2, kDtip, kDnum));
         q.bind(QStringLiteral(":last"), p_.lastDate);
         if (!p_.walkAllOperations) {
@@ -381,11 +386,21 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
         q.exec();
 
         PairWriter writer(d.work, pairTable_);
+        std::vector<std::pair<qint64, PairingLine>> debitRows, creditRows;
         std::vector<PairingLine> debit, credit;
         int curT = -1, curN = 0;
+        auto inLineOrder = [](std::vector<std::pair<qint64, PairingLine>> &rows, std::vector<PairingLine> &out) {
+            std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            out.clear();
+            for (auto &r : rows)
+                out.push_back(std::move(r.second));
+            rows.clear();
+        };
         auto pairCurrent = [&]() {
-            if (debit.empty() && credit.empty())
+            if (debitRows.empty() && creditRows.empty())
                 return;
+            inLineOrder(debitRows, debit);
+            inLineOrder(creditRows, credit);
             for (const PairRecord &r : pairOperationLines(curT, debit, credit, d.accounts.from))
                 if (d.accounts.contains(r.account) && r.date <= p_.lastDate)
                     writer.add(r);
@@ -412,7 +427,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
             l.project = intOf(q.value(7));
             l.object = intOf(q.value(8));
             l.date = q.value(9).toString();
-            (q.value(2).toInt() == 1 ? debit : credit).push_back(l);
+            (q.value(2).toInt() == 1 ? debitRows : creditRows).push_back({q.value(10).toLongLong(), l});
         }
         if (!result.cancelled)
             pairCurrent();
@@ -464,7 +479,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
     q.addFolder(d.data);
     q.prepare(QStringLiteral("SELECT t.Bsask, t.Data, ifnull(t.Ksask, ''), t.DSuma, t.KSuma, "
                              "(%1) BETWEEN :dfrom AND :dto AND t.Projektas BETWEEN :pfrom AND :pto "
-                             "AND t.Objektas BETWEEN :ofrom AND :oto FROM %2 t LEFT JOIN %3 p ON p.%4 = t.Pkodas "
+                             "AND t.Objektas BETWEEN :ofrom AND :oto FROM %2 t LEFT JOIN %3 p ON p.%4 = +t.Pkodas "
                              "WHERE t._k0 >= :lo AND t._k0 <= :hi ORDER BY t._k0, t._k1, t._k2")
                   .arg(depExpr.arg(QStringLiteral("t.Pkodas")), pairs, padal, kPadal));
     q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
