@@ -16,27 +16,27 @@ namespace ledger {
 
 namespace {
 
-constexpr double kPairEpsilon = 0.001;
-constexpr double kShownEpsilon = 0.009;
+constexpr double kMonthPairEpsilon = 0.001;
+constexpr double kMonthShownEpsilon = 0.009;
 // Pairs summed in memory before they are added into the indexed pair table.
-constexpr size_t kPairFlushSize = 50000;
+constexpr size_t kMonthPairFlushSize = 50000;
 
-QString textAccount(const QString &text) { return text.trimmed().left(10); }
+QString monthTextAccount(const QString &text) { return text.trimmed().left(10); }
 
-int intOf(const QVariant &v) {
+int monthIntOf(const QVariant &v) {
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-void setBalance(MonthTurnoverRow &row, double balance) {
+void setMonthBalance(MonthTurnoverRow &row, double balance) {
     if (balance > 0)
         row.DLikutis = balance;
     else
         row.KLikutis = std::fabs(balance);
 }
 
-struct Sums {
+struct MonthSums {
     double d = 0, k = 0;
     void add(double dd, double kk) {
         d += dd;
@@ -69,9 +69,9 @@ IntegerRange integerRange(const QString &typed) {
     core::SplitCodeRange(&range, 40, &from, 20, &to, 20);
     IntegerRange r;
     if (!from.trimmed().isEmpty())
-        r.from = intOf(from);
+        r.from = monthIntOf(from);
     if (!to.trimmed().isEmpty())
-        r.to = intOf(to);
+        r.to = monthIntOf(to);
     return r;
 }
 
@@ -150,7 +150,7 @@ std::vector<PairRecord> pairOperationLines(int dtip, const std::vector<PairingLi
     if (hasText(debit) || hasText(credit)) {
         const bool onDebit = hasText(debit);
         for (const PairingLine &l : onDebit ? debit : credit) {
-            const QString corr = textAccount(l.text);
+            const QString corr = monthTextAccount(l.text);
             put(l.account, corr, onDebit, l.amount, l);
             if (!corr.isEmpty())
                 put(corr, l.account, !onDebit, l.amount, l);
@@ -207,7 +207,7 @@ MonthTurnoverReport::~MonthTurnoverReport() {
 
 namespace {
 
-db::TableDef pairTableDef() {
+db::TableDef monthPairTableDef() {
     using db::FieldType;
     db::TableDef def;
     def.fields = {{QStringLiteral("Bsask"), FieldType::Alpha, 10},  {QStringLiteral("Data"), FieldType::Alpha, 7},
@@ -223,7 +223,7 @@ db::TableDef pairTableDef() {
     return def;
 }
 
-db::TableDef rowTableDef() {
+db::TableDef monthRowTableDef() {
     using db::FieldType;
     db::TableDef def;
     def.fields = {{QStringLiteral("Nr"), FieldType::AutoInc},       {QStringLiteral("Data"), FieldType::Alpha, 10},
@@ -243,12 +243,12 @@ db::TableDef rowTableDef() {
     return def;
 }
 
-using PairKey = std::tuple<QString, QString, QString, int, int, int>;  // account, month, corr, dep, proj, obj
+using MonthPairKey = std::tuple<QString, QString, QString, int, int, int>;  // account, month, corr, dep, proj, obj
 
 // Adds summed pairs into the pair table: equal keys add up.
-class PairWriter {
+class MonthPairWriter {
 public:
-    PairWriter(const QString &work, const QString &table) : q_(work) {
+    MonthPairWriter(const QString &work, const QString &table) : q_(work) {
         const QString t = db::Folder::sqlName(work, table);
         sql_ = QStringLiteral(
                    "INSERT INTO %1 (Bsask, Data, Ksask, Pkodas, Projektas, Objektas, DSuma, KSuma, Menuo) "
@@ -257,10 +257,10 @@ public:
                    .arg(t);
     }
     void add(const PairRecord &r) {
-        Sums &s = pending_[{r.account, r.date.left(7), r.correspondent, r.department, r.project, r.object}];
-        if (std::fabs(r.amount) > kPairEpsilon)
+        MonthSums &s = pending_[{r.account, r.date.left(7), r.correspondent, r.department, r.project, r.object}];
+        if (std::fabs(r.amount) > kMonthPairEpsilon)
             (r.debit ? s.d : s.k) += r.amount;
-        if (pending_.size() >= kPairFlushSize)
+        if (pending_.size() >= kMonthPairFlushSize)
             flush();
     }
     void flush() {
@@ -288,7 +288,7 @@ public:
 private:
     db::Query q_;
     QString sql_;
-    std::map<PairKey, Sums> pending_;
+    std::map<MonthPairKey, MonthSums> pending_;
 };
 
 }  // namespace
@@ -343,7 +343,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
     d.objects = integerRange(p_.objectRange);
 
     if (!d.pairTableMade) {
-        db::Folder::createTable(d.work, pairTable_, pairTableDef());
+        db::Folder::createTable(d.work, pairTable_, monthPairTableDef());
         d.pairTableMade = true;
     } else {
         db::Folder::emptyTable(d.work, pairTable_);
@@ -385,7 +385,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
         }
         q.exec();
 
-        PairWriter writer(d.work, pairTable_);
+        MonthPairWriter writer(d.work, pairTable_);
         std::vector<std::pair<qint64, PairingLine>> debitRows, creditRows;
         std::vector<PairingLine> debit, credit;
         int curT = -1, curN = 0;
@@ -424,8 +424,8 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
             l.text = q.value(4).toString().trimmed();
             l.amount = q.value(5).toDouble();
             l.department = q.value(6).toInt();
-            l.project = intOf(q.value(7));
-            l.object = intOf(q.value(8));
+            l.project = monthIntOf(q.value(7));
+            l.object = monthIntOf(q.value(8));
             l.date = q.value(9).toString();
             (q.value(2).toInt() == 1 ? debitRows : creditRows).push_back({q.value(10).toLongLong(), l});
         }
@@ -499,7 +499,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
     const int firstQuarter = quarterIndex(firstMonth);
     const int lastQuarter = quarterIndex(lastMonth);
     auto name = [&d](const QString &account) { return d.names.value(account); };
-    auto amountRow = [](const QString &label, const Sums &s, int pozymis) {
+    auto amountRow = [](const QString &label, const MonthSums &s, int pozymis) {
         MonthTurnoverRow r;
         r.Turinys = label;
         r.DSuma = s.d;
@@ -520,11 +520,11 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
         }
         double balance = opening.value(account);
         bool openingShown = false;
-        Sums quarter, cumulative;
-        std::map<QString, Sums> quarterPairs, cumulativePairs;
+        MonthSums quarter, cumulative;
+        std::map<QString, MonthSums> quarterPairs, cumulativePairs;
         int nextQuarter = firstQuarter;  // the first quarter whose row is not written yet
 
-        auto pairRows = [&](std::map<QString, Sums> &table) {
+        auto pairRows = [&](std::map<QString, MonthSums> &table) {
             for (const auto &[corr, s] : table) {
                 MonthTurnoverRow r = amountRow(name(corr), s, 3);
                 r.Data = corr;
@@ -538,7 +538,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
                 quarterPairs.clear();
             }
             rows.push_back(amountRow(quarterLabel(calendarQuarter), quarter, 1));
-            quarter = Sums();
+            quarter = MonthSums();
             if (calendarQuarter == 2 || calendarQuarter == 3) {
                 if (breakdown)
                     pairRows(cumulativePairs);
@@ -551,8 +551,8 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
         // One month group at a time.
         while (!q.eof() && q.value(0).toString().trimmed() == account) {
             const QString month = q.value(1).toString();
-            Sums monthSums;
-            std::map<QString, Sums> monthPairs;
+            MonthSums monthSums;
+            std::map<QString, MonthSums> monthPairs;
             bool any = false;
             for (; !q.eof() && q.value(0).toString().trimmed() == account && q.value(1).toString() == month; q.next()) {
                 if (q.value(5).toInt() != 1)
@@ -570,7 +570,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
             if (!any)
                 continue;
             if (!openingShown) {
-                setBalance(rows[header], balance);
+                setMonthBalance(rows[header], balance);
                 openingShown = true;
             }
             const int qi = quarterIndex(month);
@@ -585,9 +585,9 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
                 r.Ksask = corr;
                 r.Data7 = month;
                 r.Sask = account;
-                if (std::fabs(s.d) > kShownEpsilon)
+                if (std::fabs(s.d) > kMonthShownEpsilon)
                     r.DSuma = s.d;
-                if (std::fabs(s.k) > kShownEpsilon)
+                if (std::fabs(s.k) > kMonthShownEpsilon)
                     r.KSuma = s.k;
                 rows.push_back(r);
                 quarterPairs[corr].add(s.d, s.k);
@@ -596,11 +596,11 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
             balance += monthSums.d - monthSums.k;
             MonthTurnoverRow m;
             m.Turinys = month;
-            if (std::fabs(monthSums.d) > kShownEpsilon)
+            if (std::fabs(monthSums.d) > kMonthShownEpsilon)
                 m.DSuma = monthSums.d;
-            if (std::fabs(monthSums.k) > kShownEpsilon)
+            if (std::fabs(monthSums.k) > kMonthShownEpsilon)
                 m.KSuma = monthSums.k;
-            setBalance(m, balance);
+            setMonthBalance(m, balance);
             m.Pozymis = breakdown ? 1 : 0;
             rows.push_back(m);
             const int monthNumber = month.mid(5, 2).toInt();
@@ -612,7 +612,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
         if (breakdown)
             pairRows(cumulativePairs);
         MonthTurnoverRow total = amountRow(QStringLiteral("Iš viso:  ") + account, cumulative, 1);
-        setBalance(total, balance);
+        setMonthBalance(total, balance);
         rows.push_back(total);
         rows.push_back(MonthTurnoverRow());
     }
@@ -622,7 +622,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const ReportProgress &progress) {
 
 void MonthTurnoverReport::writeRows(const std::vector<MonthTurnoverRow> &rows) {
     if (!d_->rowTableMade) {
-        db::Folder::createTable(p_.workFolder, rowTable_, rowTableDef());
+        db::Folder::createTable(p_.workFolder, rowTable_, monthRowTableDef());
         d_->rowTableMade = true;
     } else {
         db::Folder::emptyTable(p_.workFolder, rowTable_);

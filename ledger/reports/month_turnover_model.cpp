@@ -7,7 +7,7 @@ namespace ledger {
 
 namespace {
 
-const std::optional<double> &amountOf(const MonthTurnoverRow &r, int column) {
+const std::optional<double> &monthAmountOf(const MonthTurnoverRow &r, int column) {
     switch (column) {
     case 2: return r.DSuma;
     case 3: return r.KSuma;
@@ -53,7 +53,7 @@ QVariant MonthTurnoverModel::data(const QModelIndex &index, int role) const {
         return r.Data;
     if (index.column() == 1)
         return r.Turinys;
-    const std::optional<double> &v = amountOf(r, index.column());
+    const std::optional<double> &v = monthAmountOf(r, index.column());
     if (!v)
         return QString();
     const QString text = QString::number(*v, 'f', 2);
@@ -94,7 +94,7 @@ void writeMonthTurnoverSheet(excel::Sheet &sheet, const QString &caption, const 
         if (!r.Turinys.isEmpty())
             sheet.setValue(row, 2, QLatin1Char('\'') + r.Turinys);
         for (int c = 2; c < 6; ++c)
-            if (const std::optional<double> &v = amountOf(r, c)) {
+            if (const std::optional<double> &v = monthAmountOf(r, c)) {
                 sheet.setNumber(row, c + 1, *v);
                 sheet.setNumberFormat(excel::Range(row, c + 1), QStringLiteral("0.00"));
             }

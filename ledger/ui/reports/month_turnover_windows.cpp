@@ -28,11 +28,11 @@ namespace ledger {
 
 namespace {
 
-const char kCaption[] = "Sąskaitų apyvarta pagal mėnesius";
-constexpr int kHelpContext = 13100;
-constexpr int kAccountKind = 4, kDepartmentKind = 16, kProjectKind = 22, kObjectKind = 23;
+const char kMonthCaption[] = "Sąskaitų apyvarta pagal mėnesius";
+constexpr int kMonthHelpContext = 13100;
+constexpr int kMonthAccountKind = 4, kMonthDepartmentKind = 16, kMonthProjectKind = 22, kMonthObjectKind = 23;
 
-bool isEnterKey(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isMonthEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // Bold rows of the report grid.
 class MonthTurnoverDelegate : public QStyledItemDelegate {
@@ -51,8 +51,8 @@ public:
 
 TfSaskPagalMenUzkl::TfSaskPagalMenUzkl(QMdiArea *area, QWidget *parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("TfSaskPagalMenUzkl"));
-    setWindowTitle(QString::fromUtf8(kCaption));
-    setProperty("helpContext", kHelpContext);
+    setWindowTitle(QString::fromUtf8(kMonthCaption));
+    setProperty("helpContext", kMonthHelpContext);
     auto *grid = new QGridLayout(this);
     auto edit = [this, grid](const char *name, const char *caption, int row) {
         auto *e = new QLineEdit(this);
@@ -149,19 +149,19 @@ bool TfSaskPagalMenUzkl::eventFilter(QObject *o, QEvent *e) {
             if (key.isNull())
                 return true;
         } else {
-            const int kind = edit == EditSask        ? kAccountKind
-                             : edit == EditPadalinys ? kDepartmentKind
-                             : edit == EditProjektas ? kProjectKind
-                                                     : kObjectKind;
+            const int kind = edit == EditSask        ? kMonthAccountKind
+                             : edit == EditPadalinys ? kMonthDepartmentKind
+                             : edit == EditProjektas ? kMonthProjectKind
+                                                     : kMonthObjectKind;
             if (core::PickOnKey(kind, edit, k))
                 return true;
         }
     }
-    if (isEnterKey(k) && edit == EditObjektas) {
+    if (isMonthEnter(k) && edit == EditObjektas) {
         recordOk();
         return true;
     }
-    if (isEnterKey(k) || k->key() == Qt::Key_Down) {
+    if (isMonthEnter(k) || k->key() == Qt::Key_Down) {
         focusNextChild();
         return true;
     }
@@ -182,7 +182,7 @@ void TfSaskPagalMenUzkl::closeEvent(QCloseEvent *e) {
 TfSaskPagalMen::TfSaskPagalMen(const MonthTurnoverParams &params, QWidget *parent)
     : QWidget(parent), report_(new MonthTurnoverReport(params)), model_(new MonthTurnoverModel(this)) {
     setObjectName(QStringLiteral("TfSaskPagalMen"));
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(QString::fromUtf8(kMonthCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *v = new QVBoxLayout(this);
     auto label = [this, v](const char *name) {
