@@ -267,6 +267,32 @@ TEST_F(MonthTurnoverReportTest, EmptyQuartersBetweenPostingsGetTheirRows) {
                               }));
 }
 
+TEST_F(MonthTurnoverReportTest, AnOperationOfTwoDatesIsPairedOnceEachSideInItsMonth) {
+    core::OperationHeader h;
+    h.Dtip = 1;
+    h.Dnum = 1;
+    h.Odata = h.Rdata = QStringLiteral("2024.01.31");
+    core::OperationLine d, k;
+    d.Bsask = QStringLiteral("2410");
+    k.Bsask = QStringLiteral("5000");
+    k.Sapoz = 2;
+    d.Suma = k.Suma = 10;
+    k.Rdata = QStringLiteral("2024.02.01");
+    {
+        db::Transaction tr;
+        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {d, k}, core::HeaderFields::Posting);
+        tr.commit();
+    }
+    const QStringList rows = dump(run(params("", "2024.01.01", "2024.03.31")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("|2024.01|10.00||10.00||0"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("|2024.02||10.00||10.00|0"))) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("|Iš viso:  ")).size(), 2);  // once each, not twice
+    EXPECT_TRUE(rows.contains(QStringLiteral("|Iš viso:  5000|0.00|10.00||10.00|1")));
+    // A side dated after the period's end is not counted.
+    const QStringList january = dump(run(params("", "2024.01.01", "2024.01.31")));
+    EXPECT_EQ(january.filter(QStringLiteral("|Iš viso:  ")), QStringList{QStringLiteral("|Iš viso:  2410|10.00|0.00|10.00||1")});
+}
+
 TEST_F(MonthTurnoverReportTest, MainDepartmentCountsItsSubdepartments) {
     operation(1, 1, "2024.01.10", {{"2410", 1, 50, "", "12"}, {"5000", 2, 50, "", "12"}});
     operation(1, 2, "2024.01.11", {{"2410", 1, 7, "", "3"}, {"5000", 2, 7, "", "3"}});
