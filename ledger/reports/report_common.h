@@ -34,6 +34,7 @@ struct AccountRange {
     QString to = QStringLiteral("ZZZZZ");
     QString text;
     bool single = false;  // one account typed
+    bool contains(const QString &a) const { return a >= from && a <= to; }
 };
 AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts = true);
 

@@ -6,6 +6,9 @@
 #include "ledger/ui/periods_windows.h"
 #include "ledger/ui/reports/department_change_window.h"
 #include "ledger/ui/reports/group_turnover_window.h"
+#include "ledger/ui/reports/cash_book_windows.h"
+#include "ledger/ui/reports/currency_turnover_windows.h"
+#include "ledger/ui/reports/month_turnover_windows.h"
 #include "ledger/ui/template_windows.h"
 #include "ledger/ui/quick_entry_window.h"
 #include "ledger/operation_print.h"
@@ -26,6 +29,9 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerDefinitionWindows(registry);
     registerGroupTurnoverWindows(registry);
     registerDepartmentChangeWindows(registry);
+    registerMonthTurnoverWindows(registry);
+    registerCashBookWindows(registry);
+    registerCurrencyTurnoverWindows(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {

@@ -1,0 +1,387 @@
+#include "core/ledger/ledger_posting.h"
+#include "ledger/reports/month_turnover.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+using ledger::MonthTurnoverParams;
+using ledger::MonthTurnoverReport;
+using ledger::MonthTurnoverRow;
+using ledger::PairingLine;
+using ledger::PairRecord;
+
+// ---------------------------------------------------------------- pairing
+
+PairingLine L(const char *account, double amount, const char *text = "", int dep = 0) {
+    PairingLine l;
+    l.account = QString::fromLatin1(account);
+    l.amount = amount;
+    l.text = QString::fromLatin1(text);
+    l.department = dep;
+    l.date = QStringLiteral("2024.01.10");
+    return l;
+}
+
+QString dump(const std::vector<PairRecord> &records) {
+    QStringList out;
+    for (const PairRecord &r : records)
+        out << QStringLiteral("%1/%2 %3%4 d%5").arg(r.account, r.correspondent, r.debit ? "D" : "K").arg(r.amount).arg(r.department);
+    return out.join(QStringLiteral("; "));
+}
+
+TEST(MonthTurnoverPairing, RulesGiveTheRecordsOfTheirCases) {
+    const struct {
+        const char *name;
+        int dtip;
+        std::vector<PairingLine> debit, credit;
+        const char *rangeFrom;
+        const char *expected;
+    } cases[] = {
+        {"one debit against two credits", 1, {L("2410", 100, "", 1)}, {L("5000", 80, "", 2), L("4480", 20, "", 3)}, "",
+         "2410/5000 D80 d1; 5000/2410 K80 d2; 2410/4480 D20 d1; 4480/2410 K20 d3"},
+        {"one credit against two debits", 1, {L("6000", 30), L("6100", 70)}, {L("2710", 100)}, "",
+         "6000/2710 D30 d0; 2710/6000 K30 d0; 6100/2710 D70 d0; 2710/6100 K70 d0"},
+        {"debit texts name the correspondent", 1, {L("6000", 30, "4430", 4), L("6100", 70, "4431", 5)},
+         {L("4430", 60, "2410"), L("4431", 40)}, "",
+         "6000/4430 D30 d4; 4430/6000 K30 d4; 6100/4431 D70 d5; 4431/6100 K70 d5"},
+        {"a debit line without text beside one with text", 1, {L("6000", 30, "4430"), L("6100", 70)},
+         {L("4430", 60), L("4431", 40)}, "", "6000/4430 D30 d0; 4430/6000 K30 d0; 6100/ D70 d0"},
+        {"credit texts when no debit has one", 1, {L("6000", 30), L("6100", 70)}, {L("4430", 60, " 6000 "), L("4431", 40)},
+         "", "4430/6000 K60 d0; 6000/4430 D60 d0; 4431/ K40 d0"},
+        {"equal counts pair by position", 1, {L("6000", 30), L("6100", 70)}, {L("4430", 31), L("4431", 69)}, "",
+         "6000/4430 D30 d0; 4430/6000 K31 d0; 6100/4431 D70 d0; 4431/6100 K69 d0"},
+        {"two against three stand alone", 1, {L("6000", 30), L("6100", 70)},
+         {L("4430", 50), L("4431", 40), L("4432", 10)}, "",
+         "6000/ D30 d0; 6100/ D70 d0; 4430/ K50 d0; 4431/ K40 d0; 4432/ K10 d0"},
+        {"an import by position on the debit side, the extra line alone", 6,
+         {L("2040", 10), L("2041", 20), L("2042", 30)}, {L("4430", 50), L("4431", 10)}, "2040",
+         "2040/4430 D10 d0; 2041/4431 D20 d0; 2042/ D30 d0"},
+        {"a purchase return by position on the credit side", 8, {L("4430", 50), L("4431", 10)},
+         {L("2040", 10), L("2041", 50)}, "2040", "2040/4430 K10 d0; 2041/4431 K50 d0"},
+        {"an import whose first accounts are not the range end pairs normally", 6, {L("2040", 10), L("2041", 20)},
+         {L("4430", 10), L("4431", 20)}, "2041", "2040/4430 D10 d0; 4430/2040 K10 d0; 2041/4431 D20 d0; 4431/2041 K20 d0"},
+        {"a one-sided operation stands alone", 1, {L("2410", 5)}, {}, "", "2410/ D5 d0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dump(ledger::pairOperationLines(c.dtip, c.debit, c.credit, QString::fromLatin1(c.rangeFrom))),
+                  QString::fromLatin1(c.expected))
+            << c.name;
+}
+
+TEST(MonthTurnoverRanges, TypedRangesGiveTheirEnds) {
+    const struct {
+        const char *typed;
+        int from, to;
+    } cases[] = {{"", 0, 32760}, {"3", 3, 3}, {"3-5", 3, 5}, {"3-", 3, 32760}, {"-5", 0, 5}, {"a-b", 0, 0}, {"x", 0, 0}};
+    for (const auto &c : cases) {
+        const ledger::IntRange r = ledger::parseIntRange(QString::fromLatin1(c.typed));
+        EXPECT_EQ(r.from, c.from) << c.typed;
+        EXPECT_EQ(r.to, c.to) << c.typed;
+    }
+}
+
+// ---------------------------------------------------------------- the report
+
+class MonthTurnoverReportTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        ASSERT_TRUE(work_.isValid());
+        for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db", "dklik.db", "SASK.DB", "Padal.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        account("2410", "Pirkėjų skolos");
+        account("241", "Pirkėjai", 1);
+        account("5000", "Pardavimo pajamos");
+        account("4480", "Kitos skolos");
+        account("6000", "Sąnaudos");
+        department(10, 0);
+        department(12, 10);
+    }
+    void account(const char *code, const char *name, int summary = 0) {
+        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
+        t.open();
+        t.insert();
+        t.field("BSASK").setAsString(QString::fromLatin1(code));
+        t.field("SAPAV").setAsString(QString::fromUtf8(name));
+        t.field("Detali").setAsInteger(summary);
+        t.post();
+    }
+    void department(int code, int main) {
+        db::Table t(dataFolder(), QStringLiteral("Padal.db"));
+        t.open();
+        t.insert();
+        t.field("Kodas").setAsInteger(code);
+        t.field("Pava").setAsString(QStringLiteral("Padalinys %1").arg(code));
+        t.field("PagrPadalinys").setAsInteger(main);
+        t.post();
+    }
+    void balance(const char *account, const char *date, double d, double k, int dep = 0) {
+        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
+        t.open();
+        t.insert();
+        t.field("Bsask").setAsString(QString::fromLatin1(account));
+        t.field("Pldata").setAsString(QString::fromLatin1(date));
+        t.field("Pkodas").setAsInteger(dep);
+        t.field("Dsuma").setAsFloat(d);
+        t.field("Ksuma").setAsFloat(k);
+        t.post();
+    }
+    struct Line {
+        const char *account;
+        int side;
+        double amount;
+        const char *text = "";
+        const char *dep = "";
+        const char *project = "";
+    };
+    void operation(int dtip, int dnum, const char *date, const std::vector<Line> &lines) {
+        core::OperationHeader h;
+        h.Dtip = dtip;
+        h.Dnum = dnum;
+        h.Odata = h.Rdata = QString::fromLatin1(date);
+        QList<core::OperationLine> ls;
+        for (const Line &l : lines) {
+            core::OperationLine o;
+            o.Bsask = QString::fromLatin1(l.account);
+            o.Sapoz = l.side;
+            o.Suma = l.amount;
+            o.Tekstas = QString::fromLatin1(l.text);
+            o.Pkodas = QString::fromLatin1(l.dep);
+            o.Projekt = QString::fromLatin1(l.project);
+            ls << o;
+        }
+        db::Transaction tr;
+        core::LedgerPosting(dataFolder()).ReplaceOperation(h, ls, core::HeaderFields::Posting);
+        tr.commit();
+    }
+    // Debit `a`, credit `b`.
+    void simple(int dnum, const char *date, const char *a, const char *b, double amount) {
+        operation(1, dnum, date, {{a, 1, amount}, {b, 2, amount}});
+    }
+    MonthTurnoverParams params(const char *accounts, const char *from = "2024.01.01", const char *to = "2024.12.31") {
+        MonthTurnoverParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = work_.path();
+        p.firstDate = QString::fromLatin1(from);
+        p.lastDate = QString::fromLatin1(to);
+        p.accountRange = QString::fromLatin1(accounts);
+        return p;
+    }
+    static std::vector<MonthTurnoverRow> run(const MonthTurnoverParams &p) {
+        MonthTurnoverReport r(p);
+        return r.build().rows;
+    }
+    // "Data|Turinys|D|K|DL|KL|P" per row, amounts as "0.00", blank when empty.
+    static QStringList dump(const std::vector<MonthTurnoverRow> &rows) {
+        auto a = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QString(); };
+        QStringList out;
+        for (const MonthTurnoverRow &r : rows)
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(r.Data, r.Turinys, a(r.DSuma), a(r.KSuma), a(r.DLikutis), a(r.KLikutis))
+                       .arg(r.Pozymis);
+        return out;
+    }
+    QTemporaryDir work_;
+};
+
+TEST_F(MonthTurnoverReportTest, OneDebitAgainstTwoCreditsIsBrokenDownOnBothSides) {
+    operation(1, 1, "2024.02.10", {{"2410", 1, 100}, {"5000", 2, 80}, {"4480", 2, 20}});
+    MonthTurnoverParams p = params("2410-5000", "2024.02.01", "2024.02.29");
+    p.byCorrespondents = true;
+    const QStringList rows = dump(run(p));
+    EXPECT_EQ(rows.mid(0, 12), (QStringList{
+                                   "2410|Pirkėjų skolos||||0.00|1",
+                                   "4480|Kitos skolos|20.00||||0",
+                                   "5000|Pardavimo pajamos|80.00||||0",
+                                   "|2024.02|100.00||100.00||1",
+                                   "4480|Kitos skolos|20.00|0.00|||3",
+                                   "5000|Pardavimo pajamos|80.00|0.00|||3",
+                                   "|I ketvirtis|100.00|0.00|||1",
+                                   "4480|Kitos skolos|20.00|0.00|||3",
+                                   "5000|Pardavimo pajamos|80.00|0.00|||3",
+                                   "|Iš viso:  2410|100.00|0.00|100.00||1",
+                                   "||||||0",
+                                   "4480|Kitos skolos||||0.00|1",
+                               }));
+    // 4480's credit against 2410 and 5000's.
+    EXPECT_TRUE(rows.contains(QStringLiteral("2410|Pirkėjų skolos||20.00|||0"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("2410|Pirkėjų skolos||80.00|||0"))) << rows.join('\n').toStdString();
+}
+
+TEST_F(MonthTurnoverReportTest, QuartersHalfYearAndTotalsOfFiveMonths) {
+    for (int m = 1; m <= 5; ++m)
+        simple(m, qPrintable(QStringLiteral("2024.%1.15").arg(m, 2, 10, QLatin1Char('0'))), "2410", "5000", m * 10);
+    balance("2410", "2023.12.31", 1000, 0);
+    EXPECT_EQ(dump(run(params("2410", "2024.01.01", "2024.05.31"))),
+              (QStringList{
+                  "2410|Pirkėjų skolos|||1000.00||1",
+                  "|2024.01|10.00||1010.00||0",
+                  "|2024.02|20.00||1030.00||0",
+                  "|2024.03|30.00||1060.00||0",
+                  "|I ketvirtis|60.00|0.00|||1",
+                  "|2024.04|40.00||1100.00||0",
+                  "|2024.05|50.00||1150.00||0",
+                  "|II ketvirtis|90.00|0.00|||1",
+                  "|Pusmetis|150.00|0.00|||1",
+                  "|Iš viso:  2410|150.00|0.00|1150.00||1",
+                  "||||||0",
+              }));
+}
+
+TEST_F(MonthTurnoverReportTest, AMissingQuarterEndIsClosedBeforeTheNextQuarter) {
+    for (int m : {1, 2, 4, 5})
+        simple(m, qPrintable(QStringLiteral("2024.%1.15").arg(m, 2, 10, QLatin1Char('0'))), "2410", "5000", m);
+    EXPECT_EQ(dump(run(params("2410", "2024.01.01", "2024.05.31"))),
+              (QStringList{
+                  "2410|Pirkėjų skolos||||0.00|1",
+                  "|2024.01|1.00||1.00||0",
+                  "|2024.02|2.00||3.00||0",
+                  "|I ketvirtis|3.00|0.00|||1",
+                  "|2024.04|4.00||7.00||0",
+                  "|2024.05|5.00||12.00||0",
+                  "|II ketvirtis|9.00|0.00|||1",
+                  "|Pusmetis|12.00|0.00|||1",
+                  "|Iš viso:  2410|12.00|0.00|12.00||1",
+                  "||||||0",
+              }));
+}
+
+TEST_F(MonthTurnoverReportTest, EmptyQuartersBetweenPostingsGetTheirRows) {
+    simple(1, "2024.01.15", "2410", "5000", 5);
+    simple(2, "2024.08.15", "2410", "5000", 7);
+    const QStringList rows = dump(run(params("2410")));
+    EXPECT_EQ(rows.mid(1, 8), (QStringList{
+                                  "|2024.01|5.00||5.00||0",
+                                  "|I ketvirtis|5.00|0.00|||1",
+                                  "|II ketvirtis|0.00|0.00|||1",
+                                  "|Pusmetis|5.00|0.00|||1",
+                                  "|2024.08|7.00||12.00||0",
+                                  "|III ketvirtis|7.00|0.00|||1",
+                                  "|9 mėn.|12.00|0.00|||1",
+                                  "|Iš viso:  2410|12.00|0.00|12.00||1",
+                              }));
+}
+
+TEST_F(MonthTurnoverReportTest, AnOperationOfTwoDatesIsPairedOnceEachSideInItsMonth) {
+    core::OperationHeader h;
+    h.Dtip = 1;
+    h.Dnum = 1;
+    h.Odata = h.Rdata = QStringLiteral("2024.01.31");
+    core::OperationLine d, k;
+    d.Bsask = QStringLiteral("2410");
+    k.Bsask = QStringLiteral("5000");
+    k.Sapoz = 2;
+    d.Suma = k.Suma = 10;
+    k.Rdata = QStringLiteral("2024.02.01");
+    {
+        db::Transaction tr;
+        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {d, k}, core::HeaderFields::Posting);
+        tr.commit();
+    }
+    const QStringList rows = dump(run(params("", "2024.01.01", "2024.03.31")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("|2024.01|10.00||10.00||0"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("|2024.02||10.00||10.00|0"))) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("|Iš viso:  ")).size(), 2);  // once each, not twice
+    EXPECT_TRUE(rows.contains(QStringLiteral("|Iš viso:  5000|0.00|10.00||10.00|1")));
+    // A side dated after the period's end is not counted.
+    const QStringList january = dump(run(params("", "2024.01.01", "2024.01.31")));
+    EXPECT_EQ(january.filter(QStringLiteral("|Iš viso:  ")), QStringList{QStringLiteral("|Iš viso:  2410|10.00|0.00|10.00||1")});
+}
+
+TEST_F(MonthTurnoverReportTest, MainDepartmentCountsItsSubdepartments) {
+    operation(1, 1, "2024.01.10", {{"2410", 1, 50, "", "12"}, {"5000", 2, 50, "", "12"}});
+    operation(1, 2, "2024.01.11", {{"2410", 1, 7, "", "3"}, {"5000", 2, 7, "", "3"}});
+    MonthTurnoverParams p = params("2410", "2024.01.01", "2024.01.31");
+    p.departmentRange = QStringLiteral("10");
+    // Department 12 is not 10 on its own: nothing of the month counts.
+    EXPECT_EQ(dump(run(p))[1].toStdString(), "|I ketvirtis|0.00|0.00|||1");
+    p.mainDepartments = true;
+    EXPECT_EQ(dump(run(p))[1].toStdString(), "|2024.01|50.00||50.00||0");
+}
+
+TEST_F(MonthTurnoverReportTest, PostingsOnlyBeforeThePeriodGiveHeaderQuarterAndBalance) {
+    simple(1, "2023.11.15", "2410", "5000", 40);
+    EXPECT_EQ(dump(run(params("2410"))), (QStringList{
+                                              "2410|Pirkėjų skolos|||||1",
+                                              "|I ketvirtis|0.00|0.00|||1",
+                                              "|Iš viso:  2410|0.00|0.00|40.00||1",
+                                              "||||||0",
+                                          }));
+}
+
+TEST_F(MonthTurnoverReportTest, ABalanceWithoutLinesShowsNoAccount) {
+    balance("2410", "2024.01.01", 100, 0);
+    simple(1, "2024.03.01", "6000", "5000", 1);
+    EXPECT_TRUE(run(params("2410")).empty());
+    simple(2, "2025.01.01", "2410", "5000", 1);  // after the period
+    EXPECT_TRUE(run(params("2410")).empty());
+}
+
+TEST_F(MonthTurnoverReportTest, ASummaryAccountTakesItsSubAccounts) {
+    simple(1, "2024.01.10", "2410", "5000", 3);
+    const std::vector<MonthTurnoverRow> rows = run(params("241"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().Data, QStringLiteral("2410"));
+}
+
+TEST_F(MonthTurnoverReportTest, BadRangesGiveEmptyReportsWithoutHarm) {
+    simple(1, "2024.01.10", "2410", "5000", 3);
+    for (const char *typed : {"'", "%", "24'10", "x' OR 1=1 --"})
+        EXPECT_TRUE(run(params(typed)).empty()) << typed;
+    EXPECT_TRUE(run(params("", "2024.12.31", "2024.01.01")).empty());  // backwards
+    EXPECT_FALSE(run(params("")).empty());
+}
+
+TEST_F(MonthTurnoverReportTest, WalkingTheRangeGivesWhatWalkingEveryOperationGives) {
+    int n = 0;
+    const char *accounts[] = {"2410", "5000", "4480", "6000"};
+    for (int m = 1; m <= 12; ++m) {
+        const QString date = QStringLiteral("2024.%1.0%2").arg(m, 2, 10, QLatin1Char('0')).arg(m % 9 + 1);
+        const char *a = accounts[m % 4], *b = accounts[(m + 1) % 4], *c = accounts[(m + 2) % 4];
+        operation(1, ++n, qPrintable(date), {{a, 1, 10.0 + m}, {b, 2, 4}, {c, 2, 6.0 + m}});
+        operation(1, ++n, qPrintable(date), {{a, 1, 3, "2410"}, {c, 1, 2}, {b, 2, 5}, {c, 2, 1}});
+        operation(6, ++n, qPrintable(date), {{a, 1, 3, "", "12"}, {c, 1, 2, "", "10"}, {b, 2, 4}, {c, 2, 1}});
+        operation(1, ++n, qPrintable(date), {{"6000", 1, 8, "", "", "4"}, {"4480", 2, 8, "2410"}});
+        operation(1, ++n, qPrintable(date), {{"6000", 1, 1}, {"5000", 1, 1}, {"4480", 2, 2, "6000"}, {"5000", 2, 0}});
+    }
+    simple(++n, "2023.06.30", "2410", "4480", 9);
+    for (const char *range : {"2410", "4480", "5000-6000", "", "2410-4480", "6000"})
+        for (bool breakdown : {false, true}) {
+            MonthTurnoverParams p = params(range, "2024.02.01", "2024.10.31");
+            p.byCorrespondents = breakdown;
+            p.mainDepartments = true;
+            p.departmentRange = QStringLiteral("0-10");
+            MonthTurnoverReport fast(p);
+            const ledger::MonthTurnoverResult a = fast.build();
+            p.walkAllOperations = true;
+            MonthTurnoverReport all(p);
+            const ledger::MonthTurnoverResult b = all.build();
+            EXPECT_FALSE(a.rows.empty()) << range;
+            EXPECT_EQ(dump(a.rows), dump(b.rows)) << range << breakdown;
+            if (QByteArray(range) == "6000")
+                EXPECT_LT(a.operationsWalked, b.operationsWalked);
+        }
+}
+
+TEST_F(MonthTurnoverReportTest, AStopKeepsNothingHalfPairedAndWorkTablesGo) {
+    for (int i = 1; i <= 5; ++i)
+        simple(i, "2024.01.10", "2410", "5000", i);
+    QString pairTable;
+    {
+        MonthTurnoverReport r(params(""));
+        const ledger::MonthTurnoverResult res = r.build([](qint64 done) { return done < 2; });
+        EXPECT_TRUE(res.cancelled);
+        EXPECT_TRUE(res.rows.empty());
+        pairTable = r.pairTableName();
+        EXPECT_TRUE(db::Folder::tableExists(work_.path(), pairTable));
+        EXPECT_NE(pairTable, MonthTurnoverReport(params("")).pairTableName());
+    }
+    EXPECT_FALSE(db::Folder::tableExists(work_.path(), pairTable));
+}
+
+}  // namespace
