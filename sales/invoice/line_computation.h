@@ -162,10 +162,11 @@ BaseAmounts LineBaseAmounts(const LineRow &line, int currency, double rate, int 
 // Shelf life in days from the goods' Gdata text; nothing when none is read.
 std::optional<int> ShelfLifeDays(const QString &gdata);
 
-// The cost of the oldest lot of (department, goods) with stock left, dated
+// The cost of the first lot by date of (department, goods) whose open
+// quantity (Kiekis - Pardkie, its size when bySize) exceeds openAbove, dated
 // not after upToDate (empty: any date); 0 when none.
 double FirstLotCost(StockSource *stock, int department, int goods, const QString &upToDate,
-                    double openAbove);
+                    double openAbove, bool bySize);
 
 // Fills the line from its goods item when ctx.codeChanged is set.
 LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx);
