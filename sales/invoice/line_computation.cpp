@@ -128,7 +128,7 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
     }
 
     double price = g.RKaina;
-    if (ctx.clientCurrency != 0)
+    if (ctx.clientCurrency != 0 && ctx.rate != 0)
         price = price / ctx.rate * (ctx.units == 0 ? 1 : ctx.units);
 
     int vatCode = ctx.clientType == 7 ? 0 : g.PVMKodas;
