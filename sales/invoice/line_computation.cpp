@@ -12,30 +12,30 @@ namespace sales {
 
 namespace {
 
-const core::CompanySettings &settingsOf(const LineContext &ctx)
+const core::CompanySettings &lcSettings(const LineContext &ctx)
 {
     return ctx.settings ? *ctx.settings : core::companySettings();
 }
 
-double round2(double x)
+double lcRound2(double x)
 {
     return core::RoundToDecimals(2, x);
 }
 
 // A typed whole number; 0 when the text is not one.
-int wholeNumber(const QString &text)
+int lcWholeNumber(const QString &text)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 
-QString departmentText(int code)
+QString lcDepartmentText(int code)
 {
     return code == 0 ? QString() : QString::number(code);
 }
 
-std::optional<VatRate> findRate(const QList<VatRate> &rates, int code)
+std::optional<VatRate> lcFindRate(const QList<VatRate> &rates, int code)
 {
     for (const VatRate &r : rates)
         if (r.PVMKod == code)
@@ -65,8 +65,8 @@ BaseAmounts LineBaseAmounts(const LineRow &line, int currency, double rate, int 
     if (line.Kiekis != 0)
         r = r * line.Kiekis;
     else
-        r = round2(line.Suma * rate / u);
-    b.SumLt = round2(r);
+        r = lcRound2(line.Suma * rate / u);
+    b.SumLt = lcRound2(r);
     return b;
 }
 
@@ -118,7 +118,7 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
     LineOutcome out;
     if (!ctx.codeChanged)
         return out;
-    const core::CompanySettings &s = settingsOf(ctx);
+    const core::CompanySettings &s = lcSettings(ctx);
     const std::optional<core::CurrentGoodsRecord> found = ctx.lookups->goodsItem(line.Kodas);
     const core::CurrentGoodsRecord g = found.value_or(core::CurrentGoodsRecord{});
     if (!found) {
@@ -133,12 +133,12 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
 
     int vatCode = ctx.clientType == 7 ? 0 : g.PVMKodas;
     if (!ctx.clientVatCode.trimmed().isEmpty())
-        vatCode = wholeNumber(ctx.clientVatCode);
+        vatCode = lcWholeNumber(ctx.clientVatCode);
 
     const QList<VatRate> rates = ctx.lookups->vatRates();
     bool withVat = false;
     double rememberedRate = 0;
-    if (const auto r = findRate(rates, vatCode)) {
+    if (const auto r = lcFindRate(rates, vatCode)) {
         if (r->Pvmpr2 != 0) {
             withVat = true;
             price = g.KainaSuPVM;
@@ -180,9 +180,9 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
     const bool listTyped = !ctx.priceListText.trimmed().isEmpty();
     if (ctx.clientDiscount != 0) {
         if (!s.KlientPrekNuolaida)
-            line.Proc = round2(ctx.clientDiscount);
+            line.Proc = lcRound2(ctx.clientDiscount);
         else if (!listTyped)
-            line.Proc = round2(g.AntNuol + ctx.clientDiscount);
+            line.Proc = lcRound2(g.AntNuol + ctx.clientDiscount);
     }
 
     line.NurMetodas = g.NurasMetodas;
@@ -209,7 +209,7 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
         line.Savikaina =
             FirstLotCost(ctx.stock, ctx.lineDepartment, line.Kodas, ctx.operationDate, 0.001, true);
 
-    line.Pkodas = wholeNumber(g.Pkodas);
+    line.Pkodas = lcWholeNumber(g.Pkodas);
     line.Pvm = vatCode;
     line.AkcizoKodas = ctx.exciseCode;
     if (!ctx.exciseRateText.trimmed().isEmpty()) {
@@ -220,14 +220,14 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
 
     if (ctx.clientDiscount == 0 && ctx.procColumnVisible) {
         if (!s.KlientPrekNuolaida)
-            line.Proc = round2(g.AntNuol);
+            line.Proc = lcRound2(g.AntNuol);
         else if (!listTyped)
-            line.Proc = round2(g.AntNuol);
+            line.Proc = lcRound2(g.AntNuol);
     }
 
     if (line.Pkodas == 0) {
         if (ctx.lineDepartment == 0)
-            ctx.lineDepartment = wholeNumber(ctx.invoiceDepartment);
+            ctx.lineDepartment = lcWholeNumber(ctx.invoiceDepartment);
         line.Pkodas = ctx.lineDepartment;
     }
 
@@ -244,7 +244,7 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
 
 LotWalk CostFromLots(LineRow &line, LineContext &ctx)
 {
-    const core::CompanySettings &s = settingsOf(ctx);
+    const core::CompanySettings &s = lcSettings(ctx);
     LotWalk w;
     const double start = line.Kiekis;
     double remaining = line.Kiekis;
@@ -266,7 +266,7 @@ LotWalk CostFromLots(LineRow &line, LineContext &ctx)
                                 double amount = 0;
                                 if (open > remaining) {
                                     take = remaining;
-                                    amount = round2(take * lot.Kaina);
+                                    amount = lcRound2(take * lot.Kaina);
                                 } else {
                                     take = open;
                                     amount = lot.Suma - lot.PardSum;
@@ -290,7 +290,7 @@ LotWalk CostFromLots(LineRow &line, LineContext &ctx)
     if (!cut)
         return w;
     line.Kiekis = core::RoundToDecimals(s.company.Pr_Kiek, w.covered);
-    line.Suma = round2(line.Kaina * w.covered);
+    line.Suma = lcRound2(line.Kaina * w.covered);
     if (!ctx.askShortage && ctx.stock) {
         Shortage sh;
         sh.FaktNr = ctx.invoiceNumber;
@@ -298,7 +298,7 @@ LotWalk CostFromLots(LineRow &line, LineContext &ctx)
         sh.Pkodas = dept;
         sh.Kiekis = start - w.covered;
         sh.Kaina = line.Kaina;
-        sh.Suma = round2(sh.Kiekis * sh.Kaina);
+        sh.Suma = lcRound2(sh.Kiekis * sh.Kaina);
         sh.Tpkodas = ctx.buyer;
         sh.TpPadalinys = ctx.buyerDepartment;
         ctx.stock->recordShortage(sh);
@@ -313,7 +313,7 @@ LineOutcome RecalcLine(LineRow &line, bool withStock, LineContext &ctx)
     LineOutcome out;
     if (ctx.gridReadOnly)
         return out;
-    const core::CompanySettings &s = settingsOf(ctx);
+    const core::CompanySettings &s = lcSettings(ctx);
     SalesLookups &lk = *ctx.lookups;
     const std::optional<core::CurrentGoodsRecord> found = lk.goodsItem(line.Kodas);
     const core::CurrentGoodsRecord g = found.value_or(core::CurrentGoodsRecord{});
@@ -334,7 +334,7 @@ LineOutcome RecalcLine(LineRow &line, bool withStock, LineContext &ctx)
         sasK = s.salesAccount(3);
     if (!ctx.departmentAccount.isEmpty()) {
         sasK = ctx.departmentAccount;
-        if (departmentText(line.Pkodas) != ctx.invoiceDepartment.trimmed()) {
+        if (lcDepartmentText(line.Pkodas) != ctx.invoiceDepartment.trimmed()) {
             if (const auto d = lk.department(line.Pkodas))
                 sasK = d->Bsask;
         }
@@ -386,7 +386,7 @@ LineOutcome RecalcLine(LineRow &line, bool withStock, LineContext &ctx)
     if (std::fabs(price) > 0.0009 && s.KoreguotiKaina)
         line.Kaina = price;
     line.Nur_Kie = core::RoundToDecimals(qd, covered);
-    line.Suma = round2(sum);
+    line.Suma = lcRound2(sum);
 
     if (line.NurMetodas < 3 && std::fabs(qty) > 0.0001 && g.Stocked) {
         line.Savikaina = core::RoundToDecimals(s.company.Pirk_Kain, cost / qty);
@@ -399,7 +399,7 @@ LineOutcome RecalcLine(LineRow &line, bool withStock, LineContext &ctx)
     line.SasD = sasD;
     line.SasK = sasK;
     line.SasP = sasP;
-    line.SvkSuma = round2(cost);
+    line.SvkSuma = lcRound2(cost);
     out.covered = covered;
     return out;
 }

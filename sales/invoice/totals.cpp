@@ -14,18 +14,18 @@ namespace sales {
 
 namespace {
 
-double r2(double x)
+double totR2(double x)
 {
     return core::RoundToDecimals(2, x);
 }
 
-QString money(double x, int width)
+QString totMoney(double x, int width)
 {
     return core::PadNumberLeft(QString::number(x, 'f', 2), width);
 }
 
 // A sales account position (101 to 117); 107 falls back to 101, 117 to 111.
-QString position(const core::CompanySettings &s, int pos)
+QString totPosition(const core::CompanySettings &s, int pos)
 {
     QString a = s.salesAccount(pos - 100);
     if (a.isEmpty() && pos == 107)
@@ -36,7 +36,7 @@ QString position(const core::CompanySettings &s, int pos)
 }
 
 // 5011 -> 3011: the prepaid form of an account of a type-3 company.
-QString lowerFirstDigit(const QString &account)
+QString totLowerFirstDigit(const QString &account)
 {
     if (account.isEmpty() || !account.at(0).isDigit())
         return account;
@@ -45,14 +45,14 @@ QString lowerFirstDigit(const QString &account)
     return a;
 }
 
-int swapSide(int side, bool reversed)
+int totSwapSide(int side, bool reversed)
 {
     if (!reversed)
         return side;
     return side == kDebit ? kCredit : kDebit;
 }
 
-struct VatSlot {
+struct TotVatSlot {
     int code = 0;
     double rate = 0;
     double net = 0;
@@ -129,13 +129,13 @@ void ResolveDebtorAccount(const InvoiceHeader &header, TotalsContext &ctx)
     if (!ctx.advanceFromRows) {
         ctx.advanceAccount = ctx.clientAdvance;
         if (!exists(ctx.advanceAccount))
-            ctx.advanceAccount = position(s, 107);
+            ctx.advanceAccount = totPosition(s, 107);
     }
     if (ctx.termType == QLatin1String("K")) {
-        ctx.debtor = ctx.termAccount.isEmpty() ? position(s, 106) + ctx.departmentSuffix
+        ctx.debtor = ctx.termAccount.isEmpty() ? totPosition(s, 106) + ctx.departmentSuffix
                                                : ctx.termAccount;
         if (!exists(ctx.debtor))
-            ctx.debtor = position(s, 106);
+            ctx.debtor = totPosition(s, 106);
         return;
     }
     if (!ctx.termAccount.isEmpty()) {
@@ -146,7 +146,7 @@ void ResolveDebtorAccount(const InvoiceHeader &header, TotalsContext &ctx)
         QString d = prepaid ? (ctx.advanceFromRows ? ctx.advanceAccount : ctx.clientAdvance)
                             : ctx.clientDebtor;
         if (!exists(d))
-            d = position(s, prepaid ? 107 : 101);
+            d = totPosition(s, prepaid ? 107 : 101);
         return d;
     };
     ctx.debtor = plain();
@@ -170,7 +170,7 @@ void RecalcWeightsAndExcise(const QList<LineRow> &lines, InvoiceTotals &t,
     const int wd = s.company.Svoris_Decm;
     t.netWeightText = core::PadNumberLeft(QString::number(t.netWeight, 'f', qMax(0, wd)), 12);
     t.grossWeightText = core::PadNumberLeft(QString::number(t.grossWeight, 'f', qMax(0, wd)), 12);
-    t.exciseText = money(t.excise, 12);
+    t.exciseText = totMoney(t.excise, 12);
 }
 
 InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
@@ -197,7 +197,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     auto add = [&](const QString &account, int side, double amount, const QString &kSask,
                    int projekt, int objekt, const QString &item, int dept,
                    const QString &kind = QString()) {
-        const int at = AddAccountLine(accounts, account, swapSide(side, reversed), amount, kSask,
+        const int at = AddAccountLine(accounts, account, totSwapSide(side, reversed), amount, kSask,
                                       projekt, objekt, item, dept);
         // A row keeps the kind written on it last; rows of no kind write none.
         if (!kind.isNull())
@@ -220,12 +220,12 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
             if (std::fabs(change) > 0.009) {
                 t.rateChange += change;
                 if (change < 0) {
-                    add(position(s, 109), kDebit, -change, QString(), a.Projekt, a.Objekt,
+                    add(totPosition(s, 109), kDebit, -change, QString(), a.Projekt, a.Objekt,
                         QString(), a.Pkodas, QStringLiteral("k"));
-                    add(ctx.advanceAccount, kCredit, -change, position(s, 109), a.Projekt,
+                    add(ctx.advanceAccount, kCredit, -change, totPosition(s, 109), a.Projekt,
                         a.Objekt, QString(), a.Pkodas, QStringLiteral("a"));
                 } else {
-                    add(position(s, 108), kCredit, change, ctx.advanceAccount, a.Projekt,
+                    add(totPosition(s, 108), kCredit, change, ctx.advanceAccount, a.Projekt,
                         a.Objekt, QString(), a.Pkodas, QStringLiteral("k"));
                     add(ctx.advanceAccount, kDebit, change, QString(), a.Projekt, a.Objekt,
                         QString(), a.Pkodas, QStringLiteral("a"));
@@ -237,7 +237,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         if (header.Avans == 1)
             ctx.debtor = ctx.advanceAccount;
     }
-    t.advancesText = money(t.covered, 12);
+    t.advancesText = totMoney(t.covered, 12);
     const QString debtor = ctx.debtor;
 
     // Step 3: the debt department of a budget institution.
@@ -272,10 +272,10 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     const QHash<QString, QString> exciseAccount =
         exciseCodes.isEmpty() ? QHash<QString, QString>() : lk.exciseAccounts(exciseCodes);
 
-    QList<VatSlot> vatSlots;  // one per VAT code, in order of first use
-    const QString pos102 = position(s, 102);
-    const QString pos115 = position(s, 115);
-    const QString pos112 = position(s, 112);
+    QList<TotVatSlot> vatSlots;  // one per VAT code, in order of first use
+    const QString pos102 = totPosition(s, 102);
+    const QString pos115 = totPosition(s, 115);
+    const QString pos112 = totPosition(s, 112);
     int lastDept = 0;
     QString lastItem;
     QString lastSales, lastCost;
@@ -283,7 +283,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     for (int i = 0; i < lines.size(); ++i) {
         LineRow &l = lines[i];
         const int dept = l.Pkodas;
-        const double LS = r2(l.Suma);
+        const double LS = totR2(l.Suma);
         const double B = LineBaseAmounts(l, header.VKodas, rate, header.Vkiekis,
                                          s.company.Pard_Kain).SumLt;
         const int pj = l.Projekt;
@@ -301,8 +301,8 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         double MB = 0;
         double MS = 0;
         if (s.company.AntkPozymis == 1) {
-            MB = r2(l.Proc * B * 0.01);
-            MS = r2(l.Proc * LS * 0.01);
+            MB = totR2(l.Proc * B * 0.01);
+            MS = totR2(l.Proc * LS * 0.01);
             t.surcharge += MB;
         }
         t.gross += LS;
@@ -319,13 +319,13 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         if (found != rateOf.constEnd()) {
             const VatRate &vr = found.value();
             if (vr.Pvmpr1 != 0 && ctx.clientType != 8 && ctx.clientType != 9) {
-                V = r2(vr.Pvmpr1 * (LS + MS) * 0.01);
+                V = totR2(vr.Pvmpr1 * (LS + MS) * 0.01);
                 t.gross += V;
-                VB = foreign ? r2(V * rate / units) : V;
+                VB = foreign ? totR2(V * rate / units) : V;
             } else {
-                V = r2((LS + MS) * vr.Pvmpr2 / (vr.Pvmpr2 + 100));
+                V = totR2((LS + MS) * vr.Pvmpr2 / (vr.Pvmpr2 + 100));
                 t.included += V;
-                VB = foreign ? r2(V * rate / units) : V;
+                VB = foreign ? totR2(V * rate / units) : V;
                 VI = VB;
                 t.includedBase += VB;
                 if (vr.Pvmpr2 != 0) {
@@ -341,7 +341,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
                         break;
                     }
                 if (at < 0) {
-                    vatSlots.append(VatSlot{l.Pvm, vr.Pvmpr1, 0});
+                    vatSlots.append(TotVatSlot{l.Pvm, vr.Pvmpr1, 0});
                     at = vatSlots.size() - 1;
                 }
                 vatSlots[at].net += LS + MS;
@@ -372,7 +372,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         }
 
         if (l.NurMetodas == 1 || l.NurMetodas == 4) {
-            l.Pelnas = r2(B - l.SvkSuma - VI);
+            l.Pelnas = totR2(B - l.SvkSuma - VI);
             t.profit += l.Pelnas;
         }
         if (ctx.clientType != 11 &&
@@ -381,13 +381,13 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
 
         t.net += LS;
         t.vat += V;
-        const double N = r2((foreign ? B : LS) - VI);
+        const double N = totR2((foreign ? B : LS) - VI);
         t.netBase += N;
         t.baseVat += VB;
 
         QString salesAcc = s.PirkimaiPardKaina && l.NurMetodas != 0 ? l.SasK : l.SasP;
         if (companyType == 3 && header.Avans == 1)
-            salesAcc = lowerFirstDigit(salesAcc);
+            salesAcc = totLowerFirstDigit(salesAcc);
         const QString stockAcc = l.SasK;
         QString costAcc = ctx.clientType == 11 ? (debtor.isEmpty() ? stockAcc : debtor) : l.SasD;
 
@@ -448,12 +448,12 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
             if (s.PirkimaiPardKaina)
                 C = B;
             else if (std::fabs(l.SvkSuma) > 0.001)
-                C = r2(l.SvkSuma);
+                C = totR2(l.SvkSuma);
             else
-                C = r2(l.Savikaina * l.Kiekis);
+                C = totR2(l.Savikaina * l.Kiekis);
             t.costTotal += C;
             if (companyType == 3 && header.Avans == 1)
-                costAcc = lowerFirstDigit(costAcc);
+                costAcc = totLowerFirstDigit(costAcc);
             if (C > 0 && !reversed) {
                 if (salesAcc == costAcc && s.company.PardNur == QLatin1String("2") && !budget) {
                     add(salesAcc, kCredit, -C, debtor, pj, ob, QString(), dept);
@@ -482,56 +482,56 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     // Step 6: VAT from the total per rate, one slot per code.
     if (s.PVMNuoBendrosSumos) {
         t.vat = t.baseVat = t.included = t.includedBase = 0;
-        for (const VatSlot &slot : vatSlots) {
+        for (const TotVatSlot &slot : vatSlots) {
             if (slot.net <= 0.009)
                 continue;
             const auto vr = rateOf.constFind(slot.code);
             if (vr == rateOf.constEnd())
                 continue;
             if (vr->Pvmpr1 != 0 && ctx.clientType != 8 && ctx.clientType != 9) {
-                const double V = r2(vr->Pvmpr1 * slot.net * 0.01);
+                const double V = totR2(vr->Pvmpr1 * slot.net * 0.01);
                 t.vat += V;
-                t.baseVat += foreign ? r2(V * rate / units) : V;
+                t.baseVat += foreign ? totR2(V * rate / units) : V;
             } else {
-                const double V = r2(slot.net * vr->Pvmpr2 / (vr->Pvmpr2 + 100));
+                const double V = totR2(slot.net * vr->Pvmpr2 / (vr->Pvmpr2 + 100));
                 t.included += V;
-                const double VB = foreign ? r2(V * rate / units) : V;
+                const double VB = foreign ? totR2(V * rate / units) : V;
                 t.includedBase += VB;
                 t.baseVat += VB;
             }
         }
-        t.vatEditText = money(t.vat, 10);
+        t.vatEditText = totMoney(t.vat, 10);
         t.runVatAdjustment = true;
     }
 
     // Step 7: base-currency totals and the rounding difference of a currency invoice.
-    t.net = r2(t.net);
-    t.netBase = r2(t.netBase);
-    t.vat = r2(t.vat);
+    t.net = totR2(t.net);
+    t.netBase = totR2(t.netBase);
+    t.vat = totR2(t.vat);
     if (!foreign) {
         t.baseNet = t.net;
         t.baseVat = t.vat;
         t.grandTotal = t.gross + t.excise;
     } else {
-        t.baseNet = r2(t.net * rate / units);
-        t.baseVat = r2(t.vat * rate / units);
+        t.baseNet = totR2(t.net * rate / units);
+        t.baseVat = totR2(t.vat * rate / units);
         t.grandTotal = t.baseNet + t.baseVat - t.includedBase + t.excise;
-        const double delta = r2(t.baseNet - t.netBase - t.includedBase);
+        const double delta = totR2(t.baseNet - t.netBase - t.includedBase);
         if (std::fabs(delta) > 0.001) {
             if (reversed) {
-                AddAccountLine(accounts, position(s, 111), kDebit, delta, debtor, 0, 0, QString(),
+                AddAccountLine(accounts, totPosition(s, 111), kDebit, delta, debtor, 0, 0, QString(),
                                lastDept);
                 AddAccountLine(accounts, debtor, kCredit, delta, QString(), 0, 0, lastItem,
                                lastDept);
             } else if (delta > 0) {
-                AddAccountLine(accounts, position(s, 111), kCredit, delta, debtor, 0, 0, QString(),
+                AddAccountLine(accounts, totPosition(s, 111), kCredit, delta, debtor, 0, 0, QString(),
                                lastDept);
                 AddAccountLine(accounts, debtor, kDebit, delta, QString(), 0, 0, lastItem,
                                lastDept);
             } else {
-                AddAccountLine(accounts, position(s, 117), kDebit, -delta, QString(), 0, 0,
+                AddAccountLine(accounts, totPosition(s, 117), kDebit, -delta, QString(), 0, 0,
                                QString(), lastDept);
-                AddAccountLine(accounts, debtor, kCredit, -delta, position(s, 117), 0, 0, lastItem,
+                AddAccountLine(accounts, debtor, kCredit, -delta, totPosition(s, 117), 0, 0, lastItem,
                                lastDept);
             }
         }
@@ -546,29 +546,29 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
 
     // Step 10: the edits.
     if (ctx.baseCurrencyDisplay) {
-        t.netText = money(t.baseNet, 12);
-        t.vatText = money(t.baseVat, 10);
-        t.grossText = money(t.grandTotal, 12);
+        t.netText = totMoney(t.baseNet, 12);
+        t.vatText = totMoney(t.baseVat, 10);
+        t.grossText = totMoney(t.grandTotal, 12);
     } else {
-        t.netText = money(t.net, 12);
-        t.vatText = money(t.vat, 10);
-        t.grossText = money(t.gross, 12);
+        t.netText = totMoney(t.net, 12);
+        t.vatText = totMoney(t.vat, 10);
+        t.grossText = totMoney(t.gross, 12);
     }
-    t.profitText = money(t.profit, 12);
+    t.profitText = totMoney(t.profit, 12);
     const int wd = qMax(0, s.company.Svoris_Decm);
     t.netWeightText = core::PadNumberLeft(QString::number(t.netWeight, 'f', wd), 12);
     t.grossWeightText = core::PadNumberLeft(QString::number(t.grossWeight, 'f', wd), 12);
-    t.packagingText = money(t.packaging, 10);
-    t.surchargeText = money(t.surcharge, 10);
-    t.exciseText = money(t.excise, 12);
+    t.packagingText = totMoney(t.packaging, 10);
+    t.surchargeText = totMoney(t.surcharge, 10);
+    t.exciseText = totMoney(t.excise, 12);
 
     NetAccountLines(accounts);
 
     // Step 12.
-    t.covered = r2(t.covered);
-    t.baseNet = r2(t.baseNet);
-    t.baseVat = r2(t.baseVat);
-    t.rateChange = r2(t.rateChange);
+    t.covered = totR2(t.covered);
+    t.baseNet = totR2(t.baseNet);
+    t.baseVat = totR2(t.baseVat);
+    t.rateChange = totR2(t.rateChange);
 
     // Steps 13 and 14: the advance rows.
     const bool advanceRows =
@@ -598,17 +598,17 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
             if (std::fabs(t.costTotal) > 0.009) {
                 const double whole = t.baseNet + t.baseVat + t.rateChange;
                 const double share = whole != 0 ? t.covered / whole : 0;
-                const double moved = r2(share * t.costTotal);
+                const double moved = totR2(share * t.costTotal);
                 AddAccountLine(accounts, lastCost, kDebit, -moved, QString(), 0, 0, QString(),
                                lastDept);
-                AddAccountLine(accounts, lowerFirstDigit(lastCost), kDebit, moved, QString(), 0, 0,
+                AddAccountLine(accounts, totLowerFirstDigit(lastCost), kDebit, moved, QString(), 0, 0,
                                QString(), lastDept);
             }
             if (t.covered != 0) {
                 const double moved = qMin(t.salesTotal, t.covered);
                 AddAccountLine(accounts, lastSales, kCredit, -moved, debtor, 0, 0, QString(),
                                lastDept);
-                AddAccountLine(accounts, lowerFirstDigit(lastSales), kCredit, moved, debtor, 0, 0,
+                AddAccountLine(accounts, totLowerFirstDigit(lastSales), kCredit, moved, debtor, 0, 0,
                                QString(), lastDept);
             }
         }
@@ -623,7 +623,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     // Step 16: an invoice rung up on a register keeps its receipt's VAT.
     if (!ctx.isNew && header.CekisNr != 0 && header.KasosNr != 0 &&
         std::fabs(header.PVMSu) > 0.009) {
-        t.vatEditText = money(header.PVMSu, 10);
+        t.vatEditText = totMoney(header.PVMSu, 10);
         t.runVatAdjustment = true;
     }
 
