@@ -479,3 +479,87 @@ TEST(ImportSequence, GivesTheLinesAndTotalsOfTypedLines) {
 }
 
 }  // namespace
+
+namespace {
+
+class TotalsMoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        look.addRate(1, 21, 0, "4492");
+        look.addAccounts({"5000", "6000", "2040", "4492", "2410", "4430"});
+        ctx.settings = &settings;
+        ctx.lookups = &look;
+        ctx.clientDebtor = "2410";
+        ctx.clientAdvance = "4430";
+    }
+    double balance(const QString &account) const {
+        double b = 0;
+        for (const AccountRow &r : accounts)
+            if (r.Saskaita == account)
+                b += r.Dsuma - r.Ksuma;
+        return b;
+    }
+    core::CompanySettings settings = salestest::salesSettings();
+    salestest::FakeLookups look;
+    TotalsContext ctx;
+    InvoiceHeader header;
+    QList<LineRow> lines;
+    QList<AccountRow> accounts;
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped{&prompter};
+};
+
+TEST_F(TotalsMoreTest, BudgetIncomeRowsNetOnASharedAccount) {
+    settings.budgetInstitution = true;
+    settings.BiudzetPajam = true;
+    LineRow l;
+    l.Kodas = 10;
+    l.Kiekis = 10;
+    l.Kaina = 2;
+    l.Suma = 20;
+    l.NurMetodas = 1;
+    l.SvkSuma = 50;
+    l.Savikaina = 5;
+    l.Pkodas = 1;
+    l.SasP = l.SasD = "6000";
+    l.SasK = "2040";
+    lines << l;
+    RecalcTotals(header, lines, {}, accounts, ctx);
+    // the cost account takes 50 debit and 20 credit
+    const AccountRow *shared = nullptr;
+    for (const AccountRow &r : accounts)
+        if (r.Saskaita == "6000")
+            shared = &r;
+    ASSERT_NE(shared, nullptr);
+    EXPECT_DOUBLE_EQ(shared->Dsuma, 30);
+    EXPECT_DOUBLE_EQ(shared->Ksuma, 0);
+    EXPECT_EQ(shared->Otipas, "s");
+    EXPECT_DOUBLE_EQ(balance("2410"), 20);
+    EXPECT_DOUBLE_EQ(balance("2040"), -50);
+}
+
+TEST_F(TotalsMoreTest, CurrencyInvoicePostsBaseAmounts) {
+    header.VKodas = 2;
+    header.Vkursas = 3.4528;
+    header.Vkiekis = 1;
+    LineRow l;
+    l.Kodas = 10;
+    l.Kiekis = 1;
+    l.Kaina = 10;
+    l.Suma = 10;
+    l.Pvm = 1;
+    l.Pkodas = 1;
+    l.SasP = "5000";
+    lines << l;
+    const InvoiceTotals t = RecalcTotals(header, lines, {}, accounts, ctx);
+    EXPECT_DOUBLE_EQ(t.vat, 2.10);
+    EXPECT_DOUBLE_EQ(t.baseVat, 7.25);
+    EXPECT_DOUBLE_EQ(t.baseNet, 34.53);
+    EXPECT_DOUBLE_EQ(t.grandTotal, 41.78);
+    EXPECT_DOUBLE_EQ(lines[0].PVMSuma, 7.25);
+    EXPECT_DOUBLE_EQ(balance("4492"), -7.25);
+    EXPECT_DOUBLE_EQ(balance("5000"), -34.53);
+    EXPECT_DOUBLE_EQ(balance("2410"), 41.78);
+}
+
+}  // namespace
