@@ -1,0 +1,187 @@
+// The computation of one goods line of an open sales invoice: filling it from
+// the goods item (price, currency, VAT code, discount, department, weights,
+// excise, shelf life) and recomputing it (accounts, rounding, sum, unit cost,
+// cost from the stock lots with the shortage question). Window-free: the
+// window, the save and the line imports call these on their LineRow values.
+#pragma once
+
+#include "core/lookups/lookup_records.h"
+#include "sales/invoice/invoice_rows.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace core {
+struct CompanySettings;
+}
+
+namespace sales {
+
+// A VAT code of pvm.db.
+struct VatRate {
+    int PVMKod = 0;
+    double Pvmpr1 = 0;  // rate added to the price
+    double Pvmpr2 = 0;  // rate contained in the price
+    QString Pvmpard;    // VAT account of sales
+};
+
+// A price of a price list (kainos.db).
+struct ListPrice {
+    double Kaina = 0;
+    double KainaSuPVM = 0;
+};
+
+// The reference data the sales computations read. The program's one looks
+// each value up by key; tests give their own.
+class SalesLookups {
+public:
+    virtual ~SalesLookups() = default;
+    // The goods item with its group, prices rounded to the sale-price decimals.
+    virtual std::optional<core::CurrentGoodsRecord> goodsItem(int code) = 0;
+    virtual std::optional<core::CurrentDepartmentRecord> department(int code) = 0;
+    // The VAT codes of pvm.db in key order (a short code list).
+    virtual QList<VatRate> vatRates() = 0;
+    virtual std::optional<ListPrice> listPrice(int goodsCode, int priceList) = 0;
+    // True when the account is in the chart of accounts.
+    virtual bool accountExists(const QString &account) = 0;
+    // Names (SAPAV) of those of the accounts that exist, in one look-up.
+    virtual QHash<QString, QString> accountNames(const QStringList &accounts) = 0;
+    // Excise accounts (AkcizoBsask) of those of the excise codes that exist.
+    virtual QHash<QString, QString> exciseAccounts(const QStringList &codes) = 0;
+};
+
+// A stock lot of PrekJud.db as the line computation reads it.
+struct StockLot {
+    int Pkodas = 0;
+    int Prkodas = 0;
+    QString Data;  // "yyyy.mm.dd"
+    int Dtipas = 0;
+    int Dnum = 0;
+    int Eilnr = 0;
+    double Kiekis = 0;
+    double Kaina = 0;  // unit cost
+    double Suma = 0;
+    double Pardkie = 0;  // quantity already sold
+    double PardSum = 0;  // cost already sold
+};
+
+// The order lots are walked in: Pkodas;Prkodas;Data, or Pkodas;Prkodas;Kaina
+// (by the card's cost price).
+enum class LotOrder { ByDate, ByCost };
+
+// A quantity that the stock could not cover, for PrekTrukumai.db.
+struct Shortage {
+    int FaktNr = 0;
+    int Preke = 0;
+    int Pkodas = 0;
+    double Kiekis = 0;
+    double Kaina = 0;
+    double Suma = 0;  // Kiekis x Kaina, 2 decimals
+    int Tpkodas = 0;
+    int TpPadalinys = 0;
+};
+
+// The available stock of a line. The stock service implements it over the
+// lots table; tests give a fake.
+class StockSource {
+public:
+    virtual ~StockSource() = default;
+    // Visits the lots of (department, goods) in the order's key order, from
+    // the nearest key: ByDate from the first lot; ByCost from the first lot
+    // whose Kaina is not below fromCost. visit returns false to stop.
+    virtual void walkLots(int department, int goods, LotOrder order, double fromCost,
+                          const std::function<bool(const StockLot &)> &visit) = 0;
+    // Records a shortage: at once while lines are entered, inside the save's
+    // transaction during a save.
+    virtual void recordShortage(const Shortage &shortage) = 0;
+};
+
+// The window state a line computation reads (and the little it keeps).
+struct LineContext {
+    const core::CompanySettings *settings = nullptr;  // null: the program's
+    SalesLookups *lookups = nullptr;
+    StockSource *stock = nullptr;  // null: no lots (nothing covered)
+
+    bool interactive = true;    // off while an invoice is loaded or filled by program
+    bool codeChanged = false;   // the goods code of the line was typed or changed
+    bool gridReadOnly = false;  // a confirmed, locked invoice
+    bool confirmed = false;     // the invoice is (being) confirmed
+    bool askShortage = true;    // off when param.db 50 Pav1 is "N"
+
+    // the chosen client
+    int clientType = 0;  // Poztp
+    double clientDiscount = 0;
+    int clientCurrency = 0;
+    QString clientVatCode;  // PozPVM, kept for client types other than 12 and 13
+
+    int priceList = 0;         // the invoice's price list
+    QString priceListText;     // the price-list edit as typed
+    double rate = 1;           // Vkursas
+    int units = 1;             // Vkiekis; 0 counts as 1
+    QString departmentAccount; // Bsask of the invoice department
+    QString invoiceDepartment; // the department edit as typed
+    QString invoiceDate;       // "yyyy.mm.dd"
+    QString operationDate;
+    QString exciseCode;        // page "Kita"
+    QString exciseRateText;
+    bool pricedWithVatBox = false;  // "Pardavimo kaina su PVM"
+    bool procColumnVisible = true;
+    QString rememberedExpiry;  // the window's remembered GaliojaIki text
+
+    // kept between calls
+    int lineDepartment = 0;
+
+    // for shortages
+    int invoiceNumber = 0;
+    int buyer = 0;
+    int buyerDepartment = 0;
+};
+
+// What a line computation tells the window.
+struct LineOutcome {
+    bool found = true;             // the goods code is known
+    bool deleteLine = false;       // cut to nothing: the caller removes the line
+    bool priceReadOnly = false;    // Kaina not to be corrected by hand
+    bool departmentReadOnly = false;
+    double covered = 0;            // quantity the lots covered
+};
+
+// The base-currency price and sum of a line (the computed KainLt and SumLt).
+struct BaseAmounts {
+    double KainLt = 0;
+    double SumLt = 0;
+};
+BaseAmounts LineBaseAmounts(const LineRow &line, int currency, double rate, int units,
+                            int salePriceDecimals);
+
+// Shelf life in days from the goods' Gdata text; nothing when none is read.
+std::optional<int> ShelfLifeDays(const QString &gdata);
+
+// The cost of the first lot by date of (department, goods) whose open
+// quantity (Kiekis - Pardkie, its size when bySize) exceeds openAbove, dated
+// not after upToDate (empty: any date); 0 when none.
+double FirstLotCost(StockSource *stock, int department, int goods, const QString &upToDate,
+                    double openAbove, bool bySize);
+
+// Fills the line from its goods item when ctx.codeChanged is set.
+LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx);
+
+// Recomputes the line; withStock lets it take the cost from the lots and ask
+// about a quantity the stock does not cover (question 4).
+LineOutcome RecalcLine(LineRow &line, bool withStock, LineContext &ctx);
+
+// The first-in-first-out walk of the line's lots: cost sum and covered
+// quantity; asks about or cuts a quantity larger than the stock.
+struct LotWalk {
+    double covered = 0;
+    double cost = 0;
+    bool deleteLine = false;
+};
+LotWalk CostFromLots(LineRow &line, LineContext &ctx);
+
+}  // namespace sales

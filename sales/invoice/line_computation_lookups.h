@@ -1,0 +1,34 @@
+// The program's reference data for the sales computations: each value looked
+// up by key in the company's tables; the VAT codes and account existence are
+// kept for the life of the object (one invoice window).
+#pragma once
+
+#include "sales/invoice/line_computation.h"
+
+#include <memory>
+
+namespace sales {
+
+class DbSalesLookups : public SalesLookups {
+public:
+    // An empty folder follows the open database.
+    explicit DbSalesLookups(const QString &dataFolder = QString());
+    ~DbSalesLookups() override;
+
+    std::optional<core::CurrentGoodsRecord> goodsItem(int code) override;
+    std::optional<core::CurrentDepartmentRecord> department(int code) override;
+    QList<VatRate> vatRates() override;
+    std::optional<ListPrice> listPrice(int goodsCode, int priceList) override;
+    bool accountExists(const QString &account) override;
+    QHash<QString, QString> accountNames(const QStringList &accounts) override;
+    QHash<QString, QString> exciseAccounts(const QStringList &codes) override;
+
+    // Forgets what was kept (after the dictionaries changed).
+    void reset();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace sales
