@@ -97,18 +97,20 @@ StockIssue::~StockIssue() = default;
 void StockIssue::WriteLotLink(int lotDocument, int lotLine, int goods, double quantity, double cost, int lotKind,
                               int lineCounter, int department, bool packaging) {
     db::Table &t = d->links;
-    const bool found = t.findKey({d->o.invoice, lotDocument, lotLine, goods});
+    // The lot's kind is part of the key: a purchase and a movement may share
+    // a document and line number.
+    const bool found = t.findKey({d->o.invoice, lotDocument, lotLine, goods, lotKind});
     db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
     if (!found) {
         t.field(ddf::pard4::Faktnr).setAsInteger(d->o.invoice);
         t.field(ddf::pard4::Pirknr).setAsInteger(lotDocument);
         t.field(ddf::pard4::Eilnr).setAsInteger(lotLine);
         t.field(ddf::pard4::Prkodas).setAsInteger(goods);
+        t.field(ddf::pard4::Dtipas).setAsInteger(lotKind);
     }
     t.field(ddf::pard4::Prkiekis).setAsFloat(
         core::RoundToDecimals(d->o.quantityDecimals, t.field(ddf::pard4::Prkiekis).asFloat() + quantity));
     t.field(ddf::pard4::Prsuma).setAsFloat(core::RoundToDecimals(2, t.field(ddf::pard4::Prsuma).asFloat() + cost));
-    t.field(ddf::pard4::Dtipas).setAsInteger(lotKind);
     t.field(ddf::pard4::EilNr2).setAsInteger(lineCounter);
     t.field(ddf::pard4::Pkodas).setAsInteger(department);
     row.post();

@@ -371,6 +371,35 @@ TEST_F(StockIssueTest, GivingBackThenIssuingAgainLeavesLotsAndLinksAsTheyWere) {
     EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
 }
 
+TEST_F(StockIssueTest, LotsOfOneDocumentNumberButTwoKindsAreLinkedAndGivenBackApart) {
+    for (int kind : {1, 2})
+        putRow(dataFolder(), ddf::PrekJud::table_,
+               {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, 10},
+                {ddf::PrekJud::Data, QStringLiteral("2024.03.0%1").arg(kind)}, {ddf::PrekJud::Dtipas, kind},
+                {ddf::PrekJud::Dnum, 7}, {ddf::PrekJud::Eilnr, 1}, {ddf::PrekJud::Kiekis, 5},
+                {ddf::PrekJud::Kaina, kind}, {ddf::PrekJud::Suma, 5 * kind}});
+    QList<sales::LineRow> lines{goodsLine(10, 7, 9.00)};
+    {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+    }
+    EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{7, 10, 1, 5, 5.00}, {7, 10, 1, 2, 4.00}}));
+    {
+        db::Transaction tx;
+        sales::GiveBackStock(dataFolder(), 100, 2);
+        tx.commit();
+    }
+    db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_DOUBLE_EQ(t.field(ddf::PrekJud::PardKie).asFloat(), 0);
+        EXPECT_DOUBLE_EQ(t.field(ddf::PrekJud::PardSum).asFloat(), 0);
+        EXPECT_FALSE(t.field(ddf::PrekJud::PardPoz).asBoolean());
+    }
+}
+
 TEST_F(StockIssueTest, TheIssueAndTheGiveBackRefuseToRunOutsideATransaction) {
     EXPECT_THROW(sales::StockIssue issue(options()), std::logic_error);
     EXPECT_THROW(sales::GiveBackStock(dataFolder(), 100, 2), std::logic_error);
