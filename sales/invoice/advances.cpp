@@ -16,35 +16,35 @@ namespace sales {
 
 namespace {
 
-QString tableName(const char *name) { return QString::fromLatin1(name); }
+QString advanceTable(const char *name) { return QString::fromLatin1(name); }
 
-double round2(double x) { return core::RoundToDecimals(2, x); }
+double advanceRound(double x) { return core::RoundToDecimals(2, x); }
 
-struct Analytics {
+struct AdvanceAnalytics {
     int Pkodas = 0, Projekt = 0, Objekt = 0;
     QString Istraipsnis;
-    bool operator==(const Analytics &o) const {
+    bool operator==(const AdvanceAnalytics &o) const {
         return Pkodas == o.Pkodas && Projekt == o.Projekt && Objekt == o.Objekt &&
                Istraipsnis.compare(o.Istraipsnis, Qt::CaseInsensitive) == 0;
     }
 };
 
-Analytics analyticsOf(db::Table &t, const char *pkodas, const char *projekt, const char *objekt, const char *item) {
+AdvanceAnalytics advanceAnalyticsOf(db::Table &t, const char *pkodas, const char *projekt, const char *objekt, const char *item) {
     return {int(t.field(pkodas).asInteger()), int(t.field(projekt).asInteger()), int(t.field(objekt).asInteger()),
             t.field(item).asString()};
 }
 
-int findRow(const QList<AdvanceRow> &rows, int receipt, const Analytics &a) {
+int findAdvanceRow(const QList<AdvanceRow> &rows, int receipt, const AdvanceAnalytics &a) {
     for (int i = 0; i < rows.size(); ++i) {
         const AdvanceRow &r = rows[i];
-        if (r.MokNr == receipt && Analytics{r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis} == a)
+        if (r.MokNr == receipt && AdvanceAnalytics{r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis} == a)
             return i;
     }
     return -1;
 }
 
-AdvanceRow &rowFor(QList<AdvanceRow> &rows, int receipt, const Analytics &a) {
-    const int at = findRow(rows, receipt, a);
+AdvanceRow &advanceRowFor(QList<AdvanceRow> &rows, int receipt, const AdvanceAnalytics &a) {
+    const int at = findAdvanceRow(rows, receipt, a);
     if (at >= 0)
         return rows[at];
     AdvanceRow r;
@@ -59,9 +59,9 @@ AdvanceRow &rowFor(QList<AdvanceRow> &rows, int receipt, const Analytics &a) {
 }
 
 // Sign and units of a currency, looked up once per call.
-class CurrencyNames {
+class AdvanceCurrencyNames {
 public:
-    explicit CurrencyNames(const QString &folder) : folder_(folder) {}
+    explicit AdvanceCurrencyNames(const QString &folder) : folder_(folder) {}
     std::pair<QString, int> of(int code, const QString &date) {
         const auto key = std::make_pair(code, date <= core::kLastOldRateDate);
         const auto it = cache_.constFind(key);
@@ -79,7 +79,7 @@ private:
 };
 
 // One receipt's values that an advance row takes.
-struct Receipt {
+struct AdvanceReceipt {
     int Mnum = 0;
     QString Mdata;
     int Vkodas = 0;
@@ -87,9 +87,9 @@ struct Receipt {
     double PerskaicKursas = 0;
 };
 
-void addAdvanceRow(QList<AdvanceRow> &rows, const Receipt &rc, const Analytics &a, const QString &account,
-                   double inCurrency, double inBase, CurrencyNames &names) {
-    AdvanceRow &r = rowFor(rows, rc.Mnum, a);
+void addAdvanceRow(QList<AdvanceRow> &rows, const AdvanceReceipt &rc, const AdvanceAnalytics &a, const QString &account,
+                   double inCurrency, double inBase, AdvanceCurrencyNames &names) {
+    AdvanceRow &r = advanceRowFor(rows, rc.Mnum, a);
     r.Data = rc.Mdata;
     r.Vkodas = rc.Vkodas;
     if (std::abs(rc.PerskaicKursas) > 0) {
@@ -112,16 +112,16 @@ void addAdvanceRow(QList<AdvanceRow> &rows, const Receipt &rc, const Analytics &
 
 // The invoice's pard5.db row of the receipt and analytics (blank analytics
 // fields are not 0 in a key, so they are compared here).
-bool seekUsedRow(db::Table &used, int invoice, int receipt, const Analytics &a) {
+bool seekUsedAdvanceRow(db::Table &used, int invoice, int receipt, const AdvanceAnalytics &a) {
     used.setRange({invoice, receipt}, {invoice, receipt});
     for (used.first(); !used.eof(); used.next())
-        if (analyticsOf(used, ddf::pard5::Pkodas, ddf::pard5::Projekt, ddf::pard5::Objekt, ddf::pard5::Istraipsnis) == a)
+        if (advanceAnalyticsOf(used, ddf::pard5::Pkodas, ddf::pard5::Projekt, ddf::pard5::Objekt, ddf::pard5::Istraipsnis) == a)
             return true;
     used.cancelRange();
     return false;
 }
 
-void requireTransaction() {
+void requireAdvanceTransaction() {
     if (!db::inTransaction())
         throw std::logic_error("the advances are written inside the caller's write transaction");
 }
@@ -138,28 +138,28 @@ QList<AdvanceRow> LoadClientAdvances(const AdvanceQuery &q, double *totalOffered
     if (q.confirmed)
         return rows;
 
-    db::Table receipts(q.dataFolder, tableName(ddf::ipl1::table_));
+    db::Table receipts(q.dataFolder, advanceTable(ddf::ipl1::table_));
     receipts.open(db::OpenMode::ReadOnly);
     receipts.setIndexFields(QString::fromLatin1(ddf::ipl1::Tpkodas));
     receipts.setRange({q.buyer}, {q.buyer});
-    db::Table lines(q.dataFolder, tableName(ddf::ipl2::table_));
+    db::Table lines(q.dataFolder, advanceTable(ddf::ipl2::table_));
     lines.open(db::OpenMode::ReadOnly);
-    db::Table used(q.dataFolder, tableName(ddf::pard5::table_));
+    db::Table used(q.dataFolder, advanceTable(ddf::pard5::table_));
     used.open(db::OpenMode::ReadOnly);
     used.setIndexFields(QStringLiteral("MokNr;Projekt;Objekt;Pkodas;Istraipsnis"));
-    db::Table refunds(q.dataFolder, tableName(ddf::mok2::table_));
+    db::Table refunds(q.dataFolder, advanceTable(ddf::mok2::table_));
     refunds.open(db::OpenMode::ReadOnly);
     refunds.setIndexFields(QString::fromLatin1(ddf::mok2::FaktNr));
-    db::Table refundHeads(q.dataFolder, tableName(ddf::mok1::table_));
+    db::Table refundHeads(q.dataFolder, advanceTable(ddf::mok1::table_));
     refundHeads.open(db::OpenMode::ReadOnly);
-    CurrencyNames names(q.dataFolder);
+    AdvanceCurrencyNames names(q.dataFolder);
     const QString contract = q.contract.trimmed();
 
     for (receipts.first(); !receipts.eof(); receipts.next()) {
         if (receipts.field(ddf::ipl1::Tpoz).asString() != QLatin1String("T") ||
             receipts.field(ddf::ipl1::Avans).asInteger() != 1)
             continue;
-        Receipt rc;
+        AdvanceReceipt rc;
         rc.Mdata = receipts.field(ddf::ipl1::Mdata).asString();
         if (rc.Mdata > q.invoiceDate)
             continue;
@@ -183,7 +183,7 @@ QList<AdvanceRow> LoadClientAdvances(const AdvanceQuery &q, double *totalOffered
         lines.first();
         if (rc.Vkodas != 0) {
             for (; !lines.eof(); lines.next()) {
-                const Analytics a = analyticsOf(lines, ddf::ipl2::Pkodas, ddf::ipl2::Projekt, ddf::ipl2::Objekt,
+                const AdvanceAnalytics a = advanceAnalyticsOf(lines, ddf::ipl2::Pkodas, ddf::ipl2::Projekt, ddf::ipl2::Objekt,
                                                 ddf::ipl2::Istraipsnis);
                 double amount = lines.field(ddf::ipl2::Suma).asFloat();
                 double inCurrency = lines.field(ddf::ipl2::VSuma).asFloat();
@@ -191,7 +191,7 @@ QList<AdvanceRow> LoadClientAdvances(const AdvanceQuery &q, double *totalOffered
                 used.setRange({rc.Mnum}, {rc.Mnum});
                 for (used.first(); !used.eof(); used.next()) {
                     if (used.field(ddf::pard5::FaktNr).asInteger() == q.invoice ||
-                        !(analyticsOf(used, ddf::pard5::Pkodas, ddf::pard5::Projekt, ddf::pard5::Objekt,
+                        !(advanceAnalyticsOf(used, ddf::pard5::Pkodas, ddf::pard5::Projekt, ddf::pard5::Objekt,
                                       ddf::pard5::Istraipsnis) == a))
                         continue;
                     amount -= used.field(ddf::pard5::Suma).asFloat();
@@ -200,7 +200,7 @@ QList<AdvanceRow> LoadClientAdvances(const AdvanceQuery &q, double *totalOffered
                 refunds.setRange({rc.Mnum}, {rc.Mnum});
                 for (refunds.first(); !refunds.eof(); refunds.next()) {
                     if (refunds.field(ddf::mok2::Avans).asInteger() != 2 ||
-                        !(analyticsOf(refunds, ddf::mok2::Pkodas, ddf::mok2::Projekt, ddf::mok2::Objekt,
+                        !(advanceAnalyticsOf(refunds, ddf::mok2::Pkodas, ddf::mok2::Projekt, ddf::mok2::Objekt,
                                       ddf::mok2::Istraipsnis) == a))
                         continue;
                     if (!refundHeads.findKey({refunds.field(ddf::mok2::Mnum).asInteger()}) ||
@@ -212,10 +212,10 @@ QList<AdvanceRow> LoadClientAdvances(const AdvanceQuery &q, double *totalOffered
                 addAdvanceRow(rows, rc, a, lines.field(ddf::ipl2::Bsask).asString(), inCurrency, amount, names);
             }
         } else {
-            Analytics a;
+            AdvanceAnalytics a;
             QString account;
             if (!lines.eof()) {
-                a = analyticsOf(lines, ddf::ipl2::Pkodas, ddf::ipl2::Projekt, ddf::ipl2::Objekt, ddf::ipl2::Istraipsnis);
+                a = advanceAnalyticsOf(lines, ddf::ipl2::Pkodas, ddf::ipl2::Projekt, ddf::ipl2::Objekt, ddf::ipl2::Istraipsnis);
                 account = lines.field(ddf::ipl2::Bsask).asString();
             }
             addAdvanceRow(rows, rc, a, account, unusedCurrency, unused, names);
@@ -228,19 +228,19 @@ QList<AdvanceRow> LoadClientAdvances(const AdvanceQuery &q, double *totalOffered
 }
 
 double ShowUsedAdvances(const QString &dataFolder, int invoice, bool confirmed, QList<AdvanceRow> &rows) {
-    db::Table used(dataFolder, tableName(ddf::pard5::table_));
+    db::Table used(dataFolder, advanceTable(ddf::pard5::table_));
     used.open(db::OpenMode::ReadOnly);
     used.setRange({invoice}, {invoice});
-    CurrencyNames names(dataFolder);
+    AdvanceCurrencyNames names(dataFolder);
     double inInvoiceCurrency = 0;
     for (used.first(); !used.eof(); used.next()) {
-        const Analytics a =
-            analyticsOf(used, ddf::pard5::Pkodas, ddf::pard5::Projekt, ddf::pard5::Objekt, ddf::pard5::Istraipsnis);
+        const AdvanceAnalytics a =
+            advanceAnalyticsOf(used, ddf::pard5::Pkodas, ddf::pard5::Projekt, ddf::pard5::Objekt, ddf::pard5::Istraipsnis);
         const int receipt = int(used.field(ddf::pard5::MokNr).asInteger());
-        const bool had = findRow(rows, receipt, a) >= 0;
+        const bool had = findAdvanceRow(rows, receipt, a) >= 0;
         // A receipt used up by other invoices meanwhile keeps a row of its
         // own with what this invoice stored, never another receipt's row.
-        AdvanceRow &r = rowFor(rows, receipt, a);
+        AdvanceRow &r = advanceRowFor(rows, receipt, a);
         const double sum = used.field(ddf::pard5::Suma).asFloat();
         const double rateDifference = used.field(ddf::pard5::KursoPasikeit).asFloat();
         r.Vkodas = int(used.field(ddf::pard5::Vkodas).asInteger());
@@ -261,15 +261,15 @@ double ShowUsedAdvances(const QString &dataFolder, int invoice, bool confirmed, 
 }
 
 void WriteAdvances(const QString &dataFolder, int invoice, bool confirmed, const QList<AdvanceRow> &rows) {
-    requireTransaction();
-    db::Table used(dataFolder, tableName(ddf::pard5::table_));
+    requireAdvanceTransaction();
+    db::Table used(dataFolder, advanceTable(ddf::pard5::table_));
     used.open();
-    db::Table receipts(dataFolder, tableName(ddf::ipl1::table_));
+    db::Table receipts(dataFolder, advanceTable(ddf::ipl1::table_));
     receipts.open();
     for (const AdvanceRow &r : rows) {
         if (std::abs(r.MokSuma) <= 0.001)
             continue;
-        const bool found = seekUsedRow(used, invoice, r.MokNr, {r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis});
+        const bool found = seekUsedAdvanceRow(used, invoice, r.MokNr, {r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis});
         if (found && core::WaitForRecordUnlock(used))
             throw EZemiauSavik(recordLockedText());
         {
@@ -283,13 +283,13 @@ void WriteAdvances(const QString &dataFolder, int invoice, bool confirmed, const
                 used.field(ddf::pard5::Istraipsnis).setAsString(r.Istraipsnis);
             }
             used.field(ddf::pard5::Vkodas).setAsInteger(r.Vkodas);
-            used.field(ddf::pard5::Suma).setAsFloat(round2(used.field(ddf::pard5::Suma).asFloat() + r.MokSuma2));
-            used.field(ddf::pard5::Vsuma).setAsFloat(round2(used.field(ddf::pard5::Vsuma).asFloat() + r.SumDokVal));
+            used.field(ddf::pard5::Suma).setAsFloat(advanceRound(used.field(ddf::pard5::Suma).asFloat() + r.MokSuma2));
+            used.field(ddf::pard5::Vsuma).setAsFloat(advanceRound(used.field(ddf::pard5::Vsuma).asFloat() + r.SumDokVal));
             used.field(ddf::pard5::SumMokVal)
-                .setAsFloat(round2(used.field(ddf::pard5::SumMokVal).asFloat() + r.SumMokVal));
+                .setAsFloat(advanceRound(used.field(ddf::pard5::SumMokVal).asFloat() + r.SumMokVal));
             if (std::abs(r.KursoPasikeit) > 0.001) {
                 used.field(ddf::pard5::KursoSask).setAsString(r.KursoSask);
-                used.field(ddf::pard5::KursoPasikeit).setAsFloat(round2(r.KursoPasikeit));
+                used.field(ddf::pard5::KursoPasikeit).setAsFloat(advanceRound(r.KursoPasikeit));
             }
             row.post();
         }
@@ -300,22 +300,22 @@ void WriteAdvances(const QString &dataFolder, int invoice, bool confirmed, const
         if (core::WaitForRecordUnlock(receipts))
             throw EZemiauSavik(recordLockedText());
         db::EditGuard receipt(receipts);
-        receipts.field(ddf::ipl1::ASuma).setAsFloat(round2(receipts.field(ddf::ipl1::ASuma).asFloat() + r.MokSuma));
+        receipts.field(ddf::ipl1::ASuma).setAsFloat(advanceRound(receipts.field(ddf::ipl1::ASuma).asFloat() + r.MokSuma));
         receipts.field(ddf::ipl1::AVsuma)
-            .setAsFloat(round2(receipts.field(ddf::ipl1::AVsuma).asFloat() + r.SumMokVal));
+            .setAsFloat(advanceRound(receipts.field(ddf::ipl1::AVsuma).asFloat() + r.SumMokVal));
         receipt.post();
     }
 }
 
 void GiveBackAdvances(const QString &dataFolder, int invoice) {
-    requireTransaction();
+    requireAdvanceTransaction();
     bool confirmed = false;
     {
-        db::Table heads(dataFolder, tableName(ddf::pard1::table_));
+        db::Table heads(dataFolder, advanceTable(ddf::pard1::table_));
         heads.open(db::OpenMode::ReadOnly);
         confirmed = heads.findKey({invoice}) && heads.field(ddf::pard1::TPoz).asString() == QLatin1String("T");
     }
-    db::Table used(dataFolder, tableName(ddf::pard5::table_));
+    db::Table used(dataFolder, advanceTable(ddf::pard5::table_));
     used.open();
     used.setRange({invoice}, {invoice});
     used.first();
@@ -331,7 +331,7 @@ void GiveBackAdvances(const QString &dataFolder, int invoice) {
             charges.append({int(used.field(ddf::pard5::MokNr).asInteger()),
                             used.field(ddf::pard5::Suma).asFloat() + used.field(ddf::pard5::KursoPasikeit).asFloat(),
                             used.field(ddf::pard5::SumMokVal).asFloat()});
-        db::Table receipts(dataFolder, tableName(ddf::ipl1::table_));
+        db::Table receipts(dataFolder, advanceTable(ddf::ipl1::table_));
         receipts.open();
         for (const Charge &c : charges) {
             if (!receipts.findKey({c.receipt}))
@@ -339,9 +339,9 @@ void GiveBackAdvances(const QString &dataFolder, int invoice) {
             if (core::WaitForRecordUnlock(receipts))
                 throw EZemiauSavik(recordLockedText());
             db::EditGuard receipt(receipts);
-            receipts.field(ddf::ipl1::ASuma).setAsFloat(round2(receipts.field(ddf::ipl1::ASuma).asFloat() - c.base));
+            receipts.field(ddf::ipl1::ASuma).setAsFloat(advanceRound(receipts.field(ddf::ipl1::ASuma).asFloat() - c.base));
             receipts.field(ddf::ipl1::AVsuma)
-                .setAsFloat(round2(receipts.field(ddf::ipl1::AVsuma).asFloat() - c.inCurrency));
+                .setAsFloat(advanceRound(receipts.field(ddf::ipl1::AVsuma).asFloat() - c.inCurrency));
             receipt.post();
         }
         used.first();
@@ -358,9 +358,9 @@ void GiveBackStoredInvoice(const QString &dataFolder, int invoice, int quantityD
 int PayAtSale(const QString &dataFolder, const InvoiceHeader &h, int method, double amount) {
     if (method == 0)
         return 0;
-    requireTransaction();
-    const double paid = round2(amount);
-    db::Table receipts(dataFolder, tableName(ddf::ipl1::table_));
+    requireAdvanceTransaction();
+    const double paid = advanceRound(amount);
+    db::Table receipts(dataFolder, advanceTable(ddf::ipl1::table_));
     receipts.open();
     receipts.last();
     const int number = receipts.isEmpty() ? 1 : int(receipts.field(ddf::ipl1::Mnum).asInteger()) + 1;
@@ -381,7 +381,7 @@ int PayAtSale(const QString &dataFolder, const InvoiceHeader &h, int method, dou
         receipts.field(ddf::ipl1::VSuma).setAsFloat(paid);
         row.post();
     }
-    db::Table lines(dataFolder, tableName(ddf::ipl2::table_));
+    db::Table lines(dataFolder, advanceTable(ddf::ipl2::table_));
     lines.open();
     db::EditGuard line(lines, db::EditGuard::Start::Insert);
     lines.field(ddf::ipl2::Mnum).setAsInteger(number);

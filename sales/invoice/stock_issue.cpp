@@ -15,12 +15,12 @@ namespace sales {
 
 namespace {
 
-void requireTransaction(const char *what) {
+void requireIssueTransaction(const char *what) {
     if (!db::inTransaction())
         throw std::logic_error(std::string(what) + " runs inside the caller's write transaction");
 }
 
-struct LotKey {
+struct IssueLotKey {
     db::Bookmark at;
     QString date;
     qint64 document = 0;
@@ -78,7 +78,7 @@ struct StockIssue::Impl {
 };
 
 StockIssue::StockIssue(const StockIssueOptions &options) : d(std::make_unique<Impl>()) {
-    requireTransaction("The stock issue");
+    requireIssueTransaction("The stock issue");
     d->o = options;
     d->lots.setFolder(options.dataFolder);
     d->lots.setTableName(QString::fromLatin1(ddf::PrekJud::table_));
@@ -176,7 +176,7 @@ LineIssueResult StockIssue::IssueFromLots(LineRow &line, int lineCounter, double
             lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
             const double half = 0.5 * std::pow(10.0, -o.purchasePriceDecimals);
             lots.setRange({line.Pkodas, line.Kodas, cardCost}, {line.Pkodas, line.Kodas, cardCost + half});
-            std::vector<LotKey> same;
+            std::vector<IssueLotKey> same;
             for (lots.first(); !lots.eof(); lots.next()) {
                 if (core::RoundToDecimals(o.purchasePriceDecimals, lots.field(ddf::PrekJud::Kaina).asFloat()) != cardCost)
                     continue;
@@ -186,14 +186,14 @@ LineIssueResult StockIssue::IssueFromLots(LineRow &line, int lineCounter, double
                 same.push_back({lots.bookmark(), date, lots.field(ddf::PrekJud::Dnum).asInteger(),
                                 lots.field(ddf::PrekJud::Eilnr).asInteger()});
             }
-            std::stable_sort(same.begin(), same.end(), [](const LotKey &a, const LotKey &b) {
+            std::stable_sort(same.begin(), same.end(), [](const IssueLotKey &a, const IssueLotKey &b) {
                 if (a.date != b.date)
                     return a.date < b.date;
                 if (a.document != b.document)
                     return a.document < b.document;
                 return a.line < b.line;
             });
-            for (const LotKey &k : same) {
+            for (const IssueLotKey &k : same) {
                 if (std::abs(need) < 1e-9)
                     break;
                 if (lots.gotoBookmark(k.at) && !takeFrom())
@@ -251,7 +251,7 @@ void StockIssue::IssueLines(QList<LineRow> &lines, const QString &paymentTermTyp
 }
 
 void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals) {
-    requireTransaction("The stock give-back");
+    requireIssueTransaction("The stock give-back");
     struct Link {
         int document, line, goods, kind, department;
         double quantity, cost;

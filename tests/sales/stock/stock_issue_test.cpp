@@ -302,6 +302,37 @@ TEST_F(StockIssueTest, BelowCostQuestion) {
     }
 }
 
+TEST(StockIssueRules, TheBasePriceOfACurrencyLineIsAtTheInvoiceRate) {
+    sales::StockIssueOptions o;
+    sales::LineRow line;
+    line.Kaina = 10.00;
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 10.00);
+    o.currency = 2;
+    o.rate = 3.4528;
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 34.53);
+    o.rateUnits = 0;  // counts as 1
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 34.53);
+    o.rateUnits = 100;
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 0.35);
+}
+
+TEST(StockIssueRules, WhichLinesTakeStock) {
+    struct Case {
+        int goods, method;
+        const char *term;
+        bool issues;
+    };
+    const Case cases[] = {{10, 1, "", true},  {10, 2, "N", true}, {10, 4, "K", true}, {10, 0, "", false},
+                          {10, 3, "", false}, {10, 1, "G", false}, {0, 1, "", false}};
+    for (const Case &c : cases) {
+        sales::LineRow line;
+        line.Kodas = c.goods;
+        line.NurMetodas = c.method;
+        EXPECT_EQ(sales::LineIssuesFromLots(line, QString::fromLatin1(c.term)), c.issues)
+            << c.goods << " " << c.method << " " << c.term;
+    }
+}
+
 TEST_F(StockIssueTest, ARefusedSaleBelowCostRaisesAndWritesNothing) {
     putTwoLots();
     QList<sales::LineRow> lines{goodsLine(10, 8, 1.00)};
