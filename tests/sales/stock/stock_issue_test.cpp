@@ -1,0 +1,499 @@
+#include "sales/invoice/stock_issue.h"
+#include "sales/invoice/stock_source.h"
+
+#include "core/lock_wait.h"
+#include "core/prompter.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Values = std::initializer_list<std::pair<const char *, QVariant>>;
+
+void putRow(const QString &folder, const char *table, Values values) {
+    db::Table t(folder, QString::fromLatin1(table));
+    t.open();
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    for (const auto &[name, value] : values)
+        t.field(name).setValue(value);
+    row.post();
+}
+
+struct Lot {
+    int department, goods;
+    QString date;
+    int document, line;
+    double quantity, price, sum;
+    double issuedQuantity = 0, issuedSum = 0;
+};
+
+void putLot(const QString &folder, const Lot &l) {
+    putRow(folder, ddf::PrekJud::table_,
+           {{ddf::PrekJud::Pkodas, l.department},
+            {ddf::PrekJud::PrKodas, l.goods},
+            {ddf::PrekJud::Data, l.date},
+            {ddf::PrekJud::Dtipas, 1},
+            {ddf::PrekJud::Dnum, l.document},
+            {ddf::PrekJud::Eilnr, l.line},
+            {ddf::PrekJud::Kiekis, l.quantity},
+            {ddf::PrekJud::Kaina, l.price},
+            {ddf::PrekJud::Suma, l.sum},
+            {ddf::PrekJud::PardKie, l.issuedQuantity},
+            {ddf::PrekJud::PardSum, l.issuedSum},
+            {ddf::PrekJud::PardPoz, false}});
+}
+
+// The lot's issued quantity, issued cost and used-up flag.
+struct LotState {
+    double issued = 0, cost = 0;
+    bool usedUp = false;
+    bool operator==(const LotState &o) const {
+        return std::abs(issued - o.issued) < 1e-9 && std::abs(cost - o.cost) < 1e-9 && usedUp == o.usedUp;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const LotState &s) {
+    return os << "(" << s.issued << ", " << s.cost << ", " << s.usedUp << ")";
+}
+
+LotState lotState(const QString &folder, int document) {
+    db::Table t(folder, QString::fromLatin1(ddf::PrekJud::table_));
+    t.open(db::OpenMode::ReadOnly);
+    EXPECT_TRUE(t.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {document})) << document;
+    return {t.field(ddf::PrekJud::PardKie).asFloat(), t.field(ddf::PrekJud::PardSum).asFloat(),
+            t.field(ddf::PrekJud::PardPoz).asBoolean()};
+}
+
+struct LinkRow {
+    int document, goods, line;
+    double quantity, cost;
+    bool operator==(const LinkRow &o) const {
+        return document == o.document && goods == o.goods && line == o.line &&
+               std::abs(quantity - o.quantity) < 1e-9 && std::abs(cost - o.cost) < 1e-9;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const LinkRow &r) {
+    return os << "(" << r.document << ", " << r.goods << ", " << r.line << ", " << r.quantity << ", " << r.cost << ")";
+}
+
+QList<LinkRow> links(const QString &folder, int invoice) {
+    QList<LinkRow> out;
+    db::Table t(folder, QString::fromLatin1(ddf::pard4::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setRange({invoice}, {invoice});
+    for (t.first(); !t.eof(); t.next())
+        out.append({int(t.field(ddf::pard4::Pirknr).asInteger()), int(t.field(ddf::pard4::Prkodas).asInteger()),
+                    int(t.field(ddf::pard4::EilNr2).asInteger()), t.field(ddf::pard4::Prkiekis).asFloat(),
+                    t.field(ddf::pard4::Prsuma).asFloat()});
+    return out;
+}
+
+sales::LineRow goodsLine(int goods, double quantity, double price, int method = 1) {
+    sales::LineRow l;
+    l.Kodas = goods;
+    l.Kiekis = quantity;
+    l.Kaina = price;
+    l.Pkodas = 1;
+    l.NurMetodas = method;
+    return l;
+}
+
+class StockIssueTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::setLockProbeIntervalMs(0);
+        prompts_ = std::make_unique<core::ScopedPrompter>(&scripted_);
+    }
+    void TearDown() override {
+        prompts_.reset();
+        core::setLockProbeIntervalMs(500);
+        CompanyFixture::TearDown();
+    }
+
+    // The two lots of goods 10 in department 1 that the FIFO figures use.
+    void putTwoLots() {
+        putLot(dataFolder(), {1, 10, QStringLiteral("2024.03.01"), 1, 1, 5, 2.00, 10.00});
+        putLot(dataFolder(), {1, 10, QStringLiteral("2024.03.03"), 2, 1, 10, 2.40, 24.00});
+    }
+
+    sales::StockIssueOptions options(int invoice = 100, const QString &date = QStringLiteral("2024.03.05")) const {
+        sales::StockIssueOptions o;
+        o.dataFolder = dataFolder();
+        o.invoice = invoice;
+        o.operationDate = date;
+        return o;
+    }
+
+    core::ScriptedPrompter scripted_;
+    std::unique_ptr<core::ScopedPrompter> prompts_;
+};
+
+TEST_F(StockIssueTest, FifoUsesUpTheOldestLotThenTakesPartOfTheNext) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 8, 3.00)};
+    {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        EXPECT_DOUBLE_EQ(issue.costIssued(), 17.20);
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(lines[0].Savikaina, 2.15);
+    EXPECT_DOUBLE_EQ(lines[0].SvkSuma, 17.20);
+    EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{1, 10, 1, 5, 10.00}, {2, 10, 1, 3, 7.20}}));
+    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{5, 10.00, true}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{3, 7.20, false}));
+    EXPECT_TRUE(scripted_.asked.empty());
+}
+
+TEST_F(StockIssueTest, LineCasesOfTheWalk) {
+    struct Case {
+        const char *what;
+        QList<Lot> lots;
+        double quantity;
+        bool shortage;
+        double unitCost, costSum;
+        QList<LotState> after;
+    };
+    const QString d1 = QStringLiteral("2024.03.01"), d9 = QStringLiteral("2024.03.09");
+    const Case cases[] = {
+        {"a later lot is never used, even when short", {{1, 10, d1, 1, 1, 5, 2, 10}, {1, 10, d9, 2, 1, 10, 2.4, 24}},
+         8, true, 1.25, 10.00, {{5, 10, true}, {0, 0, false}}},
+        {"a remaining 0.000005 counts as empty", {{1, 10, d1, 1, 1, 5.000005, 2, 10, 5, 10}, {1, 10, d1, 2, 1, 10, 3, 30}},
+         4, false, 3.00, 12.00, {{5, 10, false}, {4, 12, false}}},
+        {"quantity 0 touches nothing", {{1, 10, d1, 1, 1, 5, 2, 10}}, 0, false, 0, 0, {{0, 0, false}}},
+        {"a negative quantity gives back to the first lot with stock", {{1, 10, d1, 1, 1, 5, 2, 10, 3, 6}},
+         -2, false, 0, -4.00, {{1, 2, false}}},
+        {"a lot issued beyond its receipt comes back to it", {{1, 10, d1, 1, 1, 5, 2, 10, 6, 12}, {1, 10, d1, 2, 1, 10, 3, 30}},
+         2, false, 3.50, 7.00, {{5, 10, true}, {3, 9, false}}},
+        {"other departments and goods are not touched", {{2, 10, d1, 1, 1, 5, 1, 5}, {1, 11, d1, 2, 1, 5, 1, 5}, {1, 10, d1, 3, 1, 5, 2, 10}},
+         5, false, 2.00, 10.00, {{0, 0, false}, {0, 0, false}, {5, 10, true}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx;
+        for (const Lot &l : c.lots)
+            putLot(dataFolder(), l);
+        sales::LineRow line = goodsLine(10, c.quantity, 9.99);
+        sales::StockIssue issue(options());
+        const sales::LineIssueResult r = issue.IssueFromLots(line, 1);
+        EXPECT_TRUE(r.processed);
+        EXPECT_EQ(r.shortage, c.shortage);
+        EXPECT_DOUBLE_EQ(line.Savikaina, c.unitCost);
+        EXPECT_DOUBLE_EQ(line.SvkSuma, c.costSum);
+        for (int i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(lotState(dataFolder(), c.lots[i].document), c.after[i]) << "lot " << i;
+        tx.rollback();
+    }
+}
+
+TEST_F(StockIssueTest, CardCostTakesOnlyLotsOfThatCostOldestFirst) {
+    // Equal costs stored in reverse date order; a dearer lot is older still.
+    putLot(dataFolder(), {1, 10, QStringLiteral("2024.03.02"), 7, 1, 4, 2.00, 8.00});
+    putLot(dataFolder(), {1, 10, QStringLiteral("2024.03.01"), 6, 2, 4, 2.004, 8.02});
+    putLot(dataFolder(), {1, 10, QStringLiteral("2024.02.01"), 5, 1, 9, 2.40, 21.60});
+    sales::LineRow line = goodsLine(10, 6, 5.00, 4);
+    line.Savikaina = 2.00;
+    db::Transaction tx;
+    sales::StockIssue issue(options());
+    const sales::LineIssueResult r = issue.IssueFromLots(line, 1);
+    EXPECT_FALSE(r.shortage);
+    EXPECT_DOUBLE_EQ(line.Savikaina, 2.00);  // the card's cost stays
+    EXPECT_DOUBLE_EQ(line.SvkSuma, 12.02);
+    EXPECT_EQ(lotState(dataFolder(), 6), (LotState{4, 8.02, true}));
+    EXPECT_EQ(lotState(dataFolder(), 7), (LotState{2, 4.00, false}));
+    EXPECT_EQ(lotState(dataFolder(), 5), (LotState{0, 0, false}));
+}
+
+TEST_F(StockIssueTest, TwoLinesFromOneLotShareOneLinkRow) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 2, 3.00), goodsLine(10, 1, 3.00)};
+    db::Transaction tx;
+    sales::StockIssue issue(options());
+    issue.IssueLines(lines, QString());
+    EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{1, 10, 2, 3, 6.00}}));
+}
+
+TEST_F(StockIssueTest, ServicesPeriodicFifoAndReturnTermsIssueNothing) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 1, 3, 0), goodsLine(10, 1, 3, 3)};
+    db::Transaction tx;
+    sales::StockIssue issue(options());
+    issue.IssueLines(lines, QString());
+    QList<sales::LineRow> returned{goodsLine(10, 1, 3, 1)};
+    issue.IssueLines(returned, QStringLiteral("G"));
+    EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
+    EXPECT_DOUBLE_EQ(issue.costIssued(), 0);
+}
+
+TEST_F(StockIssueTest, PackagingCostIsCountedApart) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 1, 3.00), goodsLine(10, 1, 3.00)};
+    lines[1].Tara = true;
+    db::Transaction tx;
+    sales::StockIssue issue(options());
+    issue.IssueLines(lines, QString());
+    EXPECT_DOUBLE_EQ(issue.costIssued(), 4.00);
+    EXPECT_DOUBLE_EQ(issue.packagingCost(), 2.00);
+}
+
+TEST_F(StockIssueTest, AShortLineRaisesAndTheRollbackLeavesEveryTableAsBefore) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 16, 3.00)};
+    try {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+        FAIL() << "no error";
+    } catch (const sales::ENeraLikucio &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1"));
+    }
+    EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
+    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+    EXPECT_TRUE(scripted_.asked.empty());
+}
+
+TEST_F(StockIssueTest, BelowCostQuestion) {
+    struct Case {
+        const char *what;
+        double price;
+        bool ask;
+        double accepted;
+        core::Answer answer;
+        bool asked, refused;
+    };
+    // Issued cost 2.15 a unit.
+    const Case cases[] = {
+        {"refused", 2.00, true, -1, core::Answer::No, true, true},
+        {"agreed", 2.00, true, -1, core::Answer::Yes, true, false},
+        {"agreed before the transaction at that cost", 2.00, true, 2.15, core::Answer::No, false, false},
+        {"agreed before at another cost", 2.00, true, 2.10, core::Answer::No, true, true},
+        {"0.0001 above asks nothing", 2.1499, true, -1, core::Answer::No, false, false},
+        {"the setting keeps quiet", 1.00, false, -1, core::Answer::No, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted_.asked.clear();
+        scripted_.answers = {c.answer};
+        db::Transaction tx;
+        putTwoLots();
+        sales::LineRow line = goodsLine(10, 8, c.price);
+        sales::StockIssueOptions o = options();
+        o.salePriceDecimals = 4;
+        o.askBelowCost = c.ask;
+        sales::StockIssue issue(o);
+        const sales::LineIssueResult r = issue.IssueFromLots(line, 1, c.accepted);
+        EXPECT_EQ(r.belowCostRefused, c.refused);
+        if (c.asked)
+            EXPECT_EQ(scripted_.texts(), QStringList{QStringLiteral("Prekė 10 parduodama žemiau savikainos.")});
+        else
+            EXPECT_TRUE(scripted_.asked.empty());
+        tx.rollback();
+    }
+}
+
+TEST(StockIssueRules, TheBasePriceOfACurrencyLineIsAtTheInvoiceRate) {
+    sales::StockIssueOptions o;
+    sales::LineRow line;
+    line.Kaina = 10.00;
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 10.00);
+    o.currency = 2;
+    o.rate = 3.4528;
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 34.53);
+    o.rateUnits = 0;  // counts as 1
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 34.53);
+    o.rateUnits = 100;
+    EXPECT_DOUBLE_EQ(sales::BasePrice(line, o), 0.35);
+}
+
+TEST(StockIssueRules, WhichLinesTakeStock) {
+    struct Case {
+        int goods, method;
+        const char *term;
+        bool issues;
+    };
+    const Case cases[] = {{10, 1, "", true},  {10, 2, "N", true}, {10, 4, "K", true}, {10, 0, "", false},
+                          {10, 3, "", false}, {10, 1, "G", false}, {0, 1, "", false}};
+    for (const Case &c : cases) {
+        sales::LineRow line;
+        line.Kodas = c.goods;
+        line.NurMetodas = c.method;
+        EXPECT_EQ(sales::LineIssuesFromLots(line, QString::fromLatin1(c.term)), c.issues)
+            << c.goods << " " << c.method << " " << c.term;
+    }
+}
+
+TEST_F(StockIssueTest, ARefusedSaleBelowCostRaisesAndWritesNothing) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 8, 1.00)};
+    try {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+        FAIL() << "no error";
+    } catch (const sales::EZemiauSavik &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Dokumento užrašymas nutraukiamas"));
+    }
+    EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
+    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
+}
+
+TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
+    putTwoLots();
+    db::Table other(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
+    other.open();
+    other.first();
+    other.edit();  // holds lot 1
+    QList<sales::LineRow> lines{goodsLine(10, 8, 3.00)};
+    try {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+        FAIL() << "no error";
+    } catch (const sales::EZemiauSavik &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Įrašas užblokuotas"));
+    }
+    other.cancel();
+    EXPECT_EQ(scripted_.texts(),
+              QStringList{QStringLiteral("Įrašas lentelėje PrekJud.db yra užrakintas, ar norite pakartoti?")});
+    EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
+    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+}
+
+TEST_F(StockIssueTest, GivingBackThenIssuingAgainLeavesLotsAndLinksAsTheyWere) {
+    putTwoLots();
+    QList<sales::LineRow> lines{goodsLine(10, 8, 3.00)};
+    {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+    }
+    const QList<LinkRow> issued = links(dataFolder(), 100);
+    {
+        db::Transaction tx;
+        sales::GiveBackStock(dataFolder(), 100, 2);
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+    }
+    EXPECT_EQ(links(dataFolder(), 100), issued);
+    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{5, 10.00, true}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{3, 7.20, false}));
+    {
+        db::Transaction tx;
+        sales::GiveBackStock(dataFolder(), 100, 2);
+        tx.commit();
+    }
+    EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
+    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+}
+
+TEST_F(StockIssueTest, LotsOfOneDocumentNumberButTwoKindsAreLinkedAndGivenBackApart) {
+    for (int kind : {1, 2})
+        putRow(dataFolder(), ddf::PrekJud::table_,
+               {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, 10},
+                {ddf::PrekJud::Data, QStringLiteral("2024.03.0%1").arg(kind)}, {ddf::PrekJud::Dtipas, kind},
+                {ddf::PrekJud::Dnum, 7}, {ddf::PrekJud::Eilnr, 1}, {ddf::PrekJud::Kiekis, 5},
+                {ddf::PrekJud::Kaina, kind}, {ddf::PrekJud::Suma, 5 * kind}});
+    QList<sales::LineRow> lines{goodsLine(10, 7, 9.00)};
+    {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        tx.commit();
+    }
+    EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{7, 10, 1, 5, 5.00}, {7, 10, 1, 2, 4.00}}));
+    {
+        db::Transaction tx;
+        sales::GiveBackStock(dataFolder(), 100, 2);
+        tx.commit();
+    }
+    db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_DOUBLE_EQ(t.field(ddf::PrekJud::PardKie).asFloat(), 0);
+        EXPECT_DOUBLE_EQ(t.field(ddf::PrekJud::PardSum).asFloat(), 0);
+        EXPECT_FALSE(t.field(ddf::PrekJud::PardPoz).asBoolean());
+    }
+}
+
+TEST_F(StockIssueTest, TheIssueAndTheGiveBackRefuseToRunOutsideATransaction) {
+    EXPECT_THROW(sales::StockIssue issue(options()), std::logic_error);
+    EXPECT_THROW(sales::GiveBackStock(dataFolder(), 100, 2), std::logic_error);
+}
+
+// ------------------------------------------------------------ stock source
+
+TEST_F(StockIssueTest, LotsAreWalkedByDateOrFromACostUpwards) {
+    putTwoLots();
+    putLot(dataFolder(), {1, 10, QStringLiteral("2024.02.01"), 3, 1, 50, 9, 450});
+    putLot(dataFolder(), {2, 10, QStringLiteral("2024.01.01"), 4, 1, 1, 1, 1});
+    putLot(dataFolder(), {1, 11, QStringLiteral("2024.01.01"), 5, 1, 1, 1, 1});
+    sales::StockLots lots(dataFolder(), 2, 2);
+    struct Case {
+        const char *what;
+        bool byCost;
+        double from;
+        int stopAfter;
+        QList<int> documents;
+    };
+    const Case cases[] = {
+        {"by date, oldest first", false, 0, 9, {3, 1, 2}},
+        {"by cost from 2.40", true, 2.40, 9, {2, 3}},
+        {"by cost from 2.01", true, 2.01, 9, {2, 3}},
+        {"stopped by the visitor", false, 0, 1, {3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> seen;
+        lots.walkLots(1, 10, c.byCost, c.from, [&](const sales::LotView &l) {
+            seen.append(l.Dnum);
+            return seen.size() < c.stopAfter;
+        });
+        EXPECT_EQ(seen, c.documents);
+    }
+    sales::LotView first;
+    lots.walkLots(1, 10, false, 0, [&](const sales::LotView &l) {
+        first = l;
+        return false;
+    });
+    EXPECT_EQ(first.Data, QStringLiteral("2024.02.01"));
+    EXPECT_DOUBLE_EQ(first.Kiekis, 50);
+    EXPECT_DOUBLE_EQ(first.Kaina, 9);
+    EXPECT_DOUBLE_EQ(first.Suma, 450);
+    EXPECT_EQ(first.Dtipas, 1);
+}
+
+TEST_F(StockIssueTest, AShortageIsRecordedAndAMissingTableIsReported) {
+    sales::StockLots source(dataFolder(), 2, 2);
+    ASSERT_TRUE(source.recordShortage({100, 10, 1, 4, 3.333, 13.33, 7, 2}));
+    db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.field(ddf::PrekTrukumai::Preke).asInteger(), 10);
+    EXPECT_DOUBLE_EQ(t.field(ddf::PrekTrukumai::Kiekis).asFloat(), 4);
+    EXPECT_DOUBLE_EQ(t.field(ddf::PrekTrukumai::Kaina).asFloat(), 3.33);
+    EXPECT_DOUBLE_EQ(t.field(ddf::PrekTrukumai::Suma).asFloat(), 13.33);
+    EXPECT_EQ(t.field(ddf::PrekTrukumai::Tpkodas).asInteger(), 7);
+    EXPECT_FALSE(t.field(ddf::PrekTrukumai::Laikas).asString().isEmpty());
+    t.close();
+    db::Folder::dropTable(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
+    EXPECT_FALSE(source.recordShortage({100, 10, 1, 4, 3, 12, 7, 2}));
+    EXPECT_EQ(scripted_.texts(), QStringList{QStringLiteral("Nėra trūkumų failo.Padarykite duomenų atnaujinimą!")});
+}
+
+}  // namespace
