@@ -7,6 +7,7 @@
 
 #include "core/lookups/lookup_records.h"
 #include "sales/invoice/invoice_rows.h"
+#include "sales/invoice/stock_source.h"
 
 #include <QHash>
 #include <QList>
@@ -53,52 +54,6 @@ public:
     virtual QHash<QString, QString> accountNames(const QStringList &accounts) = 0;
     // Excise accounts (AkcizoBsask) of those of the excise codes that exist.
     virtual QHash<QString, QString> exciseAccounts(const QStringList &codes) = 0;
-};
-
-// A stock lot of PrekJud.db as the line computation reads it.
-struct StockLot {
-    int Pkodas = 0;
-    int Prkodas = 0;
-    QString Data;  // "yyyy.mm.dd"
-    int Dtipas = 0;
-    int Dnum = 0;
-    int Eilnr = 0;
-    double Kiekis = 0;
-    double Kaina = 0;  // unit cost
-    double Suma = 0;
-    double Pardkie = 0;  // quantity already sold
-    double PardSum = 0;  // cost already sold
-};
-
-// The order lots are walked in: Pkodas;Prkodas;Data, or Pkodas;Prkodas;Kaina
-// (by the card's cost price).
-enum class LotOrder { ByDate, ByCost };
-
-// A quantity that the stock could not cover, for PrekTrukumai.db.
-struct Shortage {
-    int FaktNr = 0;
-    int Preke = 0;
-    int Pkodas = 0;
-    double Kiekis = 0;
-    double Kaina = 0;
-    double Suma = 0;  // Kiekis x Kaina, 2 decimals
-    int Tpkodas = 0;
-    int TpPadalinys = 0;
-};
-
-// The available stock of a line. The stock service implements it over the
-// lots table; tests give a fake.
-class StockSource {
-public:
-    virtual ~StockSource() = default;
-    // Visits the lots of (department, goods) in the order's key order, from
-    // the nearest key: ByDate from the first lot; ByCost from the first lot
-    // whose Kaina is not below fromCost. visit returns false to stop.
-    virtual void walkLots(int department, int goods, LotOrder order, double fromCost,
-                          const std::function<bool(const StockLot &)> &visit) = 0;
-    // Records a shortage: at once while lines are entered, inside the save's
-    // transaction during a save.
-    virtual void recordShortage(const Shortage &shortage) = 0;
 };
 
 // The window state a line computation reads (and the little it keeps).

@@ -19,8 +19,9 @@ StockLots::StockLots(const QString &dataFolder)
 StockLots::StockLots(const QString &dataFolder, int quantityDecimals, int salePriceDecimals)
     : folder_(dataFolder), quantityDecimals_(quantityDecimals), salePriceDecimals_(salePriceDecimals) {}
 
-void StockLots::walkLots(int department, int goods, bool byCost, double fromCost,
-                         const std::function<bool(const LotView &)> &visit) {
+void StockLots::walkLots(int department, int goods, LotOrder order, double fromCost,
+                         const std::function<bool(const StockLot &)> &visit) {
+    const bool byCost = order == LotOrder::ByCost;
     db::Table lots(folder_, QString::fromLatin1(ddf::PrekJud::table_));
     lots.open(db::OpenMode::ReadOnly);
     if (byCost) {
@@ -31,7 +32,7 @@ void StockLots::walkLots(int department, int goods, bool byCost, double fromCost
         lots.setRange({department, goods}, {department, goods});
     }
     for (lots.first(); !lots.eof(); lots.next()) {
-        LotView v;
+        StockLot v;
         v.Pkodas = int(lots.field(ddf::PrekJud::Pkodas).asInteger());
         v.Prkodas = int(lots.field(ddf::PrekJud::PrKodas).asInteger());
         v.Data = lots.field(ddf::PrekJud::Data).asString();
@@ -48,7 +49,7 @@ void StockLots::walkLots(int department, int goods, bool byCost, double fromCost
     }
 }
 
-bool StockLots::recordShortage(const ShortageRow &s) {
+bool StockLots::writeShortage(const Shortage &s) {
     const QString table = QString::fromLatin1(ddf::PrekTrukumai::table_);
     if (!db::Folder::tableExists(folder_, table)) {
         core::ShowErrorByCode(0, missingShortageTableText());

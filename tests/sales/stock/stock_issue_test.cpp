@@ -460,14 +460,14 @@ TEST_F(StockIssueTest, LotsAreWalkedByDateOrFromACostUpwards) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QList<int> seen;
-        lots.walkLots(1, 10, c.byCost, c.from, [&](const sales::LotView &l) {
+        lots.walkLots(1, 10, c.byCost ? sales::LotOrder::ByCost : sales::LotOrder::ByDate, c.from, [&](const sales::StockLot &l) {
             seen.append(l.Dnum);
             return seen.size() < c.stopAfter;
         });
         EXPECT_EQ(seen, c.documents);
     }
-    sales::LotView first;
-    lots.walkLots(1, 10, false, 0, [&](const sales::LotView &l) {
+    sales::StockLot first;
+    lots.walkLots(1, 10, sales::LotOrder::ByDate, 0, [&](const sales::StockLot &l) {
         first = l;
         return false;
     });
@@ -480,7 +480,7 @@ TEST_F(StockIssueTest, LotsAreWalkedByDateOrFromACostUpwards) {
 
 TEST_F(StockIssueTest, AShortageIsRecordedAndAMissingTableIsReported) {
     sales::StockLots source(dataFolder(), 2, 2);
-    ASSERT_TRUE(source.recordShortage({100, 10, 1, 4, 3.333, 13.33, 7, 2}));
+    ASSERT_TRUE(source.writeShortage({100, 10, 1, 4, 3.333, 13.33, 7, 2}));
     db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
     t.open(db::OpenMode::ReadOnly);
     ASSERT_EQ(t.recordCount(), 1);
@@ -492,7 +492,7 @@ TEST_F(StockIssueTest, AShortageIsRecordedAndAMissingTableIsReported) {
     EXPECT_FALSE(t.field(ddf::PrekTrukumai::Laikas).asString().isEmpty());
     t.close();
     db::Folder::dropTable(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
-    EXPECT_FALSE(source.recordShortage({100, 10, 1, 4, 3, 12, 7, 2}));
+    EXPECT_FALSE(source.writeShortage({100, 10, 1, 4, 3, 12, 7, 2}));
     EXPECT_EQ(scripted_.texts(), QStringList{QStringLiteral("Nėra trūkumų failo.Padarykite duomenų atnaujinimą!")});
 }
 
