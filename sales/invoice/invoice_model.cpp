@@ -703,6 +703,8 @@ bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
     registerReceiptMode = r.CashReceiptFlag == 1;
     if (registerReceiptMode) headerPanelVisible = false;
     if (r.NewRecordRequested) {
+        // A window brought back for a new invoice first offers to save its own.
+        if (!OfferSave()) return false;
         NewInvoice(r.CopyRequested != 0);
         return true;
     }

@@ -228,6 +228,8 @@ void TPardavimas::FormCreate() {
     CopiesSpin->setObjectName(QStringLiteral("CopiesSpin"));
     CopiesSpin->setRange(1, 9);
     CopiesSpin->setValue(settings_.copies);
+    CopiesSpin->setMaximumWidth(60);
+    BankCombo->setMaximumWidth(320);
     of->addRow(QStringLiteral("Kasos Nr."), EditKasosNr);
     of->addRow(QStringLiteral("Čekio Nr."), EditCekisNr);
     of->addRow(QStringLiteral("Bankas"), BankCombo);

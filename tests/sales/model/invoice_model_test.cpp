@@ -376,6 +376,16 @@ TEST_F(InvoiceModelTest, ChangedInvoiceAsksBeforeItIsLeft) {
     EXPECT_FALSE(m.Kitas());  // cancelled at question 2
     EXPECT_EQ(prompter_.texts(), QStringList{q2});
     EXPECT_FALSE(m.Pasalinti());
+
+    // Asked again for a new invoice, the window keeps its own on "Atsisakyti".
+    prompter_.answers = {core::Answer::Cancel};
+    core::OpenRequest again("TPardavimas");
+    again.NewRecordRequested = 1;
+    EXPECT_FALSE(m.applyOpenRequest(again));
+    EXPECT_EQ(m.lineCount(), 1);
+    prompter_.answers = {core::Answer::No};
+    EXPECT_TRUE(m.applyOpenRequest(again));
+    EXPECT_EQ(m.lineCount(), 0);
 }
 
 TEST_F(InvoiceModelTest, WindowSettingsTakeTheirDefaults) {
