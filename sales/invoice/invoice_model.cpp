@@ -328,9 +328,42 @@ std::array<int, 8> InvoiceModel::toolbarState() const {
 
 void InvoiceModel::MarkChanged() { changed = true; }
 
+bool InvoiceModel::SetDueDate() {
+    const QString code = header.MTerm.trimmed();
+    if (code.isEmpty()) {
+        termType = QStringLiteral("N");
+        termAccount.clear();
+        dueDate = header.FaktD;
+        return true;
+    }
+    core::ReferenceLookups look(dataFolder_);
+    const auto term = look.findPaymentTerm(code);
+    if (!term) return false;
+    termType = term->Tipas.trimmed().isEmpty() ? QStringLiteral("N") : term->Tipas.trimmed();
+    termAccount = term->Bsask.trimmed();
+    const QDate d = QDate::fromString(header.FaktD, QStringLiteral("yyyy.MM.dd"));
+    dueDate = d.isValid() ? d.addDays(term->Dienos).toString(QStringLiteral("yyyy.MM.dd")) : header.FaktD;
+    return true;
+}
+
+bool InvoiceModel::HasUnusedAdvance(int buyer) const {
+    using namespace ddf::ipl1;
+    db::Table t(dataFolder_, L(table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(L(Tpkodas));
+    t.setRange({buyer}, {buyer});
+    t.setFilter(db::Condition::all({db::Condition::eq(L(Tpoz), QStringLiteral("T")), db::Condition::eq(L(Avans), 1),
+                                    db::Condition::le(L(Mdata), header.FaktD)}));
+    for (t.first(); !t.eof(); t.next())
+        if (t.field(L(Suma)).asFloat() - t.field(L(ASuma)).asFloat() > kNoAmount) return true;
+    return false;
+}
+
 void InvoiceModel::resetState() {
     confirmed = posted = locked = paidInAdvance = buyerPaysVat = false;
     termType = QStringLiteral("N");
+    termAccount.clear();
+    dueDate.clear();
     paidLabel.clear();
     paymentsAtSale = {};
 }
@@ -402,13 +435,8 @@ bool InvoiceModel::ShowInvoice() {
         paidLabel = QStringLiteral("Apmokėta: ") + QString::number(header.ASuma, 'f', 2);
         locked = header.ASuma > kNoAmount && !paidInAdvance && !(header.AvSuma > kNoAmount);
     }
-    if (found && !header.MTerm.trimmed().isEmpty()) {
-        core::ReferenceLookups look(dataFolder_);
-        if (const auto term = look.findPaymentTerm(header.MTerm.trimmed())) {
-            termType = term->Tipas.trimmed().isEmpty() ? QStringLiteral("N") : term->Tipas.trimmed();
-            if (termType == QLatin1String("K") || termType == QLatin1String("L")) locked = false;
-        }
-    }
+    if (found && SetDueDate() && (termType == QLatin1String("K") || termType == QLatin1String("L")))
+        locked = false;
     if (header.Tipas == QLatin1String("G")) locked = true;
     if (header.VKodas == 0) {
         header.Vkursas = 1;

@@ -85,6 +85,8 @@ public:
     bool registerReceiptMode = false;
     QString listOrder = QStringLiteral("FaktNr");
     QString termType = QStringLiteral("N");
+    QString termAccount;
+    QString dueDate;  // settlement date, "yyyy.mm.dd"
     QString title;
     QString paidLabel;
     // "@@6A": the prepayment invoice this one is made from; linked at its
@@ -130,6 +132,12 @@ public:
     // A blank form's number for this unconfirmed invoice; false when taken.
     bool TakeBlankNumber(int blank);
     void MarkChanged();
+    // The payment term's type, account and the settlement date; false (and
+    // nothing changed) when the term is not in Mter.db.
+    bool SetDueDate();
+    // A confirmed advance receipt of the buyer dated on or before the
+    // invoice date with more than 0.009 left unused.
+    bool HasUnusedAdvance(int buyer) const;
     void RecalcTotals();
 
     // Question 2 when changed with a net total: true to go on (saved or

@@ -112,7 +112,7 @@ QString ProposeDocumentNumber(const QString &dataFolder, const QString &pdbPath)
     if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return proposal;
     ini::IniFile f(pdbPath);
     ini::IniFile::Changes changes;
-    CounterRaise raise{&f, &changes};
+    CounterRaise raise{&f, &changes, -1, QString()};
     g_counterRaise = &raise;
     ini::IniFile::UpdateOptions options;
     options.afterRead = &raiseDocumentCounter;

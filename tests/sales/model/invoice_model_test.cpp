@@ -423,4 +423,56 @@ TEST_F(InvoiceModelTest, WindowSettingsTakeTheirDefaults) {
     EXPECT_EQ(sales::completeRKeeperPath(""), "");
 }
 
+TEST_F(InvoiceModelTest, PaymentTermGivesTypeAccountAndSettlementDate) {
+    addRow("Mter.db", {{"Kodas", "30"}, {"Dienos", 30}, {"Tipas", "G"}, {"Bsask", "2420"}});
+    InvoiceModel m(dataFolder(), work_.path(), pdbPath());
+    m.header.FaktD = "2024.02.15";
+    ASSERT_TRUE(m.SetDueDate());
+    EXPECT_EQ(m.termType, "N");
+    EXPECT_EQ(m.dueDate, "2024.02.15");
+    m.header.MTerm = "30";
+    ASSERT_TRUE(m.SetDueDate());
+    EXPECT_EQ(m.termType, "G");
+    EXPECT_EQ(m.termAccount, "2420");
+    EXPECT_EQ(m.dueDate, "2024.03.16");
+    m.header.MTerm = "99";
+    EXPECT_FALSE(m.SetDueDate());
+    EXPECT_EQ(m.termType, "G");  // unknown term: nothing changes
+}
+
+struct AdvanceCase {
+    const char *name;
+    QList<QPair<QString, QVariant>> receipt;
+    bool unused;
+};
+
+TEST_F(InvoiceModelTest, UnusedAdvanceOfTheBuyer) {
+    const QList<AdvanceCase> cases = {
+        {"unused 10.00", {{"Suma", 100.0}, {"ASuma", 90.0}}, true},
+        {"a cent left", {{"Suma", 100.0}, {"ASuma", 99.99}}, true},
+        {"used up", {{"Suma", 100.0}, {"ASuma", 100.0}}, false},
+        {"not confirmed", {{"Suma", 100.0}, {"Tpoz", ""}}, false},
+        {"not an advance", {{"Suma", 100.0}, {"Avans", 0}}, false},
+        {"dated after the invoice", {{"Suma", 100.0}, {"Mdata", "2024.03.06"}}, false},
+        {"another buyer", {{"Suma", 100.0}, {"Tpkodas", 6}}, false},
+    };
+    int number = 1;
+    for (const AdvanceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Folder::emptyTable(dataFolder(), "ipl1.db");
+        QList<QPair<QString, QVariant>> v{{"Mnum", number++}, {"Tpkodas", 5}, {"Tpoz", "T"}, {"Avans", 1},
+                                          {"Mdata", "2024.03.05"}};
+        for (const auto &p : c.receipt) {
+            bool replaced = false;
+            for (auto &e : v)
+                if (e.first == p.first) { e.second = p.second; replaced = true; }
+            if (!replaced) v << p;
+        }
+        addRow("ipl1.db", v);
+        InvoiceModel m(dataFolder(), work_.path(), pdbPath());
+        m.header.FaktD = "2024.03.05";
+        EXPECT_EQ(m.HasUnusedAdvance(5), c.unused);
+    }
+}
+
 }  // namespace
