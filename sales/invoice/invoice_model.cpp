@@ -22,25 +22,25 @@ namespace sales {
 
 namespace {
 
-constexpr double kNoAmount = 0.009;
-constexpr char kPrepaymentMode[] = "@@6A";
-constexpr char kNotReady[] = "Ši funkcija dar neprieinama.";
+constexpr double kImNoAmount = 0.009;
+constexpr char kImPrepaymentMode[] = "@@6A";
+constexpr char kImNotReady[] = "Ši funkcija dar neprieinama.";
 
-QString L(const char *s) { return QString::fromLatin1(s); }
+QString imL(const char *s) { return QString::fromLatin1(s); }
 
-db::FieldDef fd(const char *name, db::FieldType type, int size = 0) {
-    return db::FieldDef{L(name), type, size, false};
+db::FieldDef imField(const char *name, db::FieldType type, int size = 0) {
+    return db::FieldDef{imL(name), type, size, false};
 }
 
-db::IndexDef secondary(const char *name, const QStringList &fields) {
+db::IndexDef imSecondary(const char *name, const QStringList &fields) {
     db::IndexDef i;
-    i.name = L(name);
+    i.name = imL(name);
     i.fields = fields;
     i.caseInsensitive = true;
     return i;
 }
 
-db::IndexDef primaryIndex(const QStringList &fields) {
+db::IndexDef imPrimary(const QStringList &fields) {
     db::IndexDef i;
     i.name = fields.join(u';');
     i.fields = fields;
@@ -49,62 +49,62 @@ db::IndexDef primaryIndex(const QStringList &fields) {
     return i;
 }
 
-db::TableDef linesDef() {
+db::TableDef imLinesDef() {
     using T = db::FieldType;
     db::TableDef d;
-    d.fields = {fd("Nr", T::AutoInc),        fd("Kodas", T::Integer),      fd("Pavadinimas", T::Alpha, 60),
-                fd("Vnt", T::Alpha, 5),       fd("Kiekis", T::Number),      fd("Kaina", T::Number),
-                fd("Proc", T::Number),        fd("Suma", T::Number),        fd("Pvm", T::Short),
-                fd("Savikaina", T::Number),   fd("Pnur", T::Alpha, 1),      fd("Nur_Kie", T::Number),
-                fd("Pelnas", T::Number),      fd("SvkSuma", T::Number),     fd("SasD", T::Alpha, 10),
-                fd("SasK", T::Alpha, 10),     fd("SasP", T::Alpha, 10),     fd("Sutartis", T::Integer),
-                fd("Pkodas", T::Integer),     fd("NurMetodas", T::Short),   fd("SvorioVnt", T::Alpha, 6),
-                fd("Netto1", T::Number),      fd("Netto2", T::Number),      fd("Brutto1", T::Number),
-                fd("Brutto2", T::Number),     fd("SubSask", T::Alpha, 3),   fd("GaliojaIki", T::Alpha, 10),
-                fd("Pastaba", T::Alpha, 50),  fd("TekstoNr", T::Integer),   fd("Tara", T::Logical),
-                fd("PVMSuma", T::Number),     fd("Projekt", T::Short),      fd("Objekt", T::Short),
-                fd("Istraipsnis", T::Alpha, 10), fd("Fondas", T::Alpha, 10), fd("Grupe", T::Short),
-                fd("AkcizoKodas", T::Alpha, 9), fd("AkcizoTarifas", T::Number), fd("AkcizoSuma", T::Number),
-                fd("Artikulas", T::Alpha, 20)};
-    d.indexes = {primaryIndex({L("Nr")}), secondary("Kodas", {L("Kodas")}), secondary("Grupe", {L("Grupe")})};
+    d.fields = {imField("Nr", T::AutoInc),        imField("Kodas", T::Integer),      imField("Pavadinimas", T::Alpha, 60),
+                imField("Vnt", T::Alpha, 5),       imField("Kiekis", T::Number),      imField("Kaina", T::Number),
+                imField("Proc", T::Number),        imField("Suma", T::Number),        imField("Pvm", T::Short),
+                imField("Savikaina", T::Number),   imField("Pnur", T::Alpha, 1),      imField("Nur_Kie", T::Number),
+                imField("Pelnas", T::Number),      imField("SvkSuma", T::Number),     imField("SasD", T::Alpha, 10),
+                imField("SasK", T::Alpha, 10),     imField("SasP", T::Alpha, 10),     imField("Sutartis", T::Integer),
+                imField("Pkodas", T::Integer),     imField("NurMetodas", T::Short),   imField("SvorioVnt", T::Alpha, 6),
+                imField("Netto1", T::Number),      imField("Netto2", T::Number),      imField("Brutto1", T::Number),
+                imField("Brutto2", T::Number),     imField("SubSask", T::Alpha, 3),   imField("GaliojaIki", T::Alpha, 10),
+                imField("Pastaba", T::Alpha, 50),  imField("TekstoNr", T::Integer),   imField("Tara", T::Logical),
+                imField("PVMSuma", T::Number),     imField("Projekt", T::Short),      imField("Objekt", T::Short),
+                imField("Istraipsnis", T::Alpha, 10), imField("Fondas", T::Alpha, 10), imField("Grupe", T::Short),
+                imField("AkcizoKodas", T::Alpha, 9), imField("AkcizoTarifas", T::Number), imField("AkcizoSuma", T::Number),
+                imField("Artikulas", T::Alpha, 20)};
+    d.indexes = {imPrimary({imL("Nr")}), imSecondary("Kodas", {imL("Kodas")}), imSecondary("Grupe", {imL("Grupe")})};
     return d;
 }
 
-QStringList accountKey() {
-    return {L("Saskaita"), L("KSask"), L("Pkodas"), L("Projekt"), L("Objekt"), L("Istraipsnis")};
+QStringList imAccountKey() {
+    return {imL("Saskaita"), imL("KSask"), imL("Pkodas"), imL("Projekt"), imL("Objekt"), imL("Istraipsnis")};
 }
 
-db::TableDef accountsDef() {
+db::TableDef imAccountsDef() {
     using T = db::FieldType;
     db::TableDef d;
-    d.fields = {fd("Saskaita", T::Alpha, 10), fd("KSask", T::Alpha, 10), fd("Pkodas", T::Integer),
-                fd("Projekt", T::Short),      fd("Objekt", T::Short),    fd("Istraipsnis", T::Alpha, 10),
-                fd("Pavadinimas", T::Alpha, 50), fd("Dsuma", T::Number), fd("Ksuma", T::Number),
-                fd("Otipas", T::Alpha, 1)};
-    d.indexes = {primaryIndex(accountKey())};
+    d.fields = {imField("Saskaita", T::Alpha, 10), imField("KSask", T::Alpha, 10), imField("Pkodas", T::Integer),
+                imField("Projekt", T::Short),      imField("Objekt", T::Short),    imField("Istraipsnis", T::Alpha, 10),
+                imField("Pavadinimas", T::Alpha, 50), imField("Dsuma", T::Number), imField("Ksuma", T::Number),
+                imField("Otipas", T::Alpha, 1)};
+    d.indexes = {imPrimary(imAccountKey())};
     return d;
 }
 
-db::TableDef advancesDef() {
+db::TableDef imAdvancesDef() {
     using T = db::FieldType;
     db::TableDef d;
-    d.fields = {fd("Nr", T::AutoInc),         fd("MokNr", T::Integer),       fd("Data", T::Alpha, 10),
-                fd("Vkodas", T::Short),       fd("Valiuta", T::Alpha, 5),    fd("Vkursas", T::Number),
-                fd("Vkiekis", T::Integer),    fd("Suma", T::Number),         fd("VSuma", T::Number),
-                fd("MokSuma", T::Number),     fd("MokSuma2", T::Number),     fd("SumMokVal", T::Number),
-                fd("SumDokVal", T::Number),   fd("KursoSask", T::Alpha, 10), fd("KursoPasikeit", T::Number),
-                fd("Bsask", T::Alpha, 10),    fd("AvansasDokVal", T::Number), fd("VkursasDokData", T::Number),
-                fd("Istraipsnis", T::Alpha, 10), fd("Pkodas", T::Short),     fd("Projekt", T::Short),
-                fd("Objekt", T::Short)};
-    d.indexes = {primaryIndex({L("Nr")}),
-                 secondary("MokNr", {L("MokNr"), L("Projekt"), L("Objekt"), L("Pkodas"), L("Istraipsnis")})};
+    d.fields = {imField("Nr", T::AutoInc),         imField("MokNr", T::Integer),       imField("Data", T::Alpha, 10),
+                imField("Vkodas", T::Short),       imField("Valiuta", T::Alpha, 5),    imField("Vkursas", T::Number),
+                imField("Vkiekis", T::Integer),    imField("Suma", T::Number),         imField("VSuma", T::Number),
+                imField("MokSuma", T::Number),     imField("MokSuma2", T::Number),     imField("SumMokVal", T::Number),
+                imField("SumDokVal", T::Number),   imField("KursoSask", T::Alpha, 10), imField("KursoPasikeit", T::Number),
+                imField("Bsask", T::Alpha, 10),    imField("AvansasDokVal", T::Number), imField("VkursasDokData", T::Number),
+                imField("Istraipsnis", T::Alpha, 10), imField("Pkodas", T::Short),     imField("Projekt", T::Short),
+                imField("Objekt", T::Short)};
+    d.indexes = {imPrimary({imL("Nr")}),
+                 imSecondary("MokNr", {imL("MokNr"), imL("Projekt"), imL("Objekt"), imL("Pkodas"), imL("Istraipsnis")})};
     return d;
 }
 
-QVariant nrValue(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
+QVariant imNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
 
-QVariantList lineValues(const LineRow &r) {
-    return {nrValue(r.Nr), r.Kodas,     r.Pavadinimas, r.Vnt,         r.Kiekis,      r.Kaina,       r.Proc,
+QVariantList imLineValues(const LineRow &r) {
+    return {imNr(r.Nr), r.Kodas,     r.Pavadinimas, r.Vnt,         r.Kiekis,      r.Kaina,       r.Proc,
             r.Suma,        r.Pvm,       r.Savikaina,   r.Pnur,        r.Nur_Kie,     r.Pelnas,      r.SvkSuma,
             r.SasD,        r.SasK,      r.SasP,        r.Sutartis,    r.Pkodas,      r.NurMetodas,  r.SvorioVnt,
             r.Netto1,      r.Netto2,    r.Brutto1,     r.Brutto2,     r.SubSask,     r.GaliojaIki,  r.Pastaba,
@@ -112,7 +112,7 @@ QVariantList lineValues(const LineRow &r) {
             r.Grupe,       r.AkcizoKodas, r.AkcizoTarifas, r.AkcizoSuma, r.Artikulas};
 }
 
-LineRow lineFrom(db::Table &t) {
+LineRow imLineFrom(db::Table &t) {
     auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
     auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
     auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
@@ -128,12 +128,12 @@ LineRow lineFrom(db::Table &t) {
     return r;
 }
 
-QVariantList accountValues(const AccountRow &r) {
+QVariantList imAccountValues(const AccountRow &r) {
     return {r.Saskaita, r.KSask, r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis, r.Pavadinimas,
             r.Dsuma,    r.Ksuma, r.Otipas};
 }
 
-AccountRow accountFrom(db::Table &t) {
+AccountRow imAccountFrom(db::Table &t) {
     AccountRow r;
     r.Saskaita = t.fieldByPos(0).asString();
     r.KSask = t.fieldByPos(1).asString();
@@ -148,14 +148,14 @@ AccountRow accountFrom(db::Table &t) {
     return r;
 }
 
-QVariantList advanceValues(const AdvanceRow &r) {
-    return {nrValue(r.Nr), r.MokNr,       r.Data,          r.Vkodas,         r.Valiuta,     r.Vkursas,
+QVariantList imAdvanceValues(const AdvanceRow &r) {
+    return {imNr(r.Nr), r.MokNr,       r.Data,          r.Vkodas,         r.Valiuta,     r.Vkursas,
             r.Vkiekis,     r.Suma,        r.VSuma,         r.MokSuma,        r.MokSuma2,    r.SumMokVal,
             r.SumDokVal,   r.KursoSask,   r.KursoPasikeit, r.Bsask,          r.AvansasDokVal,
             r.VkursasDokData, r.Istraipsnis, r.Pkodas,      r.Projekt,        r.Objekt};
 }
 
-AdvanceRow advanceFrom(db::Table &t) {
+AdvanceRow imAdvanceFrom(db::Table &t) {
     auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
     auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
     auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
@@ -168,10 +168,10 @@ AdvanceRow advanceFrom(db::Table &t) {
     return r;
 }
 
-QString uniqueName(const QString &folder, const char *prefix) {
+QString imUniqueName(const QString &folder, const char *prefix) {
     QString name;
     do {
-        name = L(prefix) + core::TimeTag() + QStringLiteral(".db");
+        name = imL(prefix) + core::TimeTag() + QStringLiteral(".db");
     } while (db::Folder::tableExists(folder, name));
     return name;
 }
@@ -200,12 +200,12 @@ InvoiceModel::~InvoiceModel() {
 
 void InvoiceModel::createBuffers() {
     // Every model has tables of its own: two invoice windows never share rows.
-    linesTable_ = uniqueName(workFolder_, "parp");
-    db::Folder::createTable(workFolder_, linesTable_, linesDef());
-    accountsTable_ = uniqueName(workFolder_, "pars");
-    db::Folder::createTable(workFolder_, accountsTable_, accountsDef());
-    advancesTable_ = uniqueName(workFolder_, "PagAvans");
-    db::Folder::createTable(workFolder_, advancesTable_, advancesDef());
+    linesTable_ = imUniqueName(workFolder_, "parp");
+    db::Folder::createTable(workFolder_, linesTable_, imLinesDef());
+    accountsTable_ = imUniqueName(workFolder_, "pars");
+    db::Folder::createTable(workFolder_, accountsTable_, imAccountsDef());
+    advancesTable_ = imUniqueName(workFolder_, "PagAvans");
+    db::Folder::createTable(workFolder_, advancesTable_, imAdvancesDef());
 }
 
 // ---------------------------------------------------------------- buffers
@@ -214,7 +214,7 @@ QList<LineRow> InvoiceModel::lines() const {
     QList<LineRow> out;
     db::Table t(workFolder_, linesTable_);
     t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << lineFrom(t);
+    for (t.first(); !t.eof(); t.next()) out << imLineFrom(t);
     return out;
 }
 
@@ -229,7 +229,7 @@ void InvoiceModel::setLines(const QList<LineRow> &rows) {
     db::Transaction tr{db::Transaction::Deferred{}};
     db::Table t(workFolder_, linesTable_);
     t.open();
-    for (const LineRow &r : rows) t.appendRecord(lineValues(r));
+    for (const LineRow &r : rows) t.appendRecord(imLineValues(r));
     t.close();
     tr.commit();
 }
@@ -237,7 +237,7 @@ void InvoiceModel::setLines(const QList<LineRow> &rows) {
 int InvoiceModel::appendLine(const LineRow &row) {
     db::Table t(workFolder_, linesTable_);
     t.open();
-    t.appendRecord(lineValues(row));
+    t.appendRecord(imLineValues(row));
     t.last();
     return int(t.fieldByPos(0).asInteger());
 }
@@ -247,7 +247,7 @@ void InvoiceModel::updateLine(const LineRow &row) {
     t.open();
     if (!t.findKey({row.Nr})) return;
     db::EditGuard g(t);
-    const QVariantList v = lineValues(row);
+    const QVariantList v = imLineValues(row);
     for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
     g.post();
 }
@@ -262,7 +262,7 @@ QList<AccountRow> InvoiceModel::accountRows() const {
     QList<AccountRow> out;
     db::Table t(workFolder_, accountsTable_);
     t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << accountFrom(t);
+    for (t.first(); !t.eof(); t.next()) out << imAccountFrom(t);
     return out;
 }
 
@@ -289,7 +289,7 @@ void InvoiceModel::setAccountRows(const QList<AccountRow> &rows) {
     db::Transaction tr{db::Transaction::Deferred{}};
     db::Table t(workFolder_, accountsTable_);
     t.open();
-    for (const AccountRow &r : merged) t.appendRecord(accountValues(r));
+    for (const AccountRow &r : merged) t.appendRecord(imAccountValues(r));
     t.close();
     tr.commit();
 }
@@ -298,7 +298,7 @@ QList<AdvanceRow> InvoiceModel::advances() const {
     QList<AdvanceRow> out;
     db::Table t(workFolder_, advancesTable_);
     t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << advanceFrom(t);
+    for (t.first(); !t.eof(); t.next()) out << imAdvanceFrom(t);
     return out;
 }
 
@@ -307,7 +307,7 @@ void InvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
     db::Transaction tr{db::Transaction::Deferred{}};
     db::Table t(workFolder_, advancesTable_);
     t.open();
-    for (const AdvanceRow &r : rows) t.appendRecord(advanceValues(r));
+    for (const AdvanceRow &r : rows) t.appendRecord(imAdvanceValues(r));
     t.close();
     tr.commit();
 }
@@ -348,14 +348,14 @@ bool InvoiceModel::SetDueDate() {
 
 bool InvoiceModel::HasUnusedAdvance(int buyer) const {
     using namespace ddf::ipl1;
-    db::Table t(dataFolder_, L(table_));
+    db::Table t(dataFolder_, imL(table_));
     t.open(db::OpenMode::ReadOnly);
-    t.setIndexFields(L(Tpkodas));
+    t.setIndexFields(imL(Tpkodas));
     t.setRange({buyer}, {buyer});
-    t.setFilter(db::Condition::all({db::Condition::eq(L(Tpoz), QStringLiteral("T")), db::Condition::eq(L(Avans), 1),
-                                    db::Condition::le(L(Mdata), header.FaktD)}));
+    t.setFilter(db::Condition::all({db::Condition::eq(imL(Tpoz), QStringLiteral("T")), db::Condition::eq(imL(Avans), 1),
+                                    db::Condition::le(imL(Mdata), header.FaktD)}));
     for (t.first(); !t.eof(); t.next())
-        if (t.field(L(Suma)).asFloat() - t.field(L(ASuma)).asFloat() > kNoAmount) return true;
+        if (t.field(imL(Suma)).asFloat() - t.field(imL(ASuma)).asFloat() > kImNoAmount) return true;
     return false;
 }
 
@@ -396,16 +396,16 @@ void InvoiceModel::RecalcTotals() {
 
 void InvoiceModel::readHeader(db::Table &t) {
     using namespace ddf::pard1;
-    auto s = [&t](const char *f) { return t.field(L(f)).asString(); };
-    auto i = [&t](const char *f) { return int(t.field(L(f)).asInteger()); };
-    auto d = [&t](const char *f) { return t.field(L(f)).asFloat(); };
+    auto s = [&t](const char *f) { return t.field(imL(f)).asString(); };
+    auto i = [&t](const char *f) { return int(t.field(imL(f)).asInteger()); };
+    auto d = [&t](const char *f) { return t.field(imL(f)).asFloat(); };
     InvoiceHeader &h = header;
     h.FaktNr = i(FaktNr); h.FaktD = s(FaktD); h.OData = s(OData); h.TpKodas = i(TpKodas); h.TPav = s(TPav);
     h.TpPadalinys = i(TpPadalinys); h.BSask = s(BSask); h.MTerm = s(MTerm); h.APard = s(APard);
     h.APirk = s(APirk); h.Tekstas = s(Tekstas); h.PKodas = i(PKodas); h.SkolPkodas = i(SkolPkodas);
     h.VKodas = i(VKodas); h.Vkursas = d(Vkursas); h.Vkiekis = i(Vkiekis); h.Suma = d(Suma); h.Vsuma = d(Vsuma);
     h.PVMSu = d(PVMSu); h.NuolaidSuma = d(NuolaidSuma); h.AvSuma = d(AvSuma); h.ASuma = d(ASuma);
-    h.Vapsuma = d(Vapsuma); h.APoz = s(APoz); h.TPoz = s(TPoz); h.BuhPoz = t.field(L(BuhPoz)).asBoolean();
+    h.Vapsuma = d(Vapsuma); h.APoz = s(APoz); h.TPoz = s(TPoz); h.BuhPoz = t.field(imL(BuhPoz)).asBoolean();
     h.Avans = i(Avans); h.IsKur = i(IsKur); h.SandSuma = d(SandSuma); h.TarosSuma = d(TarosSuma);
     h.TarosSavik = d(TarosSavik); h.RPoz = i(RPoz); h.DVieta = i(DVieta); h.KData = s(KData);
     h.Sutartis = i(Sutartis); h.SutartRusis = i(SutartRusis); h.Uzsakymas = i(Uzsakymas);
@@ -422,7 +422,7 @@ bool InvoiceModel::ShowInvoice() {
     header = InvoiceHeader();
     header.FaktNr = number;
     numberText = QString::number(number);
-    db::Table p1(dataFolder_, L(ddf::pard1::table_));
+    db::Table p1(dataFolder_, imL(ddf::pard1::table_));
     p1.open(db::OpenMode::ReadOnly);
     const bool found = p1.findKey({number});
     if (found) readHeader(p1);
@@ -433,7 +433,7 @@ bool InvoiceModel::ShowInvoice() {
     buyerPaysVat = header.IsKur == 1;
     if (confirmed) {
         paidLabel = QStringLiteral("Apmokėta: ") + QString::number(header.ASuma, 'f', 2);
-        locked = header.ASuma > kNoAmount && !paidInAdvance && !(header.AvSuma > kNoAmount);
+        locked = header.ASuma > kImNoAmount && !paidInAdvance && !(header.AvSuma > kImNoAmount);
     }
     if (found && SetDueDate() && (termType == QLatin1String("K") || termType == QLatin1String("L")))
         locked = false;
@@ -456,31 +456,31 @@ bool InvoiceModel::ShowInvoice() {
             totals.lineCount = lineCount();
             QList<AccountRow> rows;
             QSet<QString> accounts;
-            db::Table p3(dataFolder_, L(ddf::pard3::table_));
+            db::Table p3(dataFolder_, imL(ddf::pard3::table_));
             p3.open(db::OpenMode::ReadOnly);
             p3.setRange({number}, {number});
             for (p3.first(); !p3.eof(); p3.next()) {
                 AccountRow r;
-                r.Saskaita = p3.field(L(ddf::pard3::Bsask)).asString();
-                const int side = int(p3.field(L(ddf::pard3::Sapoz)).asInteger());
-                const double sum = p3.field(L(ddf::pard3::Suma)).asFloat();
+                r.Saskaita = p3.field(imL(ddf::pard3::Bsask)).asString();
+                const int side = int(p3.field(imL(ddf::pard3::Sapoz)).asInteger());
+                const double sum = p3.field(imL(ddf::pard3::Suma)).asFloat();
                 (side == 1 ? r.Dsuma : r.Ksuma) = sum;
                 r.KSask = QString::number(side);
-                r.Pkodas = int(p3.field(L(ddf::pard3::Pkodas)).asInteger());
-                r.Projekt = int(p3.field(L(ddf::pard3::Projekt)).asInteger());
-                r.Objekt = int(p3.field(L(ddf::pard3::Objekt)).asInteger());
-                r.Istraipsnis = p3.field(L(ddf::pard3::Istraipsnis)).asString();
-                r.Otipas = p3.field(L(ddf::pard3::Otipas)).asString();
+                r.Pkodas = int(p3.field(imL(ddf::pard3::Pkodas)).asInteger());
+                r.Projekt = int(p3.field(imL(ddf::pard3::Projekt)).asInteger());
+                r.Objekt = int(p3.field(imL(ddf::pard3::Objekt)).asInteger());
+                r.Istraipsnis = p3.field(imL(ddf::pard3::Istraipsnis)).asString();
+                r.Otipas = p3.field(imL(ddf::pard3::Otipas)).asString();
                 accounts.insert(r.Saskaita);
                 rows << r;
             }
             p3.close();
             // One look-up per account of the invoice, not per row.
             QHash<QString, QString> names;
-            db::Table sask(dataFolder_, L(ddf::SASK::table_));
+            db::Table sask(dataFolder_, imL(ddf::SASK::table_));
             sask.open(db::OpenMode::ReadOnly);
             for (const QString &a : accounts)
-                if (sask.findKey({a})) names.insert(a, sask.field(L(ddf::SASK::SAPAV)).asString());
+                if (sask.findKey({a})) names.insert(a, sask.field(imL(ddf::SASK::SAPAV)).asString());
             sask.close();
             for (AccountRow &r : rows) r.Pavadinimas = names.value(r.Saskaita);
             setAccountRows(rows);
@@ -505,13 +505,13 @@ void InvoiceModel::LoadLines() {
     QList<int> textNumbers;
     {
         using namespace ddf::pard2;
-        db::Table p2(dataFolder_, L(table_));
+        db::Table p2(dataFolder_, imL(table_));
         p2.open(db::OpenMode::ReadOnly);
         p2.setRange({header.FaktNr}, {header.FaktNr});
         for (p2.first(); !p2.eof(); p2.next()) {
-            auto s = [&p2](const char *f) { return p2.field(L(f)).asString(); };
-            auto i = [&p2](const char *f) { return int(p2.field(L(f)).asInteger()); };
-            auto d = [&p2](const char *f) { return p2.field(L(f)).asFloat(); };
+            auto s = [&p2](const char *f) { return p2.field(imL(f)).asString(); };
+            auto i = [&p2](const char *f) { return int(p2.field(imL(f)).asInteger()); };
+            auto d = [&p2](const char *f) { return p2.field(imL(f)).asFloat(); };
             LineRow r;
             r.Kodas = i(PrKodas);
             r.Kiekis = d(PrKiekis);
@@ -641,22 +641,22 @@ void InvoiceModel::NewFromPrepayment(int prepayment) {
 
 bool InvoiceModel::LoadFromPrepayment(int prepayment) {
     const core::CompanySettings &cs = core::companySettings();
-    db::Table u1(dataFolder_, L(ddf::parduz1::table_));
+    db::Table u1(dataFolder_, imL(ddf::parduz1::table_));
     u1.open(db::OpenMode::ReadOnly);
     if (!u1.findKey({prepayment})) return false;
     {
         using namespace ddf::parduz1;
         header.FaktD = core::today().toString(QStringLiteral("yyyy.MM.dd"));
         header.OData = header.FaktD;
-        header.TpKodas = int(u1.field(L(Tpkodas)).asInteger());
-        header.TPav = u1.field(L(Tpav)).asString();
-        header.MTerm = u1.field(L(Mterm)).asString();
+        header.TpKodas = int(u1.field(imL(Tpkodas)).asInteger());
+        header.TPav = u1.field(imL(Tpav)).asString();
+        header.MTerm = u1.field(imL(Mterm)).asString();
         // The prepayment's contact is ours here and the other way round.
-        header.APard = u1.field(L(Apirk)).asString();
-        header.APirk = u1.field(L(Apard)).asString();
-        header.Tekstas = u1.field(L(Koment)).asString();
-        header.PKodas = int(u1.field(L(Pkodas)).asInteger());
-        header.VKodas = int(u1.field(L(Vkodas)).asInteger());
+        header.APard = u1.field(imL(Apirk)).asString();
+        header.APirk = u1.field(imL(Apard)).asString();
+        header.Tekstas = u1.field(imL(Koment)).asString();
+        header.PKodas = int(u1.field(imL(Pkodas)).asInteger());
+        header.VKodas = int(u1.field(imL(Vkodas)).asInteger());
     }
     u1.close();
     const bool base = header.VKodas == 0;
@@ -668,23 +668,23 @@ bool InvoiceModel::LoadFromPrepayment(int prepayment) {
     QList<Source> src;
     {
         using namespace ddf::parduz2;
-        db::Table u2(dataFolder_, L(table_));
+        db::Table u2(dataFolder_, imL(table_));
         u2.open(db::OpenMode::ReadOnly);
         u2.setRange({prepayment}, {prepayment});
         for (u2.first(); !u2.eof(); u2.next())
-            src << Source{int(u2.field(L(Prkodas)).asInteger()), u2.field(L(Prkiekis)).asFloat(),
-                          base ? u2.field(L(Prkaina)).asFloat() : u2.field(L(Vkaina)).asFloat(),
-                          u2.field(L(Prsuma)).asFloat(), u2.field(L(Proc)).asFloat(),
-                          int(u2.field(L(Pvm)).asInteger())};
+            src << Source{int(u2.field(imL(Prkodas)).asInteger()), u2.field(imL(Prkiekis)).asFloat(),
+                          base ? u2.field(imL(Prkaina)).asFloat() : u2.field(imL(Vkaina)).asFloat(),
+                          u2.field(imL(Prsuma)).asFloat(), u2.field(imL(Proc)).asFloat(),
+                          int(u2.field(imL(Pvm)).asInteger())};
     }
     // Rates by VAT code, read once.
     QHash<int, std::pair<double, double>> rates;
     {
-        db::Table v(dataFolder_, L(ddf::pvm::table_));
+        db::Table v(dataFolder_, imL(ddf::pvm::table_));
         v.open(db::OpenMode::ReadOnly);
         for (v.first(); !v.eof(); v.next())
-            rates.insert(int(v.field(L(ddf::pvm::PVMKod)).asInteger()),
-                         {v.field(L(ddf::pvm::PVMPr1)).asFloat(), v.field(L(ddf::pvm::PVMPr2)).asFloat()});
+            rates.insert(int(v.field(imL(ddf::pvm::PVMKod)).asInteger()),
+                         {v.field(imL(ddf::pvm::PVMPr1)).asFloat(), v.field(imL(ddf::pvm::PVMPr2)).asFloat()});
     }
     core::ReferenceLookups look(dataFolder_);
     QHash<int, core::CurrentGoodsRecord> goods;
@@ -736,7 +736,7 @@ bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
         NewInvoice(r.CopyRequested != 0);
         return true;
     }
-    if (r.OpenModeText == QLatin1String(kPrepaymentMode)) {
+    if (r.OpenModeText == QLatin1String(kImPrepaymentMode)) {
         // Only at the first activation: the hand-over makes one invoice.
         if (header.FaktNr == 0 && numberText.trimmed().isEmpty()) {
             NewFromPrepayment(r.SalesPrepaymentNumber);
@@ -806,7 +806,7 @@ QString InvoiceModel::pard1IndexFields() const {
 
 bool InvoiceModel::move(Move m) {
     if (!OfferSave()) return false;
-    db::Table t(dataFolder_, L(ddf::pard1::table_));
+    db::Table t(dataFolder_, imL(ddf::pard1::table_));
     t.open(db::OpenMode::ReadOnly);
     if (t.isEmpty()) return false;
     const QString order = pard1IndexFields();
@@ -838,7 +838,7 @@ bool InvoiceModel::move(Move m) {
         }
         if (t.bof() || t.eof()) return false;
     }
-    const int number = int(t.field(L(ddf::pard1::FaktNr)).asInteger());
+    const int number = int(t.field(imL(ddf::pard1::FaktNr)).asInteger());
     t.close();
     header.FaktNr = number;
     copy = false;
@@ -852,12 +852,12 @@ bool InvoiceModel::move(Move m) {
 // The save and the delete come with the stock issue and the posting; until
 // then both say so and change nothing.
 bool InvoiceModel::Uzrasyti() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kNotReady));
+    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kImNotReady));
     return false;
 }
 
 bool InvoiceModel::Pasalinti() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kNotReady));
+    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kImNotReady));
     return false;
 }
 

@@ -11,30 +11,30 @@ namespace sales {
 
 namespace {
 
-constexpr int kFreeNumberTries = 9;
-constexpr int kDocumentSeriesParam = 106;
+constexpr int kInNumberTries = 9;
+constexpr int kInSeriesParam = 106;
 // Written by the advances of a save; absent from older structures.
-constexpr char kAdvancesUsedTable[] = "pard5.db";
+constexpr char kInAdvancesUsedTable[] = "pard5.db";
 
-QString numSection() { return QStringLiteral("FAKTURA_Nr"); }
+QString inNumSection() { return QStringLiteral("FAKTURA_Nr"); }
 
-QString padNumber(qint64 n, int width) { return QString::number(n).rightJustified(qMax(width, 1), u'0'); }
+QString inPadNumber(qint64 n, int width) { return QString::number(n).rightJustified(qMax(width, 1), u'0'); }
 
 // The .pdb counter raised in the file under its lock: the value read after
 // the lock is taken, so two stations never get the same number.
-struct CounterRaise {
+struct InCounterRaise {
     ini::IniFile *file = nullptr;
     ini::IniFile::Changes *changes = nullptr;
     int value = -1;
     QString series;
 };
-CounterRaise *g_counterRaise = nullptr;
+InCounterRaise *g_inCounterRaise = nullptr;
 
-void raiseDocumentCounter() {
-    CounterRaise &c = *g_counterRaise;
-    c.value = c.file->readInteger(numSection(), QStringLiteral("PardDokNr"), -1);
-    c.series = c.file->readString(numSection(), QStringLiteral("PardDokSerija"));
-    if (c.value != -1) c.changes->writeInteger(numSection(), QStringLiteral("PardDokNr"), c.value + 1);
+void inRaiseDocumentCounter() {
+    InCounterRaise &c = *g_inCounterRaise;
+    c.value = c.file->readInteger(inNumSection(), QStringLiteral("PardDokNr"), -1);
+    c.series = c.file->readString(inNumSection(), QStringLiteral("PardDokSerija"));
+    if (c.value != -1) c.changes->writeInteger(inNumSection(), QStringLiteral("PardDokNr"), c.value + 1);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ bool invoiceExists(const QString &dataFolder, int number) {
 int nextFreeInvoiceNumber(const QString &dataFolder, int taken) {
     db::Table t(dataFolder, QString::fromLatin1(ddf::pard1::table_));
     t.open(db::OpenMode::ReadOnly);
-    for (int i = 1; i <= kFreeNumberTries; ++i)
+    for (int i = 1; i <= kInNumberTries; ++i)
         if (!t.findKey({taken + i})) return taken + i;
     t.last();
     return int(t.field(QString::fromLatin1(ddf::pard1::FaktNr)).asInteger()) + 1;
@@ -82,7 +82,7 @@ int ProposeInvoiceNumber(const QString &dataFolder, const QString &pdbPath, bool
     if (useSettingsCounter && !pdbPath.isEmpty() && QFileInfo::exists(pdbPath)) {
         ini::IniFile f(pdbPath);
         f.reload();
-        const int last = f.readInteger(numSection(), QStringLiteral("PardFakturosNr"), -1);
+        const int last = f.readInteger(inNumSection(), QStringLiteral("PardFakturosNr"), -1);
         if (last != -1) return last + 1;
     }
     db::Table s(dataFolder, QString::fromLatin1(ddf::PARDSASK::table_));
@@ -97,7 +97,7 @@ QString ProposeDocumentNumber(const QString &dataFolder, const QString &pdbPath)
     {
         db::Table p(dataFolder, QString::fromLatin1(ddf::param::table_));
         p.open(db::OpenMode::ReadOnly);
-        if (p.findKey({kDocumentSeriesParam})) {
+        if (p.findKey({kInSeriesParam})) {
             const QString series = p.field(QString::fromLatin1(ddf::param::Lauk1)).asString();
             const QString last = p.field(QString::fromLatin1(ddf::param::Lauk2)).asString().trimmed();
             if (!last.isEmpty()) {
@@ -105,21 +105,21 @@ QString ProposeDocumentNumber(const QString &dataFolder, const QString &pdbPath)
                 const int w = p.field(QString::fromLatin1(ddf::param::Pav2)).asString().trimmed().toInt(&ok);
                 width = ok && w > 0 ? w : 1;
                 const qint64 next = last.toLongLong() + 1;  // not a number counts as 0
-                proposal = series + padNumber(next, width);
+                proposal = series + inPadNumber(next, width);
             }
         }
     }
     if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return proposal;
     ini::IniFile f(pdbPath);
     ini::IniFile::Changes changes;
-    CounterRaise raise{&f, &changes, -1, QString()};
-    g_counterRaise = &raise;
+    InCounterRaise raise{&f, &changes, -1, QString()};
+    g_inCounterRaise = &raise;
     ini::IniFile::UpdateOptions options;
-    options.afterRead = &raiseDocumentCounter;
+    options.afterRead = &inRaiseDocumentCounter;
     const ini::IniFile::UpdateResult result = f.update(changes, options);
-    g_counterRaise = nullptr;
+    g_inCounterRaise = nullptr;
     if (result == ini::IniFile::UpdateResult::Done && raise.value != -1)
-        return raise.series + padNumber(qint64(raise.value) + 1, width);
+        return raise.series + inPadNumber(qint64(raise.value) + 1, width);
     return proposal;
 }
 
@@ -142,8 +142,8 @@ BlankNumberResult TakeBlankNumber(const QString &dataFolder, int current, int bl
     move(QString::fromLatin1(ddf::pard1::table_), QString::fromLatin1(ddf::pard1::FaktNr));
     move(QString::fromLatin1(ddf::pard2::table_), QString::fromLatin1(ddf::pard2::FaktNr));
     move(QString::fromLatin1(ddf::pard3::table_), QString::fromLatin1(ddf::pard3::FaktNr));
-    if (db::Folder::tableExists(dataFolder, QString::fromLatin1(kAdvancesUsedTable)))
-        move(QString::fromLatin1(kAdvancesUsedTable), QStringLiteral("FaktNr"));
+    if (db::Folder::tableExists(dataFolder, QString::fromLatin1(kInAdvancesUsedTable)))
+        move(QString::fromLatin1(kInAdvancesUsedTable), QStringLiteral("FaktNr"));
     tr.commit();
     return BlankNumberResult::Moved;
 }

@@ -12,8 +12,8 @@ namespace sales {
 
 namespace {
 
-constexpr int kShortageParam = 50;
-constexpr int kMaxCopies = 9;
+constexpr int kIsShortageParam = 50;
+constexpr int kIsMaxCopies = 9;
 
 }  // namespace
 
@@ -85,13 +85,13 @@ InvoiceWindowSettings readInvoiceWindowSettings(const core::CompanySettings &s, 
             if (!company.isEmpty() && company.hasField(QStringLiteral("Faktsk"))) {
                 const QString text = company.field(QStringLiteral("Faktsk")).asString().trimmed();
                 const int n = text.toInt();
-                if (n >= 1 && n <= kMaxCopies) w.copies = n;
+                if (n >= 1 && n <= kIsMaxCopies) w.copies = n;
             }
         }
         if (db::Folder::tableExists(dataFolder, QString::fromLatin1(ddf::param::table_))) {
             db::Table param(dataFolder, QString::fromLatin1(ddf::param::table_));
             param.open(db::OpenMode::ReadOnly);
-            if (param.findKey({kShortageParam}))
+            if (param.findKey({kIsShortageParam}))
                 w.shortageQuestion = param.field(QString::fromLatin1(ddf::param::Pav1)).asString() != QLatin1String("N");
         }
     }

@@ -61,16 +61,16 @@ private:
 namespace {
 
 // Columns of the line pages, in this order.
-enum LineColumn { CKodas, CPavadinimas, CVnt, CKiekis, CKaina, CProc, CSuma, CPvm, CSavikaina, CGaliojaIki, CSutartis, CPkodas, CPelnas, CNetto, CBrutto, CIstraipsnis, CFondas, LineColumnCount };
+enum IwLineColumn { IwKodasCol, IwPavadinimasCol, IwVntCol, IwKiekisCol, IwKainaCol, IwProcCol, IwSumaCol, IwPvmCol, IwSavikainaCol, IwGaliojaIkiCol, IwSutartisCol, IwPkodasCol, IwPelnasCol, IwNettoCol, IwBruttoCol, IwIstraipsnisCol, IwFondasCol, IwLineColumnCount };
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, int width = 0) {
+QLineEdit *iwEdit(QWidget *parent, const char *name, int width = 0) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     if (width > 0) e->setMaximumWidth(width);
     return e;
 }
 
-QTableView *makeGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
+QTableView *iwGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
     auto *g = new QTableView(parent);
     g->setObjectName(QString::fromLatin1(name));
     g->setModel(m);
@@ -79,7 +79,7 @@ QTableView *makeGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
     return g;
 }
 
-QWidget *page(QTabWidget *tabs, const QString &title, QWidget *content) {
+QWidget *iwPage(QTabWidget *tabs, const QString &title, QWidget *content) {
     auto *p = new QWidget;
     p->setObjectName(title);
     auto *l = new QVBoxLayout(p);
@@ -111,22 +111,22 @@ void TPardavimas::FormCreate() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto *hg = new QGridLayout(Panel1);
     hg->setContentsMargins(0, 0, 0, 0);
-    Edit1 = makeEdit(Panel1, "Edit1", 90);
-    EditData = makeEdit(Panel1, "EditData", 90);
-    EditOData = makeEdit(Panel1, "EditOData", 90);
-    EditPirkejas = makeEdit(Panel1, "EditPirkejas", 70);
-    EditPirkejoPav = makeEdit(Panel1, "EditPirkejoPav");
+    Edit1 = iwEdit(Panel1, "Edit1", 90);
+    EditData = iwEdit(Panel1, "EditData", 90);
+    EditOData = iwEdit(Panel1, "EditOData", 90);
+    EditPirkejas = iwEdit(Panel1, "EditPirkejas", 70);
+    EditPirkejoPav = iwEdit(Panel1, "EditPirkejoPav");
     EditPirkejoPav->setReadOnly(true);
-    EditMterm = makeEdit(Panel1, "EditMterm", 50);
-    EditKontaktas = makeEdit(Panel1, "EditKontaktas");
-    EditMusuAsmuo = makeEdit(Panel1, "EditMusuAsmuo");
-    EditKomentaras = makeEdit(Panel1, "EditKomentaras");
-    EditPadalinys = makeEdit(Panel1, "EditPadalinys", 60);
-    EditKainorastis = makeEdit(Panel1, "EditKainorastis", 60);
-    EditDokNr = makeEdit(Panel1, "EditDokNr", 120);
-    EditAntkainis = makeEdit(Panel1, "EditAntkainis", 60);
-    EditSutartis = makeEdit(Panel1, "EditSutartis", 70);
-    EditUzsakymas = makeEdit(Panel1, "EditUzsakymas", 70);
+    EditMterm = iwEdit(Panel1, "EditMterm", 50);
+    EditKontaktas = iwEdit(Panel1, "EditKontaktas");
+    EditMusuAsmuo = iwEdit(Panel1, "EditMusuAsmuo");
+    EditKomentaras = iwEdit(Panel1, "EditKomentaras");
+    EditPadalinys = iwEdit(Panel1, "EditPadalinys", 60);
+    EditKainorastis = iwEdit(Panel1, "EditKainorastis", 60);
+    EditDokNr = iwEdit(Panel1, "EditDokNr", 120);
+    EditAntkainis = iwEdit(Panel1, "EditAntkainis", 60);
+    EditSutartis = iwEdit(Panel1, "EditSutartis", 70);
+    EditUzsakymas = iwEdit(Panel1, "EditUzsakymas", 70);
     Box1 = new QCheckBox(QStringLiteral("Patvirtinta"), Panel1);
     Box1->setObjectName(QStringLiteral("Box1"));
     Box4 = new QCheckBox(QStringLiteral("Apmokėta iš anksto"), Panel1);
@@ -205,22 +205,22 @@ void TPardavimas::FormCreate() {
     const QString goodsPages[4] = {QStringLiteral("Prekės"), QStringLiteral("P2"), QStringLiteral("P3"),
                                    QStringLiteral("P4")};
     for (int i = 0; i < 4; ++i) {
-        LinesGrid[i] = makeGrid(this, gridNames[i], lines_);
-        page(TabbedNote, goodsPages[i], LinesGrid[i]);
+        LinesGrid[i] = iwGrid(this, gridNames[i], lines_);
+        iwPage(TabbedNote, goodsPages[i], LinesGrid[i]);
     }
-    ProfitGrid = makeGrid(this, "ProfitGrid", lines_);
-    page(TabbedNote, QStringLiteral("PP"), ProfitGrid);
-    WeightGrid = makeGrid(this, "WeightGrid", lines_);
-    page(TabbedNote, QStringLiteral("Svoris"), WeightGrid);
-    AccountsGrid = makeGrid(this, "AccountsGrid", accounts_);
-    page(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
-    AdvancesGrid = makeGrid(this, "AdvancesGrid", advances_);
-    page(TabbedNote, QStringLiteral("Avansai"), AdvancesGrid);
+    ProfitGrid = iwGrid(this, "ProfitGrid", lines_);
+    iwPage(TabbedNote, QStringLiteral("PP"), ProfitGrid);
+    WeightGrid = iwGrid(this, "WeightGrid", lines_);
+    iwPage(TabbedNote, QStringLiteral("Svoris"), WeightGrid);
+    AccountsGrid = iwGrid(this, "AccountsGrid", accounts_);
+    iwPage(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
+    AdvancesGrid = iwGrid(this, "AdvancesGrid", advances_);
+    iwPage(TabbedNote, QStringLiteral("Avansai"), AdvancesGrid);
 
     auto *other = new QWidget;
     auto *of = new QFormLayout(other);
-    EditKasosNr = makeEdit(other, "EditKasosNr", 120);
-    EditCekisNr = makeEdit(other, "EditCekisNr", 120);
+    EditKasosNr = iwEdit(other, "EditKasosNr", 120);
+    EditCekisNr = iwEdit(other, "EditCekisNr", 120);
     BankCombo = new QComboBox(other);
     BankCombo->setObjectName(QStringLiteral("BankCombo"));
     BankCombo->addItems(settings_.banks);
@@ -234,8 +234,8 @@ void TPardavimas::FormCreate() {
     of->addRow(QStringLiteral("Čekio Nr."), EditCekisNr);
     of->addRow(QStringLiteral("Bankas"), BankCombo);
     of->addRow(QStringLiteral("Egzemp.sk."), CopiesSpin);
-    if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), makeEdit(other, "EditSkolPadal", 60));
-    page(TabbedNote, QStringLiteral("Kita"), other);
+    if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), iwEdit(other, "EditSkolPadal", 60));
+    iwPage(TabbedNote, QStringLiteral("Kita"), other);
     auto *waybill = new QWidget;
     auto *wf = new QFormLayout(waybill);
     CarrierCombo = new QComboBox(waybill);
@@ -243,7 +243,7 @@ void TPardavimas::FormCreate() {
     CarrierCombo->setEditable(true);
     CarrierCombo->addItem(settings_.companyName);
     wf->addRow(QStringLiteral("Vežėjas"), CarrierCombo);
-    page(TabbedNote, QStringLiteral("Važtaraštis"), waybill);
+    iwPage(TabbedNote, QStringLiteral("Važtaraštis"), waybill);
     root->addWidget(TabbedNote, 1);
 
     if (settings_.PardavimoPP) {
@@ -316,26 +316,26 @@ void TPardavimas::SetGridColumns() {
     const int pageIndex = TabbedNote->currentIndex();
     for (int g = 0; g < 4; ++g) {
         QTableView *v = LinesGrid[g];
-        for (int c = 0; c < LineColumnCount; ++c) v->setColumnHidden(c, false);
-        v->setColumnHidden(CSutartis, !settings_.contractColumnShown);
-        v->setColumnHidden(CIstraipsnis, !settings_.IslaiduStraipsniai);
-        v->setColumnHidden(CFondas, !settings_.IslaiduStraipsniai);
-        v->setColumnHidden(CNetto, true);
-        v->setColumnHidden(CBrutto, true);
-        v->setColumnHidden(CPelnas, true);
+        for (int c = 0; c < IwLineColumnCount; ++c) v->setColumnHidden(c, false);
+        v->setColumnHidden(IwSutartisCol, !settings_.contractColumnShown);
+        v->setColumnHidden(IwIstraipsnisCol, !settings_.IslaiduStraipsniai);
+        v->setColumnHidden(IwFondasCol, !settings_.IslaiduStraipsniai);
+        v->setColumnHidden(IwNettoCol, true);
+        v->setColumnHidden(IwBruttoCol, true);
+        v->setColumnHidden(IwPelnasCol, true);
     }
     const int charWidth = fontMetrics().averageCharWidth();
     if (pageIndex == 0) {
-        LinesGrid[0]->setColumnHidden(CProc, true);
-        LinesGrid[0]->setColumnHidden(CSavikaina, !settings_.costColumnShown);
-        LinesGrid[0]->setColumnWidth(CPavadinimas, charWidth * (settings_.costColumnShown ? 27 : 41));
+        LinesGrid[0]->setColumnHidden(IwProcCol, true);
+        LinesGrid[0]->setColumnHidden(IwSavikainaCol, !settings_.costColumnShown);
+        LinesGrid[0]->setColumnWidth(IwPavadinimasCol, charWidth * (settings_.costColumnShown ? 27 : 41));
     } else if (pageIndex == 2) {
-        LinesGrid[2]->setColumnHidden(CProc, false);
-        LinesGrid[2]->setColumnWidth(CPavadinimas, charWidth * 36);
+        LinesGrid[2]->setColumnHidden(IwProcCol, false);
+        LinesGrid[2]->setColumnWidth(IwPavadinimasCol, charWidth * 36);
     }
-    for (int c = 0; c < LineColumnCount; ++c) {
-        const bool profit = c == CKodas || c == CPavadinimas || c == CKiekis || c == CSuma || c == CSavikaina || c == CPelnas;
-        const bool weight = c == CKodas || c == CPavadinimas || c == CKiekis || c == CNetto || c == CBrutto;
+    for (int c = 0; c < IwLineColumnCount; ++c) {
+        const bool profit = c == IwKodasCol || c == IwPavadinimasCol || c == IwKiekisCol || c == IwSumaCol || c == IwSavikainaCol || c == IwPelnasCol;
+        const bool weight = c == IwKodasCol || c == IwPavadinimasCol || c == IwKiekisCol || c == IwNettoCol || c == IwBruttoCol;
         ProfitGrid->setColumnHidden(c, !profit);
         WeightGrid->setColumnHidden(c, !weight);
     }
