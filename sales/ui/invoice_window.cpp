@@ -32,8 +32,10 @@ namespace sales {
 class InvoiceRowsView : public QAbstractTableModel {
 public:
     using Fetch = std::function<QList<QVariantList>()>;
-    InvoiceRowsView(QStringList titles, Fetch fetch, QObject *parent)
-        : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)) {}
+    // decimals: per column, for numbers (missing: 2).
+    InvoiceRowsView(QStringList titles, Fetch fetch, QObject *parent, QList<int> decimals = {})
+        : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)),
+          decimals_(std::move(decimals)) {}
     void reload() {
         beginResetModel();
         rows_ = fetch_();
@@ -44,7 +46,7 @@ public:
     QVariant data(const QModelIndex &i, int role) const override {
         if (role != Qt::DisplayRole || !i.isValid()) return {};
         const QVariant v = rows_.at(i.row()).value(i.column());
-        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', 2);
+        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', decimals_.value(i.column(), 2));
         return v;
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
@@ -55,6 +57,7 @@ public:
 private:
     QStringList titles_;
     Fetch fetch_;
+    QList<int> decimals_;
     QList<QVariantList> rows_;
 };
 
@@ -87,6 +90,17 @@ QWidget *iwPage(QTabWidget *tabs, const QString &title, QWidget *content) {
     if (content) l->addWidget(content);
     tabs->addTab(p, title);
     return p;
+}
+
+// The company's decimals of quantities, sale prices, costs and weights.
+QList<int> lineDecimals() {
+    const core::CompanyRecord &c = core::companySettings().company;
+    QList<int> d(IwLineColumnCount, 2);
+    d[IwKiekisCol] = c.Pr_Kiek;
+    d[IwKainaCol] = c.Pard_Kain;
+    d[IwSavikainaCol] = c.Pirk_Kain;
+    d[IwNettoCol] = d[IwBruttoCol] = c.Svoris_Decm;
+    return d;
 }
 
 }  // namespace
@@ -179,7 +193,7 @@ void TPardavimas::FormCreate() {
                                     l.Pelnas, l.Netto2, l.Brutto2, l.Istraipsnis, l.Fondas};
             return out;
         },
-        this);
+        this, lineDecimals());
     accounts_ = new InvoiceRowsView(
         {"Sąskaita", "Pavadinimas", "Debetas", "Kreditas", "Padalinys", "Projektas", "Objektas"},
         [this] {

@@ -38,6 +38,7 @@ protected:
 };
 
 TEST_F(InvoiceWindow, CarriesTheSystemNamesAndShowsTheInvoice) {
+    core::companySettings().company.Pr_Kiek = 3;
     auto w = open(1);
     for (const char *name : {"Edit1", "Box1", "Box4", "SBtn1", "SBtn2", "SBtn3", "SBtn4", "SBtn5", "Panel1",
                              "EditKasosNr", "TabbedNote"})
@@ -51,6 +52,7 @@ TEST_F(InvoiceWindow, CarriesTheSystemNamesAndShowsTheInvoice) {
     EXPECT_TRUE(w->Edit1->isReadOnly());
     EXPECT_EQ(w->LinesGrid[0]->model()->rowCount(), 1);
     EXPECT_EQ(w->LinesGrid[0]->model()->index(0, 1).data().toString(), "Varžtas");
+    EXPECT_EQ(w->LinesGrid[0]->model()->index(0, 3).data().toString(), "3.000");  // quantity decimals
     EXPECT_TRUE(w->LinesGrid[0]->isColumnHidden(5));  // per cent hidden on the first page
     w->TabbedNote->setCurrentIndex(2);
     EXPECT_FALSE(w->LinesGrid[2]->isColumnHidden(5));
