@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/currency_rates.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "core/open_request.h"
@@ -346,6 +347,26 @@ bool InvoiceModel::SetDueDate() {
     return true;
 }
 
+void InvoiceModel::ApplyCurrency(bool reset) {
+    if (header.TpKodas == 0) return;
+    baseCurrency = header.VKodas == 0;
+    if (baseCurrency) {
+        header.Vkursas = 1;
+        header.Vkiekis = 1;
+        unitsPerEuro = 1;
+        currencySign = core::companySettings().currencySign;
+        return;
+    }
+    const bool known = core::FindCurrencyRate(dataFolder_, header.VKodas, header.FaktD, true);
+    const core::CurrencyState &c = core::currencyState();
+    currencySign = c.CurrencySymbol;
+    if (reset && known) {
+        header.Vkursas = c.CurrencyRate;
+        header.Vkiekis = c.RateUnits;
+    }
+    unitsPerEuro = header.Vkursas == 0 ? 0 : double(header.Vkiekis) / header.Vkursas;
+}
+
 bool InvoiceModel::HasUnusedAdvance(int buyer) const {
     using namespace ddf::ipl1;
     db::Table t(dataFolder_, imL(table_));
@@ -361,6 +382,9 @@ bool InvoiceModel::HasUnusedAdvance(int buyer) const {
 
 void InvoiceModel::resetState() {
     confirmed = posted = locked = paidInAdvance = buyerPaysVat = false;
+    baseCurrency = true;
+    unitsPerEuro = 1;
+    currencySign = core::companySettings().currencySign;
     termType = QStringLiteral("N");
     termAccount.clear();
     dueDate.clear();
@@ -446,6 +470,7 @@ bool InvoiceModel::ShowInvoice() {
         if (header.Vkursas == 0) header.Vkursas = 1;
     }
     if (found) {
+        ApplyCurrency(true);
         LoadLines();
         totals.advancesCovered = header.AvSuma;
         if (header.AvSuma != 0 && services.loadUsedAdvances) setAdvances(services.loadUsedAdvances(header));

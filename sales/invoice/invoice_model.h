@@ -86,6 +86,10 @@ public:
     QString listOrder = QStringLiteral("FaktNr");
     QString termType = QStringLiteral("N");
     QString termAccount;
+    // Currency as shown: its sign, units for one euro, base-currency flag.
+    QString currencySign;
+    double unitsPerEuro = 1;
+    bool baseCurrency = true;
     QString dueDate;  // settlement date, "yyyy.mm.dd"
     QString title;
     QString paidLabel;
@@ -138,6 +142,10 @@ public:
     // A confirmed advance receipt of the buyer dated on or before the
     // invoice date with more than 0.009 left unused.
     bool HasUnusedAdvance(int buyer) const;
+    // The invoice currency's rate at the invoice date, only when a buyer is
+    // set; with reset the rate and units found replace the invoice's (a date
+    // without a rate keeps them).
+    void ApplyCurrency(bool reset);
     void RecalcTotals();
 
     // Question 2 when changed with a net total: true to go on (saved or

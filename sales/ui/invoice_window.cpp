@@ -36,6 +36,11 @@ public:
     InvoiceRowsView(QStringList titles, Fetch fetch, QObject *parent, QList<int> decimals = {})
         : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)),
           decimals_(std::move(decimals)) {}
+    void setTitle(int column, const QString &title) {
+        if (column < 0 || column >= titles_.size() || titles_.at(column) == title) return;
+        titles_[column] = title;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
     void reload() {
         beginResetModel();
         rows_ = fetch_();
@@ -405,6 +410,13 @@ void TPardavimas::showModel() {
     Edit1->setReadOnly(!model_.numberEditable());
     Box1->setEnabled(!ro);
     Box4->setEnabled(!ro);
+    // Prices and amounts in the invoice currency, advances in the base one.
+    lines_->setTitle(IwKainaCol, QStringLiteral("Kaina ") + model_.currencySign);
+    lines_->setTitle(IwSumaCol, QStringLiteral("Suma ") + model_.currencySign);
+    const QString base = core::companySettings().currencySign;
+    advances_->setTitle(3, QStringLiteral("   Suma ") + base);
+    advances_->setTitle(4, QStringLiteral("Deng.avansas") + base);
+    advances_->setTitle(5, QStringLiteral("Deng.pardav.") + base);
     lines_->reload();
     accounts_->reload();
     advances_->reload();

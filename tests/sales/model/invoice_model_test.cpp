@@ -475,4 +475,30 @@ TEST_F(InvoiceModelTest, UnusedAdvanceOfTheBuyer) {
     }
 }
 
+TEST_F(InvoiceModelTest, CurrencyRateOfTheInvoiceDate) {
+    addRow("valiuta.db", {{"Kodas", 2}, {"Pavadinimas", "Doleris"}, {"Zenklas", "USD"}, {"Kursas", 1}});
+    addRow("vkursas.db", {{"Kodas", 2}, {"Data", "2024.03.01"}, {"Kursas", 1.25}});  // units for one euro
+    InvoiceModel m(dataFolder(), work_.path(), pdbPath());
+    m.header.VKodas = 2;
+    m.header.FaktD = "2024.03.01";
+    m.header.Vkursas = 7;
+    m.ApplyCurrency(true);  // no buyer: nothing
+    EXPECT_DOUBLE_EQ(m.header.Vkursas, 7);
+    m.header.TpKodas = 5;
+    m.ApplyCurrency(false);
+    EXPECT_DOUBLE_EQ(m.header.Vkursas, 7);
+    EXPECT_EQ(m.currencySign, "USD");
+    EXPECT_FALSE(m.baseCurrency);
+    m.ApplyCurrency(true);
+    EXPECT_DOUBLE_EQ(m.header.Vkursas, 0.8);
+    EXPECT_DOUBLE_EQ(m.unitsPerEuro, 1.25);
+    m.header.FaktD = "2024.03.02";  // no rate that day: the invoice keeps its own
+    m.ApplyCurrency(true);
+    EXPECT_DOUBLE_EQ(m.header.Vkursas, 0.8);
+    m.header.VKodas = 0;
+    m.ApplyCurrency(true);
+    EXPECT_TRUE(m.baseCurrency);
+    EXPECT_DOUBLE_EQ(m.header.Vkursas, 1);
+}
+
 }  // namespace

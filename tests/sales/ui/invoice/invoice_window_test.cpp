@@ -58,6 +58,8 @@ TEST_F(InvoiceWindow, CarriesTheSystemNamesAndShowsTheInvoice) {
     EXPECT_FALSE(w->LinesGrid[2]->isColumnHidden(5));
     EXPECT_TRUE(w->SBtn5->isHidden());
     EXPECT_EQ(w->recordFormName(), "Pardavimas");
+    const QString sign = core::companySettings().currencySign;
+    EXPECT_EQ(w->LinesGrid[0]->model()->headerData(4, Qt::Horizontal).toString(), "Kaina " + sign);
 }
 
 TEST_F(InvoiceWindow, StepsWithTheBottomButtonsAndShowsPostedReadOnly) {
