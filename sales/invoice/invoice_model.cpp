@@ -632,6 +632,7 @@ void InvoiceModel::NewInvoice(bool asCopy) {
         if (ok && buyer != 0) header.TpKodas = buyer;
         changed = false;
     }
+    pricesWithVat = cs.PardavimasSuPVM || registerReceiptMode;
     title = QStringLiteral("Pardavimo faktūra - nauja");
     const QString prefix = core::session().expenseItem.trimmed();
     if (!prefix.isEmpty() && !title.startsWith(prefix)) title = prefix + QStringLiteral(" - ") + title;
@@ -754,7 +755,10 @@ bool InvoiceModel::LoadFromPrepayment(int prepayment) {
 
 bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
     registerReceiptMode = r.CashReceiptFlag == 1;
-    if (registerReceiptMode) headerPanelVisible = false;
+    if (registerReceiptMode) {
+        headerPanelVisible = false;
+        pricesWithVat = true;
+    }
     if (r.NewRecordRequested) {
         // A window brought back for a new invoice first offers to save its own.
         if (!OfferSave()) return false;

@@ -83,6 +83,7 @@ public:
     bool lineFound = false;
     bool headerPanelVisible = true;
     bool registerReceiptMode = false;
+    bool pricesWithVat = false;  // "Pardavimo kaina su PVM"
     QString listOrder = QStringLiteral("FaktNr");
     QString termType = QStringLiteral("N");
     QString termAccount;

@@ -150,6 +150,8 @@ void TPardavimas::FormCreate() {
     Box1->setObjectName(QStringLiteral("Box1"));
     Box4 = new QCheckBox(QStringLiteral("Apmokėta iš anksto"), Panel1);
     Box4->setObjectName(QStringLiteral("Box4"));
+    PardKainaSuPVM = new QCheckBox(QStringLiteral("Pardavimo kaina su PVM"), this);
+    PardKainaSuPVM->setObjectName(QStringLiteral("PardKainaSuPVM"));
     int row = 0;
     auto put = [&](int r, int c, const QString &label, QWidget *w, int span = 1) {
         auto *l = new QLabel(label, Panel1);
@@ -288,6 +290,7 @@ void TPardavimas::FormCreate() {
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
+    bottom->addWidget(PardKainaSuPVM);
     bottom->addStretch(1);
     PaidLabel = new QLabel(this);
     PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
@@ -308,7 +311,14 @@ void TPardavimas::FormCreate() {
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e] { headerEdited(e); });
     }
-    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4)}) w->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM)})
+        w->installEventFilter(this);
+    connect(PardKainaSuPVM, &QCheckBox::clicked, this, [this](bool on) {
+        model_.pricesWithVat = on;
+        model_.MarkChanged();
+        SBtn5->setVisible(true);
+        updateToolbar();
+    });
     TabbedNote->setCurrentIndex(settings_.Ivedimo_forma);
     SetGridColumns();
     applyTabStops();
@@ -410,6 +420,8 @@ void TPardavimas::showModel() {
     Edit1->setReadOnly(!model_.numberEditable());
     Box1->setEnabled(!ro);
     Box4->setEnabled(!ro);
+    PardKainaSuPVM->setChecked(model_.pricesWithVat);
+    PardKainaSuPVM->setVisible(!ro);
     // Prices and amounts in the invoice currency, advances in the base one.
     lines_->setTitle(IwKainaCol, QStringLiteral("Kaina ") + model_.currencySign);
     lines_->setTitle(IwSumaCol, QStringLiteral("Suma ") + model_.currencySign);

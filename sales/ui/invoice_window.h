@@ -54,6 +54,7 @@ public:
     QLineEdit *EditUzsakymas = nullptr;
     QCheckBox *Box1 = nullptr;  // confirmed
     QCheckBox *Box4 = nullptr;  // paid in advance
+    QCheckBox *PardKainaSuPVM = nullptr;  // prices include VAT
     QTabWidget *TabbedNote = nullptr;
     QTableView *LinesGrid[4] = {};  // pages "Prekės", "P2", "P3", "P4"
     QTableView *ProfitGrid = nullptr;

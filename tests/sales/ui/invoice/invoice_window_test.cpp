@@ -123,4 +123,33 @@ TEST_F(InvoiceWindow, ModuleRegistersTheWindow) {
     EXPECT_TRUE(core::FormRegistry::instance().hasFactory("TPardavimas"));
 }
 
+TEST_F(InvoiceWindow, RegisterReceiptModeHidesTheHeaderAndTakesPricesWithVat) {
+    {
+        db::Table p(dataFolder(), "param.db");
+        p.open();
+        ASSERT_TRUE(p.findKey({106}));
+        p.edit();
+        p.field("Lauk2").setValue("5");
+        p.post();
+    }
+    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+    r.NewRecordRequested = 1;
+    r.CashReceiptFlag = 1;
+    TPardavimas w(r);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(w.Panel1->isHidden());
+    EXPECT_FALSE(w.ReceiptButton->isHidden());
+    EXPECT_TRUE(w.PardKainaSuPVM->isChecked());
+    EXPECT_TRUE(w.model().isNew);
+    EXPECT_TRUE(w.EditDokNr->text().isEmpty());  // no document number proposed without the header
+
+    core::OpenRequest plain(QString::fromLatin1(sales::kInvoiceWindowClass));
+    plain.NewRecordRequested = 1;
+    TPardavimas next(plain);
+    next.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_FALSE(next.Panel1->isHidden());
+    EXPECT_FALSE(next.PardKainaSuPVM->isChecked());
+    EXPECT_EQ(next.EditDokNr->text(), "6");
+}
+
 }  // namespace
