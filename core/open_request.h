@@ -44,6 +44,9 @@ struct OpenRequest {
     int ContractKind = 0;
     // The sales invoice window's hand-over byte.
     int SalesInvoiceHandOver = 0;
+    // With OpenModeText "@@6A": the sales prepayment invoice a new sales
+    // invoice is made from.
+    int SalesPrepaymentNumber = 0;
     // Invoice batch printing: 0 print, 1 e-mail.
     int InvoicePrintMode = 0;
     // Flag of the second XML sales export.

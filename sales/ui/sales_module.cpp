@@ -1,9 +1,12 @@
 #include "sales/ui/sales_module.h"
 
+#include "sales/ui/invoice_window.h"
+
 namespace sales {
 
 void SalesModule::registerWindows(core::FormRegistry &registry) {
-    (void)registry;
+    // The sales invoice window.
+    registerInvoiceWindow(registry);
 }
 
 }  // namespace sales

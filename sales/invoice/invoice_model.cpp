@@ -1,0 +1,893 @@
+#include "sales/invoice/invoice_model.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/currency_rates.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/messages.h"
+#include "core/open_request.h"
+#include "core/prompter.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "sales/invoice/invoice_numbers.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace sales {
+
+namespace {
+
+constexpr double kImNoAmount = 0.009;
+constexpr char kImPrepaymentMode[] = "@@6A";
+constexpr char kImNotReady[] = "Ši funkcija dar neprieinama.";
+
+QString imL(const char *s) { return QString::fromLatin1(s); }
+
+db::FieldDef imField(const char *name, db::FieldType type, int size = 0) {
+    return db::FieldDef{imL(name), type, size, false};
+}
+
+db::IndexDef imSecondary(const char *name, const QStringList &fields) {
+    db::IndexDef i;
+    i.name = imL(name);
+    i.fields = fields;
+    i.caseInsensitive = true;
+    return i;
+}
+
+db::IndexDef imPrimary(const QStringList &fields) {
+    db::IndexDef i;
+    i.name = fields.join(u';');
+    i.fields = fields;
+    i.primary = true;
+    i.unique = true;
+    return i;
+}
+
+db::TableDef imLinesDef() {
+    using T = db::FieldType;
+    db::TableDef d;
+    d.fields = {imField("Nr", T::AutoInc),        imField("Kodas", T::Integer),      imField("Pavadinimas", T::Alpha, 60),
+                imField("Vnt", T::Alpha, 5),       imField("Kiekis", T::Number),      imField("Kaina", T::Number),
+                imField("Proc", T::Number),        imField("Suma", T::Number),        imField("Pvm", T::Short),
+                imField("Savikaina", T::Number),   imField("Pnur", T::Alpha, 1),      imField("Nur_Kie", T::Number),
+                imField("Pelnas", T::Number),      imField("SvkSuma", T::Number),     imField("SasD", T::Alpha, 10),
+                imField("SasK", T::Alpha, 10),     imField("SasP", T::Alpha, 10),     imField("Sutartis", T::Integer),
+                imField("Pkodas", T::Integer),     imField("NurMetodas", T::Short),   imField("SvorioVnt", T::Alpha, 6),
+                imField("Netto1", T::Number),      imField("Netto2", T::Number),      imField("Brutto1", T::Number),
+                imField("Brutto2", T::Number),     imField("SubSask", T::Alpha, 3),   imField("GaliojaIki", T::Alpha, 10),
+                imField("Pastaba", T::Alpha, 50),  imField("TekstoNr", T::Integer),   imField("Tara", T::Logical),
+                imField("PVMSuma", T::Number),     imField("Projekt", T::Short),      imField("Objekt", T::Short),
+                imField("Istraipsnis", T::Alpha, 10), imField("Fondas", T::Alpha, 10), imField("Grupe", T::Short),
+                imField("AkcizoKodas", T::Alpha, 9), imField("AkcizoTarifas", T::Number), imField("AkcizoSuma", T::Number),
+                imField("Artikulas", T::Alpha, 20)};
+    d.indexes = {imPrimary({imL("Nr")}), imSecondary("Kodas", {imL("Kodas")}), imSecondary("Grupe", {imL("Grupe")})};
+    return d;
+}
+
+QStringList imAccountKey() {
+    return {imL("Saskaita"), imL("KSask"), imL("Pkodas"), imL("Projekt"), imL("Objekt"), imL("Istraipsnis")};
+}
+
+db::TableDef imAccountsDef() {
+    using T = db::FieldType;
+    db::TableDef d;
+    d.fields = {imField("Saskaita", T::Alpha, 10), imField("KSask", T::Alpha, 10), imField("Pkodas", T::Integer),
+                imField("Projekt", T::Short),      imField("Objekt", T::Short),    imField("Istraipsnis", T::Alpha, 10),
+                imField("Pavadinimas", T::Alpha, 50), imField("Dsuma", T::Number), imField("Ksuma", T::Number),
+                imField("Otipas", T::Alpha, 1)};
+    d.indexes = {imPrimary(imAccountKey())};
+    return d;
+}
+
+db::TableDef imAdvancesDef() {
+    using T = db::FieldType;
+    db::TableDef d;
+    d.fields = {imField("Nr", T::AutoInc),         imField("MokNr", T::Integer),       imField("Data", T::Alpha, 10),
+                imField("Vkodas", T::Short),       imField("Valiuta", T::Alpha, 5),    imField("Vkursas", T::Number),
+                imField("Vkiekis", T::Integer),    imField("Suma", T::Number),         imField("VSuma", T::Number),
+                imField("MokSuma", T::Number),     imField("MokSuma2", T::Number),     imField("SumMokVal", T::Number),
+                imField("SumDokVal", T::Number),   imField("KursoSask", T::Alpha, 10), imField("KursoPasikeit", T::Number),
+                imField("Bsask", T::Alpha, 10),    imField("AvansasDokVal", T::Number), imField("VkursasDokData", T::Number),
+                imField("Istraipsnis", T::Alpha, 10), imField("Pkodas", T::Short),     imField("Projekt", T::Short),
+                imField("Objekt", T::Short)};
+    d.indexes = {imPrimary({imL("Nr")}),
+                 imSecondary("MokNr", {imL("MokNr"), imL("Projekt"), imL("Objekt"), imL("Pkodas"), imL("Istraipsnis")})};
+    return d;
+}
+
+QVariant imNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
+
+QVariantList imLineValues(const LineRow &r) {
+    return {imNr(r.Nr), r.Kodas,     r.Pavadinimas, r.Vnt,         r.Kiekis,      r.Kaina,       r.Proc,
+            r.Suma,        r.Pvm,       r.Savikaina,   r.Pnur,        r.Nur_Kie,     r.Pelnas,      r.SvkSuma,
+            r.SasD,        r.SasK,      r.SasP,        r.Sutartis,    r.Pkodas,      r.NurMetodas,  r.SvorioVnt,
+            r.Netto1,      r.Netto2,    r.Brutto1,     r.Brutto2,     r.SubSask,     r.GaliojaIki,  r.Pastaba,
+            r.TekstoNr,    r.Tara,      r.PVMSuma,     r.Projekt,     r.Objekt,      r.Istraipsnis, r.Fondas,
+            r.Grupe,       r.AkcizoKodas, r.AkcizoTarifas, r.AkcizoSuma, r.Artikulas};
+}
+
+LineRow imLineFrom(db::Table &t) {
+    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
+    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
+    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
+    LineRow r;
+    r.Nr = i(0); r.Kodas = i(1); r.Pavadinimas = s(2); r.Vnt = s(3); r.Kiekis = f(4); r.Kaina = f(5);
+    r.Proc = f(6); r.Suma = f(7); r.Pvm = i(8); r.Savikaina = f(9); r.Pnur = s(10); r.Nur_Kie = f(11);
+    r.Pelnas = f(12); r.SvkSuma = f(13); r.SasD = s(14); r.SasK = s(15); r.SasP = s(16); r.Sutartis = i(17);
+    r.Pkodas = i(18); r.NurMetodas = i(19); r.SvorioVnt = s(20); r.Netto1 = f(21); r.Netto2 = f(22);
+    r.Brutto1 = f(23); r.Brutto2 = f(24); r.SubSask = s(25); r.GaliojaIki = s(26); r.Pastaba = s(27);
+    r.TekstoNr = i(28); r.Tara = t.fieldByPos(29).asBoolean(); r.PVMSuma = f(30); r.Projekt = i(31);
+    r.Objekt = i(32); r.Istraipsnis = s(33); r.Fondas = s(34); r.Grupe = i(35); r.AkcizoKodas = s(36);
+    r.AkcizoTarifas = f(37); r.AkcizoSuma = f(38); r.Artikulas = s(39);
+    return r;
+}
+
+QVariantList imAccountValues(const AccountRow &r) {
+    return {r.Saskaita, r.KSask, r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis, r.Pavadinimas,
+            r.Dsuma,    r.Ksuma, r.Otipas};
+}
+
+AccountRow imAccountFrom(db::Table &t) {
+    AccountRow r;
+    r.Saskaita = t.fieldByPos(0).asString();
+    r.KSask = t.fieldByPos(1).asString();
+    r.Pkodas = int(t.fieldByPos(2).asInteger());
+    r.Projekt = int(t.fieldByPos(3).asInteger());
+    r.Objekt = int(t.fieldByPos(4).asInteger());
+    r.Istraipsnis = t.fieldByPos(5).asString();
+    r.Pavadinimas = t.fieldByPos(6).asString();
+    r.Dsuma = t.fieldByPos(7).asFloat();
+    r.Ksuma = t.fieldByPos(8).asFloat();
+    r.Otipas = t.fieldByPos(9).asString();
+    return r;
+}
+
+QVariantList imAdvanceValues(const AdvanceRow &r) {
+    return {imNr(r.Nr), r.MokNr,       r.Data,          r.Vkodas,         r.Valiuta,     r.Vkursas,
+            r.Vkiekis,     r.Suma,        r.VSuma,         r.MokSuma,        r.MokSuma2,    r.SumMokVal,
+            r.SumDokVal,   r.KursoSask,   r.KursoPasikeit, r.Bsask,          r.AvansasDokVal,
+            r.VkursasDokData, r.Istraipsnis, r.Pkodas,      r.Projekt,        r.Objekt};
+}
+
+AdvanceRow imAdvanceFrom(db::Table &t) {
+    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
+    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
+    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
+    AdvanceRow r;
+    r.Nr = i(0); r.MokNr = i(1); r.Data = s(2); r.Vkodas = i(3); r.Valiuta = s(4); r.Vkursas = f(5);
+    r.Vkiekis = i(6); r.Suma = f(7); r.VSuma = f(8); r.MokSuma = f(9); r.MokSuma2 = f(10);
+    r.SumMokVal = f(11); r.SumDokVal = f(12); r.KursoSask = s(13); r.KursoPasikeit = f(14); r.Bsask = s(15);
+    r.AvansasDokVal = f(16); r.VkursasDokData = f(17); r.Istraipsnis = s(18); r.Pkodas = i(19);
+    r.Projekt = i(20); r.Objekt = i(21);
+    return r;
+}
+
+QString imUniqueName(const QString &folder, const char *prefix) {
+    QString name;
+    do {
+        name = imL(prefix) + core::TimeTag() + QStringLiteral(".db");
+    } while (db::Folder::tableExists(folder, name));
+    return name;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+InvoiceModel::InvoiceModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
+    : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
+      workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
+      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
+    createBuffers();
+}
+
+InvoiceModel::~InvoiceModel() {
+    for (const QString &t : {linesTable_, accountsTable_, advancesTable_}) {
+        try {
+            db::Folder::dropTable(workFolder_, t);
+        } catch (const db::DbError &) {
+            // A table still busy stays behind for the work folder's clean-up;
+            // a destructor must not throw.
+        }
+    }
+}
+
+void InvoiceModel::createBuffers() {
+    // Every model has tables of its own: two invoice windows never share rows.
+    linesTable_ = imUniqueName(workFolder_, "parp");
+    db::Folder::createTable(workFolder_, linesTable_, imLinesDef());
+    accountsTable_ = imUniqueName(workFolder_, "pars");
+    db::Folder::createTable(workFolder_, accountsTable_, imAccountsDef());
+    advancesTable_ = imUniqueName(workFolder_, "PagAvans");
+    db::Folder::createTable(workFolder_, advancesTable_, imAdvancesDef());
+}
+
+// ---------------------------------------------------------------- buffers
+
+QList<LineRow> InvoiceModel::lines() const {
+    QList<LineRow> out;
+    db::Table t(workFolder_, linesTable_);
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) out << imLineFrom(t);
+    return out;
+}
+
+int InvoiceModel::lineCount() const {
+    db::Table t(workFolder_, linesTable_);
+    t.open(db::OpenMode::ReadOnly);
+    return int(t.recordCount());
+}
+
+void InvoiceModel::setLines(const QList<LineRow> &rows) {
+    db::Folder::emptyTable(workFolder_, linesTable_);
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(workFolder_, linesTable_);
+    t.open();
+    for (const LineRow &r : rows) t.appendRecord(imLineValues(r));
+    t.close();
+    tr.commit();
+}
+
+int InvoiceModel::appendLine(const LineRow &row) {
+    db::Table t(workFolder_, linesTable_);
+    t.open();
+    t.appendRecord(imLineValues(row));
+    t.last();
+    return int(t.fieldByPos(0).asInteger());
+}
+
+void InvoiceModel::updateLine(const LineRow &row) {
+    db::Table t(workFolder_, linesTable_);
+    t.open();
+    if (!t.findKey({row.Nr})) return;
+    db::EditGuard g(t);
+    const QVariantList v = imLineValues(row);
+    for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
+    g.post();
+}
+
+void InvoiceModel::removeLine(int nr) {
+    db::Table t(workFolder_, linesTable_);
+    t.open();
+    if (t.findKey({nr})) t.remove();
+}
+
+QList<AccountRow> InvoiceModel::accountRows() const {
+    QList<AccountRow> out;
+    db::Table t(workFolder_, accountsTable_);
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) out << imAccountFrom(t);
+    return out;
+}
+
+void InvoiceModel::setAccountRows(const QList<AccountRow> &rows) {
+    // The key of the buffer is the account, its side and the analytics: a
+    // second row of the same key adds to the first, as pard3.db does.
+    QList<AccountRow> merged;
+    QHash<QString, int> at;
+    for (const AccountRow &r : rows) {
+        const QString key = QStringList{r.Saskaita.trimmed().toUpper(), r.KSask.trimmed().toUpper(),
+                                        QString::number(r.Pkodas), QString::number(r.Projekt),
+                                        QString::number(r.Objekt), r.Istraipsnis.trimmed().toUpper()}
+                                .join(QChar(0x1f));
+        const auto it = at.constFind(key);
+        if (it == at.constEnd()) {
+            at.insert(key, int(merged.size()));
+            merged << r;
+        } else {
+            merged[*it].Dsuma += r.Dsuma;
+            merged[*it].Ksuma += r.Ksuma;
+        }
+    }
+    db::Folder::emptyTable(workFolder_, accountsTable_);
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(workFolder_, accountsTable_);
+    t.open();
+    for (const AccountRow &r : merged) t.appendRecord(imAccountValues(r));
+    t.close();
+    tr.commit();
+}
+
+QList<AdvanceRow> InvoiceModel::advances() const {
+    QList<AdvanceRow> out;
+    db::Table t(workFolder_, advancesTable_);
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) out << imAdvanceFrom(t);
+    return out;
+}
+
+void InvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
+    db::Folder::emptyTable(workFolder_, advancesTable_);
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(workFolder_, advancesTable_);
+    t.open();
+    for (const AdvanceRow &r : rows) t.appendRecord(imAdvanceValues(r));
+    t.close();
+    tr.commit();
+}
+
+void InvoiceModel::ClearBuffers() {
+    for (const QString &t : {linesTable_, accountsTable_, advancesTable_}) db::Folder::emptyTable(workFolder_, t);
+    lineFound = false;
+    totals = InvoiceTotals();
+}
+
+// ---------------------------------------------------------------- state
+
+bool InvoiceModel::numberEditable() const { return isNew && !core::companySettings().NegalimaKeistiNr; }
+
+std::array<int, 8> InvoiceModel::toolbarState() const {
+    return {changed ? 1 : 0, 1, isNew ? 0 : 1, readOnly() ? 0 : 1, isNew ? 0 : 1, 1, 1, 1};
+}
+
+void InvoiceModel::MarkChanged() { changed = true; }
+
+bool InvoiceModel::SetDueDate() {
+    const QString code = header.MTerm.trimmed();
+    if (code.isEmpty()) {
+        termType = QStringLiteral("N");
+        termAccount.clear();
+        dueDate = header.FaktD;
+        return true;
+    }
+    core::ReferenceLookups look(dataFolder_);
+    const auto term = look.findPaymentTerm(code);
+    if (!term) return false;
+    termType = term->Tipas.trimmed().isEmpty() ? QStringLiteral("N") : term->Tipas.trimmed();
+    termAccount = term->Bsask.trimmed();
+    const QDate d = QDate::fromString(header.FaktD, QStringLiteral("yyyy.MM.dd"));
+    dueDate = d.isValid() ? d.addDays(term->Dienos).toString(QStringLiteral("yyyy.MM.dd")) : header.FaktD;
+    return true;
+}
+
+void InvoiceModel::ApplyCurrency(bool reset) {
+    if (header.TpKodas == 0) return;
+    baseCurrency = header.VKodas == 0;
+    if (baseCurrency) {
+        header.Vkursas = 1;
+        header.Vkiekis = 1;
+        unitsPerEuro = 1;
+        currencySign = core::companySettings().currencySign;
+        return;
+    }
+    const bool known = core::FindCurrencyRate(dataFolder_, header.VKodas, header.FaktD, true);
+    const core::CurrencyState &c = core::currencyState();
+    currencySign = c.CurrencySymbol;
+    if (reset && known) {
+        header.Vkursas = c.CurrencyRate;
+        header.Vkiekis = c.RateUnits;
+    }
+    unitsPerEuro = header.Vkursas == 0 ? 0 : double(header.Vkiekis) / header.Vkursas;
+}
+
+bool InvoiceModel::HasUnusedAdvance(int buyer) const {
+    using namespace ddf::ipl1;
+    db::Table t(dataFolder_, imL(table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(imL(Tpkodas));
+    t.setRange({buyer}, {buyer});
+    t.setFilter(db::Condition::all({db::Condition::eq(imL(Tpoz), QStringLiteral("T")), db::Condition::eq(imL(Avans), 1),
+                                    db::Condition::le(imL(Mdata), header.FaktD)}));
+    for (t.first(); !t.eof(); t.next())
+        if (t.field(imL(Suma)).asFloat() - t.field(imL(ASuma)).asFloat() > kImNoAmount) return true;
+    return false;
+}
+
+void InvoiceModel::resetState() {
+    confirmed = posted = locked = paidInAdvance = buyerPaysVat = false;
+    baseCurrency = true;
+    unitsPerEuro = 1;
+    currencySign = core::companySettings().currencySign;
+    termType = QStringLiteral("N");
+    termAccount.clear();
+    dueDate.clear();
+    paidLabel.clear();
+    paymentsAtSale = {};
+}
+
+void InvoiceModel::sumLines() {
+    InvoiceTotals t;
+    for (const LineRow &l : lines()) {
+        if (l.Kodas == 0) continue;
+        t.net += l.Suma;
+        t.vat += l.PVMSuma;
+        t.profit += l.Pelnas;
+        ++t.lineCount;
+    }
+    t.gross = t.net + t.vat;
+    t.advancesCovered = totals.advancesCovered;
+    totals = t;
+}
+
+void InvoiceModel::RecalcTotals() {
+    if (!services.recalcTotals) {
+        sumLines();
+        return;
+    }
+    QList<AccountRow> accounts;
+    services.recalcTotals(header, lines(), accounts, totals);
+    setAccountRows(accounts);
+}
+
+// ---------------------------------------------------------------- showing
+
+void InvoiceModel::readHeader(db::Table &t) {
+    using namespace ddf::pard1;
+    auto s = [&t](const char *f) { return t.field(imL(f)).asString(); };
+    auto i = [&t](const char *f) { return int(t.field(imL(f)).asInteger()); };
+    auto d = [&t](const char *f) { return t.field(imL(f)).asFloat(); };
+    InvoiceHeader &h = header;
+    h.FaktNr = i(FaktNr); h.FaktD = s(FaktD); h.OData = s(OData); h.TpKodas = i(TpKodas); h.TPav = s(TPav);
+    h.TpPadalinys = i(TpPadalinys); h.BSask = s(BSask); h.MTerm = s(MTerm); h.APard = s(APard);
+    h.APirk = s(APirk); h.Tekstas = s(Tekstas); h.PKodas = i(PKodas); h.SkolPkodas = i(SkolPkodas);
+    h.VKodas = i(VKodas); h.Vkursas = d(Vkursas); h.Vkiekis = i(Vkiekis); h.Suma = d(Suma); h.Vsuma = d(Vsuma);
+    h.PVMSu = d(PVMSu); h.NuolaidSuma = d(NuolaidSuma); h.AvSuma = d(AvSuma); h.ASuma = d(ASuma);
+    h.Vapsuma = d(Vapsuma); h.APoz = s(APoz); h.TPoz = s(TPoz); h.BuhPoz = t.field(imL(BuhPoz)).asBoolean();
+    h.Avans = i(Avans); h.IsKur = i(IsKur); h.SandSuma = d(SandSuma); h.TarosSuma = d(TarosSuma);
+    h.TarosSavik = d(TarosSavik); h.RPoz = i(RPoz); h.DVieta = i(DVieta); h.KData = s(KData);
+    h.Sutartis = i(Sutartis); h.SutartRusis = i(SutartRusis); h.Uzsakymas = i(Uzsakymas);
+    h.UzsakRusis = i(UzsakRusis); h.DokumentoNr = s(DokumentoNr); h.Agentas = i(Agentas);
+    h.Vairuotojas = s(Vairuotojas); h.KasosNr = i(KasosNr); h.KasosID = s(KasosID); h.CekisNr = i(CekisNr);
+    h.CekisData = s(CekisData); h.MatAts = i(MatAts); h.Tipas = s(Tipas); h.PerskaicKursas = d(PerskaicKursas);
+    h.GrazFaktura = i(GrazFaktura);
+}
+
+bool InvoiceModel::ShowInvoice() {
+    const int number = header.FaktNr;
+    ClearBuffers();
+    resetState();
+    header = InvoiceHeader();
+    header.FaktNr = number;
+    numberText = QString::number(number);
+    db::Table p1(dataFolder_, imL(ddf::pard1::table_));
+    p1.open(db::OpenMode::ReadOnly);
+    const bool found = p1.findKey({number});
+    if (found) readHeader(p1);
+    p1.close();
+    paidInAdvance = header.Avans == 1;
+    confirmed = header.TPoz == QLatin1String("T");
+    posted = confirmed && header.BuhPoz;
+    buyerPaysVat = header.IsKur == 1;
+    if (confirmed) {
+        paidLabel = QStringLiteral("Apmokėta: ") + QString::number(header.ASuma, 'f', 2);
+        locked = header.ASuma > kImNoAmount && !paidInAdvance && !(header.AvSuma > kImNoAmount);
+    }
+    if (found && SetDueDate() && (termType == QLatin1String("K") || termType == QLatin1String("L")))
+        locked = false;
+    if (header.Tipas == QLatin1String("G")) locked = true;
+    if (header.VKodas == 0) {
+        header.Vkursas = 1;
+        header.Vkiekis = 1;
+    } else {
+        if (header.Vkiekis == 0) header.Vkiekis = 1;
+        if (header.Vkursas == 0) header.Vkursas = 1;
+    }
+    if (found) {
+        ApplyCurrency(true);
+        LoadLines();
+        totals.advancesCovered = header.AvSuma;
+        if (header.AvSuma != 0 && services.loadUsedAdvances) setAdvances(services.loadUsedAdvances(header));
+        if (confirmed) {
+            totals.gross = header.Suma - header.NuolaidSuma;
+            totals.vat = header.PVMSu;
+            totals.net = totals.gross - totals.vat;
+            totals.lineCount = lineCount();
+            QList<AccountRow> rows;
+            QSet<QString> accounts;
+            db::Table p3(dataFolder_, imL(ddf::pard3::table_));
+            p3.open(db::OpenMode::ReadOnly);
+            p3.setRange({number}, {number});
+            for (p3.first(); !p3.eof(); p3.next()) {
+                AccountRow r;
+                r.Saskaita = p3.field(imL(ddf::pard3::Bsask)).asString();
+                const int side = int(p3.field(imL(ddf::pard3::Sapoz)).asInteger());
+                const double sum = p3.field(imL(ddf::pard3::Suma)).asFloat();
+                (side == 1 ? r.Dsuma : r.Ksuma) = sum;
+                r.KSask = QString::number(side);
+                r.Pkodas = int(p3.field(imL(ddf::pard3::Pkodas)).asInteger());
+                r.Projekt = int(p3.field(imL(ddf::pard3::Projekt)).asInteger());
+                r.Objekt = int(p3.field(imL(ddf::pard3::Objekt)).asInteger());
+                r.Istraipsnis = p3.field(imL(ddf::pard3::Istraipsnis)).asString();
+                r.Otipas = p3.field(imL(ddf::pard3::Otipas)).asString();
+                accounts.insert(r.Saskaita);
+                rows << r;
+            }
+            p3.close();
+            // One look-up per account of the invoice, not per row.
+            QHash<QString, QString> names;
+            db::Table sask(dataFolder_, imL(ddf::SASK::table_));
+            sask.open(db::OpenMode::ReadOnly);
+            for (const QString &a : accounts)
+                if (sask.findKey({a})) names.insert(a, sask.field(imL(ddf::SASK::SAPAV)).asString());
+            sask.close();
+            for (AccountRow &r : rows) r.Pavadinimas = names.value(r.Saskaita);
+            setAccountRows(rows);
+        } else {
+            RecalcTotals();
+        }
+    }
+    if (!copy) {
+        isNew = false;
+        changed = false;
+    }
+    title = QStringLiteral("Pardavimo faktūra");
+    if (header.Tipas == QLatin1String("G")) title += QStringLiteral(" - grąžinimas");
+    return found;
+}
+
+void InvoiceModel::LoadLines() {
+    const core::CompanySettings &cs = core::companySettings();
+    const bool base = header.VKodas == 0;
+    const bool isReturn = header.Tipas == QLatin1String("G");
+    QList<LineRow> rows;
+    QList<int> textNumbers;
+    {
+        using namespace ddf::pard2;
+        db::Table p2(dataFolder_, imL(table_));
+        p2.open(db::OpenMode::ReadOnly);
+        p2.setRange({header.FaktNr}, {header.FaktNr});
+        for (p2.first(); !p2.eof(); p2.next()) {
+            auto s = [&p2](const char *f) { return p2.field(imL(f)).asString(); };
+            auto i = [&p2](const char *f) { return int(p2.field(imL(f)).asInteger()); };
+            auto d = [&p2](const char *f) { return p2.field(imL(f)).asFloat(); };
+            LineRow r;
+            r.Kodas = i(PrKodas);
+            r.Kiekis = d(PrKiekis);
+            r.Savikaina = d(Savik);
+            r.Kaina = base ? d(Kaina) : d(Vkaina);
+            r.Suma = base ? d(PrSuma) : d(Vsuma);
+            r.PVMSuma = d(PVMsuma);
+            r.Pvm = i(PVM);
+            r.Pelnas = d(Pelnas);
+            if (!isReturn) r.Proc = d(Proc);
+            r.Sutartis = i(Sutartis);
+            r.Pkodas = i(PKodas) != 0 ? i(PKodas) : header.PKodas;
+            r.Projekt = i(Projekt);
+            r.Objekt = i(Objekt);
+            r.Istraipsnis = s(Istraipsnis);
+            r.Fondas = s(Fondas);
+            r.GaliojaIki = i(TarosSk) != 0 ? QString::number(i(TarosSk)) : s(GaliojaIki);
+            r.TekstoNr = i(TekstoNr);
+            r.AkcizoKodas = s(AkcizoKodas);
+            r.AkcizoTarifas = core::RoundToDecimals(2, d(AkcizoTarifas));
+            r.AkcizoSuma = core::RoundToDecimals(2, d(AkcizoSuma));
+            r.Netto2 = d(NettoSvoris);
+            r.Brutto2 = d(BruttoSvoris);
+            if (r.Kiekis != 0) {
+                r.Netto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Netto2 / r.Kiekis);
+                r.Brutto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Brutto2 / r.Kiekis);
+            }
+            r.Pnur = s(PNur);
+            rows << r;
+        }
+    }
+    // The goods data: one look-up per distinct item.
+    core::ReferenceLookups look(dataFolder_);
+    QHash<int, core::CurrentGoodsRecord> goods;
+    for (const LineRow &r : rows)
+        if (r.Kodas != 0 && !goods.contains(r.Kodas))
+            if (const auto g = look.findGoodsItem(r.Kodas)) goods.insert(r.Kodas, *g);
+    for (LineRow &r : rows) {
+        const auto g = goods.constFind(r.Kodas);
+        if (g != goods.constEnd()) {
+            r.Pavadinimas = g->PrPav;
+            r.Vnt = g->Vienet;
+            r.Grupe = g->LNr;
+            r.NurMetodas = g->NurasMetodas;
+            r.Artikulas = g->Artikulas;
+            r.Tara = g->Tara;
+            r.SasP = g->PardSa;
+            r.SasD = g->PardSvk;
+            r.SasK = g->PirkSa;
+        }
+        if (r.TekstoNr != 0) r.Pastaba = look.goodsText(r.Kodas, r.TekstoNr);
+        if (!confirmed && services.recalcLineWithoutStock) services.recalcLineWithoutStock(header, r);
+    }
+    look.CloseLookupTables();
+    setLines(rows);
+}
+
+// ---------------------------------------------------------------- new
+
+void InvoiceModel::NewInvoice(bool asCopy) {
+    const core::CompanySettings &cs = core::companySettings();
+    const InvoiceHeader shown = header;
+    ClearBuffers();
+    resetState();
+    isNew = true;
+    copy = asCopy;
+    if (asCopy) {
+        header = shown;
+        ShowInvoice();
+        resetState();
+        header.TPoz.clear();
+        header.BuhPoz = false;
+        header.APoz.clear();
+        header.ASuma = 0;
+        header.AvSuma = 0;
+        header.Avans = 0;
+        QList<LineRow> rows = lines();
+        if (services.recalcLineWithoutStock)
+            for (LineRow &r : rows) services.recalcLineWithoutStock(header, r);
+        setLines(rows);
+        setAdvances(services.loadClientAdvances ? services.loadClientAdvances(header) : QList<AdvanceRow>());
+        RecalcTotals();
+        changed = true;
+    } else {
+        header = InvoiceHeader();
+        const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
+        const QString upper = cs.TIK_DATA_E2.trimmed();
+        header.FaktD = !upper.isEmpty() && upper <= today ? upper : today;
+        header.OData = header.FaktD;
+        if (cs.Pard != 0) header.PKodas = cs.Pard;
+        bool ok = false;
+        const int buyer = cs.PirkimoTiekejas.trimmed().toInt(&ok);
+        if (ok && buyer != 0) header.TpKodas = buyer;
+        changed = false;
+    }
+    pricesWithVat = cs.PardavimasSuPVM || registerReceiptMode;
+    title = QStringLiteral("Pardavimo faktūra - nauja");
+    const QString prefix = core::session().expenseItem.trimmed();
+    if (!prefix.isEmpty() && !title.startsWith(prefix)) title = prefix + QStringLiteral(" - ") + title;
+    header.FaktNr = ProposeInvoiceNumber(dataFolder_, pdbPath_);
+    numberText = QString::number(header.FaktNr);
+    if (headerPanelVisible) header.DokumentoNr = ProposeDocumentNumber(dataFolder_, pdbPath_);
+    isNew = true;
+}
+
+void InvoiceModel::NewFromPrepayment(int prepayment) {
+    ClearBuffers();
+    resetState();
+    header = InvoiceHeader();
+    isNew = true;
+    copy = false;
+    title = QStringLiteral("Pardavimo faktūra - nauja");
+    // The settings-file counter is not used for these.
+    header.FaktNr = ProposeInvoiceNumber(dataFolder_, pdbPath_, false);
+    numberText = QString::number(header.FaktNr);
+    changed = true;
+    LoadFromPrepayment(prepayment);
+    header.DokumentoNr = ProposeDocumentNumber(dataFolder_, pdbPath_);
+    if (services.recalcLineWithoutStock) {
+        QList<LineRow> rows = lines();
+        for (LineRow &r : rows) services.recalcLineWithoutStock(header, r);
+        setLines(rows);
+    }
+    RecalcTotals();
+    prepaymentNumber = prepayment;
+    prepaymentLinkPending = true;
+}
+
+bool InvoiceModel::LoadFromPrepayment(int prepayment) {
+    const core::CompanySettings &cs = core::companySettings();
+    db::Table u1(dataFolder_, imL(ddf::parduz1::table_));
+    u1.open(db::OpenMode::ReadOnly);
+    if (!u1.findKey({prepayment})) return false;
+    {
+        using namespace ddf::parduz1;
+        header.FaktD = core::today().toString(QStringLiteral("yyyy.MM.dd"));
+        header.OData = header.FaktD;
+        header.TpKodas = int(u1.field(imL(Tpkodas)).asInteger());
+        header.TPav = u1.field(imL(Tpav)).asString();
+        header.MTerm = u1.field(imL(Mterm)).asString();
+        // The prepayment's contact is ours here and the other way round.
+        header.APard = u1.field(imL(Apirk)).asString();
+        header.APirk = u1.field(imL(Apard)).asString();
+        header.Tekstas = u1.field(imL(Koment)).asString();
+        header.PKodas = int(u1.field(imL(Pkodas)).asInteger());
+        header.VKodas = int(u1.field(imL(Vkodas)).asInteger());
+    }
+    u1.close();
+    const bool base = header.VKodas == 0;
+    struct Source {
+        int code;
+        double quantity, price, sum, proc;
+        int vat;
+    };
+    QList<Source> src;
+    {
+        using namespace ddf::parduz2;
+        db::Table u2(dataFolder_, imL(table_));
+        u2.open(db::OpenMode::ReadOnly);
+        u2.setRange({prepayment}, {prepayment});
+        for (u2.first(); !u2.eof(); u2.next())
+            src << Source{int(u2.field(imL(Prkodas)).asInteger()), u2.field(imL(Prkiekis)).asFloat(),
+                          base ? u2.field(imL(Prkaina)).asFloat() : u2.field(imL(Vkaina)).asFloat(),
+                          u2.field(imL(Prsuma)).asFloat(), u2.field(imL(Proc)).asFloat(),
+                          int(u2.field(imL(Pvm)).asInteger())};
+    }
+    // Rates by VAT code, read once.
+    QHash<int, std::pair<double, double>> rates;
+    {
+        db::Table v(dataFolder_, imL(ddf::pvm::table_));
+        v.open(db::OpenMode::ReadOnly);
+        for (v.first(); !v.eof(); v.next())
+            rates.insert(int(v.field(imL(ddf::pvm::PVMKod)).asInteger()),
+                         {v.field(imL(ddf::pvm::PVMPr1)).asFloat(), v.field(imL(ddf::pvm::PVMPr2)).asFloat()});
+    }
+    core::ReferenceLookups look(dataFolder_);
+    QHash<int, core::CurrentGoodsRecord> goods;
+    for (const Source &s : src)
+        if (!goods.contains(s.code))
+            if (const auto g = look.findGoodsItem(s.code)) goods.insert(s.code, *g);
+    look.CloseLookupTables();
+    QList<LineRow> rows;
+    for (const Source &s : src) {
+        const core::CurrentGoodsRecord g = goods.value(s.code);
+        LineRow r;
+        r.Kodas = s.code;
+        r.Pavadinimas = g.PrPav;
+        r.Vnt = g.Vienet;
+        r.Grupe = g.LNr;
+        r.NurMetodas = g.NurasMetodas;
+        r.Artikulas = g.Artikulas;
+        r.Kiekis = s.quantity;
+        r.Proc = s.proc;
+        r.Pkodas = header.PKodas;
+        double price = s.price;
+        const bool ownVat = cs.AVANS_PVM_E1;
+        r.Pvm = ownVat ? s.vat : g.PVMKodas;
+        const std::pair<double, double> rate = rates.value(r.Pvm);
+        if (!ownVat && rate.second == 0) price /= (rate.first + 100) * 0.01;
+        price = s.quantity == 0 ? 0 : core::RoundToDecimals(cs.company.Pard_Kain, price);
+        r.Kaina = price;
+        if (price <= 0.001) {
+            const double net = rate.second != 0 ? s.sum - s.sum * rate.second / 100
+                                                : s.sum / ((rate.first + 100) * 0.01);
+            r.Suma = core::RoundToDecimals(2, net);
+        } else {
+            r.Suma = core::RoundToDecimals(2, price * s.quantity);
+        }
+        rows << r;
+    }
+    setLines(rows);
+    return true;
+}
+
+// ---------------------------------------------------------------- hand-over
+
+bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
+    registerReceiptMode = r.CashReceiptFlag == 1;
+    if (registerReceiptMode) {
+        headerPanelVisible = false;
+        pricesWithVat = true;
+    }
+    if (r.NewRecordRequested) {
+        // A window brought back for a new invoice first offers to save its own.
+        if (!OfferSave()) return false;
+        NewInvoice(r.CopyRequested != 0);
+        return true;
+    }
+    if (r.OpenModeText == QLatin1String(kImPrepaymentMode)) {
+        // Only at the first activation: the hand-over makes one invoice.
+        if (header.FaktNr == 0 && numberText.trimmed().isEmpty()) {
+            NewFromPrepayment(r.SalesPrepaymentNumber);
+            return true;
+        }
+        return false;
+    }
+    if (r.DocumentToOpen != 0 && r.DocumentToOpen != -1) {
+        header.FaktNr = r.DocumentToOpen;
+        listOrder = r.ListIndexFields.trimmed().isEmpty() ? QStringLiteral("FaktNr") : r.ListIndexFields;
+        copy = false;
+        ShowInvoice();
+        changed = false;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- numbers
+
+void InvoiceModel::CheckInvoiceNumber() {
+    if (!isNew) return;
+    const NumberCheck c =
+        sales::CheckInvoiceNumber(dataFolder_, numberText, header.FaktNr, !core::companySettings().NeperspetiApieNr);
+    header.FaktNr = c.number;
+    numberText = c.editText;
+    if (!c.lineFound) lineFound = false;
+}
+
+bool InvoiceModel::TakeBlankNumber(int blank) {
+    const BlankNumberResult r = sales::TakeBlankNumber(dataFolder_, header.FaktNr, blank);
+    if (r == BlankNumberResult::Taken) return false;
+    if (r == BlankNumberResult::Moved) {
+        header.FaktNr = blank;
+        numberText = QString::number(blank);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- questions
+
+bool InvoiceModel::OfferSave() {
+    if (!changed || std::fabs(totals.net) < 0.001) return true;
+    core::AskByCode(2);
+    switch (core::messageState().AnswerCode) {
+        case 1: return Uzrasyti();
+        case 2: return true;
+        default: return false;
+    }
+}
+
+bool InvoiceModel::closeQuestion() {
+    if (!changed || lineCount() == 0) return true;
+    core::AskByCode(2);
+    switch (core::messageState().AnswerCode) {
+        case 1: return Uzrasyti();
+        case 2: return true;
+        default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- moves
+
+QString InvoiceModel::pard1IndexFields() const {
+    return listOrder.trimmed().isEmpty() ? QStringLiteral("FaktNr") : listOrder.trimmed();
+}
+
+bool InvoiceModel::move(Move m) {
+    if (!OfferSave()) return false;
+    db::Table t(dataFolder_, imL(ddf::pard1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty()) return false;
+    const QString order = pard1IndexFields();
+    const bool byNumber = order.compare(QLatin1String("FaktNr"), Qt::CaseInsensitive) == 0;
+    auto toListOrder = [&] {
+        if (byNumber) return;
+        try {
+            t.setIndexFields(order);
+        } catch (const db::DbError &e) {
+            // A list order without an index of pard1.db steps by number.
+            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
+        }
+    };
+    if (m == Move::First || m == Move::Last) {
+        toListOrder();
+        m == Move::First ? t.first() : t.last();
+    } else {
+        const bool found = t.findKey({header.FaktNr});
+        if (!found) {
+            // An invoice not stored: its neighbours by number.
+            t.findNearest({header.FaktNr});
+            if (m == Move::Prior) {
+                if (t.eof()) t.last();
+                else t.prior();
+            }
+        } else {
+            toListOrder();
+            m == Move::Prior ? t.prior() : t.next();
+        }
+        if (t.bof() || t.eof()) return false;
+    }
+    const int number = int(t.field(imL(ddf::pard1::FaktNr)).asInteger());
+    t.close();
+    header.FaktNr = number;
+    copy = false;
+    ShowInvoice();
+    changed = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- save and delete
+
+// The save and the delete come with the stock issue and the posting; until
+// then both say so and change nothing.
+bool InvoiceModel::Uzrasyti() {
+    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kImNotReady));
+    return false;
+}
+
+bool InvoiceModel::Pasalinti() {
+    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kImNotReady));
+    return false;
+}
+
+}  // namespace sales

@@ -1,0 +1,182 @@
+// The open sales invoice without a window: every header value the window
+// shows, its state flags and the three buffers (goods lines, account lines,
+// the buyer's advances) as work tables of their own in the work folder,
+// dropped with the model. The window, the imports, the print containers and
+// the register drivers all work through it. Questions and messages go
+// through the prompter.
+#pragma once
+
+#include "sales/invoice/invoice_rows.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace core {
+struct OpenRequest;
+}
+namespace db {
+class Table;
+}
+
+namespace sales {
+
+// Totals the window shows; filled by the totals computation, or from the
+// stored header for a confirmed invoice.
+struct InvoiceTotals {
+    double net = 0;    // without VAT, invoice currency
+    double vat = 0;
+    double gross = 0;
+    double profit = 0;
+    double advancesCovered = 0;
+    int lineCount = 0;
+};
+
+// Work of other parts of the invoice the model calls at the Parts' points;
+// an empty one is skipped (the model then only sums the lines).
+struct InvoiceServices {
+    // A line recomputed without the stock check.
+    std::function<void(const InvoiceHeader &, LineRow &)> recalcLineWithoutStock;
+    // Totals, VAT and account lines from the lines.
+    std::function<void(InvoiceHeader &, const QList<LineRow> &, QList<AccountRow> &, InvoiceTotals &)>
+        recalcTotals;
+    // The buyer's unused advances offered to the invoice.
+    std::function<QList<AdvanceRow>(const InvoiceHeader &)> loadClientAdvances;
+    // The advances a stored invoice used (its pard5.db rows).
+    std::function<QList<AdvanceRow>(const InvoiceHeader &)> loadUsedAdvances;
+};
+
+class InvoiceModel {
+public:
+    // Buffers are made in workFolder; invoices are read from dataFolder; the
+    // counters of the .pdb at pdbPath. Empty folders follow the open database.
+    InvoiceModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
+                 const QString &pdbPath = QString());
+    ~InvoiceModel();
+    InvoiceModel(const InvoiceModel &) = delete;
+    InvoiceModel &operator=(const InvoiceModel &) = delete;
+
+    QString dataFolder() const { return dataFolder_; }
+    QString workFolder() const { return workFolder_; }
+    // The work tables of this model: goods lines, account lines, advances.
+    QString linesTable() const { return linesTable_; }
+    QString accountsTable() const { return accountsTable_; }
+    QString advancesTable() const { return advancesTable_; }
+
+    InvoiceServices services;
+
+    // ---- header and state
+    InvoiceHeader header;
+    InvoiceTotals totals;
+    QString numberText;  // the number edit Edit1
+    bool isNew = false;
+    bool changed = false;
+    bool copy = false;
+    bool confirmed = false;
+    bool posted = false;
+    bool locked = false;
+    bool paidInAdvance = false;
+    bool buyerPaysVat = false;
+    bool lineFound = false;
+    bool headerPanelVisible = true;
+    bool registerReceiptMode = false;
+    bool pricesWithVat = false;  // "Pardavimo kaina su PVM"
+    QString listOrder = QStringLiteral("FaktNr");
+    QString termType = QStringLiteral("N");
+    QString termAccount;
+    // Currency as shown: its sign, units for one euro, base-currency flag.
+    QString currencySign;
+    double unitsPerEuro = 1;
+    bool baseCurrency = true;
+    QString dueDate;  // settlement date, "yyyy.mm.dd"
+    QString title;
+    QString paidLabel;
+    // "@@6A": the prepayment invoice this one is made from; linked at its
+    // first save only.
+    int prepaymentNumber = 0;
+    bool prepaymentLinkPending = false;
+    // Payments at the sale (method, amount), up to three.
+    std::array<std::pair<int, double>, 3> paymentsAtSale{};
+
+    bool readOnly() const { return posted || locked; }
+    bool numberEditable() const;
+    // Record toolbar bytes in the order Gerai, Naujas, Kopija, Pašalinti,
+    // Spausdinti, Ankstesnis, Kitas, Nutraukti.
+    std::array<int, 8> toolbarState() const;
+
+    // ---- buffers
+    QList<LineRow> lines() const;
+    int lineCount() const;
+    // Replaces the lines; rows without Nr get the next one.
+    void setLines(const QList<LineRow> &rows);
+    int appendLine(const LineRow &row);  // returns its Nr
+    void updateLine(const LineRow &row);  // by Nr
+    void removeLine(int nr);
+    QList<AccountRow> accountRows() const;
+    // Rows with the same account, side and analytics add up.
+    void setAccountRows(const QList<AccountRow> &rows);
+    QList<AdvanceRow> advances() const;
+    void setAdvances(const QList<AdvanceRow> &rows);
+    void ClearBuffers();
+
+    // ---- operations
+    // Applies what the opener handed over (new, copy, "@@6A", document to
+    // show with its list order); false when nothing was to do.
+    bool applyOpenRequest(const core::OpenRequest &request);
+    // Shows the invoice header.FaktNr; false (empty header) when it is gone.
+    bool ShowInvoice();
+    void LoadLines();
+    void NewInvoice(bool asCopy = false);
+    void NewFromPrepayment(int prepayment);
+    bool LoadFromPrepayment(int prepayment);
+    // A new invoice's number from numberText (messages 3 and 4).
+    void CheckInvoiceNumber();
+    // A blank form's number for this unconfirmed invoice; false when taken.
+    bool TakeBlankNumber(int blank);
+    void MarkChanged();
+    // The payment term's type, account and the settlement date; false (and
+    // nothing changed) when the term is not in Mter.db.
+    bool SetDueDate();
+    // A confirmed advance receipt of the buyer dated on or before the
+    // invoice date with more than 0.009 left unused.
+    bool HasUnusedAdvance(int buyer) const;
+    // The invoice currency's rate at the invoice date, only when a buyer is
+    // set; with reset the rate and units found replace the invoice's (a date
+    // without a rate keeps them).
+    void ApplyCurrency(bool reset);
+    void RecalcTotals();
+
+    // Question 2 when changed with a net total: true to go on (saved or
+    // declined), false to stay.
+    bool OfferSave();
+    // Question 2 at closing when changed with lines: true closes.
+    bool closeQuestion();
+    // Moves in the list order; false at the end (nothing shown).
+    enum class Move { First, Prior, Next, Last };
+    bool move(Move m);
+    bool Ankstesnis() { return move(Move::Prior); }
+    bool Kitas() { return move(Move::Next); }
+
+    // Entry points of the save and the delete.
+    bool Uzrasyti();
+    bool Pasalinti();
+
+private:
+    void createBuffers();
+    void resetState();
+    void readHeader(db::Table &t);
+    void sumLines();
+    QString pard1IndexFields() const;
+
+    QString dataFolder_;
+    QString workFolder_;
+    QString pdbPath_;
+    QString linesTable_;
+    QString accountsTable_;
+    QString advancesTable_;
+};
+
+}  // namespace sales

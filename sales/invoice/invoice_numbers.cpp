@@ -1,0 +1,151 @@
+#include "sales/invoice/invoice_numbers.h"
+
+#include "core/messages.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+
+#include <QFileInfo>
+
+namespace sales {
+
+namespace {
+
+constexpr int kInNumberTries = 9;
+constexpr int kInSeriesParam = 106;
+// Written by the advances of a save; absent from older structures.
+constexpr char kInAdvancesUsedTable[] = "pard5.db";
+
+QString inNumSection() { return QStringLiteral("FAKTURA_Nr"); }
+
+QString inPadNumber(qint64 n, int width) { return QString::number(n).rightJustified(qMax(width, 1), u'0'); }
+
+// The .pdb counter raised in the file under its lock: the value read after
+// the lock is taken, so two stations never get the same number.
+struct InCounterRaise {
+    ini::IniFile *file = nullptr;
+    ini::IniFile::Changes *changes = nullptr;
+    int value = -1;
+    QString series;
+};
+InCounterRaise *g_inCounterRaise = nullptr;
+
+void inRaiseDocumentCounter() {
+    InCounterRaise &c = *g_inCounterRaise;
+    c.value = c.file->readInteger(inNumSection(), QStringLiteral("PardDokNr"), -1);
+    c.series = c.file->readString(inNumSection(), QStringLiteral("PardDokSerija"));
+    if (c.value != -1) c.changes->writeInteger(inNumSection(), QStringLiteral("PardDokNr"), c.value + 1);
+}
+
+}  // namespace
+
+bool invoiceExists(const QString &dataFolder, int number) {
+    db::Table t(dataFolder, QString::fromLatin1(ddf::pard1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    return t.findKey({number});
+}
+
+int nextFreeInvoiceNumber(const QString &dataFolder, int taken) {
+    db::Table t(dataFolder, QString::fromLatin1(ddf::pard1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    for (int i = 1; i <= kInNumberTries; ++i)
+        if (!t.findKey({taken + i})) return taken + i;
+    t.last();
+    return int(t.field(QString::fromLatin1(ddf::pard1::FaktNr)).asInteger()) + 1;
+}
+
+NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editText, int previousNumber,
+                               bool warnTaken) {
+    NumberCheck r;
+    bool ok = false;
+    const int typed = editText.trimmed().toInt(&ok);
+    if (ok) {
+        r.number = typed;
+        r.editText = editText;
+    } else {
+        core::ShowErrorByCode(3, editText);
+        r.lineFound = false;
+        r.focusEdit = true;
+        r.number = previousNumber;
+        r.editText = QString::number(previousNumber);
+    }
+    if (!invoiceExists(dataFolder, r.number)) return r;
+    r.lineFound = false;
+    r.focusEdit = true;
+    if (warnTaken) core::ShowErrorByCode(4, r.editText);
+    r.number = nextFreeInvoiceNumber(dataFolder, r.number);
+    r.editText = QString::number(r.number);
+    return r;
+}
+
+int ProposeInvoiceNumber(const QString &dataFolder, const QString &pdbPath, bool useSettingsCounter) {
+    if (useSettingsCounter && !pdbPath.isEmpty() && QFileInfo::exists(pdbPath)) {
+        ini::IniFile f(pdbPath);
+        f.reload();
+        const int last = f.readInteger(inNumSection(), QStringLiteral("PardFakturosNr"), -1);
+        if (last != -1) return last + 1;
+    }
+    db::Table s(dataFolder, QString::fromLatin1(ddf::PARDSASK::table_));
+    s.open(db::OpenMode::ReadOnly);
+    if (s.isEmpty()) return 1;
+    return int(s.field(QString::fromLatin1(ddf::PARDSASK::Faktnr)).asInteger()) + 1;
+}
+
+QString ProposeDocumentNumber(const QString &dataFolder, const QString &pdbPath) {
+    QString proposal;
+    int width = 1;
+    {
+        db::Table p(dataFolder, QString::fromLatin1(ddf::param::table_));
+        p.open(db::OpenMode::ReadOnly);
+        if (p.findKey({kInSeriesParam})) {
+            const QString series = p.field(QString::fromLatin1(ddf::param::Lauk1)).asString();
+            const QString last = p.field(QString::fromLatin1(ddf::param::Lauk2)).asString().trimmed();
+            if (!last.isEmpty()) {
+                bool ok = false;
+                const int w = p.field(QString::fromLatin1(ddf::param::Pav2)).asString().trimmed().toInt(&ok);
+                width = ok && w > 0 ? w : 1;
+                const qint64 next = last.toLongLong() + 1;  // not a number counts as 0
+                proposal = series + inPadNumber(next, width);
+            }
+        }
+    }
+    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return proposal;
+    ini::IniFile f(pdbPath);
+    ini::IniFile::Changes changes;
+    InCounterRaise raise{&f, &changes, -1, QString()};
+    g_inCounterRaise = &raise;
+    ini::IniFile::UpdateOptions options;
+    options.afterRead = &inRaiseDocumentCounter;
+    const ini::IniFile::UpdateResult result = f.update(changes, options);
+    g_inCounterRaise = nullptr;
+    if (result == ini::IniFile::UpdateResult::Done && raise.value != -1)
+        return raise.series + inPadNumber(qint64(raise.value) + 1, width);
+    return proposal;
+}
+
+BlankNumberResult TakeBlankNumber(const QString &dataFolder, int current, int blank) {
+    if (blank == 0 || blank == current) return BlankNumberResult::Kept;
+    db::Transaction tr;
+    if (invoiceExists(dataFolder, blank)) {
+        tr.rollback();
+        core::ShowErrorByCode(4, QString::number(blank));
+        return BlankNumberResult::Taken;
+    }
+    const auto move = [&](const QString &table, const QString &field) {
+        db::Query q(dataFolder);
+        q.prepare(QStringLiteral("UPDATE %1 SET \"%2\" = :to WHERE \"%2\" = :from")
+                      .arg(db::Folder::sqlName(dataFolder, table), field));
+        q.bind(QStringLiteral(":to"), blank);
+        q.bind(QStringLiteral(":from"), current);
+        q.exec();
+    };
+    move(QString::fromLatin1(ddf::pard1::table_), QString::fromLatin1(ddf::pard1::FaktNr));
+    move(QString::fromLatin1(ddf::pard2::table_), QString::fromLatin1(ddf::pard2::FaktNr));
+    move(QString::fromLatin1(ddf::pard3::table_), QString::fromLatin1(ddf::pard3::FaktNr));
+    if (db::Folder::tableExists(dataFolder, QString::fromLatin1(kInAdvancesUsedTable)))
+        move(QString::fromLatin1(kInAdvancesUsedTable), QStringLiteral("FaktNr"));
+    tr.commit();
+    return BlankNumberResult::Moved;
+}
+
+}  // namespace sales

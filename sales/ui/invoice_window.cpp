@@ -1,0 +1,595 @@
+#include "sales/ui/invoice_window.h"
+
+#include "core/company_settings.h"
+#include "core/messages.h"
+#include "core/open_request.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace sales {
+
+// A read-only table over rows the model gives as values, one list per row.
+class InvoiceRowsView : public QAbstractTableModel {
+public:
+    using Fetch = std::function<QList<QVariantList>()>;
+    // decimals: per column, for numbers (missing: 2).
+    InvoiceRowsView(QStringList titles, Fetch fetch, QObject *parent, QList<int> decimals = {})
+        : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)),
+          decimals_(std::move(decimals)) {}
+    void setTitle(int column, const QString &title) {
+        if (column < 0 || column >= titles_.size() || titles_.at(column) == title) return;
+        titles_[column] = title;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+    void reload() {
+        beginResetModel();
+        rows_ = fetch_();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(titles_.size()); }
+    QVariant data(const QModelIndex &i, int role) const override {
+        if (role != Qt::DisplayRole || !i.isValid()) return {};
+        const QVariant v = rows_.at(i.row()).value(i.column());
+        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', decimals_.value(i.column(), 2));
+        return v;
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        if (role == Qt::DisplayRole && o == Qt::Horizontal) return titles_.value(s);
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+
+private:
+    QStringList titles_;
+    Fetch fetch_;
+    QList<int> decimals_;
+    QList<QVariantList> rows_;
+};
+
+namespace {
+
+// Columns of the line pages, in this order.
+enum IwLineColumn { IwKodasCol, IwPavadinimasCol, IwVntCol, IwKiekisCol, IwKainaCol, IwProcCol, IwSumaCol, IwPvmCol, IwSavikainaCol, IwGaliojaIkiCol, IwSutartisCol, IwPkodasCol, IwPelnasCol, IwNettoCol, IwBruttoCol, IwIstraipsnisCol, IwFondasCol, IwLineColumnCount };
+
+QLineEdit *iwEdit(QWidget *parent, const char *name, int width = 0) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (width > 0) e->setMaximumWidth(width);
+    return e;
+}
+
+QTableView *iwGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
+    auto *g = new QTableView(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setModel(m);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+    return g;
+}
+
+QWidget *iwPage(QTabWidget *tabs, const QString &title, QWidget *content) {
+    auto *p = new QWidget;
+    p->setObjectName(title);
+    auto *l = new QVBoxLayout(p);
+    l->setContentsMargins(2, 2, 2, 2);
+    if (content) l->addWidget(content);
+    tabs->addTab(p, title);
+    return p;
+}
+
+// The company's decimals of quantities, sale prices, costs and weights.
+QList<int> lineDecimals() {
+    const core::CompanyRecord &c = core::companySettings().company;
+    QList<int> d(IwLineColumnCount, 2);
+    d[IwKiekisCol] = c.Pr_Kiek;
+    d[IwKainaCol] = c.Pard_Kain;
+    d[IwSavikainaCol] = c.Pirk_Kain;
+    d[IwNettoCol] = d[IwBruttoCol] = c.Svoris_Decm;
+    return d;
+}
+
+}  // namespace
+
+TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
+    setObjectName(QString::fromLatin1(kInvoiceWindowClass));
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+    applyRequest(request);
+}
+
+TPardavimas::~TPardavimas() = default;
+
+void TPardavimas::FormCreate() {
+    settings_ = readInvoiceWindowSettings(core::companySettings(), core::session().pdbPath, model_.dataFolder());
+    setWindowTitle(QStringLiteral("Pardavimas"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+
+    // ---- header panel
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *hg = new QGridLayout(Panel1);
+    hg->setContentsMargins(0, 0, 0, 0);
+    Edit1 = iwEdit(Panel1, "Edit1", 90);
+    EditData = iwEdit(Panel1, "EditData", 90);
+    EditOData = iwEdit(Panel1, "EditOData", 90);
+    EditPirkejas = iwEdit(Panel1, "EditPirkejas", 70);
+    EditPirkejoPav = iwEdit(Panel1, "EditPirkejoPav");
+    EditPirkejoPav->setReadOnly(true);
+    EditMterm = iwEdit(Panel1, "EditMterm", 50);
+    EditKontaktas = iwEdit(Panel1, "EditKontaktas");
+    EditMusuAsmuo = iwEdit(Panel1, "EditMusuAsmuo");
+    EditKomentaras = iwEdit(Panel1, "EditKomentaras");
+    EditPadalinys = iwEdit(Panel1, "EditPadalinys", 60);
+    EditKainorastis = iwEdit(Panel1, "EditKainorastis", 60);
+    EditDokNr = iwEdit(Panel1, "EditDokNr", 120);
+    EditAntkainis = iwEdit(Panel1, "EditAntkainis", 60);
+    EditSutartis = iwEdit(Panel1, "EditSutartis", 70);
+    EditUzsakymas = iwEdit(Panel1, "EditUzsakymas", 70);
+    Box1 = new QCheckBox(QStringLiteral("Patvirtinta"), Panel1);
+    Box1->setObjectName(QStringLiteral("Box1"));
+    Box4 = new QCheckBox(QStringLiteral("Apmokėta iš anksto"), Panel1);
+    Box4->setObjectName(QStringLiteral("Box4"));
+    PardKainaSuPVM = new QCheckBox(QStringLiteral("Pardavimo kaina su PVM"), this);
+    PardKainaSuPVM->setObjectName(QStringLiteral("PardKainaSuPVM"));
+    int row = 0;
+    auto put = [&](int r, int c, const QString &label, QWidget *w, int span = 1) {
+        auto *l = new QLabel(label, Panel1);
+        l->setBuddy(w);
+        hg->addWidget(l, r, c);
+        hg->addWidget(w, r, c + 1, 1, span);
+        return l;
+    };
+    put(row, 0, QStringLiteral("Nr."), Edit1);
+    put(row, 2, QStringLiteral("Data"), EditData);
+    put(row, 4, QStringLiteral("Oper. data"), EditOData);
+    put(row, 6, QStringLiteral("Dok. Nr."), EditDokNr);
+    ++row;
+    put(row, 0, QStringLiteral("Pirkėjas"), EditPirkejas);
+    hg->addWidget(EditPirkejoPav, row, 2, 1, 3);
+    put(row, 6, QStringLiteral("Mok. terminas"), EditMterm);
+    ++row;
+    put(row, 0, QStringLiteral("Kontaktas"), EditKontaktas, 3);
+    put(row, 4, QStringLiteral("Mūsų asmuo"), EditMusuAsmuo, 3);
+    ++row;
+    put(row, 0, QStringLiteral("Komentaras"), EditKomentaras, 3);
+    put(row, 4, QStringLiteral("Padalinys"), EditPadalinys);
+    put(row, 6, QStringLiteral("Kainoraštis"), EditKainorastis);
+    ++row;
+    put(row, 0, QStringLiteral("Antk./nuol. %"), EditAntkainis);
+    QLabel *contractLabel = put(row, 2, QStringLiteral("Sutartis"), EditSutartis);
+    QLabel *orderLabel = put(row, 4, QStringLiteral("Užsakymas"), EditUzsakymas);
+    hg->addWidget(Box1, row, 6);
+    hg->addWidget(Box4, row, 7);
+    contractLabel->setVisible(settings_.contractEditShown);
+    EditSutartis->setVisible(settings_.contractEditShown);
+    orderLabel->setVisible(settings_.orderEditShown);
+    EditUzsakymas->setVisible(settings_.orderEditShown);
+    root->addWidget(Panel1);
+
+    // ---- pages
+    lines_ = new InvoiceRowsView(
+        {"Kodas", "Pavadinimas", "Vnt", "Kiekis", "Kaina", "%", "Suma", "PVM", "Savikaina",
+         settings_.Dezes ? QStringLiteral("Dėžių sk.") : QStringLiteral("G.data"), "Sutartis", "Padalinys",
+         "Pelnas", "Netto", "Brutto", "IStraipsnis", "Fondas"},
+        [this] {
+            QList<QVariantList> out;
+            for (const LineRow &l : model_.lines())
+                out << QVariantList{l.Kodas == 0 ? QVariant() : QVariant(l.Kodas), l.Pavadinimas, l.Vnt, l.Kiekis,
+                                    l.Kaina, l.Proc, l.Suma, l.Pvm, l.Savikaina, l.GaliojaIki, l.Sutartis, l.Pkodas,
+                                    l.Pelnas, l.Netto2, l.Brutto2, l.Istraipsnis, l.Fondas};
+            return out;
+        },
+        this, lineDecimals());
+    accounts_ = new InvoiceRowsView(
+        {"Sąskaita", "Pavadinimas", "Debetas", "Kreditas", "Padalinys", "Projektas", "Objektas"},
+        [this] {
+            QList<QVariantList> out;
+            for (const AccountRow &a : model_.accountRows())
+                out << QVariantList{a.Saskaita, a.Pavadinimas, a.Dsuma, a.Ksuma, a.Pkodas, a.Projekt, a.Objekt};
+            return out;
+        },
+        this);
+    advances_ = new InvoiceRowsView(
+        {"Įpl. Nr.", "Data", "Valiuta", "   Suma ", "Deng.avansas", "Deng.pardav.", "Deng.sumaVal"},
+        [this] {
+            QList<QVariantList> out;
+            for (const AdvanceRow &a : model_.advances())
+                out << QVariantList{a.MokNr, a.Data, a.Valiuta, a.Suma, a.MokSuma, a.MokSuma2, a.SumDokVal};
+            return out;
+        },
+        this);
+
+    TabbedNote = new QTabWidget(this);
+    TabbedNote->setObjectName(QStringLiteral("TabbedNote"));
+    const char *gridNames[4] = {"PDBGrid1", "PDBGrid2", "PDBGrid3", "PDBGrid4"};
+    const QString goodsPages[4] = {QStringLiteral("Prekės"), QStringLiteral("P2"), QStringLiteral("P3"),
+                                   QStringLiteral("P4")};
+    for (int i = 0; i < 4; ++i) {
+        LinesGrid[i] = iwGrid(this, gridNames[i], lines_);
+        iwPage(TabbedNote, goodsPages[i], LinesGrid[i]);
+    }
+    ProfitGrid = iwGrid(this, "ProfitGrid", lines_);
+    iwPage(TabbedNote, QStringLiteral("PP"), ProfitGrid);
+    WeightGrid = iwGrid(this, "WeightGrid", lines_);
+    iwPage(TabbedNote, QStringLiteral("Svoris"), WeightGrid);
+    AccountsGrid = iwGrid(this, "AccountsGrid", accounts_);
+    iwPage(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
+    AdvancesGrid = iwGrid(this, "AdvancesGrid", advances_);
+    iwPage(TabbedNote, QStringLiteral("Avansai"), AdvancesGrid);
+
+    auto *other = new QWidget;
+    auto *of = new QFormLayout(other);
+    EditKasosNr = iwEdit(other, "EditKasosNr", 120);
+    EditCekisNr = iwEdit(other, "EditCekisNr", 120);
+    BankCombo = new QComboBox(other);
+    BankCombo->setObjectName(QStringLiteral("BankCombo"));
+    BankCombo->addItems(settings_.banks);
+    CopiesSpin = new QSpinBox(other);
+    CopiesSpin->setObjectName(QStringLiteral("CopiesSpin"));
+    CopiesSpin->setRange(1, 9);
+    CopiesSpin->setValue(settings_.copies);
+    CopiesSpin->setMaximumWidth(60);
+    BankCombo->setMaximumWidth(320);
+    of->addRow(QStringLiteral("Kasos Nr."), EditKasosNr);
+    of->addRow(QStringLiteral("Čekio Nr."), EditCekisNr);
+    of->addRow(QStringLiteral("Bankas"), BankCombo);
+    of->addRow(QStringLiteral("Egzemp.sk."), CopiesSpin);
+    if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), iwEdit(other, "EditSkolPadal", 60));
+    iwPage(TabbedNote, QStringLiteral("Kita"), other);
+    auto *waybill = new QWidget;
+    auto *wf = new QFormLayout(waybill);
+    CarrierCombo = new QComboBox(waybill);
+    CarrierCombo->setObjectName(QStringLiteral("CarrierCombo"));
+    CarrierCombo->setEditable(true);
+    CarrierCombo->addItem(settings_.companyName);
+    wf->addRow(QStringLiteral("Vežėjas"), CarrierCombo);
+    iwPage(TabbedNote, QStringLiteral("Važtaraštis"), waybill);
+    root->addWidget(TabbedNote, 1);
+
+    if (settings_.PardavimoPP) {
+        ProfitGrid->setVisible(false);
+        AccountsGrid->setVisible(false);
+    }
+
+    // ---- totals and bottom panel
+    auto *bottom = new QHBoxLayout;
+    auto button = [&](const char *name, const QString &hint, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        bottom->addWidget(b);
+        return b;
+    };
+    SBtn1 = button("SBtn1", QStringLiteral("Pirmas įrašas"), QStringLiteral("|<"));
+    SBtn2 = button("SBtn2", QStringLiteral("Ankstesnis įrašas"), QStringLiteral("<"));
+    SBtn3 = button("SBtn3", QStringLiteral("Kitas įrašas"), QStringLiteral(">"));
+    SBtn4 = button("SBtn4", QStringLiteral("Paskutinis įrašas"), QStringLiteral(">|"));
+    SBtn5 = button("SBtn5", QStringLiteral("Išsaugoti"), QStringLiteral("Išsaugoti"));
+    SBtn5->setVisible(false);
+    ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
+    ReceiptButton->setVisible(false);
+    bottom->addWidget(PardKainaSuPVM);
+    bottom->addStretch(1);
+    PaidLabel = new QLabel(this);
+    PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
+    TotalLabel = new QLabel(this);
+    TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
+    bottom->addWidget(PaidLabel);
+    bottom->addWidget(TotalLabel);
+    root->addLayout(bottom);
+    connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);
+    connect(SBtn2, &QPushButton::clicked, this, &TPardavimas::Ankstesnis);
+    connect(SBtn3, &QPushButton::clicked, this, &TPardavimas::Kitas);
+    connect(SBtn4, &QPushButton::clicked, this, &TPardavimas::SBtn4Click);
+    connect(SBtn5, &QPushButton::clicked, this, &TPardavimas::Uzrasyti);
+    connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::notReady);
+    connect(TabbedNote, &QTabWidget::currentChanged, this, &TPardavimas::TabbedNoteClick);
+
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { headerEdited(e); });
+    }
+    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM)})
+        w->installEventFilter(this);
+    connect(PardKainaSuPVM, &QCheckBox::clicked, this, [this](bool on) {
+        model_.pricesWithVat = on;
+        model_.MarkChanged();
+        SBtn5->setVisible(true);
+        updateToolbar();
+    });
+    TabbedNote->setCurrentIndex(settings_.Ivedimo_forma);
+    SetGridColumns();
+    applyTabStops();
+    resize(900, 560);
+}
+
+void TPardavimas::applyTabStops() {
+    const auto skip = [](QWidget *w, bool off) { w->setFocusPolicy(off ? Qt::ClickFocus : Qt::StrongFocus); };
+    skip(EditMterm, settings_.skipTerm);
+    skip(EditPadalinys, settings_.skipDepartment);
+    skip(EditKontaktas, settings_.skipContact);
+    skip(EditMusuAsmuo, settings_.skipOurPerson);
+    skip(EditKomentaras, settings_.skipComment);
+    skip(EditData, settings_.skipDates);
+    skip(EditOData, settings_.skipDates);
+    skip(EditPirkejas, settings_.skipBuyer);
+    skip(EditKainorastis, settings_.skipPriceList);
+    skip(EditDokNr, settings_.skipDocumentNumber);
+    skip(EditAntkainis, settings_.skipSurcharge);
+    EditPirkejoPav->setFocusPolicy(Qt::ClickFocus);
+}
+
+void TPardavimas::SetGridColumns() {
+    const int pageIndex = TabbedNote->currentIndex();
+    for (int g = 0; g < 4; ++g) {
+        QTableView *v = LinesGrid[g];
+        for (int c = 0; c < IwLineColumnCount; ++c) v->setColumnHidden(c, false);
+        v->setColumnHidden(IwSutartisCol, !settings_.contractColumnShown);
+        v->setColumnHidden(IwIstraipsnisCol, !settings_.IslaiduStraipsniai);
+        v->setColumnHidden(IwFondasCol, !settings_.IslaiduStraipsniai);
+        v->setColumnHidden(IwNettoCol, true);
+        v->setColumnHidden(IwBruttoCol, true);
+        v->setColumnHidden(IwPelnasCol, true);
+    }
+    const int charWidth = fontMetrics().averageCharWidth();
+    if (pageIndex == 0) {
+        LinesGrid[0]->setColumnHidden(IwProcCol, true);
+        LinesGrid[0]->setColumnHidden(IwSavikainaCol, !settings_.costColumnShown);
+        LinesGrid[0]->setColumnWidth(IwPavadinimasCol, charWidth * (settings_.costColumnShown ? 27 : 41));
+    } else if (pageIndex == 2) {
+        LinesGrid[2]->setColumnHidden(IwProcCol, false);
+        LinesGrid[2]->setColumnWidth(IwPavadinimasCol, charWidth * 36);
+    }
+    for (int c = 0; c < IwLineColumnCount; ++c) {
+        const bool profit = c == IwKodasCol || c == IwPavadinimasCol || c == IwKiekisCol || c == IwSumaCol || c == IwSavikainaCol || c == IwPelnasCol;
+        const bool weight = c == IwKodasCol || c == IwPavadinimasCol || c == IwKiekisCol || c == IwNettoCol || c == IwBruttoCol;
+        ProfitGrid->setColumnHidden(c, !profit);
+        WeightGrid->setColumnHidden(c, !weight);
+    }
+}
+
+void TPardavimas::TabbedNoteClick() { SetGridColumns(); }
+
+// ---------------------------------------------------------------- request
+
+void TPardavimas::applyRequest(const core::OpenRequest &request) {
+    if (request.CashReceiptFlag == 1) {
+        // Register-receipt mode: prices with VAT, no header panel.
+        Panel1->setVisible(false);
+        ReceiptButton->setVisible(true);
+    }
+    core::OpenRequest r = request;
+    if (r.ListIndexFields.isEmpty()) r.ListIndexFields = r.ListIndexText;
+    model_.headerPanelVisible = !Panel1->isHidden();
+    model_.applyOpenRequest(r);
+    showModel();
+    if (model_.isNew && !Panel1->isHidden()) EditData->setFocus();
+}
+
+void TPardavimas::reopen(const core::OpenRequest &request) { applyRequest(request); }
+
+// ---------------------------------------------------------------- view
+
+void TPardavimas::showModel() {
+    showing_ = true;
+    const InvoiceHeader &h = model_.header;
+    QString caption = model_.title.isEmpty() ? QStringLiteral("Pardavimas") : model_.title;
+    setWindowTitle(caption);
+    Edit1->setText(model_.numberText.isEmpty() && h.FaktNr != 0 ? QString::number(h.FaktNr) : model_.numberText);
+    EditData->setText(h.FaktD);
+    EditOData->setText(h.OData);
+    EditPirkejas->setText(h.TpKodas ? QString::number(h.TpKodas) : QString());
+    EditPirkejoPav->setText(h.TPav);
+    EditMterm->setText(h.MTerm);
+    EditKontaktas->setText(h.APard);
+    EditMusuAsmuo->setText(h.APirk);
+    EditKomentaras->setText(h.Tekstas);
+    EditPadalinys->setText(h.PKodas ? QString::number(h.PKodas) : QString());
+    EditDokNr->setText(h.DokumentoNr);
+    EditSutartis->setText(h.Sutartis ? QString::number(h.Sutartis) : QString());
+    EditUzsakymas->setText(h.Uzsakymas ? QString::number(h.Uzsakymas) : QString());
+    EditKasosNr->setText(h.KasosNr ? QString::number(h.KasosNr) : QString());
+    EditCekisNr->setText(h.CekisNr ? QString::number(h.CekisNr) : QString());
+    Box1->setChecked(model_.confirmed);
+    Box4->setChecked(model_.paidInAdvance);
+    const bool ro = model_.readOnly();
+    for (QLineEdit *e : Panel1->findChildren<QLineEdit *>()) e->setReadOnly(ro);
+    EditPirkejoPav->setReadOnly(true);
+    Edit1->setReadOnly(!model_.numberEditable());
+    Box1->setEnabled(!ro);
+    Box4->setEnabled(!ro);
+    PardKainaSuPVM->setChecked(model_.pricesWithVat);
+    PardKainaSuPVM->setVisible(!ro);
+    // Prices and amounts in the invoice currency, advances in the base one.
+    lines_->setTitle(IwKainaCol, QStringLiteral("Kaina ") + model_.currencySign);
+    lines_->setTitle(IwSumaCol, QStringLiteral("Suma ") + model_.currencySign);
+    const QString base = core::companySettings().currencySign;
+    advances_->setTitle(3, QStringLiteral("   Suma ") + base);
+    advances_->setTitle(4, QStringLiteral("Deng.avansas") + base);
+    advances_->setTitle(5, QStringLiteral("Deng.pardav.") + base);
+    lines_->reload();
+    accounts_->reload();
+    advances_->reload();
+    PaidLabel->setText(model_.paidLabel);
+    TotalLabel->setText(QStringLiteral("Suma: %1   PVM: %2   Iš viso: %3")
+                            .arg(model_.totals.net, 0, 'f', 2)
+                            .arg(model_.totals.vat, 0, 'f', 2)
+                            .arg(model_.totals.gross != 0 ? model_.totals.gross : model_.totals.net + model_.totals.vat, 0, 'f', 2));
+    SBtn5->setVisible(model_.changed);
+    showing_ = false;
+    updateToolbar();
+}
+
+void TPardavimas::headerEdited(QLineEdit *edit) {
+    if (showing_) return;
+    if (edit == Edit1) model_.numberText = Edit1->text();
+    if (!model_.changed) {
+        model_.MarkChanged();
+        SBtn5->setVisible(true);
+        updateToolbar();
+    }
+}
+
+void TPardavimas::updateToolbar() {
+    const core::ToolbarState s = toolbarState();
+    core::SetToolbarState(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+}
+
+std::array<bool, core::RecordActionCount> TPardavimas::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a.fill(true);
+    return a;
+}
+
+core::ToolbarState TPardavimas::toolbarState() const {
+    const std::array<int, 8> m = model_.toolbarState();
+    core::ToolbarState s{};
+    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
+    return s;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TPardavimas::notReady() {
+    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
+                             QStringLiteral("Ši funkcija dar neprieinama."));
+}
+
+void TPardavimas::Uzrasyti() {
+    if (model_.isNew) {
+        model_.numberText = Edit1->text();
+        model_.lineFound = true;
+        model_.CheckInvoiceNumber();
+        if (!model_.lineFound) {
+            showModel();
+            Edit1->setFocus();
+            return;
+        }
+    }
+    model_.Uzrasyti();
+    showModel();
+}
+
+void TPardavimas::Nforma(bool copy) {
+    if (!model_.OfferSave()) return;
+    model_.NewInvoice(copy);
+    showModel();
+    if (!Panel1->isHidden()) EditData->setFocus();
+}
+
+void TPardavimas::Nutr() {
+    model_.isNew = model_.changed = model_.copy = false;
+    discardOnClose_ = true;
+    close();
+}
+
+void TPardavimas::Pasalinti() {
+    core::AskByCode(3);
+    if (core::messageState().AnswerCode != 1) return;
+    model_.Pasalinti();
+    showModel();
+}
+
+void TPardavimas::recordPrint() { notReady(); }
+
+void TPardavimas::Ankstesnis() {
+    model_.Ankstesnis();
+    showModel();
+    SBtn5->setVisible(false);
+}
+
+void TPardavimas::Kitas() {
+    model_.Kitas();
+    showModel();
+    SBtn5->setVisible(false);
+}
+
+void TPardavimas::SBtn1Click() {
+    model_.move(InvoiceModel::Move::First);
+    showModel();
+    SBtn5->setVisible(false);
+}
+
+void TPardavimas::SBtn4Click() {
+    model_.move(InvoiceModel::Move::Last);
+    showModel();
+    SBtn5->setVisible(false);
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+bool TPardavimas::FormKeyDown(QKeyEvent *k) {
+    if ((k->modifiers() & Qt::AltModifier) && k->key() == Qt::Key_K) {
+        notReady();
+        return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
+        // Back to the previous control whatever its tab stop.
+        QWidget *w = focusWidget();
+        QWidget *prev = w ? w->previousInFocusChain() : nullptr;
+        while (prev && prev != w && (!prev->isVisible() || !prev->isEnabled() || prev->focusPolicy() == Qt::NoFocus ||
+                                     !isAncestorOf(prev)))
+            prev = prev->previousInFocusChain();
+        if (prev && prev != w) prev->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool TPardavimas::eventFilter(QObject *o, QEvent *e) {
+    // Grids handle their own keys; only edits and boxes are previewed.
+    if (e->type() == QEvent::KeyPress && !qobject_cast<QTableView *>(o) && FormKeyDown(static_cast<QKeyEvent *>(e)))
+        return true;
+    if (e->type() == QEvent::FocusOut && o == Edit1 && model_.isNew && !showing_) {
+        model_.numberText = Edit1->text();
+        model_.CheckInvoiceNumber();
+        showModel();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TPardavimas::closeEvent(QCloseEvent *e) {
+    if (!discardOnClose_ && !model_.closeQuestion()) {
+        e->ignore();
+        showModel();
+        return;
+    }
+    e->accept();
+}
+
+void registerInvoiceWindow(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              auto *w = new TPardavimas(r);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace sales

@@ -1,0 +1,68 @@
+// A company database with an open session, a work folder and a scripted
+// prompter, for the tests of the sales invoice.
+#pragma once
+
+#include "support/company_fixture.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace salestest {
+
+class InvoiceFixture : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetSession();
+        core::resetCompanySettings();
+        core::resetMessageState();
+        core::session().dataFolder = dataFolder();
+        core::session().workFolder = work_.path();
+        core::session().pdbPath = pdbPath();
+        core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+        prompterScope_ = std::make_unique<core::ScopedPrompter>(&prompter_);
+    }
+    void TearDown() override {
+        prompterScope_.reset();
+        core::setClock(QDateTime());
+        core::resetSession();
+        core::resetCompanySettings();
+        CompanyFixture::TearDown();
+    }
+
+    void addRow(const QString &table, const QList<QPair<QString, QVariant>> &values) {
+        db::Table t(dataFolder(), table);
+        t.open();
+        t.insert();
+        for (const auto &v : values) t.field(v.first).setValue(v.second);
+        t.post();
+    }
+    qint64 count(const QString &table, const db::Condition &c = db::Condition()) {
+        db::Table t(dataFolder(), table);
+        t.open(db::OpenMode::ReadOnly);
+        t.setFilter(c);
+        return t.recordCount();
+    }
+    void addInvoice(int number, const QList<QPair<QString, QVariant>> &more = {}) {
+        QList<QPair<QString, QVariant>> v{{"FaktNr", number}, {"FaktD", "2024.03.01"}, {"OData", "2024.03.01"}};
+        addRow("pard1.db", v + more);
+    }
+
+    QTemporaryDir work_;
+    core::ScriptedPrompter prompter_;
+    std::unique_ptr<core::ScopedPrompter> prompterScope_;
+};
+
+}  // namespace salestest
