@@ -11,6 +11,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ledger/entry_aids.h"
+#include "ledger/operation_delete.h"
 #include "ledger/operation_numbers.h"
 #include "platform/db/db.h"
 
@@ -639,6 +640,27 @@ void OperationCardModel::afterSave() {
     canDelete = true;
     canPrint = false;
     caption = QStringLiteral("Operacijos peržiūra");
+}
+
+bool OperationCardModel::deleteShown() {
+    // A new operation not yet saved has nothing to delete.
+    if (isNew)
+        return false;
+    if (deleteOperation(folder_, Dtip, Dnum) != DeleteResult::Deleted)
+        return false;
+    db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    h.findNearest({Dtip, Dnum});
+    if (h.eof())
+        h.last();
+    if (h.isEmpty()) {
+        showOperation(Dtip, Dnum);  // an empty card
+        canDelete = false;
+    } else {
+        showOperation(int(h.field(ddf::Buh1::Dtip).asInteger()), int(h.field(ddf::Buh1::Dnum).asInteger()));
+    }
+    changed = false;
+    return true;
 }
 
 bool OperationCardModel::canClose() {

@@ -138,6 +138,12 @@ public:
     // Nutr.
     void cancel() { changed = false; }
 
+    // Pasalinti: deletes the shown operation with its source document's
+    // undo. After a deletion the card shows the operation that followed it
+    // in Dtip;Dnum order (the one before when it was the last); a refusal
+    // keeps the shown one. True when deleted.
+    bool deleteShown();
+
 private:
     void emptyHeader();
     void setReadOnly();

@@ -14,6 +14,7 @@
 #include "ledger/operation_print.h"
 #include "ledger/ui/operation_card_window.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
+#include "ledger/undo_marks.h"
 
 namespace ledger {
 
@@ -23,6 +24,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerQuickEntryWindow(registry);
     // The operation card and the printing of its operation (type 88).
     registerOperationCardWindow(registry);
+    registerMarkUndoSteps();
     registerOperationPrinting();
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);

@@ -374,12 +374,14 @@ void TOperpForma::updateState() {
     SpeedButton5->setVisible(model_.saveButtonVisible());
     Edit2->setText(totalsText(model_.totals));
     Edit1->setText(differenceText(model_.totals));
-    core::SetToolbarState(model_.changed, model_.canNew, model_.canCopy, 0, model_.canPrint, 0, 0, model_.changed);
+    core::SetToolbarState(model_.changed, model_.canNew, model_.canCopy, model_.canDelete && !model_.isNew,
+                          model_.canPrint, 0, 0, model_.changed);
 }
 
 std::array<bool, core::RecordActionCount> TOperpForma::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};
     a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionNutraukti] = true;
+    a[core::ActionPasalinti] = true;
     return a;
 }
 
@@ -388,9 +390,15 @@ core::ToolbarState TOperpForma::toolbarState() const {
     s[core::ActionGerai] = model_.changed ? 1 : 0;
     s[core::ActionNaujas] = model_.canNew ? 1 : 0;
     s[core::ActionKopija] = model_.canCopy ? 1 : 0;
+    s[core::ActionPasalinti] = model_.canDelete && !model_.isNew ? 1 : 0;
     s[core::ActionSpausdinti] = model_.canPrint ? 1 : 0;
     s[core::ActionNutraukti] = model_.changed ? 1 : 0;
     return s;
+}
+
+void TOperpForma::Pasalinti() {
+    if (model_.deleteShown())
+        showModel();
 }
 
 bool TOperpForma::Uzrasyti() {

@@ -56,6 +56,9 @@ public:
     void recordNew() override { Nforma(false); }
     void recordCopy() override { Nforma(true); }
     void recordCancel() override;
+    void recordDelete() override { Pasalinti(); }
+    // Deletes the shown operation and shows the one the book then stands on.
+    void Pasalinti();
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QString::fromLatin1(kOperationCardFormName); }

@@ -217,3 +217,31 @@ TEST_F(CardWindow, TheEnterThatBringsTheFocusIntoTheGridIsNotActedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardWindow, PasalintiDeletesTheShownOperationAndShowsTheOneBefore) {
+    add("KASA.DB", {{"NR", 9}, {"Tpoz", "T"}});
+    for (const auto &[dtip, dnum] : {std::pair{1, 3}, std::pair{7, 9}}) {
+        add("Buh1.db", {{"Dtip", dtip}, {"Dnum", dnum}, {"Odata", "2025.03.02"}, {"Rdata", "2025.03.02"}});
+        add("buh2.db", {{"Dtip", dtip}, {"Dnum", dnum}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Rdata", "2025.03.02"}});
+    }
+    TOperpForma *w = open(cardRequest(7, 9));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->offeredActions()[core::ActionPasalinti]);
+    EXPECT_EQ(w->toolbarState()[core::ActionPasalinti], 1);
+    prompter.answers.push_back(core::Answer::No);
+    w->recordDelete();
+    EXPECT_EQ(w->Edit3->text(), "9");
+    prompter.answers.push_back(core::Answer::Yes);
+    w->recordDelete();
+    EXPECT_EQ(w->Edit3->text(), "3");
+    EXPECT_EQ(rows("Buh1.db"), 1);
+    EXPECT_EQ(rows("bh1.db"), 1);
+    db::Table kasa(dataFolder(), QStringLiteral("KASA.DB"));
+    kasa.open();
+    ASSERT_TRUE(kasa.findKey({9}));
+    EXPECT_TRUE(kasa.field(QStringLiteral("Tpoz")).isNull());
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "ledger/operation_delete.h"
+
+#include "core/company_settings.h"
+#include "core/error_messages.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lock_wait.h"
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "ledger/operation_deletion.h"
+#include "platform/db/db.h"
+
+namespace ledger {
+
+namespace {
+
+// The checks that stop before anything is opened for writing.
+bool mayDelete(const QString &folder, int dtip, int dnum) {
+    QString odata;
+    bool found = false;
+    int author = 0;
+    {
+        db::Table h(folder, QString::fromLatin1(ddf::Buh1::table_));
+        h.open(db::OpenMode::ReadOnly);
+        found = h.findKey({dtip, dnum});
+        if (found) {
+            odata = h.field(ddf::Buh1::Odata).asString();
+            author = int(h.field(ddf::Buh1::Dvieta).asInteger());
+        }
+    }
+    const QString closing = core::companySettings().company.Uzdata;
+    if (!closing.isEmpty() && odata < closing) {
+        core::ShowErrorByCode(1, closing);
+        return false;
+    }
+    core::AskByCode(3);
+    if (core::messageState().AnswerCode != 1)
+        return false;
+    const core::SessionState &s = core::session();
+    // With logon off there is no user to tell apart: anyone deletes.
+    if (!s.automaticLogon && found && author != s.userId && s.userMode != 0) {
+        core::ShowErrorByCode(0, QString::fromUtf8(kOnlyOwnerDeletesMessage) + QString::number(author));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DeleteResult deleteOperation(const QString &dataFolder, int dtip, int dnum) {
+    const QString folder = dataFolder.isEmpty() ? core::session().dataFolder : dataFolder;
+    if (!mayDelete(folder, dtip, dnum))
+        return DeleteResult::Stopped;
+    try {
+        // Held for the whole deletion: other stations wait on the lines.
+        db::Table lines(folder, QString::fromLatin1(ddf::buh2::table_));
+        lines.open();
+        if (core::WaitForTableUnlock(lines))
+            throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
+        db::Transaction tx;
+        if (const UndoStep *step = undoStepFor(dtip)) {
+            UndoContext c;
+            c.dataFolder = folder;
+            c.Dtip = dtip;
+            c.Dnum = dnum;
+            if (!(*step)(c)) {
+                tx.rollback();
+                return DeleteResult::Refused;
+            }
+        }
+        core::LedgerPosting posting(folder);
+        posting.RemoveOperation(dtip, dnum);
+        tx.commit();
+    } catch (const db::DbError &e) {
+        // The transaction's destructor has rolled everything back.
+        if (e.message() == QString::fromUtf8(core::kRecordLockedMessage))
+            core::ShowErrorByCode(0, e.message());
+        else
+            core::ShowTranslatedException(e);
+        return DeleteResult::Refused;
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return DeleteResult::Refused;
+    }
+    return DeleteResult::Deleted;
+}
+
+}  // namespace ledger
