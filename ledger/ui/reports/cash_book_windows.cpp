@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +25,6 @@ namespace {
 
 const char kCashCaption[] = "Kasos knyga";
 constexpr int kCashHelpContext = 13085;
-constexpr int kCashAccountKind = 4;
 const char kCsvSection[] = "KasosKnyga";
 const char kCsvFolderKey[] = "CSVKatalogas";
 
@@ -86,17 +84,7 @@ TfKasosKnygaUzkl::TfKasosKnygaUzkl(QMdiArea *area, QWidget *parent) : ReportQuer
     setObjectName(QStringLiteral("TfKasosKnygaUzkl"));
     setWindowTitle(QString::fromUtf8(kCashCaption));
     setProperty("helpContext", kCashHelpContext);
-    auto *grid = new QGridLayout(this);
-    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Kasos sąskaita", 1);
-    CheckBoxIsiminti = rememberBox();
-    grid->addWidget(CheckBoxIsiminti, 2, 0, 1, 2);
-    keys.period = Edit1;
-    keys.normalizeBlankPeriod = false;
-    keys.picks = {{Edit2, kCashAccountKind}};
-    keys.last = Edit2;
-    keys.escapeGoesBack = true;
-    rememberParameters(CheckBoxIsiminti);
+    periodAndAccount("Kasos sąskaita", &Edit1, &Edit2, &CheckBoxIsiminti);
     if (Edit2->text().trimmed().isEmpty() && !core::session().dataFolder.isEmpty())
         Edit2->setText(defaultCashAccount(core::session().dataFolder));
     reportOpener = [this](const CashBookParams &p) { showReport(new TfKasosKnyga(p)); };

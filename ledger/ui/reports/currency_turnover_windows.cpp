@@ -7,7 +7,6 @@
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +19,6 @@ namespace {
 
 const char kCurrencyCaption[] = "Valiutinių sąskaitų apyvarta";
 constexpr int kCurrencyHelpContext = 13100;
-constexpr int kCurrencyAccountKind = 4;
 
 }  // namespace
 
@@ -63,17 +61,7 @@ TfValiutSaskUzkl::TfValiutSaskUzkl(QMdiArea *area, QWidget *parent) : ReportQuer
     setObjectName(QStringLiteral("TfValiutSaskUzkl"));
     setWindowTitle(QString::fromUtf8(kCurrencyCaption));
     setProperty("helpContext", kCurrencyHelpContext);
-    auto *grid = new QGridLayout(this);
-    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Sąskaita", 1);
-    CheckBoxIsiminti = rememberBox();
-    grid->addWidget(CheckBoxIsiminti, 2, 0, 1, 2);
-    keys.period = Edit1;
-    keys.normalizeBlankPeriod = false;
-    keys.picks = {{Edit2, kCurrencyAccountKind}};
-    keys.last = Edit2;
-    keys.escapeGoesBack = true;
-    rememberParameters(CheckBoxIsiminti);
+    periodAndAccount("Sąskaita", &Edit1, &Edit2, &CheckBoxIsiminti);
     reportOpener = [this](const CurrencyTurnoverParams &p) { showReport(new TfValiutSaskAtask(p)); };
 }
 

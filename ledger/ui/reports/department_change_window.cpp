@@ -27,7 +27,6 @@ namespace ledger {
 
 namespace {
 
-constexpr int kDcAccountKind = 4, kDcDepartmentKind = 16, kDcProjectKind = 22, kDcObjectKind = 23;
 constexpr int kDcHelpContext = 13103;
 const QString kDcCaption = QStringLiteral("Sąskaitų apyvartos pokytis pagal padalinius");
 const QString kCsvSection = QStringLiteral("SaskApyvPadal");
@@ -64,8 +63,7 @@ TfSaskApyvPadalUzkl::TfSaskApyvPadalUzkl(QMdiArea *area, QWidget *parent) : Repo
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     CheckBox4->hide();
     CheckBoxIsiminti = rememberBox();
-    ButtonIsvalyti = new QPushButton(QStringLiteral("Išvalyti"), this);
-    ButtonIsvalyti->setObjectName(QStringLiteral("ButtonIsvalyti"));
+    ButtonIsvalyti = clearButton("ButtonIsvalyti");
     ButtonIsvalyti->setFocusPolicy(Qt::NoFocus);
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
@@ -75,11 +73,7 @@ TfSaskApyvPadalUzkl::TfSaskApyvPadalUzkl(QMdiArea *area, QWidget *parent) : Repo
     bottom->addStretch();
     bottom->addWidget(ButtonIsvalyti);
     v->addLayout(bottom);
-    keys.period = EditLaikotarpis;
-    keys.picks = {{EditSask, kDcAccountKind},
-                  {EditPadalinys, kDcDepartmentKind},
-                  {EditProjektas, kDcProjectKind},
-                  {EditObjektas, kDcObjectKind}};
+    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
     keys.last = EditObjektas;
     resetToolbarOnClose = true;
     rememberParameters(CheckBoxIsiminti, ButtonIsvalyti);

@@ -21,7 +21,6 @@ namespace ledger {
 
 namespace {
 
-constexpr int kGtAccountKind = 4, kGtDepartmentKind = 16, kGtProjectKind = 22, kGtObjectKind = 23;
 const QString kReportCaption = QStringLiteral("Sąskaitų apyvarta");
 
 }  // namespace
@@ -54,8 +53,7 @@ TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : Report
     CheckBox1 = new QCheckBox(QStringLiteral("Paskaičiuoti  pagr.padalinio apyvartas"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBoxIsiminti = rememberBox();
-    ButtonIsvalyti = new QPushButton(QStringLiteral("Išvalyti"), this);
-    ButtonIsvalyti->setObjectName(QStringLiteral("ButtonIsvalyti"));
+    ButtonIsvalyti = clearButton("ButtonIsvalyti");
     ButtonIsvalyti->setFocusPolicy(Qt::NoFocus);
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
@@ -66,11 +64,7 @@ TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : Report
     bottom->addStretch();
     bottom->addWidget(ButtonIsvalyti);
     v->addLayout(bottom);
-    keys.period = EditLaikotarpis;
-    keys.picks = {{EditSask, kGtAccountKind},
-                  {EditPadalinys, kGtDepartmentKind},
-                  {EditProjektas, kGtProjectKind},
-                  {EditObjektas, kGtObjectKind}};
+    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
     resetToolbarOnClose = true;

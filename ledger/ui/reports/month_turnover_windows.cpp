@@ -19,7 +19,6 @@ namespace {
 
 const char kMonthCaption[] = "Sąskaitų apyvarta pagal mėnesius";
 constexpr int kMonthHelpContext = 13100;
-constexpr int kMonthAccountKind = 4, kMonthDepartmentKind = 16, kMonthProjectKind = 22, kMonthObjectKind = 23;
 
 // Bold rows of the report grid.
 class MonthTurnoverDelegate : public QStyledItemDelegate {
@@ -56,15 +55,10 @@ TfSaskPagalMenUzkl::TfSaskPagalMenUzkl(QMdiArea *area, QWidget *parent) : Report
     CheckBox4 = box("CheckBox4", "Pridėti  pagr.padalinio poskyrius", 6);
     CheckBoxIsiminti = rememberBox();
     grid->addWidget(CheckBoxIsiminti, 7, 0, 1, 2);
-    Isvalyti = new QPushButton(QStringLiteral("Išvalyti"), this);
-    Isvalyti->setObjectName(QStringLiteral("Isvalyti"));
+    Isvalyti = clearButton("Isvalyti");
     grid->addWidget(Isvalyti, 8, 1, Qt::AlignRight);
-    keys.period = EditLaikotarpis;
     keys.normalizeBlankPeriod = false;
-    keys.picks = {{EditSask, kMonthAccountKind},
-                  {EditPadalinys, kMonthDepartmentKind},
-                  {EditProjektas, kMonthProjectKind},
-                  {EditObjektas, kMonthObjectKind}};
+    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
     keys.last = EditObjektas;
     rememberParameters(CheckBoxIsiminti, Isvalyti);
     reportOpener = [this](const MonthTurnoverParams &p) { showReport(new TfSaskPagalMen(p)); };

@@ -36,6 +36,9 @@ namespace {
 
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
+// Pick-list kinds of the code edits.
+constexpr int kAccountPick = 4, kDepartmentPick = 16, kProjectPick = 22, kObjectPick = 23;
+
 }  // namespace
 
 // ---------------------------------------------------------------- query window
@@ -65,6 +68,33 @@ QCheckBox *ReportQueryWindow::rememberBox() {
     auto *box = new QCheckBox(QStringLiteral(" Įsiminti parametrus"), this);
     box->setObjectName(QStringLiteral("CheckBoxIsiminti"));
     return box;
+}
+
+QPushButton *ReportQueryWindow::clearButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("Išvalyti"), this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void ReportQueryWindow::periodAndAccount(const char *accountCaption, QLineEdit **period, QLineEdit **account,
+                                         QCheckBox **remember) {
+    auto *grid = new QGridLayout(this);
+    *period = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
+    *account = labelledEdit(grid, "Edit2", accountCaption, 1);
+    *remember = rememberBox();
+    grid->addWidget(*remember, 2, 0, 1, 2);
+    keys.period = *period;
+    keys.normalizeBlankPeriod = false;
+    keys.picks = {{*account, kAccountPick}};
+    keys.last = *account;
+    keys.escapeGoesBack = true;
+    rememberParameters(*remember);
+}
+
+void ReportQueryWindow::watchRanges(QLineEdit *period, QLineEdit *account, QLineEdit *department,
+                                    QLineEdit *project, QLineEdit *object) {
+    keys.period = period;
+    keys.picks = {{account, kAccountPick}, {department, kDepartmentPick}, {project, kProjectPick}, {object, kObjectPick}};
 }
 
 void ReportQueryWindow::rememberParameters(QCheckBox *box, QPushButton *clear) {

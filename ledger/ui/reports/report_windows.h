@@ -68,6 +68,16 @@ protected:
     QLineEdit *labelledEdit(QGridLayout *grid, const char *name, const char *caption, int row);
     // The " Įsiminti parametrus" box.
     QCheckBox *rememberBox();
+    // The "Išvalyti" button; clears the edits once rememberParameters() ties it.
+    QPushButton *clearButton(const char *name);
+    // The period edit "Edit1" and the account edit "Edit2" over the remember
+    // box, watched as those windows want it: a blank period stays blank,
+    // Escape moves back, Enter on the account is "Gerai". Parameters restored.
+    void periodAndAccount(const char *accountCaption, QLineEdit **period, QLineEdit **account, QCheckBox **remember);
+    // Watches the period and the account, department, project and object
+    // range edits with their picks.
+    void watchRanges(QLineEdit *period, QLineEdit *account, QLineEdit *department, QLineEdit *project,
+                     QLineEdit *object);
     // Restores the remembered controls; call when all of them exist. The
     // clear button, when given, empties the edits.
     void rememberParameters(QCheckBox *box, QPushButton *clear = nullptr);
