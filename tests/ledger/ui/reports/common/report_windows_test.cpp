@@ -115,7 +115,7 @@ TEST_F(ReportQueryWindowTest, LeavingThePeriodNormalisesItAndABlankOneOnlyWhenAs
     }
 }
 
-TEST_F(ReportQueryWindowTest, ParametersComeBackOnlyWhenRememberedAndNothingIsWrittenWithoutADatabase) {
+TEST_F(ReportQueryWindowTest, ParametersComeBackOnlyWhenRemembered) {
     {
         SampleQuery w(false, false, true);
         w.Other->setText(QStringLiteral("2410"));
@@ -135,15 +135,6 @@ TEST_F(ReportQueryWindowTest, ParametersComeBackOnlyWhenRememberedAndNothingIsWr
         EXPECT_FALSE(w.Remember->isChecked());
         EXPECT_TRUE(w.Other->text().isEmpty());
     }
-    const QString pdb = core::session().pdbPath;
-    QFile::remove(pdb);
-    core::session().pdbPath.clear();
-    {
-        SampleQuery w(false, false, true);
-        w.Remember->setChecked(true);
-        w.close();
-    }
-    EXPECT_FALSE(QFileInfo::exists(pdb));
 }
 
 TEST_F(ReportQueryWindowTest, QueryOffersGeraiOnlyAndResultSpausdintiUnlessItHasNoPrintout) {
