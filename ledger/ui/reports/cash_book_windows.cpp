@@ -7,27 +7,14 @@
 #include "core/program_settings.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
-#include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
-#include "core/widgets/period_keys.h"
-#include "core/widgets/pick_list.h"
-#include "core/widgets/query_params.h"
 #include "platform/ini/ini_file.h"
-#include "platform/process/launcher.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -38,7 +25,6 @@ namespace {
 
 const char kCashCaption[] = "Kasos knyga";
 constexpr int kCashHelpContext = 13085;
-constexpr int kCashAccountKind = 4;
 const char kCsvSection[] = "KasosKnyga";
 const char kCsvFolderKey[] = "CSVKatalogas";
 
@@ -94,49 +80,23 @@ void printCashBook(core::TextListPrinter &printer, const QString &caption, const
 
 // ---------------------------------------------------------------- query window
 
-TfKasosKnygaUzkl::TfKasosKnygaUzkl(QMdiArea *area, QWidget *parent) : QWidget(parent), area_(area) {
+TfKasosKnygaUzkl::TfKasosKnygaUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
     setObjectName(QStringLiteral("TfKasosKnygaUzkl"));
     setWindowTitle(QString::fromUtf8(kCashCaption));
     setProperty("helpContext", kCashHelpContext);
-    auto *grid = new QGridLayout(this);
-    auto edit = [this, grid](const char *name, const char *caption, int row) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(200);
-        auto *l = new QLabel(QString::fromUtf8(caption), this);
-        l->setBuddy(e);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(e, row, 1);
-        e->installEventFilter(this);
-        return e;
-    };
-    Edit1 = edit("Edit1", "Ataskaitinis &laikotarpis", 0);
-    Edit2 = edit("Edit2", "Kasos sąskaita", 1);
-    CheckBoxIsiminti = new QCheckBox(QStringLiteral(" Įsiminti parametrus"), this);
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    grid->addWidget(CheckBoxIsiminti, 2, 0, 1, 2);
-    memory_ = new core::TUzklParametrai(this);
-    memory_->CheckBoxIsiminti = CheckBoxIsiminti;
-    memory_->Load(core::session().pdbPath);
+    periodAndAccount("Kasos sąskaita", &Edit1, &Edit2, &CheckBoxIsiminti);
     if (Edit2->text().trimmed().isEmpty() && !core::session().dataFolder.isEmpty())
         Edit2->setText(defaultCashAccount(core::session().dataFolder));
-    reportOpener = [this](const CashBookParams &p) {
-        auto *w = new TfKasosKnyga(p);
-        core::showWindow(w, area_, {}, true);
-    };
+    reportOpener = [this](const CashBookParams &p) { showReport(new TfKasosKnyga(p)); };
 }
 
 TfKasosKnygaUzkl::~TfKasosKnygaUzkl() = default;
 
 CashBookParams TfKasosKnygaUzkl::parameters() {
-    QString period = Edit1->text(), from, to;
-    core::NormalizePeriodEdit(&period, &from, &to);
-    Edit1->setText(period);
     CashBookParams p;
+    normalizePeriod(Edit1, &p.firstDate, &p.lastDate);
     p.dataFolder = core::session().dataFolder;
     p.workFolder = core::session().workFolder;
-    p.firstDate = from;
-    p.lastDate = to;
     p.cashAccount = Edit2->text().trimmed();
     return p;
 }
@@ -147,64 +107,11 @@ void TfKasosKnygaUzkl::recordOk() {
         reportOpener(p);
 }
 
-std::array<bool, core::RecordActionCount> TfKasosKnygaUzkl::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = true;
-    return a;
-}
-
-core::ToolbarState TfKasosKnygaUzkl::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = 1;
-    return s;
-}
-
-bool TfKasosKnygaUzkl::eventFilter(QObject *o, QEvent *e) {
-    auto *edit = qobject_cast<QLineEdit *>(o);
-    if (!edit)
-        return QWidget::eventFilter(o, e);
-    if (e->type() == QEvent::FocusOut && edit == Edit1 && !Edit1->text().trimmed().isEmpty()) {
-        QString period = Edit1->text(), from, to;
-        core::NormalizePeriodEdit(&period, &from, &to);
-        Edit1->setText(period);
-    }
-    if (e->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(o, e);
-    auto *k = static_cast<QKeyEvent *>(e);
-    if (!k->text().isEmpty()) {
-        QChar key = k->text().at(0);
-        if (edit == Edit1) {
-            core::PickPeriodOnKey(edit, &key);
-            if (key.isNull())
-                return true;
-        } else if (core::PickOnKey(kCashAccountKind, edit, k)) {
-            return true;
-        }
-    }
-    if (isCashEnter(k) && edit == Edit2) {
-        recordOk();
-        return true;
-    }
-    if (isCashEnter(k) || k->key() == Qt::Key_Down) {
-        focusNextChild();
-        return true;
-    }
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Escape) {
-        focusPreviousChild();
-        return true;
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-void TfKasosKnygaUzkl::closeEvent(QCloseEvent *e) {
-    memory_->Save(core::session().pdbPath);
-    QWidget::closeEvent(e);
-}
-
 // ---------------------------------------------------------------- report window
 
 TfKasosKnyga::TfKasosKnyga(const CashBookParams &params, QWidget *parent)
-    : QWidget(parent), params_(params), report_(new CashBookReport(params)), model_(new CashBookModel(this)) {
+    : ReportResultWindow(true, parent), params_(params), report_(new CashBookReport(params)),
+      model_(new CashBookModel(this)) {
     setObjectName(QStringLiteral("TfKasosKnyga"));
     setWindowTitle(cashBookCaption(params.firstDate, params.lastDate));
     setProperty("helpContext", 13090);
@@ -220,12 +127,8 @@ TfKasosKnyga::TfKasosKnyga(const CashBookParams &params, QWidget *parent)
     v->addWidget(Label1);
     v->addWidget(Label2);
     v->addWidget(CsvButton, 0, Qt::AlignLeft);
-    AtaskGrid = new QTableView(this);
+    AtaskGrid = reportGrid(model_, 6, false);
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    AtaskGrid->setModel(model_);
-    AtaskGrid->verticalHeader()->hide();
-    AtaskGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    AtaskGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[] = {135, 256, 64, 75, 75};
     for (int c = 0; c < 5; ++c)
         AtaskGrid->setColumnWidth(c, widths[c]);
@@ -251,20 +154,8 @@ TfKasosKnyga::~TfKasosKnyga() = default;
 void TfKasosKnyga::build() {
     Label2->setText(cashAccountLabel(params_.dataFolder, params_.cashAccount));
     CashBookResult result;
-    core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
-    try {
-        result = report_->build([](qint64 done) {
-            if ((done & 255) == 0)
-                core::StepProgressByRecord(done);
-            return !core::CancelRequested;
-        });
-    } catch (const std::exception &e) {
-        core::CloseProgress();
-        core::HandleApplicationError(e);
-        return;
-    }
-    core::CloseProgress();
-    model_->setRows(std::move(result.rows));
+    if (buildWithRecordProgress([&](const std::function<bool(qint64)> &step) { result = report_->build(step); }))
+        model_->setRows(std::move(result.rows));
 }
 
 void TfKasosKnyga::EditAlgosExit() {
@@ -284,20 +175,8 @@ bool TfKasosKnyga::eventFilter(QObject *o, QEvent *e) {
 
 void TfKasosKnyga::recordPrint() {
     EditAlgosExit();
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf;
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        const QString folder = core::session().workFolder.isEmpty() ? QDir::tempPath() : core::session().workFolder;
-        pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    {
-        core::TextListPrinter p(printer);
-        printCashBook(p, windowTitle(), Label2->text(), *model_);
-    }
-    if (!pdf.isEmpty())
-        process::launcher().openFile(pdf);
+    printOrPdf(QStringLiteral("Rozarera"), QString(),
+               [this](core::TextListPrinter &p) { printCashBook(p, windowTitle(), Label2->text(), *model_); });
 }
 
 QString TfKasosKnyga::CsvButtonClick() {
@@ -322,25 +201,9 @@ QString TfKasosKnyga::CsvButtonClick() {
     return path;
 }
 
-std::array<bool, core::RecordActionCount> TfKasosKnyga::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionSpausdinti] = true;
-    return a;
-}
-
-core::ToolbarState TfKasosKnyga::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionSpausdinti] = 1;
-    return s;
-}
-
 void registerCashBookWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfKasosKnygaUzkl"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfKasosKnygaUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerQueryWindow(registry, QStringLiteral("TfKasosKnygaUzkl"),
+                        [](QMdiArea *area) { return new TfKasosKnygaUzkl(area); });
 }
 
 }  // namespace ledger

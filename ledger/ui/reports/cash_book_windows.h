@@ -2,27 +2,11 @@
 // "TfKasosKnyga" with its wages edit, printout and CSV file.
 #pragma once
 
-#include "core/page_description.h"
-#include "core/ui/record_toolbar.h"
 #include "ledger/reports/cash_book.h"
-
-#include <QWidget>
+#include "ledger/ui/reports/report_windows.h"
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-class TUzklParametrai;
-}  // namespace core
 
 namespace ledger {
 
@@ -31,7 +15,7 @@ namespace ledger {
 void printCashBook(core::TextListPrinter &printer, const QString &caption, const QString &accountLabel,
                    const CashBookModel &model);
 
-class TfKasosKnygaUzkl : public QWidget, public core::RecordWindow {
+class TfKasosKnygaUzkl : public ReportQueryWindow {
     Q_OBJECT
 public:
     explicit TfKasosKnygaUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -43,20 +27,9 @@ public:
     CashBookParams parameters();
     void recordOk() override;
     std::function<void(const CashBookParams &)> reportOpener;
-
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QMdiArea *area_;
-    core::TUzklParametrai *memory_;
 };
 
-class TfKasosKnyga : public QWidget, public core::RecordWindow {
+class TfKasosKnyga : public ReportResultWindow {
     Q_OBJECT
 public:
     explicit TfKasosKnyga(const CashBookParams &params, QWidget *parent = nullptr);
@@ -76,9 +49,6 @@ public:
     QString CsvButtonClick();
     // Asks for the folder of the CSV file, starting at the given one; empty: cancelled.
     std::function<QString(const QString &start)> folderChooser;
-
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -2,32 +2,17 @@
 // report window "TfValiutSaskAtask" with its printout and workbook.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
 #include "ledger/reports/currency_turnover.h"
-
-#include <QWidget>
+#include "ledger/ui/reports/report_windows.h"
 
 #include <functional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-class TUzklParametrai;
-}  // namespace core
 
 namespace ledger {
 
 void printCurrencyTurnover(core::TextListPrinter &printer, const QString &caption, const QString &accountLabel,
                            const QString &baseSign, const std::vector<CurrencyTurnoverRow> &rows);
 
-class TfValiutSaskUzkl : public QWidget, public core::RecordWindow {
+class TfValiutSaskUzkl : public ReportQueryWindow {
     Q_OBJECT
 public:
     explicit TfValiutSaskUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -39,20 +24,9 @@ public:
     CurrencyTurnoverParams parameters();
     void recordOk() override;
     std::function<void(const CurrencyTurnoverParams &)> reportOpener;
-
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QMdiArea *area_;
-    core::TUzklParametrai *memory_;
 };
 
-class TfValiutSaskAtask : public QWidget, public core::RecordWindow {
+class TfValiutSaskAtask : public ReportResultWindow {
     Q_OBJECT
 public:
     explicit TfValiutSaskAtask(const CurrencyTurnoverParams &params, QWidget *parent = nullptr);
@@ -66,9 +40,6 @@ public:
     void build();
     void recordPrint() override;
     QString sbXLSClick();
-
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
 
 private:
     CurrencyTurnoverParams params_;

@@ -2,29 +2,16 @@
 // report window with its pivot grid, workbook and CSV file.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
 #include "ledger/reports/department_change.h"
-
-#include <QWidget>
+#include "ledger/ui/reports/report_windows.h"
 
 #include <functional>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
 class QRadioButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}  // namespace core
 
 namespace ledger {
 
-class TfSaskApyvPadalUzkl : public QWidget, public core::RecordWindow {
+class TfSaskApyvPadalUzkl : public ReportQueryWindow {
     Q_OBJECT
 public:
     explicit TfSaskApyvPadalUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -38,20 +25,10 @@ public:
 
     DepartmentChangeParams parameters();
     void recordOk() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     std::function<void(QWidget *)> reportShown;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QMdiArea *area_;
-    core::TUzklParametrai *params_;
 };
 
-class TfSaskApyvPadal : public QWidget, public core::RecordWindow {
+class TfSaskApyvPadal : public ReportResultWindow {
     Q_OBJECT
 public:
     explicit TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *parent = nullptr);
@@ -68,11 +45,6 @@ public:
     // Writes the CSV file into the chosen folder (remembered for the next
     // time; the work folder at first). The file written; empty when none.
     QString ButtonCsvClick();
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     DepartmentChangeParams params_;

@@ -5,11 +5,8 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/process/launcher.h"
+#include "ledger/ui/reports/report_windows.h"
 
-#include <QDir>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace ledger {
 
@@ -62,21 +59,8 @@ int printGroupTurnover(core::TextListPrinter &printer, const GroupTurnoverResult
 }
 
 core::PageDescription PrintGroupTurnover(const GroupTurnoverResult &result, const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("SaskApyvGrup") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    core::TextListPrinter p(printer);
-    printGroupTurnover(p, result, core::today());
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
-    return p.description();
+    return printOrPdf(QStringLiteral("SaskApyvGrup"), pdfPath,
+                      [&](core::TextListPrinter &p) { printGroupTurnover(p, result, core::today()); });
 }
 
 }  // namespace ledger

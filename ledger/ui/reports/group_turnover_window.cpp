@@ -4,21 +4,13 @@
 #include "core/dates.h"
 #include "core/excel_handover.h"
 #include "core/session_state.h"
-#include "core/ui/form_registry.h"
 #include "core/ui/progress_window.h"
-#include "core/widgets/period_keys.h"
-#include "core/widgets/pick_list.h"
-#include "core/widgets/query_params.h"
 #include "ledger/ui/reports/group_turnover_print.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,33 +21,23 @@ namespace ledger {
 
 namespace {
 
-constexpr int kGtAccountKind = 4, kGtDepartmentKind = 16, kGtProjectKind = 22, kGtObjectKind = 23;
 const QString kReportCaption = QStringLiteral("Sąskaitų apyvarta");
-
-bool isGroupQueryEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- query window
 
-TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : QWidget(parent), area_(area) {
+TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
     setObjectName(QStringLiteral("TfSaskApyvGrupUzkl"));
     setWindowTitle(QStringLiteral("Saskaitų apyvarta"));
     // Its own section: every window without a help context would share "Query0".
     setProperty("querySection", QStringLiteral("QuerySaskApyvGrup"));
     auto *form = new QFormLayout;
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMinimumWidth(200);
-        e->installEventFilter(this);
-        return e;
-    };
-    EditLaikotarpis = edit("EditLaikotarpis");
-    EditSask = edit("EditSask");
-    EditPadalinys = edit("EditPadalinys");
-    EditProjektas = edit("EditProjektas");
-    EditObjektas = edit("EditObjektas");
+    EditLaikotarpis = queryEdit("EditLaikotarpis");
+    EditSask = queryEdit("EditSask");
+    EditPadalinys = queryEdit("EditPadalinys");
+    EditProjektas = queryEdit("EditProjektas");
+    EditObjektas = queryEdit("EditObjektas");
     ComboBoxGrupavimas = new QComboBox(this);
     ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
     ComboBoxGrupavimas->addItems(turnoverGroupingTexts());
@@ -70,10 +52,8 @@ TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : QWidge
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     CheckBox1 = new QCheckBox(QStringLiteral("Paskaičiuoti  pagr.padalinio apyvartas"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBoxIsiminti = new QCheckBox(QStringLiteral(" Įsiminti parametrus"), this);
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    ButtonIsvalyti = new QPushButton(QStringLiteral("Išvalyti"), this);
-    ButtonIsvalyti->setObjectName(QStringLiteral("ButtonIsvalyti"));
+    CheckBoxIsiminti = rememberBox();
+    ButtonIsvalyti = clearButton("ButtonIsvalyti");
     ButtonIsvalyti->setFocusPolicy(Qt::NoFocus);
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
@@ -84,24 +64,21 @@ TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : QWidge
     bottom->addStretch();
     bottom->addWidget(ButtonIsvalyti);
     v->addLayout(bottom);
-    params_ = new core::TUzklParametrai(this);
-    params_->CheckBoxIsiminti = CheckBoxIsiminti;
-    connect(ButtonIsvalyti, &QPushButton::clicked, this, [this] { params_->ClearEdits(this); });
-    if (!core::session().pdbPath.isEmpty()) params_->Load(core::session().pdbPath);
+    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
+    keys.last = ComboBoxGrupavimas;
+    keys.ownArrows = ComboBoxGrupavimas;
+    resetToolbarOnClose = true;
+    rememberParameters(CheckBoxIsiminti, ButtonIsvalyti);
     EditLaikotarpis->setFocus();
 }
 
 TfSaskApyvGrupUzkl::~TfSaskApyvGrupUzkl() = default;
 
 GroupTurnoverParams TfSaskApyvGrupUzkl::parameters() {
-    QString period = EditLaikotarpis->text(), from, to;
-    core::NormalizePeriodEdit(&period, &from, &to);
-    EditLaikotarpis->setText(period);
     GroupTurnoverParams p;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
     p.dataFolder = core::session().dataFolder;
-    p.periodText = period;
-    p.dateFrom = from;
-    p.dateTo = to;
+    p.periodText = EditLaikotarpis->text();
     p.account = EditSask->text();
     p.department = EditPadalinys->text();
     p.project = EditProjektas->text();
@@ -117,78 +94,22 @@ void TfSaskApyvGrupUzkl::recordOk() {
     if (reportShown)
         reportShown(report);
     else
-        core::showWindow(report, area_, {}, true);
-}
-
-std::array<bool, core::RecordActionCount> TfSaskApyvGrupUzkl::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = true;
-    return a;
-}
-
-core::ToolbarState TfSaskApyvGrupUzkl::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = 1;
-    return s;
-}
-
-bool TfSaskApyvGrupUzkl::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::FocusOut && o == EditLaikotarpis) {
-        QString period = EditLaikotarpis->text(), from, to;
-        core::NormalizePeriodEdit(&period, &from, &to);
-        EditLaikotarpis->setText(period);
-        return false;
-    }
-    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
-    auto *k = static_cast<QKeyEvent *>(e);
-    if (o == EditLaikotarpis && !k->text().isEmpty()) {
-        QChar key = k->text().at(0);
-        core::PickPeriodOnKey(EditLaikotarpis, &key);
-        if (key.isNull()) return true;
-    }
-    const std::pair<QLineEdit *, int> pickers[] = {
-        {EditSask, kGtAccountKind}, {EditPadalinys, kGtDepartmentKind}, {EditProjektas, kGtProjectKind},
-        {EditObjektas, kGtObjectKind}};
-    for (const auto &[edit, kind] : pickers)
-        if (o == edit && core::PickOnKey(kind, edit, k)) return true;
-    if (o == ComboBoxGrupavimas && isGroupQueryEnter(k)) {
-        recordOk();
-        return true;
-    }
-    if (isGroupQueryEnter(k) || (k->key() == Qt::Key_Down && o != ComboBoxGrupavimas)) {
-        focusNextChild();
-        return true;
-    }
-    if (k->key() == Qt::Key_Up && o != ComboBoxGrupavimas) {
-        focusPreviousChild();
-        return true;
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-void TfSaskApyvGrupUzkl::closeEvent(QCloseEvent *e) {
-    if (!core::session().pdbPath.isEmpty()) params_->Save(core::session().pdbPath);
-    core::ResetToolbarIfLastChild();
-    QWidget::closeEvent(e);
+        showReport(report);
 }
 
 // ---------------------------------------------------------------- report window
 
-TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *parent) : QWidget(parent) {
+TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent) {
     setObjectName(QStringLiteral("TfSaskApyvGrup"));
     setWindowTitle(kReportCaption);
+    resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    auto label = [this, v](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        v->addWidget(l);
-        return l;
-    };
-    LabelLaikotarpis = label("LabelLaikotarpis");
-    LabelPadalinys = label("LabelPadalinys");
-    LabelSask = label("LabelSask");
-    LabelProjektas = label("LabelProjektas");
-    LabelObjektas = label("LabelObjektas");
+    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
+    LabelPadalinys = headLabel(v, "LabelPadalinys");
+    LabelSask = headLabel(v, "LabelSask");
+    LabelProjektas = headLabel(v, "LabelProjektas");
+    LabelObjektas = headLabel(v, "LabelObjektas");
     sbXLS = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
     sbXLS->setObjectName(QStringLiteral("sbXLS"));
     sbXLS->setFocusPolicy(Qt::NoFocus);
@@ -197,23 +118,12 @@ TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *paren
     buttons->addStretch();
     v->addLayout(buttons);
     model_ = new GroupTurnoverModel(this);
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_ = reportGrid(model_, 4, true);
     v->addWidget(grid_, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
 
     core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 100);
-    ReportProgress progress;
-    progress.step = [](const QString &text, int position, int maximum) {
-        core::StepProgress(text, maximum > 0 ? position * 100 / maximum : 0);
-        QApplication::processEvents();
-    };
-    progress.cancelled = [] { return core::CancelRequested; };
-    const GroupTurnoverResult result = BuildGroupTurnover(params, progress);
+    const GroupTurnoverResult result = BuildGroupTurnover(params, percentProgress());
     core::CloseProgress();
     model_->setResult(result);
     LabelLaikotarpis->setText(result.labels.period);
@@ -237,30 +147,9 @@ QString TfSaskApyvGrup::sbXLSClick() {
     return core::FinishExcel(book, QLatin1String(kGroupTurnoverWorkbook));
 }
 
-std::array<bool, core::RecordActionCount> TfSaskApyvGrup::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionSpausdinti] = true;
-    return a;
-}
-
-core::ToolbarState TfSaskApyvGrup::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionSpausdinti] = 1;
-    return s;
-}
-
-void TfSaskApyvGrup::closeEvent(QCloseEvent *e) {
-    core::ResetToolbarIfLastChild();
-    QWidget::closeEvent(e);
-}
-
 void registerGroupTurnoverWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfSaskApyvGrupUzkl"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfSaskApyvGrupUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerQueryWindow(registry, QStringLiteral("TfSaskApyvGrupUzkl"),
+                        [](QMdiArea *area) { return new TfSaskApyvGrupUzkl(area); });
 }
 
 }  // namespace ledger

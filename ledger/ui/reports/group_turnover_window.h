@@ -3,29 +3,16 @@
 // window, shows it in a grid, prints it and writes it to a workbook.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
 #include "ledger/reports/group_turnover.h"
-
-#include <QWidget>
+#include "ledger/ui/reports/report_windows.h"
 
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}  // namespace core
 
 namespace ledger {
 
-class TfSaskApyvGrupUzkl : public QWidget, public core::RecordWindow {
+class TfSaskApyvGrupUzkl : public ReportQueryWindow {
     Q_OBJECT
 public:
     explicit TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -40,21 +27,11 @@ public:
     GroupTurnoverParams parameters();
     // "Gerai": the report window for the parameters.
     void recordOk() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     // Where the report window goes; the area by default (tests replace it).
     std::function<void(QWidget *)> reportShown;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QMdiArea *area_;
-    core::TUzklParametrai *params_;
 };
 
-class TfSaskApyvGrup : public QWidget, public core::RecordWindow {
+class TfSaskApyvGrup : public ReportResultWindow {
     Q_OBJECT
 public:
     // Builds the report at once, behind the progress window.
@@ -69,11 +46,6 @@ public:
     void recordPrint() override;
     // "Ataskaitą į EXCEL"; the file written (empty when none).
     QString sbXLSClick();
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     GroupTurnoverModel *model_;

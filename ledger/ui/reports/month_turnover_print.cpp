@@ -3,11 +3,8 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/process/launcher.h"
+#include "ledger/ui/reports/report_windows.h"
 
-#include <QDir>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace ledger {
 
@@ -57,23 +54,8 @@ void printMonthTurnover(core::TextListPrinter &printer, const QString &caption, 
 
 core::PageDescription PrintMonthTurnover(const QString &caption, const MonthTurnoverLabels &labels,
                                          const std::vector<MonthTurnoverRow> &rows, const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    core::TextListPrinter p(printer);
-    printMonthTurnover(p, caption, labels, rows);
-    if (!pdf.isEmpty() && pdfPath.isEmpty())
-        process::launcher().openFile(pdf);
-    return p.description();
+    return printOrPdf(QStringLiteral("Rozarera"), pdfPath,
+                      [&](core::TextListPrinter &p) { printMonthTurnover(p, caption, labels, rows); });
 }
 
 }  // namespace ledger

@@ -3,31 +3,17 @@
 // the report when it is created.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
 #include "ledger/reports/month_turnover.h"
-
-#include <QWidget>
+#include "ledger/ui/reports/report_windows.h"
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}  // namespace core
 
 namespace ledger {
 
 class MonthTurnoverModel;
 
-class TfSaskPagalMenUzkl : public QWidget, public core::RecordWindow {
+class TfSaskPagalMenUzkl : public ReportQueryWindow {
     Q_OBJECT
 public:
     explicit TfSaskPagalMenUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -43,20 +29,9 @@ public:
     void recordOk() override;
     // Where the report opens; a report window in the area by default.
     std::function<void(const MonthTurnoverParams &)> reportOpener;
-
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QMdiArea *area_;
-    core::TUzklParametrai *memory_;
 };
 
-class TfSaskPagalMen : public QWidget, public core::RecordWindow {
+class TfSaskPagalMen : public ReportResultWindow {
     Q_OBJECT
 public:
     explicit TfSaskPagalMen(const MonthTurnoverParams &params, QWidget *parent = nullptr);
@@ -73,9 +48,6 @@ public:
     void recordPrint() override;
     // "Ataskaitą į EXCEL"; the file written.
     QString sbXLSClick();
-
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
 
 private:
     std::unique_ptr<MonthTurnoverReport> report_;

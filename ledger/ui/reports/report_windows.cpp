@@ -1,0 +1,279 @@
+#include "ledger/ui/reports/report_windows.h"
+
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/progress_window.h"
+#include "core/ui/text_list_printer.h"
+#include "core/widgets/period_keys.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/query_params.h"
+#include "ledger/reports/report_common.h"
+#include "platform/process/launcher.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ledger {
+
+namespace {
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// Pick-list kinds of the code edits.
+constexpr int kAccountPick = 4, kDepartmentPick = 16, kProjectPick = 22, kObjectPick = 23;
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+ReportQueryWindow::ReportQueryWindow(QMdiArea *area, QWidget *parent) : QWidget(parent), area_(area) {}
+
+ReportQueryWindow::~ReportQueryWindow() = default;
+
+QLineEdit *ReportQueryWindow::queryEdit(const char *name) {
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(200);
+    e->installEventFilter(this);
+    return e;
+}
+
+QLineEdit *ReportQueryWindow::labelledEdit(QGridLayout *grid, const char *name, const char *caption, int row) {
+    QLineEdit *e = queryEdit(name);
+    auto *l = new QLabel(QString::fromUtf8(caption), this);
+    l->setBuddy(e);
+    grid->addWidget(l, row, 0);
+    grid->addWidget(e, row, 1);
+    return e;
+}
+
+QCheckBox *ReportQueryWindow::rememberBox() {
+    auto *box = new QCheckBox(QStringLiteral(" Įsiminti parametrus"), this);
+    box->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    return box;
+}
+
+QPushButton *ReportQueryWindow::clearButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("Išvalyti"), this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void ReportQueryWindow::periodAndAccount(const char *accountCaption, QLineEdit **period, QLineEdit **account,
+                                         QCheckBox **remember) {
+    auto *grid = new QGridLayout(this);
+    *period = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
+    *account = labelledEdit(grid, "Edit2", accountCaption, 1);
+    *remember = rememberBox();
+    grid->addWidget(*remember, 2, 0, 1, 2);
+    keys.period = *period;
+    keys.normalizeBlankPeriod = false;
+    keys.picks = {{*account, kAccountPick}};
+    keys.last = *account;
+    keys.escapeGoesBack = true;
+    rememberParameters(*remember);
+}
+
+void ReportQueryWindow::watchRanges(QLineEdit *period, QLineEdit *account, QLineEdit *department,
+                                    QLineEdit *project, QLineEdit *object) {
+    keys.period = period;
+    keys.picks = {{account, kAccountPick}, {department, kDepartmentPick}, {project, kProjectPick}, {object, kObjectPick}};
+}
+
+void ReportQueryWindow::rememberParameters(QCheckBox *box, QPushButton *clear) {
+    memory_ = new core::TUzklParametrai(this);
+    memory_->CheckBoxIsiminti = box;
+    if (clear)
+        connect(clear, &QPushButton::clicked, this, [this] { memory_->ClearEdits(this); });
+    // Without an open database there is no settings file to read or write.
+    if (!core::session().pdbPath.isEmpty())
+        memory_->Load(core::session().pdbPath);
+}
+
+void ReportQueryWindow::normalizePeriod(QLineEdit *period, QString *from, QString *to) {
+    QString text = period->text();
+    core::NormalizePeriodEdit(&text, from, to);
+    period->setText(text);
+}
+
+void ReportQueryWindow::showReport(QWidget *report) { core::showWindow(report, area_, {}, true); }
+
+std::array<bool, core::RecordActionCount> ReportQueryWindow::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionGerai] = true;
+    return a;
+}
+
+core::ToolbarState ReportQueryWindow::toolbarState() const {
+    core::ToolbarState s{};
+    s[core::ActionGerai] = 1;
+    return s;
+}
+
+bool ReportQueryWindow::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusOut && o == keys.period && keys.period &&
+        (keys.normalizeBlankPeriod || !keys.period->text().trimmed().isEmpty())) {
+        QString from, to;
+        normalizePeriod(keys.period, &from, &to);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (o == keys.period && keys.period && !k->text().isEmpty()) {
+        QChar key = k->text().at(0);
+        core::PickPeriodOnKey(keys.period, &key);
+        if (key.isNull())
+            return true;
+    }
+    for (const auto &[edit, kind] : keys.picks)
+        if (o == edit && core::PickOnKey(kind, edit, k))
+            return true;
+    if (o == keys.last && isEnter(k)) {
+        recordOk();
+        return true;
+    }
+    const bool arrows = o != keys.ownArrows;
+    if (isEnter(k) || (arrows && k->key() == Qt::Key_Down)) {
+        focusNextChild();
+        return true;
+    }
+    if (arrows && (k->key() == Qt::Key_Up || (keys.escapeGoesBack && k->key() == Qt::Key_Escape))) {
+        focusPreviousChild();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void ReportQueryWindow::closeEvent(QCloseEvent *e) {
+    if (memory_ && !core::session().pdbPath.isEmpty())
+        memory_->Save(core::session().pdbPath);
+    if (resetToolbarOnClose)
+        core::ResetToolbarIfLastChild();
+    QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- result window
+
+ReportResultWindow::ReportResultWindow(bool printable, QWidget *parent) : QWidget(parent), printable_(printable) {}
+
+ReportResultWindow::~ReportResultWindow() = default;
+
+QLabel *ReportResultWindow::headLabel(QVBoxLayout *layout, const char *name) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    layout->addWidget(l);
+    return l;
+}
+
+QTableView *ReportResultWindow::reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows) {
+    auto *grid = new QTableView(this);
+    grid->setModel(model);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + rowPadding);
+    if (wholeRows)
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+}
+
+std::array<bool, core::RecordActionCount> ReportResultWindow::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionSpausdinti] = printable_;
+    return a;
+}
+
+core::ToolbarState ReportResultWindow::toolbarState() const {
+    core::ToolbarState s{};
+    s[core::ActionSpausdinti] = printable_ ? 1 : 0;
+    return s;
+}
+
+void ReportResultWindow::closeEvent(QCloseEvent *e) {
+    if (resetToolbarOnClose)
+        core::ResetToolbarIfLastChild();
+    QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- building and printing
+
+bool buildWithRecordProgress(const std::function<void(const std::function<bool(qint64)> &step)> &build) {
+    core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
+    try {
+        build([](qint64 done) {
+            // Window messages are looked at now and then, not for every record.
+            if ((done & 255) == 0)
+                core::StepProgressByRecord(done);
+            return !core::CancelRequested;
+        });
+    } catch (const std::exception &e) {
+        core::CloseProgress();
+        core::HandleApplicationError(e);
+        return false;
+    }
+    core::CloseProgress();
+    return true;
+}
+
+ReportProgress percentProgress() {
+    ReportProgress progress;
+    progress.step = [](const QString &text, int position, int maximum) {
+        core::StepProgress(text, maximum > 0 ? position * 100 / maximum : 0);
+        QApplication::processEvents();
+    };
+    progress.cancelled = [] { return core::CancelRequested; };
+    return progress;
+}
+
+core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
+                                 const std::function<void(core::TextListPrinter &)> &draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdf = pdfPath;
+    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+        const QString folder = core::session().workFolder.isEmpty() ? QDir::tempPath() : core::session().workFolder;
+        pdf = QDir(folder).filePath(pdfStem + core::TimeTag() + QStringLiteral(".pdf"));
+    }
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    core::PageDescription description;
+    {
+        // The file is complete only once the painter is gone.
+        core::TextListPrinter p(printer);
+        draw(p);
+        description = p.description();
+    }
+    if (!pdf.isEmpty() && pdfPath.isEmpty())
+        process::launcher().openFile(pdf);
+    return description;
+}
+
+void registerQueryWindow(core::FormRegistry &registry, const QString &className,
+                         const std::function<QWidget *(QMdiArea *)> &make) {
+    registry.registerForm(className, core::FormKind::F,
+                          [make](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = make(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace ledger

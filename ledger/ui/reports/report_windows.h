@@ -1,0 +1,141 @@
+// What the ledger report windows share: the query window with its edits,
+// picks, keys and remembered parameters, and the result window with its
+// grid, progress and printout.
+#pragma once
+
+#include "core/page_description.h"
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QAbstractItemModel;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace core {
+class FormRegistry;
+class TextListPrinter;
+class TUzklParametrai;
+}  // namespace core
+
+namespace ledger {
+
+struct ReportProgress;
+
+// A report's query window: only "Gerai" on the toolbar, the parameters
+// remembered in the database's settings file, the period edit normalised on
+// leaving it, '+' and the keys of the period opening the picks, Enter and the
+// arrows moving between the controls.
+class ReportQueryWindow : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    ~ReportQueryWindow() override;
+
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+
+    // How the keys of the watched controls behave; set by the window.
+    struct Keys {
+        QLineEdit *period = nullptr;
+        // Also a blank period is normalised on leaving it.
+        bool normalizeBlankPeriod = true;
+        // The edits with their pick-list kinds.
+        std::vector<std::pair<QLineEdit *, int>> picks;
+        // Enter here is "Gerai".
+        QObject *last = nullptr;
+        // Keeps Up and Down for itself (a combo box).
+        QObject *ownArrows = nullptr;
+        // Escape moves back as Up does.
+        bool escapeGoesBack = false;
+    };
+
+protected:
+    ReportQueryWindow(QMdiArea *area, QWidget *parent);
+
+    // A plain edit whose keys this window watches.
+    QLineEdit *queryEdit(const char *name);
+    // The same with its label in a row of a two-column grid.
+    QLineEdit *labelledEdit(QGridLayout *grid, const char *name, const char *caption, int row);
+    // The " Įsiminti parametrus" box.
+    QCheckBox *rememberBox();
+    // The "Išvalyti" button; clears the edits once rememberParameters() ties it.
+    QPushButton *clearButton(const char *name);
+    // The period edit "Edit1" and the account edit "Edit2" over the remember
+    // box, watched as those windows want it: a blank period stays blank,
+    // Escape moves back, Enter on the account is "Gerai". Parameters restored.
+    void periodAndAccount(const char *accountCaption, QLineEdit **period, QLineEdit **account, QCheckBox **remember);
+    // Watches the period and the account, department, project and object
+    // range edits with their picks.
+    void watchRanges(QLineEdit *period, QLineEdit *account, QLineEdit *department, QLineEdit *project,
+                     QLineEdit *object);
+    // Restores the remembered controls; call when all of them exist. The
+    // clear button, when given, empties the edits.
+    void rememberParameters(QCheckBox *box, QPushButton *clear = nullptr);
+    // Normalises the period edit in place; its first and last dates.
+    static void normalizePeriod(QLineEdit *period, QString *from, QString *to);
+    void showReport(QWidget *report);
+
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+    Keys keys;
+    bool resetToolbarOnClose = false;
+
+private:
+    QMdiArea *area_;
+    core::TUzklParametrai *memory_ = nullptr;
+};
+
+// A report's result window: "Spausdinti" on the toolbar unless there is no
+// printout.
+class ReportResultWindow : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    ~ReportResultWindow() override;
+
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+
+protected:
+    ReportResultWindow(bool printable, QWidget *parent);
+
+    // A named empty label added to the layout.
+    QLabel *headLabel(QVBoxLayout *layout, const char *name);
+    // The read-only grid over the model; rows a little higher than the text.
+    QTableView *reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows);
+
+    void closeEvent(QCloseEvent *e) override;
+
+    bool resetToolbarOnClose = false;
+
+private:
+    bool printable_;
+};
+
+// Runs a build that counts records behind the progress window (cancellable);
+// an error is shown to the user and gives false.
+bool buildWithRecordProgress(const std::function<void(const std::function<bool(qint64)> &step)> &build);
+// Progress of a build that reports its position; the window started with
+// maximum 100 by the caller.
+ReportProgress percentProgress();
+// Draws on the default printer, or without one on a PDF in the work folder
+// named from the stem and then opened (pdfPath forces a PDF there, opened by
+// nobody). The drawing.
+core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
+                                 const std::function<void(core::TextListPrinter &)> &draw);
+
+// Registers a query window opened in the area by the menu.
+void registerQueryWindow(core::FormRegistry &registry, const QString &className,
+                         const std::function<QWidget *(QMdiArea *)> &make);
+
+}  // namespace ledger
