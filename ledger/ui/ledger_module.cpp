@@ -14,6 +14,7 @@
 #include "ledger/operation_print.h"
 #include "ledger/ui/operation_card_window.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
+#include "ledger/undo_stock.h"
 
 namespace ledger {
 
@@ -24,6 +25,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     // The operation card and the printing of its operation (type 88).
     registerOperationCardWindow(registry);
     registerOperationPrinting();
+    registerStockUndoSteps();
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);
     registerDefinitionWindows(registry);
