@@ -15,6 +15,7 @@
 #include "ledger/ui/operation_card_window.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
 #include "ledger/undo_marks.h"
+#include "ledger/undo_stock.h"
 
 namespace ledger {
 
@@ -26,6 +27,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerOperationCardWindow(registry);
     registerMarkUndoSteps();
     registerOperationPrinting();
+    registerStockUndoSteps();
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);
     registerDefinitionWindows(registry);
