@@ -1,5 +1,6 @@
 #include "ledger/ui/ledger_module.h"
 
+#include "ledger/undo_payments.h"
 #include "ledger/ui/definitions_windows.h"
 #include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/operation_list_window.h"
@@ -24,6 +25,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     // The operation card and the printing of its operation (type 88).
     registerOperationCardWindow(registry);
     registerOperationPrinting();
+    registerPaymentUndoSteps();
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);
     registerDefinitionWindows(registry);
