@@ -127,6 +127,19 @@ TEST_F(UndoPaymentsTest, AnAdvanceReceiptGivesBackItsPrepaymentInvoiceInTheDocum
     EXPECT_FALSE(value(ddf::Parduz1::table_, {5}, "Apoz").isValid());
 }
 
+TEST_F(UndoPaymentsTest, AReceiptSettlingPaymentsGivesBackThePaymentNamedByItsLine) {
+    receipt(40, 2, "2025.02.01", 2);
+    add(ddf::ipl2::table_, {{"Mnum", 40}, {"TfaktNr", "77"}, {"Suma", 50.00}, {"KursoPasikeit", 1.00},
+                            {"VSuma", 20.00}, {"SumDokVal", 9.00}, {"Tpoz", "T"}});
+    add(ddf::ipl2::table_, {{"Mnum", 40}, {"FaktNr", 1}, {"TfaktNr", "7a"}, {"Suma", 5.00}, {"Tpoz", "T"}});
+    add(ddf::mok1::table_, {{"Mnum", 77}, {"Tpkodas", 7}, {"Vkodas", 3}, {"ASuma", 60.00}, {"AVsuma", 25.00}});
+
+    ASSERT_TRUE(undo(3, 40));
+    EXPECT_DOUBLE_EQ(value(ddf::mok1::table_, {77}, "ASuma").toDouble(), 9.00);
+    EXPECT_DOUBLE_EQ(value(ddf::mok1::table_, {77}, "AVsuma").toDouble(), 5.00);
+    EXPECT_FALSE(value(ddf::ipl1::table_, {40}, "Tpoz").isValid());
+}
+
 TEST_F(UndoPaymentsTest, AnAdvanceAlreadyUsedByAnInvoiceIsKept) {
     add(ddf::mok1::table_, {{"Mnum", 80}, {"Mdata", "2025.02.01"}, {"Tpkodas", 7}, {"Avans", 1}, {"Tpoz", "T"}});
     add(ddf::pirkim5::table_, {{"FaktNr", 345}, {"SaskNr", 9}, {"MokNr", 80}, {"Suma", 10.00}});
