@@ -1,5 +1,6 @@
 #include "ledger/ui/ledger_module.h"
 
+#include "ledger/undo_payments.h"
 #include "ledger/ui/definitions_windows.h"
 #include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/operation_list_window.h"
@@ -28,6 +29,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerMarkUndoSteps();
     registerOperationPrinting();
     registerStockUndoSteps();
+    registerPaymentUndoSteps();
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);
     registerDefinitionWindows(registry);
