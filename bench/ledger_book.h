@@ -1,5 +1,6 @@
 // A generated general-ledger book for benchmarks: operations of every kind
-// over two years, two debit and two credit lines each, written straight into
+// (or of one) over two years (or the months asked), two debit and two credit
+// lines each, written straight into
 // Buh1.db and buh2.db of a data folder in one transaction (the turnovers are
 // left to the caller: the rebuild makes them). The amounts of every 50th
 // operation have a third decimal, as old imports left them. The same seed
@@ -9,6 +10,7 @@
 #include "platform/db/db.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <cstdint>
@@ -22,6 +24,11 @@ struct LedgerBookShape {
     int departments = 4;  // 0 = none
     int projects = 3;     // 0 = none
     std::uint64_t seed = 14;
+    QStringList accountCodes;  // the accounts posted to; empty: `accounts` made-up codes
+    int operationTypes = 5;    // Dtip 1..n
+    // The text of a line is the account of its counterpart on the other
+    // side, as manual operations carry it, instead of the line's position.
+    bool correspondentTexts = false;
 };
 
 inline void FillLedgerBook(const QString &dataFolder, const LedgerBookShape &shape = {}) {
@@ -32,9 +39,10 @@ inline void FillLedgerBook(const QString &dataFolder, const LedgerBookShape &sha
         state ^= state << 17;
         return state % range;
     };
-    QStringList accounts;
-    for (int a = 0; a < shape.accounts; ++a)
-        accounts << QString::number(1000 + a * 17);
+    QStringList accounts = shape.accountCodes;
+    if (accounts.isEmpty())
+        for (int a = 0; a < shape.accounts; ++a)
+            accounts << QString::number(1000 + a * 17);
 
     db::Transaction tx;
     db::Table h(dataFolder, QStringLiteral("Buh1.db"));
@@ -51,8 +59,8 @@ inline void FillLedgerBook(const QString &dataFolder, const LedgerBookShape &sha
     const qint64 operations = (shape.lines + 3) / 4;
     qint64 written = 0;
     for (qint64 op = 0; op < operations && written < shape.lines; ++op) {
-        const int dtip = 1 + int(op % 5);
-        const int dnum = int(op / 5) + 1;
+        const int dtip = 1 + int(op % shape.operationTypes);
+        const int dnum = int(op / shape.operationTypes) + 1;
         const int month = int(next(std::uint64_t(shape.months)));
         const QString date = QStringLiteral("%1.%2.%3")
                                  .arg(2024 + month / 12)
@@ -73,13 +81,20 @@ inline void FillLedgerBook(const QString &dataFolder, const LedgerBookShape &sha
             amounts[0] += 0.005;
             amounts[1] += 0.004;
         }
+        QString lineAccounts[4];
+        for (QString &a : lineAccounts)
+            a = accounts[int(next(std::uint64_t(accounts.size())))];
+        // Two lines of a side with one account and text would be one key.
+        for (int i : {1, 3})
+            if (shape.correspondentTexts && lineAccounts[i] == lineAccounts[i - 1])
+                lineAccounts[i] = accounts[(accounts.indexOf(lineAccounts[i]) + 1) % accounts.size()];
         for (int i = 0; i < 4 && written < shape.lines; ++i, ++written) {
             line[lDtip] = dtip;
             line[lDnum] = dnum;
             line[lSapoz] = i < 2 ? 1 : 2;
-            line[lBsask] = accounts[int(next(std::uint64_t(shape.accounts)))];
+            line[lBsask] = lineAccounts[i];
             line[lPkodas] = department == 0 ? QVariant() : QVariant(department);
-            line[lTekstas] = QString::number(i);
+            line[lTekstas] = shape.correspondentTexts ? lineAccounts[(i + 2) % 4] : QString::number(i);
             line[lRdata] = date;
             line[lSuma] = amounts[i % 2];
             line[lProjekt] = project == 0 ? QVariant() : QVariant(QString::number(project));

@@ -1,5 +1,8 @@
+#include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/session_state.h"
 #include "core/ledger/turnover_check.h"
+#include "ledger/periods.h"
 #include "ledger/reports/group_turnover.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -177,6 +180,39 @@ TEST_F(GroupTurnover, ABalanceDatedInsideThePeriodCountsAsTurnover) {
     const auto r = ledger::BuildGroupTurnover(params("2024.01.01", "2024.01.31"));
     ASSERT_GE(r.rows.size(), 1);
     EXPECT_EQ(dump({r.rows.first()}), std::string("2410|Pirkėjai|0|70.00|20.00|0.00|90.00\n"));
+}
+
+// The window normalises its period edit before building: a saved period's
+// code stands for its first and last day, the neighbouring year's code for
+// its own.
+TEST_F(GroupTurnover, ASavedPeriodCodeTypedAsThePeriodMeansItsDays) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("PERIODAI.DB"));
+    ASSERT_TRUE(ledger::savePeriods(dataFolder(), {{"2023", "2023.01.01", "2023.12.31"},
+                                                   {"2024", "2024.01.01", "2024.12.31"},
+                                                   {"2025", "2025.01.01", "2025.12.31"}}));
+    account("4480", "Skolos", 2);
+    account("6000", "Sąnaudos", 4);
+    post(1, "2023.12.31", {{"6000", 1, 1}, {"4480", 2, 1}});
+    post(2, "2024.01.01", {{"6000", 1, 2}, {"4480", 2, 2}});
+    post(3, "2024.12.31", {{"6000", 1, 4}, {"4480", 2, 4}});
+    post(4, "2025.01.01", {{"6000", 1, 8}, {"4480", 2, 8}});
+
+    const QString previous = core::session().dataFolder;
+    core::session().dataFolder = dataFolder();
+    QString period = QStringLiteral(" 2024 "), from, to;
+    core::NormalizePeriodEdit(&period, &from, &to);
+    core::session().dataFolder = previous;
+    ASSERT_EQ(period, QStringLiteral("2024.01.01-2024.12.31"));
+
+    GroupTurnoverParams p = params("", "");
+    p.periodText = period;
+    p.dateFrom = from;
+    p.dateTo = to;
+    const auto r = ledger::BuildGroupTurnover(p);
+    ASSERT_GE(r.rows.size(), 2);
+    EXPECT_EQ(dump(r.rows.mid(0, 2)), std::string("4480|Skolos|0|-1.00|0.00|6.00|-7.00\n"
+                                                  "6000|Sąnaudos|0|1.00|6.00|0.00|7.00\n"));
+    EXPECT_EQ(ledger::groupTurnoverLabels(p).period, QStringLiteral("Ataskaitinis laikotarpis: 2024.01.01-2024.12.31"));
 }
 
 TEST_F(GroupTurnover, MonthlyTurnoversGiveWhatTheLinesGive) {

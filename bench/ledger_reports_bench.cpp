@@ -1,0 +1,275 @@
+// The ledger reports over a generated company book of a year: 100 accounts
+// (10 summary accounts of 9 sub-accounts, every account type), departments,
+// projects, opening balances and 250,000 manual operations of 4 lines. The
+// book is made once in the folder given and reused; the monthly turnovers
+// come from the rebuild.
+//
+//   bench_ledger_reports_bench <folder>              make if needed, time all, memory of each
+//   bench_ledger_reports_bench <folder> make         (re)make the book
+//   bench_ledger_reports_bench <folder> time [runs]  time every report
+//   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
+// Reports: groups, groups-dept, months, months-one, cash.
+#include "bench/ledger_book.h"
+#include "core/app_paths.h"
+#include "core/password_hash.h"
+#include "core/prompter.h"
+#include "ledger/reports/cash_book.h"
+#include "ledger/reports/group_turnover.h"
+#include "ledger/reports/month_turnover.h"
+#include "ledger/turnover_rebuild.h"
+#include "maintenance/database_creation.h"
+#include "maintenance/index_rebuild.h"
+#include "platform/db/db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char *const kReports[] = {"groups", "groups-dept", "months", "months-one", "cash"};
+constexpr char kOneAccount[] = "2410";
+constexpr char kCashAccount[] = "2710";
+
+struct Book {
+    QString root;
+    QString data() const { return QDir(root).filePath(QStringLiteral("Imone")); }
+    QString work() const { return QDir(root).filePath(QStringLiteral("work")); }
+    QString ready() const { return QDir(root).filePath(QStringLiteral("book.ready")); }
+};
+
+core::ScriptedPrompter g_prompter;
+
+void useFolder(const Book &b) {
+    core::setProgramFolder(b.root);
+    core::setPasswordHashIterations(1000);
+    core::setPrompter(&g_prompter);
+    QDir().mkpath(b.work());
+}
+
+double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The chart: summary accounts with their type and nine sub-accounts each;
+// Padal.db, projekt.db and one opening balance per sub-account.
+QStringList fillChart(const QString &data) {
+    struct Summary {
+        const char *code;
+        const char *name;
+        int type;
+    };
+    const Summary summaries[] = {{"12", "Ilgalaikis turtas", 1}, {"20", "Atsargos", 1},
+                                 {"22", "Klientų skolos", 6},   {"24", "Gautinos sumos", 1},
+                                 {"27", "Pinigai", 1},          {"30", "Kapitalas", 2},
+                                 {"44", "Atskaitingi asmenys", 7}, {"50", "Pajamos", 3},
+                                 {"60", "Sąnaudos", 4},         {"90", "Užbalansinės", 5}};
+    QStringList detailed;
+    db::Table sask(data, QStringLiteral("SASK.DB"));
+    sask.open();
+    for (const Summary &s : summaries) {
+        sask.appendRecord({QString::fromLatin1(s.code), QString::fromUtf8(s.name), s.type, QVariant(), 1});
+        for (int k = 10; k <= 18; ++k) {
+            const QString code = QString::fromLatin1(s.code) + QString::number(k);
+            const QVariant role = code == QLatin1String(kCashAccount) ? QVariant(101) : QVariant();
+            sask.appendRecord({code, QString::fromUtf8(s.name) + QStringLiteral(" %1").arg(k), s.type, QVariant(), 0,
+                               role});
+            detailed << code;
+        }
+    }
+    sask.close();
+
+    db::Table padal(data, QStringLiteral("Padal.db"));
+    padal.open();
+    const int departments[][2] = {{1, 0}, {2, 0}, {3, 1}, {4, 2}};
+    for (const auto &d : departments) {
+        padal.insert();
+        padal.field("Kodas").setAsInteger(d[0]);
+        padal.field("Pava").setAsString(QStringLiteral("Padalinys %1").arg(d[0]));
+        if (d[1]) padal.field("PagrPadalinys").setAsInteger(d[1]);
+        padal.post();
+    }
+    padal.close();
+    db::Table projects(data, QStringLiteral("projekt.db"));
+    projects.open();
+    for (int p = 1; p <= 3; ++p) {
+        projects.insert();
+        projects.field("Kodas").setAsInteger(p);
+        projects.fieldByPos(1).setAsString(QStringLiteral("Projektas %1").arg(p));
+        projects.post();
+    }
+    projects.close();
+
+    // Balanced openings: each pair of sub-accounts, one debit and one credit.
+    db::Table dklik(data, QStringLiteral("dklik.db"));
+    dklik.open();
+    for (int i = 0; i < detailed.size(); ++i) {
+        const double amount = 1000.0 * (i / 2 + 1);
+        dklik.appendRecord({detailed[i], QStringLiteral("2023.12.31"), 0, i % 2 ? 0.0 : amount,
+                            i % 2 ? amount : 0.0});
+    }
+    dklik.close();
+    return detailed;
+}
+
+int makeBook(const Book &b) {
+    QDir(b.root).mkpath(QStringLiteral("."));
+    QFile::remove(b.ready());
+    if (QDir(b.data()).exists()) QDir(b.data()).removeRecursively();
+    QFile::remove(QDir(b.root).filePath(QStringLiteral("Imone.pdb")));
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const char *f : {"update32.ddf", "gamyba32.ddf", "defaultb.txb", "tarvel-defaults.ini"}) {
+        QFile::remove(QDir(b.root).filePath(QString::fromLatin1(f)));
+        QFile::copy(QDir(bin).filePath(QString::fromLatin1(f)), QDir(b.root).filePath(QString::fromLatin1(f)));
+    }
+    useFolder(b);
+    QElapsedTimer t;
+    t.start();
+    if (!maintenance::CreateDatabase(QDir(b.root).filePath(QStringLiteral("Imone.pdb")), QStringLiteral("Imone"))) {
+        std::fprintf(stderr, "the company could not be created\n");
+        return 1;
+    }
+    maintenance::setBusyTableCheckOff(false);
+    std::printf("company created            %8.2f s\n", seconds(t));
+    std::fflush(stdout);
+    for (const char *table : {"SASK.DB", "buh2.db", "Buh1.db", "dkapm.db", "dklik.db", "Padal.db", "projekt.db"})
+        db::Folder::emptyTable(b.data(), QString::fromLatin1(table));
+
+    t.restart();
+    bench::LedgerBookShape shape;
+    {
+        db::Transaction tx;
+        shape.accountCodes = fillChart(b.data());
+        tx.commit();
+    }
+    shape.lines = 1000000;
+    shape.months = 12;
+    shape.departments = 5;
+    shape.projects = 4;
+    shape.operationTypes = 1;
+    shape.correspondentTexts = true;
+    bench::FillLedgerBook(b.data(), shape);
+    std::printf("generator (1,000,000 lines)%8.2f s\n", seconds(t));
+
+    t.restart();
+    const ledger::RebuildResult r = ledger::RecalculateLedgerBalances(nullptr, b.data());
+    std::printf("rebuild of DKAPM.DB        %8.2f s  (%lld lines, %lld turnover rows)\n", seconds(t),
+                qint64(r.lines), qint64(r.turnoverRows));
+    QFile ready(b.ready());
+    ready.open(QIODevice::WriteOnly);
+    return 0;
+}
+
+ledger::GroupTurnoverParams groupParams(const Book &b, ledger::TurnoverGrouping grouping) {
+    ledger::GroupTurnoverParams p;
+    p.dataFolder = b.data();
+    p.dateFrom = QStringLiteral("2024.01.01");
+    p.dateTo = QStringLiteral("2024.12.31");
+    p.periodText = p.dateFrom + QLatin1Char('-') + p.dateTo;
+    p.grouping = grouping;
+    return p;
+}
+
+// Runs one report; returns the number of rows it made.
+qint64 runReport(const Book &b, const QString &report) {
+    if (report == QLatin1String("groups"))
+        return ledger::BuildGroupTurnover(groupParams(b, ledger::TurnoverGrouping::None)).rows.size();
+    if (report == QLatin1String("groups-dept"))
+        return ledger::BuildGroupTurnover(groupParams(b, ledger::TurnoverGrouping::Department)).rows.size();
+    if (report == QLatin1String("months") || report == QLatin1String("months-one")) {
+        ledger::MonthTurnoverParams p;
+        p.dataFolder = b.data();
+        p.workFolder = b.work();
+        p.firstDate = QStringLiteral("2024.01.01");
+        p.lastDate = QStringLiteral("2024.12.31");
+        if (report == QLatin1String("months-one")) p.accountRange = QString::fromLatin1(kOneAccount);
+        ledger::MonthTurnoverReport r(p);
+        return qint64(r.build().rows.size());
+    }
+    if (report == QLatin1String("cash")) {
+        ledger::CashBookParams p;
+        p.dataFolder = b.data();
+        p.workFolder = b.work();
+        p.firstDate = QStringLiteral("2024.01.01");
+        p.lastDate = QStringLiteral("2024.12.31");
+        p.cashAccount = QString::fromLatin1(kCashAccount);
+        ledger::CashBookReport r(p);
+        return qint64(r.build().rows.size());
+    }
+    std::fprintf(stderr, "unknown report %s\n", qPrintable(report));
+    return -1;
+}
+
+int timeReports(const Book &b, int runs) {
+    useFolder(b);
+    std::printf("%-12s %10s %10s %10s\n", "report", "rows", "best s", "median s");
+    for (const char *report : kReports) {
+        std::vector<double> times;
+        qint64 rows = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            rows = runReport(b, QString::fromLatin1(report));
+            times.push_back(seconds(t));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%-12s %10lld %10.3f %10.3f\n", report, rows, times.front(), times[times.size() / 2]);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int peakMemory(const Book &b, const QString &report) {
+    useFolder(b);
+    const qint64 rows = runReport(b, report);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%-12s %10lld rows, peak %6.1f MiB\n", qPrintable(report), rows, double(u.ru_maxrss) / 1024);
+    return rows < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s <folder> [make | time [runs] | mem <report>]\n", argv[0]);
+        return 2;
+    }
+    Book b{QDir(args[1]).absolutePath()};
+    const QString command = args.value(2);
+    int rc = 0;
+    if (command == QLatin1String("make")) {
+        rc = makeBook(b);
+    } else if (command == QLatin1String("time")) {
+        rc = timeReports(b, std::max(1, args.value(3, QStringLiteral("5")).toInt()));
+    } else if (command == QLatin1String("mem")) {
+        rc = peakMemory(b, args.value(3));
+    } else if (command.isEmpty()) {
+        if (!QFile::exists(b.ready())) rc = makeBook(b);
+        if (rc == 0) rc = timeReports(b, 5);
+        db::shutdown();
+        // Each report's peak in a process of its own.
+        for (const char *report : kReports) {
+            if (rc != 0) break;
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(app.applicationFilePath(), {b.root, QStringLiteral("mem"), QString::fromLatin1(report)});
+            p.waitForFinished(-1);
+            rc = p.exitCode();
+        }
+        return rc;
+    } else {
+        std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
+        rc = 2;
+    }
+    db::shutdown();
+    return rc;
+}
