@@ -15,8 +15,10 @@
 #include "sales/invoice/invoice_numbers.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sales {
@@ -316,7 +318,7 @@ void InvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
 void InvoiceModel::ClearBuffers() {
     for (const QString &t : {linesTable_, accountsTable_, advancesTable_}) db::Folder::emptyTable(workFolder_, t);
     lineFound = false;
-    totals = InvoiceTotals();
+    totals = ShownTotals();
 }
 
 // ---------------------------------------------------------------- state
@@ -393,7 +395,7 @@ void InvoiceModel::resetState() {
 }
 
 void InvoiceModel::sumLines() {
-    InvoiceTotals t;
+    ShownTotals t;
     for (const LineRow &l : lines()) {
         if (l.Kodas == 0) continue;
         t.net += l.Suma;
@@ -411,9 +413,25 @@ void InvoiceModel::RecalcTotals() {
         sumLines();
         return;
     }
+    QList<LineRow> rows = lines();
     QList<AccountRow> accounts;
-    services.recalcTotals(header, lines(), accounts, totals);
+    services.recalcTotals(header, rows, advances(), accounts, totals);
+    setLines(rows);
     setAccountRows(accounts);
+}
+
+bool InvoiceModel::EnterLine(int nr, bool codeChanged) {
+    const QList<LineRow> rows = lines();
+    auto it = std::find_if(rows.begin(), rows.end(), [nr](const LineRow &r) { return r.Nr == nr; });
+    if (it == rows.end()) return false;
+    LineRow row = *it;
+    if (codeChanged && services.fillLineFromItem) services.fillLineFromItem(header, row);
+    const bool kept = services.recalcLine ? services.recalcLine(header, row) : true;
+    if (kept) updateLine(row);
+    else removeLine(nr);
+    changed = true;
+    RecalcTotals();
+    return kept;
 }
 
 // ---------------------------------------------------------------- showing

@@ -26,7 +26,9 @@ namespace sales {
 
 // Totals the window shows; filled by the totals computation, or from the
 // stored header for a confirmed invoice.
-struct InvoiceTotals {
+class InvoiceModel;
+
+struct ShownTotals {
     double net = 0;    // without VAT, invoice currency
     double vat = 0;
     double gross = 0;
@@ -40,14 +42,27 @@ struct InvoiceTotals {
 struct InvoiceServices {
     // A line recomputed without the stock check.
     std::function<void(const InvoiceHeader &, LineRow &)> recalcLineWithoutStock;
-    // Totals, VAT and account lines from the lines.
-    std::function<void(InvoiceHeader &, const QList<LineRow> &, QList<AccountRow> &, InvoiceTotals &)>
+    // A line whose goods code was typed filled from the goods item; false
+    // when the code is unknown.
+    std::function<bool(const InvoiceHeader &, LineRow &)> fillLineFromItem;
+    // A line recomputed with its cost from the stock lots; false when the
+    // line is to be removed (cut to nothing).
+    std::function<bool(const InvoiceHeader &, LineRow &)> recalcLine;
+    // Totals, VAT and account lines from the lines (it writes each line's
+    // VAT and profit) and the advances offered.
+    std::function<void(InvoiceHeader &, QList<LineRow> &, const QList<AdvanceRow> &, QList<AccountRow> &,
+                       ShownTotals &)>
         recalcTotals;
     // The buyer's unused advances offered to the invoice.
     std::function<QList<AdvanceRow>(const InvoiceHeader &)> loadClientAdvances;
     // The advances a stored invoice used (its pard5.db rows).
     std::function<QList<AdvanceRow>(const InvoiceHeader &)> loadUsedAdvances;
 };
+
+// The program's computations over the model's data folder: lines and totals
+// from the company's reference data and stock lots, advances from the
+// receipts. What a model made by the window runs with.
+InvoiceServices ProgramInvoiceServices(InvoiceModel &model);
 
 class InvoiceModel {
 public:
@@ -70,7 +85,7 @@ public:
 
     // ---- header and state
     InvoiceHeader header;
-    InvoiceTotals totals;
+    ShownTotals totals;
     QString numberText;  // the number edit Edit1
     bool isNew = false;
     bool changed = false;
@@ -148,6 +163,10 @@ public:
     // without a rate keeps them).
     void ApplyCurrency(bool reset);
     void RecalcTotals();
+    // The line Nr after an edit: filled from its goods item when its code
+    // was typed, recomputed with the stock lots, then the totals. False when
+    // the line is gone (cut to nothing or not there).
+    bool EnterLine(int nr, bool codeChanged);
 
     // Question 2 when changed with a net total: true to go on (saved or
     // declined), false to stay.

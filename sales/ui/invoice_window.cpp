@@ -113,6 +113,7 @@ QList<int> lineDecimals() {
 TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(kInvoiceWindowClass));
     setAttribute(Qt::WA_DeleteOnClose);
+    model_.services = sales::ProgramInvoiceServices(model_);
     FormCreate();
     applyRequest(request);
 }

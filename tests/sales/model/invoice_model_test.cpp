@@ -6,6 +6,7 @@
 #include "sales/invoice/invoice_settings.h"
 
 #include <QDir>
+#include <QMap>
 
 namespace {
 
@@ -502,3 +503,73 @@ TEST_F(InvoiceModelTest, CurrencyRateOfTheInvoiceDate) {
 }
 
 }  // namespace
+
+// The program's services: a line typed by its code takes the price and VAT
+// code of the goods item and its cost first-in-first-out from the lots, and
+// the totals follow; the lots are only read.
+TEST_F(InvoiceModelTest, ProgramServicesCostALineFromTheOldestLotsAndTotalIt) {
+    {
+        db::Table g(dataFolder(), "prekes.db");
+        g.open();
+        ASSERT_TRUE(g.findKey({10}));
+        g.edit();
+        g.field("RKaina").setValue(3.0);
+        g.post();
+        db::Table grp(dataFolder(), "Lentyna.db");
+        grp.open();
+        ASSERT_TRUE(grp.findKey({3}));
+        grp.edit();
+        grp.field("PardSvk").setValue("6000");
+        grp.field("PirkSa").setValue("2010");
+        grp.post();
+        db::Table vat(dataFolder(), "pvm.db");
+        vat.open();
+        ASSERT_TRUE(vat.findKey({1}));
+        vat.edit();
+        vat.field("Pvmpard").setValue("4492");
+        vat.post();
+    }
+    for (const char *account : {"6000", "2010", "4492"}) addRow("SASK.DB", {{"BSASK", account}});
+    const auto lot = [&](int document, const char *date, double quantity, double price) {
+        addRow("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", date}, {"Dtipas", 1}, {"Dnum", document},
+                              {"Eilnr", 1}, {"Kiekis", quantity}, {"Kaina", price}, {"Suma", quantity * price},
+                              {"PardKie", 0.0}, {"PardSum", 0.0}});
+    };
+    lot(1, "2024.03.01", 5, 2.00);
+    lot(2, "2024.03.03", 10, 2.40);
+
+    InvoiceModel m;
+    m.services = sales::ProgramInvoiceServices(m);
+    m.NewInvoice();
+    m.header.PKodas = 1;
+    sales::LineRow typed;
+    typed.Kodas = 10;
+    typed.Kiekis = 8;
+    typed.Pkodas = 1;
+    ASSERT_TRUE(m.EnterLine(m.appendLine(typed), true));
+
+    const QList<sales::LineRow> lines = m.lines();
+    ASSERT_EQ(lines.size(), 1);
+    const sales::LineRow &l = lines.first();
+    EXPECT_DOUBLE_EQ(l.Kaina, 3.00);
+    EXPECT_EQ(l.Pvm, 1);
+    EXPECT_DOUBLE_EQ(l.Suma, 24.00);
+    EXPECT_DOUBLE_EQ(l.Savikaina, 2.15);
+    EXPECT_DOUBLE_EQ(l.SvkSuma, 17.20);
+    EXPECT_DOUBLE_EQ(l.PVMSuma, 5.04);
+    EXPECT_DOUBLE_EQ(l.Pelnas, 6.80);
+    EXPECT_DOUBLE_EQ(m.totals.net, 24.00);
+    EXPECT_DOUBLE_EQ(m.totals.vat, 5.04);
+    EXPECT_DOUBLE_EQ(m.totals.gross, 29.04);
+    EXPECT_DOUBLE_EQ(m.totals.profit, 6.80);
+    EXPECT_EQ(m.totals.lineCount, 1);
+    EXPECT_TRUE(m.changed);
+    // Sales, VAT and stock credits; cost of sales and the debtor (none set
+    // up here, so on a blank account) debits.
+    QMap<QString, double> net;
+    for (const sales::AccountRow &a : m.accountRows()) net[a.Saskaita.trimmed()] += a.Dsuma - a.Ksuma;
+    EXPECT_EQ(net, (QMap<QString, double>{{"", 29.04}, {"5000", -24.00}, {"4492", -5.04}, {"6000", 17.20},
+                                          {"2010", -17.20}}));
+    EXPECT_EQ(count("PrekJud.db", db::Condition::eq("PardKie", 0.0)), 2);
+    EXPECT_TRUE(prompter_.asked.empty());
+}

@@ -1,0 +1,150 @@
+#include "sales/invoice/invoice_model.h"
+
+#include "core/lookups/reference_lookups.h"
+#include "sales/invoice/advances.h"
+#include "sales/invoice/line_computation.h"
+#include "sales/invoice/line_computation_lookups.h"
+#include "sales/invoice/stock_source.h"
+#include "sales/invoice/totals.h"
+
+#include <memory>
+#include <optional>
+
+namespace sales {
+
+namespace {
+
+// What the services keep for one model: the reference data and lots of its
+// folder, the buyer and department last looked up (a line recomputation runs
+// per line, the look-ups not), and the accounts the totals keep between runs.
+struct ProgramState {
+    explicit ProgramState(const QString &folder) : folder(folder), lookups(folder), stock(folder), refs(folder) {}
+
+    const core::CurrentClientRecord &client(int code) {
+        if (code != clientCode) {
+            clientCode = code;
+            clientRecord = code != 0 ? refs.findClient(code).value_or(core::CurrentClientRecord{})
+                                     : core::CurrentClientRecord{};
+        }
+        return clientRecord;
+    }
+    const core::CurrentDepartmentRecord &department(int code) {
+        if (code != departmentCode) {
+            departmentCode = code;
+            departmentRecord = code != 0 ? lookups.department(code).value_or(core::CurrentDepartmentRecord{})
+                                         : core::CurrentDepartmentRecord{};
+        }
+        return departmentRecord;
+    }
+
+    LineContext lineContext(const InvoiceModel &m, const InvoiceHeader &h, bool interactive) {
+        const core::CurrentClientRecord &c = client(h.TpKodas);
+        LineContext ctx;
+        ctx.lookups = &lookups;
+        ctx.stock = &stock;
+        ctx.interactive = interactive;
+        ctx.confirmed = h.TPoz == QLatin1String("T");
+        ctx.gridReadOnly = ctx.confirmed && m.readOnly();
+        ctx.clientType = c.Poztp;
+        ctx.clientDiscount = c.Pnuol;
+        ctx.clientCurrency = h.VKodas;
+        ctx.clientVatCode = c.PozPVM;
+        ctx.priceList = c.PriceList;
+        ctx.priceListText = c.PriceList != 0 ? QString::number(c.PriceList) : QString();
+        ctx.rate = h.Vkursas;
+        ctx.units = h.Vkiekis;
+        ctx.departmentAccount = department(h.PKodas).Bsask;
+        ctx.invoiceDepartment = h.PKodas != 0 ? QString::number(h.PKodas) : QString();
+        ctx.invoiceDate = h.FaktD;
+        ctx.operationDate = h.OData;
+        ctx.pricedWithVatBox = m.pricesWithVat;
+        ctx.lineDepartment = lineDepartment;
+        ctx.invoiceNumber = h.FaktNr;
+        ctx.buyer = h.TpKodas;
+        ctx.buyerDepartment = h.TpPadalinys;
+        return ctx;
+    }
+
+    AdvanceQuery advanceQuery(const InvoiceHeader &h) const {
+        AdvanceQuery q;
+        q.dataFolder = folder;
+        q.invoice = h.FaktNr;
+        q.buyer = h.TpKodas;
+        q.invoiceDate = h.FaktD;
+        q.contract = h.Sutartis != 0 ? QString::number(h.Sutartis) : QString();
+        q.confirmed = h.TPoz == QLatin1String("T");
+        return q;
+    }
+
+    QString folder;
+    DbSalesLookups lookups;
+    StockLots stock;
+    core::ReferenceLookups refs;
+    int clientCode = -1;
+    core::CurrentClientRecord clientRecord;
+    int departmentCode = -1;
+    core::CurrentDepartmentRecord departmentRecord;
+    int lineDepartment = 0;
+    TotalsContext totals;
+};
+
+}  // namespace
+
+InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
+    auto st = std::make_shared<ProgramState>(model.dataFolder());
+    InvoiceModel *m = &model;
+    InvoiceServices s;
+    s.recalcLineWithoutStock = [st, m](const InvoiceHeader &h, LineRow &line) {
+        LineContext ctx = st->lineContext(*m, h, false);
+        RecalcLine(line, false, ctx);
+        st->lineDepartment = ctx.lineDepartment;
+    };
+    s.fillLineFromItem = [st, m](const InvoiceHeader &h, LineRow &line) {
+        LineContext ctx = st->lineContext(*m, h, true);
+        ctx.codeChanged = true;
+        const LineOutcome out = FillLineFromItem(line, ctx);
+        st->lineDepartment = ctx.lineDepartment;
+        return out.found;
+    };
+    s.recalcLine = [st, m](const InvoiceHeader &h, LineRow &line) {
+        LineContext ctx = st->lineContext(*m, h, true);
+        const LineOutcome out = RecalcLine(line, true, ctx);
+        st->lineDepartment = ctx.lineDepartment;
+        return !out.deleteLine;
+    };
+    s.recalcTotals = [st, m](InvoiceHeader &h, QList<LineRow> &lines, const QList<AdvanceRow> &advances,
+                             QList<AccountRow> &accounts, ShownTotals &shown) {
+        const core::CurrentClientRecord &c = st->client(h.TpKodas);
+        TotalsContext &ctx = st->totals;
+        ctx.lookups = &st->lookups;
+        // The debtor follows the buyer: look it up again for another one.
+        if (ctx.clientDebtor != c.Ksask1 || ctx.clientType != c.Poztp) ctx.debtor.clear();
+        ctx.clientType = c.Poztp;
+        ctx.clientDebtor = c.Ksask1;
+        ctx.clientAdvance = c.Ksask3;
+        ctx.termType = m->termType;
+        ctx.termAccount = m->termAccount;
+        ctx.departmentSuffix = st->department(h.PKodas).Subsask;
+        ctx.invoiceDepartment = h.PKodas;
+        ctx.pricedWithVatBox = m->pricesWithVat;
+        ctx.isNew = m->isNew;
+        const InvoiceTotals t = RecalcTotals(h, lines, advances, accounts, ctx);
+        m->pricesWithVat = ctx.pricedWithVatBox;
+        shown.net = t.net;
+        shown.vat = t.vat;
+        shown.gross = t.gross;
+        shown.profit = t.profit;
+        shown.advancesCovered = t.covered;
+        shown.lineCount = t.lineCount;
+    };
+    s.loadClientAdvances = [st](const InvoiceHeader &h) { return LoadClientAdvances(st->advanceQuery(h)); };
+    s.loadUsedAdvances = [st](const InvoiceHeader &h) {
+        const bool confirmed = h.TPoz == QLatin1String("T");
+        QList<AdvanceRow> rows = confirmed ? QList<AdvanceRow>() : LoadClientAdvances(st->advanceQuery(h));
+        ShowUsedAdvances(st->folder, h.FaktNr, confirmed, rows);
+        return rows;
+    };
+    return s;
+}
+
+}  // namespace sales
