@@ -234,9 +234,9 @@ public:
         if (pending_.empty())
             return;
         db::Transaction tr;
+        q_.prepare(sql_);  // once: a parse per pair cost more than the insert
         for (const auto &[key, s] : pending_) {
             const auto &[account, month, corr, dep, proj, obj] = key;
-            q_.prepare(sql_);
             q_.bind(1, account);
             q_.bind(2, month);
             q_.bind(3, corr.isEmpty() ? QVariant() : QVariant(corr));
@@ -328,23 +328,38 @@ MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
 
     // ---- 1. pairing: the operations that can make records of the range
     {
-        QString ops;
-        if (p_.walkAllOperations)
-            ops = QStringLiteral("SELECT DISTINCT Dtip AS t, Dnum AS n FROM %1 WHERE Rdata <= :last").arg(buh2);
-        else
-            ops = QStringLiteral("SELECT Dtip AS t, Dnum AS n FROM %1 WHERE %2 >= :lo AND %2 <= :hi AND %3 <= :last "
-                                 "UNION SELECT Dtip, Dnum FROM %1 WHERE trim(Tekstas) >= :lo "
-                                 "AND substr(trim(Tekstas), 1, 10) <= :hi AND Rdata <= :last")
-                      .arg(buh2, kBsask, kRdata);
-        // CROSS JOIN keeps the few operations outside: their lines are found
-        // through the index, never by a walk of every line, and come together
-        // per operation (sorted into line order here: a sort of the whole
-        // result costs more than the walk). Numeric key columns carry no
-        // affinity: '+' keeps the other side's from hiding the index.
+        // The condition under which a line brings its operation into the walk.
+        const QString counts =
+            p_.walkAllOperations
+                ? QStringLiteral("l.Rdata <= :last")
+                : QStringLiteral("(l.%1 >= :lo AND l.%1 <= :hi AND l.%2 <= :last) OR (trim(l.Tekstas) >= :lo "
+                                 "AND substr(trim(l.Tekstas), 1, 10) <= :hi AND l.Rdata <= :last)")
+                      .arg(kBsask, kRdata);
+        // Without a range nearly every operation is walked: one pass over the
+        // lines in Dtip;Dnum order costs far less than a look-up per
+        // operation. With a range the few operations are looked up.
+        const bool oneWalk = p_.walkAllOperations || !d.accounts.set;
+        const QString columns = QStringLiteral("l.Dtip, l.Dnum, l.Sapoz, l.Bsask, l.Tekstas, l.Suma, l.Pkodas, "
+                                               "l.Projekt, l.Objekt, l.Rdata, l._rid, ");
         db::Query q(d.data);
-        q.prepare(QStringLiteral("SELECT l.Dtip, l.Dnum, l.Sapoz, l.Bsask, l.Tekstas, l.Suma, l.Pkodas, l.Projekt, "
-                                 "l.Objekt, l.Rdata, l._rid FROM (%1) o CROSS JOIN %2 l ON l.%3 = +o.t AND l.%4 = +o.n")
-                      .arg(ops, buh2, kDtip, kDnum));
+        if (oneWalk) {
+            q.prepare(QStringLiteral("SELECT %1ifnull(%2, 0) FROM %3 l WHERE l.Dtip IS NOT NULL AND l.Dnum IS NOT NULL "
+                                     "ORDER BY l.%4, l.%5")
+                          .arg(columns, counts, buh2, kDtip, kDnum));
+        } else {
+            // CROSS JOIN keeps the few operations outside: their lines are
+            // found through the index, never by a walk of every line, and
+            // come together per operation (sorted into line order here: a
+            // sort of the whole result costs more than the walk). Numeric key
+            // columns carry no affinity: '+' keeps the other side's from
+            // hiding the index.
+            const QString ops = QStringLiteral("SELECT Dtip AS t, Dnum AS n FROM %1 WHERE %2 >= :lo AND %2 <= :hi "
+                                               "AND %3 <= :last UNION SELECT Dtip, Dnum FROM %1 WHERE trim(Tekstas) "
+                                               ">= :lo AND substr(trim(Tekstas), 1, 10) <= :hi AND Rdata <= :last")
+                                    .arg(buh2, kBsask, kRdata);
+            q.prepare(QStringLiteral("SELECT %1 1 FROM (%2) o CROSS JOIN %3 l ON l.%4 = +o.t AND l.%5 = +o.n")
+                          .arg(columns, ops, buh2, kDtip, kDnum));
+        }
         q.bind(QStringLiteral(":last"), p_.lastDate);
         if (!p_.walkAllOperations) {
             q.bind(QStringLiteral(":lo"), d.accounts.from);
@@ -356,6 +371,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
         std::vector<std::pair<qint64, PairingLine>> debitRows, creditRows;
         std::vector<PairingLine> debit, credit;
         int curT = -1, curN = 0;
+        bool curCounts = false;  // a line of the operation brings it into the walk
         auto inLineOrder = [](std::vector<std::pair<qint64, PairingLine>> &rows, std::vector<PairingLine> &out) {
             std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
             out.clear();
@@ -364,8 +380,12 @@ MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
             rows.clear();
         };
         auto pairCurrent = [&]() {
-            if (debitRows.empty() && creditRows.empty())
+            if (!curCounts) {
+                debitRows.clear();
+                creditRows.clear();
                 return;
+            }
+            curCounts = false;
             inLineOrder(debitRows, debit);
             inLineOrder(creditRows, credit);
             for (const PairRecord &r : pairOperationLines(curT, debit, credit, d.accounts.from))
@@ -395,6 +415,8 @@ MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
             l.object = monthIntOf(q.value(8));
             l.date = q.value(9).toString();
             (q.value(2).toInt() == 1 ? debitRows : creditRows).push_back({q.value(10).toLongLong(), l});
+            if (q.value(11).toInt() != 0)
+                curCounts = true;
         }
         if (!result.cancelled)
             pairCurrent();
