@@ -18,15 +18,6 @@ QString ccn(const char *name) { return QString::fromLatin1(name); }
 
 bool clientCardBlank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
-// Null and empty text are the same blank, as the engine stores them.
-bool sameClientValue(const QVariant &a, const QVariant &b) {
-    const bool blankA = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
-    const bool blankB = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
-    if (blankA || blankB) return blankA == blankB;
-    if (a.typeId() == b.typeId()) return a == b;
-    return a.toString() == b.toString();
-}
-
 // Fields typed as dates or numbers rather than text or whole numbers.
 bool clientDateField(const QString &f) { return f.compare(ccn(ddf::Pirktiek::Sutad), Qt::CaseInsensitive) == 0; }
 bool clientNumberField(const QString &f) { return f.compare(ccn(ddf::Pirktiek::Pnuol), Qt::CaseInsensitive) == 0; }
@@ -243,7 +234,7 @@ ClientCardModel::SaveResult ClientCardModel::save() {
     // so that another workstation's changes of other fields stay.
     core::RowValues row;
     for (const core::DictionaryField &f : client_->description().fields)
-        if (isNew() || !sameClientValue(client_->value(f.name), loaded_.value(f.name)))
+        if (isNew() || !core::sameStoredValue(client_->value(f.name), loaded_.value(f.name)))
             row[f.name] = client_->value(f.name);
     if (isNew()) row[ccn(P::DataT)] = core::today();
     row[ccn(P::DataK)] = core::today();

@@ -18,15 +18,6 @@ QString dpn(const char *name) { return QString::fromLatin1(name); }
 
 bool departmentBlank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
-// Null and empty text are the same blank, as the engine stores them.
-bool sameDepartmentValue(const QVariant &a, const QVariant &b) {
-    const bool blankA = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
-    const bool blankB = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
-    if (blankA || blankB) return blankA == blankB;
-    if (a.typeId() == b.typeId()) return a == b;
-    return a.toString() == b.toString();
-}
-
 bool departmentAreaField(const QString &f) {
     namespace P = ddf::Padal;
     for (const char *area : {P::BendrasPlotas, P::NuomaPlotas, P::IskirtPlotas})
@@ -154,7 +145,7 @@ DepartmentCardModel::SaveResult DepartmentCardModel::save() {
     if (department_->isModified()) {
         core::RowValues row;
         for (const core::DictionaryField &f : department_->description().fields)
-            if (isNew() || !sameDepartmentValue(department_->value(f.name), loaded_.value(f.name)))
+            if (isNew() || !core::sameStoredValue(department_->value(f.name), loaded_.value(f.name)))
                 row[f.name] = department_->value(f.name);
         if (isNew()) cache.insertRow(row); else cache.editStored({department_->value(dpn(P::Kodas))}, row);
     }

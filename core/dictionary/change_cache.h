@@ -19,6 +19,10 @@ namespace core {
 
 using RowValues = QMap<QString, QVariant>;  // field name -> value (null: blank)
 
+// Two stored values are the same: null and empty text are one blank, as the
+// engine stores them; values of other types compare as text.
+bool sameStoredValue(const QVariant &a, const QVariant &b);
+
 class ChangeCache {
 public:
     enum class RowState { Inserted, Modified, Deleted };

@@ -29,16 +29,16 @@ RowValues readRow(db::Table &t, const QList<DictionaryField> &fields) {
     return row;
 }
 
-// Null and empty text are the same blank, as the engine stores them.
-bool sameValue(const QVariant &a, const QVariant &b) {
+
+}  // namespace
+
+bool sameStoredValue(const QVariant &a, const QVariant &b) {
     const bool blankA = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
     const bool blankB = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
     if (blankA || blankB) return blankA == blankB;
     if (a.typeId() == b.typeId()) return a == b;
     return a.toString() == b.toString();
 }
-
-}  // namespace
 
 DictionaryCardModel::DictionaryCardModel(const DictionaryDescription &description, const QString &folder)
     : desc_(description), folder_(folder) {}
@@ -129,7 +129,7 @@ void DictionaryCardModel::setValue(const QString &field, const QVariant &value) 
 bool DictionaryCardModel::isModified() const {
     if (mode_ == Mode::Copy) return true;
     for (const DictionaryField &f : desc_.fields)
-        if (!sameValue(values_.value(f.name), stored_.value(f.name))) return true;
+        if (!sameStoredValue(values_.value(f.name), stored_.value(f.name))) return true;
     return false;
 }
 
@@ -163,7 +163,7 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
     } else {
         RowValues changes;
         for (auto it = row.cbegin(); it != row.cend(); ++it)
-            if (!stored_.contains(it.key()) || !sameValue(it.value(), stored_.value(it.key())) ||
+            if (!stored_.contains(it.key()) || !sameStoredValue(it.value(), stored_.value(it.key())) ||
                 !fieldDesc(it.key()))
                 changes[it.key()] = it.value();
         cache.editStored(fullKey(loadedKey_), changes);
@@ -241,7 +241,7 @@ bool DictionaryCardModel::move(Move where) {
             orderKey << (k >= 0 && k < desc_.kindValues.size() ? desc_.kindValues.at(k) : stored_.value(f));
         }
         if (!t.findKey(orderKey)) t.findNearest(orderKey);
-        while (!t.eof() && !sameValue(t.field(desc_.keyField).value(), loadedKey_) && t.keyMatches(orderKey))
+        while (!t.eof() && !sameStoredValue(t.field(desc_.keyField).value(), loadedKey_) && t.keyMatches(orderKey))
             t.next();
         if (where == Move::Next) {
             if (t.eof()) return false;
