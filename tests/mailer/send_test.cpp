@@ -1,0 +1,396 @@
+#include "mailer_fixture.h"
+
+#include "mailer/smtp_client.h"
+#include "platform/db/db.h"
+#include "support/smtp_sink.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include <zip.h>
+
+namespace {
+
+using mailer::Check;
+using mailer::Edit;
+using mailertest::MailerFixture;
+using testsupport::SinkMail;
+using testsupport::SmtpSink;
+
+const QString kSubject = "Sąskaita faktūra";
+
+// The content of one file in a zip archive, read with the password given
+// (none: no password); nullopt when it cannot be read.
+std::optional<QByteArray> readZipped(const QString &archive, const QString &name, const char *password) {
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return std::nullopt;
+    std::optional<QByteArray> out;
+    zip_file_t *f = password ? zip_fopen_encrypted(za, name.toUtf8().constData(), 0, password)
+                             : zip_fopen(za, name.toUtf8().constData(), 0);
+    if (f) {
+        QByteArray data;
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            data.append(buf, qsizetype(n));
+        if (zip_fclose(f) == 0 && n == 0)
+            out = data;
+    }
+    zip_close(za);
+    return out;
+}
+
+QStringList zipNames(const QString &archive) {
+    int err = 0;
+    QStringList names;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        names.append(QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)));
+    zip_close(za);
+    return names;
+}
+
+class SendTest : public MailerFixture {
+public:
+    void SetUp() override {
+        MailerFixture::SetUp();
+        writeIni("Duomenys1", "Katalogas", mailFolder);
+        writeSmtp({{"SMTPServeris", sink.address()},
+                   {"From", "saskaitos@imone.lt"},
+                   {"FromName", "UAB Įmonė"},
+                   {"Subject", kSubject}});
+        model().setTimeouts({5, 30});
+    }
+    bool send() {
+        model().activate();
+        return model().send();
+    }
+    // The first mail to the recipient; none: an empty one.
+    SinkMail mailTo(const QString &recipient) const {
+        for (const SinkMail &m : sink.mails())
+            if (m.rcpt.value(0) == recipient)
+                return m;
+        return SinkMail();
+    }
+    QString allSent() const { return QStringLiteral("Visi failai išsiųsti iš jūsų kompiuterio."); }
+
+    SmtpSink sink;
+    QList<SinkMail> mails;
+};
+
+TEST_F(SendTest, NamesGiveTheSendListAndEveryFileIsMailedAndDeleted) {
+    const char *names[] = {"a@x.lt(12)[pw].htm", "b@y.lt0001.htm", "c@z.lt0002.HTML",
+                           "d@w.lt0003.jpeg",    "o'brien@z.lt(14).htm", "e@q.lt(1a).pdf"};
+    for (const char *n : names)
+        addFile(n);
+    addFile("pastaba.txt");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{allSent()});
+
+    const auto &rows = model().sendList();
+    ASSERT_EQ(rows.size(), 6u);
+    const mailer::SendRow &a = rows[0];  // the listing is in name order
+    EXPECT_EQ(a.pradFailas, "a@x.lt(12)[pw].htm");
+    EXPECT_EQ(a.galutFailas, "a@x.lt(12).htm");
+    EXPECT_EQ(a.meilas, "a@x.lt");
+    EXPECT_TRUE(a.archyvas);
+    EXPECT_EQ(a.archVard, "a@x.lt(12).aaa");
+    EXPECT_EQ(a.identas.value_or(-1), 12);
+
+    for (const char *n : names)
+        EXPECT_FALSE(mailFileExists(n)) << n;
+    EXPECT_TRUE(mailFileExists("pastaba.txt"));
+    EXPECT_EQ(model().files(), QStringList());
+
+    mails = sink.mails();
+    ASSERT_EQ(mails.size(), 6);
+    for (const char *r : {"b@y.lt", "c@z.lt", "d@w.lt", "o'brien@z.lt", "e@q.lt"})
+        EXPECT_FALSE(mailTo(r).rcpt.isEmpty()) << r;
+    const SinkMail mailA = mailTo("a@x.lt");
+    ASSERT_FALSE(mailA.rcpt.isEmpty());
+    EXPECT_EQ(mailA.attachmentNames(), QStringList{"a@x.lt(12).aaa"});
+    EXPECT_EQ(testsupport::decodeWords(mailA.header("Subject")), "12 " + kSubject);
+    EXPECT_EQ(testsupport::decodeWords(mailTo("e@q.lt").header("Subject")), " " + kSubject);
+    EXPECT_EQ(mailTo("o'brien@z.lt").attachmentNames(), QStringList{"o'brien@z.lt(14).htm"});
+
+    // The archive opens with its password only.
+    const QString archive = QDir(tempFolder()).filePath("a@x.lt(12).aaa");
+    EXPECT_EQ(zipNames(archive), QStringList{"a@x.lt(12).htm"});
+    EXPECT_EQ(readZipped(archive, "a@x.lt(12).htm", "pw").value_or("?"), "turinys a@x.lt(12)[pw].htm");
+    EXPECT_FALSE(readZipped(archive, "a@x.lt(12).htm", nullptr).has_value());
+    EXPECT_FALSE(readZipped(archive, "a@x.lt(12).htm", "pW").has_value());
+    const SinkMail::Part attached = mailA.parts().value(1);
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(attached.content, f.readAll());
+
+    // The send list on disk: no password kept, ids and outcomes recorded.
+    db::Query q(tmp.filePath("duomenys"));
+    q.exec("SELECT PradFailas, Passwordas, Identas, Issiustas, ArchVard FROM siuntimas ORDER BY PradFailas");
+    int n = 0;
+    for (; !q.eof(); q.next(), ++n) {
+        EXPECT_TRUE(q.asString("Passwordas").isEmpty());
+        EXPECT_EQ(q.asInteger("Issiustas"), 1);
+        if (q.asString("PradFailas") == "e@q.lt(1a).pdf")
+            EXPECT_TRUE(q.value("Identas").isNull());
+        if (q.asString("PradFailas") == "o'brien@z.lt(14).htm")
+            EXPECT_EQ(q.asInteger("Identas"), 14);
+    }
+    EXPECT_EQ(n, 6);
+}
+
+TEST_F(SendTest, GroupingPutsOneAddressInOneMailAndOneArchive) {
+    addFile("a@x.lt(1)[p1].htm");
+    addFile("a@x.lt(2)[p2].htm");
+    addFile("a@x.lt(3).pdf");
+    addFile("b@y.lt(4)[p4].htm");
+    writeSmtp({{"Grupavimas", "1"}});
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{allSent()});
+    mails = sink.mails();
+    ASSERT_EQ(mails.size(), 2);
+    const SinkMail a = mailTo("a@x.lt");
+    ASSERT_FALSE(a.rcpt.isEmpty());
+    EXPECT_EQ(a.attachmentNames(), QStringList({"a@x.lt(2).aaa", "a@x.lt(3).pdf"}));
+    // The subject of the group's last row.
+    EXPECT_EQ(testsupport::decodeWords(a.header("Subject")), "3 " + kSubject);
+    const QString archive = QDir(tempFolder()).filePath("a@x.lt(2).aaa");
+    EXPECT_EQ(zipNames(archive), QStringList({"a@x.lt(1).htm", "a@x.lt(2).htm"}));
+    EXPECT_TRUE(readZipped(archive, "a@x.lt(1).htm", "p2").has_value());
+    EXPECT_FALSE(readZipped(archive, "a@x.lt(1).htm", "p1").has_value());
+    EXPECT_FALSE(QFile::exists(QDir(tempFolder()).filePath("a@x.lt(1).aaa")));
+    EXPECT_EQ(mailTo("b@y.lt").attachmentNames(), QStringList{"b@y.lt(4).aaa"});
+}
+
+TEST_F(SendTest, WithoutGroupingEachFileIsAMailWithItsOwnId) {
+    addFile("a@x.lt(1)[p1].htm");
+    addFile("a@x.lt(2)[p2].htm");
+    addFile("a@x.lt(3).pdf");
+    ASSERT_TRUE(send());
+    mails = sink.mails();
+    ASSERT_EQ(mails.size(), 3);
+    QStringList subjects;
+    QStringList attachments;
+    for (const SinkMail &m : mails) {
+        subjects.append(testsupport::decodeWords(m.header("Subject")));
+        attachments += m.attachmentNames();
+    }
+    EXPECT_EQ(subjects, QStringList({"1 " + kSubject, "2 " + kSubject, "3 " + kSubject}));
+    EXPECT_EQ(attachments, QStringList({"a@x.lt(1).aaa", "a@x.lt(2).aaa", "a@x.lt(3).pdf"}));
+    EXPECT_TRUE(readZipped(QDir(tempFolder()).filePath("a@x.lt(1).aaa"), "a@x.lt(1).htm", "p1").has_value());
+}
+
+TEST_F(SendTest, BodyLinkCopyAndSender) {
+    struct Case {
+        bool confirm;
+        const char *php;
+        const char *file;
+        QString body;
+    };
+    const Case cases[] = {
+        {true, "https://imone.lt/patv.php", "a@x.lt(12).htm",
+         "Jei gavote dokumentą nr. 12 paspauskite šią nuorodą: https://imone.lt/patv.php"
+         "?meilas=saskaitos%2Bpvm%40imone.lt&subjektas=12%20Patvirtinta"},
+        {true, "https://imone.lt/patv.php", "a@x.lt0001.htm",
+         "Jei gavote dokumentą nr.  paspauskite šią nuorodą: https://imone.lt/patv.php"
+         "?meilas=saskaitos%2Bpvm%40imone.lt&subjektas=%20Patvirtinta"},
+        {true, "", "a@x.lt(12).htm", ""},
+        {false, "https://imone.lt/patv.php", "a@x.lt(12).htm", "Laba diena, siunčiame sąskaitą."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeSmtp({{"From", "saskaitos+pvm@imone.lt"},
+                   {"phpKelias", c.php},
+                   {"Patvirtinimas", c.confirm ? "1" : "0"},
+                   {"FromKopija", "kopija@imone.lt"},
+                   {"laiskotekstas", "  Laba diena, siunčiame sąskaitą. "}});
+        addFile(c.file);
+        const qsizetype before = sink.mails().size();
+        ASSERT_TRUE(send());
+        mails = sink.mails();
+        ASSERT_EQ(mails.size(), before + 1);
+        const SinkMail &m = mails.last();
+        EXPECT_EQ(m.body(), c.body);
+        EXPECT_EQ(m.from, "saskaitos+pvm@imone.lt");
+        EXPECT_EQ(m.rcpt, QStringList({"a@x.lt", "kopija@imone.lt"}));
+        EXPECT_EQ(testsupport::decodeWords(m.header("From")), "UAB Įmonė <saskaitos+pvm@imone.lt>");
+    }
+}
+
+TEST_F(SendTest, RefusedRecipientsFilesStayAndAreReported) {
+    sink.refuse("b@y.lt");
+    addFile("a@x.lt0001.htm");
+    addFile("b@y.lt(7).htm");
+    addFile("b@y.lt(8)[pw].htm");
+    addFile("c@z.lt0001.pdf");
+    writeSmtp({{"Grupavimas", "1"}});
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList({"Nepavyko išsiųsti duomenis adresu: b@y.lt",
+                                           "Nepavyko išsiųsti šiuos failus: b@y.lt(7).htm,b@y.lt(8).htm"}));
+    EXPECT_FALSE(mailFileExists("a@x.lt0001.htm"));
+    EXPECT_FALSE(mailFileExists("c@z.lt0001.pdf"));
+    EXPECT_TRUE(mailFileExists("b@y.lt(7).htm"));
+    EXPECT_TRUE(mailFileExists("b@y.lt(8)[pw].htm"));
+    EXPECT_EQ(model().files(), QStringList({"b@y.lt(7).htm", "b@y.lt(8)[pw].htm"}));
+    EXPECT_EQ(sink.mails().size(), 2);
+}
+
+TEST_F(SendTest, VanishingServerSendsNothingAndDeletesNothing) {
+    sink.setDropLine(true);
+    addFile("a@x.lt0001.htm");
+    addFile("b@y.lt0001.htm");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts.last(), "Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm,b@y.lt0001.htm");
+    EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+    EXPECT_TRUE(mailFileExists("b@y.lt0001.htm"));
+    EXPECT_EQ(sink.connections(), 2);
+}
+
+TEST_F(SendTest, ServiceModeSendsEverythingToTheServiceWithTheIndexPlain) {
+    writeSmtp({{"Kitas", "1"}, {"KVD", "kvd@paslauga.lt"}, {"Patvirtinimas", "1"}});
+    addFile("a@x.lt(5)[pw].htm");
+    addFile("b@y.lt(6).htm");
+    addFile("INVOICE6.XML");
+    addFile("KVD_INFO.XML");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{allSent()});
+    mails = sink.mails();
+    ASSERT_EQ(mails.size(), 1);  // grouping is forced on
+    EXPECT_EQ(mails[0].rcpt, QStringList{"kvd@paslauga.lt"});
+    EXPECT_EQ(mails[0].attachmentNames(),
+              QStringList({"INVOICE6.XML", "KVD_INFO.XML", "a@x.lt(5).aaa", "b@y.lt(6).htm"}));
+    EXPECT_EQ(mails[0].body(), "");  // confirmation is forced off, the letter text is empty
+}
+
+TEST_F(SendTest, NameWithoutAtSignIsNotMailedAndStays) {
+    addFile("INVOICE6.XML");
+    addFile("a@x.lt0001.htm");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{"Nepavyko išsiųsti šiuos failus: INVOICE6.XML"});
+    EXPECT_TRUE(mailFileExists("INVOICE6.XML"));
+    EXPECT_FALSE(mailFileExists("a@x.lt0001.htm"));
+    ASSERT_EQ(sink.mails().size(), 1);
+}
+
+TEST_F(SendTest, TemporaryFolderLeftoversWithAnAtSignAreCleared) {
+    ASSERT_TRUE(QDir().mkpath(tempFolder()));
+    for (const char *n : {"old@x.lt.aaa", "kvd_info.xml", "mano.txt"}) {
+        QFile f(QDir(tempFolder()).filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    addFile("a@x.lt0001.htm");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(QDir(tempFolder()).entryList(QDir::Files, QDir::Name), QStringList({"a@x.lt0001.htm", "mano.txt"}));
+}
+
+TEST_F(SendTest, RefusedSendsShowTheirMessageAndTouchNothing) {
+    struct Case {
+        const char *what;
+        std::function<void(SendTest &)> setup;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no html.ini", [](SendTest &t) { QFile::remove(t.startup.settingsPath); }, "Nerastas html.ini failas."},
+        {"missing sender", [](SendTest &t) { ini::IniFile(t.startup.settingsPath).deleteKey("SMTP1", "From"); },
+         "Klaida INI faile."},
+        {"blank folder", [](SendTest &t) { t.writeIni("Duomenys1", "Katalogas", " "); }, "Klaida INI faile."},
+        {"service without address", [](SendTest &t) { t.writeSmtp({{"Kitas", "1"}, {"From", ""}}); },
+         "Nurodykite dokumentų siuntimo elektroninį adresą."},
+        {"service address is the sender",
+         [](SendTest &t) { t.writeSmtp({{"Kitas", "1"}, {"KVD", " SASKAITOS@imone.LT"}}); },
+         "Dokumentų siuntimo elektroninis adresas negali sutapti su siuntėjo adresu. Patikslinkite duomenis."},
+        {"temporary folder cannot be made",
+         [](SendTest &t) {
+             QFile f(t.tempFolder());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "Nepavyko sukurti katalogo: KatalogasTemp"},
+        {"nothing to send", [](SendTest &t) { QFile::remove(QDir(t.mailFolder).filePath("a@x.lt0001.htm")); },
+         "Kataloge nėra siunčiamų failų."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();  // fresh settings
+        QDir(tempFolder()).removeRecursively();
+        QFile::remove(tempFolder());
+        addFile("a@x.lt0001.htm");
+        addFile("pastaba.txt");
+        c.setup(*this);
+        messages.texts.clear();
+        model().activate();
+        EXPECT_FALSE(model().send());
+        EXPECT_EQ(messages.texts, QStringList{c.message});
+        EXPECT_TRUE(mailFileExists("pastaba.txt"));
+        EXPECT_EQ(sink.mails().size(), 0);
+        QFile::remove(startup.settingsPath);
+    }
+}
+
+// A message shown during a send lets events through: a second press then
+// starts nothing.
+class ReenteringMessenger : public mailer::Messenger {
+public:
+    void message(const QString &text) override {
+        texts.append(text);
+        if (model)
+            secondSend = model->send();
+    }
+    mailer::MailerModel *model = nullptr;
+    bool secondSend = true;
+    QStringList texts;
+};
+
+TEST_F(SendTest, NoSecondSendWhileOneRuns) {
+    addFile("a@x.lt0001.htm");
+    ReenteringMessenger reentering;
+    mailer::MailerModel m(startup, reentering, tmp.filePath("duomenys"));
+    reentering.model = &m;
+    m.activate();
+    EXPECT_TRUE(m.send());
+    EXPECT_FALSE(reentering.secondSend);
+    EXPECT_EQ(reentering.texts, QStringList{allSent()});
+    EXPECT_EQ(sink.mails().size(), 1);
+}
+
+TEST_F(SendTest, MissingAttachmentFailsTheMail) {
+    mailer::Mail mail;
+    mail.server = sink.address();
+    mail.from = "a@imone.lt";
+    mail.recipients = {"b@x.lt"};
+    mail.attachments = {tmp.filePath("nera.aaa")};
+    QString error;
+    EXPECT_FALSE(mailer::sendMail(mail, {5, 30}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(sink.mails().size(), 0);
+}
+
+TEST(EncodedWordsTest, LongSubjectsSplitOnCharacters) {
+    const QString subject = QString(" ") + QString("Ąžuolų sąskaita ").repeated(8);
+    const QByteArray words = mailer::encodedWords(subject);
+    for (const QByteArray &line : words.split('\n'))
+        EXPECT_LE(line.size(), 76);
+    EXPECT_EQ(testsupport::decodeWords(QString::fromLatin1(words)), subject);
+}
+
+// Benchmark, run by hand: --gtest_also_run_disabled_tests.
+TEST_F(SendTest, DISABLED_GroupedSendOf200Files) {
+    for (int i = 0; i < 200; ++i)
+        addFile(QStringLiteral("klientas%1@x.lt(%2).htm").arg(i % 50).arg(1000 + i), QByteArray(20000, 'x'));
+    writeSmtp({{"Grupavimas", "1"}});
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(send());
+    const qint64 ms = timer.elapsed();
+    EXPECT_EQ(messages.texts, QStringList{allSent()});
+    EXPECT_EQ(sink.mails().size(), 50);
+    std::printf("grouped send of 200 files (50 addresses): %lld ms\n", static_cast<long long>(ms));
+}
+
+}  // namespace
