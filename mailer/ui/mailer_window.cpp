@@ -19,7 +19,10 @@
 namespace mailer {
 
 void BoxMessenger::message(const QString &text) {
-    QMessageBox::information(parent_, QStringLiteral("Siuntimas"), text);
+    // Our own button text: Qt's catalogue is not loaded here.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Siuntimas"), text, QMessageBox::NoButton, parent_);
+    box.addButton(QStringLiteral("Gerai"), QMessageBox::AcceptRole);
+    box.exec();
 }
 
 namespace {

@@ -253,6 +253,16 @@ TEST_F(SendTest, VanishingServerSendsNothingAndDeletesNothing) {
     EXPECT_EQ(sink.connections(), 2);
 }
 
+TEST_F(SendTest, OfferedStartTlsIsUsedAndNeverSkipped) {
+    sink.setOfferStartTls(true);
+    addFile("a@x.lt0001.htm");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(sink.startTlsRequests(), 1);
+    EXPECT_EQ(sink.mails().size(), 0);
+    EXPECT_EQ(messages.texts.last(), "Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm");
+    EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+}
+
 TEST_F(SendTest, ServiceModeSendsEverythingToTheServiceWithTheIndexPlain) {
     writeSmtp({{"Kitas", "1"}, {"KVD", "kvd@paslauga.lt"}, {"Patvirtinimas", "1"}});
     addFile("a@x.lt(5)[pw].htm");
@@ -381,8 +391,10 @@ TEST(EncodedWordsTest, LongSubjectsSplitOnCharacters) {
 
 // Benchmark, run by hand: --gtest_also_run_disabled_tests.
 TEST_F(SendTest, DISABLED_GroupedSendOf200Files) {
+    // Every other file travels in an archive.
     for (int i = 0; i < 200; ++i)
-        addFile(QStringLiteral("klientas%1@x.lt(%2).htm").arg(i % 50).arg(1000 + i), QByteArray(20000, 'x'));
+        addFile(QStringLiteral("klientas%1@x.lt(%2)%3.htm").arg(i % 50).arg(1000 + i).arg(i % 2 ? "[pw]" : ""),
+                QByteArray(20000, char('a' + i % 26)));
     writeSmtp({{"Grupavimas", "1"}});
     QElapsedTimer timer;
     timer.start();

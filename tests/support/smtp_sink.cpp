@@ -18,6 +18,8 @@ struct SmtpSink::Impl : QThread {
     QList<SinkMail> mails;
     QSet<QString> refused;
     bool dropLine = false;
+    bool offerTls = false;
+    int tlsRequests = 0;
     int connections = 0;
     quint16 port = 0;
     std::promise<quint16> ready;
@@ -88,7 +90,22 @@ struct SmtpSink::Impl : QThread {
                     return a >= 0 && b > a ? QString::fromUtf8(line.mid(a + 1, b - a - 1)) : QString();
                 };
                 if (verb == "EHLO") {
-                    socket->write("250-sink\r\n250-8BITMIME\r\n250 SIZE 100000000\r\n");
+                    bool tls;
+                    {
+                        QMutexLocker lock(&mutex);
+                        tls = offerTls;
+                    }
+                    socket->write(tls ? "250-sink\r\n250-STARTTLS\r\n250 SIZE 100000000\r\n"
+                                      : "250-sink\r\n250-8BITMIME\r\n250 SIZE 100000000\r\n");
+                } else if (line.toUpper() == "STARTTLS") {
+                    {
+                        QMutexLocker lock(&mutex);
+                        ++tlsRequests;
+                    }
+                    socket->write("220 Ready to start TLS\r\n");
+                    socket->flush();
+                    socket->disconnectFromHost();
+                    return;
                 } else if (verb == "HELO" || verb == "NOOP") {
                     socket->write("250 OK\r\n");
                 } else if (verb == "RSET") {
@@ -148,6 +165,16 @@ void SmtpSink::refuse(const QString &recipient) {
 void SmtpSink::setDropLine(bool drop) {
     QMutexLocker lock(&d->mutex);
     d->dropLine = drop;
+}
+
+void SmtpSink::setOfferStartTls(bool offer) {
+    QMutexLocker lock(&d->mutex);
+    d->offerTls = offer;
+}
+
+int SmtpSink::startTlsRequests() const {
+    QMutexLocker lock(&d->mutex);
+    return d->tlsRequests;
 }
 
 QList<SinkMail> SmtpSink::mails() const {

@@ -42,6 +42,10 @@ public:
     void refuse(const QString &recipient);
     // The connection is closed after the greeting.
     void setDropLine(bool drop);
+    // EHLO offers STARTTLS; the sink then answers the command and closes
+    // the line (it speaks no TLS).
+    void setOfferStartTls(bool offer);
+    int startTlsRequests() const;
 
     QList<SinkMail> mails() const;
     int connections() const;
