@@ -253,6 +253,19 @@ TEST_F(SendTest, VanishingServerSendsNothingAndDeletesNothing) {
     EXPECT_EQ(sink.connections(), 2);
 }
 
+TEST_F(SendTest, SilentServerEndsWithTheTimeOut) {
+    sink.setSilent(true);
+    model().setTimeouts({1, 2});
+    addFile("a@x.lt0001.htm");
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(send());
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(messages.texts, QStringList({"Nepavyko išsiųsti duomenis adresu: a@x.lt",
+                                           "Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm"}));
+    EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+}
+
 TEST_F(SendTest, OfferedStartTlsIsUsedAndNeverSkipped) {
     sink.setOfferStartTls(true);
     addFile("a@x.lt0001.htm");

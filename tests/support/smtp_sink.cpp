@@ -19,6 +19,7 @@ struct SmtpSink::Impl : QThread {
     QSet<QString> refused;
     bool dropLine = false;
     bool offerTls = false;
+    bool silent = false;
     int tlsRequests = 0;
     int connections = 0;
     quint16 port = 0;
@@ -44,6 +45,8 @@ struct SmtpSink::Impl : QThread {
             QMutexLocker lock(&mutex);
             ++connections;
             drop = dropLine;
+            if (silent)
+                return;  // the server deletes the socket at the end
         }
         socket->write("220 sink ESMTP\r\n");
         if (drop) {
@@ -170,6 +173,11 @@ void SmtpSink::setDropLine(bool drop) {
 void SmtpSink::setOfferStartTls(bool offer) {
     QMutexLocker lock(&d->mutex);
     d->offerTls = offer;
+}
+
+void SmtpSink::setSilent(bool silent) {
+    QMutexLocker lock(&d->mutex);
+    d->silent = silent;
 }
 
 int SmtpSink::startTlsRequests() const {

@@ -45,6 +45,8 @@ public:
     // EHLO offers STARTTLS; the sink then answers the command and closes
     // the line (it speaks no TLS).
     void setOfferStartTls(bool offer);
+    // Connections are taken but never answered.
+    void setSilent(bool silent);
     int startTlsRequests() const;
 
     QList<SinkMail> mails() const;
