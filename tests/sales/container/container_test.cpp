@@ -548,3 +548,42 @@ TEST_F(InvoiceContainer, AWaybillOfAStockMovementNamesTheDepartment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InvoiceContainer, TheOpenInvoicesGroupsRepeatAsSixToEightAndFillTheCarrierSlots) {
+    FakeOpenInvoice src;
+    src.v = openInvoice();
+    const char *texts[] = {"A", "B", "C", "D", "E"};
+    for (int g = 0; g < 5; ++g)
+        src.v.vatGroups[size_t(g)] = sales::VatGroupValues{10.0 * (g + 1), 21, 2.1 * (g + 1), texts[g]};
+    src.v.vatGroups[1].taxable = 0.005;  // too small to print
+    auto c = print(0, &src);
+    EXPECT_EQ((QStringList{c->slot(153), c->slot(154), c->slot(157), c->slot(167)}),
+              (QStringList{"10.00", "", "50.00", "10.50"}));
+    // Groups 3 to 5 print their texts where the carrier's slots are.
+    EXPECT_EQ((QStringList{c->slot(180), c->slot(181), c->slot(182)}), (QStringList{"C", "D", "E"}));
+    EXPECT_EQ((QStringList{c->slot(206), c->slot(207), c->slot(208), c->slot(209), c->slot(214), c->slot(217)}),
+              (QStringList{"10.00", "", "30.00", "21.00", "6.30", "C"}));
+}
+
+TEST_F(InvoiceContainer, AStoredInvoicesSixthVatCodeStaysOutOfTheGroups) {
+    for (int code = 4; code <= 7; ++code)
+        addRow("pvm.db", {{"PVMKod", code}, {"PVMPr1", double(code)}, {"Koment", QString("K%1").arg(code)}});
+    storeInvoice(7, 60, 0);
+    int nr = 0;
+    for (int code : {1, 3, 4, 5, 6, 7})
+        storeLine(7, ++nr, 10, 1, 10, 10, code, 0);
+    const sales::StoredInvoiceSource src(dataFolder(), 7);
+    auto c = print(14, &src);
+    EXPECT_EQ(c->rows().count(), 6);
+    double taxable = 0;
+    for (int slot = 153; slot <= 157; ++slot)
+        taxable += c->slot(slot).toDouble();
+    EXPECT_DOUBLE_EQ(taxable, 50);
+    EXPECT_EQ(c->slot(182), "K6");
+    EXPECT_EQ(c->slot(69), "60.00");  // the total comes from the header
+    EXPECT_EQ(c->slot(206), "");      // no groups 6 to 8
+}
+
+}  // namespace
