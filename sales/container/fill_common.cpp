@@ -151,6 +151,39 @@ QHash<int, PrintVatRate> vatRates(const QString &folder, const QSet<int> &codes)
     return out;
 }
 
+Driver findDriver(const QString &folder, const QString &codeText) {
+    Driver d;
+    bool ok = false;
+    const int code = codeText.trimmed().toInt(&ok);
+    if (!ok || !db::Folder::tableExists(folder, QLatin1String(ddf::Vairuotojai::table_)))
+        return d;
+    // The vehicle and the personal code are read when the table has them.
+    const char *optional[] = {"Transportas", "Numeris", "AsmensKodas"};
+    QStringList fields{QLatin1String(ddf::Vairuotojai::Pavarde)};
+    bool has[3] = {false, false, false};
+    const db::TableDef def = db::Folder::tableDef(folder, QLatin1String(ddf::Vairuotojai::table_));
+    for (int i = 0; i < 3; ++i) {
+        for (const db::FieldDef &f : def.fields)
+            if (f.name.compare(QLatin1String(optional[i]), Qt::CaseInsensitive) == 0)
+                has[i] = true;
+        fields << (has[i] ? QLatin1String(optional[i]) : QStringLiteral("''"));
+    }
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                  .arg(fields.join(u','), db::Folder::sqlName(folder, ddf::Vairuotojai::table_),
+                       QLatin1String(ddf::Vairuotojai::Kodas)));
+    q.bind(1, code);
+    q.exec();
+    if (q.eof())
+        return d;
+    d.found = true;
+    d.surname = q.value(0).toString();
+    if (has[0] || has[1])
+        d.vehicle = q.value(1).toString() + QStringLiteral("    ") + q.value(2).toString();
+    d.personalCode = q.value(3).toString();
+    return d;
+}
+
 Fill::Fill(printforms::Container &container, const QString &dataFolder)
     : c(container), folder(dataFolder), fillers(dataFolder) {
     fillers.OpenClientVariablesTable();

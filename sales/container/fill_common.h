@@ -55,6 +55,14 @@ void setDocumentNumber(printforms::Container &c, const QString &number, int leng
 // fields asked for, as text.
 QHash<int, QStringList> rowsByCodes(const QString &folder, const char *table, const char *keyField,
                                     const QList<const char *> &fields, const QSet<int> &codes);
+// A driver of Vairuotojai.db: the vehicle ("Transportas" + four blanks +
+// "Numeris"), the surname and the personal code; the vehicle fields and the
+// code print empty while the table does not carry them.
+struct Driver {
+    bool found = false;
+    QString vehicle, surname, personalCode;
+};
+Driver findDriver(const QString &folder, const QString &codeText);
 QHash<int, PrintVatRate> vatRates(const QString &folder, const QSet<int> &codes);
 
 // One fill of the container.

@@ -148,6 +148,9 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     c.setSlot(60, v.carrierText);
     for (int i = 0; i < 6; ++i)
         c.setSlot(61 + i, v.cargo[size_t(i)]);
+    const Driver driver = findDriver(f.folder, v.driverCode);
+    if (driver.found)
+        c.setSlot(177, driver.personalCode);
     c.setSlot(236, v.contractNumber);
     double invoiceTotal = v.gross;
     const double toPay = v.gross - v.advancePaid;
@@ -423,13 +426,11 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     const auto agentName = rowsByCodes(folder, ddf::asmenys::table_, ddf::asmenys::Kodas, {ddf::asmenys::Pava}, {agent});
     if (agentName.contains(agent))
         c.setSlot(116, agentName.value(agent).value(0));
-    bool driverOk = false;
-    const int driverCode = driver.toInt(&driverOk);
-    if (driverOk) {
-        const auto d = rowsByCodes(folder, ddf::Vairuotojai::table_, ddf::Vairuotojai::Kodas,
-                                   {ddf::Vairuotojai::Pavarde}, {driverCode});
-        if (d.contains(driverCode))
-            c.setSlot(62, d.value(driverCode).value(0));
+    const Driver stored = findDriver(folder, driver);
+    if (stored.found) {
+        c.setSlot(61, stored.vehicle);
+        c.setSlot(62, stored.surname);
+        c.setSlot(177, stored.personalCode);
     }
     setDocumentNumber(c, h.value(8).toString(), numberLength);
     c.setSlot(138, h.value(9).toString());

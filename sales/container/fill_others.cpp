@@ -255,13 +255,11 @@ void FillFromOrder(Fill &f, const ContractValues &v) {
     contractHeader(f, v, words);
     c.setSlot(62, v.VairuotojoPavadinimas);
     c.setSlot(184, v.MTer);
-    bool ok = false;
-    const int driver = v.Vairuotojas.trimmed().toInt(&ok);
-    if (ok) {
-        const auto d = rowsByCodes(f.folder, ddf::Vairuotojai::table_, ddf::Vairuotojai::Kodas,
-                                   {ddf::Vairuotojai::Pavarde}, {driver});
-        if (d.contains(driver))
-            c.setSlot(62, nameOf(d, driver));
+    const Driver driver = findDriver(f.folder, v.Vairuotojas);
+    if (driver.found) {
+        c.setSlot(61, driver.vehicle);
+        c.setSlot(62, driver.surname);
+        c.setSlot(177, driver.personalCode);
     }
     if (v.TpPadalinys != 0)
         f.clientDepartment(v.Klientas, QString::number(v.TpPadalinys));
@@ -514,6 +512,9 @@ void FillFromWaybill(Fill &f, const WaybillValues &v) {
     }
     c.setSlot(61, v.Auto);
     c.setSlot(62, v.Pavarde);
+    const Driver driver = findDriver(f.folder, v.Vairuotojas);
+    if (driver.found)
+        c.setSlot(177, driver.personalCode);
     c.setSlot(63, v.Pakrauta);
     c.setSlot(64, v.Iskrauta);
     c.setSlot(65, v.Tekstas);

@@ -305,7 +305,8 @@ TEST_F(InvoiceContainer, AStoredInvoiceThatIsGonePrintsTheCompanyOnly) {
 }
 
 TEST_F(InvoiceContainer, StoredLinesCarryWeightsGroupsAndTotals) {
-    storeInvoice(7, 36.3, 6.3, {{"DokumentoNr", "SF0007"}});
+    addRow("Vairuotojai.db", {{"Kodas", 3}, {"Pavarde", "Jonaitis"}});
+    storeInvoice(7, 36.3, 6.3, {{"DokumentoNr", "SF0007"}, {"Vairuotojas", "3"}});
     storeLine(7, 1, 10, 2, 10, 20, 1, 4.2);
     storeLine(7, 2, 11, 1, 10, 10, 1, 2.1);
     const sales::StoredInvoiceSource src(dataFolder(), 7);
@@ -322,6 +323,7 @@ TEST_F(InvoiceContainer, StoredLinesCarryWeightsGroupsAndTotals) {
     EXPECT_EQ(c->slot(15), "UAB Pirkėjas");
     EXPECT_EQ(c->slot(64), "Gedimino 1  Vilnius  Lietuva");
     EXPECT_EQ(c->slot(136), "SF0007");
+    EXPECT_EQ(c->slot(62), "Jonaitis");
     EXPECT_EQ(c->slot(83), "2024.03.01");
 }
 
