@@ -85,8 +85,8 @@ struct OpenInvoiceValues {
     QString carrierText;
     std::array<QString, 6> cargo;  // vehicle, driver, loading, unloading, two cargo lines
     QString driverCode;
+    // The buyer's type is read from the catalogue once per print.
     int currencyCode = 0;  // 0: base currency
-    int clientType = 0;
     QString termType = QStringLiteral("N");
     // Computed by the invoice's printing; see InvoiceModelSource.
     QString paymentConditions;
@@ -196,7 +196,6 @@ struct ReturnValues {
     bool byInvoice = true;          // purchase returns: "Pagal nurodytą faktūrą"
     QString returnNumber;
     int currencyCode = 0;
-    int clientType = 0;
     double net = 0, vat = 0, gross = 0, packaging = 0, discount = 0;
     QList<ReturnLine> lines;
 };

@@ -1,5 +1,7 @@
 #include "sales/container/model_source.h"
 
+#include "ddf/names.h"
+#include "sales/container/fill_common.h"
 #include "sales/invoice/invoice_model.h"
 
 namespace sales {
@@ -25,6 +27,15 @@ OpenInvoiceValues InvoiceModelSource::values() const {
     v.ourPerson = h.APirk;
     v.comment = h.Tekstas;
     v.departmentCode = QString::number(h.PKodas);
+    v.departmentName = fill::rowsByCodes(v.dataFolder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava},
+                                         {h.PKodas})
+                           .value(h.PKodas)
+                           .value(0);
+    if (h.Agentas != 0)
+        v.agentName = fill::rowsByCodes(v.dataFolder, ddf::asmenys::table_, ddf::asmenys::Kodas,
+                                        {ddf::asmenys::Pava}, {h.Agentas})
+                          .value(h.Agentas)
+                          .value(0);
     if (h.TpPadalinys != 0)
         v.buyerDepartment = QString::number(h.TpPadalinys);
     v.rateText = QString::number(h.Vkursas, 'f', 4);
