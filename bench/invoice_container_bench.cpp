@@ -133,6 +133,9 @@ int main(int argc, char **argv) {
     const int printed = argc > 3 ? std::atoi(argv[3]) : 200;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
+    if (!dir.autoRemove())
+        std::printf("kept in %s\n", qPrintable(dir.path()));
     const QString pdb = dir.filePath(QStringLiteral("Skolos.pdb"));
     core::setPasswordHashIterations(1000);
     core::ScriptedPrompter quiet;
@@ -163,6 +166,13 @@ int main(int argc, char **argv) {
         d = sales::ComputeClientDebt(q);
     std::printf("client debt %.2f (to date %.2f): %.1f ms per walk\n", d.debt, d.debtToDate,
                 clock.nsecsElapsed() / 1e6 / runs);
+
+    // A buyer without invoices: the walk finds its rows through the indexes.
+    q.client = 7;
+    clock.restart();
+    for (int i = 0; i < runs; ++i)
+        sales::ComputeClientDebt(q);
+    std::printf("client debt of a buyer without invoices: %.2f ms per walk\n", clock.nsecsElapsed() / 1e6 / runs);
 
     core::companySettings().SKOLOSM = true;
     sales::registerInvoicePrinting();

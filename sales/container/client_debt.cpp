@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "sales/container/fill_common.h"
 
 namespace sales {
 
@@ -15,63 +16,62 @@ ClientDebt ComputeClientDebt(const ClientDebtQuery &q) {
     ClientDebt out;
     const QString &folder = q.dataFolder;
     {
+        // Summed in the query, the term's type joined: the client's rows are
+        // found through the index and none of them is handed over.
         db::Query inv(folder);
-        // The term's type comes with the invoice: no look-up per row.
         QString sql = QStringLiteral(
-                          "SELECT p.%1, p.%2, p.%3, p.%4, m.%5 FROM %6 p LEFT JOIN %7 m ON m.%8 = p.%9 "
-                          "WHERE p.%10 = ? AND p.%11 IS NOT 'A' AND p.%12 = 'T' AND p.%13 IS NOT 'G' "
-                          "AND p.%1 <> ?")
-                          .arg(QLatin1String(ddf::pard1::FaktNr), QLatin1String(ddf::pard1::FaktD),
-                               QLatin1String(ddf::pard1::Suma), QLatin1String(ddf::pard1::ASuma),
-                               QLatin1String(ddf::Mter::Tipas), db::Folder::sqlName(folder, ddf::pard1::table_),
-                               db::Folder::sqlName(folder, ddf::Mter::table_), QLatin1String(ddf::Mter::Kodas),
-                               QLatin1String(ddf::pard1::MTerm))
-                          .arg(QLatin1String(ddf::pard1::TpKodas), QLatin1String(ddf::pard1::APoz),
-                               QLatin1String(ddf::pard1::TPoz), QLatin1String(ddf::pard1::Tipas));
+                          "SELECT ifnull(sum(d), 0), ifnull(sum(CASE WHEN dt < :dd THEN d END), 0) FROM ("
+                          "SELECT p.%1 AS dt, CASE WHEN trim(m.%2) = 'G' "
+                          // a return term subtracts the paid part too: kept as decided
+                          "THEN -(ifnull(p.%3, 0) + ifnull(p.%4, 0)) ELSE ifnull(p.%4, 0) - ifnull(p.%3, 0) END AS d "
+                          "FROM %5 p LEFT JOIN %6 m ON m.%7 = p.%8 "
+                          "WHERE p.%9 = :c AND p.%10 IS NOT 'A' AND p.%11 = 'T' AND p.%12 IS NOT 'G' "
+                          "AND p.%13 <> :skip")
+                          .arg(QLatin1String(ddf::pard1::FaktD), QLatin1String(ddf::Mter::Tipas),
+                               QLatin1String(ddf::pard1::ASuma), QLatin1String(ddf::pard1::Suma),
+                               db::Folder::sqlName(folder, ddf::pard1::table_),
+                               db::Folder::sqlName(folder, ddf::Mter::table_),
+                               fill::keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas),
+                               QLatin1String(ddf::pard1::MTerm),
+                               fill::keyColumn(folder, ddf::pard1::table_, ddf::pard1::TpKodas))
+                          .arg(QLatin1String(ddf::pard1::APoz), QLatin1String(ddf::pard1::TPoz),
+                               QLatin1String(ddf::pard1::Tipas), QLatin1String(ddf::pard1::FaktNr));
         if (!q.invoicesBefore.isEmpty())
-            sql += QStringLiteral(" AND p.%1 < ?").arg(QLatin1String(ddf::pard1::FaktD));
+            sql += QStringLiteral(" AND p.%1 < :before").arg(QLatin1String(ddf::pard1::FaktD));
+        sql += u')';
         inv.prepare(sql);
-        inv.bind(1, q.client);
-        inv.bind(2, q.skipInvoice);
+        inv.bind(QStringLiteral("dd"), q.debtDate);
+        inv.bind(QStringLiteral("c"), q.client);
+        inv.bind(QStringLiteral("skip"), q.skipInvoice);
         if (!q.invoicesBefore.isEmpty())
-            inv.bind(3, q.invoicesBefore);
+            inv.bind(QStringLiteral("before"), q.invoicesBefore);
         inv.exec();
-        for (; !inv.eof(); inv.next()) {
-            const QString date = inv.value(1).toString();
-            const double suma = inv.value(2).toDouble();
-            const double asuma = inv.value(3).toDouble();
-            const bool returnTerm = inv.value(4).toString().trimmed() == QLatin1String("G");
-            // A return term subtracts the paid part too: kept as decided.
-            const double delta = returnTerm ? -(asuma + suma) : suma - asuma;
-            out.debt += delta;
-            if (!q.debtDate.isEmpty() && date < q.debtDate)
-                out.debtToDate += delta;
-        }
+        out.debt = inv.value(0).toDouble();
+        out.debtToDate = inv.value(1).toDouble();
     }
     {
         db::Query rec(folder);
-        QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = 'T' AND %7 = 1")
+        QString sql = QStringLiteral(
+                          "SELECT ifnull(sum(l), 0), ifnull(sum(CASE WHEN dt < :dd THEN l END), 0) FROM ("
+                          "SELECT %1 AS dt, ifnull(%2, 0) - ifnull(%3, 0) AS l FROM %4 "
+                          "WHERE %5 = :c AND %6 = 'T' AND %7 = 1")
                           .arg(QLatin1String(ddf::ipl1::Mdata), QLatin1String(ddf::ipl1::Suma),
                                QLatin1String(ddf::ipl1::ASuma), db::Folder::sqlName(folder, ddf::ipl1::table_),
-                               QLatin1String(ddf::ipl1::Tpkodas), QLatin1String(ddf::ipl1::Tpoz),
-                               QLatin1String(ddf::ipl1::Avans));
+                               fill::keyColumn(folder, ddf::ipl1::table_, ddf::ipl1::Tpkodas),
+                               QLatin1String(ddf::ipl1::Tpoz), QLatin1String(ddf::ipl1::Avans));
         if (q.receipts == ClientDebtQuery::Receipts::UpToLimit)
-            sql += QStringLiteral(" AND %1 <= ?").arg(QLatin1String(ddf::ipl1::Mdata));
+            sql += QStringLiteral(" AND %1 <= :lim").arg(QLatin1String(ddf::ipl1::Mdata));
         else if (q.receipts == ClientDebtQuery::Receipts::BeforeLimit)
-            sql += QStringLiteral(" AND %1 < ?").arg(QLatin1String(ddf::ipl1::Mdata));
+            sql += QStringLiteral(" AND %1 < :lim").arg(QLatin1String(ddf::ipl1::Mdata));
+        sql += QStringLiteral(") WHERE l > 0.009");
         rec.prepare(sql);
-        rec.bind(1, q.client);
+        rec.bind(QStringLiteral("dd"), q.debtDate);
+        rec.bind(QStringLiteral("c"), q.client);
         if (q.receipts != ClientDebtQuery::Receipts::All)
-            rec.bind(2, q.receiptLimit);
+            rec.bind(QStringLiteral("lim"), q.receiptLimit);
         rec.exec();
-        for (; !rec.eof(); rec.next()) {
-            const double left = rec.value(1).toDouble() - rec.value(2).toDouble();
-            if (left <= 0.009)
-                continue;
-            out.debt -= left;
-            if (!q.debtDate.isEmpty() && rec.value(0).toString() < q.debtDate)
-                out.debtToDate -= left;
-        }
+        out.debt -= rec.value(0).toDouble();
+        out.debtToDate -= rec.value(1).toDouble();
     }
     return out;
 }

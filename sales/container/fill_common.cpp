@@ -58,7 +58,7 @@ Words wordsWhere(const QString &folder, const char *field, const QVariant &value
     db::Query q(folder);
     q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
                   .arg(QLatin1String(ddf::valiuta::Zenklas), QLatin1String(ddf::valiuta::Centai),
-                       db::Folder::sqlName(folder, ddf::valiuta::table_), QLatin1String(field)));
+                       db::Folder::sqlName(folder, ddf::valiuta::table_), keyColumn(folder, ddf::valiuta::table_, field)));
     q.bind(1, value);
     q.exec();
     if (q.eof())
@@ -94,7 +94,7 @@ int documentNumberLength(const QString &folder) {
     db::Query q(folder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 106")
                   .arg(QLatin1String(ddf::param::Pav2), db::Folder::sqlName(folder, ddf::param::table_),
-                       QLatin1String(ddf::param::Kodas)));
+                       keyColumn(folder, ddf::param::table_, ddf::param::Kodas)));
     q.exec();
     if (q.eof())
         return 0;
@@ -115,6 +115,32 @@ void setDocumentNumber(printforms::Container &c, const QString &number, int leng
     c.setSlot(186, number.right(length));
 }
 
+QString keyColumn(const QString &folder, const char *table, const char *field) {
+    const QString name = QLatin1String(field);
+    if (!db::Folder::tableExists(folder, QLatin1String(table)))
+        return name;
+    const db::TableDef def = db::Folder::tableDef(folder, QLatin1String(table));
+    const int pos = def.fieldIndex(name);
+    if (pos < 0)
+        return name;
+    // The index where the field stands earliest serves a condition on it.
+    const db::IndexDef *best = nullptr;
+    qsizetype bestAt = 0;
+    for (const db::IndexDef &idx : def.indexes) {
+        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
+            if (idx.fields.at(i).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!best || i < bestAt)
+                best = &idx, bestAt = i;
+            break;
+        }
+    }
+    if (!best)
+        return name;
+    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
+    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+}
+
 QHash<int, QStringList> rowsByCodes(const QString &folder, const char *table, const char *keyField,
                                     const QList<const char *> &fields, const QSet<int> &codes) {
     QHash<int, QStringList> out;
@@ -126,9 +152,9 @@ QHash<int, QStringList> rowsByCodes(const QString &folder, const char *table, co
     for (qsizetype i = 0; i < codes.size(); ++i)
         marks << QStringLiteral("?");
     db::Query q(folder);
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %5 IN (%4)")
                   .arg(QLatin1String(keyField), names.join(u','), db::Folder::sqlName(folder, QLatin1String(table)),
-                       marks.join(u',')));
+                       marks.join(u','), keyColumn(folder, table, keyField)));
     int i = 1;
     for (int code : codes)
         q.bind(i++, code);
@@ -171,7 +197,7 @@ Driver findDriver(const QString &folder, const QString &codeText) {
     db::Query q(folder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                   .arg(fields.join(u','), db::Folder::sqlName(folder, ddf::Vairuotojai::table_),
-                       QLatin1String(ddf::Vairuotojai::Kodas)));
+                       keyColumn(folder, ddf::Vairuotojai::table_, ddf::Vairuotojai::Kodas)));
     q.bind(1, code);
     q.exec();
     if (q.eof())
@@ -246,8 +272,9 @@ void Fill::clientDepartment(int client, const QString &departmentText) {
     q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
                   .arg(QLatin1String(ddf::tiekpadal::Pavadinimas), QLatin1String(ddf::tiekpadal::Adresas1),
                        QLatin1String(ddf::tiekpadal::Adresas2), QLatin1String(ddf::tiekpadal::ImKodas),
-                       db::Folder::sqlName(folder, ddf::tiekpadal::table_), QLatin1String(ddf::tiekpadal::TpKodas),
-                       QLatin1String(ddf::tiekpadal::PadalKodas)));
+                       db::Folder::sqlName(folder, ddf::tiekpadal::table_),
+                       keyColumn(folder, ddf::tiekpadal::table_, ddf::tiekpadal::TpKodas),
+                       keyColumn(folder, ddf::tiekpadal::table_, ddf::tiekpadal::PadalKodas)));
     q.bind(1, client);
     q.bind(2, department);
     q.exec();

@@ -51,6 +51,11 @@ int documentNumberLength(const QString &folder);
 // Slot 136 and, with a length above 0, the series (185) and number (186).
 void setDocumentNumber(printforms::Container &c, const QString &number, int length);
 
+// The engine's key column of a field, so that SQL finds rows through an
+// index (plain SQL over a field does not); the field itself when no index
+// holds it.
+QString keyColumn(const QString &folder, const char *table, const char *field);
+
 // Rows of a table for a set of integer keys, in one query: key -> the
 // fields asked for, as text.
 QHash<int, QStringList> rowsByCodes(const QString &folder, const char *table, const char *keyField,

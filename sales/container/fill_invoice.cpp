@@ -389,8 +389,8 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
                   .arg(QLatin1String(ddf::pard1::Avans), QLatin1String(ddf::pard1::Sutartis),
                        QLatin1String(ddf::pard1::TpKodas), QLatin1String(ddf::Mter::Tipas),
                        QLatin1String(ddf::Mter::Dienos), db::Folder::sqlName(folder, ddf::pard1::table_),
-                       db::Folder::sqlName(folder, ddf::Mter::table_), QLatin1String(ddf::Mter::Kodas),
-                       QLatin1String(ddf::pard1::FaktNr))
+                       db::Folder::sqlName(folder, ddf::Mter::table_), keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas),
+                       keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr))
                   .arg(QLatin1String(ddf::pard1::TpPadalinys)));
     h.bind(1, invoiceNumber);
     h.exec();
@@ -515,9 +515,11 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
                            QLatin1String(ddf::pard2::Savik), QLatin1String(ddf::pard2::GaliojaIki),
                            QLatin1String(ddf::prekes::Svoris), QLatin1String(ddf::prekes::SvorisBrutto),
                            QLatin1String(ddf::Lentyna::Poz), db::Folder::sqlName(folder, ddf::pard2::table_),
-                           db::Folder::sqlName(folder, ddf::prekes::table_), QLatin1String(ddf::prekes::PrKodas))
-                      .arg(db::Folder::sqlName(folder, ddf::Lentyna::table_), QLatin1String(ddf::Lentyna::Lnr),
-                           QLatin1String(ddf::prekes::LNr), QLatin1String(ddf::pard2::FaktNr),
+                           db::Folder::sqlName(folder, ddf::prekes::table_),
+                           keyColumn(folder, ddf::prekes::table_, ddf::prekes::PrKodas))
+                      .arg(db::Folder::sqlName(folder, ddf::Lentyna::table_),
+                           keyColumn(folder, ddf::Lentyna::table_, ddf::Lentyna::Lnr), QLatin1String(ddf::prekes::LNr),
+                           keyColumn(folder, ddf::pard2::table_, ddf::pard2::FaktNr),
                            QLatin1String(ddf::pard2::EilNr)));
         l.bind(1, invoiceNumber);
         l.exec();

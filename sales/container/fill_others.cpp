@@ -43,7 +43,7 @@ ReturnedInvoice salesInvoice(const QString &folder, const QString &numberText) {
     q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
                   .arg(QLatin1String(ddf::pard1::FaktD), QLatin1String(ddf::pard1::Suma),
                        QLatin1String(ddf::pard1::PVMSu), db::Folder::sqlName(folder, ddf::pard1::table_),
-                       QLatin1String(ddf::pard1::FaktNr)));
+                       keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr)));
     q.bind(1, number);
     q.exec();
     if (q.eof())
@@ -66,7 +66,7 @@ ReturnedInvoice purchaseInvoice(const QString &folder, const QString &numberText
     q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
                   .arg(QLatin1String(ddf::pirkim1::FaktD), QLatin1String(ddf::pirkim1::Suma),
                        QLatin1String(ddf::pirkim1::PVMsu), db::Folder::sqlName(folder, ddf::pirkim1::table_),
-                       QLatin1String(ddf::pirkim1::FaktNr)));
+                       keyColumn(folder, ddf::pirkim1::table_, ddf::pirkim1::FaktNr)));
     q.bind(1, number);
     q.exec();
     if (q.eof())
@@ -217,7 +217,8 @@ void FillFromContract(Fill &f, const ContractValues &v) {
                       .arg(QLatin1String(ddf::tiekpadal::Pavadinimas), QLatin1String(ddf::tiekpadal::Adresas1),
                            QLatin1String(ddf::tiekpadal::Adresas2), QLatin1String(ddf::tiekpadal::ImKodas),
                            db::Folder::sqlName(f.folder, ddf::tiekpadal::table_),
-                           QLatin1String(ddf::tiekpadal::TpKodas), QLatin1String(ddf::tiekpadal::PadalKodas)));
+                           keyColumn(f.folder, ddf::tiekpadal::table_, ddf::tiekpadal::TpKodas),
+                           QLatin1String(ddf::tiekpadal::PadalKodas)));
         q.bind(1, v.Klientas);
         q.exec();
         for (int n = 1; !q.eof() && n <= 6; q.next(), ++n)
