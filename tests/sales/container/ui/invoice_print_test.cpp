@@ -1,12 +1,14 @@
 #include "sales/container/container_fixture.h"
 
 #include "core/page_description.h"
+#include "core/ui/form_registry.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"
 #include "printforms/ui/print_entries.h"
 #include "printforms/ui/print_job.h"
 #include "sales/container/model_source.h"
 #include "sales/invoice/invoice_model.h"
+#include "sales/ui/sales_module.h"
 #include "support/golden.h"
 
 #include <QFileInfo>
@@ -93,12 +95,23 @@ protected:
     int jobs = 0;
 };
 
+TEST_F(InvoicePrint, TheSalesModuleRegistersTheType) {
+    ClearRegistrations();
+    EXPECT_FALSE(HasContainer(sales::kInvoiceDocumentType));
+    sales::SalesModule module;
+    module.registerWindows(core::FormRegistry::instance());
+    EXPECT_TRUE(HasContainer(sales::kInvoiceDocumentType));
+    EXPECT_FALSE(VariablesMenusOf(sales::kInvoiceDocumentType).header.isEmpty());
+}
+
 TEST_F(InvoicePrint, AStoredInvoicePrintsToPdfThroughThePrintEntry) {
     const sales::StoredInvoiceSource stored(dataFolder(), 7);
     const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::StoredInvoice), &stored);
     ASSERT_TRUE(PrintDocument(sales::kInvoiceDocumentType, 1, 1, 1, &request));
     EXPECT_EQ(jobs, 1);
     EXPECT_GT(QFileInfo(pdfs.filePath("job1.pdf")).size(), 1000);
+    if (!qEnvironmentVariableIsEmpty("KEEP_INVOICE_PDF"))
+        QFile::copy(pdfs.filePath("job1.pdf"), qEnvironmentVariable("KEEP_INVOICE_PDF"));
     testsupport::expectMatchesGolden(pages(14, &stored), "sales/stored_invoice_print.txt");
 }
 
