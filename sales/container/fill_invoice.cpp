@@ -3,7 +3,6 @@
 #include "sales/container/fill_common.h"
 
 #include "core/company_settings.h"
-#include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
 #include "core/word_handover.h"
 #include "ddf/names.h"
@@ -498,14 +497,16 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     struct Line {
         int goods, vatCode, project, object, contract, textNo;
         double price, percent, quantity, sum, vat, cost, weight, weightGross;
-        QString expiry, groupMark;
+        QString expiry, groupMark, goodsText;
     };
     QList<Line> lines;
     {
         db::Query l(folder);
         l.prepare(QStringLiteral("SELECT l.%1, l.%2, l.%3, l.%4, l.%5, l.%6, l.%7, l.%8, l.%9, l.%10, l.%11, l.%12, "
-                                 "l.%13, g.%14, g.%15, k.%16 FROM %17 l LEFT JOIN %18 g ON g.%19 = l.%1 "
-                                 "LEFT JOIN %20 k ON k.%21 = g.%22 WHERE l.%23 = ? ORDER BY l.%24, l.%1")
+                                 "l.%13, g.%14, g.%15, k.%16, t.%25 FROM %17 l LEFT JOIN %18 g ON g.%19 = l.%1 "
+                                 "LEFT JOIN %20 k ON k.%21 = g.%22 "
+                                 "LEFT JOIN %26 t ON l.%6 <> 0 AND t.%27 = l.%1 AND t.%28 = l.%6 "
+                                 "WHERE l.%23 = ? ORDER BY l.%24, l.%1")
                       .arg(QLatin1String(ddf::pard2::PrKodas), QLatin1String(ddf::pard2::PVM),
                            QLatin1String(ddf::pard2::Projekt), QLatin1String(ddf::pard2::Objekt),
                            QLatin1String(ddf::pard2::Sutartis), QLatin1String(ddf::pard2::TekstoNr),
@@ -520,7 +521,10 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
                       .arg(db::Folder::sqlName(folder, ddf::Lentyna::table_),
                            keyColumn(folder, ddf::Lentyna::table_, ddf::Lentyna::Lnr), QLatin1String(ddf::prekes::LNr),
                            keyColumn(folder, ddf::pard2::table_, ddf::pard2::FaktNr),
-                           QLatin1String(ddf::pard2::EilNr)));
+                           QLatin1String(ddf::pard2::EilNr), QLatin1String(ddf::prekinfo::Tekstas),
+                           db::Folder::sqlName(folder, ddf::prekinfo::table_),
+                           keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::PrKodas),
+                           keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::TekstoNr)));
         l.bind(1, invoiceNumber);
         l.exec();
         for (; !l.eof(); l.next()) {
@@ -541,6 +545,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             x.weight = l.value(13).toDouble();
             x.weightGross = l.value(14).toDouble();
             x.groupMark = l.value(15).toString().trimmed();
+            x.goodsText = l.value(16).toString();
             lines << x;
         }
     }
@@ -558,7 +563,6 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     std::array<StoredGroup, 5> groups;
     double interest = 0, quantities = 0, weights = 0, grossWeights = 0, surcharges = 0, costs = 0;
     int boxes = 0;
-    std::unique_ptr<core::ReferenceLookups> texts;
     for (const Line &x : lines) {
         if (x.groupMark == QLatin1String("D")) {
             interest += x.sum;
@@ -640,11 +644,8 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         row.AddValue(146, QString::number(x.object));
         if (names.objects.contains(x.object))
             row.AddValue(147, LineNames::of(names.objects, x.object));
-        if (x.textNo != 0) {
-            if (!texts)
-                texts = std::make_unique<core::ReferenceLookups>(folder);
-            row.AddValue(119, texts->goodsText(x.goods, x.textNo));
-        }
+        if (x.textNo != 0)
+            row.AddValue(119, x.goodsText);
         row.AddValue(237, QString::number(x.contract));
         row.AddValue(250, fmt(euro(x.price), s.salePriceFormat));
         row.AddValue(251, euroMoney(cur.net));

@@ -308,10 +308,14 @@ TEST_F(InvoiceContainer, StoredLinesCarryWeightsGroupsAndTotals) {
     addRow("Vairuotojai.db", {{"Kodas", 3}, {"Pavarde", "Jonaitis"}});
     storeInvoice(7, 36.3, 6.3, {{"DokumentoNr", "SF0007"}, {"Vairuotojas", "3"}});
     storeLine(7, 1, 10, 2, 10, 20, 1, 4.2);
-    storeLine(7, 2, 11, 1, 10, 10, 1, 2.1);
+    storeLine(7, 2, 11, 1, 10, 10, 1, 2.1, {{"TekstoNr", 2}});
+    addRow("prekinfo.db", {{"PrKodas", 11}, {"TekstoNr", 2}, {"Tekstas", "Cinkuota"}});
+    addRow("prekinfo.db", {{"PrKodas", 10}, {"TekstoNr", 2}, {"Tekstas", "Kitos prekės tekstas"}});
     const sales::StoredInvoiceSource src(dataFolder(), 7);
     auto c = print(14, &src);
     ASSERT_EQ(c->rows().count(), 2);
+    EXPECT_EQ(c->rows().at(0).GetValue(119), "");  // no text number
+    EXPECT_EQ(c->rows().at(1).GetValue(119), "Cinkuota");
     const TEilute &first = c->rows().at(0);
     EXPECT_EQ((QStringList{first.GetValue(86), first.GetValue(96), first.GetValue(98), first.GetValue(90),
                            first.GetValue(93), first.GetValue(88)}),
