@@ -1,5 +1,6 @@
 #include "sales/ui/sales_module.h"
 
+#include "sales/container/fakt_container.h"
 #include "sales/ui/invoice_window.h"
 
 namespace sales {
@@ -7,6 +8,7 @@ namespace sales {
 void SalesModule::registerWindows(core::FormRegistry &registry) {
     // The sales invoice window.
     registerInvoiceWindow(registry);
+    registerInvoicePrinting();
 }
 
 }  // namespace sales

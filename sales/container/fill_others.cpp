@@ -1,0 +1,570 @@
+// The fills of the documents printed with the sales-invoice forms that are
+// not sales invoices: prepayment invoices, contracts, orders, sales and
+// purchase returns, waybills.
+#include "sales/container/fill_common.h"
+
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/rounding.h"
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <cmath>
+
+namespace sales::fill {
+
+namespace {
+
+QString nameOf(const QHash<int, QStringList> &h, int code) {
+    const auto it = h.constFind(code);
+    return it == h.constEnd() ? QString() : it->value(0);
+}
+
+QString departmentName(const QString &folder, int code) {
+    return nameOf(rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, {code}), code);
+}
+
+// The sum, VAT and total of the invoice a return comes from; all 0 when it
+// is not found.
+struct ReturnedInvoice {
+    bool found = false;
+    QString date;
+    double goods = 0, vat = 0, total = 0;
+};
+
+ReturnedInvoice salesInvoice(const QString &folder, const QString &numberText) {
+    ReturnedInvoice r;
+    bool ok = false;
+    const int number = numberText.trimmed().toInt(&ok);
+    if (!ok)
+        return r;
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                  .arg(QLatin1String(ddf::pard1::FaktD), QLatin1String(ddf::pard1::Suma),
+                       QLatin1String(ddf::pard1::PVMSu), db::Folder::sqlName(folder, ddf::pard1::table_),
+                       keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr)));
+    q.bind(1, number);
+    q.exec();
+    if (q.eof())
+        return r;
+    r.found = true;
+    r.date = q.value(0).toString();
+    r.goods = q.value(1).toDouble() - q.value(2).toDouble();
+    r.vat = q.value(2).toDouble();
+    r.total = q.value(1).toDouble();
+    return r;
+}
+
+ReturnedInvoice purchaseInvoice(const QString &folder, const QString &numberText) {
+    ReturnedInvoice r;
+    bool ok = false;
+    const int number = numberText.trimmed().toInt(&ok);
+    if (!ok)
+        return r;
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                  .arg(QLatin1String(ddf::pirkim1::FaktD), QLatin1String(ddf::pirkim1::Suma),
+                       QLatin1String(ddf::pirkim1::PVMsu), db::Folder::sqlName(folder, ddf::pirkim1::table_),
+                       keyColumn(folder, ddf::pirkim1::table_, ddf::pirkim1::FaktNr)));
+    q.bind(1, number);
+    q.exec();
+    if (q.eof())
+        return r;
+    r.found = true;
+    r.date = q.value(0).toString();
+    r.goods = q.value(1).toDouble();
+    r.vat = q.value(2).toDouble();
+    r.total = q.value(1).toDouble() + q.value(2).toDouble();
+    return r;
+}
+
+QSet<int> vatCodesOf(const QList<ReturnLine> &lines) {
+    QSet<int> codes;
+    for (const ReturnLine &l : lines)
+        codes << l.Pvm;
+    return codes;
+}
+
+}  // namespace
+
+void FillFromPrepaymentInvoice(Fill &f, const PrepaymentValues &v) {
+    printforms::Container &c = f.c;
+    const core::CompanySettings &s = core::companySettings();
+    f.clientCode = intOf(v.clientText);
+    f.fillers.SetBuyerVariables(c, f.clientCode);
+    printforms::SetCompanyBankVariables(c, v.bankIndex);
+    // Spelt in the invoice's own currency.
+    const Words words = wordsByCode(f.folder, v.currencyCode);
+    const Words base = baseWords();
+    setDates(c, v.date);
+    c.setSlot(117, v.number);
+    c.setSlot(36, v.departmentCode);
+    c.setSlot(37, v.departmentName);
+    c.setSlot(100, v.contact);
+    c.setSlot(101, v.ourPerson);
+    c.setSlot(67, v.comment);
+    c.setSlot(32, QStringLiteral("Apmokėti iki ") + v.settlementDate);
+    c.setSlot(31, words.sign);
+    c.setSlot(184, v.term);
+    if (v.net != 0)
+        c.setSlot(84, money(v.net));
+    c.setSlot(30, money(v.vat));
+    if (v.gross != 0) {
+        c.setSlot(69, money(v.gross));
+        c.setSlot(71, words.lt(v.gross));
+        c.setSlot(112, words.en(v.gross));
+        c.setSlot(85, money(v.gross));
+        c.setSlot(34, words.lt(v.gross));
+    }
+    QSet<int> codes;
+    for (const PrepaymentLine &l : v.lines)
+        codes << l.Pvm;
+    f.rates = vatRates(f.folder, codes);
+    double surcharges = 0;
+    for (const PrepaymentLine &l : v.lines) {
+        printforms::TEilute &row = f.startRow(l.Kodas);
+        const double listSum = round2(l.Kaina * l.Kiekis);
+        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
+        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
+        row.AddValue(92, money(l.Suma));
+        row.AddValue(89, QString::number(l.Pvm));
+        row.AddValue(94, QString::number(l.Proc));
+        row.AddValue(103, money(listSum));
+        row.AddValue(104, money(l.Suma - listSum));
+        row.AddValue(130, fmt(l.KainLt, s.salePriceFormat));
+        row.AddValue(131, money(l.SumLt));
+        if (l.Kiekis != 0) {
+            CurrentLine cur;
+            cur.net = l.Suma;
+            cur.quantity = l.Kiekis;
+            cur.price = l.Kaina;
+            const double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
+            row.AddValue(90, money(vat));
+            const double gross = l.Suma + vat;
+            row.AddValue(93, money(gross));
+            row.AddValue(88, money(gross / l.Kiekis));
+            row.AddValue(102, fmt(l.Suma / l.Kiekis, s.salePriceFormat));
+        }
+        surcharges += l.Suma - listSum;
+        row.AddValue(250, fmt(euro(l.KainLt), s.salePriceFormat));
+        row.AddValue(251, euroMoney(l.SumLt));
+    }
+    c.setSlot(105, money(surcharges));
+    c.setSlot(106, money(v.net - surcharges));
+    c.setSlot(132, money(v.baseNet));
+    c.setSlot(133, money(v.baseVat));
+    c.setSlot(134, money(v.baseGross));
+    c.setSlot(135, base.lt(v.baseGross));
+    c.setSlot(228, v.rateText);
+    c.setSlot(252, euroMoney(v.baseNet));
+    c.setSlot(253, euroMoney(v.baseVat));
+    c.setSlot(254, euroMoney(v.baseGross));
+    c.setSlot(255, euroMoney(v.baseGross));
+    f.writeCommonRate();
+}
+
+namespace {
+
+// What contracts and orders print alike in the header.
+void contractHeader(Fill &f, const ContractValues &v, const Words &words) {
+    printforms::Container &c = f.c;
+    f.clientCode = v.Klientas;
+    f.fillers.SetBuyerVariables(c, v.Klientas);
+    c.setSlot(83, v.Data);
+    const QDate d = db::textToDate(v.Data);
+    if (d.isValid())
+        c.setSlot(1, core::DateToLithuanianText(d));
+    c.setSlot(117, v.SutNumeris);
+    c.setSlot(36, QString::number(v.Padalinys));
+    // An unknown department prints no name.
+    c.setSlot(37, departmentName(f.folder, v.Padalinys));
+    c.setSlot(67, v.Komentaras);
+    c.setSlot(101, v.AsmensVardas);
+    c.setSlot(31, v.VZenklas);
+    c.setSlot(84, money(v.Susumuota));
+    c.setSlot(30, money(v.SusumuotaPVM));
+    c.setSlot(69, money(v.SusumuotaViso));
+    c.setSlot(71, words.lt(v.SusumuotaViso));
+    QSet<int> codes;
+    for (const ContractLine &l : v.lines)
+        codes << l.PVMKodas;
+    f.rates = vatRates(f.folder, codes);
+}
+
+}  // namespace
+
+void FillFromContract(Fill &f, const ContractValues &v) {
+    printforms::Container &c = f.c;
+    const core::CompanySettings &s = core::companySettings();
+    // Spelt in the currency whose sign the contract carries.
+    const Words words = wordsBySign(f.folder, v.VZenklas);
+    contractHeader(f, v, words);
+    c.setSlot(32, v.MTer);
+    c.setSlot(141, v.Numeris);
+    c.setSlot(149, v.Data);
+    c.setSlot(190, v.NuoData);
+    c.setSlot(191, v.IkiData);
+    c.setSlot(201, v.IkiData);  // replaced by the first client department
+    c.setSlot(184, v.MTer);
+    if (!v.lines.isEmpty()) {
+        const ContractLine &first = v.lines.first();
+        c.setSlot(192, money(first.Kaina * (1 + first.Proc * 0.01)));
+    }
+    {
+        db::Query q(f.folder);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? ORDER BY %7 LIMIT 6")
+                      .arg(QLatin1String(ddf::tiekpadal::Pavadinimas), QLatin1String(ddf::tiekpadal::Adresas1),
+                           QLatin1String(ddf::tiekpadal::Adresas2), QLatin1String(ddf::tiekpadal::ImKodas),
+                           db::Folder::sqlName(f.folder, ddf::tiekpadal::table_),
+                           keyColumn(f.folder, ddf::tiekpadal::table_, ddf::tiekpadal::TpKodas),
+                           QLatin1String(ddf::tiekpadal::PadalKodas)));
+        q.bind(1, v.Klientas);
+        q.exec();
+        for (int n = 1; !q.eof() && n <= 6; q.next(), ++n)
+            for (int i = 0; i < 4; ++i)
+                c.setSlot(197 + 4 * n + i, q.value(i).toString());
+    }
+    for (const ContractLine &l : v.lines) {
+        printforms::TEilute &row = f.startRow(l.PrKodas);
+        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
+        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
+        row.AddValue(92, money(l.Suma));
+        row.AddValue(89, QString::number(l.PVMKodas));
+        row.AddValue(94, QString::number(l.Proc));
+        row.AddValue(102, money(l.Kaina * (1 + l.Proc * 0.01)));
+        row.AddValue(103, money(l.Kaina * l.Kiekis));
+        row.AddValue(104, money(l.Kaina * l.Kiekis * l.Proc * 0.01));
+        CurrentLine cur;
+        cur.net = l.Suma;
+        cur.quantity = l.Kiekis;
+        cur.price = l.Kaina;
+        const double vat = f.lineVat(cur, row, l.PVMKodas, l.Suma);
+        row.AddValue(90, money(vat));
+        row.AddValue(93, money(l.Suma + vat));
+        row.AddValue(88, l.Kiekis != 0 ? money((l.Suma + vat) / l.Kiekis) : QString());
+        row.AddValue(144, QString::number(l.Projekt));
+        row.AddValue(146, QString::number(l.Objekt));
+    }
+    f.writeCommonRate();
+}
+
+void FillFromOrder(Fill &f, const ContractValues &v) {
+    printforms::Container &c = f.c;
+    const core::CompanySettings &s = core::companySettings();
+    const Words words = wordsBySign(f.folder, v.VZenklas);
+    contractHeader(f, v, words);
+    c.setSlot(62, v.VairuotojoPavadinimas);
+    c.setSlot(184, v.MTer);
+    const Driver driver = findDriver(f.folder, v.Vairuotojas);
+    if (driver.found) {
+        c.setSlot(61, driver.vehicle);
+        c.setSlot(62, driver.surname);
+        c.setSlot(177, driver.personalCode);
+    }
+    if (v.TpPadalinys != 0)
+        f.clientDepartment(v.Klientas, QString::number(v.TpPadalinys));
+    QSet<int> projects, objects;
+    for (const ContractLine &l : v.lines) {
+        projects << l.Projekt;
+        objects << l.Objekt;
+    }
+    const auto projectNames =
+        rowsByCodes(f.folder, ddf::projekt::table_, ddf::projekt::Kodas, {ddf::projekt::Pavadinimas}, projects);
+    const auto objectNames =
+        rowsByCodes(f.folder, ddf::objekt::table_, ddf::objekt::Kodas, {ddf::objekt::Pavadinimas}, objects);
+    for (const ContractLine &l : v.lines) {
+        printforms::TEilute &row = f.startRow(l.PrKodas);
+        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
+        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
+        row.AddValue(168, money(l.Kaina));
+        row.AddValue(92, money(l.Suma));
+        row.AddValue(89, QString::number(l.PVMKodas));
+        row.AddValue(94, QString::number(l.Proc));
+        const double withPercent = l.Kaina * (1 + l.Proc * 0.01);
+        row.AddValue(102, fmt(withPercent, s.salePriceFormat));
+        row.AddValue(170, money(withPercent));
+        row.AddValue(103, money(l.Kaina * l.Kiekis));
+        row.AddValue(104, money(l.Kaina * l.Kiekis * l.Proc * 0.01));
+        CurrentLine cur;
+        cur.net = l.Suma;
+        cur.quantity = l.Kiekis;
+        cur.price = l.Kaina;
+        const double vat = f.lineVat(cur, row, l.PVMKodas, l.Suma);
+        row.AddValue(90, money(vat));
+        row.AddValue(93, money(l.Suma + vat));
+        if (l.Kiekis != 0) {
+            const double priceVat = (l.Suma + vat) / l.Kiekis;
+            row.AddValue(88, money(priceVat));
+            row.AddValue(169, fmt(priceVat, s.salePriceFormat));
+        } else {
+            row.AddValue(88, QString());
+        }
+        row.AddValue(144, QString::number(l.Projekt));
+        if (projectNames.contains(l.Projekt))
+            row.AddValue(145, nameOf(projectNames, l.Projekt));
+        row.AddValue(146, QString::number(l.Objekt));
+        if (objectNames.contains(l.Objekt))
+            row.AddValue(147, nameOf(objectNames, l.Objekt));
+    }
+    f.writeCommonRate();
+}
+
+namespace {
+
+// The header and rows both returns print; purchase is the purchase return.
+void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
+    printforms::Container &c = f.c;
+    const core::CompanySettings &s = core::companySettings();
+    const double sg = s.GrazinimaiSuMinusu ? -1 : 1;
+    const bool surchargeMode = s.company.AntkPozymis == 1 && !purchase;
+    const Words own = wordsByCode(f.folder, v.currencyCode);
+    const Words words = purchase ? baseWords() : own;
+    const ReturnedInvoice from = purchase ? purchaseInvoice(f.folder, v.invoiceText)
+                                          : salesInvoice(f.folder, v.invoiceText);
+    if (!purchase && from.found)
+        c.setSlot(188, from.date);
+    f.clientCode = intOf(v.clientText);
+    f.fillers.SetBuyerVariables(c, f.clientCode);
+    c.setSlot(83, v.date);
+    const QDate d = db::textToDate(v.date);
+    if (d.isValid())
+        c.setSlot(1, core::DateToLithuanianText(d));
+    c.setSlot(117, v.returnNumber);
+    c.setSlot(36, v.departmentCode);
+    c.setSlot(37, v.departmentName);
+    c.setSlot(67, v.comment);
+    c.setSlot(31, own.sign);
+    if (purchase) {
+        if (v.byInvoice)
+            c.setSlot(137, v.supplierInvoiceNumber);
+    } else {
+        c.setSlot(137, v.invoiceText);
+        c.setSlot(136, v.documentNumber);
+    }
+    if (v.net != 0)
+        c.setSlot(84, money(sg * v.net));
+    c.setSlot(30, money(sg * v.vat));
+    const double invoiceTotal = v.net;
+    const double toPay = v.gross;
+    if (invoiceTotal != 0) {
+        c.setSlot(69, core::PadNumberLeft(money(sg * invoiceTotal), 10));
+        c.setSlot(71, words.lt(invoiceTotal));
+    }
+    if (toPay != 0) {
+        c.setSlot(85, core::PadNumberLeft(money(sg * toPay), 10));
+        c.setSlot(34, words.lt(toPay));
+    }
+    c.setSlot(244, money(from.goods));
+    c.setSlot(245, money(from.vat));
+    c.setSlot(246, money(from.total));
+    c.setSlot(247, money(from.goods - invoiceTotal));
+    c.setSlot(248, money(from.vat - v.vat));
+    c.setSlot(249, money(from.total - toPay));
+    c.setSlot(252, euroMoney(invoiceTotal));
+    c.setSlot(253, euroMoney(v.vat));
+    c.setSlot(254, euroMoney(toPay));
+    c.setSlot(255, euroMoney(toPay));
+
+    f.rates = vatRates(f.folder, vatCodesOf(v.lines));
+    double unitWeights = 0, quantities = 0, costs = 0, recGross = 0, recVat = 0;
+    struct Group {
+        int code = -1;
+        VatGroupValues values;
+    };
+    std::array<Group, 5> groups;
+    for (const ReturnLine &l : v.lines) {
+        printforms::TEilute &row = f.startRow(l.Kodas);
+        unitWeights += Fill::unitWeight(row);
+        quantities += l.GrazKiekis;
+        CurrentLine cur;
+        cur.net = l.Suma;
+        cur.quantity = l.GrazKiekis;
+        cur.price = l.Kaina;
+        double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
+        double gross = cur.net + vat;
+        row.AddValue(90, money(sg * vat));
+        row.AddValue(86, fmt(sg * l.GrazKiekis, s.quantityFormat));
+        row.AddValue(92, money(sg * l.Suma));
+        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
+        row.AddValue(89, QString::number(l.Pvm));
+        if (purchase) {
+            row.AddValue(119, l.Tekstas);
+            if (l.GrazKiekis != 0)
+                row.AddValue(88, money(gross / l.GrazKiekis));
+            row.AddValue(93, money(sg * gross));
+        } else if (l.GrazKiekis != 0) {
+            const double priceVat = core::RoundToDecimals(s.company.Pard_Kain, gross / l.GrazKiekis);
+            row.AddValue(93, money(sg * gross));
+            row.AddValue(88, money(priceVat));
+            if (f.clientType() == 11) {
+                gross = round2(l.GrazKiekis * priceVat);
+                vat = gross - cur.net;
+                recGross += gross;
+                recVat += vat;
+            }
+        }
+        if (!purchase) {
+            row.AddValue(122, fmt(l.Savikaina, s.purchasePriceFormat));
+            row.AddValue(123, money(l.Savikaina * l.GrazKiekis));
+            costs += round2(l.Savikaina * l.GrazKiekis);
+        }
+        row.AddValue(240, fmt(l.Kiekis, s.quantityFormat));
+        row.AddValue(241, money(l.Kiekis * l.Kaina));
+        row.AddValue(242, fmt(l.Kiekis - l.GrazKiekis, s.quantityFormat));
+        row.AddValue(243, money(l.Kiekis * l.Kaina - l.Suma));
+        row.AddValue(250, fmt(euro(l.Kaina), s.salePriceFormat));
+        row.AddValue(251, euroMoney(l.Suma));
+        if (purchase) {
+            Group *g = nullptr;
+            for (Group &x : groups)
+                if (x.code == l.Pvm) {
+                    g = &x;
+                    break;
+                }
+            if (!g)
+                for (Group &x : groups)
+                    if (x.code == -1 && std::fabs(x.values.taxable) < 0.001) {
+                        g = &x;
+                        x.code = l.Pvm;
+                        const PrintVatRate r = f.rates.value(l.Pvm);
+                        x.values.text = r.Koment;
+                        x.values.rate = r.Pvmpr1 != 0 ? r.Pvmpr1 : r.Pvmpr2;
+                        break;
+                    }
+            if (g) {
+                g->values.taxable += l.Suma;
+                g->values.vat += l.PVMsuma;
+            }
+        }
+    }
+    if (surchargeMode) {
+        c.setSlot(34, words.lt(toPay + v.discount));
+        c.setSlot(106, money(sg * v.net));
+        c.setSlot(85, money(sg * (toPay + v.discount)));
+        c.setSlot(105, money(sg * v.discount));
+    }
+    c.setSlot(38, fmt(sg * unitWeights, s.weightFormat));
+    c.setSlot(72, fmt(sg * quantities, s.quantityFormat));
+    c.setSlot(120, money(sg * (v.net - v.packaging)));
+    c.setSlot(121, money(sg * v.packaging));
+    if (purchase) {
+        for (int n = 1; n <= 5; ++n) {
+            const VatGroupValues &g = groups[size_t(n - 1)].values;
+            if (std::fabs(g.taxable) <= 0.009)
+                continue;
+            c.setSlot(157 + n, money(g.rate));
+            c.setSlot(152 + n, money(sg * g.taxable));
+            c.setSlot(162 + n, money(sg * g.vat));
+            c.setSlot(177 + n, g.text);
+        }
+    } else {
+        c.setSlot(124, money(sg * costs));
+        if (f.clientType() == 11) {
+            c.setSlot(30, money(sg * recVat));
+            c.setSlot(84, money(sg * (recGross - recVat)));
+            c.setSlot(69, money(sg * recGross));
+            c.setSlot(71, words.lt(recGross));
+            c.setSlot(85, money(sg * recGross));
+            c.setSlot(34, words.lt(recGross));
+        }
+        if (!v.buyerDepartment.trimmed().isEmpty())
+            f.clientDepartment(f.clientCode, v.buyerDepartment);
+    }
+    f.writeCommonRate();
+}
+
+}  // namespace
+
+void FillFromSalesReturn(Fill &f, const ReturnValues &v) { fillReturn(f, v, false); }
+
+void FillFromPurchaseReturn(Fill &f, const ReturnValues &v) { fillReturn(f, v, true); }
+
+void FillFromWaybill(Fill &f, const WaybillValues &v) {
+    printforms::Container &c = f.c;
+    const core::CompanySettings &s = core::companySettings();
+    const Words base = baseWords();
+    f.clientCode = v.TpKodas;
+    if (v.Dtipas == 1 || v.Dtipas == 3) {
+        // A stock movement or write-off names a department: its name and
+        // address go where the forms expect the buyer's.
+        f.fillers.SetDepartmentVariables(c, v.TpKodas);
+        c.setSlot(15, c.slot(151));
+        c.setSlot(18, c.slot(156));
+        c.setSlot(28, c.slot(155));
+        f.setClientType(0);
+    } else {
+        f.fillers.SetBuyerVariables(c, v.TpKodas);
+    }
+    printforms::SetCompanyBankVariables(c, 0);
+    setDates(c, v.Data);
+    c.setSlot(31, base.sign);
+    c.setSlot(117, v.VaztarNr);
+    c.setSlot(136, v.DokumentNr);
+    c.setSlot(84, money(v.Suma));
+    c.setSlot(69, money(v.Suma));
+    c.setSlot(135, base.lt(v.Suma));
+    c.setSlot(71, base.lt(v.Suma));
+    if (v.carrierItem == 2) {
+        f.fillers.SetCarrierVariables(c, v.VezejoKodas);
+        c.setSlot(60, v.VezejoPavad);
+    } else {
+        c.setSlot(60, v.carrierText);
+    }
+    c.setSlot(61, v.Auto);
+    c.setSlot(62, v.Pavarde);
+    const Driver driver = findDriver(f.folder, v.Vairuotojas);
+    if (driver.found)
+        c.setSlot(177, driver.personalCode);
+    c.setSlot(63, v.Pakrauta);
+    c.setSlot(64, v.Iskrauta);
+    c.setSlot(65, v.Tekstas);
+    if (v.buyerDepartment != 0)
+        f.clientDepartment(v.TpKodas, QString::number(v.buyerDepartment));
+    QSet<int> codes;
+    for (const WaybillLine &l : v.lines)
+        codes << l.Pvm;
+    f.rates = vatRates(f.folder, codes);
+    double quantities = 0, excise = 0;
+    for (const WaybillLine &l : v.lines) {
+        printforms::TEilute &row = f.startRow(l.Kodas);
+        quantities += l.Kiekis;
+        row.AddValue(41, l.Pavad);
+        row.AddValue(44, l.Mvnt);
+        CurrentLine cur;
+        cur.net = l.Suma;
+        cur.quantity = l.Kiekis;
+        if (l.Kiekis != 0) {
+            row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
+            cur.price = l.Kaina;
+            const double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
+            row.AddValue(87, fmt(cur.price, s.salePriceFormat));
+            const double gross = cur.net + vat;
+            const double priceVat = core::RoundToDecimals(s.company.Pard_Kain, gross / l.Kiekis);
+            row.AddValue(90, money(vat));
+            row.AddValue(93, money(gross));
+            row.AddValue(88, fmt(priceVat, s.salePriceFormat));
+        }
+        row.AddValue(92, money(cur.net));
+        row.AddValue(95, fmt(l.Netto1, s.weightFormat));
+        row.AddValue(96, fmt(l.Netto2, s.weightFormat));
+        row.AddValue(97, fmt(l.Brutto1, s.weightFormat));
+        row.AddValue(98, fmt(l.Brutto2, s.weightFormat));
+        row.AddValue(118, l.GaliojaIki);
+        row.AddValue(119, l.Pastaba);
+        row.AddValue(173, l.AkcizoKodas);
+        row.AddValue(174, QString::number(l.AkcizoTarifas));
+        row.AddValue(175, money(l.AkcizoSuma));
+        row.AddValue(250, fmt(euro(l.Kaina), s.salePriceFormat));
+        row.AddValue(251, euroMoney(cur.net));
+        excise += l.AkcizoSuma;
+    }
+    c.setSlot(72, fmt(quantities, s.quantityFormat));
+    c.setSlot(81, fmt(v.Svoris, s.weightFormat));
+    c.setSlot(82, fmt(v.SvorisBrutto, s.weightFormat));
+    c.setSlot(120, money(v.Suma - v.TarosSuma));
+    c.setSlot(121, money(v.TarosSuma));
+    c.setSlot(176, money(excise));
+}
+
+}  // namespace sales::fill

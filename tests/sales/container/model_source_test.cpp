@@ -1,0 +1,56 @@
+#include "sales/container/container_fixture.h"
+
+#include "core/word_handover.h"
+#include "sales/container/model_source.h"
+#include "sales/invoice/invoice_model.h"
+
+#include <QFile>
+
+namespace {
+
+class ModelSource : public containertest::ContainerFixture {
+protected:
+    void TearDown() override {
+        sales::openInvoicePrintHook() = {};
+        ContainerFixture::TearDown();
+    }
+};
+
+TEST_F(ModelSource, TheModelsHeaderLinesAndTheHooksValuesPrint) {
+    addRow("Padal.db", {{"Kodas", 4}, {"Pava", "Centras"}});
+    addRow("asmenys.db", {{"Kodas", 9}, {"Pava", "Agentė Ona"}});
+    storeInvoice(7, 24.2, 4.2, {{"PKodas", 4}, {"Agentas", 9}, {"APard", "Petras"}, {"Tekstas", "Ačiū"}});
+    storeLine(7, 1, 10, 2, 10, 20, 1, 4.2);
+    sales::openInvoicePrintHook() = [](const sales::InvoiceModel &m, sales::OpenInvoiceValues &v) {
+        v.paymentConditions = QStringLiteral("Apmokėti iki ") + m.header.FaktD;
+        v.vatGroups[0] = sales::VatGroupValues{20, 21, 4.2, QStringLiteral("PVM 21%")};
+    };
+    sales::InvoiceModel model(dataFolder(), work_.path(), pdbPath());
+    model.header.FaktNr = 7;
+    ASSERT_TRUE(model.ShowInvoice());
+    const sales::InvoiceModelSource src(model);
+    auto c = print(0, &src);
+    EXPECT_EQ((QStringList{c->slot(117), c->slot(36), c->slot(37), c->slot(116), c->slot(100), c->slot(67)}),
+              (QStringList{"7", "4", "Centras", "Agentė Ona", "Petras", "Ačiū"}));
+    EXPECT_EQ(c->slot(32), "Apmokėti iki 2024.03.01");
+    EXPECT_EQ((QStringList{c->slot(153), c->slot(178), c->slot(206)}), (QStringList{"20.00", "PVM 21%", "20.00"}));
+    ASSERT_EQ(c->rows().count(), 1);
+    EXPECT_EQ(c->rows().at(0).GetValue(93), "24.20");
+    EXPECT_EQ(c->slot(69), "24.20");
+}
+
+TEST_F(ModelSource, RowsFromTheHundredthOnAreNotHandedToTheWordExporter) {
+    containertest::FakeOpenInvoice src;
+    src.v = openInvoice();
+    for (int i = 0; i < 101; ++i)
+        src.v.lines << line(10, 1, 1, 1);
+    auto c = print(0, &src);
+    EXPECT_EQ(c->rows().count(), 101);
+    QFile f(core::wordExportIniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(text.contains("[KINT99]"));
+    EXPECT_FALSE(text.contains("[KINT100]"));
+}
+
+}  // namespace
