@@ -352,8 +352,9 @@ MonthTurnoverLabels MonthTurnoverReport::labels() const {
     return l;
 }
 
-MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
+MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
     MonthTurnoverResult result;
+    WorkProgressScope walk(progress, QString::fromUtf8(kReportBusyCaption), 0);
     Impl &d = *d_;
     d.data = p_.dataFolder;
     d.work = p_.workFolder;
@@ -454,7 +455,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
                 pairCurrent();
                 curT = t;
                 curN = n;
-                if (progress && !progress(result.operationsWalked)) {
+                if (walk.stepAndCancelled(result.operationsWalked)) {
                     result.cancelled = true;
                     break;
                 }
