@@ -6,7 +6,7 @@
 //
 //   bench_ledger_reports_bench <folder>              make if needed, time all, memory of each
 //   bench_ledger_reports_bench <folder> make         (re)make the book
-//   bench_ledger_reports_bench <folder> time [runs]  time every report
+//   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one
 //   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
 // Reports: groups, groups-dept, months, months-one, cash.
 #include "bench/ledger_book.h"
@@ -206,10 +206,12 @@ qint64 runReport(const Book &b, const QString &report) {
     return -1;
 }
 
-int timeReports(const Book &b, int runs) {
+int timeReports(const Book &b, int runs, const QString &only = QString()) {
     useFolder(b);
     std::printf("%-12s %10s %10s %10s\n", "report", "rows", "best s", "median s");
     for (const char *report : kReports) {
+        if (!only.isEmpty() && only != QLatin1String(report))
+            continue;
         std::vector<double> times;
         qint64 rows = 0;
         for (int i = 0; i < runs; ++i) {
@@ -240,7 +242,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time [runs] | mem <report>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [make | time [runs] [report] | mem <report>]\n", argv[0]);
         return 2;
     }
     Book b{QDir(args[1]).absolutePath()};
@@ -249,7 +251,7 @@ int main(int argc, char **argv) {
     if (command == QLatin1String("make")) {
         rc = makeBook(b);
     } else if (command == QLatin1String("time")) {
-        rc = timeReports(b, std::max(1, args.value(3, QStringLiteral("5")).toInt()));
+        rc = timeReports(b, std::max(1, args.value(3, QStringLiteral("5")).toInt()), args.value(4));
     } else if (command == QLatin1String("mem")) {
         rc = peakMemory(b, args.value(3));
     } else if (command.isEmpty()) {

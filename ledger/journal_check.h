@@ -4,7 +4,7 @@
 // references of operations are filled.
 #pragma once
 
-#include "ledger/turnover_rebuild_progress.h"
+#include "ledger/work_progress.h"
 
 #include <QString>
 #include <QStringList>

@@ -143,6 +143,12 @@ int findBalanceRow(const QStringList &accounts, const QString &text) {
     return int(accounts.size()) - 1;
 }
 
+int totalsCursorRow(const QStringList &accounts, const QString &remembered) {
+    for (qsizetype i = accounts.size() - 1; i >= 0; --i)
+        if (accounts.at(i) == remembered) return int(i);
+    return accounts.isEmpty() ? -1 : 0;
+}
+
 core::TextListLayout balanceListLayout(const QString &caption, const QString &dateText) {
     core::TextListLayout l;
     l.title = caption + QStringLiteral(" - ") + dateText;
@@ -285,9 +291,10 @@ QString BalanceEditor::totalsText() const {
 bool BalanceEditor::isModified() const { return grid_->isModified() || date_ != storedDate_; }
 
 void BalanceEditor::columnExit(int row, int column) {
-    if (column != AccountColumn || row < 0 || row >= grid_->rowCount()) return;
+    if (row < 0 || row >= grid_->rowCount()) return;
     const QString a = grid_->value(row, QStringLiteral("Saskaita")).toString().trimmed();
-    if (a.isEmpty() || names_->contains(a)) return;
+    rememberedAccount_ = a;
+    if (column != AccountColumn || a.isEmpty() || names_->contains(a)) return;
     const QHash<QString, QString> found = accountNames(dataFolder_, {a});
     if (found.contains(a)) names_->insert(a, found.value(a));
 }
@@ -322,6 +329,12 @@ int BalanceEditor::search(const QString &text) const {
     QStringList accounts;
     for (int i = 0; i < grid_->rowCount(); ++i) accounts.append(grid_->value(i, QStringLiteral("Saskaita")).toString().trimmed());
     return findBalanceRow(accounts, text.trimmed());
+}
+
+int BalanceEditor::totalsRow() const {
+    QStringList accounts;
+    for (int i = 0; i < grid_->rowCount(); ++i) accounts.append(grid_->value(i, QStringLiteral("Saskaita")).toString().trimmed());
+    return totalsCursorRow(accounts, rememberedAccount_);
 }
 
 QList<QStringList> BalanceEditor::printLines() const {

@@ -58,6 +58,11 @@ bool deleteBalance(const QString &dataFolder, const QString &account, const QStr
 // text, else the last; -1 for no rows.
 int findBalanceRow(const QStringList &accounts, const QString &text);
 
+// The row the cursor returns to after the totals are summed: searching back
+// from the last row, the last one of the account last worked on; else the
+// first row; -1 for no rows.
+int totalsCursorRow(const QStringList &accounts, const QString &remembered);
+
 // The printout: caption + " - " + date as the title, the framed titles and
 // one line per row; amounts of at most 0.009 are left blank. The last row
 // given is the totals line ("Iš viso:").
@@ -111,8 +116,11 @@ public:
     QString totalsText() const;
     bool isModified() const;
 
-    // Leaving "Saskaita" looks the account's name up.
+    // Leaving any column remembers the row's account; leaving "Saskaita"
+    // looks the account's name up.
     void columnExit(int row, int column);
+    // Where the cursor goes after the totals (totalsCursorRow).
+    int totalsRow() const;
     // Error 11 or the write refused: false, and every edit stays.
     bool save();
     // Question 7; on "Taip" the stored balance of the row's account, the
@@ -133,6 +141,7 @@ private:
     std::shared_ptr<QHash<QString, QString>> names_;
     QString date_;
     QString storedDate_;
+    QString rememberedAccount_;
     int nextNr_ = 1;
 };
 

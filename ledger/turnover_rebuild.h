@@ -2,7 +2,7 @@
 // (buh2.db), for books whose turnovers drifted from their lines.
 #pragma once
 
-#include "ledger/turnover_rebuild_progress.h"
+#include "ledger/work_progress.h"
 
 #include <QString>
 

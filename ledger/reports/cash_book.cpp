@@ -92,8 +92,9 @@ CashBookReport::~CashBookReport() {
     }
 }
 
-CashBookResult CashBookReport::build(const WalkProgress &progress) {
+CashBookResult CashBookReport::build(WorkProgress *progress) {
     CashBookResult result;
+    WorkProgressScope walk(progress, QString::fromUtf8(kReportBusyCaption), 0);
     if (!made_) {
         db::Folder::createTable(p_.workFolder, table_, cashTableDef());
         made_ = true;
@@ -124,7 +125,7 @@ CashBookResult CashBookReport::build(const WalkProgress &progress) {
         q.exec();
         qint64 n = 0;
         for (; !q.eof(); q.next()) {
-            if (progress && !progress(++n)) {
+            if (walk.stepAndCancelled(++n)) {
                 result.cancelled = true;
                 break;
             }

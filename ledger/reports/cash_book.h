@@ -60,7 +60,7 @@ public:
     CashBookReport &operator=(const CashBookReport &) = delete;
 
     // Collects and lists; a stop keeps the rows listed so far.
-    CashBookResult build(const WalkProgress &progress = {});
+    CashBookResult build(WorkProgress *progress = nullptr);
     QString workTableName() const { return table_; }
 
 private:

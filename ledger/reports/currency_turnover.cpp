@@ -38,8 +38,9 @@ QString currencyAccountLabel(const QString &dataFolder, const QString &account) 
     return account + QStringLiteral("    ") + q.value(0).toString().trimmed();
 }
 
-CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, const WalkProgress &progress) {
+CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, WorkProgress *progress) {
     CurrencyTurnoverResult r;
+    WorkProgressScope walk(progress, QString::fromUtf8(kReportBusyCaption), 0);
     const QString data = p.dataFolder;
     const QString account = p.account.trimmed();
     {
@@ -87,7 +88,7 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, co
         int skipT = 0, skipN = 0;
         bool skipping = false;
         for (; !q.eof(); q.next()) {
-            if (progress && !progress(++n)) {
+            if (walk.stepAndCancelled(++n)) {
                 r.cancelled = true;
                 break;
             }

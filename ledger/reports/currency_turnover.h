@@ -41,7 +41,7 @@ struct CurrencyTurnoverResult {
 // Walks the account's lines up to the last date; a stop keeps the rows so far
 // (the closing rows then follow them).
 CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &params,
-                                             const WalkProgress &progress = {});
+                                             WorkProgress *progress = nullptr);
 
 // "Valiutinės sąskaitos apyvarta už  " + first + " -  " + last.
 QString currencyTurnoverCaption(const QString &firstDate, const QString &lastDate);

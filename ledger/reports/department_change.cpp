@@ -20,7 +20,8 @@ QString cellText(double v) { return core::PadNumberLeft(QString::number(v, 'f', 
 
 }  // namespace
 
-DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, const ReportProgress &progress) {
+DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, WorkProgress *reporter) {
+    WorkProgressScope progress(reporter, kDcBusy, 100);
     DepartmentChangeResult r;
     const QString folder = p.dataFolder;
     const IntRange departments = parseIntRange(p.department);
@@ -93,9 +94,9 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, co
         q.bind(QStringLiteral("af"), accounts.from);
         q.bind(QStringLiteral("at"), accounts.to);
     }
-    progress.report(kDcBusy, 0, 2);
+    progress.step(reportPercent(0, 2));
     q.exec();
-    if (progress.isCancelled()) {
+    if (progress.cancelRequested()) {
         r.cancelled = true;
         return r;
     }
@@ -133,13 +134,13 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, co
             const QString account = q.value(0).toString().trimmed();
             const auto at = usedAt.constFind(account);
             r.rows << (at == usedAt.cend() ? blankRow(account) : used.at(*at));
-            if (progress.isCancelled()) {
+            if (progress.cancelRequested()) {
                 r.cancelled = true;
                 return r;
             }
         }
     }
-    progress.report(kDcBusy, 2, 2);
+    progress.step(reportPercent(2, 2));
     return r;
 }
 

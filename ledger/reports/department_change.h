@@ -44,7 +44,7 @@ struct DepartmentChangeResult {
 };
 
 DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &params,
-                                             const ReportProgress &progress = {});
+                                             WorkProgress *progress = nullptr);
 
 // The grid: the titles as the header, one row per account.
 class DepartmentChangeModel : public QAbstractTableModel {

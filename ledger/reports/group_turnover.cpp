@@ -75,7 +75,7 @@ using TurnoverKey = std::tuple<int, int, int>;
 
 class Collector {
 public:
-    Collector(const GroupTurnoverParams &p, const ReportProgress &progress)
+    Collector(const GroupTurnoverParams &p, WorkProgressScope &progress)
         : p_(p), progress_(progress), folder_(p.dataFolder), q_(p.dataFolder) {
         accounts_ = parseAccountRange(p.account, folder_);
         departments_ = parseIntRange(p.department);
@@ -104,7 +104,7 @@ private:
     QString groupExpression(bool lines) const;
 
     const GroupTurnoverParams &p_;
-    const ReportProgress &progress_;
+    WorkProgressScope &progress_;
     QString folder_;
     db::Query q_;
     AccountRange accounts_;
@@ -288,36 +288,36 @@ void Collector::readMonthlyTurnovers(const QString &openingBefore, const QString
 }
 
 bool Collector::run() {
-    progress_.report(kGtBusy, 0, 4);
+    progress_.step(reportPercent(0, 4));
     readChart();
     readMainDepartments();
-    if (progress_.isCancelled()) return false;
+    if (progress_.cancelRequested()) return false;
     readBalances();
-    progress_.report(kGtBusy, 1, 4);
-    if (progress_.isCancelled()) return false;
+    progress_.step(reportPercent(1, 4));
+    if (progress_.cancelRequested()) return false;
     const QDate from = QDate::fromString(p_.dateFrom, QStringLiteral("yyyy.MM.dd"));
     const QDate to = QDate::fromString(p_.dateTo, QStringLiteral("yyyy.MM.dd"));
     const bool byMonths = p_.source == GroupTurnoverParams::Source::MonthlyTurnovers &&
                           p_.grouping != TurnoverGrouping::InvestProject && from.isValid() && to.isValid();
     if (!byMonths) {
         readLines(QString(), p_.dateTo);
-        progress_.report(kGtBusy, 3, 4);
-        return !progress_.isCancelled();
+        progress_.step(reportPercent(3, 4));
+        return !progress_.cancelRequested();
     }
     const QString fm = p_.dateFrom.left(7), tm = p_.dateTo.left(7);
     const bool fromWhole = from.day() == 1;
     const bool toWhole = to.day() == to.daysInMonth();
     readMonthlyTurnovers(fm, fromWhole ? fm : nextMonth(fm), toWhole ? tm : previousMonth(tm));
-    progress_.report(kGtBusy, 2, 4);
-    if (progress_.isCancelled()) return false;
+    progress_.step(reportPercent(2, 4));
+    if (progress_.cancelRequested()) return false;
     if (fm == tm) {
         if (!fromWhole || !toWhole) readLines(fm + QStringLiteral(".01"), p_.dateTo);
     } else {
         if (!fromWhole) readLines(fm + QStringLiteral(".01"), fm + QStringLiteral(".31"));
         if (!toWhole) readLines(tm + QStringLiteral(".01"), p_.dateTo);
     }
-    progress_.report(kGtBusy, 3, 4);
-    return !progress_.isCancelled();
+    progress_.step(reportPercent(3, 4));
+    return !progress_.cancelRequested();
 }
 
 // The names of the grouping's dictionary for the codes from lo to hi.
@@ -370,7 +370,8 @@ GroupTurnoverRow emptyRow() { return GroupTurnoverRow{}; }
 
 }  // namespace
 
-GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, const ReportProgress &progress) {
+GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, WorkProgress *reporter) {
+    WorkProgressScope progress(reporter, kGtBusy, 100);
     GroupTurnoverResult result;
     result.labels = groupTurnoverLabels(p);
     result.codeTitle = turnoverGroupingTitle(p.grouping);
@@ -398,8 +399,8 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, const Repor
     auto it = c.sums.cbegin();
     while (it != c.sums.cend()) {
         const int account = std::get<0>(it->first);
-        progress.report(kGtBusy, account, accountCount);
-        if (progress.isCancelled()) {
+        progress.step(reportPercent(account, accountCount));
+        if (progress.cancelRequested()) {
             result.cancelled = true;
             return result;
         }
@@ -469,7 +470,7 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, const Repor
     credit.GaLik = closingCredit;
     credit.filled = GroupTurnoverRow::Opening | GroupTurnoverRow::Closing;
     result.rows << debit << credit;
-    progress.report(kGtBusy, accountCount, accountCount);
+    progress.step(reportPercent(accountCount, accountCount));
     return result;
 }
 

@@ -72,9 +72,9 @@ struct GroupTurnoverResult {
 
 GroupTurnoverLabels groupTurnoverLabels(const GroupTurnoverParams &params);
 
-// Builds the report. A cancel keeps the rows built so far. A period typed
+// Builds the report, stepping the progress in percent. A cancel keeps the rows built so far. A period typed
 // backwards gives no rows.
-GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &params, const ReportProgress &progress = {});
+GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &params, WorkProgress *progress = nullptr);
 
 // The rows in the grid: seven columns, amounts "0.00" where filled.
 class GroupTurnoverModel : public QAbstractTableModel {

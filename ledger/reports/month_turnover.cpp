@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace ledger {
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr double kMonthPairEpsilon = 0.001;
 constexpr double kMonthShownEpsilon = 0.009;
-// Pairs summed in memory before they are added into the indexed pair table.
-constexpr size_t kMonthPairFlushSize = 50000;
+// Pair sums held in memory at most; a larger set is added into the indexed
+// pair table in batches of this size.
+constexpr size_t kMonthPairFlushSize = 500000;
 
 QString monthTextAccount(const QString &text) { return text.trimmed().left(10); }
 
@@ -210,9 +212,26 @@ db::TableDef monthRowTableDef() {
     return def;
 }
 
-using MonthPairKey = std::tuple<QString, QString, QString, int, int, int>;  // account, month, corr, dep, proj, obj
+// The key of a pair sum: account, month ("yyyy.mm") and correspondent by
+// their number in the writer's list of texts.
+struct MonthPairKey {
+    int account, correspondent, month, department, project, object;
+    bool operator==(const MonthPairKey &) const = default;
+};
 
-// Adds summed pairs into the pair table: equal keys add up.
+struct MonthPairKeyHash {
+    size_t operator()(const MonthPairKey &k) const {
+        quint64 h = quint64(quint32(k.account)) * 0x9E3779B97F4A7C15ull;
+        for (int v : {k.correspondent, k.month, k.department, k.project, k.object})
+            h = (h ^ quint32(v)) * 0x100000001B3ull + (h >> 29);
+        return size_t(h);
+    }
+};
+
+// Sums the pairs in a hash and writes them into the pair table once, in key
+// order. Each key's sum takes its records in the order they come. A very
+// large set of keys is added into the table in batches instead, so memory
+// stays bounded for any number of accounts.
 class MonthPairWriter {
 public:
     MonthPairWriter(const QString &work, const QString &table) : q_(work) {
@@ -222,9 +241,13 @@ public:
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT DO UPDATE SET "
                    "DSuma = DSuma + excluded.DSuma, KSuma = KSuma + excluded.KSuma")
                    .arg(t);
+        texts_.push_back(QString());
+        textIds_.insert(QString(), 0);
     }
     void add(const PairRecord &r) {
-        MonthSums &s = pending_[{r.account, r.date.left(7), r.correspondent, r.department, r.project, r.object}];
+        const MonthPairKey key{textId(r.account), textId(r.correspondent), textId(r.date.left(7)), r.department,
+                               r.project, r.object};
+        MonthSums &s = pending_[key];
         if (std::fabs(r.amount) > kMonthPairEpsilon)
             (r.debit ? s.d : s.k) += r.amount;
         if (pending_.size() >= kMonthPairFlushSize)
@@ -233,29 +256,59 @@ public:
     void flush() {
         if (pending_.empty())
             return;
+        // In the table's key order: the index grows at its end.
+        std::vector<int> rank(texts_.size());
+        {
+            std::vector<int> byText(texts_.size());
+            for (size_t i = 0; i < byText.size(); ++i)
+                byText[i] = int(i);
+            std::sort(byText.begin(), byText.end(), [this](int a, int b) { return texts_[a] < texts_[b]; });
+            for (size_t i = 0; i < byText.size(); ++i)
+                rank[size_t(byText[i])] = int(i);
+        }
+        std::vector<std::pair<MonthPairKey, MonthSums>> sorted(pending_.begin(), pending_.end());
+        pending_.clear();
+        auto order = [&rank](const MonthPairKey &k) {
+            return std::tuple(rank[size_t(k.account)], rank[size_t(k.month)], rank[size_t(k.correspondent)], k.department,
+                              k.project, k.object);
+        };
+        std::sort(sorted.begin(), sorted.end(),
+                  [&order](const auto &a, const auto &b) { return order(a.first) < order(b.first); });
         db::Transaction tr;
         q_.prepare(sql_);  // once: a parse per pair cost more than the insert
-        for (const auto &[key, s] : pending_) {
-            const auto &[account, month, corr, dep, proj, obj] = key;
-            q_.bind(1, account);
+        for (const auto &[key, s] : sorted) {
+            const QString &corr = texts_[size_t(key.correspondent)];
+            q_.bind(1, texts_[size_t(key.account)]);
+            const QString &month = texts_[size_t(key.month)];
             q_.bind(2, month);
             q_.bind(3, corr.isEmpty() ? QVariant() : QVariant(corr));
-            q_.bind(4, dep);
-            q_.bind(5, proj);
-            q_.bind(6, obj);
+            q_.bind(4, key.department);
+            q_.bind(5, key.project);
+            q_.bind(6, key.object);
             q_.bind(7, s.d);
             q_.bind(8, s.k);
             q_.bind(9, month.mid(5, 2).toInt());
             q_.exec();
         }
         tr.commit();
-        pending_.clear();
     }
 
 private:
+    int textId(const QString &text) {
+        const auto it = textIds_.constFind(text);
+        if (it != textIds_.constEnd())
+            return it.value();
+        const int id = int(texts_.size());
+        texts_.push_back(text);
+        textIds_.insert(text, id);
+        return id;
+    }
+
     db::Query q_;
     QString sql_;
-    std::map<MonthPairKey, MonthSums> pending_;
+    std::vector<QString> texts_;
+    QHash<QString, int> textIds_;
+    std::unordered_map<MonthPairKey, MonthSums, MonthPairKeyHash> pending_;
 };
 
 }  // namespace
@@ -299,8 +352,9 @@ MonthTurnoverLabels MonthTurnoverReport::labels() const {
     return l;
 }
 
-MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
+MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
     MonthTurnoverResult result;
+    WorkProgressScope walk(progress, QString::fromUtf8(kReportBusyCaption), 0);
     Impl &d = *d_;
     d.data = p_.dataFolder;
     d.work = p_.workFolder;
@@ -401,7 +455,7 @@ MonthTurnoverResult MonthTurnoverReport::build(const WalkProgress &progress) {
                 pairCurrent();
                 curT = t;
                 curN = n;
-                if (progress && !progress(result.operationsWalked)) {
+                if (walk.stepAndCancelled(result.operationsWalked)) {
                     result.cancelled = true;
                     break;
                 }
@@ -623,9 +677,9 @@ void MonthTurnoverReport::writeRows(const std::vector<MonthTurnoverRow> &rows) {
     auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     auto amount = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
     db::Transaction tr;
+    q.prepare(sql);
     int nr = 0;
     for (const MonthTurnoverRow &r : rows) {
-        q.prepare(sql);
         q.bind(11, ++nr);
         q.bind(1, text(r.Data));
         q.bind(2, text(r.Turinys));

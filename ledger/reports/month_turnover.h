@@ -8,7 +8,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,9 +19,6 @@ namespace ledger {
 // The SQL name of the key column an index of the table keeps for the field
 // (the engine's generated "_k<n>"/"_c<n>"), so that a query uses the index.
 QString reportKeyColumn(const QString &folder, const QString &table, const QString &field);
-
-// Called with the number of operations walked; false stops the build.
-using WalkProgress = std::function<bool(qint64 done)>;
 
 // ---- pairing
 
@@ -106,9 +102,9 @@ public:
     MonthTurnoverReport(const MonthTurnoverReport &) = delete;
     MonthTurnoverReport &operator=(const MonthTurnoverReport &) = delete;
 
-    // Pairs the lines into the pair table, then builds the rows. A stop keeps
-    // the rows built so far.
-    MonthTurnoverResult build(const WalkProgress &progress = {});
+    // Pairs the lines into the pair table, then builds the rows. Steps by
+    // operations walked; a stop keeps the rows built so far.
+    MonthTurnoverResult build(WorkProgress *progress = nullptr);
     MonthTurnoverLabels labels() const;
 
     QString pairTableName() const { return pairTable_; }

@@ -1,11 +1,11 @@
 // What the ledger reports share: the code ranges of their query windows, the
-// period, progress and cancel of a computation, and SQL over the indexed key
+// period, the progress of a computation in percent, and SQL over the indexed key
 // columns of the engine's tables.
 #pragma once
 
-#include <QString>
+#include "ledger/work_progress.h"
 
-#include <functional>
+#include <QString>
 
 namespace db {
 struct TableDef;
@@ -41,15 +41,8 @@ AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, 
 // The integer of a project or object code kept as text; 0 when it is none.
 int codeNumber(const QString &text);
 
-// Progress and cancel of a report's computation; both may stay unset.
-struct ReportProgress {
-    std::function<void(const QString &text, int position, int maximum)> step;
-    std::function<bool()> cancelled;
-    void report(const QString &text, int position, int maximum) const {
-        if (step) step(text, position, maximum);
-    }
-    bool isCancelled() const { return cancelled && cancelled(); }
-};
+// A position of a pass of `maximum` steps as the percent a report's gauge shows.
+inline qint64 reportPercent(qint64 position, qint64 maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
 
 // The SQL column to compare a field by so that the engine's index on it is
 // used: the key column of the index where the field stands earliest, else

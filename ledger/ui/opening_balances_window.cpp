@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ledger {
@@ -55,7 +56,10 @@ TLikForma::TLikForma(const QString &dataFolder, const QString &workFolder, QWidg
     grid_->pickKinds = {{BalanceEditor::AccountColumn, 4}, {BalanceEditor::DepartmentColumn, 16}};
     grid_->columnExitCheck = [this](int row, int column) {
         editor_->columnExit(row, column);
-        if (column == BalanceEditor::DebitColumn || column == BalanceEditor::CreditColumn) showTotals();
+        if (column == BalanceEditor::DebitColumn || column == BalanceEditor::CreditColumn) {
+            showTotals();
+            returnAfterTotals();
+        }
         refreshToolbar();
         return true;
     };
@@ -91,6 +95,16 @@ TLikForma::TLikForma(const QString &dataFolder, const QString &workFolder, QWidg
 TLikForma::~TLikForma() = default;
 
 void TLikForma::showTotals() { totals_->setText(editor_->totalsText()); }
+
+void TLikForma::returnAfterTotals() {
+    // Once the grid has finished its own move: this runs while it moves.
+    QTimer::singleShot(0, this, [this] {
+        const int row = editor_->totalsRow();
+        const QModelIndex at = grid_->currentIndex();
+        if (row < 0 || (at.isValid() && at.row() == row)) return;
+        grid_->setCurrentIndex(editor_->grid().index(row, at.isValid() ? at.column() : 0));
+    });
+}
 
 void TLikForma::showCurrency(bool shown) {
     grid_->setColumnHidden(BalanceEditor::CurrencyDebitColumn, !shown);
@@ -141,7 +155,10 @@ void TLikForma::recordNew() {
 
 void TLikForma::recordDelete() {
     const QModelIndex i = grid_->currentIndex();
-    if (i.isValid() && editor_->deleteRow(i.row())) showTotals();
+    if (i.isValid() && editor_->deleteRow(i.row())) {
+        showTotals();
+        returnAfterTotals();
+    }
     refreshToolbar();
 }
 

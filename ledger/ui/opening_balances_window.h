@@ -54,6 +54,8 @@ protected:
 
 private:
     void showTotals();
+    // Back to the row of the account last worked on, after the totals.
+    void returnAfterTotals();
     void findTyped();
     void showCurrency(bool shown);
     void refreshToolbar();

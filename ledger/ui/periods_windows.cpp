@@ -7,6 +7,7 @@
 #include "core/widgets/period_keys.h"
 #include "ledger/periods.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -153,6 +154,9 @@ void registerPeriodWindows(core::FormRegistry &registry) {
                           });
     core::periodPickerHooks().pickPeriod = [](QLineEdit *period) { TPasPerForma::instance().showFor(period, nullptr, nullptr); };
     core::periodPickerHooks().pickRange = [](QLineEdit *from, QLineEdit *to) { TPasPerForma::instance().showFor(nullptr, from, to); };
+    // The pick list lives from the program's start, hidden until a '+'.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        TPasPerForma::instance();
 }
 
 }  // namespace ledger

@@ -17,7 +17,8 @@ namespace ledger {
 // Registers the editor and installs the pick list behind the period keys.
 void registerPeriodWindows(core::FormRegistry &registry);
 
-// The pick list: made on first use and kept for the program's life. It shows
+// The pick list: made when the windows are registered at the program's start
+// and kept for the program's life. It shows
 // PERIODAI.DB; Enter or a double click fills the targets and runs their exit
 // handlers (editingFinished); Esc or the keypad '-' hides it.
 class TPasPerForma : public QWidget {

@@ -154,7 +154,7 @@ TfKasosKnyga::~TfKasosKnyga() = default;
 void TfKasosKnyga::build() {
     Label2->setText(cashAccountLabel(params_.dataFolder, params_.cashAccount));
     CashBookResult result;
-    if (buildWithRecordProgress([&](const std::function<bool(qint64)> &step) { result = report_->build(step); }))
+    if (buildWithProgress([&](WorkProgress &progress) { result = report_->build(&progress); }))
         model_->setRows(std::move(result.rows));
 }
 

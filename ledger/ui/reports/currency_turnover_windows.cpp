@@ -113,8 +113,7 @@ TfValiutSaskAtask::~TfValiutSaskAtask() = default;
 void TfValiutSaskAtask::build() {
     Label2->setText(currencyAccountLabel(params_.dataFolder, params_.account));
     CurrencyTurnoverResult result;
-    if (buildWithRecordProgress(
-            [&](const std::function<bool(qint64)> &step) { result = BuildCurrencyTurnover(params_, step); }))
+    if (buildWithProgress([&](WorkProgress &progress) { result = BuildCurrencyTurnover(params_, &progress); }))
         model_->setRows(std::move(result.rows));
 }
 

@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "core/ui/progress_window.h"
+#include "ledger/ui/work_progress_window.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCheckBox>
@@ -136,9 +136,8 @@ TfSaskApyvPadal::TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
 
-    core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 100);
-    const DepartmentChangeResult result = BuildDepartmentChange(params, percentProgress());
-    core::CloseProgress();
+    ProgressWindowProgress progress;
+    const DepartmentChangeResult result = BuildDepartmentChange(params, &progress);
     model_->setResult(result);
     LabelLaikotarpis->setText(result.periodLabel);
     LabelPadalinys->setText(result.departmentLabel);

@@ -4,8 +4,8 @@
 #include "core/dates.h"
 #include "core/excel_handover.h"
 #include "core/session_state.h"
-#include "core/ui/progress_window.h"
 #include "ledger/ui/reports/group_turnover_print.h"
+#include "ledger/ui/work_progress_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,9 +122,8 @@ TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *paren
     v->addWidget(grid_, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
 
-    core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 100);
-    const GroupTurnoverResult result = BuildGroupTurnover(params, percentProgress());
-    core::CloseProgress();
+    ProgressWindowProgress progress;
+    const GroupTurnoverResult result = BuildGroupTurnover(params, &progress);
     model_->setResult(result);
     LabelLaikotarpis->setText(result.labels.period);
     LabelPadalinys->setText(result.labels.department);

@@ -124,7 +124,7 @@ void TfSaskPagalMen::build() {
     for (QLabel *l : {LabelLaikotarpis, LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas})
         l->setVisible(!l->text().isEmpty());
     MonthTurnoverResult result;
-    if (!buildWithRecordProgress([&](const std::function<bool(qint64)> &step) { result = report_->build(step); }))
+    if (!buildWithProgress([&](WorkProgress &progress) { result = report_->build(&progress); }))
         return;
     model_->setRows(std::move(result.rows));
     const int widths[] = {80, 260, 95, 95, 105, 105};

@@ -10,7 +10,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
-#include "ledger/reports/report_common.h"
+#include "ledger/ui/work_progress_window.h"
 #include "platform/process/launcher.h"
 
 #include <QAbstractItemModel>
@@ -214,32 +214,16 @@ void ReportResultWindow::closeEvent(QCloseEvent *e) {
 
 // ---------------------------------------------------------------- building and printing
 
-bool buildWithRecordProgress(const std::function<void(const std::function<bool(qint64)> &step)> &build) {
-    core::StartProgress(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
+bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
+    ProgressWindowProgress progress;
     try {
-        build([](qint64 done) {
-            // Window messages are looked at now and then, not for every record.
-            if ((done & 255) == 0)
-                core::StepProgressByRecord(done);
-            return !core::CancelRequested;
-        });
+        build(progress);
     } catch (const std::exception &e) {
         core::CloseProgress();
         core::HandleApplicationError(e);
         return false;
     }
-    core::CloseProgress();
     return true;
-}
-
-ReportProgress percentProgress() {
-    ReportProgress progress;
-    progress.step = [](const QString &text, int position, int maximum) {
-        core::StepProgress(text, maximum > 0 ? position * 100 / maximum : 0);
-        QApplication::processEvents();
-    };
-    progress.cancelled = [] { return core::CancelRequested; };
-    return progress;
 }
 
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,

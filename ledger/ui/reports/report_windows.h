@@ -30,7 +30,7 @@ class TUzklParametrai;
 
 namespace ledger {
 
-struct ReportProgress;
+class WorkProgress;
 
 // A report's query window: only "Gerai" on the toolbar, the parameters
 // remembered in the database's settings file, the period edit normalised on
@@ -122,12 +122,9 @@ private:
     bool printable_;
 };
 
-// Runs a build that counts records behind the progress window (cancellable);
-// an error is shown to the user and gives false.
-bool buildWithRecordProgress(const std::function<void(const std::function<bool(qint64)> &step)> &build);
-// Progress of a build that reports its position; the window started with
-// maximum 100 by the caller.
-ReportProgress percentProgress();
+// Runs a build behind the progress window (cancellable); an error is shown
+// to the user and gives false.
+bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build);
 // Draws on the default printer, or without one on a PDF in the work folder
 // named from the stem and then opened (pdfPath forces a PDF there, opened by
 // nobody). The drawing.

@@ -126,6 +126,30 @@ TEST_F(Balances, SearchLandsOnTheFirstAccountNotLess) {
     EXPECT_EQ(ledger::findBalanceRow({}, "24"), -1);
 }
 
+TEST_F(Balances, TotalsReturnToTheLastRowOfTheAccountLastWorkedOn) {
+    const QStringList accounts{"1210", "2410", "4480", "2410", ""};
+    struct Case {
+        const char *remembered;
+        int row;
+    };
+    for (const Case &c : {Case{"2410", 3}, Case{"1210", 0}, Case{"4480", 2}, Case{"9999", 0}, Case{"", 4}}) {
+        SCOPED_TRACE(c.remembered);
+        EXPECT_EQ(ledger::totalsCursorRow(accounts, QString::fromLatin1(c.remembered)), c.row);
+    }
+    EXPECT_EQ(ledger::totalsCursorRow({}, "2410"), -1);
+
+    // Leaving any column of a row remembers its account.
+    QTemporaryDir work;
+    store("1210", "2024.01.01", 0, 100, 0);
+    store("2410", "2024.01.01", 0, 0, 40);
+    store("2410", "2024.01.01", 3, 0, 60);
+    ledger::BalanceEditor editor(dataFolder(), work.path(), QString());
+    editor.columnExit(1, ledger::BalanceEditor::DebitColumn);
+    EXPECT_EQ(editor.totalsRow(), 2);
+    editor.columnExit(0, ledger::BalanceEditor::CreditColumn);
+    EXPECT_EQ(editor.totalsRow(), 0);
+}
+
 TEST_F(Balances, PrintRowsLeaveTinyAmountsBlank) {
     const QStringList r = ledger::balancePrintRow("2410", "Pirkėjai", 3, 0.005, 1234.5);
     // Blanks go in pairs, as the fixed-width printing pads numbers.

@@ -16,6 +16,14 @@ using ledger::CashBookParams;
 using ledger::CashBookReport;
 using ledger::CashBookRow;
 
+// Asks to stop once the walk reaches the given step.
+struct StopAt : ledger::WorkProgress {
+    explicit StopAt(qint64 at) : at(at) {}
+    qint64 at, last = 0;
+    void step(qint64 done) override { last = done; }
+    bool cancelRequested() override { return last >= at; }
+};
+
 class CashBookTest : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
@@ -167,7 +175,8 @@ TEST_F(CashBookTest, AStopKeepsTheRowsListedSoFar) {
     operation(1, "2024.03.05", "A", "1", {{"2710", 1, 1}, {"5000", 2, 1}});
     operation(2, "2024.03.06", "B", "2", {{"2710", 1, 2}, {"5000", 2, 2}});
     CashBookReport r(params());
-    const ledger::CashBookResult res = r.build([](qint64 n) { return n < 2; });
+    StopAt stop(2);
+    const ledger::CashBookResult res = r.build(&stop);
     EXPECT_TRUE(res.cancelled);
     EXPECT_EQ(dump(res.rows).at(1), "03.05 - 1|A|5000|1.00|");
     EXPECT_EQ(res.rows.size(), 5u);

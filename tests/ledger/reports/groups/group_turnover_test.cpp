@@ -378,13 +378,18 @@ TEST_F(GroupTurnover, ACancelKeepsTheRowsBuiltSoFar) {
     account("2410", "Pirkėjai");
     account("5000", "Pajamos", 3);
     post(1, "2024.01.10", {{"2410", 1, 9}, {"5000", 2, 9}});
-    ledger::ReportProgress progress;
-    int accountsSeen = 0;
-    progress.step = [&](const QString &, int position, int maximum) {
-        if (maximum == 2 && position == 1) ++accountsSeen;
-    };
-    progress.cancelled = [&] { return accountsSeen > 0; };
-    const auto r = ledger::BuildGroupTurnover(params("2024.01.01", "2024.01.31"), progress);
+    // The gauge climbs through the collection, then starts over for the
+    // accounts: a cancel once the second account (50%) is reached.
+    struct StopAtSecondAccount : ledger::WorkProgress {
+        qint64 last = 0;
+        bool accounts = false;
+        void step(qint64 percent) override {
+            if (percent < last) accounts = true;
+            last = percent;
+        }
+        bool cancelRequested() override { return accounts && last >= 50; }
+    } progress;
+    const auto r = ledger::BuildGroupTurnover(params("2024.01.01", "2024.01.31"), &progress);
     EXPECT_TRUE(r.cancelled);
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows.first().Bsask, QStringLiteral("2410"));

@@ -87,6 +87,14 @@ TEST(MonthTurnoverRanges, TypedRangesGiveTheirEnds) {
 
 // ---------------------------------------------------------------- the report
 
+// Asks to stop once the walk reaches the given step.
+struct StopAt : ledger::WorkProgress {
+    explicit StopAt(qint64 at) : at(at) {}
+    qint64 at, last = 0;
+    void step(qint64 done) override { last = done; }
+    bool cancelRequested() override { return last >= at; }
+};
+
 class MonthTurnoverReportTest : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
@@ -374,7 +382,8 @@ TEST_F(MonthTurnoverReportTest, AStopKeepsNothingHalfPairedAndWorkTablesGo) {
     QString pairTable;
     {
         MonthTurnoverReport r(params(""));
-        const ledger::MonthTurnoverResult res = r.build([](qint64 done) { return done < 2; });
+        StopAt stop(2);
+        const ledger::MonthTurnoverResult res = r.build(&stop);
         EXPECT_TRUE(res.cancelled);
         EXPECT_TRUE(res.rows.empty());
         pairTable = r.pairTableName();

@@ -208,6 +208,44 @@ TEST_F(LedgerSetupWindows, BalanceSearchAndTotals) {
     EXPECT_TRUE(w->searchEdit()->text().isEmpty());
 }
 
+TEST_F(LedgerSetupWindows, AfterTheTotalsTheCursorGoesToTheLastRowOfTheAccountLeft) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
+        t.open();
+        t.appendRecord({QStringLiteral("1210"), QStringLiteral("2024.01.01"), 0, 10.0, 0.0, 0.0, 0.0});
+        t.appendRecord({QStringLiteral("2410"), QStringLiteral("2024.01.01"), 0, 0.0, 4.0, 0.0, 0.0});
+        t.appendRecord({QStringLiteral("2410"), QStringLiteral("2024.01.01"), 3, 0.0, 6.0, 0.0, 0.0});
+    }
+    auto *w = qobject_cast<ledger::TLikForma *>(open(QStringLiteral("TLikForma")));
+    const QAbstractItemModel *m = w->grid()->model();
+    // Leaving the debit of the first 2410 row: the totals, then its last row.
+    w->grid()->setCurrentIndex(m->index(1, ledger::BalanceEditor::DebitColumn));
+    w->grid()->setCurrentIndex(m->index(1, ledger::BalanceEditor::CreditColumn));
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+    EXPECT_EQ(w->grid()->currentIndex().column(), int(ledger::BalanceEditor::CreditColumn));
+    // An account of one row keeps the cursor on it.
+    w->grid()->setCurrentIndex(m->index(0, ledger::BalanceEditor::DebitColumn));
+    w->grid()->setCurrentIndex(m->index(0, ledger::BalanceEditor::CreditColumn));
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->currentIndex().row(), 0);
+}
+
+TEST_F(LedgerSetupWindows, ThePeriodPickListIsMadeWhenTheWindowsAreRegistered) {
+    delete &ledger::TPasPerForma::instance();
+    auto pickLists = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TPasPerForma")) ++n;
+        return n;
+    };
+    EXPECT_EQ(pickLists(), 0);
+    ledger::registerPeriodWindows(core::FormRegistry::instance());
+    EXPECT_EQ(pickLists(), 1);
+    EXPECT_FALSE(ledger::TPasPerForma::instance().isVisible());
+    EXPECT_EQ(pickLists(), 1);
+}
+
 TEST_F(LedgerSetupWindows, BalancePrintout) {
     addAccounts({QStringLiteral("2410"), QStringLiteral("4480")});
     {
@@ -330,6 +368,15 @@ TEST_F(LedgerSetupWindows, TypeChangeAloneIsAChangeOnTheProfitAndLossCard) {
     ASSERT_TRUE(card->saveCard());
     EXPECT_EQ(ledger::readDefinitionLines(dataFolder(), ledger::DefinitionKind::ProfitLoss).first().type,
               QStringLiteral("2"));
+}
+
+TEST_F(LedgerSetupWindows, TheProfitAndLossCardSaysNaujasOnceAsTheBalanceCardDoes) {
+    core::OpenRequest r(QStringLiteral("TAPForm"));
+    auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    ASSERT_NE(card, nullptr);
+    card->recordNew();
+    card->recordNew();
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("Pelno ir nuostolio apibrėžimas - naujas"));
 }
 
 TEST_F(LedgerSetupWindows, ClosingACostItemWithAtsisakytiKeepsTheCardAndItsEdits) {
