@@ -1,0 +1,60 @@
+// The sales invoice's print command: the print dialog, then a built-in
+// layout drawn on the printer (a PDF in the work folder without one) through
+// the recording canvas, so the drawn pages are also a page description.
+#pragma once
+
+#include "core/page_description.h"
+#include "sales/invoice/invoice_layout.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace sales {
+
+class InvoiceModel;
+struct PrintDialogRequest;
+
+// What the window's edits hold that the printout reads besides the model.
+struct InvoicePrintWindowValues {
+    bool confirmed = false;   // "P&atvirtinti"
+    QString documentNumber;   // DokumEdit
+    QString copiesText;       // SpinEdit1
+    int bankIndex = 0;        // CBox1 item index
+    QString termText;         // the payment-term edit
+    QString dueDateText;      // the settlement-date edit
+    QString comment, ourPerson, contact;
+    QString carrier, car, driver, loading, unloading, cargo1, cargo2;
+    bool onlyConfirmed = false;  // SYSTEM/SpausdintiTikPatvirtinta
+    int startLine = 2;           // FAKTURA_NUO/E1
+};
+
+// The values of the printout from the model, the window and the settings.
+InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const InvoicePrintWindowValues &w, int layout,
+                                         const QString &pdbPath);
+
+// Draws the invoice on the printer as one job "Rozarera" in the report font;
+// the pages drawn come back. Empty when the job cannot start.
+core::PageDescription PrintInvoiceLayout(const InvoicePrintData &data, QPrinter &printer);
+// The pages as drawn on an A4 page of the given resolution, without a device.
+core::PageDescription RecordInvoiceLayout(const InvoicePrintData &data, int dpi = 300);
+
+struct InvoicePrintResult {
+    bool drawn = false;
+    int layout = -1;
+    QString pdfPath;  // where the job went without a printer
+    core::PageDescription pages;
+};
+
+// TPardavimas.Spausdinti: the save offer, the confirmed-only rule, the print
+// dialog (kind 0 with this model as the stored forms' source), the blank
+// number, then the chosen layout. pdfPath forces a PDF there; dialog
+// replaces the modal print dialog (tests).
+using PrintDialogRunner = std::function<bool(const PrintDialogRequest &)>;
+InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValues &w, QWidget *parent,
+                              const QString &pdfPath = QString(), const PrintDialogRunner &dialog = {});
+
+}  // namespace sales
