@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -49,6 +50,27 @@ double ipToBase(double v, const InvoiceHeader &h) {
     const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
     const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
     return core::RoundToDecimals(2, v * rate / units);
+}
+
+struct IpForeignName {
+    QString name, unit;
+};
+
+// Names and units of the goods in the language, one read of the table.
+QHash<int, IpForeignName> ipForeignNames(const QString &dataFolder, int language) {
+    QHash<int, IpForeignName> out;
+    if (!db::Folder::tableExists(dataFolder, ipName(ddf::PrekesPavad::table_)))
+        return out;
+    db::Query q(dataFolder);
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = :k")
+                  .arg(ipName(ddf::PrekesPavad::Preke), ipName(ddf::PrekesPavad::Pavadinimas),
+                       ipName(ddf::PrekesPavad::Mvienetai),
+                       db::Folder::sqlName(dataFolder, ipName(ddf::PrekesPavad::table_)),
+                       ipName(ddf::PrekesPavad::Kalba)));
+    q.bind(QStringLiteral("k"), language);
+    for (q.exec(); !q.eof(); q.next())
+        out.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+    return out;
 }
 
 printforms::ElementFont ipReportFont() {
@@ -83,6 +105,12 @@ core::PageDescription ipDrawOn(const InvoicePrintData &data, QPainter *painter, 
 }
 
 }  // namespace
+
+int PrintLanguageOf(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 29 ? n : 0;
+}
 
 InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const InvoicePrintWindowValues &w, int layout,
                                          const QString &pdbPath) {
@@ -139,11 +167,20 @@ InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const Invoic
     const QList<LineRow> lines = model.lines();
     d.vatCodes = LoadPrintVatCodes(model.dataFolder());
     d.vatSlots = CollectVatSlots(lines, h, d.vatCodes);
+    const int language = PrintLanguageOf(w.languageText);
+    const QHash<int, IpForeignName> foreign =
+        language == 0 ? QHash<int, IpForeignName>() : ipForeignNames(model.dataFolder(), language);
     for (const LineRow &l : lines) {
         InvoicePrintLine p;
         p.Kodas = l.Kodas;
         p.name = l.Pavadinimas;
         p.unit = l.Vnt;
+        // A goods item without a name in the language keeps its own.
+        const auto it = foreign.constFind(l.Kodas);
+        if (it != foreign.constEnd()) {
+            p.name = it->name;
+            p.unit = it->unit;
+        }
         p.Kiekis = l.Kiekis;
         p.Kaina = l.Kaina;
         p.Proc = l.Proc;

@@ -28,9 +28,13 @@ struct InvoicePrintWindowValues {
     QString dueDateText;      // the settlement-date edit
     QString comment, ourPerson, contact;
     QString carrier, car, driver, loading, unloading, cargo1, cargo2;
+    QString languageText;     // print language code, 1 to 29; anything else: none
     bool onlyConfirmed = false;  // SYSTEM/SpausdintiTikPatvirtinta
     int startLine = 2;           // FAKTURA_NUO/E1
 };
+
+// The print language of the language edit: 1 to 29, else 0 (none).
+int PrintLanguageOf(const QString &text);
 
 // The values of the printout from the model, the window and the settings.
 InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const InvoicePrintWindowValues &w, int layout,

@@ -198,7 +198,7 @@ TSfaktDlg::TSfaktDlg(PrintDialogModel &model, QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(QStringLiteral("&Pagalba"), this);
-    CancelBtn = new QPushButton(QStringLiteral("Atšaukti"), this);
+    CancelBtn = new QPushButton(QStringLiteral("Nutraukti"), this);
     PreviewBtn = new QPushButton(QStringLiteral("Peržiūra"), this);
     BitBtn2 = new QPushButton(QStringLiteral("Spausdinti"), this);
     BitBtn2->setDefault(true);

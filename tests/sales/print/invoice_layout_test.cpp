@@ -1,7 +1,10 @@
 #include "core/page_description.h"
+#include "platform/ini/ini_file.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
 #include "sales/invoice/invoice_layout.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,21 @@ TEST(InvoiceLayout, PositionsAndOverrides) {
     EXPECT_EQ(p[5], 97);   // 0: default
     EXPECT_EQ(p[6], 5);    // kept in one byte
     EXPECT_EQ(p[7], 132);  // 256 is 0 in a byte
+}
+
+TEST(InvoiceLayout, OverridesAreReadFromTheLayoutGroupsSection) {
+    QTemporaryDir dir;
+    const QString pdb = dir.filePath(QStringLiteral("imone.pdb"));
+    {
+        ini::IniFile f(pdb);
+        f.writeString(QStringLiteral("PARDFAKT2"), QStringLiteral("E3"), QStringLiteral("120"));
+        f.writeString(QStringLiteral("PARDFAKT"), QStringLiteral("E12"), QStringLiteral("abc"));
+    }
+    EXPECT_EQ(ReadPositions(LayoutShop, pdb)[3], 120);
+    EXPECT_EQ(ReadPositions(LayoutCurrency, pdb)[3], 120);
+    EXPECT_EQ(ReadPositions(LayoutVatInvoice, pdb)[3], 135);
+    EXPECT_EQ(ReadPositions(LayoutWaybill, pdb)[12], 167);
+    EXPECT_EQ(ReadPositions(LayoutShop, QString())[3], 125);
 }
 
 TEST(InvoiceLayout, Geometry) {

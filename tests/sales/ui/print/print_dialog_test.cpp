@@ -333,6 +333,35 @@ TEST_F(InvoicePrintTest, RecordedPagesFollowTheLineHeightOfTheReportFont) {
     EXPECT_EQ(unitX, (15 + 50) * unit);
 }
 
+TEST_F(InvoicePrintTest, PrintLanguageNamesTheGoodsInIt) {
+    struct Case {
+        const char *text;
+        int language;
+    };
+    const Case cases[] = {{"", 0}, {"x", 0}, {"0", 0}, {"1", 1}, {" 29 ", 29}, {"30", 0}, {"-2", 0}};
+    for (const Case &c : cases) EXPECT_EQ(PrintLanguageOf(QString::fromUtf8(c.text)), c.language) << c.text;
+
+    addRow("PrekesPavad.db", {{"Preke", 7}, {"Kalba", 2}, {"Pavadinimas", "Goods"}, {"Mvienetai", "pcs"}});
+    addRow("PrekesPavad.db", {{"Preke", 7}, {"Kalba", 3}, {"Pavadinimas", "Ware"}, {"Mvienetai", "Stk"}});
+    QList<LineRow> lines = model_->lines();
+    lines[0].Kodas = 7;
+    LineRow other = lines[0];
+    other.Nr = 0;
+    other.Kodas = 8;
+    other.Pavadinimas = QStringLiteral("Kita prekė");
+    lines << other;
+    model_->setLines(lines);
+    InvoicePrintWindowValues w;
+    w.languageText = QStringLiteral("2");
+    const InvoicePrintData d = CollectInvoicePrintData(*model_, w, 0, pdbPath());
+    ASSERT_EQ(d.lines.size(), 2);
+    EXPECT_EQ(d.lines[0].name, "Goods");
+    EXPECT_EQ(d.lines[0].unit, "pcs");
+    EXPECT_EQ(d.lines[1].name, "Kita prekė");
+    w.languageText = QStringLiteral("30");
+    EXPECT_EQ(CollectInvoicePrintData(*model_, w, 0, pdbPath()).lines[0].name, "Prekė");
+}
+
 // Not a timed test: prints the figure for the closing note.
 TEST_F(InvoicePrintTest, ThreeHundredLinesToPdf) {
     QList<LineRow> lines;
