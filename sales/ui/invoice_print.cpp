@@ -271,8 +271,8 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
     const int own = model.header.FaktNr;
     const QString folder = model.dataFolder();
     const bool confirmed = w.confirmed;
-    request.blankTaken = [own, folder, confirmed](int blank) {
-        return !confirmed && blank != own && invoiceExists(folder, blank);
+    request.blankTaken = [own, folder, confirmed](int blank, int layout) {
+        return !confirmed && layout != LayoutWaybill && blank != own && invoiceExists(folder, blank);
     };
     if (!(dialog ? dialog(request) : ShowDocumentPrintDialog(request, parent)))
         return r;

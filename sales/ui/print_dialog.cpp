@@ -124,7 +124,7 @@ PrintDialogModel::Outcome PrintDialogModel::print() {
             result = false;
             return Kind == PrintKindSalesInvoice ? Outcome::StayOpen : Outcome::Close;
         }
-        if (Kind == PrintKindSalesInvoice && n != 0 && request_.blankTaken && request_.blankTaken(n)) {
+        if (Kind == PrintKindSalesInvoice && n != 0 && request_.blankTaken && request_.blankTaken(n, ChosenLayoutIndex)) {
             core::ShowErrorByCode(4, text);
             result = false;
             return Outcome::StayOpen;

@@ -47,8 +47,9 @@ struct PrintDialogRequest {
     // document number, the print job's title.
     QString copiesText;
     QString jobTitle;
-    // Kind 0: true when the typed blank number belongs to another invoice.
-    std::function<bool(int blank)> blankTaken;
+    // Kind 0: true when the typed blank number would renumber the invoice
+    // with the chosen layout and belongs to another invoice.
+    std::function<bool(int blank, int layout)> blankTaken;
 };
 
 // The dialog's state; BlankNumber and the blank edit's text survive between

@@ -56,7 +56,7 @@ protected:
         r.copiesText = copiesText;
         r.jobTitle = QStringLiteral("AB 0042");
         r.source = &source_;
-        r.blankTaken = [this](int n) { return n == taken_; };
+        r.blankTaken = [this](int n, int) { return n == taken_; };
         model_.activate(r, dataFolder(), pdbPath(), QStringLiteral("EUR"));
     }
     int formRow(int number) const {
@@ -300,7 +300,12 @@ TEST_F(InvoicePrintTest, TakenBlankNumberIsRefusedInTheDialog) {
     const InvoicePrintResult r = Spausdinti(*model_, w, nullptr, pdf_, typed(QStringLiteral("6")));
     EXPECT_FALSE(r.drawn);
     EXPECT_EQ(model_->header.FaktNr, 5);
-    ASSERT_EQ(prompter_.asked.size(), 1u);
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts().first().contains("6"));
+    // The waybill never renumbers, so the number is no obstacle there.
+    EXPECT_TRUE(Spausdinti(*model_, w, nullptr, pdf_, typed(QStringLiteral("6"), LayoutWaybill)).drawn);
+    EXPECT_EQ(model_->header.FaktNr, 5);
+    EXPECT_EQ(count("pard1.db"), 2);
 }
 
 TEST_F(InvoicePrintTest, OnlyConfirmedInvoicesWhenSoSet) {
@@ -318,6 +323,11 @@ TEST_F(InvoicePrintTest, OnlyConfirmedInvoicesWhenSoSet) {
 }
 
 TEST_F(InvoicePrintTest, RecordedPagesFollowTheLineHeightOfTheReportFont) {
+    InvoicePrintWindowValues w;
+    for (const auto &[text, copies] : {std::pair{"2", 2}, {"x", 1}, {"", 1}}) {
+        w.copiesText = QString::fromLatin1(text);
+        EXPECT_EQ(CollectInvoicePrintData(*model_, w, 0, pdbPath()).copies, copies) << text;
+    }
     const InvoicePrintData d = CollectInvoicePrintData(*model_, InvoicePrintWindowValues(), 0, pdbPath());
     const core::PageDescription pages = RecordInvoiceLayout(d, 300);
     ASSERT_EQ(pages.pageCount(), 1);
