@@ -355,9 +355,39 @@ TEST(InvoicePages, ShopLayoutPricesWithAndWithoutVat) {
     EXPECT_EQ(r.unitOf(0, "K.be PVM"), 154);
     EXPECT_EQ(r.lineOf(0, "K.be PVM"), caps);
     // the price with VAT at 11, without at 15 + 2
-    for (const auto &i : r.pages.page(0))
-        if (i.rect.y() == row * kLh && i.text.trimmed() == "12.10")
-            EXPECT_EQ(i.rect.x(), r.g.leftMargin + 132 * r.g.unit);
+    for (const auto &i : r.pages.page(0)) {
+        if (i.rect.y() == row * kLh && i.text.trimmed() == "12.10") EXPECT_EQ(i.rect.x(), r.g.leftMargin + 132 * r.g.unit);
+        if (i.rect.y() == row * kLh && i.text.trimmed() == "10.00" && i.rect.x() > r.g.leftMargin + 140 * r.g.unit)
+            EXPECT_EQ(i.rect.x(), r.g.leftMargin + 154 * r.g.unit);
+    }
+}
+
+TEST(InvoicePages, LineCells) {
+    struct Case {
+        const char *name;
+        int layout;
+        int vat;
+        double qty, price, proc, sum;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        {"quantity 0 with a sum", 0, 1, 0, 0, 0, 5, {"Prekė 1", "vnt", "5.00"}},
+        {"quantity 0 without a sum", 0, 1, 0, 0, 0, 0, {"Prekė 1", "vnt"}},
+        {"discount, VAT in the price", 3, 3, 4, 25, -10, 90, {"Prekė 1", "vnt", "4.00", "22.50", "18.60", "74.38"}},
+        {"discount, other layout", 0, 3, 4, 25, -10, 90, {"Prekė 1", "vnt", "4.00", "25.00", "90.00"}},
+        {"unknown code in layout 3", 3, 42, 4, 25, -10, 90, {"Prekė 1", "vnt", "4.00", "22.50", "22.50", "90.00"}},
+        {"quantity 0 in layout 4", 4, 1, 0, 0, 0, 0, {"Prekė 1", "vnt", "0.00", "0.00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoicePrintData d = lyData(0, c.layout);
+        InvoicePrintLine l = lyLine(1, c.vat, c.qty, c.price);
+        l.Proc = c.proc;
+        l.Suma = l.SumLt = c.sum;
+        d.lines << l;
+        const Drawn r = lyDraw(d);
+        EXPECT_EQ(r.onLine(0, r.lineOf(0, "Prekė 1")), c.cells);
+    }
 }
 
 TEST(InvoicePages, ShopPositionOverrideMovesOnlyItsGroup) {

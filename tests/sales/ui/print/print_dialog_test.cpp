@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 using namespace sales;
 
 namespace {
@@ -324,7 +327,8 @@ TEST_F(InvoicePrintTest, OnlyConfirmedInvoicesWhenSoSet) {
 
 TEST_F(InvoicePrintTest, RecordedPagesFollowTheLineHeightOfTheReportFont) {
     InvoicePrintWindowValues w;
-    for (const auto &[text, copies] : {std::pair{"2", 2}, {"x", 1}, {"", 1}}) {
+    const std::pair<const char *, int> copyCases[] = {{"2", 2}, {"x", 1}, {"", 1}};
+    for (const auto &[text, copies] : copyCases) {
         w.copiesText = QString::fromLatin1(text);
         EXPECT_EQ(CollectInvoicePrintData(*model_, w, 0, pdbPath()).copies, copies) << text;
     }
