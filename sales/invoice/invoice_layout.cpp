@@ -1,12 +1,20 @@
 #include "sales/invoice/invoice_layout.h"
 
 #include "core/amount_words.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/rounding.h"
 #include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
+#include "sales/invoice/invoice_model.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPair>
 
 #include <cmath>
@@ -108,6 +116,48 @@ QPair<QString, QString> SplitBuyerName(const QString &name) {
 }
 
 namespace {
+
+QString layName(const char *n) { return QString::fromLatin1(n); }
+
+QString layCents(const QString &dataFolder, int currency) {
+    if (currency == 0 || !db::Folder::tableExists(dataFolder, layName(ddf::valiuta::table_)))
+        return QStringLiteral("ct");
+    db::Table t(dataFolder, layName(ddf::valiuta::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({currency}))
+        return QStringLiteral("ct");
+    const QString c = t.field(layName(ddf::valiuta::Centai)).asString().trimmed();
+    return c.isEmpty() ? QStringLiteral("ct") : c;
+}
+
+double layToBase(double v, const InvoiceHeader &h) {
+    if (h.VKodas == 0)
+        return v;
+    const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
+    const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+    return core::RoundToDecimals(2, v * rate / units);
+}
+
+struct LayForeignName {
+    QString name, unit;
+};
+
+// Names and units of the goods in the language, one read of the table.
+QHash<int, LayForeignName> layForeignNames(const QString &dataFolder, int language) {
+    QHash<int, LayForeignName> out;
+    if (!db::Folder::tableExists(dataFolder, layName(ddf::PrekesPavad::table_)))
+        return out;
+    db::Query q(dataFolder);
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = :k")
+                  .arg(layName(ddf::PrekesPavad::Preke), layName(ddf::PrekesPavad::Pavadinimas),
+                       layName(ddf::PrekesPavad::Mvienetai),
+                       db::Folder::sqlName(dataFolder, layName(ddf::PrekesPavad::table_)),
+                       layName(ddf::PrekesPavad::Kalba)));
+    q.bind(QStringLiteral("k"), language);
+    for (q.exec(); !q.eof(); q.next())
+        out.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
 
 QString layAmount(double v, int width) { return core::PadNumberLeft(FormatAmount2(v), width); }
 
@@ -492,6 +542,121 @@ void InvoiceDrawer::drawFooter() {
 }
 
 }  // namespace
+
+int PrintLanguageOf(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 29 ? n : 0;
+}
+
+InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const InvoicePrintWindowValues &w, int layout,
+                                         const QString &pdbPath) {
+    const core::CompanySettings &cs = core::companySettings();
+    const InvoiceHeader &h = model.header;
+    InvoicePrintData d;
+    d.layout = layout;
+    bool ok = false;
+    const int copies = w.copiesText.trimmed().toInt(&ok);
+    d.copies = ok ? copies : 1;
+    d.startLine = w.startLine;
+    d.fullBlank = cs.BlankP;
+    d.printCodes = cs.Kodas;
+    d.zeroVatRow = cs.NulPVM;
+    d.positions = ReadPositions(layout, pdbPath);
+    d.numberText = model.numberText;
+    d.titleNumber = w.documentNumber.isEmpty() ? model.numberText : w.documentNumber;
+    d.invoiceNumber = h.FaktNr;
+    d.dateText = core::DateToLithuanianText(core::DateTextToDate(h.FaktD));
+
+    const core::CompanyRecord &c = cs.company;
+    d.companyName = c.IMPAV;
+    d.companyAddress = c.ImAdr;
+    d.companyPhone = c.Telef;
+    d.companyFax = c.Fax;
+    d.companyCode = c.Imkod;
+    d.companyVatCode = c.Pvmkodas;
+    d.companyRegister = c.RejestroNr.trimmed();
+    const int bank = qBound(1, w.bankIndex + 1, 5) - 1;
+    d.bankAccount = c.Asask[bank];
+    d.bankCode = c.Bkod[bank];
+    d.bankName = c.Bpav[bank];
+
+    d.buyerName = h.TPav;
+    if (h.TpKodas != 0) {
+        if (const auto client = core::referenceLookups().findClient(h.TpKodas)) {
+            d.buyerStreet = client->Gatve;
+            d.buyerAddress = client->Adres;
+            d.buyerCode = client->Ikodas;
+            d.buyerVatCode = client->PVMMokKodas;
+            d.buyerAccount = client->Sasknr1;
+            d.buyerBank = client->Boadr;
+            d.buyerType = client->Poztp;
+        }
+    }
+    d.carrier = w.carrier;
+    d.car = w.car;
+    d.driver = w.driver;
+    d.loading = w.loading;
+    d.unloading = w.unloading;
+    d.cargo1 = w.cargo1;
+    d.cargo2 = w.cargo2;
+
+    const QList<LineRow> lines = model.lines();
+    d.vatCodes = LoadPrintVatCodes(model.dataFolder());
+    d.vatSlots = CollectVatSlots(lines, h, d.vatCodes);
+    const int language = PrintLanguageOf(w.languageText);
+    const QHash<int, LayForeignName> foreign =
+        language == 0 ? QHash<int, LayForeignName>() : layForeignNames(model.dataFolder(), language);
+    for (const LineRow &l : lines) {
+        InvoicePrintLine p;
+        p.Kodas = l.Kodas;
+        p.name = l.Pavadinimas;
+        p.unit = l.Vnt;
+        // A goods item without a name in the language keeps its own.
+        const auto it = foreign.constFind(l.Kodas);
+        if (it != foreign.constEnd()) {
+            p.name = it->name;
+            p.unit = it->unit;
+        }
+        p.Kiekis = l.Kiekis;
+        p.Kaina = l.Kaina;
+        p.Proc = l.Proc;
+        p.Suma = l.Suma;
+        p.SumLt = LineSumBase(l, h);
+        p.Pvm = l.Pvm;
+        d.lines << p;
+    }
+    d.quantityFormat = cs.quantityFormat;
+    d.priceFormat = cs.salePriceFormat;
+
+    d.baseCurrency = h.VKodas == 0;
+    d.baseSymbol = cs.currencySign;
+    d.invoiceSymbol = model.currencySign.isEmpty() ? cs.currencySign : model.currencySign;
+    d.centsName = layCents(model.dataFolder(), h.VKodas);
+    d.rate = h.Vkursas == 0 ? 1 : h.Vkursas;
+    d.rateUnits = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+    d.gross = model.totals.gross;
+    d.vat = model.totals.vat;
+    d.baseNet = layToBase(d.gross - d.vat, h);
+    d.baseVat = layToBase(d.vat, h);
+    d.grandTotal = layToBase(d.gross, h);
+
+    PaymentTextInput pay = PaymentInputOf(model);
+    pay.termText = w.termText;
+    pay.dueDateText = w.dueDateText;
+    d.payment = MakePaymentTexts(pay);
+    d.comment = w.comment;
+    d.ourPerson = w.ourPerson;
+    d.contact = w.contact;
+    if (!pdbPath.isEmpty() && QFileInfo::exists(pdbPath)) {
+        const ini::IniFile f(pdbPath);
+        for (int k = 1; k <= 5; ++k) {
+            d.sellerFooter << f.readString(QStringLiteral("FAKTURA"), QStringLiteral("E%1").arg(k));
+            d.buyerFooter << f.readString(QStringLiteral("FAKTURA1"), QStringLiteral("E%1").arg(k));
+        }
+    }
+    return d;
+}
 
 void DrawInvoice(printforms::Canvas &canvas, const PageGeometry &g, const InvoicePrintData &d,
                  const QString &fontName, int pixelSize, int penWidth, const std::function<void()> &newPage) {

@@ -21,6 +21,8 @@ class Canvas;
 
 namespace sales {
 
+class InvoiceModel;
+
 // Index of the built-in layout as the print dialog reports it.
 enum InvoiceLayout {
     LayoutVatInvoice = 0,
@@ -132,6 +134,28 @@ struct InvoicePrintData {
     QStringList sellerFooter;  // FAKTURA E1..E5
     QStringList buyerFooter;   // FAKTURA1 E1..E5
 };
+
+// What the window's edits hold that the printout reads besides the model.
+struct InvoicePrintWindowValues {
+    bool confirmed = false;   // "P&atvirtinti"
+    QString documentNumber;   // DokumEdit
+    QString copiesText;       // SpinEdit1
+    int bankIndex = 0;        // CBox1 item index
+    QString termText;         // the payment-term edit
+    QString dueDateText;      // the settlement-date edit
+    QString comment, ourPerson, contact;
+    QString carrier, car, driver, loading, unloading, cargo1, cargo2;
+    QString languageText;     // print language code, 1 to 29; anything else: none
+    bool onlyConfirmed = false;  // SYSTEM/SpausdintiTikPatvirtinta
+    int startLine = 2;           // FAKTURA_NUO/E1
+};
+
+// The print language of the language edit: 1 to 29, else 0 (none).
+int PrintLanguageOf(const QString &text);
+
+// The values of the printout from the model, the window and the settings.
+InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const InvoicePrintWindowValues &w, int layout,
+                                         const QString &pdbPath);
 
 // The title prefix of the layout.
 QString LayoutTitle(int layout);

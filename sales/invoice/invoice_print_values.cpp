@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "sales/invoice/invoice_model.h"
 #include "sales/invoice/line_computation.h"
 
 #include <cmath>
@@ -112,6 +113,29 @@ QString QuotedAdvanceDate(const QList<AdvanceRow> &advances) {
         if (std::fabs(a.MokSuma) > 0.001)
             return a.Data;
     return advances.isEmpty() ? QString() : advances.first().Data;
+}
+
+PaymentTextInput PaymentInputOf(const InvoiceModel &model) {
+    const core::CompanySettings &cs = core::companySettings();
+    PaymentTextInput in;
+    in.termType = model.termType;
+    in.termText = model.header.MTerm;
+    in.dueDateText = model.dueDate;
+    in.paidInAdvance = model.paidInAdvance;
+    in.covered = model.totals.advancesCovered;
+    const QList<AdvanceRow> advances = model.advances();
+    for (const AdvanceRow &a : advances)
+        in.coveredDocument += a.SumDokVal;
+    in.gross = model.totals.gross;
+    in.baseCurrency = model.header.VKodas == 0;
+    in.baseSymbol = cs.currencySign;
+    in.invoiceSymbol = model.currencySign.isEmpty() ? cs.currencySign : model.currencySign;
+    in.advanceDate = QuotedAdvanceDate(advances);
+    return in;
+}
+
+QList<VatSlot> InvoiceVatSlots(const InvoiceModel &model) {
+    return CollectVatSlots(model.lines(), model.header, LoadPrintVatCodes(model.dataFolder()));
 }
 
 }  // namespace sales

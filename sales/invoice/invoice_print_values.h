@@ -11,6 +11,8 @@
 
 namespace sales {
 
+class InvoiceModel;
+
 // One row of pvm.db as printing reads it.
 struct PrintVatCode {
     int code = 0;
@@ -67,6 +69,12 @@ PaymentTexts MakePaymentTexts(const PaymentTextInput &in);
 // The date the advance texts quote: the first advance row that covers part
 // of the invoice, else the first row; empty without rows.
 QString QuotedAdvanceDate(const QList<AdvanceRow> &advances);
+
+// The payment-text input of the model's invoice: its term, settlement date,
+// prepaid flag, totals and advances.
+PaymentTextInput PaymentInputOf(const InvoiceModel &model);
+// The VAT slots of the model's lines with the VAT codes of its data folder.
+QList<VatSlot> InvoiceVatSlots(const InvoiceModel &model);
 
 // "0.00", never "-0.00".
 QString FormatAmount2(double value);

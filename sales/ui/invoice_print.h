@@ -15,30 +15,7 @@ class QWidget;
 
 namespace sales {
 
-class InvoiceModel;
 struct PrintDialogRequest;
-
-// What the window's edits hold that the printout reads besides the model.
-struct InvoicePrintWindowValues {
-    bool confirmed = false;   // "P&atvirtinti"
-    QString documentNumber;   // DokumEdit
-    QString copiesText;       // SpinEdit1
-    int bankIndex = 0;        // CBox1 item index
-    QString termText;         // the payment-term edit
-    QString dueDateText;      // the settlement-date edit
-    QString comment, ourPerson, contact;
-    QString carrier, car, driver, loading, unloading, cargo1, cargo2;
-    QString languageText;     // print language code, 1 to 29; anything else: none
-    bool onlyConfirmed = false;  // SYSTEM/SpausdintiTikPatvirtinta
-    int startLine = 2;           // FAKTURA_NUO/E1
-};
-
-// The print language of the language edit: 1 to 29, else 0 (none).
-int PrintLanguageOf(const QString &text);
-
-// The values of the printout from the model, the window and the settings.
-InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const InvoicePrintWindowValues &w, int layout,
-                                         const QString &pdbPath);
 
 // Draws the invoice on the printer as one job "Rozarera" in the report font;
 // the pages drawn come back. Empty when the job cannot start.

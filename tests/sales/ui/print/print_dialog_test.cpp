@@ -4,6 +4,7 @@
 #include "printforms/container.h"
 #include "printforms/default_forms.h"
 #include "sales/invoice/invoice_model.h"
+#include "sales/invoice/invoice_print_values.h"
 #include "sales/ui/invoice_print.h"
 #include "sales/ui/print_dialog.h"
 
@@ -345,6 +346,31 @@ TEST_F(InvoicePrintTest, RecordedPagesFollowTheLineHeightOfTheReportFont) {
     EXPECT_EQ(dateY, 3 * lh);
     const int unit = int(std::lround(200 / 25.4 * 300)) / 210;
     EXPECT_EQ(unitX, (15 + 50) * unit);
+}
+
+TEST_F(InvoicePrintTest, ModelValuesForThePrintedForms) {
+    AdvanceRow a;
+    a.Data = QStringLiteral("2024.02.10");
+    a.MokSuma = 50;
+    a.SumDokVal = 50;
+    model_->setAdvances({a});
+    model_->totals.advancesCovered = 50;
+    model_->header.MTerm = QStringLiteral("N30");
+    const PaymentTexts t = MakePaymentTexts(PaymentInputOf(*model_));
+    const QString sign = core::companySettings().currencySign;
+    EXPECT_EQ(t.payment, "Atskaitant iš sumokėto avanso,mokama suma mažinama 50.00 " + sign);
+    EXPECT_EQ(t.remainder, "Liko sumokėti pagal šią faktūrą: 71.00 " + sign);
+    EXPECT_EQ(t.advanceDate, "2024.02.10");
+    QList<LineRow> lines = model_->lines();
+    lines[0].Pvm = 77;  // not in pvm.db
+    lines << lines[0];
+    lines[1].Nr = 0;
+    model_->setLines(lines);
+    const QList<VatSlot> vatSlots = InvoiceVatSlots(*model_);
+    ASSERT_EQ(vatSlots.size(), 1);
+    EXPECT_EQ(vatSlots[0].code, 77);
+    EXPECT_DOUBLE_EQ(vatSlots[0].net, 200);
+    EXPECT_DOUBLE_EQ(vatSlots[0].vat, 0);
 }
 
 TEST_F(InvoicePrintTest, PrintLanguageNamesTheGoodsInIt) {
