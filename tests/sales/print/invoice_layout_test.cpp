@@ -356,9 +356,12 @@ TEST(InvoicePages, ShopLayoutPricesWithAndWithoutVat) {
     EXPECT_EQ(r.lineOf(0, "K.be PVM"), caps);
     // the price with VAT at 11, without at 15 + 2
     for (const auto &i : r.pages.page(0)) {
-        if (i.rect.y() == row * kLh && i.text.trimmed() == "12.10") EXPECT_EQ(i.rect.x(), r.g.leftMargin + 132 * r.g.unit);
-        if (i.rect.y() == row * kLh && i.text.trimmed() == "10.00" && i.rect.x() > r.g.leftMargin + 140 * r.g.unit)
+        if (i.rect.y() == row * kLh && i.text.trimmed() == "12.10") {
+            EXPECT_EQ(i.rect.x(), r.g.leftMargin + 132 * r.g.unit);
+        }
+        if (i.rect.y() == row * kLh && i.text.trimmed() == "10.00" && i.rect.x() > r.g.leftMargin + 140 * r.g.unit) {
             EXPECT_EQ(i.rect.x(), r.g.leftMargin + 154 * r.g.unit);
+        }
     }
 }
 
