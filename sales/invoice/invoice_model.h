@@ -6,6 +6,7 @@
 // through the prompter.
 #pragma once
 
+#include "printforms/container.h"
 #include "sales/invoice/invoice_rows.h"
 
 #include <QList>
@@ -64,13 +65,14 @@ struct InvoiceServices {
 // receipts. What a model made by the window runs with.
 InvoiceServices ProgramInvoiceServices(InvoiceModel &model);
 
-class InvoiceModel {
+// The source the invoice print-form container reads.
+class InvoiceModel : public printforms::PrintSource {
 public:
     // Buffers are made in workFolder; invoices are read from dataFolder; the
     // counters of the .pdb at pdbPath. Empty folders follow the open database.
     InvoiceModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                  const QString &pdbPath = QString());
-    ~InvoiceModel();
+    ~InvoiceModel() override;
     InvoiceModel(const InvoiceModel &) = delete;
     InvoiceModel &operator=(const InvoiceModel &) = delete;
 

@@ -1,5 +1,7 @@
 #include "sales/ui/invoice_window.h"
 
+#include "sales/ui/invoice_print.h"
+
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/open_request.h"
@@ -513,7 +515,24 @@ void TPardavimas::Pasalinti() {
     showModel();
 }
 
-void TPardavimas::recordPrint() { notReady(); }
+void TPardavimas::recordPrint() {
+    InvoicePrintWindowValues w;
+    w.confirmed = Box1->isChecked();
+    w.documentNumber = EditDokNr->text();
+    w.copiesText = QString::number(CopiesSpin->value());
+    w.bankIndex = BankCombo->currentIndex();
+    w.termText = EditMterm->text();
+    w.dueDateText = model_.dueDate;
+    w.comment = EditKomentaras->text();
+    w.ourPerson = EditMusuAsmuo->text();
+    w.contact = EditKontaktas->text();
+    w.carrier = CarrierCombo->currentText();
+    w.driver = model_.header.Vairuotojas;
+    w.onlyConfirmed = settings_.SpausdintiTikPatvirtinta;
+    w.startLine = settings_.printStartLine;
+    Spausdinti(model_, w, this);
+    showModel();
+}
 
 void TPardavimas::Ankstesnis() {
     model_.Ankstesnis();

@@ -1,0 +1,133 @@
+#include "sales/ui/invoice_print.h"
+
+#include "core/company_settings.h"
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "platform/process/launcher.h"
+#include "printforms/elements.h"
+#include "printforms/ui/qt_canvas.h"
+#include "sales/invoice/invoice_model.h"
+#include "sales/invoice/invoice_numbers.h"
+#include "sales/ui/print_dialog.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace sales {
+
+namespace {
+
+printforms::ElementFont ipReportFont() {
+    printforms::ElementFont f;
+    f.name = core::companySettings().printFontName;
+    f.size = 10;
+    return f;
+}
+
+// Height of the characters 32 to 255 in the report font at that pixel size.
+int ipLineHeight(int pixelSize) {
+    QString sample;
+    for (int c = 32; c <= 255; ++c)
+        sample += QChar(c);
+    const QFontMetrics fm(printforms::MakeFont(ipReportFont(), pixelSize));
+    return fm.boundingRect(sample).height();
+}
+
+core::PageDescription ipDrawOn(const InvoicePrintData &data, QPainter *painter, int pageWidth, int dpi,
+                             const std::function<void()> &deviceNewPage) {
+    core::PageDescription record;
+    const int pixel = int(std::lround(10.0 * dpi / 72.0));
+    printforms::QtCanvas canvas(painter, &record, true);
+    const PageGeometry g = MakeGeometry(pageWidth, ipLineHeight(pixel), data.positions);
+    record.beginPage();
+    DrawInvoice(canvas, g, data, ipReportFont().name, pixel, 2, [&] {
+        if (deviceNewPage)
+            deviceNewPage();
+        record.beginPage();
+    });
+    return record;
+}
+
+}  // namespace
+
+core::PageDescription PrintInvoiceLayout(const InvoicePrintData &data, QPrinter &printer) {
+    printer.setDocName(QStringLiteral("Rozarera"));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return {};
+    struct End {
+        QPainter &p;
+        ~End() {
+            if (p.isActive())
+                p.end();
+        }
+    } end{painter};
+    return ipDrawOn(data, &painter, painter.device()->width(), printer.resolution(), [&] { printer.newPage(); });
+}
+
+core::PageDescription RecordInvoiceLayout(const InvoicePrintData &data, int dpi) {
+    // A4 less 5 mm on each side, as a printer's printable area.
+    return ipDrawOn(data, nullptr, int(std::lround(200 / 25.4 * dpi)), dpi, {});
+}
+
+InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValues &w, QWidget *parent,
+                              const QString &pdfPath, const PrintDialogRunner &dialog) {
+    InvoicePrintResult r;
+    if (!model.OfferSave())
+        return r;
+    if (!w.confirmed && w.onlyConfirmed) {
+        core::ShowErrorByCode(0, QStringLiteral("Spausdinti galima tik patvirtintas faktūras."));
+        return r;
+    }
+    PrintDialogModel &dlg = printDialogModel();
+    dlg.BlankNumber = model.header.FaktNr;
+    PrintDialogRequest request;
+    request.kind = PrintKindSalesInvoice;
+    request.source = &model;
+    request.copiesText = w.copiesText;
+    request.jobTitle = w.documentNumber;
+    const int own = model.header.FaktNr;
+    const QString folder = model.dataFolder();
+    const bool confirmed = w.confirmed;
+    request.blankTaken = [own, folder, confirmed](int blank, int layout) {
+        return !confirmed && layout != LayoutWaybill && blank != own && invoiceExists(folder, blank);
+    };
+    if (!(dialog ? dialog(request) : ShowDocumentPrintDialog(request, parent)))
+        return r;
+    r.layout = dlg.ChosenLayoutIndex == kNoLayoutChosen ? 0 : dlg.ChosenLayoutIndex;
+    const int blank = dlg.BlankNumber;
+    if (blank != 0 && blank != model.header.FaktNr && !w.confirmed && r.layout != LayoutWaybill) {
+        if (!model.TakeBlankNumber(blank))
+            return r;
+    }
+    model.totals.net = model.totals.gross - model.totals.vat;
+    const InvoicePrintData data = CollectInvoicePrintData(model, w, r.layout, core::session().pdbPath);
+
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdf = pdfPath;
+    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+        QString work = core::session().workFolder;
+        if (work.isEmpty())
+            work = QDir::tempPath();
+        pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+    }
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    r.pages = PrintInvoiceLayout(data, printer);
+    r.drawn = r.pages.pageCount() > 0;
+    r.pdfPath = pdf;
+    if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
+        process::launcher().openFile(pdf);
+    return r;
+}
+
+}  // namespace sales
