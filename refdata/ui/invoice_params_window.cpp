@@ -75,7 +75,7 @@ TPardfPar::TPardfPar(const QString &dataFolder, const QString &workFolder, const
     auto *top = new QVBoxLayout(this);
     top->addWidget(pages_, 1);
     top->addWidget(ok, 0, Qt::AlignRight);
-    resize(760, 620);
+    resize(960, 680);
 }
 
 TPardfPar::~TPardfPar() = default;
@@ -178,6 +178,7 @@ QWidget *TPardfPar::endTextPage(core::GridEditModel &grid) {
     view->setObjectName(&grid == &model_.salesEndTexts() ? QStringLiteral("DBGridParduoda")
                                                           : QStringLiteral("DBGridPerka"));
     view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     l->addWidget(view, 1);
     return page;
 }
@@ -187,7 +188,7 @@ QWidget *TPardfPar::salesPage() {
     auto *l = new QVBoxLayout(page);
     l->addWidget(new QLabel(QStringLiteral("Faktūros pabaigos tekstai")));
     auto *texts = endTextPage(model_.salesEndTexts());
-    texts->setMinimumHeight(170);
+    texts->setMinimumHeight(6 * (texts->fontMetrics().height() + 8) + 16);
     l->addWidget(texts);
     check(l, "Tvirtinant pardavimo faktūrą, neperspėti,kad prekė parduodama žemiau savikainos.",
           "FAKTURA_NUO/NeperspetiApieSavik");
