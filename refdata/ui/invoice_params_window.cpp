@@ -144,6 +144,8 @@ QWidget *TPardfPar::standardTextsPage() {
     standardTexts_ = new core::GridEditView(&model_.standardTexts(), page);
     standardTexts_->setObjectName(QStringLiteral("DBGrid1"));
     standardTexts_->rowExit = [this](int) { return model_.postStandardText(); };
+    // Leaving the code posts the row, so a code that exists is told at once.
+    standardTexts_->columnExitCheck = [this](int, int column) { return column != 0 || model_.postStandardText(); };
     standardTexts_->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(standardTexts_, 1);
     auto *em = new QGroupBox(QStringLiteral(" Elektroninių pavedimų mokėjimo paskirtis "));

@@ -17,6 +17,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using refdata::InvoiceParams;
@@ -378,6 +381,35 @@ TEST_F(InvoiceParamsTest, StandardTextsRefuseADuplicateCode) {
     db::Table t(dataFolder(), ddf::ftekst::table_);
     t.open();
     EXPECT_EQ(t.recordCount(), 1);
+}
+
+// A settings file another workstation holds refuses the whole save: the
+// tables roll back and the same values save once it is free.
+TEST_F(InvoiceParamsTest, BusySettingsFileWritesNothing) {
+    const QByteArray before = pdbBytes();
+    const QString decimals = company(ddf::IMONE::Pard_Kain);
+    auto p = opened();
+    p->pdbWaitMs = 100;
+    p->salePriceDecimals = "4";
+    p->noShortageWarning = true;
+    const int lockFd = ::open(QFile::encodeName(ini::IniFile::lockPathFor(pdbPath())).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(lockFd, F_OFD_SETLK, &fl), 0);
+    EXPECT_FALSE(p->save());
+    ::close(lockFd);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains("rašo kita darbo vieta")) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(pdbBytes(), before);
+    EXPECT_EQ(company(ddf::IMONE::Pard_Kain), decimals);
+    EXPECT_NE(param(50, ddf::param::Pav1), "N");
+    EXPECT_NE(core::companySettings().company.Pard_Kain, 4);
+
+    ASSERT_TRUE(p->save());
+    EXPECT_EQ(company(ddf::IMONE::Pard_Kain), "4");
+    EXPECT_EQ(param(50, ddf::param::Pav1), "N");
+    EXPECT_EQ(core::companySettings().salePriceFormat, "0.0000");
 }
 
 // The production parameters are reloaded after a successful close only.

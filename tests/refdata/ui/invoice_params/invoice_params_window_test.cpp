@@ -1,4 +1,8 @@
 #include "core/company_settings.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/ui/grid_edit_view.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
 #include "core/prompter.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/ui/invoice_params_window.h"
@@ -87,6 +91,38 @@ TEST_F(InvoiceParamsWindowTest, BadVatCodeKeepsTheWindowOnItsEdit) {
     EXPECT_EQ(pdb("FAKTURA", "DATECS_PVM"), "21");
     EXPECT_EQ(pdb("FAKTURA_NUO", "Mterminas"), "1");
     EXPECT_TRUE(core::companySettings().Mterminas);
+}
+
+// Leaving the code column posts the row: a code that exists is told there
+// and the cell is taken back; a free code is stored at once.
+TEST_F(InvoiceParamsWindowTest, StandardTextCodeIsCheckedWhenLeft) {
+    {
+        db::Table t(dataFolder(), ddf::ftekst::table_);
+        t.open();
+        t.insert();
+        t.field(ddf::ftekst::Kodas).setAsInteger(3);
+        t.field(ddf::ftekst::Tekstas).setAsString(QStringLiteral("Apmokėti per 5 d."));
+        t.post();
+    }
+    TPardfPar *w = window(InvoiceParams::Mode::Sales);
+    core::GridEditView *view = w->standardTextGrid();
+    core::GridEditModel &g = w->model().standardTexts();
+    ASSERT_EQ(g.rowCount(), 1);
+    g.insertRows(1, 1);
+    view->setCurrentIndex(g.index(1, 0));
+    ASSERT_TRUE(g.setText(1, 0, "3"));
+    view->setCurrentIndex(g.index(1, 1));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Kodas 3 jau yra!");
+    QTest::qWait(20);
+    EXPECT_EQ(view->currentIndex().column(), 0);
+    ASSERT_TRUE(g.setText(1, 0, "4"));
+    view->setCurrentIndex(g.index(1, 1));
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    db::Table t(dataFolder(), ddf::ftekst::table_);
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_TRUE(w->close());
 }
 
 }  // namespace
