@@ -494,6 +494,7 @@ void InvoiceParams::setMemory() {
     s.company.Pr_Kiek = numberOr(quantityDecimals, 2);
     s.company.Svoris_Decm = numberOr(weightDecimals, 2);
     s.company.AntkPozymis = surchargeBase;
+    s.surchargeFlag = surchargeBase;
     core::buildNumberFormats();
     // What the next database open would read, counters others raised included.
     const ini::IniFile pdb(pdbPath_);

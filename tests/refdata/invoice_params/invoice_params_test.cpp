@@ -305,7 +305,10 @@ TEST_F(InvoiceParamsTest, BadInputIsStoredWithItsFallback) {
     p->returnDepartment = "8";  // not in the department list
     p->purchaseProject = "p1";
     p->writeOffMethod = 1;
+    p->surchargeBase = 1;
     ASSERT_TRUE(p->save());
+    EXPECT_EQ(company(ddf::IMONE::AntkPozymis), "1");
+    EXPECT_EQ(core::companySettings().surchargeFlag, 1);
     EXPECT_EQ(company(ddf::IMONE::Pirk_Kain), "2");
     EXPECT_EQ(company(ddf::IMONE::Svoris_Decm), "3");
     EXPECT_EQ(company(ddf::IMONE::PardNur), "2");
