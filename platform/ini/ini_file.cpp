@@ -398,6 +398,27 @@ struct IniFile::Impl {
         }
     }
 
+    // Removes the section, or only its keys not in keep; false when nothing went.
+    bool eraseSectionKeys(const QString &section, const QStringList &keep) {
+        auto named = [&](const Section &x) { return x.name.compare(section, Qt::CaseInsensitive) == 0; };
+        if (keep.isEmpty()) {
+            if (std::erase_if(sections, named) == 0) return false;
+            sectionIndex.rebuild(qsizetype(sections.size()), nameOf());
+            return true;
+        }
+        bool any = false;
+        for (Section &x : sections) {
+            if (!named(x)) continue;
+            const auto removed = std::erase_if(x.lines, [&](const Line &l) {
+                return l.isKey() && !keep.contains(l.key().toString(), Qt::CaseInsensitive);
+            });
+            if (removed == 0) continue;
+            x.reindex();
+            any = true;
+        }
+        return any;
+    }
+
     // Removes every line of the key; false when there was none.
     bool removeKey(const QString &section, const QString &key) {
         Section *s = findSection(section);
@@ -560,7 +581,7 @@ void IniFile::eraseSection(const QString &section) {
 void IniFile::reload() { d->load(); }
 
 void IniFile::Changes::writeString(const QString &section, const QString &key, const QString &value) {
-    items_.append(Item{section, key, value, false});
+    items_.append(Item{section, key, value, false, false, {}});
 }
 
 void IniFile::Changes::writeInteger(const QString &section, const QString &key, int value) {
@@ -572,7 +593,11 @@ void IniFile::Changes::writeBool(const QString &section, const QString &key, boo
 }
 
 void IniFile::Changes::deleteKey(const QString &section, const QString &key) {
-    items_.append(Item{section, key, QString(), true});
+    items_.append(Item{section, key, QString(), true, false, {}});
+}
+
+void IniFile::Changes::eraseSection(const QString &section, const QStringList &keep) {
+    items_.append(Item{section, QString(), QString(), false, true, keep});
 }
 
 QString IniFile::lockPathFor(const QString &path) { return path + u".lck"_qs; }
@@ -616,7 +641,9 @@ IniFile::UpdateResult IniFile::update(const Changes &changes, const UpdateOption
     if (options.afterRead) options.afterRead();
     bool changed = false;
     for (const Changes::Item &c : changes.items()) {
-        if (c.remove) {
+        if (c.eraseSection) {
+            changed = d->eraseSectionKeys(c.section, c.keep) || changed;
+        } else if (c.remove) {
             changed = d->removeKey(c.section, c.key) || changed;
         } else {
             d->setKey(c.section, c.key, c.value);

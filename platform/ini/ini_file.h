@@ -64,6 +64,8 @@ public:
         void writeInteger(const QString &section, const QString &key, int value);
         void writeBool(const QString &section, const QString &key, bool value);  // 1 / 0
         void deleteKey(const QString &section, const QString &key);
+        // Every key of the section as the update finds it, but those in keep.
+        void eraseSection(const QString &section, const QStringList &keep = {});
         bool isEmpty() const { return items_.isEmpty(); }
 
         struct Item {
@@ -71,6 +73,8 @@ public:
             QString key;
             QString value;
             bool remove = false;
+            bool eraseSection = false;
+            QStringList keep;
         };
         const QList<Item> &items() const { return items_; }
 

@@ -12,6 +12,7 @@
 #include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/goods_list_window.h"
 #include "refdata/ui/grid_windows.h"
+#include "refdata/ui/invoice_params_window.h"
 #include "refdata/ui/language_list_window.h"
 #include "refdata/ui/payment_windows.h"
 #include "refdata/ui/price_list_windows.h"
@@ -34,6 +35,7 @@ void RefdataModule::registerWindows(core::FormRegistry &registry) {
     registerGridWindows(registry);
     registerClientBankAccountWindow(registry);
     registerSettingsWindows(registry);
+    registerInvoiceParamsWindow(registry);
     registerSmallListWindows(registry);
     registerPaymentWindows(registry);
     registerStandingPaymentWindows(registry);
