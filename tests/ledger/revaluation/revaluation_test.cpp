@@ -443,6 +443,23 @@ TEST_F(Revaluation, ACancelledConfirmationLeavesEveryTableAsBefore) {
     EXPECT_EQ(m->rows()[0].MokejimoNr, 0);
 }
 
+TEST_F(Revaluation, AnInvoiceHeldByAnotherStationRefusesTheWholeConfirmation) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    purchase(2, "A-2", 1000, 950, 0.95);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    const QString before = snapshot(kWritten);
+    db::Table other(dataFolder(), QStringLiteral("pirknyg1.db"));
+    other.open();
+    ASSERT_TRUE(other.findKey({1}));
+    other.edit();
+    // The lock wait is declined.
+    EXPECT_EQ(m->confirm(true), Result::Failed);
+    other.cancel();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Įrašas užblokuotas"));
+    EXPECT_EQ(snapshot(kWritten), before);
+    EXPECT_TRUE(m->isNew());
+}
+
 TEST_F(Revaluation, ASavedDocumentOpensReadOnlyWithItsTotals) {
     purchase(1, "A-1", 1000, 900, 0.9);
     purchase(2, "A-2", 1000, 950, 0.95);
