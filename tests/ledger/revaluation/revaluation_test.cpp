@@ -340,6 +340,8 @@ TEST_F(Revaluation, ARowOfMinus30PostsTheDebtAndRateAccountsBySide) {
         EXPECT_DOUBLE_EQ(value(invoices, {1}, "ASuma").toDouble(), 0);
         EXPECT_TRUE(value(invoices, {1}, "PerskaicKursas").toString().isEmpty());
         EXPECT_EQ(rows("kursoitaka2.db"), 0);
+        EXPECT_EQ(rows(c.accounts), 0);
+        EXPECT_EQ(rows(c.side == ledger::kRevaluationSuppliers ? "mok2.db" : "ipl2.db"), 0);
         EXPECT_TRUE(postings(c.dtip, 1).isEmpty());
         expectTurnoversEqualLines();
         // The invoice is open again at its booked rate: a new revaluation finds it.
