@@ -847,10 +847,13 @@ bool RevaluationModel::deleteDocument() {
     return true;
 }
 
-QString RevaluationModel::exportToExcel(const QString &caption) const {
-    Q_UNUSED(caption);
+QString RevaluationModel::exportToExcel() const {
     excel::Workbook book = core::StartExcel(QStringLiteral("Skolų perskaičiavimas"));
-    excel::Sheet &sheet = book.activeSheet();
+    fillSheet(book.activeSheet());
+    return core::FinishExcel(book, QStringLiteral("SkoluPersk"));
+}
+
+void RevaluationModel::fillSheet(excel::Sheet &sheet) const {
     sheet.setColumnWidth(excel::Range(QStringLiteral("A:P")), 10);
     sheet.setText(1, 1, core::companySettings().companyTitle);
     sheet.setText(2, 1, QStringLiteral("Data: ") + date_);
@@ -890,7 +893,6 @@ QString RevaluationModel::exportToExcel(const QString &caption) const {
         ++row;
     }
     sheet.setText(row + 1, 1, totalsLine());
-    return core::FinishExcel(book, QStringLiteral("SkoluPersk"));
 }
 
 }  // namespace ledger

@@ -18,6 +18,10 @@ namespace db {
 class Table;
 }
 
+namespace excel {
+class Sheet;
+}
+
 namespace ledger {
 
 class WorkProgress;
@@ -128,8 +132,10 @@ public:
     // Whether the last confirmation posted its settlements.
     bool posted() const { return posted_; }
 
-    // The workbook "SkoluPersk"; the file written.
-    QString exportToExcel(const QString &caption) const;
+    // The workbook "SkoluPersk" of the sheet below; the file written.
+    QString exportToExcel() const;
+    // The company heading, the date, the title row, one row per row, the totals.
+    void fillSheet(excel::Sheet &sheet) const;
 
 private:
     void clearRows();

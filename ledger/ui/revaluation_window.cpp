@@ -191,7 +191,7 @@ void TfKLientSkolVal::ButtonPasalintiClick() {
         showDocument();
 }
 
-void TfKLientSkolVal::ButtonExcelClick() { model_->exportToExcel(caption_); }
+void TfKLientSkolVal::ButtonExcelClick() { model_->exportToExcel(); }
 
 void TfKLientSkolVal::recordOk() {
     if (model_->confirm(cbPatvirtinti_->isChecked()) == RevaluationModel::ConfirmResult::Confirmed)

@@ -8,6 +8,7 @@
 #include "ledger/revaluation.h"
 #include "ledger/turnover_rebuild_progress.h"
 #include "ledger/undo_payments.h"
+#include "platform/excel/workbook.h"
 
 #include <QTemporaryDir>
 
@@ -295,6 +296,33 @@ TEST_F(Revaluation, DetailedModeTakesOffTheBuyersReceiptsPerShare) {
     EXPECT_DOUBLE_EQ(m->rows()[0].SumaLt2, 465);
     EXPECT_DOUBLE_EQ(m->rows()[1].SumaLt1, 360);
     EXPECT_DOUBLE_EQ(m->rows()[1].VSuma, 400);
+}
+
+TEST_F(Revaluation, TheWorkbookHoldsTheHeadingTitlesRowsAndTotals) {
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123");
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    excel::Workbook book;
+    excel::Sheet &s = book.addSheet(QStringLiteral("Skolų perskaičiavimas"));
+    m->fillSheet(s);
+    EXPECT_EQ(s.cell(1, 1).text, QStringLiteral("UAB Bandymas - 123"));
+    EXPECT_EQ(s.cell(2, 1).text, QStringLiteral("Data: 2025.03.31"));
+    QStringList titles;
+    for (int c = 1; c <= 16; ++c)
+        titles << s.cell(3, c).text;
+    EXPECT_EQ(titles, (QStringList{"TpKodas", "Data", "TFaktNr", "Valiuta", "Suma", "Kursas1", "SumaLt1", "Kursas2",
+                                   "SumaLt2", "Bsask", "Skirtumas", "MokėjimoNr", "Pkodas", "Istraipsnis",
+                                   "Projektas", "Objektas"}));
+    EXPECT_TRUE(s.format(3, 16).bold);
+    EXPECT_DOUBLE_EQ(s.rowHeight(3), 25);
+    EXPECT_EQ(s.cell(4, 3).text, QStringLiteral("A-1"));
+    EXPECT_DOUBLE_EQ(s.cell(4, 9).number, 930);
+    EXPECT_EQ(s.format(4, 9).numberFormat, QStringLiteral("0.00"));
+    EXPECT_DOUBLE_EQ(s.cell(4, 8).number, 0.93);
+    EXPECT_EQ(s.format(4, 8).numberFormat, QStringLiteral("0.000000000000"));
+    EXPECT_DOUBLE_EQ(s.cell(4, 11).number, -30);
+    EXPECT_EQ(s.cell(6, 1).text, m->totalsLine());
+    EXPECT_DOUBLE_EQ(s.columnWidth(16), 10);
 }
 
 // ---------------------------------------------------------------- confirmation
