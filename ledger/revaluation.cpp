@@ -712,12 +712,15 @@ void RevaluationModel::storeWorkRows() {
     work_->close();
     db::Folder::emptyTable(workFolder_, workTable_);
     work_->open();
+    // The scratch rows in one write of their own, not one per row.
+    db::Transaction tx;
     for (const RevaluationRow &r : rows_) {
         work_->appendRecord({r.Nr, r.Tpkodas, r.Pozymis, r.Data, r.Tfaktnr, r.Vkodas, r.Valiuta, r.VSuma, r.Vkursas1,
                              r.SumaLt1, r.Vkursas2, r.SumaLt2, r.KursoSask, r.KursoPasikeit,
                              r.MokejimoNr ? QVariant(r.MokejimoNr) : QVariant(), r.SkolosSask, r.Avansas, r.Pkodas,
                              r.Istraipsnis, r.Projektas, r.Objektas});
     }
+    tx.commit();
     work_->first();
 }
 
