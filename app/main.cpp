@@ -13,6 +13,7 @@
 #include "refdata/ui/refdata_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "sales/ui/sales_module.h"
+#include "payments/ui/payments_module.h"
 #include "core/batch.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
@@ -63,6 +64,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<refdata::RefdataModule>());
     core::registerModule(std::make_unique<ledger::LedgerModule>());
     core::registerModule(std::make_unique<sales::SalesModule>());
+    core::registerModule(std::make_unique<payments::PaymentsModule>());
 }
 
 QStringList commandLine(int argc, char **argv) {

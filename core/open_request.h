@@ -66,6 +66,10 @@ struct OpenRequest {
     int OpenedFromPicker = 0;
     QString PickContext;
     int NewGoodsGroup = 0;
+    // The revaluation window: the side (1 suppliers, 2 buyers) and the
+    // caption of the list that opened it; the document is DocumentToOpen.
+    int RevaluationSide = 0;
+    QString RevaluationCaption;
 };
 
 }  // namespace core

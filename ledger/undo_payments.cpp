@@ -106,6 +106,7 @@ private:
         waitFree(header_);
         if (doc_.revaluation) {
             header_.remove();
+            removeAccountLines();
             return true;
         }
         db::EditGuard edit(header_);
@@ -114,6 +115,19 @@ private:
             header_.field(Ipoz).clear();
         edit.post();
         return true;
+    }
+
+    // A revaluation's document goes whole: its account lines too, so a later
+    // document of the same number does not find them.
+    void removeAccountLines() {
+        db::Table accounts(folder_, QString::fromLatin1(side_.receipt ? ddf::ipl3::table_ : ddf::mok3::table_));
+        accounts.open();
+        accounts.setRange({doc_.number}, {doc_.number});
+        accounts.first();
+        while (!accounts.eof()) {
+            waitFree(accounts);
+            accounts.remove();
+        }
     }
 
     bool advanceUsed() {

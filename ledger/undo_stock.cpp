@@ -18,7 +18,7 @@ namespace {
 
 using namespace ddf;
 
-QString name(const char *table) { return QString::fromLatin1(table); }
+QString stockTable(const char *table) { return QString::fromLatin1(table); }
 
 // A held source record ends the whole deletion: skipping it would commit a
 // half-undone document.
@@ -33,7 +33,7 @@ QString costText(double price) {
     return QString::number(price, 'f', core::companySettings().company.Pirk_Kain);
 }
 
-double money(double v) { return core::RoundToDecimals(2, v); }
+double stockMoney(double v) { return core::RoundToDecimals(2, v); }
 
 // A text "T"/"G" mark compared as the documents write it.
 bool markIs(db::Table &t, const char *field, const char *mark) {
@@ -58,7 +58,7 @@ void removeAllInRange(db::Table &t) {
 
 class Lots {
 public:
-    explicit Lots(const QString &folder) : t_(folder, name(PrekJud::table_)), qd_(quantityDecimals()) { t_.open(); }
+    explicit Lots(const QString &folder) : t_(folder, stockTable(PrekJud::table_)), qd_(quantityDecimals()) { t_.open(); }
 
     // Gives q and s back to the lot a document line names.
     void giveBackToLot(int kind, qint64 document, qint64 line, qint64 goods, double q, double s) {
@@ -135,7 +135,7 @@ private:
         holdRecord(t_);
         db::EditGuard edit(t_);
         t_.field(PrekJud::PardKie).setAsFloat(core::RoundToDecimals(qd_, t_.field(PrekJud::PardKie).asFloat() - q));
-        t_.field(PrekJud::PardSum).setAsFloat(money(t_.field(PrekJud::PardSum).asFloat() - s));
+        t_.field(PrekJud::PardSum).setAsFloat(stockMoney(t_.field(PrekJud::PardSum).asFloat() - s));
         t_.field(PrekJud::PardPoz).setAsBoolean(false);
         edit.post();
     }
@@ -159,9 +159,9 @@ void giveBackAdvance(db::Table &payments, qint64 number, double amount, double p
         return;
     holdRecord(payments);
     db::EditGuard edit(payments);
-    payments.field(QStringLiteral("ASuma")).setAsFloat(money(payments.field(QStringLiteral("ASuma")).asFloat() - amount));
+    payments.field(QStringLiteral("ASuma")).setAsFloat(stockMoney(payments.field(QStringLiteral("ASuma")).asFloat() - amount));
     payments.field(QStringLiteral("AVsuma"))
-        .setAsFloat(money(payments.field(QStringLiteral("AVsuma")).asFloat() - paymentCurrencyAmount));
+        .setAsFloat(stockMoney(payments.field(QStringLiteral("AVsuma")).asFloat() - paymentCurrencyAmount));
     edit.post();
 }
 
@@ -171,14 +171,14 @@ bool hasLotReference(db::Table &t, const char *field) { return t.field(field).as
 void undoWriteOffDocument(const QString &folder, qint64 number) {
     int department = 0;
     bool hasDepartment = false;
-    db::Table head(folder, name(Atsnur1::table_));
+    db::Table head(folder, stockTable(Atsnur1::table_));
     head.open();
     if (head.findKey({number})) {
         department = int(head.field(Atsnur1::Pkodas).asInteger());
         hasDepartment = true;
         clearMark(head, Atsnur1::Tpoz);
     }
-    db::Table lines(folder, name(atsnur2::table_));
+    db::Table lines(folder, stockTable(atsnur2::table_));
     lines.open();
     lines.setRange({number}, {number});
     lines.first();
@@ -203,18 +203,18 @@ void undoWriteOffDocument(const QString &folder, qint64 number) {
 
 bool UndoSalesInvoice(UndoContext &ctx) {
     const QString &folder = ctx.dataFolder;
-    db::Table invoices(folder, name(pard1::table_));
+    db::Table invoices(folder, stockTable(pard1::table_));
     invoices.open();
     if (invoices.findKey({ctx.Dnum})) {
         if (markIs(invoices, pard1::Tipas, "G")) {
             // The returned goods came back under a purchase receipt.
             const qint64 receipt = invoices.field(pard1::RPoz).asInteger();
-            db::Table heads(folder, name(pirkim1::table_));
+            db::Table heads(folder, stockTable(pirkim1::table_));
             heads.open();
             if (heads.findKey({receipt})) {
                 if (!Lots(folder).removeReceipt(1, receipt, true))
                     return false;
-                db::Table lines(folder, name(pirkim2::table_));
+                db::Table lines(folder, stockTable(pirkim2::table_));
                 lines.open();
                 lines.setRange({receipt}, {receipt});
                 removeAllInRange(lines);
@@ -225,7 +225,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
         }
         if (std::abs(invoices.field(pard1::ASuma).asFloat()) > 0.001) {
             const qint64 client = invoices.field(pard1::TpKodas).asInteger();
-            db::Table receipts(folder, name(ipl2::table_));
+            db::Table receipts(folder, stockTable(ipl2::table_));
             receipts.open();
             receipts.setIndexFields(QStringLiteral("FaktNr"));
             receipts.setRange({ctx.Dnum}, {ctx.Dnum});
@@ -239,11 +239,11 @@ bool UndoSalesInvoice(UndoContext &ctx) {
         clearMark(invoices, pard1::TPoz);
     }
 
-    db::Table lines(folder, name(pard2::table_));
+    db::Table lines(folder, stockTable(pard2::table_));
     lines.open();
     const bool withMarkup = lines.hasField(QStringLiteral("Proc2"));
     lines.setRange({ctx.Dnum}, {ctx.Dnum});
-    db::Table returned(folder, name(pard1::table_));
+    db::Table returned(folder, stockTable(pard1::table_));
     returned.open();
     for (lines.first(); !lines.eof(); lines.next()) {
         if (ctx.returnDocument && returned.findKey({lines.field(pard2::GrazFaktura).asInteger()})) {
@@ -255,15 +255,15 @@ bool UndoSalesInvoice(UndoContext &ctx) {
             const double currencyAmount = currencySum + core::RoundToDecimals(2, currencySum * markup / 100) + vat;
             holdRecord(returned);
             db::EditGuard edit(returned);
-            returned.field(pard1::ASuma).setAsFloat(money(returned.field(pard1::ASuma).asFloat() - amount));
-            returned.field(pard1::Vapsuma).setAsFloat(money(returned.field(pard1::Vapsuma).asFloat() - currencyAmount));
+            returned.field(pard1::ASuma).setAsFloat(stockMoney(returned.field(pard1::ASuma).asFloat() - amount));
+            returned.field(pard1::Vapsuma).setAsFloat(stockMoney(returned.field(pard1::Vapsuma).asFloat() - currencyAmount));
             returned.field(pard1::APoz).clear();
             edit.post();
         }
         clearMark(lines, pard2::TPoz);
     }
 
-    db::Table links(folder, name(pard4::table_));
+    db::Table links(folder, stockTable(pard4::table_));
     links.open();
     links.setRange({ctx.Dnum}, {ctx.Dnum});
     links.first();
@@ -275,12 +275,12 @@ bool UndoSalesInvoice(UndoContext &ctx) {
                                links.field(pard4::Prkiekis).asFloat(), links.field(pard4::Prsuma).asFloat());
     }
 
-    db::Table advances(folder, name(pard5::table_));
+    db::Table advances(folder, stockTable(pard5::table_));
     advances.open();
     advances.setRange({ctx.Dnum}, {ctx.Dnum});
     advances.first();
     if (!advances.eof()) {
-        db::Table receipts(folder, name(ipl1::table_));
+        db::Table receipts(folder, stockTable(ipl1::table_));
         receipts.open();
         for (; !advances.eof(); advances.next())
             giveBackAdvance(receipts, advances.field(pard5::MokNr).asInteger(),
@@ -292,10 +292,10 @@ bool UndoSalesInvoice(UndoContext &ctx) {
 
 bool UndoPurchaseInvoice(UndoContext &ctx) {
     const QString &folder = ctx.dataFolder;
-    db::Table book(folder, name(pirknyg1::table_));
+    db::Table book(folder, stockTable(pirknyg1::table_));
     book.open();
     if (book.findKey({ctx.Dnum}) && std::abs(book.field(pirknyg1::ASuma).asFloat()) > 0.001) {
-        db::Table payments(folder, name(mok2::table_));
+        db::Table payments(folder, stockTable(mok2::table_));
         payments.open();
         payments.setIndexFields(QStringLiteral("Gkodas;TfaktNr"));
         const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
@@ -309,7 +309,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
         }
     }
 
-    db::Table invoices(folder, name(pirkim1::table_));
+    db::Table invoices(folder, stockTable(pirkim1::table_));
     invoices.open();
     invoices.setIndexFields(QStringLiteral("PKnyga"));
     QList<qint64> costInvoices;
@@ -319,7 +319,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
         if (isReturn)
             ctx.returnDocument = true;
         {
-            db::Table costs(folder, name(pirkim6::table_));
+            db::Table costs(folder, stockTable(pirkim6::table_));
             costs.open();
             costs.setRange({invoice}, {invoice});
             for (costs.first(); !costs.eof(); costs.next())
@@ -329,7 +329,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
         if (!Lots(folder).removeReceipt(1, invoice, true))
             return false;
         {
-            db::Table assets(folder, name(ttpirk1::table_));
+            db::Table assets(folder, stockTable(ttpirk1::table_));
             assets.open();
             assets.setIndexFields(QStringLiteral("FaktNr"));
             assets.setRange({invoice}, {invoice});
@@ -340,7 +340,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
                 }
             }
         }
-        db::Table lines(folder, name(pirkim2::table_));
+        db::Table lines(folder, stockTable(pirkim2::table_));
         lines.open();
         lines.setRange({invoice}, {invoice});
         lines.first();
@@ -363,13 +363,13 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
     }
 
     {
-        db::Table used(folder, name(pirkim5::table_));
+        db::Table used(folder, stockTable(pirkim5::table_));
         used.open();
         used.setIndexFields(QStringLiteral("SaskNr"));
         used.setRange({ctx.Dnum}, {ctx.Dnum});
         used.first();
         if (!used.eof()) {
-            db::Table payments(folder, name(mok1::table_));
+            db::Table payments(folder, stockTable(mok1::table_));
             payments.open();
             for (; !used.eof(); used.next())
                 giveBackAdvance(payments, used.field(pirkim5::MokNr).asInteger(),
@@ -380,7 +380,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
 
     // Every cost invoice goes with the purchase, however many there are.
     if (!costInvoices.isEmpty()) {
-        db::Table costLines(folder, name(pirknyg2::table_));
+        db::Table costLines(folder, stockTable(pirknyg2::table_));
         costLines.open();
         for (const qint64 n : costInvoices) {
             if (book.findKey({n})) {
@@ -393,14 +393,14 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
     }
 
     if (book.findKey({ctx.Dnum})) {
-        db::Table terms(folder, name(Mter::table_));
+        db::Table terms(folder, stockTable(Mter::table_));
         terms.open();
         const bool isReturn = terms.findKey({book.field(pirknyg1::MTerm).asString()}) && markIs(terms, Mter::Tipas, "G");
         clearMark(book, pirknyg1::TPoz);
         if (isReturn) {
             const double sum = book.field(pirknyg1::Suma).asFloat();
             const double currencySum = book.field(pirknyg1::Vsuma).asFloat();
-            db::Table returned(folder, name(pirknyg1::table_));
+            db::Table returned(folder, stockTable(pirknyg1::table_));
             returned.open();
             returned.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
             const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
@@ -413,8 +413,8 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
             if (!returned.eof()) {
                 holdRecord(returned);
                 db::EditGuard edit(returned);
-                returned.field(pirknyg1::ASuma).setAsFloat(money(returned.field(pirknyg1::ASuma).asFloat() - sum));
-                returned.field(pirknyg1::Vapsuma).setAsFloat(money(returned.field(pirknyg1::Vapsuma).asFloat() - currencySum));
+                returned.field(pirknyg1::ASuma).setAsFloat(stockMoney(returned.field(pirknyg1::ASuma).asFloat() - sum));
+                returned.field(pirknyg1::Vapsuma).setAsFloat(stockMoney(returned.field(pirknyg1::Vapsuma).asFloat() - currencySum));
                 returned.field(pirknyg1::APoz).clear();
                 edit.post();
             }
@@ -439,7 +439,7 @@ bool UndoStockWriteOff(UndoContext &ctx) {
 bool UndoProduction(UndoContext &ctx) {
     const QString &folder = ctx.dataFolder;
     qint64 consumed = 0;
-    db::Table receipts(folder, name(pirkim1::table_));
+    db::Table receipts(folder, stockTable(pirkim1::table_));
     receipts.open();
     if (receipts.findKey({ctx.Dnum})) {
         bool ok = false;
@@ -448,7 +448,7 @@ bool UndoProduction(UndoContext &ctx) {
             consumed = 0;
         if (!Lots(folder).removeReceipt(1, ctx.Dnum, false))
             return false;
-        db::Table lines(folder, name(pirkim2::table_));
+        db::Table lines(folder, stockTable(pirkim2::table_));
         lines.open();
         lines.setRange({ctx.Dnum}, {ctx.Dnum});
         for (lines.first(); !lines.eof(); lines.next())
@@ -459,7 +459,7 @@ bool UndoProduction(UndoContext &ctx) {
         receipts.field(pirkim1::PKnyg).clear();
         edit.post();
     }
-    db::Table accountLines(folder, name(pirkim3::table_));
+    db::Table accountLines(folder, stockTable(pirkim3::table_));
     accountLines.open();
     accountLines.setRange({ctx.Dnum}, {ctx.Dnum});
     removeAllInRange(accountLines);
@@ -474,14 +474,14 @@ bool UndoStockMovement(UndoContext &ctx) {
         return false;
     int sender = 0;
     bool hasSender = false;
-    db::Table head(folder, name(Pvid1::table_));
+    db::Table head(folder, stockTable(Pvid1::table_));
     head.open();
     if (head.findKey({ctx.Dnum})) {
         sender = int(head.field(Pvid1::Siuntejas).asInteger());
         hasSender = true;
         clearMark(head, Pvid1::Tpoz);
     }
-    db::Table lines(folder, name(pvid2::table_));
+    db::Table lines(folder, stockTable(pvid2::table_));
     lines.open();
     lines.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
     lines.setRange({ctx.Dnum}, {ctx.Dnum});

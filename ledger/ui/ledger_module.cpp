@@ -12,6 +12,7 @@
 #include "ledger/ui/reports/month_turnover_windows.h"
 #include "ledger/ui/template_windows.h"
 #include "ledger/ui/quick_entry_window.h"
+#include "ledger/ui/revaluation_window.h"
 #include "ledger/operation_print.h"
 #include "ledger/ui/operation_card_window.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
@@ -38,6 +39,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerMonthTurnoverWindows(registry);
     registerCashBookWindows(registry);
     registerCurrencyTurnoverWindows(registry);
+    registerRevaluationWindow(registry);
 }
 
 void LedgerModule::registerCommands(core::CommandRegistry &commands) {

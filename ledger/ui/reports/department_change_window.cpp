@@ -29,8 +29,8 @@ namespace {
 
 constexpr int kDcHelpContext = 13103;
 const QString kDcCaption = QStringLiteral("Sąskaitų apyvartos pokytis pagal padalinius");
-const QString kCsvSection = QStringLiteral("SaskApyvPadal");
-const QString kCsvFolderKey = QStringLiteral("CSVKatalogas");
+const QString kDepartmentCsvSection = QStringLiteral("SaskApyvPadal");
+const QString kDepartmentCsvFolderKey = QStringLiteral("CSVKatalogas");
 
 }  // namespace
 
@@ -158,7 +158,7 @@ QString TfSaskApyvPadal::ButtonExcelClick() {
 
 QString TfSaskApyvPadal::ButtonCsvClick() {
     const QString pdb = core::session().pdbPath;
-    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(kCsvSection, kCsvFolderKey, QString());
+    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(kDepartmentCsvSection, kDepartmentCsvFolderKey, QString());
     if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
     const QString folder = chooseFolder ? chooseFolder(start) : start;
     if (folder.isEmpty()) return QString();
@@ -169,7 +169,7 @@ QString TfSaskApyvPadal::ButtonCsvClick() {
                                  QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.errorString()));
         return QString();
     }
-    if (!pdb.isEmpty()) ini::IniFile(pdb).writeString(kCsvSection, kCsvFolderKey, folder);
+    if (!pdb.isEmpty()) ini::IniFile(pdb).writeString(kDepartmentCsvSection, kDepartmentCsvFolderKey, folder);
     core::ShowErrorByCode(41, path);
     return path;
 }

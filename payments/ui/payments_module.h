@@ -1,0 +1,14 @@
+// The payments, receipts and cash subsystem as a module of the program.
+#pragma once
+
+#include "core/app_module.h"
+
+namespace payments {
+
+class PaymentsModule : public core::AppModule {
+public:
+    QString name() const override { return QStringLiteral("payments"); }
+    void registerWindows(core::FormRegistry &registry) override;
+};
+
+}  // namespace payments

@@ -1,0 +1,515 @@
+// Currency revaluation of client debts: the rows of a date and the
+// confirmation that writes them, checked against the tables it changes.
+#include "ledger/card_fixture.h"
+
+#include "core/ledger/ledger_posting.h"
+#include "core/lock_wait.h"
+#include "ledger/operation_delete.h"
+#include "ledger/revaluation.h"
+#include "ledger/turnover_rebuild_progress.h"
+#include "ledger/undo_payments.h"
+#include "platform/excel/workbook.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using ledger::RevaluationModel;
+using ledger::RevaluationRow;
+using Result = ledger::RevaluationModel::ConfirmResult;
+
+namespace {
+
+constexpr int kUsd = 2;
+const QString kDate = QStringLiteral("2025.03.31");
+
+class Revaluation : public cardtest::CardFixture {
+protected:
+    void SetUp() override {
+        CardFixture::SetUp();
+        saved_ = core::session();
+        savedSettings_ = core::companySettings();
+        core::session().automaticLogon = true;
+        core::setLockProbeIntervalMs(0);
+        ledger::registerPaymentUndoSteps();
+        auto &s = core::companySettings();
+        s.purchaseAccounts.fill(QString());
+        s.salesAccounts.fill(QString());
+        s.purchaseAccounts[6] = QStringLiteral("6805");  // gain
+        s.purchaseAccounts[7] = QStringLiteral("6806");  // loss
+        s.salesAccounts[7] = QStringLiteral("5805");
+        s.salesAccounts[8] = QStringLiteral("6807");
+        s.companyType = 0;
+        s.MokPagalProjektus = false;
+        rates[kUsd] = {true, 0.93, 1, QStringLiteral("USD")};
+        add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Tiekėjas"}});
+    }
+    void TearDown() override {
+        core::setLockProbeIntervalMs(500);
+        core::session() = saved_;
+        core::companySettings() = savedSettings_;
+        CardFixture::TearDown();
+    }
+
+    std::unique_ptr<RevaluationModel> model(int side) {
+        auto m = std::make_unique<RevaluationModel>(side, dataFolder(), work.path());
+        m->setRateSource([this](int code, const QString &) {
+            ++rateCalls;
+            auto it = rates.find(code);
+            return it == rates.end() ? ledger::RevaluationRate{} : it->second;
+        });
+        return m;
+    }
+    std::unique_ptr<RevaluationModel> computed(int side, const QString &date = kDate) {
+        auto m = model(side);
+        m->newDocument(date);
+        EXPECT_TRUE(m->compute());
+        return m;
+    }
+
+    // A purchase-book entry open in full unless paid is given.
+    void purchase(int faktNr, const QString &number, double vsuma, double suma, double rate,
+                  const QList<QPair<QString, QVariant>> &more = {}) {
+        QList<QPair<QString, QVariant>> v{{"FaktNr", faktNr}, {"FaktD", "2025.01.10"}, {"TpKodas", 7},
+                                          {"TFaktNr", number}, {"BSask", "4430"},      {"Suma", suma},
+                                          {"Vsuma", vsuma},      {"Vkursas", rate},    {"Vkiekis", 1},
+                                          {"VKodas", kUsd},      {"TPoz", "T"}};
+        v << more;
+        add("pirknyg1.db", v);
+    }
+    void sale(int faktNr, double vsuma, double suma, double rate, const QList<QPair<QString, QVariant>> &more = {}) {
+        QList<QPair<QString, QVariant>> v{{"FaktNr", faktNr}, {"FaktD", "2025.01.10"}, {"TpKodas", 7},
+                                          {"BSask", "2410"},  {"Suma", suma},          {"Vsuma", vsuma},
+                                          {"Vkursas", rate},  {"Vkiekis", 1},          {"VKodas", kUsd},
+                                          {"TPoz", "T"}};
+        v << more;
+        add("pard1.db", v);
+    }
+    // An advance paid to a supplier (mok1) or received from a buyer (ipl1).
+    void advance(const char *header, const char *lines, int mnum, double vsuma, double suma, double rate) {
+        add(header, {{"Mnum", mnum}, {"Mdata", "2025.02.01"}, {"Tpkodas", 7}, {"Vkodas", kUsd}, {"VSuma", vsuma},
+                     {"Suma", suma}, {"Vkursas", rate}, {"Vkiekis", 1}, {"Avans", 1}, {"Tpoz", "T"}});
+        add(lines, {{"Mnum", mnum}, {"Bsask", "2440"}, {"Suma", suma}, {"VSuma", vsuma}, {"Avans", 1},
+                    {"Tpoz", "T"}});
+    }
+    QVariant value(const char *table, const QVariantList &key, const char *field) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open();
+        if (!t.findKey(key))
+            return QStringLiteral("<missing>");
+        return t.field(QString::fromLatin1(field)).value();
+    }
+    // The lines of a posted operation as "account side amount".
+    QStringList postings(int dtip, int dnum) {
+        QStringList out;
+        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
+        t.open();
+        t.setRange({dtip, dnum}, {dtip, dnum});
+        for (t.first(); !t.eof(); t.next())
+            out << t.field("Bsask").asString() + u' ' + t.field("Sapoz").asString() + u' ' +
+                       QString::number(t.field("Suma").asFloat(), 'f', 2);
+        out.sort();
+        return out;
+    }
+    QString snapshot(const std::vector<const char *> &tables) {
+        QString out;
+        for (const char *name : tables) {
+            db::Table t(dataFolder(), QString::fromLatin1(name));
+            t.open();
+            out += QString::fromLatin1(name) + u'\n';
+            for (t.first(); !t.eof(); t.next()) {
+                for (int i = 0; i < t.fieldCount(); ++i)
+                    out += t.fieldByPos(i).asString() + u'|';
+                out += u'\n';
+            }
+        }
+        return out;
+    }
+    static inline const std::vector<const char *> kWritten{
+        "kursoitaka1.db", "kursoitaka2.db", "mok1.db", "mok2.db", "mok3.db", "ipl1.db", "ipl2.db", "ipl3.db",
+        "pirknyg1.db",    "pard1.db",       "mokejim.db", "PIRKSASK.DB", "PARDSASK.DB", "Buh1.db", "buh2.db",
+        "dkapm.db"};
+
+    QTemporaryDir work;
+    std::map<int, ledger::RevaluationRate> rates;
+    int rateCalls = 0;
+
+private:
+    core::SessionState saved_;
+    core::CompanySettings savedSettings_;
+};
+
+// ---------------------------------------------------------------- rows
+
+TEST_F(Revaluation, AnInvoiceOpenInFullIsRevaluedToItsKindAndAccountBySide) {
+    struct Case {
+        int side;
+        int kind;
+        const char *account;
+    } cases[] = {{ledger::kRevaluationSuppliers, 2, "6806"}, {ledger::kRevaluationBuyers, 1, "5805"}};
+    for (const Case &c : cases) {
+        db::Folder::emptyTable(dataFolder(), "pirknyg1.db");
+        db::Folder::emptyTable(dataFolder(), "pard1.db");
+        if (c.side == ledger::kRevaluationSuppliers)
+            purchase(1, "A-1", 1000, 900, 0.9);
+        else
+            sale(1, 1000, 900, 0.9);
+        auto m = computed(c.side);
+        ASSERT_EQ(m->rows().size(), 1u) << c.side;
+        const RevaluationRow &r = m->rows()[0];
+        EXPECT_DOUBLE_EQ(r.VSuma, 1000);
+        EXPECT_DOUBLE_EQ(r.SumaLt1, 900);
+        EXPECT_DOUBLE_EQ(r.SumaLt2, 930);
+        EXPECT_DOUBLE_EQ(r.KursoPasikeit, -30);
+        EXPECT_EQ(r.Pozymis, c.kind) << c.side;
+        EXPECT_EQ(r.KursoSask, QString::fromLatin1(c.account));
+        EXPECT_EQ(r.Valiuta, QStringLiteral("USD"));
+        EXPECT_DOUBLE_EQ(c.kind == 1 ? m->gainTotal() : m->lossTotal(), -30);
+        EXPECT_TRUE(m->totalsLine().startsWith(QStringLiteral("Iš viso           pajamų")));
+        EXPECT_TRUE(m->totalsLine().contains(QStringLiteral("30.00")));
+    }
+}
+
+TEST_F(Revaluation, SmallRateChangesAndSmallOpenAmountsAreLeftOut) {
+    struct Case {
+        const char *what;
+        bool advanceDoc;
+        double newRate;
+        double paidInCurrency;
+        bool taken;
+    } cases[] = {
+        {"invoice rate +0.00009", false, 0.90009, 0, false},
+        {"invoice rate +0.0001", false, 0.9001, 0, true},
+        {"advance rate +0.0001", true, 0.9001, 0, false},
+        {"advance rate +0.00011", true, 0.90011, 0, true},
+        {"open 0.001", false, 0.93, 999.999, false},
+        {"open 0.002", false, 0.93, 999.998, true},
+    };
+    for (const Case &c : cases) {
+        for (const char *t : {"pirknyg1.db", "mok1.db", "mok2.db"})
+            db::Folder::emptyTable(dataFolder(), t);
+        rates[kUsd].rate = c.newRate;
+        if (c.advanceDoc) {
+            advance("mok1.db", "mok2.db", 5, 1000, 900, 0.9);
+        } else {
+            purchase(1, "A-1", 1000, 900, 0.9, {{"Vapsuma", c.paidInCurrency}});
+        }
+        auto m = computed(ledger::kRevaluationSuppliers);
+        EXPECT_EQ(m->rows().size(), c.taken ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(Revaluation, AnAdvanceGainsWhenTheRateRises) {
+    advance("mok1.db", "mok2.db", 5, 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->rows().size(), 1u);
+    const RevaluationRow &r = m->rows()[0];
+    EXPECT_EQ(r.Avansas, 1);
+    EXPECT_EQ(r.Tfaktnr, QStringLiteral("5"));
+    EXPECT_EQ(r.SkolosSask, QStringLiteral("2440"));
+    EXPECT_DOUBLE_EQ(r.KursoPasikeit, 30);
+    EXPECT_EQ(r.Pozymis, 1);
+}
+
+TEST_F(Revaluation, ADocumentWithoutARateIsNamedAfterTheComputation) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    purchase(2, "B-2", 500, 450, 0.9, {{"VKodas", 3}});
+    advance("mok1.db", "mok2.db", 8, 100, 90, 0.9);
+    add("mok1.db", {{"Mnum", 9}, {"Mdata", "2025.02.01"}, {"Tpkodas", 7}, {"Vkodas", 3}, {"VSuma", 100},
+                    {"Suma", 90}, {"Vkursas", 0.9}, {"Avans", 1}, {"Tpoz", "T"}});
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->rows().size(), 2u);
+    EXPECT_EQ(m->leftOutForRate(), (QStringList{"B-2", "9"}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Neperskaičiuota, nes nėra kurso: B-2, 9"});
+    EXPECT_EQ(rateCalls, 2);  // once per currency
+}
+
+TEST_F(Revaluation, ChangingTheDateRecomputesAndBringsBackDeletedRows) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    purchase(2, "A-2", 100, 90, 0.9, {{"FaktD", "2025.03.15"}});
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->rows().size(), 2u);
+    prompter.answers.push_back(core::Answer::Yes);
+    ASSERT_TRUE(m->deleteRow(0));
+    EXPECT_EQ(m->rows().size(), 1u);
+    EXPECT_DOUBLE_EQ(m->lossTotal(), -3);
+    EXPECT_TRUE(m->setDate(QStringLiteral("2025.03.01")));
+    ASSERT_TRUE(m->compute());
+    EXPECT_EQ(m->rows().size(), 1u);  // the later invoice is not due yet
+    EXPECT_EQ(m->rows()[0].Tfaktnr, QStringLiteral("A-1"));
+    EXPECT_TRUE(m->setDate(kDate));
+    ASSERT_TRUE(m->compute());
+    EXPECT_EQ(m->rows().size(), 2u);
+}
+
+TEST_F(Revaluation, TheWorkTableIsTheWindowsOwnAndHoldsTheRows) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto a = computed(ledger::kRevaluationSuppliers);
+    auto b = model(ledger::kRevaluationBuyers);
+    EXPECT_NE(a->workTableName(), b->workTableName());
+    EXPECT_TRUE(a->workTableName().startsWith(QStringLiteral("pkursopersk")));
+    db::Table t(work.path(), a->workTableName());
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(t.field("SumaLt2").asFloat(), 930);
+}
+
+TEST_F(Revaluation, DetailedModeSpreadsTheSupplierAdvanceOverTheLinesBeforeTheAdvanceLine) {
+    // 1000 USD at 1.0: lines 600 (dept 1) and 400 (dept 2), 100.00 advance.
+    purchase(1, "A-1", 1000, 1000, 1.0, {{"AvSuma", 100.0}, {"ASuma", 100.0}, {"Vapsuma", 100.0}});
+    add("pirknyg2.db", {{"Faktnr", 1}, {"Bsask", "6000"}, {"Pkodas", 1}, {"Suma", 600.0}});
+    add("pirknyg2.db", {{"Faktnr", 1}, {"Bsask", "6001"}, {"Pkodas", 2}, {"Suma", 400.0}});
+    rates[kUsd].rate = 1.1;
+    auto m = model(ledger::kRevaluationSuppliers);
+    m->setDetailed(true);
+    m->newDocument(kDate);
+    ASSERT_TRUE(m->compute());
+    ASSERT_EQ(m->rows().size(), 2u);
+    double base = 0, currency = 0;
+    for (const RevaluationRow &r : m->rows()) {
+        base += r.SumaLt1;
+        currency += r.VSuma;
+    }
+    // The advance is taken off once, not once per line.
+    EXPECT_DOUBLE_EQ(base, 900);
+    EXPECT_DOUBLE_EQ(currency, 900);
+    EXPECT_DOUBLE_EQ(m->rows()[0].SumaLt1, 540);
+    EXPECT_EQ(m->rows()[0].Pkodas, 1);
+    EXPECT_DOUBLE_EQ(m->rows()[1].SumaLt1, 360);
+}
+
+TEST_F(Revaluation, DetailedModeTakesOffTheBuyersReceiptsPerShare) {
+    sale(1, 1000, 900, 0.9, {{"ASuma", 90.0}, {"Vapsuma", 100.0}});
+    add("pard3.db", {{"FaktNr", 1}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Pkodas", 1}, {"Suma", 450.0}});
+    add("pard3.db", {{"FaktNr", 1}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Pkodas", 2}, {"Suma", 450.0}});
+    add("pard3.db", {{"FaktNr", 1}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Pkodas", 1}, {"Suma", 900.0}});
+    add("ipl2.db", {{"Mnum", 3}, {"FaktNr", 1}, {"Gkodas", 7}, {"Pkodas", 2}, {"Suma", 90.0}, {"Tpoz", "T"}});
+    auto m = model(ledger::kRevaluationBuyers);
+    m->setDetailed(true);
+    m->newDocument(kDate);
+    ASSERT_TRUE(m->compute());
+    ASSERT_EQ(m->rows().size(), 2u);
+    EXPECT_DOUBLE_EQ(m->rows()[0].SumaLt1, 450);
+    EXPECT_DOUBLE_EQ(m->rows()[0].SumaLt2, 465);
+    EXPECT_DOUBLE_EQ(m->rows()[1].SumaLt1, 360);
+    EXPECT_DOUBLE_EQ(m->rows()[1].VSuma, 400);
+}
+
+TEST_F(Revaluation, TheWorkbookHoldsTheHeadingTitlesRowsAndTotals) {
+    core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123");
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    excel::Workbook book;
+    excel::Sheet &s = book.addSheet(QStringLiteral("Skolų perskaičiavimas"));
+    m->fillSheet(s);
+    EXPECT_EQ(s.cell(1, 1).text, QStringLiteral("UAB Bandymas - 123"));
+    EXPECT_EQ(s.cell(2, 1).text, QStringLiteral("Data: 2025.03.31"));
+    QStringList titles;
+    for (int c = 1; c <= 16; ++c)
+        titles << s.cell(3, c).text;
+    EXPECT_EQ(titles, (QStringList{"TpKodas", "Data", "TFaktNr", "Valiuta", "Suma", "Kursas1", "SumaLt1", "Kursas2",
+                                   "SumaLt2", "Bsask", "Skirtumas", "MokėjimoNr", "Pkodas", "Istraipsnis",
+                                   "Projektas", "Objektas"}));
+    EXPECT_TRUE(s.format(3, 16).bold);
+    EXPECT_DOUBLE_EQ(s.rowHeight(3), 25);
+    EXPECT_EQ(s.cell(4, 3).text, QStringLiteral("A-1"));
+    EXPECT_DOUBLE_EQ(s.cell(4, 9).number, 930);
+    EXPECT_EQ(s.format(4, 9).numberFormat, QStringLiteral("0.00"));
+    EXPECT_DOUBLE_EQ(s.cell(4, 8).number, 0.93);
+    EXPECT_EQ(s.format(4, 8).numberFormat, QStringLiteral("0.000000000000"));
+    EXPECT_DOUBLE_EQ(s.cell(4, 11).number, -30);
+    EXPECT_EQ(s.cell(6, 1).text, m->totalsLine());
+    EXPECT_DOUBLE_EQ(s.columnWidth(16), 10);
+}
+
+// ---------------------------------------------------------------- confirmation
+
+class CancelAtOnce : public ledger::WorkProgress {
+public:
+    bool cancelRequested() override { return true; }
+};
+
+TEST_F(Revaluation, ARowOfMinus30PostsTheDebtAndRateAccountsBySide) {
+    struct Case {
+        int side;
+        int dtip;
+        const char *header;
+        const char *accounts;
+        QStringList lines;
+    } cases[] = {
+        {ledger::kRevaluationSuppliers, 5, "mok1.db", "mok3.db", {"4430 2 30.00", "6806 1 30.00"}},
+        {ledger::kRevaluationBuyers, 3, "ipl1.db", "ipl3.db", {"2410 1 30.00", "5805 2 30.00"}},
+    };
+    for (const Case &c : cases) {
+        if (c.side == ledger::kRevaluationSuppliers)
+            purchase(1, "A-1", 1000, 900, 0.9);
+        else
+            sale(1, 1000, 900, 0.9);
+        auto m = computed(c.side);
+        ASSERT_EQ(m->confirm(true), Result::Confirmed);
+        EXPECT_EQ(postings(c.dtip, 1), c.lines);
+        EXPECT_EQ(value(c.header, {1}, "Pnum").toString(), QStringLiteral("Kurso pasikeit."));
+        EXPECT_DOUBLE_EQ(value(c.header, {1}, "Suma").toDouble(), -30);
+        const char *invoices = c.side == ledger::kRevaluationSuppliers ? "pirknyg1.db" : "pard1.db";
+        EXPECT_DOUBLE_EQ(value(invoices, {1}, "ASuma").toDouble(), -30);
+        EXPECT_DOUBLE_EQ(value(invoices, {1}, "PerskaicKursas").toString().toDouble(), 0.93);
+        EXPECT_EQ(value("kursoitaka1.db", {c.side, 1}, "Tpoz").toString(), QStringLiteral("T"));
+        EXPECT_EQ(m->rows()[0].MokejimoNr, 1);
+        expectTurnoversEqualLines();
+
+        // Deleting the settlement's operation gives everything back.
+        prompter.answers.push_back(core::Answer::Yes);
+        ASSERT_EQ(ledger::deleteOperation(dataFolder(), c.dtip, 1), ledger::DeleteResult::Deleted)
+            << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(value(c.header, {1}, "Mnum").toString(), QStringLiteral("<missing>"));
+        EXPECT_DOUBLE_EQ(value(invoices, {1}, "ASuma").toDouble(), 0);
+        EXPECT_TRUE(value(invoices, {1}, "PerskaicKursas").toString().isEmpty());
+        EXPECT_EQ(rows("kursoitaka2.db"), 0);
+        EXPECT_EQ(rows(c.accounts), 0);
+        EXPECT_EQ(rows(c.side == ledger::kRevaluationSuppliers ? "mok2.db" : "ipl2.db"), 0);
+        EXPECT_TRUE(postings(c.dtip, 1).isEmpty());
+        expectTurnoversEqualLines();
+        // The invoice is open again at its booked rate: a new revaluation finds it.
+        EXPECT_EQ(computed(c.side)->rows().size(), 1u);
+    }
+}
+
+TEST_F(Revaluation, ASecondRevaluationAtTheSameDateFindsNoRows) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    advance("mok1.db", "mok2.db", 5, 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->rows().size(), 2u);
+    ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    EXPECT_DOUBLE_EQ(value("mok1.db", {5}, "ASuma").toDouble(), -30);
+    auto again = computed(ledger::kRevaluationSuppliers);
+    EXPECT_EQ(again->number(), 2);
+    EXPECT_TRUE(again->rows().empty());
+}
+
+TEST_F(Revaluation, UncheckedConfirmationWritesNothing) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    const QString before = snapshot(kWritten);
+    EXPECT_EQ(m->confirm(false), Result::NotAsked);
+    EXPECT_EQ(snapshot(kWritten), before);
+    EXPECT_TRUE(m->isNew());
+}
+
+TEST_F(Revaluation, BeforeThePaymentsFromDateTheDocumentsAreWrittenUnposted) {
+    add("PIRKSASK.DB", {{"Mdata", "2025.04.01"}});
+    // Even inside a closed period, since nothing is posted.
+    core::companySettings().company.Uzdata = QStringLiteral("2025.04.01");
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    EXPECT_FALSE(m->posted());
+    EXPECT_EQ(value("mok1.db", {1}, "BuhPoz").toInt(), 0);
+    EXPECT_EQ(rows("Buh1.db"), 0);
+    EXPECT_EQ(rows("buh2.db"), 0);
+    db::Table settings(dataFolder(), QStringLiteral("PIRKSASK.DB"));
+    settings.open();
+    settings.first();
+    EXPECT_EQ(settings.field("Moknr").asInteger(), 1);
+    expectTurnoversEqualLines();
+}
+
+TEST_F(Revaluation, APostedRevaluationInAClosedPeriodIsRefused) {
+    core::companySettings().company.Uzdata = QStringLiteral("2025.04.01");
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    const QString before = snapshot(kWritten);
+    EXPECT_EQ(m->confirm(true), Result::ClosedPeriod);
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Operacijų žurnalas uždarytas iki: 2025.04.01"));
+    EXPECT_EQ(snapshot(kWritten), before);
+}
+
+TEST_F(Revaluation, GainAndLossOfOneClientGiveTwoDocumentsWithTheirMethods) {
+    purchase(1, "A-1", 1000, 900, 0.9);              // loss 30
+    purchase(2, "A-2", 1000, 950, 0.95);             // gain 20
+    add("mokejim.db", {{"mkod", 4}, {"Koment", "Bankas"}, {"bsask", "6805"}});
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->rows().size(), 2u);
+    ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    EXPECT_EQ(value("mok1.db", {1}, "Mbud").toInt(), 4);  // the gain account's own method
+    EXPECT_DOUBLE_EQ(value("mok1.db", {1}, "Suma").toDouble(), 20);
+    EXPECT_EQ(value("mok1.db", {2}, "Mbud").toInt(), 5);  // created for the loss account
+    EXPECT_DOUBLE_EQ(value("mok1.db", {2}, "Suma").toDouble(), -30);
+    EXPECT_EQ(value("mokejim.db", {5}, "bsask").toString(), QStringLiteral("6806"));
+    EXPECT_TRUE(value("mokejim.db", {5}, "Koment").toString().startsWith(QStringLiteral("Valiutų kursų")));
+    EXPECT_EQ(postings(5, 1), (QStringList{"4430 1 20.00", "6805 2 20.00"}));
+    expectTurnoversEqualLines();
+}
+
+TEST_F(Revaluation, RowsWithoutADifferenceGetTheNumberButNothingWritten) {
+    // 0.001 difference: 1.00 USD at 0.9 revalued at 0.9005 is 0.90.
+    rates[kUsd].rate = 0.9005;
+    purchase(1, "A-1", 1, 0.9, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->rows().size(), 1u);
+    EXPECT_DOUBLE_EQ(m->rows()[0].KursoPasikeit, 0);
+    ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    EXPECT_EQ(m->rows()[0].MokejimoNr, 1);
+    EXPECT_EQ(rows("mok1.db"), 0);
+    EXPECT_EQ(rows("mok2.db"), 0);
+    EXPECT_EQ(rows("mok3.db"), 0);
+    EXPECT_EQ(rows("kursoitaka2.db"), 0);
+    EXPECT_EQ(rows("Buh1.db"), 0);
+    EXPECT_EQ(rows("kursoitaka1.db"), 1);
+}
+
+TEST_F(Revaluation, ACancelledConfirmationLeavesEveryTableAsBefore) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    sale(5, 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    const QString before = snapshot(kWritten);
+    CancelAtOnce cancel;
+    m->setProgress(&cancel);
+    EXPECT_EQ(m->confirm(true), Result::Cancelled);
+    EXPECT_EQ(snapshot(kWritten), before);  // the new payment methods too
+    EXPECT_TRUE(m->isNew());
+    EXPECT_EQ(m->rows()[0].MokejimoNr, 0);
+}
+
+TEST_F(Revaluation, AnInvoiceHeldByAnotherStationRefusesTheWholeConfirmation) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    purchase(2, "A-2", 1000, 950, 0.95);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    const QString before = snapshot(kWritten);
+    db::Table other(dataFolder(), QStringLiteral("pirknyg1.db"));
+    other.open();
+    ASSERT_TRUE(other.findKey({1}));
+    other.edit();
+    // The lock wait is declined.
+    EXPECT_EQ(m->confirm(true), Result::Failed);
+    other.cancel();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Įrašas užblokuotas"));
+    EXPECT_EQ(snapshot(kWritten), before);
+    EXPECT_TRUE(m->isNew());
+}
+
+TEST_F(Revaluation, ASavedDocumentOpensReadOnlyWithItsTotals) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    purchase(2, "A-2", 1000, 950, 0.95);
+    {
+        auto m = computed(ledger::kRevaluationSuppliers);
+        ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    }
+    auto m = model(ledger::kRevaluationSuppliers);
+    ASSERT_TRUE(m->open(1));
+    EXPECT_FALSE(m->isNew());
+    EXPECT_TRUE(m->confirmed());
+    EXPECT_EQ(m->date(), kDate);
+    ASSERT_EQ(m->rows().size(), 2u);
+    EXPECT_DOUBLE_EQ(m->gainTotal(), 20);
+    EXPECT_DOUBLE_EQ(m->lossTotal(), -30);
+    EXPECT_FALSE(m->deleteRow(0));
+    EXPECT_EQ(m->confirm(true), Result::NotAsked);
+    prompter.answers.push_back(core::Answer::Yes);
+    EXPECT_TRUE(m->deleteDocument());
+    EXPECT_EQ(rows("kursoitaka1.db"), 0);
+}
+
+}  // namespace
