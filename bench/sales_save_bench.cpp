@@ -38,7 +38,7 @@ void fillReferenceData(const QString &folder, int goods) {
     for (const char *account : {"2410", "5000", "6000", "2010", "4492"})
         benchRow(folder, ddf::SASK::table_, {{"BSASK", account}});
     benchRow(folder, ddf::Lentyna::table_,
-             {{"Lnr", 3}, {"NurasMetodas", 1}, {"PardSa", "5000"}, {"PardSvk", "6000"}, {"PirkSa", "2010"}});
+             {{"Lnr", 3}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"}, {"PardSvk", "6000"}, {"PirkSa", "2010"}});
     db::Folder::emptyTable(folder, QString::fromLatin1(ddf::pvm::table_));
     benchRow(folder, ddf::pvm::table_, {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
     benchRow(folder, ddf::Pirktiek::table_, {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}});
@@ -134,6 +134,14 @@ int main(int argc, char **argv) {
         std::printf("confirmed save of %d lines, %d lots each: %.3f s (%s)\n", lines, lots,
                     clock.nsecsElapsed() / 1e9, saved ? "saved" : qPrintable(quiet.texts().join(QStringLiteral("; "))));
         if (!saved) return 1;
+        db::Table links(folder, QString::fromLatin1(ddf::pard4::table_));
+        links.open(db::OpenMode::ReadOnly);
+        db::Table head(folder, QString::fromLatin1(ddf::pard1::table_));
+        head.open(db::OpenMode::ReadOnly);
+        head.findKey({number});
+        std::printf("  %lld lot links, cost issued %.2f\n", static_cast<long long>(links.recordCount()),
+                    head.field(ddf::pard1::SandSuma).asFloat());
+        for (const QString &t : quiet.texts()) std::printf("  said: %s\n", qPrintable(t));
     }
     {
         sales::InvoiceModel m(folder, work.path(), pdb);

@@ -488,20 +488,54 @@ void RunBeforeCommitHook() {
 
 SaveStockView::SaveStockView(const QString &dataFolder) : folder_(dataFolder), lots_(dataFolder) {}
 
+SaveStockView::~SaveStockView() = default;
+
 void SaveStockView::walkLots(int department, int goods, LotOrder order, double fromCost,
                              const std::function<bool(const StockLot &)> &visit) {
-    if (!saving_ || own_.isEmpty()) {
+    if (!saving_) {
         lots_.walkLots(department, goods, order, fromCost, visit);
         return;
     }
-    lots_.walkLots(department, goods, order, fromCost, [&](const StockLot &lot) {
-        const auto it = own_.constFind(svLotKey(lot.Dtipas, lot.Dnum, lot.Eilnr, lot.Prkodas, lot.Pkodas));
-        if (it == own_.constEnd()) return visit(lot);
-        StockLot back = lot;
-        back.Pardkie -= it->quantity;
-        back.PardSum -= it->cost;
-        return visit(back);
-    });
+    if (!open_) {
+        open_ = std::make_unique<db::Table>(folder_, svT(ddf::PrekJud::table_));
+        open_->open(db::OpenMode::ReadOnly);
+    }
+    db::Table &lots = *open_;
+    if (order == LotOrder::ByCost) {
+        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
+        lots.setRange({department, goods, fromCost}, {department, goods});
+    } else {
+        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
+        lots.setRange({department, goods}, {department, goods});
+    }
+    const bool mayBeOwn = ownGoods_.contains(goods);
+    for (lots.first(); !lots.eof(); lots.next()) {
+        const double quantity = lots.field(ddf::PrekJud::Kiekis).asFloat();
+        const double issued = lots.field(ddf::PrekJud::PardKie).asFloat();
+        // A used-up lot is passed over by every walk: not read further.
+        if (!mayBeOwn && std::fabs(quantity - issued) < 0.00001) continue;
+        StockLot v;
+        v.Pkodas = int(lots.field(ddf::PrekJud::Pkodas).asInteger());
+        v.Prkodas = int(lots.field(ddf::PrekJud::PrKodas).asInteger());
+        v.Data = lots.field(ddf::PrekJud::Data).asString();
+        v.Dtipas = int(lots.field(ddf::PrekJud::Dtipas).asInteger());
+        v.Dnum = int(lots.field(ddf::PrekJud::Dnum).asInteger());
+        v.Eilnr = int(lots.field(ddf::PrekJud::Eilnr).asInteger());
+        v.Kiekis = quantity;
+        v.Kaina = lots.field(ddf::PrekJud::Kaina).asFloat();
+        v.Suma = lots.field(ddf::PrekJud::Suma).asFloat();
+        v.Pardkie = issued;
+        v.PardSum = lots.field(ddf::PrekJud::PardSum).asFloat();
+        if (mayBeOwn) {
+            const auto it = own_.constFind(svLotKey(v.Dtipas, v.Dnum, v.Eilnr, v.Prkodas, v.Pkodas));
+            if (it != own_.constEnd()) {
+                v.Pardkie -= it->quantity;
+                v.PardSum -= it->cost;
+            }
+        }
+        if (!visit(v)) break;
+    }
+    lots.cancelRange();
 }
 
 void SaveStockView::recordShortage(const Shortage &shortage) {
@@ -512,6 +546,7 @@ void SaveStockView::recordShortage(const Shortage &shortage) {
 void SaveStockView::beginSave(int storedInvoice) {
     saving_ = true;
     own_.clear();
+    ownGoods_.clear();
     held_.clear();
     if (storedInvoice == 0) return;
     db::Table links(folder_, svT(ddf::pard4::table_));
@@ -523,6 +558,7 @@ void SaveStockView::beginSave(int storedInvoice) {
                                int(links.field(ddf::pard4::Eilnr).asInteger()),
                                int(links.field(ddf::pard4::Prkodas).asInteger()),
                                int(links.field(ddf::pard4::Pkodas).asInteger()))];
+        ownGoods_.insert(int(links.field(ddf::pard4::Prkodas).asInteger()));
         o.quantity += links.field(ddf::pard4::Prkiekis).asFloat();
         o.cost += links.field(ddf::pard4::Prsuma).asFloat();
     }
@@ -530,7 +566,9 @@ void SaveStockView::beginSave(int storedInvoice) {
 
 void SaveStockView::endSave(bool write) {
     saving_ = false;
+    open_.reset();
     own_.clear();
+    ownGoods_.clear();
     const QList<Shortage> held = std::exchange(held_, {});
     if (write)
         for (const Shortage &s : held) lots_.writeShortage(s);

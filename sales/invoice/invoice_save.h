@@ -9,9 +9,15 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+namespace db {
+class Table;
+}
 
 namespace sales {
 
@@ -40,6 +46,7 @@ void RunBeforeCommitHook();
 class SaveStockView : public StockSource {
 public:
     explicit SaveStockView(const QString &dataFolder);
+    ~SaveStockView() override;
 
     void walkLots(int department, int goods, LotOrder order, double fromCost,
                   const std::function<bool(const StockLot &)> &visit) override;
@@ -58,7 +65,10 @@ private:
     QString folder_;
     StockLots lots_;
     bool saving_ = false;
+    // Held open through the save's line check: one open for all its lines.
+    std::unique_ptr<db::Table> open_;
     QHash<QString, Own> own_;
+    QSet<int> ownGoods_;
     QList<Shortage> held_;
 };
 

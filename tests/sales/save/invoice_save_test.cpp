@@ -5,6 +5,7 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "platform/ini/ini_file.h"
 #include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_save.h"
@@ -454,6 +455,112 @@ TEST_F(InvoiceSaveTest, NumberTakenMeanwhileGivesTheNextFreeOne) {
     EXPECT_TRUE(m.changed);
     ASSERT_TRUE(m.Uzrasyti());
     EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", number + 1)), 1);
+}
+
+// The numbers a new invoice keeps: the invoice counter in the .pdb file
+// (written after the commit) or in pardsask.db when the file's is -1, and
+// the document series in param.db 106 and DokumentNr.db. A document number
+// taken by another invoice moves on to the next free one.
+TEST_F(InvoiceSaveTest, NewInvoiceKeepsItsCountersAndSkipsATakenDocumentNumber) {
+    {
+        db::Table p(dataFolder(), "param.db");
+        p.open();
+        if (p.findKey({106})) p.edit();
+        else p.insert();
+        p.field("Kodas").setValue(106);
+        p.field("Lauk1").setValue("AB");
+        p.field("Lauk2").setValue("0006");
+        p.field("Pav2").setValue("4");
+        p.post();
+    }
+    addRow("DokumentNr.db", {{"Serija", "AB"}, {"Numeris", 5}});
+    addInvoice(200, {{"DokumentoNr", "AB0007"}});
+    struct Case {
+        int fileCounter;
+        int number, pardsask, fileAfter;
+    };
+    for (const Case c : {Case{-1, 301, 301, -1}, Case{500, 501, 301, 501}}) {
+        ini::IniFile(pdbPath()).writeInteger("FAKTURA_Nr", "PardFakturosNr", c.fileCounter);
+        InvoiceModel m;
+        fill(m, 1, false);
+        EXPECT_EQ(m.header.FaktNr, c.number) << c.fileCounter;
+        m.header.DokumentoNr = c.fileCounter == -1 ? "AB0007" : "AB0012";
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+        db::Table p1(dataFolder(), "pard1.db");
+        p1.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(p1.findKey({c.number}));
+        EXPECT_EQ(p1.field("DokumentoNr").asString(), c.fileCounter == -1 ? "AB0008" : "AB0012");
+        db::Table s(dataFolder(), "PARDSASK.DB");
+        s.open(db::OpenMode::ReadOnly);
+        s.first();
+        EXPECT_EQ(s.field("Faktnr").asInteger(), c.pardsask) << c.fileCounter;
+        ini::IniFile f(pdbPath());
+        f.reload();
+        EXPECT_EQ(f.readInteger("FAKTURA_Nr", "PardFakturosNr", -7), c.fileAfter) << c.fileCounter;
+    }
+    EXPECT_TRUE(saidText(QStringLiteral("Dokumento Nr. AB0007 jau yra!")));
+    db::Table p(dataFolder(), "param.db");
+    p.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p.findKey({106}));
+    EXPECT_EQ(p.field("Lauk2").asString(), "0012");
+    db::Table d(dataFolder(), "DokumentNr.db");
+    d.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(d.findKey({"AB"}));
+    EXPECT_EQ(d.field("Numeris").asInteger(), 12);
+}
+
+// Only the invoice made from the prepayment invoice is linked to it, at its
+// first save; a later invoice of the same window leaves the link alone.
+TEST_F(InvoiceSaveTest, PrepaymentInvoiceIsLinkedOnceToTheInvoiceMadeFromIt) {
+    addRow("parduz1.db", {{"Faktnr", 9}, {"Tpkodas", 5}, {"Tpav", "UAB Pirkėjas"}, {"Pkodas", 1}});
+    addRow("parduz2.db", {{"Faktnr", 9}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 2}, {"Prkaina", 3.63},
+                          {"Prsuma", 7.26}, {"Pvm", 1}});
+    auto link = [&] {
+        db::Table u(dataFolder(), "parduz1.db");
+        u.open(db::OpenMode::ReadOnly);
+        EXPECT_TRUE(u.findKey({9}));
+        return u.field("Faktn").asInteger();
+    };
+    InvoiceModel m;
+    m.services = sales::ProgramInvoiceServices(m);
+    m.NewFromPrepayment(9);
+    const int first = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(link(), first);
+    EXPECT_FALSE(m.prepaymentLinkPending);
+
+    m.NewInvoice();
+    m.header.TpKodas = 5;
+    sales::LineRow l;
+    l.Kodas = 10;
+    l.Kiekis = 1;
+    l.Pkodas = 1;
+    m.EnterLine(m.appendLine(l), true);
+    m.changed = true;
+    ASSERT_TRUE(m.Uzrasyti());
+    EXPECT_NE(m.header.FaktNr, first);
+    EXPECT_EQ(link(), first);
+}
+
+// Deleting an invoice made from register receipts frees those receipts.
+TEST_F(InvoiceSaveTest, DeleteFreesTheRegisterReceiptsTakenIntoTheInvoice) {
+    InvoiceModel m;
+    fill(m, 2, false);
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti());
+    const QList<QPair<QString, QVariant>> receipt{{"KasosNr", 1}, {"KasosID", "K1"}, {"CekisNr", 7},
+                                                  {"CekisData", "2024.03.05"}};
+    addRow("cekis1.db", receipt + QList<QPair<QString, QVariant>>{{"FaktNr", number}});
+    addRow("cekis1.db", {{"KasosNr", 1}, {"KasosID", "K1"}, {"CekisNr", 8}, {"CekisData", "2024.03.05"}});
+    for (int goods : {10, 11}) addRow("cekis2.db", receipt + QList<QPair<QString, QVariant>>{{"PrekeKodas", goods}});
+    addRow("cekis2.db", {{"KasosNr", 1}, {"KasosID", "K1"}, {"CekisNr", 8}, {"CekisData", "2024.03.05"},
+                         {"PrekeKodas", 10}});
+    answer({core::Answer::Yes});
+    ASSERT_TRUE(m.Pasalinti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(count("cekis1.db"), 1);
+    EXPECT_EQ(count("cekis2.db"), 1);
+    EXPECT_EQ(count("cekis2.db", db::Condition::eq("CekisNr", 8)), 1);
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", number)), 0);
 }
 
 }  // namespace
