@@ -41,6 +41,7 @@ void fillReferenceData(const QString &folder, int goods) {
              {{"Lnr", 3}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"}, {"PardSvk", "6000"}, {"PirkSa", "2010"}});
     db::Folder::emptyTable(folder, QString::fromLatin1(ddf::pvm::table_));
     benchRow(folder, ddf::pvm::table_, {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
+    benchRow(folder, ddf::Padal::table_, {{"Kodas", 1}, {"Pava", "Sandėlis"}});
     benchRow(folder, ddf::Pirktiek::table_, {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}});
     for (int g = 1; g <= goods; ++g)
         benchRow(folder, ddf::prekes::table_,

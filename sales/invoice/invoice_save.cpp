@@ -297,6 +297,33 @@ void svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
     }
 }
 
+// The lines' notes become the goods' sale texts; a project, object or
+// department that does not exist stops the save. Each code is looked up once.
+void svCheckAndStoreTexts(const QString &folder, QList<LineRow> &lines) {
+    core::ReferenceLookups refs(folder);
+    QSet<int> projects, objects, departments;
+    for (LineRow &l : lines) {
+        if (l.Kodas == 0) continue;
+        if (!l.Pastaba.trimmed().isEmpty()) l.TekstoNr = refs.storeGoodsText(l.Kodas, l.TekstoNr, 2, l.Pastaba);
+        if (l.Projekt != 0 && !projects.contains(l.Projekt)) {
+            if (!refs.projectExists(l.Projekt))
+                throw EZemiauSavik(QStringLiteral("Klaidingas projekto kodas: ") + QString::number(l.Projekt));
+            projects.insert(l.Projekt);
+        }
+        if (l.Objekt != 0 && !objects.contains(l.Objekt)) {
+            if (!refs.objectExists(l.Objekt))
+                throw EZemiauSavik(QStringLiteral("Klaidingas objekto kodas: ") + QString::number(l.Objekt));
+            objects.insert(l.Objekt);
+        }
+        if (l.Pkodas != 0 && !departments.contains(l.Pkodas)) {
+            if (!refs.findDepartment(l.Pkodas))
+                throw EZemiauSavik(QStringLiteral("Klaidingas padalinio kodas: ") + QString::number(l.Pkodas));
+            departments.insert(l.Pkodas);
+        }
+    }
+    refs.CloseLookupTables();
+}
+
 struct SvHeaderValues {
     const core::CurrentClientRecord *client = nullptr;
     bool confirmed = false, post = false, buyerPaysVat = false, prepaid = false;
@@ -752,6 +779,7 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
             // The cost-of-sales lines take the cost the lots gave.
             if (std::fabs(costIssued) > 0.001) totals = svRecalc(m, h, lines, advances);
         }
+        svCheckAndStoreTexts(folder, lines);
         svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);
 
         SvHeaderValues v;

@@ -3,6 +3,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
 #include "core/lock_wait.h"
+#include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/ini/ini_file.h"
@@ -66,6 +67,7 @@ protected:
         s.post();
         lot(1, "2024.03.01", 5, 2.00);
         lot(2, "2024.03.03", 10, 2.40);
+        if (count("Padal.db", db::Condition::eq("Kodas", 1)) == 0) addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
     }
     void TearDown() override {
         sales::SetBeforeCommitHook({});
@@ -561,6 +563,43 @@ TEST_F(InvoiceSaveTest, DeleteFreesTheRegisterReceiptsTakenIntoTheInvoice) {
     EXPECT_EQ(count("cekis2.db"), 1);
     EXPECT_EQ(count("cekis2.db", db::Condition::eq("CekisNr", 8)), 1);
     EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", number)), 0);
+}
+
+// A line's unknown project, object or department stops the save with its
+// own text and writes nothing; a line's note becomes the goods' sale text.
+TEST_F(InvoiceSaveTest, UnknownAnalyticsStopTheSaveAndNotesBecomeGoodsTexts) {
+    struct Case {
+        int project, object, department;
+        const char *text;
+    };
+    for (const Case c : {Case{77, 0, 1, "Klaidingas projekto kodas: 77"}, Case{0, 88, 1, "Klaidingas objekto kodas: 88"},
+                         Case{0, 0, 9, "Klaidingas padalinio kodas: 9"}}) {
+        InvoiceModel m;
+        fill(m, 2, false);
+        QList<sales::LineRow> rows = m.lines();
+        rows[0].Projekt = c.project;
+        rows[0].Objekt = c.object;
+        rows[0].Pkodas = c.department;
+        m.setLines(rows);
+        const QStringList before = snapshot(dataFolder());
+        prompter_.asked.clear();
+        EXPECT_FALSE(m.Uzrasyti()) << c.text;
+        EXPECT_TRUE(saidText(QString::fromUtf8(c.text))) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(snapshot(dataFolder()), before) << c.text;
+        EXPECT_EQ(m.lines().first().Projekt, c.project);
+    }
+    InvoiceModel m;
+    fill(m, 2, false);
+    QList<sales::LineRow> rows = m.lines();
+    rows[0].Pastaba = "Partija 7";
+    m.setLines(rows);
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    db::Table p2(dataFolder(), "pard2.db");
+    p2.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p2.findKey({m.header.FaktNr}));
+    const int text = int(p2.field("TekstoNr").asInteger());
+    EXPECT_NE(text, 0);
+    EXPECT_EQ(core::ReferenceLookups(dataFolder()).goodsText(10, text), "Partija 7");
 }
 
 }  // namespace
