@@ -602,4 +602,23 @@ TEST_F(InvoiceSaveTest, UnknownAnalyticsStopTheSaveAndNotesBecomeGoodsTexts) {
     EXPECT_EQ(core::ReferenceLookups(dataFolder()).goodsText(10, text), "Partija 7");
 }
 
+// A lot another user holds: the lock wait, "Ne" to retrying, and the whole
+// save goes back.
+TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {
+    InvoiceModel m;
+    fill(m, 8, true);
+    const QStringList before = snapshot(dataFolder());
+    db::Table holder(dataFolder(), "PrekJud.db");
+    holder.open();
+    ASSERT_TRUE(holder.locate({"Dnum"}, {2}));
+    holder.edit();
+    prompter_.asked.clear();
+    answer({core::Answer::No});
+    EXPECT_FALSE(m.Uzrasyti());
+    holder.cancel();
+    EXPECT_TRUE(saidText(QStringLiteral("Įrašas užblokuotas"))) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_TRUE(m.isNew && m.changed);
+}
+
 }  // namespace
