@@ -89,6 +89,13 @@ int main(int argc, char **argv) {
         db::Transaction tx;
         sales::StockIssue issue(o);
         issue.IssueLines(invoiceLines, QString());
+        // The stored invoice is confirmed: its issue is given back on a re-save.
+        db::Table heads(folder, QString::fromLatin1(ddf::pard1::table_));
+        heads.open();
+        db::EditGuard head(heads, db::EditGuard::Start::Insert);
+        heads.field(ddf::pard1::FaktNr).setAsInteger(1);
+        heads.field(ddf::pard1::TPoz).setAsString(QStringLiteral("T"));
+        head.post();
         tx.commit();
         std::printf("issue of %d lines: %.3f s (cost %.2f)\n", lines, clock.nsecsElapsed() / 1e9, issue.costIssued());
     }

@@ -351,7 +351,20 @@ void GiveBackAdvances(const QString &dataFolder, int invoice) {
 }
 
 void GiveBackStoredInvoice(const QString &dataFolder, int invoice, int quantityDecimals) {
-    GiveBackStock(dataFolder, invoice, quantityDecimals);
+    // The stock is out exactly while the stored invoice carries its confirm
+    // mark. Deleting its ledger operation gives the stock back and clears the
+    // mark but keeps the links: links under an unconfirmed invoice were given
+    // back already and only go.
+    bool confirmed = false;
+    {
+        db::Table heads(dataFolder, advanceTable(ddf::pard1::table_));
+        heads.open(db::OpenMode::ReadOnly);
+        confirmed = heads.findKey({invoice}) && heads.field(ddf::pard1::TPoz).asString() == QLatin1String("T");
+    }
+    if (confirmed)
+        GiveBackStock(dataFolder, invoice, quantityDecimals);
+    else
+        DropStockLinks(dataFolder, invoice);
     GiveBackAdvances(dataFolder, invoice);
 }
 

@@ -12,7 +12,11 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "core/error_messages.h"
+#include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_numbers.h"
+#include "sales/invoice/invoice_save.h"
+#include "sales/invoice/stock_issue.h"
 
 #include <QHash>
 #include <QList>
@@ -27,7 +31,6 @@ namespace {
 
 constexpr double kImNoAmount = 0.009;
 constexpr char kImPrepaymentMode[] = "@@6A";
-constexpr char kImNotReady[] = "Ši funkcija dar neprieinama.";
 
 QString imL(const char *s) { return QString::fromLatin1(s); }
 
@@ -896,16 +899,46 @@ bool InvoiceModel::move(Move m) {
 
 // ---------------------------------------------------------------- save and delete
 
-// The save and the delete come with the stock issue and the posting; until
-// then both say so and change nothing.
+namespace {
+
+// Message 40, then the reason the save or the delete failed.
+void imShowFailure(const std::exception &e, int catalogueCode) {
+    if (catalogueCode != 0) core::ShowErrorByCode(catalogueCode);
+    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) core::ShowErrorByCode(0, abort->text());
+    else core::ShowTranslatedException(e);
+}
+
+}  // namespace
+
 bool InvoiceModel::Uzrasyti() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kImNotReady));
+    try {
+        return SaveInvoiceBody(*this) != SaveOutcome::Stopped;
+    } catch (const SaveAbort &e) {
+        imShowFailure(e, 40);
+    } catch (const db::DbError &e) {
+        imShowFailure(e, 40);
+    }
     return false;
 }
 
 bool InvoiceModel::Pasalinti() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), QString::fromUtf8(kImNotReady));
+    try {
+        return DeleteInvoiceBody(*this) == DeleteOutcome::Deleted;
+    } catch (const SaveAbort &e) {
+        imShowFailure(e, 0);
+    } catch (const db::DbError &e) {
+        imShowFailure(e, 0);
+    }
     return false;
+}
+
+void InvoiceModel::reconfirm(int invoice) {
+    header.FaktNr = invoice;
+    copy = false;
+    if (!ShowInvoice()) throw SaveAbort(QStringLiteral("Faktūros Nr. %1 nėra!").arg(invoice));
+    confirmed = true;
+    changed = true;
+    if (SaveInvoiceBody(*this) == SaveOutcome::Stopped) throw SaveAbort(saveInterruptedText());
 }
 
 }  // namespace sales

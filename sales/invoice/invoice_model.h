@@ -36,6 +36,10 @@ struct ShownTotals {
     double profit = 0;
     double advancesCovered = 0;
     int lineCount = 0;
+    // Base-currency values the save writes into the header.
+    double baseNet = 0;
+    double baseVat = 0;
+    double grandTotal = 0;
 };
 
 // Work of other parts of the invoice the model calls at the Parts' points;
@@ -58,6 +62,11 @@ struct InvoiceServices {
     std::function<QList<AdvanceRow>(const InvoiceHeader &)> loadClientAdvances;
     // The advances a stored invoice used (its pard5.db rows).
     std::function<QList<AdvanceRow>(const InvoiceHeader &)> loadUsedAdvances;
+    // While a save checks its lines the stock counts the stored invoice's
+    // own issue (number given; 0 none) as given back, and shortages wait for
+    // the save's transaction; the end writes them (true) or drops them.
+    std::function<void(int storedInvoice)> beginSaveStock;
+    std::function<void(bool write)> endSaveStock;
 };
 
 // The program's computations over the model's data folder: lines and totals
@@ -78,6 +87,7 @@ public:
 
     QString dataFolder() const { return dataFolder_; }
     QString workFolder() const { return workFolder_; }
+    QString pdbPath() const { return pdbPath_; }
     // The work tables of this model: goods lines, account lines, advances.
     QString linesTable() const { return linesTable_; }
     QString accountsTable() const { return accountsTable_; }
@@ -181,9 +191,17 @@ public:
     bool Ankstesnis() { return move(Move::Prior); }
     bool Kitas() { return move(Move::Next); }
 
-    // Entry points of the save and the delete.
+    // The save: true when saved or there was nothing to save; false when a
+    // check stopped it or it failed (message 40 and the reason shown, every
+    // edit kept).
     bool Uzrasyti();
+    // The delete after question 3, with the stock and advances given back and
+    // the operation removed; true when deleted.
     bool Pasalinti();
+    // Shows the stored invoice, confirms it and runs the full save (give
+    // back, issue again, post again) without a window; throws SaveAbort or
+    // db::DbError when it cannot. The stock correction calls it.
+    void reconfirm(int invoice);
 
 private:
     void createBuffers();

@@ -2,6 +2,7 @@
 
 #include "core/lookups/reference_lookups.h"
 #include "sales/invoice/advances.h"
+#include "sales/invoice/invoice_save.h"
 #include "sales/invoice/line_computation.h"
 #include "sales/invoice/line_computation_lookups.h"
 #include "sales/invoice/stock_source.h"
@@ -78,7 +79,7 @@ struct ProgramState {
 
     QString folder;
     DbSalesLookups lookups;
-    StockLots stock;
+    SaveStockView stock;
     core::ReferenceLookups refs;
     int clientCode = -1;
     core::CurrentClientRecord clientRecord;
@@ -136,6 +137,9 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         shown.profit = t.profit;
         shown.advancesCovered = t.covered;
         shown.lineCount = t.lineCount;
+        shown.baseNet = t.baseNet;
+        shown.baseVat = t.baseVat;
+        shown.grandTotal = t.grandTotal;
     };
     s.loadClientAdvances = [st](const InvoiceHeader &h) { return LoadClientAdvances(st->advanceQuery(h)); };
     s.loadUsedAdvances = [st](const InvoiceHeader &h) {
@@ -144,6 +148,8 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         ShowUsedAdvances(st->folder, h.FaktNr, confirmed, rows);
         return rows;
     };
+    s.beginSaveStock = [st](int storedInvoice) { st->stock.beginSave(storedInvoice); };
+    s.endSaveStock = [st](bool write) { st->stock.endSave(write); };
     return s;
 }
 

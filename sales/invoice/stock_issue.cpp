@@ -303,4 +303,14 @@ void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals)
         links.remove();
 }
 
+void DropStockLinks(const QString &dataFolder, int invoice) {
+    requireIssueTransaction("Dropping the stock links");
+    db::Table links(dataFolder, QString::fromLatin1(ddf::pard4::table_));
+    links.open();
+    links.setRange({invoice}, {invoice});
+    links.first();
+    while (!links.eof())
+        links.remove();
+}
+
 }  // namespace sales

@@ -122,4 +122,8 @@ bool ConfirmSaleBelowCost(const LineRow &line, double unitCost, const StockIssue
 // užblokuotas". Inside a write transaction.
 void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals);
 
+// Deletes the invoice's pard4.db rows without touching the lots. Inside a
+// write transaction.
+void DropStockLinks(const QString &dataFolder, int invoice);
+
 }  // namespace sales

@@ -481,18 +481,13 @@ void TPardavimas::notReady() {
 }
 
 void TPardavimas::Uzrasyti() {
-    if (model_.isNew) {
-        model_.numberText = Edit1->text();
-        model_.lineFound = true;
-        model_.CheckInvoiceNumber();
-        if (!model_.lineFound) {
-            showModel();
-            Edit1->setFocus();
-            return;
-        }
-    }
-    model_.Uzrasyti();
+    if (model_.isNew) model_.numberText = Edit1->text();
+    if (Box1->isEnabled()) model_.confirmed = Box1->isChecked();
+    const int number = model_.header.FaktNr;
+    const bool saved = model_.Uzrasyti();
     showModel();
+    // A number found taken was replaced in the edit: the user looks there.
+    if (!saved && model_.header.FaktNr != number && !Panel1->isHidden()) Edit1->setFocus();
 }
 
 void TPardavimas::Nforma(bool copy) {
@@ -509,10 +504,7 @@ void TPardavimas::Nutr() {
 }
 
 void TPardavimas::Pasalinti() {
-    core::AskByCode(3);
-    if (core::messageState().AnswerCode != 1) return;
-    model_.Pasalinti();
-    showModel();
+    if (model_.Pasalinti()) showModel();
 }
 
 void TPardavimas::recordPrint() {

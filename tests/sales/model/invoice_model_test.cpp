@@ -368,9 +368,9 @@ TEST_F(InvoiceModelTest, ChangedInvoiceAsksBeforeItIsLeft) {
     prompter_.answers = {core::Answer::No, core::Answer::Cancel, core::Answer::Yes};
     EXPECT_TRUE(m.closeQuestion());
     EXPECT_FALSE(m.closeQuestion());
-    // "Taip" runs the save, which is not there yet: the window stays.
+    // "Taip" runs the save, which stops without a buyer: the window stays.
     EXPECT_FALSE(m.closeQuestion());
-    EXPECT_EQ(prompter_.texts(), (QStringList{q2, q2, q2, "Ši funkcija dar neprieinama."}));
+    EXPECT_EQ(prompter_.texts(), (QStringList{q2, q2, q2, "Būtina nurodyti pirkėją"}));
 
     prompter_.asked.clear();
     prompter_.answers = {core::Answer::Cancel};

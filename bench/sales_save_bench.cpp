@@ -1,0 +1,157 @@
+// The confirmed save of a long sales invoice over a long lot history:
+//   bench_sales_save_bench [lines] [lots]      (default 300 lines, 1000 lots)
+// Every line sells its own goods item, which has that many lots in the
+// department, all but the last ten used up. Times the totals of the invoice,
+// its first confirmed save (check, issue, rows, posting) and the re-confirm
+// the stock correction runs (give back, issue and post again).
+#include "core/password_hash.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "maintenance/database_creation.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "sales/invoice/invoice_model.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+void benchRow(const QString &folder, const char *table, std::initializer_list<std::pair<const char *, QVariant>> v) {
+    db::Table t(folder, QString::fromLatin1(table));
+    t.open();
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    for (const auto &[name, value] : v) t.field(name).setValue(value);
+    row.post();
+}
+
+void fillReferenceData(const QString &folder, int goods) {
+    db::Transaction tx;
+    for (const char *account : {"2410", "5000", "6000", "2010", "4492"})
+        benchRow(folder, ddf::SASK::table_, {{"BSASK", account}});
+    benchRow(folder, ddf::Lentyna::table_,
+             {{"Lnr", 3}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"}, {"PardSvk", "6000"}, {"PirkSa", "2010"}});
+    db::Folder::emptyTable(folder, QString::fromLatin1(ddf::pvm::table_));
+    benchRow(folder, ddf::pvm::table_, {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
+    benchRow(folder, ddf::Padal::table_, {{"Kodas", 1}, {"Pava", "Sandėlis"}});
+    benchRow(folder, ddf::Pirktiek::table_, {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}});
+    for (int g = 1; g <= goods; ++g)
+        benchRow(folder, ddf::prekes::table_,
+                 {{"PrKodas", g}, {"PrPav", QStringLiteral("Prekė %1").arg(g)}, {"LNr", 3}, {"PVMKodas", 1},
+                  {"RKaina", 9.99}});
+    tx.commit();
+}
+
+void fillLots(const QString &folder, int goods, int lots) {
+    db::Transaction tx;
+    db::Query q(folder);
+    q.prepare(QStringLiteral("INSERT INTO %1 (Pkodas, PrKodas, Data, Dtipas, Dnum, Eilnr, Kiekis, Kaina, Suma, "
+                             "PardKie, PardSum, PardPoz) VALUES (1, :g, :d, 1, :n, :g, 10, :p, :s, :ik, :is, :u)")
+                  .arg(db::Folder::sqlName(folder, QString::fromLatin1(ddf::PrekJud::table_))));
+    const QDate start(2020, 1, 1);
+    for (int g = 1; g <= goods; ++g) {
+        for (int i = 0; i < lots; ++i) {
+            const double price = 1.0 + (i % 7) * 0.25;
+            const bool usedUp = i < lots - 10;
+            q.bind(QStringLiteral("g"), g);
+            q.bind(QStringLiteral("d"), db::dateToText(start.addDays(i)));
+            q.bind(QStringLiteral("n"), i + 1);
+            q.bind(QStringLiteral("p"), price);
+            q.bind(QStringLiteral("s"), price * 10);
+            q.bind(QStringLiteral("ik"), usedUp ? 10.0 : 0.0);
+            q.bind(QStringLiteral("is"), usedUp ? price * 10 : 0.0);
+            q.bind(QStringLiteral("u"), usedUp ? 1 : 0);
+            q.exec();
+        }
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int lots = argc > 2 ? std::atoi(argv[2]) : 1000;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir;
+    QTemporaryDir work;
+    const QString pdb = dir.filePath(QStringLiteral("Atsargos.pdb"));
+    core::setPasswordHashIterations(1000);
+    core::ScriptedPrompter quiet;
+    core::setPrompter(&quiet);
+    if (!maintenance::CreateDatabase(pdb, QStringLiteral("Atsargos"))) {
+        std::fprintf(stderr, "cannot create the database\n");
+        return 1;
+    }
+    const QString folder = ini::IniFile(pdb).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
+    core::session().dataFolder = folder;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = pdb;
+    fillReferenceData(folder, lines);
+    fillLots(folder, lines, lots);
+
+    int number = 0;
+    {
+        sales::InvoiceModel m(folder, work.path(), pdb);
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        m.header.TpKodas = 5;
+        m.header.PKodas = 1;
+        m.header.FaktD = m.header.OData = QStringLiteral("2030.01.01");
+        QList<sales::LineRow> rows;
+        for (int g = 1; g <= lines; ++g) {
+            sales::LineRow l;
+            l.Kodas = g;
+            l.Pkodas = 1;
+            l.NurMetodas = 1;
+            l.Kiekis = 25;
+            l.Kaina = 9.99;
+            l.Suma = 249.75;
+            l.Pvm = 1;
+            l.SasP = QStringLiteral("5000");
+            l.SasD = QStringLiteral("6000");
+            l.SasK = QStringLiteral("2010");
+            rows << l;
+        }
+        m.setLines(rows);
+        QElapsedTimer clock;
+        clock.start();
+        m.RecalcTotals();
+        std::printf("totals of %d lines: %.1f ms\n", lines, clock.nsecsElapsed() / 1e6);
+        m.confirmed = true;
+        m.changed = true;
+        number = m.header.FaktNr;
+        clock.restart();
+        const bool saved = m.Uzrasyti();
+        std::printf("confirmed save of %d lines, %d lots each: %.3f s (%s)\n", lines, lots,
+                    clock.nsecsElapsed() / 1e9, saved ? "saved" : qPrintable(quiet.texts().join(QStringLiteral("; "))));
+        if (!saved) return 1;
+        db::Table links(folder, QString::fromLatin1(ddf::pard4::table_));
+        links.open(db::OpenMode::ReadOnly);
+        db::Table head(folder, QString::fromLatin1(ddf::pard1::table_));
+        head.open(db::OpenMode::ReadOnly);
+        head.findKey({number});
+        std::printf("  %lld lot links, cost issued %.2f\n", static_cast<long long>(links.recordCount()),
+                    head.field(ddf::pard1::SandSuma).asFloat());
+        for (const QString &t : quiet.texts()) std::printf("  said: %s\n", qPrintable(t));
+    }
+    {
+        sales::InvoiceModel m(folder, work.path(), pdb);
+        m.services = sales::ProgramInvoiceServices(m);
+        QElapsedTimer clock;
+        clock.start();
+        m.reconfirm(number);
+        std::printf("re-confirm (give back, issue and post again): %.3f s\n", clock.nsecsElapsed() / 1e9);
+    }
+    db::shutdown();
+    return 0;
+}

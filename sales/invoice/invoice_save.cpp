@@ -1,0 +1,842 @@
+#include "sales/invoice/invoice_save.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lock_wait.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/messages.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "sales/invoice/advances.h"
+#include "sales/invoice/invoice_model.h"
+#include "sales/invoice/invoice_numbers.h"
+#include "sales/invoice/line_computation.h"
+#include "sales/invoice/stock_issue.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace sales {
+
+namespace {
+
+constexpr int kSvSeriesParam = 106;
+
+QString svT(const char *table) { return QString::fromLatin1(table); }
+double svMoney(double v) { return core::RoundToDecimals(2, v); }
+
+std::function<void()> &svBeforeCommit() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+QString svLotKey(int kind, int document, int line, int goods, int department) {
+    return QStringLiteral("%1/%2/%3/%4/%5").arg(kind).arg(document).arg(line).arg(goods).arg(department);
+}
+
+// Another station saved the number meanwhile.
+struct SvNumberTaken {};
+
+// Ends the save's stock view on every path that leaves the save.
+class SvStockViewScope {
+public:
+    explicit SvStockViewScope(InvoiceModel &m) : m_(m) {}
+    ~SvStockViewScope() { end(false); }
+    void begin(int stored) {
+        if (m_.services.beginSaveStock) {
+            m_.services.beginSaveStock(stored);
+            active_ = true;
+        }
+    }
+    void end(bool write) {
+        if (!active_) return;
+        active_ = false;
+        if (m_.services.endSaveStock) m_.services.endSaveStock(write);
+    }
+
+private:
+    InvoiceModel &m_;
+    bool active_ = false;
+};
+
+bool svStoredConfirmed(const QString &folder, int invoice, bool *exists) {
+    db::Table t(folder, svT(ddf::pard1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    *exists = t.findKey({invoice});
+    return *exists && t.field(ddf::pard1::TPoz).asString().trimmed() == QLatin1String("T");
+}
+
+// The .pdb counter of invoice numbers, raised to the saved number under the
+// file's lock (the re-read value counts, not the one loaded at open).
+struct SvCounterWrite {
+    ini::IniFile *file = nullptr;
+    ini::IniFile::Changes *changes = nullptr;
+    int number = 0;
+};
+SvCounterWrite *g_svCounter = nullptr;
+
+void svWriteCounter() {
+    SvCounterWrite &c = *g_svCounter;
+    const int stored = c.file->readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
+    if (stored != -1 && stored < c.number)
+        c.changes->writeInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), c.number);
+}
+
+int svFileCounter(const QString &pdbPath) {
+    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return -1;
+    ini::IniFile f(pdbPath);
+    f.reload();
+    return f.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
+}
+
+void svRaiseFileCounter(const QString &pdbPath, int number) {
+    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return;
+    ini::IniFile f(pdbPath);
+    ini::IniFile::Changes changes;
+    SvCounterWrite w{&f, &changes, number};
+    g_svCounter = &w;
+    ini::IniFile::UpdateOptions options;
+    options.afterRead = &svWriteCounter;
+    // A counter left behind only makes the next proposal a taken number,
+    // which the number check moves on from.
+    (void)f.update(changes, options);
+    g_svCounter = nullptr;
+}
+
+// The document number's width: param.db 106 Pav2 (1 when empty or not a number).
+struct SvSeries {
+    bool exists = false;
+    QString series;  // Lauk1
+    int width = 1;
+};
+
+SvSeries svReadSeries(const QString &folder) {
+    SvSeries s;
+    db::Table p(folder, svT(ddf::param::table_));
+    p.open(db::OpenMode::ReadOnly);
+    if (!p.findKey({kSvSeriesParam})) return s;
+    s.exists = true;
+    s.series = p.field(ddf::param::Lauk1).asString();
+    bool ok = false;
+    const int w = p.field(ddf::param::Pav2).asString().trimmed().toInt(&ok);
+    s.width = ok && w > 0 ? w : 1;
+    return s;
+}
+
+// Splits a document number into its series and its last `width` characters.
+std::pair<QString, QString> svSplit(const QString &text, int width) {
+    const QString t = text.trimmed();
+    if (t.size() <= width) return {QString(), t};
+    return {t.left(t.size() - width), t.right(width)};
+}
+
+// A new invoice's document number that another invoice has: the next free
+// among the following nine, else the last stored number + 1.
+QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width) {
+    db::Table t(folder, svT(ddf::pard1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(QString::fromLatin1(ddf::pard1::DokumentoNr));
+    if (!t.findKey({typed})) return typed;
+    core::ShowErrorByCode(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!"));
+    const auto [series, numberText] = svSplit(typed, width);
+    bool ok = false;
+    const qint64 number = numberText.toLongLong(&ok);
+    const qint64 base = ok ? number : -1;
+    for (int i = 1; i <= 9; ++i) {
+        const QString next = series + QString::number(base + i).rightJustified(width, u'0');
+        if (!t.findKey({next})) return next;
+    }
+    t.last();
+    const auto [lastSeries, lastNumber] = svSplit(t.field(ddf::pard1::DokumentoNr).asString(), width);
+    return lastSeries + QString::number(lastNumber.toLongLong() + 1).rightJustified(width, u'0');
+}
+
+void svRemoveRange(const QString &folder, const char *table, int invoice) {
+    db::Table t(folder, svT(table));
+    t.open();
+    t.setRange({invoice}, {invoice});
+    t.first();
+    while (!t.eof()) {
+        if (core::WaitForRecordUnlock(t)) throw EZemiauSavik(recordLockedText());
+        t.remove();
+    }
+}
+
+// The numbering kept with a new invoice's save.
+void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool settingsCounter) {
+    if (!settingsCounter) {
+        db::Table s(folder, svT(ddf::PARDSASK::table_));
+        s.open();
+        if (s.isEmpty()) {
+            db::EditGuard row(s, db::EditGuard::Start::Insert);
+            s.field(ddf::PARDSASK::Faktnr).setAsInteger(h.FaktNr);
+            row.post();
+        } else if (s.first(), s.field(ddf::PARDSASK::Faktnr).asInteger() < h.FaktNr) {
+            db::EditGuard row(s);
+            s.field(ddf::PARDSASK::Faktnr).setAsInteger(h.FaktNr);
+            row.post();
+        }
+    }
+    if (h.DokumentoNr.trimmed().isEmpty()) return;
+    const SvSeries series = svReadSeries(folder);
+    const auto [prefix, numberText] = svSplit(h.DokumentoNr, series.width);
+    if (numberText.isEmpty()) return;
+    if (series.exists && series.series == prefix) {
+        db::Table p(folder, svT(ddf::param::table_));
+        p.open();
+        if (p.findKey({kSvSeriesParam})) {
+            db::EditGuard row(p);
+            p.field(ddf::param::Lauk2).setAsString(numberText);
+            row.post();
+        }
+    }
+    bool ok = false;
+    const qint64 number = numberText.toLongLong(&ok);
+    if (!ok) return;
+    db::Table d(folder, svT(ddf::DokumentNr::table_));
+    d.open();
+    if (d.findKey({prefix}) && d.field(ddf::DokumentNr::Numeris).asInteger() < number) {
+        db::EditGuard row(d);
+        d.field(ddf::DokumentNr::Numeris).setAsInteger(number);
+        row.post();
+    }
+}
+
+// The values of the totals the header and the posting take.
+struct SvTotals {
+    ShownTotals shown;
+    QList<AccountRow> accounts;
+};
+
+SvTotals svRecalc(InvoiceModel &m, InvoiceHeader &h, QList<LineRow> &lines, const QList<AdvanceRow> &advances) {
+    SvTotals t;
+    t.shown = m.totals;
+    if (m.services.recalcTotals) {
+        m.services.recalcTotals(h, lines, advances, t.accounts, t.shown);
+    } else {
+        t.accounts = m.accountRows();
+    }
+    return t;
+}
+
+void svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<LineRow> &lines, bool confirmed,
+                  bool buyerPaysVat) {
+    const core::CompanySettings &cs = core::companySettings();
+    const int sd = cs.company.Pard_Kain;
+    db::Table t(folder, svT(ddf::pard2::table_));
+    t.open();
+    if (cs.PardFaktSumuoti) t.setIndexFields(QStringLiteral("FaktNr;PrKodas;Kaina"));
+    int counter = 0;
+    for (const LineRow &l : lines) {
+        if (l.Kodas == 0) continue;
+        ++counter;
+        const BaseAmounts base = LineBaseAmounts(l, h.VKodas, h.Vkursas, h.Vkiekis, sd);
+        const double basePrice = core::RoundToDecimals(sd, base.KainLt);
+        bool merge = false;
+        if (cs.PardFaktSumuoti && t.findKey({h.FaktNr, l.Kodas, basePrice})) {
+            // Lines of the same goods, price, department and text add up.
+            for (; !t.eof() && t.field(ddf::pard2::PrKodas).asInteger() == l.Kodas &&
+                   core::RoundToDecimals(sd, t.field(ddf::pard2::Kaina).asFloat()) == basePrice;
+                 t.next()) {
+                if (t.field(ddf::pard2::PKodas).asInteger() == l.Pkodas &&
+                    t.field(ddf::pard2::TekstoNr).asInteger() == l.TekstoNr) {
+                    merge = true;
+                    break;
+                }
+            }
+        }
+        db::EditGuard row(t, merge ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+        if (!merge) {
+            t.field(ddf::pard2::FaktNr).setAsInteger(h.FaktNr);
+            t.field(ddf::pard2::EilNr).setAsInteger(counter);
+            t.field(ddf::pard2::PrKodas).setAsInteger(l.Kodas);
+            t.field(ddf::pard2::PKodas).setAsInteger(l.Pkodas);
+            t.field(ddf::pard2::FaktD).setAsString(h.FaktD);
+            t.field(ddf::pard2::Kaina).setAsFloat(basePrice);
+            t.field(ddf::pard2::Vkaina).setAsFloat(core::RoundToDecimals(sd, l.Kaina));
+        }
+        t.field(ddf::pard2::Proc).setAsFloat(l.Proc);
+        t.field(ddf::pard2::PrKiekis).setAsFloat(
+            core::RoundToDecimals(cs.company.Pr_Kiek, t.field(ddf::pard2::PrKiekis).asFloat() + l.Kiekis));
+        t.field(ddf::pard2::PrSuma).setAsFloat(svMoney(t.field(ddf::pard2::PrSuma).asFloat() + base.SumLt));
+        t.field(ddf::pard2::Vsuma).setAsFloat(svMoney(t.field(ddf::pard2::Vsuma).asFloat() + l.Suma));
+        if (l.NurMetodas != 0) t.field(ddf::pard2::PNur).setAsString(QString::number(l.NurMetodas));
+        t.field(ddf::pard2::Savik).setAsFloat(core::RoundToDecimals(cs.company.Pirk_Kain, l.Savikaina));
+        t.field(ddf::pard2::Pelnas).setAsFloat(svMoney(t.field(ddf::pard2::Pelnas).asFloat() + l.Pelnas));
+        t.field(ddf::pard2::PVM).setAsInteger(l.Pvm);
+        t.field(ddf::pard2::Sutartis).setAsInteger(l.Sutartis);
+        t.field(ddf::pard2::Projekt).setAsInteger(l.Projekt);
+        t.field(ddf::pard2::Objekt).setAsInteger(l.Objekt);
+        t.field(ddf::pard2::Istraipsnis).setAsString(l.Istraipsnis);
+        t.field(ddf::pard2::Fondas).setAsString(l.Fondas);
+        t.field(ddf::pard2::BruttoSvoris).setAsFloat(core::RoundToDecimals(cs.company.Svoris_Decm, l.Brutto2));
+        t.field(ddf::pard2::NettoSvoris).setAsFloat(core::RoundToDecimals(cs.company.Svoris_Decm, l.Netto2));
+        if (confirmed) t.field(ddf::pard2::TPoz).setAsString(QStringLiteral("T"));
+        if (cs.Dezes) {
+            bool ok = false;
+            const int boxes = l.GaliojaIki.trimmed().toInt(&ok);
+            t.field(ddf::pard2::TarosSk).setAsInteger(ok ? boxes : 0);
+        } else {
+            t.field(ddf::pard2::GaliojaIki).setAsString(l.GaliojaIki);
+        }
+        if (!l.Pastaba.trimmed().isEmpty()) t.field(ddf::pard2::TekstoNr).setAsInteger(l.TekstoNr);
+        if (!buyerPaysVat)
+            t.field(ddf::pard2::PVMsuma).setAsFloat(svMoney(t.field(ddf::pard2::PVMsuma).asFloat() + l.PVMSuma));
+        t.field(ddf::pard2::AkcizoKodas).setAsString(l.AkcizoKodas);
+        t.field(ddf::pard2::AkcizoTarifas).setAsFloat(l.AkcizoTarifas);
+        t.field(ddf::pard2::AkcizoSuma).setAsFloat(svMoney(t.field(ddf::pard2::AkcizoSuma).asFloat() + l.AkcizoSuma));
+        row.post();
+    }
+}
+
+// The lines' notes become the goods' sale texts; a project, object or
+// department that does not exist stops the save. Each code is looked up once.
+void svCheckAndStoreTexts(const QString &folder, QList<LineRow> &lines) {
+    core::ReferenceLookups refs(folder);
+    QSet<int> projects, objects, departments;
+    for (LineRow &l : lines) {
+        if (l.Kodas == 0) continue;
+        if (!l.Pastaba.trimmed().isEmpty()) l.TekstoNr = refs.storeGoodsText(l.Kodas, l.TekstoNr, 2, l.Pastaba);
+        if (l.Projekt != 0 && !projects.contains(l.Projekt)) {
+            if (!refs.projectExists(l.Projekt))
+                throw EZemiauSavik(QStringLiteral("Klaidingas projekto kodas: ") + QString::number(l.Projekt));
+            projects.insert(l.Projekt);
+        }
+        if (l.Objekt != 0 && !objects.contains(l.Objekt)) {
+            if (!refs.objectExists(l.Objekt))
+                throw EZemiauSavik(QStringLiteral("Klaidingas objekto kodas: ") + QString::number(l.Objekt));
+            objects.insert(l.Objekt);
+        }
+        if (l.Pkodas != 0 && !departments.contains(l.Pkodas)) {
+            if (!refs.findDepartment(l.Pkodas))
+                throw EZemiauSavik(QStringLiteral("Klaidingas padalinio kodas: ") + QString::number(l.Pkodas));
+            departments.insert(l.Pkodas);
+        }
+    }
+    refs.CloseLookupTables();
+}
+
+struct SvHeaderValues {
+    const core::CurrentClientRecord *client = nullptr;
+    bool confirmed = false, post = false, buyerPaysVat = false, prepaid = false;
+    QString termType;
+    double costIssued = 0, packagingCost = 0, packagingValue = 0;
+    double advancesUsed = 0, advancesUsedDocument = 0, advancesRateChange = 0;
+};
+
+void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTotals &t, const SvHeaderValues &v) {
+    const core::CurrentClientRecord &c = *v.client;
+    db::Table p(folder, svT(ddf::pard1::table_));
+    p.open();
+    db::EditGuard row(p, db::EditGuard::Start::Insert);
+    using namespace ddf::pard1;
+    auto s = [&p](const char *f, const QString &x) { p.field(f).setAsString(x); };
+    auto i = [&p](const char *f, qint64 x) { p.field(f).setAsInteger(x); };
+    auto d = [&p](const char *f, double x) { p.field(f).setAsFloat(svMoney(x)); };
+    i(FaktNr, h.FaktNr);
+    s(FaktD, h.FaktD);
+    s(OData, h.OData);
+    i(TpKodas, h.TpKodas);
+    s(BSask, h.BSask);
+    s(TPav, c.TPav);
+    s(MTerm, h.MTerm);
+    s(APard, h.APard);
+    s(APirk, h.APirk);
+    s(Tekstas, h.Tekstas);
+    i(PKodas, h.PKodas);
+    i(SkolPkodas, h.SkolPkodas);
+    i(VKodas, h.VKodas);
+    i(DVieta, core::session().userId);
+    p.field(KData).setAsDate(core::today());
+    p.field(Vkursas).setAsFloat(h.Vkursas);
+    i(Vkiekis, h.Vkiekis);
+    i(TpPadalinys, h.TpPadalinys);
+    i(Sutartis, h.Sutartis);
+    i(Uzsakymas, h.Uzsakymas);
+    s(DokumentoNr, h.DokumentoNr);
+    i(Agentas, h.Agentas);
+    s(Vairuotojas, h.Vairuotojas);
+    i(SutartRusis, h.SutartRusis);
+    i(UzsakRusis, h.UzsakRusis);
+    i(KasosNr, h.KasosNr);
+    s(KasosID, h.KasosID);
+    if (!h.CekisData.trimmed().isEmpty()) s(CekisData, h.CekisData);
+    i(CekisNr, h.CekisNr);
+    i(MatAts, h.MatAts);
+    s(Tipas, h.Tipas);
+    i(GrazFaktura, h.GrazFaktura);
+    const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
+    const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+    const double discount = h.NuolaidSuma;
+    const double discountDocument = discount / rate * units;
+    const bool vatInside = c.Poztp == 8 || c.Poztp == 9;
+    double sum = 0, sumDocument = 0;
+    if (vatInside || v.buyerPaysVat) {
+        sum = t.baseNet + discount;
+        sumDocument = discountDocument + t.net;
+    } else if (c.Poztp == 11) {
+        sum = sumDocument = v.costIssued;
+    } else {
+        sum = t.grandTotal + discount;
+        sumDocument = discountDocument + t.gross;
+    }
+    d(Suma, sum);
+    d(Vsuma, sumDocument);
+    d(PVMSu, t.vat);
+    d(AvSuma, v.advancesUsedDocument);
+    d(NuolaidSuma, discount);
+    p.field(BuhPoz).setAsBoolean(v.post);
+    if (v.confirmed) s(TPoz, QStringLiteral("T"));
+    const bool paidNow = v.termType == QLatin1String("K") || v.termType == QLatin1String("L");
+    if (v.confirmed && paidNow) {
+        if (vatInside) {
+            d(ASuma, t.baseNet);
+            d(Vapsuma, t.net);
+        } else {
+            d(ASuma, t.grandTotal + discount);
+            d(Vapsuma, sumDocument);
+        }
+        s(APoz, QStringLiteral("A"));
+    } else if (v.confirmed) {
+        d(ASuma, v.advancesUsed - v.advancesRateChange);
+        d(Vapsuma, v.advancesUsedDocument);
+    }
+    i(RPoz, h.RPoz);
+    if (v.prepaid) i(Avans, 1);
+    if (v.buyerPaysVat) i(IsKur, 1);
+    d(SandSuma, v.costIssued);
+    d(TarosSuma, v.packagingValue);
+    d(TarosSavik, v.packagingCost);
+    row.post();
+}
+
+// pard3.db rows and, when posted, the ledger operation of type 2.
+void svWriteAccounts(const QString &folder, const InvoiceHeader &h, const QList<AccountRow> &accounts,
+                     const QString &ledgerText, bool post) {
+    QList<core::OperationLine> posted;
+    db::Table p3(folder, svT(ddf::pard3::table_));
+    p3.open();
+    for (const AccountRow &r : accounts) {
+        double amount = 0;
+        int side = 1;
+        if (std::fabs(r.Dsuma) > 0.001 && std::fabs(r.Ksuma) > 0.001) {
+            amount = r.Dsuma - r.Ksuma;
+            side = amount > 0 ? 1 : 2;
+            amount = std::fabs(amount);
+        } else if (std::fabs(r.Dsuma) > 0.009) {
+            amount = r.Dsuma;
+        } else {
+            amount = r.Ksuma;
+            side = 2;
+        }
+        amount = svMoney(amount);
+        bool found = false;
+        p3.setRange({h.FaktNr, r.Saskaita, side, r.Pkodas, r.Projekt, r.Objekt},
+                    {h.FaktNr, r.Saskaita, side, r.Pkodas, r.Projekt, r.Objekt});
+        for (p3.first(); !p3.eof(); p3.next())
+            if (p3.field(ddf::pard3::Istraipsnis).asString().compare(r.Istraipsnis, Qt::CaseInsensitive) == 0) {
+                found = true;
+                break;
+            }
+        {
+            db::EditGuard row(p3, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+            if (!found) {
+                p3.field(ddf::pard3::FaktNr).setAsInteger(h.FaktNr);
+                p3.field(ddf::pard3::Bsask).setAsString(r.Saskaita);
+                p3.field(ddf::pard3::Sapoz).setAsInteger(side);
+                p3.field(ddf::pard3::Pkodas).setAsInteger(r.Pkodas);
+                p3.field(ddf::pard3::Projekt).setAsInteger(r.Projekt);
+                p3.field(ddf::pard3::Objekt).setAsInteger(r.Objekt);
+                p3.field(ddf::pard3::Istraipsnis).setAsString(r.Istraipsnis);
+            }
+            p3.field(ddf::pard3::FaktD).setAsString(h.FaktD);
+            p3.field(ddf::pard3::Suma).setAsFloat(svMoney(p3.field(ddf::pard3::Suma).asFloat() + amount));
+            p3.field(ddf::pard3::Otipas).setAsString(r.Otipas);
+            row.post();
+        }
+        p3.cancelRange();
+        if (!post) continue;
+        core::OperationLine l;
+        l.Bsask = r.Saskaita;
+        l.Tekstas = r.KSask;
+        l.Pkodas = r.Pkodas != 0 ? QString::number(r.Pkodas) : QString();
+        l.Sapoz = side;
+        l.Suma = amount;
+        l.Projekt = r.Projekt != 0 ? QString::number(r.Projekt) : QString();
+        l.Objekt = r.Objekt != 0 ? QString::number(r.Objekt) : QString();
+        l.Rdata = h.OData;
+        posted << l;
+    }
+    core::LedgerPosting posting(folder);
+    if (post) {
+        core::OperationHeader oh;
+        oh.Dtip = 2;
+        oh.Dnum = h.FaktNr;
+        oh.Odata = h.FaktD;
+        oh.Rdata = h.OData;
+        oh.Koment = ledgerText;
+        oh.Dokumentas = h.DokumentoNr.trimmed().isEmpty() ? QString::number(h.FaktNr) : h.DokumentoNr;
+        posting.ReplaceOperation(oh, posted, core::HeaderFields::Posting);
+        if (h.SkolPkodas != 0) posting.FlagOperationHeader(2, h.FaktNr);
+    } else {
+        // An operation left from an earlier posting of this invoice would
+        // no longer match it.
+        posting.RemoveOperation(2, h.FaktNr);
+    }
+}
+
+void svLinkPrepayment(const QString &folder, int prepayment, int invoice) {
+    db::Table u(folder, svT(ddf::parduz1::table_));
+    u.open();
+    if (!u.findKey({prepayment})) return;
+    if (core::WaitForRecordUnlock(u)) throw EZemiauSavik(recordLockedText());
+    db::EditGuard row(u);
+    u.field(ddf::parduz1::Faktn).setAsInteger(invoice);
+    row.post();
+}
+
+}  // namespace
+
+void SetBeforeCommitHook(std::function<void()> hook) { svBeforeCommit() = std::move(hook); }
+
+void RunBeforeCommitHook() {
+    if (svBeforeCommit()) svBeforeCommit()();
+}
+
+// ---------------------------------------------------------------- stock view
+
+SaveStockView::SaveStockView(const QString &dataFolder) : folder_(dataFolder), lots_(dataFolder) {}
+
+SaveStockView::~SaveStockView() = default;
+
+void SaveStockView::walkLots(int department, int goods, LotOrder order, double fromCost,
+                             const std::function<bool(const StockLot &)> &visit) {
+    if (!saving_) {
+        lots_.walkLots(department, goods, order, fromCost, visit);
+        return;
+    }
+    if (!open_) {
+        open_ = std::make_unique<db::Table>(folder_, svT(ddf::PrekJud::table_));
+        open_->open(db::OpenMode::ReadOnly);
+    }
+    db::Table &lots = *open_;
+    if (order == LotOrder::ByCost) {
+        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
+        lots.setRange({department, goods, fromCost}, {department, goods});
+    } else {
+        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
+        lots.setRange({department, goods}, {department, goods});
+    }
+    const bool mayBeOwn = ownGoods_.contains(goods);
+    for (lots.first(); !lots.eof(); lots.next()) {
+        const double quantity = lots.field(ddf::PrekJud::Kiekis).asFloat();
+        const double issued = lots.field(ddf::PrekJud::PardKie).asFloat();
+        // A used-up lot is passed over by every walk: not read further.
+        if (!mayBeOwn && std::fabs(quantity - issued) < 0.00001) continue;
+        StockLot v;
+        v.Pkodas = int(lots.field(ddf::PrekJud::Pkodas).asInteger());
+        v.Prkodas = int(lots.field(ddf::PrekJud::PrKodas).asInteger());
+        v.Data = lots.field(ddf::PrekJud::Data).asString();
+        v.Dtipas = int(lots.field(ddf::PrekJud::Dtipas).asInteger());
+        v.Dnum = int(lots.field(ddf::PrekJud::Dnum).asInteger());
+        v.Eilnr = int(lots.field(ddf::PrekJud::Eilnr).asInteger());
+        v.Kiekis = quantity;
+        v.Kaina = lots.field(ddf::PrekJud::Kaina).asFloat();
+        v.Suma = lots.field(ddf::PrekJud::Suma).asFloat();
+        v.Pardkie = issued;
+        v.PardSum = lots.field(ddf::PrekJud::PardSum).asFloat();
+        if (mayBeOwn) {
+            const auto it = own_.constFind(svLotKey(v.Dtipas, v.Dnum, v.Eilnr, v.Prkodas, v.Pkodas));
+            if (it != own_.constEnd()) {
+                v.Pardkie -= it->quantity;
+                v.PardSum -= it->cost;
+            }
+        }
+        if (!visit(v)) break;
+    }
+    lots.cancelRange();
+}
+
+void SaveStockView::recordShortage(const Shortage &shortage) {
+    if (saving_) held_ << shortage;
+    else lots_.writeShortage(shortage);
+}
+
+void SaveStockView::beginSave(int storedInvoice) {
+    saving_ = true;
+    own_.clear();
+    ownGoods_.clear();
+    held_.clear();
+    if (storedInvoice == 0) return;
+    db::Table links(folder_, svT(ddf::pard4::table_));
+    links.open(db::OpenMode::ReadOnly);
+    links.setRange({storedInvoice}, {storedInvoice});
+    for (links.first(); !links.eof(); links.next()) {
+        Own &o = own_[svLotKey(int(links.field(ddf::pard4::Dtipas).asInteger()),
+                               int(links.field(ddf::pard4::Pirknr).asInteger()),
+                               int(links.field(ddf::pard4::Eilnr).asInteger()),
+                               int(links.field(ddf::pard4::Prkodas).asInteger()),
+                               int(links.field(ddf::pard4::Pkodas).asInteger()))];
+        ownGoods_.insert(int(links.field(ddf::pard4::Prkodas).asInteger()));
+        o.quantity += links.field(ddf::pard4::Prkiekis).asFloat();
+        o.cost += links.field(ddf::pard4::Prsuma).asFloat();
+    }
+}
+
+void SaveStockView::endSave(bool write) {
+    saving_ = false;
+    open_.reset();
+    own_.clear();
+    ownGoods_.clear();
+    const QList<Shortage> held = std::exchange(held_, {});
+    if (write)
+        for (const Shortage &s : held) lots_.writeShortage(s);
+}
+
+// ---------------------------------------------------------------- the save
+
+SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
+    const core::CompanySettings &cs = core::companySettings();
+    const QString folder = m.dataFolder();
+    QList<LineRow> lines = m.lines();
+    if (!m.changed || lines.isEmpty()) return SaveOutcome::NothingToSave;
+
+    InvoiceHeader h = m.header;
+    if (h.TpKodas == 0) {
+        core::ShowErrorByCode(0, QStringLiteral("Būtina nurodyti pirkėją"));
+        m.confirmed = false;
+        return SaveOutcome::Stopped;
+    }
+    if (cs.dateWindow) {
+        const QString &from = cs.TIK_DATA_E1;
+        const QString &to = cs.TIK_DATA_E2;
+        if (h.FaktD < from || h.FaktD > to || h.OData < from || h.OData > to) {
+            core::AskByCode(1, h.FaktD + QStringLiteral(" ; ") + h.OData);
+            if (core::messageState().QuestionAnswer != 1) return SaveOutcome::Stopped;
+        }
+    }
+    bool confirmed = m.confirmed;
+    bool post = false;
+    if (confirmed) {
+        QString closedUntil;
+        {
+            db::Table s(folder, svT(ddf::PARDSASK::table_));
+            s.open(db::OpenMode::ReadOnly);
+            if (!s.isEmpty()) closedUntil = s.field(ddf::PARDSASK::Fdata).asString().trimmed();
+        }
+        const QString closing = cs.company.Uzdata.trimmed();
+        if (!closedUntil.isEmpty() && closedUntil > h.OData) {
+            core::AskByCode(8);
+            if (core::messageState().QuestionAnswer != 1) {
+                m.confirmed = false;
+                return SaveOutcome::Stopped;
+            }
+        } else if (!closing.isEmpty() && h.OData < closing) {
+            core::ShowErrorByCode(1, closing);
+            m.confirmed = false;
+            return SaveOutcome::Stopped;
+        } else {
+            post = true;
+        }
+    }
+    if (confirmed) {
+        const QList<AccountRow> accounts = m.accountRows();
+        db::Table sask(folder, svT(ddf::SASK::table_));
+        sask.open(db::OpenMode::ReadOnly);
+        double debit = 0, credit = 0;
+        QSet<QString> seen;
+        for (const AccountRow &a : accounts) {
+            if (!seen.contains(a.Saskaita)) {
+                seen.insert(a.Saskaita);
+                if (!sask.findKey({a.Saskaita})) {
+                    m.confirmed = false;
+                    core::ShowErrorByCode(9, QStringLiteral("pardavimų"));
+                    return SaveOutcome::Stopped;
+                }
+            }
+            debit += a.Dsuma;
+            credit += a.Ksuma;
+        }
+        if (std::fabs(debit - credit) > 0.009) {
+            core::ShowErrorByCode(11);
+            confirmed = false;
+        }
+    }
+
+    // The lines as the save writes them, recomputed with the lots as they
+    // will be once the stored invoice has given its issue back.
+    bool exists = false;
+    const bool storedConfirmed = svStoredConfirmed(folder, h.FaktNr, &exists);
+    SvStockViewScope stockView(m);
+    stockView.begin(exists && storedConfirmed && !m.isNew ? h.FaktNr : 0);
+    {
+        core::ReferenceLookups look(folder);
+        QList<LineRow> kept;
+        for (LineRow l : lines) {
+            if (l.Kodas == 0 && std::fabs(l.Suma) < 0.01) continue;
+            std::optional<core::CurrentGoodsRecord> goods;
+            if (l.Kodas != 0) {
+                goods = look.findGoodsItem(l.Kodas);
+                if (!goods) {
+                    look.CloseLookupTables();
+                    core::ShowErrorByCode(7, QString::number(l.Kodas));
+                    m.confirmed = false;
+                    return SaveOutcome::Stopped;
+                }
+            }
+            if ((confirmed || !cs.KoreguotiKaina) && l.Kodas != 0 && m.services.recalcLine) {
+                if (!m.services.recalcLine(h, l)) continue;
+                if (goods && l.NurMetodas != goods->NurasMetodas) l.NurMetodas = goods->NurasMetodas;
+            }
+            if (cs.DokPadalVienas && l.Pkodas != h.PKodas) l.Pkodas = h.PKodas;
+            if (confirmed && m.termType == QLatin1String("G") && l.Kodas != 0 && l.NurMetodas != 0 &&
+                l.NurMetodas != 3) {
+                look.CloseLookupTables();
+                core::ShowErrorByCode(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių"));
+                m.confirmed = false;
+                return SaveOutcome::Stopped;
+            }
+            kept << l;
+        }
+        look.CloseLookupTables();
+        lines = kept;
+    }
+
+    // The below-cost question from the cost the lots give now, before
+    // anything is held; the issue asks again only when the lots changed.
+    const StockIssueOptions issueOptions = StockIssueOptions::forInvoice(folder, h);
+    QList<double> acceptedCosts;
+    for (const LineRow &l : lines) {
+        double accepted = -1;
+        if (confirmed && LineIssuesFromLots(l, m.termType)) {
+            if (!ConfirmSaleBelowCost(l, l.Savikaina, issueOptions)) {
+                m.confirmed = false;
+                return SaveOutcome::Stopped;
+            }
+            accepted = l.Savikaina;
+        }
+        acceptedCosts << accepted;
+    }
+
+    core::ReferenceLookups refs(folder);
+    const std::optional<core::CurrentClientRecord> client = refs.findClient(h.TpKodas);
+    refs.CloseLookupTables();
+    if (!client) {
+        core::ShowErrorByCode(7, QString::number(h.TpKodas));
+        return SaveOutcome::Stopped;
+    }
+
+    // Other stations' table locks: wait, or stop quietly.
+    for (const char *table : {ddf::pard1::table_, ddf::pard2::table_, ddf::pard5::table_}) {
+        db::Table t(folder, svT(table));
+        t.open(db::OpenMode::ReadOnly);
+        if (core::WaitForTableUnlock(t)) return SaveOutcome::Stopped;
+    }
+
+    if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {
+        const QString free = svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width);
+        h.DokumentoNr = free;
+        m.header.DokumentoNr = free;
+    }
+    if (m.isNew) {
+        const NumberCheck c = CheckInvoiceNumber(folder, m.numberText, h.FaktNr, !cs.NeperspetiApieNr);
+        m.header.FaktNr = c.number;
+        m.numberText = c.editText;
+        if (!c.lineFound) return SaveOutcome::Stopped;
+        h.FaktNr = c.number;
+    }
+    const bool settingsCounter = m.isNew && svFileCounter(m.pdbPath()) != -1;
+
+    QList<AdvanceRow> advances = m.advances();
+    SvTotals totals;
+    double costIssued = 0, packagingCost = 0;
+    try {
+        db::Transaction tx;
+        if (m.isNew && invoiceExists(folder, h.FaktNr)) throw SvNumberTaken{};
+        if (m.isNew) svKeepNumbering(folder, h, settingsCounter);
+
+        GiveBackStoredInvoice(folder, h.FaktNr, cs.company.Pr_Kiek);
+        svRemoveRange(folder, ddf::pard2::table_, h.FaktNr);
+        svRemoveRange(folder, ddf::pard3::table_, h.FaktNr);
+        svRemoveRange(folder, ddf::pard1::table_, h.FaktNr);
+        stockView.end(true);
+
+        totals = svRecalc(m, h, lines, advances);
+        if (confirmed) {
+            StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);
+            StockIssue issue(o);
+            issue.IssueLines(lines, m.termType, acceptedCosts);
+            costIssued = issue.costIssued();
+            packagingCost = issue.packagingCost();
+            // The cost-of-sales lines take the cost the lots gave.
+            if (std::fabs(costIssued) > 0.001) totals = svRecalc(m, h, lines, advances);
+        }
+        svCheckAndStoreTexts(folder, lines);
+        svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);
+
+        SvHeaderValues v;
+        v.client = &*client;
+        v.confirmed = confirmed;
+        v.post = post && confirmed;
+        v.buyerPaysVat = m.buyerPaysVat;
+        v.prepaid = h.Avans == 1;
+        v.termType = m.termType;
+        v.costIssued = costIssued;
+        v.packagingCost = packagingCost;
+        for (const LineRow &l : lines)
+            if (l.Tara)
+                v.packagingValue += LineBaseAmounts(l, h.VKodas, h.Vkursas, h.Vkiekis, cs.company.Pard_Kain).SumLt;
+        for (const AdvanceRow &a : advances) {
+            if (std::fabs(a.MokSuma) <= 0.001) continue;
+            v.advancesUsed += a.MokSuma;
+            v.advancesUsedDocument += a.SumDokVal;
+            v.advancesRateChange += a.KursoPasikeit;
+        }
+        if (h.BSask.trimmed().isEmpty()) {
+            for (const AccountRow &a : totals.accounts)
+                if (a.Otipas == QLatin1String("v")) {
+                    h.BSask = a.Saskaita;
+                    break;
+                }
+        }
+        svWriteHeader(folder, h, totals.shown, v);
+
+        QString ledgerText = QString::number(h.TpKodas) + QStringLiteral("  ") + client->TPav;
+        if (m.termType == QLatin1String("G")) ledgerText += QStringLiteral(" - grąžinimas");
+        svWriteAccounts(folder, h, totals.accounts, ledgerText.left(255), post && confirmed);
+
+        WriteAdvances(folder, h.FaktNr, confirmed, advances);
+        if (m.isNew)
+            for (const auto &[method, amount] : m.paymentsAtSale)
+                if (std::fabs(amount) > 0.009) PayAtSale(folder, h, method, amount);
+        if (m.prepaymentLinkPending && m.prepaymentNumber != 0)
+            svLinkPrepayment(folder, m.prepaymentNumber, h.FaktNr);
+
+        RunBeforeCommitHook();
+        tx.commit();
+    } catch (const SvNumberTaken &) {
+        core::ShowErrorByCode(4, QString::number(h.FaktNr));
+        m.header.FaktNr = nextFreeInvoiceNumber(folder, h.FaktNr);
+        m.numberText = QString::number(m.header.FaktNr);
+        return SaveOutcome::Stopped;
+    }
+
+    if (settingsCounter) svRaiseFileCounter(m.pdbPath(), h.FaktNr);
+    m.prepaymentLinkPending = false;
+    m.header.FaktNr = h.FaktNr;
+    m.copy = false;
+    m.ShowInvoice();
+    m.isNew = false;
+    m.changed = false;
+    return SaveOutcome::Saved;
+}
+
+}  // namespace sales

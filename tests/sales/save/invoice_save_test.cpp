@@ -1,0 +1,624 @@
+#include "sales/invoice_fixture.h"
+
+#include "core/ledger/ledger_posting.h"
+#include "core/ledger/turnover_check.h"
+#include "core/lock_wait.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/ini/ini_file.h"
+#include "sales/invoice/invoice_delete.h"
+#include "sales/invoice/invoice_model.h"
+#include "sales/invoice/invoice_save.h"
+#include "sales/invoice/stock_issue.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sales::InvoiceModel;
+
+// Every table a save or a delete may write, row by row.
+QStringList snapshot(const QString &folder) {
+    QStringList out;
+    for (const char *table :
+         {"pard1.db", "pard2.db", "pard3.db", "pard4.db", "pard5.db", "PrekJud.db", "ipl1.db", "ipl2.db", "Buh1.db",
+          "buh2.db", "dkapm.db", "bh1.db", "bh2.db", "PrekTrukumai.db", "PARDSASK.DB", "DokumentNr.db", "param.db",
+          "parduz1.db", "cekis1.db", "cekis2.db"}) {
+        const QString name = QString::fromLatin1(table);
+        if (!db::Folder::tableExists(folder, name)) continue;
+        db::Table t(folder, name);
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList row{name};
+            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
+            out << row.join(u'|');
+        }
+    }
+    return out;
+}
+
+struct LotState {
+    double issued = 0, cost = 0;
+    bool usedUp = false;
+};
+
+class InvoiceSaveTest : public salestest::InvoiceFixture {
+protected:
+    void SetUp() override {
+        InvoiceFixture::SetUp();
+        core::setLockProbeIntervalMs(0);
+        for (const char *account : {"2410", "5000", "6000", "2010", "4492", "4481"})
+            addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});
+        addRow("Lentyna.db", {{"Lnr", 3}, {"LPav", "Prekės"}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"},
+                              {"PardSvk", "6000"}, {"PirkSa", "2010"}});
+        addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}, {"LNr", 3}, {"PVMKodas", 1},
+                             {"RKaina", 3.0}});
+        db::Folder::emptyTable(dataFolder(), "pvm.db");
+        addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
+        addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}, {"Ksask3", "4481"}});
+        db::Table s(dataFolder(), "PARDSASK.DB");
+        s.open();
+        if (s.isEmpty()) s.insert();
+        else s.edit();
+        s.field("Faktnr").setValue(300);
+        s.post();
+        lot(1, "2024.03.01", 5, 2.00);
+        lot(2, "2024.03.03", 10, 2.40);
+        if (count("Padal.db", db::Condition::eq("Kodas", 1)) == 0) addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
+    }
+    void TearDown() override {
+        sales::SetBeforeCommitHook({});
+        core::setLockProbeIntervalMs(500);
+        InvoiceFixture::TearDown();
+    }
+
+    void lot(int document, const char *date, double quantity, double price) {
+        addRow("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", date}, {"Dtipas", 1}, {"Dnum", document},
+                              {"Eilnr", 1}, {"Kiekis", quantity}, {"Kaina", price}, {"Suma", quantity * price},
+                              {"PardKie", 0.0}, {"PardSum", 0.0}, {"PardPoz", false}});
+    }
+    void setGoodsPrice(double price) {
+        db::Table g(dataFolder(), "prekes.db");
+        g.open();
+        ASSERT_TRUE(g.findKey({10}));
+        g.edit();
+        g.field("RKaina").setValue(price);
+        g.post();
+    }
+    void setClosedUntil(const char *date) {
+        db::Table s(dataFolder(), "PARDSASK.DB");
+        s.open();
+        s.edit();
+        s.field("Fdata").setValue(QString::fromLatin1(date));
+        s.post();
+    }
+    LotState lotState(int document) {
+        db::Table t(dataFolder(), "PrekJud.db");
+        t.open(db::OpenMode::ReadOnly);
+        EXPECT_TRUE(t.locate({"Dnum"}, {document}));
+        return {t.field("PardKie").asFloat(), t.field("PardSum").asFloat(), t.field("PardPoz").asBoolean()};
+    }
+    // A new invoice of buyer 5 in department 1 dated 2024.03.05, one line of
+    // goods 10 typed with its quantity.
+    void fill(InvoiceModel &m, double quantity, bool confirm) {
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        m.header.PKodas = 1;
+        m.header.TpKodas = 5;
+        m.header.FaktD = m.header.OData = "2024.03.05";
+        sales::LineRow typed;
+        typed.Kodas = 10;
+        typed.Kiekis = quantity;
+        typed.Pkodas = 1;
+        m.EnterLine(m.appendLine(typed), true);
+        m.confirmed = confirm;
+        m.changed = true;
+    }
+    // Net debit less credit per account of the invoice's ledger lines.
+    QMap<QString, double> ledgerNet(int invoice) {
+        QMap<QString, double> net;
+        db::Table t(dataFolder(), "buh2.db");
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            if (t.field("Dtip").asInteger() != 2 || t.field("Dnum").asInteger() != invoice) continue;
+            const double sum = t.field("Suma").asFloat();
+            net[t.field("Bsask").asString().trimmed()] += t.field("Sapoz").asInteger() == 1 ? sum : -sum;
+        }
+        for (double &v : net) v = core::RoundToDecimals(2, v);
+        return net;
+    }
+    QMap<QString, double> invoiceAccounts(int invoice) {
+        QMap<QString, double> net;
+        db::Table t(dataFolder(), "pard3.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({invoice}, {invoice});
+        for (t.first(); !t.eof(); t.next()) {
+            const double sum = t.field("Suma").asFloat();
+            net[t.field("Bsask").asString().trimmed()] += t.field("Sapoz").asInteger() == 1 ? sum : -sum;
+        }
+        for (double &v : net) v = core::RoundToDecimals(2, v);
+        return net;
+    }
+    void expectTurnoversMatchLines() {
+        const QList<core::TurnoverDifference> d = core::CompareTurnoversWithLines(dataFolder());
+        EXPECT_TRUE(d.isEmpty()) << (d.isEmpty() ? std::string() : d.first().toString().toStdString());
+    }
+    void answer(std::initializer_list<core::Answer> a) { prompter_.answers.assign(a.begin(), a.end()); }
+    bool saidText(const QString &part) {
+        for (const QString &t : prompter_.texts())
+            if (t.contains(part)) return true;
+        return false;
+    }
+};
+
+const QMap<QString, double> kFifoPosting{
+    {"2410", 29.04}, {"5000", -24.00}, {"4492", -5.04}, {"6000", 17.20}, {"2010", -17.20}};
+
+// The oldest lots go first: 5 at 2.00 and 3 of the next at 2.40 cost 17.20.
+TEST_F(InvoiceSaveTest, ConfirmedSaveIssuesOldestLotsFirstAndPostsTheIssuedCost) {
+    InvoiceModel m;
+    fill(m, 8, true);
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+
+    db::Table links(dataFolder(), "pard4.db");
+    links.open(db::OpenMode::ReadOnly);
+    links.setRange({number}, {number});
+    QMap<int, std::pair<double, double>> issued;
+    for (links.first(); !links.eof(); links.next())
+        issued[int(links.field("Pirknr").asInteger())] = {links.field("Prkiekis").asFloat(),
+                                                          links.field("Prsuma").asFloat()};
+    EXPECT_EQ(issued, (QMap<int, std::pair<double, double>>{{1, {5, 10.00}}, {2, {3, 7.20}}}));
+    const LotState first = lotState(1), second = lotState(2);
+    EXPECT_EQ(std::make_tuple(first.issued, first.usedUp), std::make_tuple(5.0, true));
+    EXPECT_EQ(std::make_tuple(second.issued, second.cost, second.usedUp), std::make_tuple(3.0, 7.20, false));
+
+    db::Table p2(dataFolder(), "pard2.db");
+    p2.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p2.findKey({number}));
+    EXPECT_DOUBLE_EQ(p2.field("Savik").asFloat(), 2.15);
+    EXPECT_EQ(p2.field("TPoz").asString(), "T");
+    db::Table p1(dataFolder(), "pard1.db");
+    p1.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p1.findKey({number}));
+    EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 17.20);
+    EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 29.04);
+    EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 5.04);
+    EXPECT_EQ(p1.field("TPoz").asString(), "T");
+    EXPECT_TRUE(p1.field("BuhPoz").asBoolean());
+    EXPECT_EQ(p1.field("TPav").asString(), "UAB Pirkėjas");
+
+    EXPECT_EQ(invoiceAccounts(number), kFifoPosting);
+    EXPECT_EQ(ledgerNet(number), kFifoPosting);
+    EXPECT_EQ(count("Buh1.db", db::Condition::all({db::Condition::eq("Dtip", 2), db::Condition::eq("Dnum", number)})), 1);
+    expectTurnoversMatchLines();
+    EXPECT_FALSE(m.isNew);
+    EXPECT_FALSE(m.changed);
+    EXPECT_TRUE(m.posted);
+    EXPECT_TRUE(m.readOnly());
+}
+
+// The stock correction's entry: give back, issue and post again, ending
+// where it began.
+TEST_F(InvoiceSaveTest, ReconfirmWithoutAWindowLeavesLotsLinksAndTurnoversAsTheyWere) {
+    int number = 0;
+    {
+        InvoiceModel m;
+        fill(m, 8, true);
+        number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti());
+    }
+    auto state = [&] {
+        QStringList kept;
+        for (const QString &row : snapshot(dataFolder()))
+            if (row.startsWith("PrekJud.db") || row.startsWith("pard4.db") || row.startsWith("buh2.db") ||
+                row.startsWith("dkapm.db") || row.startsWith("pard2.db") || row.startsWith("pard3.db"))
+                kept << row;
+        return kept;
+    };
+    const QStringList before = state();
+    InvoiceModel again;
+    again.services = sales::ProgramInvoiceServices(again);
+    again.reconfirm(number);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(ledgerNet(number), kFifoPosting);
+    expectTurnoversMatchLines();
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('\n').toStdString();
+
+    InvoiceModel gone;
+    gone.services = sales::ProgramInvoiceServices(gone);
+    EXPECT_THROW(gone.reconfirm(number + 50), sales::SaveAbort);
+}
+
+// Confirmed before the sales closing date: issued, not posted; the delete
+// gives both lots back in full.
+TEST_F(InvoiceSaveTest, UnpostedConfirmedInvoiceDeletedGivesItsLotsBack) {
+    setClosedUntil("2024.12.31");
+    InvoiceModel m;
+    fill(m, 8, true);
+    const int number = m.header.FaktNr;
+    answer({core::Answer::Yes});  // question 8: the date is right
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(lotState(1).issued, 5);
+    EXPECT_EQ(count("Buh1.db"), 0);
+    EXPECT_FALSE(m.readOnly());
+
+    answer({core::Answer::Yes});  // question 3
+    ASSERT_TRUE(m.Pasalinti()) << prompter_.texts().join('\n').toStdString();
+    for (int document : {1, 2}) {
+        const LotState s = lotState(document);
+        EXPECT_EQ(std::make_tuple(s.issued, s.cost, s.usedUp), std::make_tuple(0.0, 0.0, false)) << document;
+    }
+    EXPECT_EQ(count("pard4.db"), 0);
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", number)), 0);
+    EXPECT_EQ(count("pard2.db"), 0);
+    EXPECT_EQ(count("pard3.db"), 0);
+}
+
+// A deleted invoice is refused while it is posted, and "Ne" keeps it.
+TEST_F(InvoiceSaveTest, DeleteIsRefusedForAPostedInvoiceAndDeclinedByNe) {
+    InvoiceModel m;
+    fill(m, 8, true);
+    ASSERT_TRUE(m.Uzrasyti());
+    const QStringList before = snapshot(dataFolder());
+    EXPECT_FALSE(m.Pasalinti());
+    EXPECT_TRUE(saidText(sales::notDeletableText()));
+    EXPECT_EQ(snapshot(dataFolder()), before);
+
+    InvoiceModel open;
+    fill(open, 2, false);
+    ASSERT_TRUE(open.Uzrasyti());
+    const QStringList stored = snapshot(dataFolder());
+    answer({core::Answer::No});
+    EXPECT_FALSE(open.Pasalinti());
+    EXPECT_EQ(snapshot(dataFolder()), stored);
+}
+
+// Deleting the operation from the ledger gives the stock back and takes the
+// confirm mark off but keeps the links: the sales delete then only drops
+// them, so nothing comes back twice.
+TEST_F(InvoiceSaveTest, StockGivenBackByTheLedgerIsNotGivenBackAgainByTheDelete) {
+    InvoiceModel m;
+    fill(m, 8, true);
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti());
+    {
+        // What the ledger's undo leaves behind.
+        db::Transaction tx;
+        db::Table p1(dataFolder(), "pard1.db");
+        p1.open();
+        ASSERT_TRUE(p1.findKey({number}));
+        p1.edit();
+        p1.field("TPoz").clear();
+        p1.post();
+        db::Table lots(dataFolder(), "PrekJud.db");
+        lots.open();
+        for (lots.first(); !lots.eof(); lots.next()) {
+            lots.edit();
+            lots.field("PardKie").setValue(0.0);
+            lots.field("PardSum").setValue(0.0);
+            lots.field("PardPoz").setValue(false);
+            lots.post();
+        }
+        core::LedgerPosting(dataFolder()).RemoveOperation(2, number);
+        tx.commit();
+    }
+    EXPECT_EQ(count("pard4.db"), 2);
+    InvoiceModel shown;
+    shown.services = sales::ProgramInvoiceServices(shown);
+    shown.header.FaktNr = number;
+    ASSERT_TRUE(shown.ShowInvoice());
+    answer({core::Answer::Yes});
+    ASSERT_TRUE(shown.Pasalinti()) << prompter_.texts().join('\n').toStdString();
+    for (int document : {1, 2}) EXPECT_EQ(lotState(document).issued, 0.0) << document;
+    EXPECT_EQ(count("pard4.db"), 0);
+    expectTurnoversMatchLines();
+}
+
+// 16 asked from 15 in stock, kept by "Taip" to the shortage question: the
+// issue stops the save and nothing stays written, not even the shortage.
+TEST_F(InvoiceSaveTest, ShortageKeptByTheUserRollsTheWholeSaveBack) {
+    InvoiceModel m;
+    answer({core::Answer::Yes, core::Answer::Yes, core::Answer::Yes});
+    fill(m, 16, true);
+    const QStringList before = snapshot(dataFolder());
+    const QList<sales::LineRow> lines = m.lines();
+    const int number = m.header.FaktNr;
+    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines.first().Kiekis, 16);
+    answer({core::Answer::Yes, core::Answer::Yes});
+    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_TRUE(saidText(QStringLiteral("Dokumento nepavyko išsaugoti")));
+    EXPECT_TRUE(saidText(QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1")));
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(m.lines().first().Kiekis, 16);
+    EXPECT_EQ(m.header.FaktNr, number);
+    EXPECT_TRUE(m.isNew);
+    EXPECT_TRUE(m.changed);
+    EXPECT_TRUE(m.confirmed);
+}
+
+// Sold at 1.00 from lots costing 2.15: "Ne" to question 11 writes nothing.
+TEST_F(InvoiceSaveTest, RefusedSaleBelowCostWritesNothing) {
+    setGoodsPrice(1.0);
+    InvoiceModel m;
+    fill(m, 8, true);
+    const QStringList before = snapshot(dataFolder());
+    prompter_.asked.clear();
+    answer({core::Answer::No});
+    EXPECT_FALSE(m.Uzrasyti());
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_TRUE(saidText(QStringLiteral("10")));
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_TRUE(m.isNew);
+    EXPECT_TRUE(m.changed);
+    EXPECT_FALSE(m.confirmed);  // the confirm box comes off, as the refusal asks
+
+    m.confirmed = true;
+    answer({core::Answer::Yes});
+    EXPECT_TRUE(m.Uzrasyti());
+    EXPECT_EQ(lotState(1).issued, 5);
+    expectTurnoversMatchLines();
+}
+
+// A failure just before the commit leaves every table as before and the
+// model as the user left it; for a stored invoice the give-back goes too.
+TEST_F(InvoiceSaveTest, FailureBeforeTheCommitKeepsTablesAndBuffers) {
+    sales::SetBeforeCommitHook([] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); });
+    InvoiceModel m;
+    fill(m, 8, true);
+    const QStringList before = snapshot(dataFolder());
+    const QList<sales::LineRow> lines = m.lines();
+    const QList<sales::AccountRow> accounts = m.accountRows();
+    const sales::InvoiceHeader header = m.header;
+    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_TRUE(saidText(QStringLiteral("Bandomasis gedimas")));
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    const QList<sales::LineRow> after = m.lines();
+    ASSERT_EQ(after.size(), lines.size());
+    EXPECT_EQ(std::make_tuple(after[0].Kiekis, after[0].Suma, after[0].Savikaina),
+              std::make_tuple(lines[0].Kiekis, lines[0].Suma, lines[0].Savikaina));
+    EXPECT_EQ(m.accountRows().size(), accounts.size());
+    EXPECT_EQ(std::make_tuple(m.header.FaktNr, m.header.TpKodas, m.header.TPoz),
+              std::make_tuple(header.FaktNr, header.TpKodas, header.TPoz));
+    EXPECT_TRUE(m.isNew && m.changed && m.confirmed);
+
+    sales::SetBeforeCommitHook({});
+    ASSERT_TRUE(m.Uzrasyti());
+    const QStringList saved = snapshot(dataFolder());
+    sales::SetBeforeCommitHook([] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); });
+    InvoiceModel again;
+    again.services = sales::ProgramInvoiceServices(again);
+    EXPECT_THROW(again.reconfirm(m.header.FaktNr), sales::SaveAbort);
+    EXPECT_EQ(snapshot(dataFolder()), saved);
+    expectTurnoversMatchLines();
+}
+
+// An advance of 100.00 is charged once by the save, stays once through a
+// re-save and is freed by the delete.
+TEST_F(InvoiceSaveTest, AdvanceUsedStaysChargedOnceThroughResaveAndIsFreedByTheDelete) {
+    setClosedUntil("2024.12.31");  // not posted, so it can be deleted
+    setGoodsPrice(15.0);
+    addRow("ipl1.db", {{"Mnum", 1}, {"Tpkodas", 5}, {"Tpoz", "T"}, {"Avans", 1}, {"Mdata", "2024.03.01"},
+                       {"Suma", 100.0}, {"VSuma", 100.0}, {"ASuma", 0.0}, {"AVsuma", 0.0}, {"Vkodas", 0}});
+    addRow("ipl2.db", {{"Mnum", 1}, {"Gkodas", 5}, {"Bsask", "4481"}, {"Suma", 100.0}, {"VSuma", 100.0}});
+    auto used = [&] {
+        db::Table t(dataFolder(), "ipl1.db");
+        t.open(db::OpenMode::ReadOnly);
+        EXPECT_TRUE(t.findKey({1}));
+        return t.field("ASuma").asFloat();
+    };
+    InvoiceModel m;
+    fill(m, 8, true);
+    QList<sales::AdvanceRow> offered = m.services.loadClientAdvances(m.header);
+    ASSERT_EQ(offered.size(), 1);
+    offered[0].MokSuma = offered[0].MokSuma2 = offered[0].SumMokVal = offered[0].SumDokVal = 100.0;
+    m.setAdvances(offered);
+    m.RecalcTotals();
+    const int number = m.header.FaktNr;
+    answer({core::Answer::Yes});
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(used(), 100.00);
+
+    InvoiceModel again;
+    again.services = sales::ProgramInvoiceServices(again);
+    again.header.FaktNr = number;
+    ASSERT_TRUE(again.ShowInvoice());
+    again.changed = true;
+    answer({core::Answer::Yes});
+    ASSERT_TRUE(again.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(used(), 100.00);
+    EXPECT_EQ(count("pard5.db"), 1);
+    // The re-save's line check saw the invoice's own issue as free again.
+    EXPECT_EQ(count("pard2.db", db::Condition::eq("PrKiekis", 8.0)), 1);
+    EXPECT_EQ(std::make_tuple(lotState(1).issued, lotState(2).issued), std::make_tuple(5.0, 3.0));
+    EXPECT_EQ(count("PrekTrukumai.db"), 0);
+
+    answer({core::Answer::Yes});
+    ASSERT_TRUE(again.Pasalinti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(used(), 0.00);
+    EXPECT_EQ(count("pard5.db"), 0);
+}
+
+// A number another station saved meanwhile: message 4, the next free number
+// in the edit, nothing written; saving again takes it.
+TEST_F(InvoiceSaveTest, NumberTakenMeanwhileGivesTheNextFreeOne) {
+    InvoiceModel m;
+    fill(m, 2, false);
+    const int number = m.header.FaktNr;
+    addInvoice(number);
+    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_EQ(m.header.FaktNr, number + 1);
+    EXPECT_EQ(m.numberText, QString::number(number + 1));
+    EXPECT_EQ(count("pard2.db"), 0);
+    EXPECT_TRUE(m.changed);
+    ASSERT_TRUE(m.Uzrasyti());
+    EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", number + 1)), 1);
+}
+
+// The numbers a new invoice keeps: the invoice counter in the .pdb file
+// (written after the commit) or in pardsask.db when the file's is -1, and
+// the document series in param.db 106 and DokumentNr.db. A document number
+// taken by another invoice moves on to the next free one.
+TEST_F(InvoiceSaveTest, NewInvoiceKeepsItsCountersAndSkipsATakenDocumentNumber) {
+    {
+        db::Table p(dataFolder(), "param.db");
+        p.open();
+        if (p.findKey({106})) p.edit();
+        else p.insert();
+        p.field("Kodas").setValue(106);
+        p.field("Lauk1").setValue("AB");
+        p.field("Lauk2").setValue("0006");
+        p.field("Pav2").setValue("4");
+        p.post();
+    }
+    addRow("DokumentNr.db", {{"Serija", "AB"}, {"Numeris", 5}});
+    addInvoice(200, {{"DokumentoNr", "AB0007"}});
+    struct Case {
+        int fileCounter;
+        int number, pardsask, fileAfter;
+    };
+    for (const Case c : {Case{-1, 301, 301, -1}, Case{500, 501, 301, 501}}) {
+        ini::IniFile(pdbPath()).writeInteger("FAKTURA_Nr", "PardFakturosNr", c.fileCounter);
+        InvoiceModel m;
+        fill(m, 1, false);
+        EXPECT_EQ(m.header.FaktNr, c.number) << c.fileCounter;
+        m.header.DokumentoNr = c.fileCounter == -1 ? "AB0007" : "AB0012";
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+        db::Table p1(dataFolder(), "pard1.db");
+        p1.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(p1.findKey({c.number}));
+        EXPECT_EQ(p1.field("DokumentoNr").asString(), c.fileCounter == -1 ? "AB0008" : "AB0012");
+        db::Table s(dataFolder(), "PARDSASK.DB");
+        s.open(db::OpenMode::ReadOnly);
+        s.first();
+        EXPECT_EQ(s.field("Faktnr").asInteger(), c.pardsask) << c.fileCounter;
+        ini::IniFile f(pdbPath());
+        f.reload();
+        EXPECT_EQ(f.readInteger("FAKTURA_Nr", "PardFakturosNr", -7), c.fileAfter) << c.fileCounter;
+    }
+    EXPECT_TRUE(saidText(QStringLiteral("Dokumento Nr. AB0007 jau yra!")));
+    db::Table p(dataFolder(), "param.db");
+    p.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p.findKey({106}));
+    EXPECT_EQ(p.field("Lauk2").asString(), "0012");
+    db::Table d(dataFolder(), "DokumentNr.db");
+    d.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(d.findKey({"AB"}));
+    EXPECT_EQ(d.field("Numeris").asInteger(), 12);
+}
+
+// Only the invoice made from the prepayment invoice is linked to it, at its
+// first save; a later invoice of the same window leaves the link alone.
+TEST_F(InvoiceSaveTest, PrepaymentInvoiceIsLinkedOnceToTheInvoiceMadeFromIt) {
+    addRow("parduz1.db", {{"Faktnr", 9}, {"Tpkodas", 5}, {"Tpav", "UAB Pirkėjas"}, {"Pkodas", 1}});
+    addRow("parduz2.db", {{"Faktnr", 9}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 2}, {"Prkaina", 3.63},
+                          {"Prsuma", 7.26}, {"Pvm", 1}});
+    auto link = [&] {
+        db::Table u(dataFolder(), "parduz1.db");
+        u.open(db::OpenMode::ReadOnly);
+        EXPECT_TRUE(u.findKey({9}));
+        return u.field("Faktn").asInteger();
+    };
+    InvoiceModel m;
+    m.services = sales::ProgramInvoiceServices(m);
+    m.NewFromPrepayment(9);
+    const int first = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(link(), first);
+    EXPECT_FALSE(m.prepaymentLinkPending);
+
+    m.NewInvoice();
+    m.header.TpKodas = 5;
+    sales::LineRow l;
+    l.Kodas = 10;
+    l.Kiekis = 1;
+    l.Pkodas = 1;
+    m.EnterLine(m.appendLine(l), true);
+    m.changed = true;
+    ASSERT_TRUE(m.Uzrasyti());
+    EXPECT_NE(m.header.FaktNr, first);
+    EXPECT_EQ(link(), first);
+}
+
+// Deleting an invoice made from register receipts frees those receipts.
+TEST_F(InvoiceSaveTest, DeleteFreesTheRegisterReceiptsTakenIntoTheInvoice) {
+    InvoiceModel m;
+    fill(m, 2, false);
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti());
+    const QList<QPair<QString, QVariant>> receipt{{"KasosNr", 1}, {"KasosID", "K1"}, {"CekisNr", 7},
+                                                  {"CekisData", "2024.03.05"}};
+    addRow("cekis1.db", receipt + QList<QPair<QString, QVariant>>{{"FaktNr", number}});
+    addRow("cekis1.db", {{"KasosNr", 1}, {"KasosID", "K1"}, {"CekisNr", 8}, {"CekisData", "2024.03.05"}});
+    for (int goods : {10, 11}) addRow("cekis2.db", receipt + QList<QPair<QString, QVariant>>{{"PrekeKodas", goods}});
+    addRow("cekis2.db", {{"KasosNr", 1}, {"KasosID", "K1"}, {"CekisNr", 8}, {"CekisData", "2024.03.05"},
+                         {"PrekeKodas", 10}});
+    answer({core::Answer::Yes});
+    ASSERT_TRUE(m.Pasalinti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(count("cekis1.db"), 1);
+    EXPECT_EQ(count("cekis2.db"), 1);
+    EXPECT_EQ(count("cekis2.db", db::Condition::eq("CekisNr", 8)), 1);
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", number)), 0);
+}
+
+// A line's unknown project, object or department stops the save with its
+// own text and writes nothing; a line's note becomes the goods' sale text.
+TEST_F(InvoiceSaveTest, UnknownAnalyticsStopTheSaveAndNotesBecomeGoodsTexts) {
+    struct Case {
+        int project, object, department;
+        const char *text;
+    };
+    for (const Case c : {Case{77, 0, 1, "Klaidingas projekto kodas: 77"}, Case{0, 88, 1, "Klaidingas objekto kodas: 88"},
+                         Case{0, 0, 9, "Klaidingas padalinio kodas: 9"}}) {
+        InvoiceModel m;
+        fill(m, 2, false);
+        QList<sales::LineRow> rows = m.lines();
+        rows[0].Projekt = c.project;
+        rows[0].Objekt = c.object;
+        rows[0].Pkodas = c.department;
+        m.setLines(rows);
+        const QStringList before = snapshot(dataFolder());
+        prompter_.asked.clear();
+        EXPECT_FALSE(m.Uzrasyti()) << c.text;
+        EXPECT_TRUE(saidText(QString::fromUtf8(c.text))) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(snapshot(dataFolder()), before) << c.text;
+        EXPECT_EQ(m.lines().first().Projekt, c.project);
+    }
+    InvoiceModel m;
+    fill(m, 2, false);
+    QList<sales::LineRow> rows = m.lines();
+    rows[0].Pastaba = "Partija 7";
+    m.setLines(rows);
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    db::Table p2(dataFolder(), "pard2.db");
+    p2.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p2.findKey({m.header.FaktNr}));
+    const int text = int(p2.field("TekstoNr").asInteger());
+    EXPECT_NE(text, 0);
+    EXPECT_EQ(core::ReferenceLookups(dataFolder()).goodsText(10, text), "Partija 7");
+}
+
+// A lot another user holds: the lock wait, "Ne" to retrying, and the whole
+// save goes back.
+TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {
+    InvoiceModel m;
+    fill(m, 8, true);
+    const QStringList before = snapshot(dataFolder());
+    db::Table holder(dataFolder(), "PrekJud.db");
+    holder.open();
+    ASSERT_TRUE(holder.locate({"Dnum"}, {2}));
+    holder.edit();
+    prompter_.asked.clear();
+    answer({core::Answer::No});
+    EXPECT_FALSE(m.Uzrasyti());
+    holder.cancel();
+    EXPECT_TRUE(saidText(QStringLiteral("Įrašas užblokuotas"))) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_TRUE(m.isNew && m.changed);
+}
+
+}  // namespace
