@@ -465,9 +465,11 @@ int HeaderFields::LoadContractLines(const QString &numberText, int kind, bool re
         InvoiceHeader &h = m.header;
         const QString comment = core::FillDocumentComment(c.date, c.sutNumeris, c.komentaras, kind != 0);
         h.Tekstas = hfEmpty(h.Tekstas) ? comment : h.Tekstas + QStringLiteral(";  ") + comment;
-        agentText = QString::number(c.asmuo);
+        // An empty code of the contract empties the edit.
+        const auto codeText = [](int code) { return code != 0 ? QString::number(code) : QString(); };
+        agentText = codeText(c.asmuo);
         m.surchargeEdit = surchargeText(c.proc);
-        buyerDepartmentText = QString::number(c.buyerDepartment);
+        buyerDepartmentText = codeText(c.buyerDepartment);
         driverText = c.driver;
         if (kind != 0) {
             orderKind = QString::number(c.rusis);
@@ -480,7 +482,7 @@ int HeaderFields::LoadContractLines(const QString &numberText, int kind, bool re
             contractKind = QString::number(c.rusis);
             h.SutartRusis = c.rusis;
         }
-        departmentText = QString::number(c.department);
+        departmentText = codeText(c.department);
         VairuotEditExit();
         buyerDepartmentExit();
         Edit13Exit();
@@ -794,7 +796,12 @@ void HeaderFields::Edit15Exit() {
 // ---------------------------------------------------------------- page "Kita"
 
 void HeaderFields::buyerDepartmentExit() {
-    if (hfEmpty(buyerDepartmentText) || model.readOnly()) return;
+    if (model.readOnly()) return;
+    if (hfEmpty(buyerDepartmentText)) {
+        model.header.TpPadalinys = 0;
+        buyerDepartmentName.clear();
+        return;
+    }
     using namespace ddf::tiekpadal;
     const int dept = headerCode(buyerDepartmentText, 0);
     model.header.TpPadalinys = dept;

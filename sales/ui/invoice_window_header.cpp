@@ -95,6 +95,7 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     EditIskrovimas = ihwEdit(wp, "EditIskrovimas", 420);
     SpeedButton2 = new QPushButton(QStringLiteral("Suformuoti važtaraštį"), wp);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setMaximumWidth(220);
     waybill->addRow(QStringLiteral("a/m:"), EditAuto);
     waybill->addRow(QStringLiteral("Vairuotojas:"), driverRow);
     waybill->addRow(QStringLiteral("Pakrovimo vieta, data, laikas :"), EditPakrovimas);
@@ -104,6 +105,7 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     EditValiuta = ihwEdit(this, "EditValiuta", 40);
     EditKalba = ihwEdit(this, "EditKalba", 40);
     EditPVM = ihwEdit(this, "EditPVM", 90);
+    EditPVM->setMinimumWidth(70);
     bottom->addWidget(new QLabel(QStringLiteral("Valiuta"), this));
     bottom->addWidget(EditValiuta);
     bottom->addWidget(new QLabel(QStringLiteral("Kalba"), this));

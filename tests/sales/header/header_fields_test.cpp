@@ -254,6 +254,8 @@ TEST_F(HeaderFieldsTest, OrderLinesMoveEarlierDates) {
     EXPECT_EQ(model->header.FaktD, "2024.03.10");
     EXPECT_EQ(model->header.OData, "2024.03.10");
     EXPECT_EQ(fields->orderKind, "3");
+    EXPECT_EQ(fields->departmentText, "4");
+    EXPECT_TRUE(fields->agentText.isEmpty());  // no person on the order: no "0" in the edit
     EXPECT_EQ(model->header.TpKodas, 5);
     const QList<LineRow> lines = model->lines();
     ASSERT_EQ(lines.size(), 2);
