@@ -66,6 +66,14 @@ struct OpenRequest {
     int OpenedFromPicker = 0;
     QString PickContext;
     int NewGoodsGroup = 0;
+    // The lot chooser's choice (cost 0: none) and the sale-price chooser's,
+    // for the current line of the document window that opened them.
+    double ChosenLotCost = 0;
+    QString ChosenLotText;
+    int ChosenLotTextNumber = 0;
+    double ChosenLotQuantity = 0;
+    bool SalePriceChosen = false;
+    double ChosenSalePrice = 0;
 };
 
 }  // namespace core

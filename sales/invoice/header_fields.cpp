@@ -497,11 +497,11 @@ int HeaderFields::LoadContractLines(const QString &numberText, int kind, bool re
         return goods.value(code);
     };
     const int priceDecimals = cs.company.Pard_Kain;
-    int added = 0;
+    // The lines are written once, after the loop.
+    QList<LineRow> appended;
     auto post = [&](LineRow &line) {
         if (m.services.recalcLineWithoutStock) m.services.recalcLineWithoutStock(m.header, line);
-        m.appendLine(line);
-        ++added;
+        appended << line;
     };
     if (rent) {
         struct RentRow {
@@ -587,8 +587,9 @@ int HeaderFields::LoadContractLines(const QString &numberText, int kind, bool re
         }
     }
     look.CloseLookupTables();
+    m.appendLines(appended);
     m.RecalcTotals();
-    return added;
+    return int(appended.size());
 }
 
 void HeaderFields::DokumEditExit() {

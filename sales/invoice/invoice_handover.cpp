@@ -20,6 +20,18 @@ QString hoL(const char *s) { return QString::fromLatin1(s); }
 
 }  // namespace
 
+void InvoiceModel::appendLines(const QList<LineRow> &rows) {
+    if (rows.isEmpty()) return;
+    QList<LineRow> all = lines();
+    int next = 1;
+    for (const LineRow &r : all) next = std::max(next, r.Nr + 1);
+    for (LineRow r : rows) {
+        r.Nr = next++;
+        all << r;
+    }
+    setLines(all);
+}
+
 QString InvoiceModel::LimitEditLength(const QString &text, int n) {
     changed = true;
     if (text.size() <= n) return text;

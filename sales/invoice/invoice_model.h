@@ -230,6 +230,8 @@ public:
     bool Pasalinti();
 
     // ---- hand-overs, choosers and edit helpers
+    // Appends the rows in one write of the work table, each with the next Nr.
+    void appendLines(const QList<LineRow> &rows);
     // The VAT total was typed: the save keeps it.
     bool vatCorrected = false;
     // The surcharge/discount edit; LoadLines fills it from the first line

@@ -391,6 +391,7 @@ void TPardavimas::applyRequest(const core::OpenRequest &request) {
     if (r.ListIndexFields.isEmpty()) r.ListIndexFields = r.ListIndexText;
     model_.headerPanelVisible = !Panel1->isHidden();
     model_.applyOpenRequest(r);
+    applyChooserValues(r);
     showModel();
     if (model_.isNew && !Panel1->isHidden()) EditData->setFocus();
 }

@@ -165,6 +165,8 @@ private:
     void pushHeader();
     bool headerKey(QObject *o, QKeyEvent *k);
     void openLater(const QString &className, int documentToOpen = 0, int kind = -1);
+    // The choosers' values of the request go to the current line.
+    void applyChooserValues(const core::OpenRequest &request);
 
     InvoiceModel model_;
     HeaderFields fields_{model_};

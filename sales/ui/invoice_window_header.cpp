@@ -4,6 +4,7 @@
 // operation and shows the result.
 #include "sales/ui/invoice_window.h"
 
+#include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
 
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace sales {
 
@@ -292,6 +294,23 @@ void TPardavimas::openLater(const QString &className, int documentToOpen, int ki
     QMdiArea *area = nullptr;
     for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
     core::FormRegistry::instance().open(r, area);
+}
+
+void TPardavimas::applyChooserValues(const core::OpenRequest &r) {
+    ChooserValues v;
+    v.lotCost = r.ChosenLotCost;
+    v.lotText = r.ChosenLotText;
+    v.lotTextNumber = r.ChosenLotTextNumber;
+    v.lotQuantity = r.ChosenLotQuantity;
+    v.priceChosen = r.SalePriceChosen;
+    v.price = r.ChosenSalePrice;
+    if (v.lotCost == 0 && !v.priceChosen) return;
+    const QList<LineRow> rows = model_.lines();
+    const int page = qBound(0, TabbedNote->currentIndex(), 3);
+    const int row = LinesGrid[page]->currentIndex().isValid() ? LinesGrid[page]->currentIndex().row() : 0;
+    if (row < 0 || row >= rows.size()) return;
+    model_.applyChooserValues(rows[row].Nr, v);
+    SBtn5->setVisible(true);
 }
 
 // ---------------------------------------------------------------- handlers

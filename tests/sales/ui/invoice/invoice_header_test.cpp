@@ -87,4 +87,25 @@ TEST_F(InvoiceHeaderWindow, LaterWindowsSayTheyAreNotReady) {
     EXPECT_EQ(prompter_.texts().size(), 1);
 }
 
+TEST_F(InvoiceHeaderWindow, ChooserValuesOfAReopenGoToTheCurrentLine) {
+    addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
+    addInvoice(1, {{"TpKodas", 5}});
+    addRow("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 2}, {"PrKiekis", 3}, {"PrSuma", 6}});
+    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+    r.DocumentToOpen = 1;
+    auto w = std::make_unique<TPardavimas>(r);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    core::OpenRequest chosen(QString::fromLatin1(sales::kInvoiceWindowClass));
+    chosen.ChosenLotCost = 1.75;
+    chosen.ChosenLotText = "Partija 3";
+    chosen.SalePriceChosen = true;
+    chosen.ChosenSalePrice = 2.6;
+    w->reopen(chosen);
+    const sales::LineRow l = w->model().lines().first();
+    EXPECT_DOUBLE_EQ(l.Savikaina, 1.75);
+    EXPECT_EQ(l.Pastaba, "Partija 3");
+    EXPECT_DOUBLE_EQ(l.Kaina, 2.6);
+    EXPECT_FALSE(w->SBtn5->isHidden());
+}
+
 }  // namespace
