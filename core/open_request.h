@@ -70,6 +70,14 @@ struct OpenRequest {
     // caption of the list that opened it; the document is DocumentToOpen.
     int RevaluationSide = 0;
     QString RevaluationCaption;
+    // The lot chooser's choice (cost 0: none) and the sale-price chooser's,
+    // for the current line of the document window that opened them.
+    double ChosenLotCost = 0;
+    QString ChosenLotText;
+    int ChosenLotTextNumber = 0;
+    double ChosenLotQuantity = 0;
+    bool SalePriceChosen = false;
+    double ChosenSalePrice = 0;
 };
 
 }  // namespace core

@@ -395,6 +395,7 @@ void InvoiceModel::resetState() {
     dueDate.clear();
     paidLabel.clear();
     paymentsAtSale = {};
+    vatCorrected = false;
 }
 
 void InvoiceModel::sumLines() {
@@ -613,6 +614,9 @@ void InvoiceModel::LoadLines() {
     }
     look.CloseLookupTables();
     setLines(rows);
+    // The first line's per cent fills an empty surcharge/discount edit.
+    if (surchargeEdit.trimmed().isEmpty() && !rows.isEmpty())
+        surchargeEdit = QString::asprintf("%5.2f", rows.first().Proc);
 }
 
 // ---------------------------------------------------------------- new

@@ -40,6 +40,48 @@ struct ShownTotals {
     double baseNet = 0;
     double baseVat = 0;
     double grandTotal = 0;
+    // From the last totals run: base-currency VAT, packaging, no line with a
+    // contained VAT rate, covered advances on differing accounts.
+    double packaging = 0;
+    bool vatOnlyAdded = true;
+    bool differingAdvanceAccounts = false;
+};
+
+// A purchase invoice making a sales invoice of its goods (the purchase
+// window implements it).
+class PurchaseHandOver {
+public:
+    virtual ~PurchaseHandOver() = default;
+    virtual int buyer() const = 0;
+    virtual QString buyerName() const = 0;
+    virtual int contract() const = 0;
+    virtual QString date() const = 0;
+    virtual int department() const = 0;
+    virtual QString paymentTerm() const = 0;
+    virtual QString comment() const = 0;
+    virtual double quantity() const = 0;
+};
+
+// A receipt making a sales invoice of one goods item (the receipt window
+// implements it).
+class ReceiptHandOver {
+public:
+    virtual ~ReceiptHandOver() = default;
+    virtual QString date() const = 0;
+    virtual int buyer() const = 0;
+    virtual QString buyerName() const = 0;
+    virtual int goods() const = 0;
+    virtual double amount() const = 0;
+};
+
+// What the lot chooser and the price chooser left for the current line.
+struct ChooserValues {
+    double lotCost = 0;  // 0: no lot chosen
+    QString lotText;
+    int lotTextNumber = 0;
+    double lotQuantity = 0;
+    bool priceChosen = false;
+    double price = 0;
 };
 
 // Work of other parts of the invoice the model calls at the Parts' points;
@@ -67,6 +109,9 @@ struct InvoiceServices {
     // the save's transaction; the end writes them (true) or drops them.
     std::function<void(int storedInvoice)> beginSaveStock;
     std::function<void(bool write)> endSaveStock;
+    // The buyer's debt over the other confirmed invoices (the "Skola"
+    // button of a new invoice); empty: the button shows no amount.
+    std::function<double(const InvoiceHeader &)> clientDebt;
 };
 
 // The program's computations over the model's data folder: lines and totals
@@ -202,6 +247,31 @@ public:
     // back, issue again, post again) without a window; throws SaveAbort or
     // db::DbError when it cannot. The stock correction calls it.
     void reconfirm(int invoice);
+
+    // ---- hand-overs, choosers and edit helpers
+    // Appends the rows in one write of the work table, each with the next Nr.
+    void appendLines(const QList<LineRow> &rows);
+    // The VAT total was typed: the save keeps it.
+    bool vatCorrected = false;
+    // The surcharge/discount edit; LoadLines fills it from the first line
+    // when it is empty.
+    QString surchargeEdit;
+    // A new invoice from a purchase invoice: an unconfirmed invoice of that
+    // buyer, contract and department is shown with the purchase's quantity on
+    // its first line; otherwise one line is started. True when one was shown.
+    bool NewFromPurchase(const PurchaseHandOver &p);
+    // A new invoice of the receipt's goods, priced at the receipt amount.
+    void NewFromReceipt(const ReceiptHandOver &r);
+    // The chooser values applied to line nr; false when nothing applied.
+    bool applyChooserValues(int nr, const ChooserValues &v);
+    // Text longer than n is cut to n with message 21; the edit is changed.
+    QString LimitEditLength(const QString &text, int n);
+    // Message 5 for an amount that is not a number.
+    void RejectAmountText(const QString &text);
+    // The defaults of a new invoice (department, buyer, term of the
+    // settings) when the edits are empty; hiddenHeader: the button or header
+    // panel is hidden.
+    void applyNewInvoiceDefaults(bool hiddenHeader);
 
 private:
     void createBuffers();

@@ -1,6 +1,9 @@
 #include "sales/invoice/invoice_model.h"
 
+#include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
 #include "sales/invoice/advances.h"
 #include "sales/invoice/invoice_save.h"
 #include "sales/invoice/line_computation.h"
@@ -18,8 +21,20 @@ namespace {
 // What the services keep for one model: the reference data and lots of its
 // folder, the buyer and department last looked up (a line recomputation runs
 // per line, the look-ups not), and the accounts the totals keep between runs.
+// The shortage question of the line computation: off when param.db row 50
+// has Pav1 "N"; on without the row or the table.
+bool psShortageQuestion(const QString &folder) {
+    const QString table = QString::fromLatin1(ddf::param::table_);
+    if (!db::Folder::tableExists(folder, table)) return true;
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({50})) return true;
+    return t.field(QString::fromLatin1(ddf::param::Pav1)).asString().trimmed() != QLatin1String("N");
+}
+
 struct ProgramState {
-    explicit ProgramState(const QString &folder) : folder(folder), lookups(folder), stock(folder), refs(folder) {}
+    explicit ProgramState(const QString &folder)
+        : folder(folder), lookups(folder), stock(folder), refs(folder), askShortage(psShortageQuestion(folder)) {}
 
     const core::CurrentClientRecord &client(int code) {
         if (code != clientCode) {
@@ -44,6 +59,7 @@ struct ProgramState {
         ctx.lookups = &lookups;
         ctx.stock = &stock;
         ctx.interactive = interactive;
+        ctx.askShortage = askShortage;
         ctx.confirmed = h.TPoz == QLatin1String("T");
         ctx.gridReadOnly = ctx.confirmed && m.readOnly();
         ctx.clientType = c.Poztp;
@@ -74,6 +90,7 @@ struct ProgramState {
         q.invoiceDate = h.FaktD;
         q.contract = h.Sutartis != 0 ? QString::number(h.Sutartis) : QString();
         q.confirmed = h.TPoz == QLatin1String("T");
+        q.byContract = core::companySettings().AvansaiPagalSutartis;
         return q;
     }
 
@@ -81,6 +98,7 @@ struct ProgramState {
     DbSalesLookups lookups;
     SaveStockView stock;
     core::ReferenceLookups refs;
+    bool askShortage = true;
     int clientCode = -1;
     core::CurrentClientRecord clientRecord;
     int departmentCode = -1;
@@ -140,6 +158,9 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         shown.baseNet = t.baseNet;
         shown.baseVat = t.baseVat;
         shown.grandTotal = t.grandTotal;
+        shown.packaging = t.packaging;
+        shown.vatOnlyAdded = t.vatOnlyAdded;
+        shown.differingAdvanceAccounts = t.differingAdvanceAccounts;
     };
     s.loadClientAdvances = [st](const InvoiceHeader &h) { return LoadClientAdvances(st->advanceQuery(h)); };
     s.loadUsedAdvances = [st](const InvoiceHeader &h) {

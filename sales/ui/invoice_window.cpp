@@ -120,7 +120,11 @@ TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QW
     applyRequest(request);
 }
 
-TPardavimas::~TPardavimas() = default;
+TPardavimas::~TPardavimas() {
+    // The children are deleted after the model: a focused edit left then
+    // must not reach the handlers.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) e->disconnect(this);
+}
 
 void TPardavimas::FormCreate() {
     settings_ = readInvoiceWindowSettings(core::companySettings(), core::session().pdbPath, model_.dataFolder());
@@ -301,6 +305,7 @@ void TPardavimas::FormCreate() {
     TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
     bottom->addWidget(PaidLabel);
     bottom->addWidget(TotalLabel);
+    buildHeaderControls(of, wf, bottom);
     root->addLayout(bottom);
     connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);
     connect(SBtn2, &QPushButton::clicked, this, &TPardavimas::Ankstesnis);
@@ -322,6 +327,7 @@ void TPardavimas::FormCreate() {
         SBtn5->setVisible(true);
         updateToolbar();
     });
+    connectHeaderControls();
     TabbedNote->setCurrentIndex(settings_.Ivedimo_forma);
     SetGridColumns();
     applyTabStops();
@@ -387,6 +393,7 @@ void TPardavimas::applyRequest(const core::OpenRequest &request) {
     if (r.ListIndexFields.isEmpty()) r.ListIndexFields = r.ListIndexText;
     model_.headerPanelVisible = !Panel1->isHidden();
     model_.applyOpenRequest(r);
+    applyChooserValues(r);
     showModel();
     if (model_.isNew && !Panel1->isHidden()) EditData->setFocus();
 }
@@ -441,6 +448,7 @@ void TPardavimas::showModel() {
                             .arg(model_.totals.vat, 0, 'f', 2)
                             .arg(model_.totals.gross != 0 ? model_.totals.gross : model_.totals.net + model_.totals.vat, 0, 'f', 2));
     SBtn5->setVisible(model_.changed);
+    pushHeader();
     showing_ = false;
     updateToolbar();
 }
@@ -576,6 +584,9 @@ bool TPardavimas::FormKeyDown(QKeyEvent *k) {
 
 bool TPardavimas::eventFilter(QObject *o, QEvent *e) {
     // Grids handle their own keys; only edits and boxes are previewed.
+    if (e->type() == QEvent::FocusIn && (o == Edit1 || o == EditData || o == EditPirkejas)) fields_.headerEntered();
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && headerKey(o, static_cast<QKeyEvent *>(e)))
+        return true;
     if (e->type() == QEvent::KeyPress && !qobject_cast<QTableView *>(o) && FormKeyDown(static_cast<QKeyEvent *>(e)))
         return true;
     if (e->type() == QEvent::FocusOut && o == Edit1 && model_.isNew && !showing_) {

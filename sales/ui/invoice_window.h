@@ -6,12 +6,15 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_settings.h"
 
 #include <QWidget>
 
 class QCheckBox;
+class QFormLayout;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +37,7 @@ public:
     ~TPardavimas() override;
 
     InvoiceModel &model() { return model_; }
+    HeaderFields &fields() { return fields_; }
     const InvoiceWindowSettings &settings() const { return settings_; }
 
     QWidget *Panel1 = nullptr;  // header panel
@@ -98,6 +102,50 @@ public:
     QString recordFormName() const override { return QString::fromLatin1(kInvoiceFormName); }
     void reopen(const core::OpenRequest &request) override;
 
+    // ---- header fields: controls and handlers (the work is HeaderFields')
+    QLabel *DepartmentName = nullptr;
+    QLabel *PriceListName = nullptr;
+    QPushButton *AvansasButton = nullptr;   // "Yra avansas !"
+    QPushButton *SkolosMygtukas = nullptr;  // "Skola"
+    QPushButton *EmailButton = nullptr;
+    QLineEdit *EditPVM = nullptr;
+    QLineEdit *EditValiuta = nullptr;
+    QLineEdit *EditKalba = nullptr;
+    QLineEdit *AgentasEdit = nullptr;
+    QLabel *AgentasName = nullptr;
+    QLineEdit *EditRusisU = nullptr;
+    QLineEdit *EditPirkPadal = nullptr;
+    QLineEdit *EditAkcizoKodas = nullptr;
+    QLabel *AkcizoTarifas = nullptr;
+    QLineEdit *VairuotEdit = nullptr;
+    QLabel *VairuotName = nullptr;
+    QLineEdit *EditAuto = nullptr;
+    QLineEdit *EditPakrovimas = nullptr;
+    QLineEdit *EditIskrovimas = nullptr;
+    QPushButton *SpeedButton2 = nullptr;  // "Suformuoti važtaraštį"
+    void Edit2Exit();
+    void Edit9Exit();
+    void Edit3Exit();
+    void Edit7Exit();
+    void Edit12Exit();
+    void Edit13Exit();
+    void Edit31Exit();
+    void Edit32Exit();
+    void NuolEditExit();
+    void DokumEditExit();
+    void Box1Click();
+    void Box4Click();
+    void SkolosMygtukasClick();
+    void PvmEditExit();
+    void Edit26Exit();
+    void Edit15Exit();
+    void AgentasEditExit();
+    void EditRusisUExit();
+    void EditAkcizoKodasExit();
+    void VairuotEditExit();
+    void SpeedButton2Click();
+    void showWaybillPage();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -110,8 +158,20 @@ private:
     void updateToolbar();
     bool FormKeyDown(QKeyEvent *k);
     void notReady();
+    // Header fields (invoice_window_header.cpp).
+    void buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom);
+    void connectHeaderControls();
+    void pullHeader();
+    void pushHeader();
+    bool headerKey(QObject *o, QKeyEvent *k);
+    void openLater(const QString &className, int documentToOpen = 0, int kind = -1);
+    // The choosers' values of the request go to the current line.
+    void applyChooserValues(const core::OpenRequest &request);
 
     InvoiceModel model_;
+    HeaderFields fields_{model_};
+    int lookedUpInvoice_ = -1;  // the invoice whose header labels are shown
+    bool lookedUpNew_ = false;
     InvoiceWindowSettings settings_;
     InvoiceRowsView *lines_ = nullptr;
     InvoiceRowsView *accounts_ = nullptr;

@@ -1,0 +1,454 @@
+// The header controls of TPardavimas: the extra edits and buttons of the
+// header, pages "Kita" and "Važtaraštis" and the totals panel, and their
+// handlers. Each handler copies the typed texts into HeaderFields, runs its
+// operation and shows the result.
+#include "sales/ui/invoice_window.h"
+
+#include "core/open_request.h"
+#include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace sales {
+
+namespace {
+
+QLineEdit *ihwEdit(QWidget *parent, const char *name, int width) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (width > 0) e->setMaximumWidth(width);
+    return e;
+}
+
+QLabel *ihwLabel(QWidget *parent, const char *name) {
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+void ihwSet(QLineEdit *e, const QString &text) {
+    if (e && e->text() != text) e->setText(text);
+}
+
+}  // namespace
+
+void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom) {
+    auto *grid = qobject_cast<QGridLayout *>(Panel1->layout());
+    const int row = grid ? grid->rowCount() : 0;
+    DepartmentName = ihwLabel(Panel1, "DepartmentName");
+    PriceListName = ihwLabel(Panel1, "PriceListName");
+    AvansasButton = new QPushButton(QStringLiteral("Yra avansas !"), Panel1);
+    AvansasButton->setObjectName(QStringLiteral("AvansasButton"));
+    AvansasButton->setVisible(false);
+    SkolosMygtukas = new QPushButton(QStringLiteral("Skola"), Panel1);
+    SkolosMygtukas->setObjectName(QStringLiteral("SkolosMygtukas"));
+    SkolosMygtukas->setVisible(settings_.SKOLOSM);
+    EmailButton = new QPushButton(QStringLiteral("@"), Panel1);
+    EmailButton->setObjectName(QStringLiteral("EmailButton"));
+    EmailButton->setVisible(false);
+    if (grid) {
+        grid->addWidget(DepartmentName, row, 0, 1, 3);
+        grid->addWidget(PriceListName, row, 3, 1, 2);
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(AvansasButton);
+        buttons->addWidget(SkolosMygtukas);
+        buttons->addWidget(EmailButton);
+        buttons->addStretch(1);
+        grid->addLayout(buttons, row, 5, 1, 3);
+    }
+
+    AgentasEdit = ihwEdit(other->parentWidget(), "AgentasEdit", 60);
+    AgentasName = ihwLabel(other->parentWidget(), "AgentasName");
+    auto *agentRow = new QHBoxLayout;
+    agentRow->addWidget(AgentasEdit);
+    agentRow->addWidget(AgentasName, 1);
+    other->addRow(QStringLiteral("Agentas"), agentRow);
+    EditPirkPadal = ihwEdit(other->parentWidget(), "EditPirkPadal", 90);
+    other->addRow(QStringLiteral("Pirkėjo padalinys"), EditPirkPadal);
+    EditRusisU = ihwEdit(other->parentWidget(), "EditRusisU", 60);
+    other->addRow(QStringLiteral("Užsakymo rūšis"), EditRusisU);
+    EditAkcizoKodas = ihwEdit(other->parentWidget(), "EditAkcizoKodas", 90);
+    AkcizoTarifas = ihwLabel(other->parentWidget(), "AkcizoTarifas");
+    auto *exciseRow = new QHBoxLayout;
+    exciseRow->addWidget(EditAkcizoKodas);
+    exciseRow->addWidget(AkcizoTarifas, 1);
+    other->addRow(QStringLiteral("Akcizo kodas,tarifas"), exciseRow);
+
+    QWidget *wp = waybill->parentWidget();
+    EditAuto = ihwEdit(wp, "EditAuto", 260);
+    VairuotEdit = ihwEdit(wp, "VairuotEdit", 60);
+    VairuotName = ihwLabel(wp, "VairuotName");
+    auto *driverRow = new QHBoxLayout;
+    driverRow->addWidget(VairuotEdit);
+    driverRow->addWidget(VairuotName, 1);
+    EditPakrovimas = ihwEdit(wp, "EditPakrovimas", 420);
+    EditIskrovimas = ihwEdit(wp, "EditIskrovimas", 420);
+    SpeedButton2 = new QPushButton(QStringLiteral("Suformuoti važtaraštį"), wp);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setMaximumWidth(220);
+    waybill->addRow(QStringLiteral("a/m:"), EditAuto);
+    waybill->addRow(QStringLiteral("Vairuotojas:"), driverRow);
+    waybill->addRow(QStringLiteral("Pakrovimo vieta, data, laikas :"), EditPakrovimas);
+    waybill->addRow(QStringLiteral("Iškrovimo vieta, data, laikas :"), EditIskrovimas);
+    waybill->addRow(QString(), SpeedButton2);
+
+    EditValiuta = ihwEdit(this, "EditValiuta", 40);
+    EditKalba = ihwEdit(this, "EditKalba", 40);
+    EditPVM = ihwEdit(this, "EditPVM", 90);
+    EditPVM->setMinimumWidth(70);
+    bottom->addWidget(new QLabel(QStringLiteral("Valiuta"), this));
+    bottom->addWidget(EditValiuta);
+    bottom->addWidget(new QLabel(QStringLiteral("Kalba"), this));
+    bottom->addWidget(EditKalba);
+    bottom->addWidget(new QLabel(QStringLiteral("PVM"), this));
+    bottom->addWidget(EditPVM);
+}
+
+void TPardavimas::connectHeaderControls() {
+    fields_.debtButtonShown = settings_.SKOLOSM;
+    fields_.koreguotiKaina = settings_.KoreguotiKaina;
+    const struct {
+        QLineEdit *edit;
+        void (TPardavimas::*exit)();
+    } exits[] = {
+        {EditData, &TPardavimas::Edit2Exit},       {EditPirkejas, &TPardavimas::Edit3Exit},
+        {EditOData, &TPardavimas::Edit9Exit},
+        {EditMterm, &TPardavimas::Edit7Exit},      {EditKainorastis, &TPardavimas::Edit12Exit},
+        {EditPadalinys, &TPardavimas::Edit13Exit}, {EditSutartis, &TPardavimas::Edit31Exit},
+        {EditUzsakymas, &TPardavimas::Edit32Exit}, {EditAntkainis, &TPardavimas::NuolEditExit},
+        {EditDokNr, &TPardavimas::DokumEditExit},  {EditPVM, &TPardavimas::PvmEditExit},
+        {EditValiuta, &TPardavimas::Edit26Exit},   {EditKalba, &TPardavimas::Edit15Exit},
+        {AgentasEdit, &TPardavimas::AgentasEditExit}, {EditRusisU, &TPardavimas::EditRusisUExit},
+        {EditAkcizoKodas, &TPardavimas::EditAkcizoKodasExit}, {VairuotEdit, &TPardavimas::VairuotEditExit},
+    };
+    for (const auto &x : exits) {
+        auto handler = x.exit;
+        // Contract and order react only to a modified text.
+        const bool modifiedOnly = x.edit == EditSutartis || x.edit == EditUzsakymas;
+        connect(x.edit, &QLineEdit::editingFinished, this, [this, handler, modifiedOnly, e = x.edit] {
+            if (showing_ || (modifiedOnly && !e->isModified())) return;
+            e->setModified(false);
+            (this->*handler)();
+        });
+    }
+    // Typing sets the header-check and date flags; long texts are cut.
+    connect(EditPirkejas, &QLineEdit::textEdited, this, [this] {
+        fields_.buyerTyped();
+        EditSutartis->clear();
+    });
+    connect(EditOData, &QLineEdit::textEdited, this, [this] { fields_.operationDateTyped(); });
+    connect(EditData, &QLineEdit::textEdited, this, [this] { fields_.invoiceDateTyped(); });
+    const struct {
+        QLineEdit *edit;
+        int n;
+    } limits[] = {{EditKontaktas, 45}, {EditMusuAsmuo, 45}, {EditKomentaras, 150}, {EditDokNr, 15}, {EditPirkPadal, 10}};
+    for (const auto &l : limits) {
+        connect(l.edit, &QLineEdit::textEdited, this, [this, e = l.edit, n = l.n](const QString &text) {
+            if (text.size() <= n) return;
+            e->setText(model_.LimitEditLength(text, n));
+            e->setCursorPosition(n);
+        });
+    }
+    connect(Box1, &QCheckBox::clicked, this, &TPardavimas::Box1Click);
+    connect(Box4, &QCheckBox::clicked, this, &TPardavimas::Box4Click);
+    connect(SkolosMygtukas, &QPushButton::clicked, this, &TPardavimas::SkolosMygtukasClick);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TPardavimas::SpeedButton2Click);
+    connect(AvansasButton, &QPushButton::clicked, this, [this] { TabbedNote->setCurrentIndex(TabbedNote->count() - 3); });
+    connect(CarrierCombo, &QComboBox::activated, this, [this] { fields_.carrierChanged = true; });
+    connect(TabbedNote, &QTabWidget::currentChanged, this, [this](int i) {
+        if (TabbedNote->tabText(i) == QStringLiteral("Važtaraštis")) showWaybillPage();
+    });
+}
+
+// ---------------------------------------------------------------- texts in and out
+
+void TPardavimas::pullHeader() {
+    HeaderFields &f = fields_;
+    InvoiceHeader &h = model_.header;
+    f.buyerText = EditPirkejas->text();
+    f.termText = EditMterm->text();
+    f.departmentText = EditPadalinys->text();
+    f.priceListText = EditKainorastis->text();
+    model_.surchargeEdit = EditAntkainis->text();
+    f.contractText = EditSutartis->text();
+    f.orderText = EditUzsakymas->text();
+    f.documentNumberText = EditDokNr->text();
+    f.agentText = AgentasEdit->text();
+    f.orderKind = EditRusisU->text();
+    f.languageText = EditKalba->text();
+    f.vatText = EditPVM->text();
+    f.currencyText = EditValiuta->text();
+    f.buyerDepartmentText = EditPirkPadal->text();
+    f.exciseCodeText = EditAkcizoKodas->text();
+    f.driverText = VairuotEdit->text();
+    f.loadingPlace = EditPakrovimas->text();
+    f.unloadingPlace = EditIskrovimas->text();
+    f.car = EditAuto->text();
+    h.APard = EditKontaktas->text();
+    h.APirk = EditMusuAsmuo->text();
+    h.Tekstas = EditKomentaras->text();
+    h.OData = EditOData->text();
+    f.focusBack = false;
+}
+
+void TPardavimas::pushHeader() {
+    HeaderFields &f = fields_;
+    if (model_.header.FaktNr != lookedUpInvoice_ || model_.isNew != lookedUpNew_) {
+        f.showLookups();
+        if (model_.isNew) f.newInvoiceStarted();
+        lookedUpInvoice_ = model_.header.FaktNr;
+        lookedUpNew_ = model_.isNew;
+    }
+    const bool was = showing_;
+    showing_ = true;
+    ihwSet(EditPirkejas, f.buyerText);
+    if (!f.buyerName.isEmpty()) ihwSet(EditPirkejoPav, f.buyerName);
+    ihwSet(EditPadalinys, f.departmentText);
+    ihwSet(EditKainorastis, f.priceListText);
+    ihwSet(EditAntkainis, model_.surchargeEdit);
+    ihwSet(EditSutartis, f.contractText);
+    ihwSet(EditUzsakymas, f.orderText);
+    ihwSet(EditDokNr, f.documentNumberText.isEmpty() ? model_.header.DokumentoNr : f.documentNumberText);
+    ihwSet(AgentasEdit, f.agentText);
+    ihwSet(EditRusisU, f.orderKind);
+    ihwSet(EditKalba, f.languageText);
+    ihwSet(EditPVM, f.vatText.isEmpty() ? QString::number(model_.totals.vat, 'f', 2) : f.vatText);
+    ihwSet(EditValiuta, f.currencyText);
+    ihwSet(EditPirkPadal, f.buyerDepartmentText);
+    ihwSet(EditAkcizoKodas, f.exciseCodeText);
+    ihwSet(VairuotEdit, f.driverText);
+    ihwSet(EditAuto, f.car);
+    ihwSet(EditPakrovimas, f.loadingPlace);
+    ihwSet(EditIskrovimas, f.unloadingPlace);
+    DepartmentName->setText(f.departmentName);
+    PriceListName->setText(f.priceListName);
+    AgentasName->setText(f.agentName);
+    VairuotName->setText(f.driverName);
+    AkcizoTarifas->setText(f.exciseRateText);
+    AvansasButton->setVisible(f.advanceShown);
+    EmailButton->setVisible(f.emailShown);
+    SkolosMygtukas->setText(f.debtCaption.isEmpty() ? QStringLiteral("Skola") : f.debtCaption);
+    if (!f.carriers.isEmpty() && !f.carrierChanged) {
+        CarrierCombo->clear();
+        CarrierCombo->addItems(f.carriers);
+        CarrierCombo->setCurrentIndex(f.carrierIndex);
+    }
+    showing_ = was;
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TPardavimas::headerKey(QObject *o, QKeyEvent *k) {
+    const struct {
+        QObject *edit;
+        HeaderEdit kind;
+    } edits[] = {
+        {EditPirkejas, HeaderEdit::Buyer},     {EditMterm, HeaderEdit::Term},
+        {EditKomentaras, HeaderEdit::Comment}, {EditPadalinys, HeaderEdit::Department},
+        {EditKainorastis, HeaderEdit::PriceList}, {EditSutartis, HeaderEdit::Contract},
+        {EditUzsakymas, HeaderEdit::Order},    {EditDokNr, HeaderEdit::DocumentNumber},
+        {AgentasEdit, HeaderEdit::Agent},      {EditAkcizoKodas, HeaderEdit::Excise},
+        {VairuotEdit, HeaderEdit::Driver},     {EditValiuta, HeaderEdit::Currency},
+        {EditKalba, HeaderEdit::Language},     {EditPirkPadal, HeaderEdit::BuyerDepartment},
+    };
+    for (const auto &e : edits) {
+        if (e.edit != o) continue;
+        const bool release = k->type() == QEvent::KeyRelease;
+        const bool numpadPlus = release && k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier);
+        const QChar key = !release && !k->text().isEmpty() ? k->text().at(0) : QChar();
+        const HeaderPick pick = headerPickerFor(e.kind, key, numpadPlus);
+        if (pick.kind == HeaderPick::None) return false;
+        auto *edit = static_cast<QLineEdit *>(e.edit);
+        if (edit->isReadOnly()) return true;
+        switch (pick.kind) {
+            case HeaderPick::Dictionary:
+                if (e.kind == HeaderEdit::Currency && EditPirkejas->text().trimmed().isEmpty()) return false;
+                core::ShowPickList(pick.dictionary, edit);
+                break;
+            case HeaderPick::BuyerDepartments: openLater(QStringLiteral("TfTiekPadalPasir")); break;
+            case HeaderPick::ContractPicker: openLater(QStringLiteral("TfSutartysPasir"), 0, pick.dictionary); break;
+            case HeaderPick::LanguageList: openLater(QStringLiteral("TfKalba")); break;
+            case HeaderPick::None: break;
+        }
+        return true;
+    }
+    return false;
+}
+
+void TPardavimas::openLater(const QString &className, int documentToOpen, int kind) {
+    core::OpenRequest r(className);
+    r.DocumentToOpen = documentToOpen;
+    r.RequestedWindowKind = kind;
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::FormRegistry::instance().open(r, area);
+}
+
+void TPardavimas::applyChooserValues(const core::OpenRequest &r) {
+    ChooserValues v;
+    v.lotCost = r.ChosenLotCost;
+    v.lotText = r.ChosenLotText;
+    v.lotTextNumber = r.ChosenLotTextNumber;
+    v.lotQuantity = r.ChosenLotQuantity;
+    v.priceChosen = r.SalePriceChosen;
+    v.price = r.ChosenSalePrice;
+    if (v.lotCost == 0 && !v.priceChosen) return;
+    const QList<LineRow> rows = model_.lines();
+    const int page = qBound(0, TabbedNote->currentIndex(), 3);
+    const int row = LinesGrid[page]->currentIndex().isValid() ? LinesGrid[page]->currentIndex().row() : 0;
+    if (row < 0 || row >= rows.size()) return;
+    model_.applyChooserValues(rows[row].Nr, v);
+    SBtn5->setVisible(true);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TPardavimas::Edit2Exit() {
+    pullHeader();
+    fields_.Edit2Exit(EditData->text());
+    EditData->setText(model_.header.FaktD);
+    EditOData->setText(model_.header.OData);
+    showModel();
+}
+
+void TPardavimas::Edit9Exit() {
+    pullHeader();
+    fields_.Edit9Exit(EditOData->text());
+    EditOData->setText(model_.header.OData);
+}
+
+void TPardavimas::Edit3Exit() {
+    pullHeader();
+    const bool found = fields_.Edit3Exit();
+    showModel();
+    if (!found) EditPirkejas->setFocus();
+}
+
+void TPardavimas::Edit7Exit() {
+    pullHeader();
+    const bool ok = fields_.Edit7Exit();
+    showModel();
+    if (!ok) EditMterm->setFocus();
+}
+
+void TPardavimas::Edit12Exit() {
+    pullHeader();
+    fields_.Edit12Exit();
+    showModel();
+}
+
+void TPardavimas::Edit13Exit() {
+    pullHeader();
+    fields_.Edit13Exit();
+    showModel();
+    if (fields_.focusBack) EditPadalinys->setFocus();
+}
+
+void TPardavimas::Edit31Exit() {
+    pullHeader();
+    fields_.Edit31Exit();
+    showModel();
+}
+
+void TPardavimas::Edit32Exit() {
+    pullHeader();
+    fields_.Edit32Exit();
+    showModel();
+}
+
+void TPardavimas::NuolEditExit() {
+    pullHeader();
+    const bool ok = fields_.NuolEditExit();
+    showModel();
+    if (!ok) EditAntkainis->setFocus();
+}
+
+void TPardavimas::DokumEditExit() {
+    pullHeader();
+    fields_.DokumEditExit();
+    showModel();
+}
+
+void TPardavimas::Box1Click() {
+    const bool state = fields_.Box1Click(Box1->isChecked());
+    Box1->setChecked(state);
+    if (model_.changed) SBtn5->setVisible(true);
+    updateToolbar();
+}
+
+void TPardavimas::Box4Click() {
+    Box4->setChecked(fields_.Box4Click(Box4->isChecked()));
+    showModel();
+}
+
+void TPardavimas::SkolosMygtukasClick() { openLater(QStringLiteral("TfSkolaUzklausa"), model_.header.TpKodas); }
+
+void TPardavimas::PvmEditExit() {
+    pullHeader();
+    const bool ok = fields_.vatExit();
+    showModel();
+    if (!ok) EditPVM->setFocus();
+}
+
+void TPardavimas::Edit26Exit() {
+    pullHeader();
+    fields_.Edit26Exit();
+    showModel();
+}
+
+void TPardavimas::Edit15Exit() {
+    pullHeader();
+    fields_.Edit15Exit();
+    showModel();
+}
+
+void TPardavimas::AgentasEditExit() {
+    pullHeader();
+    fields_.AgentasEditExit();
+    showModel();
+}
+
+void TPardavimas::EditRusisUExit() {
+    pullHeader();
+    fields_.EditRusisUExit();
+    showModel();
+}
+
+void TPardavimas::EditAkcizoKodasExit() {
+    pullHeader();
+    fields_.EditAkcizoKodasExit();
+    showModel();
+}
+
+void TPardavimas::VairuotEditExit() {
+    pullHeader();
+    fields_.VairuotEditExit();
+    showModel();
+}
+
+void TPardavimas::showWaybillPage() {
+    pullHeader();
+    fields_.showWaybillPage();
+    pushHeader();
+}
+
+void TPardavimas::SpeedButton2Click() {
+    if (Edit1->text().trimmed().isEmpty()) return;
+    model_.numberText = Edit1->text();
+    // Source kind 0: a sales invoice.
+    openLater(QStringLiteral("TfVaztarastis"), fields_.waybillInvoiceNumber(), 0);
+}
+
+}  // namespace sales
