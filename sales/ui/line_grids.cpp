@@ -1,0 +1,168 @@
+#include "sales/ui/line_grids.h"
+
+#include "core/company_settings.h"
+#include "sales/invoice/advance_offsets.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace sales {
+
+namespace {
+
+// Numbers shown with the decimals of their kind; the model keeps them raw.
+class LineNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override {
+        if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'f', decimals);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+    int decimals = 2;
+};
+
+int lgvDecimals(LineField f) {
+    const core::CompanySettings &cs = core::companySettings();
+    switch (f) {
+    case LineField::Kiekis: return cs.company.Pr_Kiek;
+    case LineField::Kaina:
+    case LineField::KainLt: return cs.company.Pard_Kain;
+    case LineField::Savikaina: return cs.company.Pirk_Kain;
+    case LineField::Netto1:
+    case LineField::Netto2:
+    case LineField::Brutto1:
+    case LineField::Brutto2: return cs.PrekesSvoris ? cs.company.Svoris_Decm : 2;
+    default: return 2;
+    }
+}
+
+}  // namespace
+
+LineGridView::LineGridView(LineGridModel *model, GridLayout layout, QWidget *parent)
+    : QTableView(parent), model_(model), layout_(layout) {
+    setModel(model);
+    setTabKeyNavigation(true);
+    setEditTriggers(LayoutReadOnly(layout) ? QAbstractItemView::NoEditTriggers
+                                           : QAbstractItemView::AllEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    for (int c = 0; c < int(LineField::Count); ++c) {
+        auto *d = new LineNumberDelegate(this);
+        d->decimals = lgvDecimals(LineField(c));
+        setItemDelegateForColumn(c, d);
+    }
+    applyLayout(GridOptions());
+}
+
+void LineGridView::applyLayout(const GridOptions &options) {
+    const QList<GridColumn> cols = LayoutColumns(layout_, options);
+    fields_.clear();
+    QHeaderView *h = horizontalHeader();
+    for (int c = 0; c < int(LineField::Count); ++c) setColumnHidden(c, true);
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int i = 0; i < cols.size(); ++i) {
+        const int logical = int(cols[i].field);
+        fields_ << cols[i].field;
+        setColumnHidden(logical, false);
+        h->moveSection(h->visualIndex(logical), i);
+        setColumnWidth(logical, charWidth * (cols[i].widthChars > 0 ? cols[i].widthChars : 10));
+    }
+}
+
+void LineGridView::focusInEvent(QFocusEvent *e) {
+    // The key release that brought the focus here is not a move.
+    firstKey_ = true;
+    QTableView::focusInEvent(e);
+}
+
+void LineGridView::keyPressEvent(QKeyEvent *e) {
+    firstKey_ = false;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();  // the move is made on release
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void LineGridView::keyReleaseEvent(QKeyEvent *e) {
+    const bool first = firstKey_;
+    firstKey_ = false;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (onEscape) onEscape();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!first) moveByTab();
+        return;
+    default:
+        QTableView::keyReleaseEvent(e);
+    }
+}
+
+void LineGridView::moveByTab() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return;
+    const int shown = int(fields_.indexOf(LineField(at.column())));
+    if (shown < 0) return;
+    tabSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+    const bool last = at.row() == model_->rowCount() - 1;
+    const TabStop stop = NextTabStop(fields_, shown, last, tabSettings);
+    int row = at.row();
+    if (stop.nextLine) {
+        if (stop.append) row = model_->appendNewLine();
+        else if (!last) ++row;
+    }
+    const QModelIndex to = model_->index(row, int(fields_.value(stop.column)));
+    if (to.isValid()) setCurrentIndex(to);
+}
+
+void LineGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() &&
+        (LineField(current.column()) == LineField::Kodas || LineField(current.column()) == LineField::Artikulas))
+        codeTyped = false;
+    if (!previous.isValid() || LayoutReadOnly(layout_)) return;
+    if (previous.row() == current.row() && previous.column() == current.column()) return;
+    const bool typed = codeTyped;
+    codeTyped = false;
+    model_->columnExit(previous.row(), LineField(previous.column()), typed);
+}
+
+// ---------------------------------------------------------------- advances
+
+bool AdvanceGridHandlers::keyUp(int key, bool keypad) {
+    const QModelIndex at = grid_->currentIndex();
+    if (!at.isValid()) return false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (at.column() != usedColumn) {
+            grid_->setCurrentIndex(at.sibling(at.row(), sumColumn));
+            return true;
+        }
+        offsets_.enterOnUsed(at.row());
+        if (refresh_) refresh_();
+        const QModelIndex next = grid_->model()->index(at.row() + 1, at.column());
+        if (next.isValid()) grid_->setCurrentIndex(next);
+        return true;
+    }
+    if (key == Qt::Key_Plus && keypad && at.column() == coveredColumn) {
+        offsets_.plusKey(at.row());
+        if (refresh_) refresh_();
+        return true;
+    }
+    return false;
+}
+
+void AdvanceGridHandlers::SBLyguClick() {
+    if (offsets_.equalise() && refresh_) refresh_();
+}
+
+void AdvanceGridHandlers::SpeedButton3Click() {
+    const QModelIndex at = grid_->currentIndex();
+    if (offsets_.deleteRow(at.isValid() ? at.row() : 0) && refresh_) refresh_();
+}
+
+}  // namespace sales
