@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,6 +23,9 @@ class QTabWidget;
 class QTableView;
 
 namespace sales {
+
+class AdvanceOffsets;
+class AdvanceGridHandlers;
 
 class InvoiceRowsView;
 
@@ -116,6 +121,8 @@ private:
     InvoiceRowsView *lines_ = nullptr;
     InvoiceRowsView *accounts_ = nullptr;
     InvoiceRowsView *advances_ = nullptr;
+    std::shared_ptr<AdvanceOffsets> offsets_;
+    std::shared_ptr<AdvanceGridHandlers> advanceKeys_;
     bool showing_ = false;
     bool discardOnClose_ = false;
 };

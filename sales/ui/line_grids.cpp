@@ -1,10 +1,15 @@
 #include "sales/ui/line_grids.h"
 
 #include "core/company_settings.h"
+#include "core/currency_rates.h"
+#include "core/ui/currency_dialog.h"
 #include "sales/invoice/advance_offsets.h"
 
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QStyledItemDelegate>
 
 namespace sales {
@@ -133,6 +138,58 @@ void LineGridView::currentChanged(const QModelIndex &current, const QModelIndex 
 }
 
 // ---------------------------------------------------------------- advances
+
+namespace {
+
+// Sends the advances grid's key releases to its handlers.
+class AdvanceKeyFilter : public QObject {
+public:
+    AdvanceKeyFilter(AdvanceGridHandlers *h, QObject *parent) : QObject(parent), h_(h) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::KeyRelease) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (h_->keyUp(k->key(), k->modifiers() & Qt::KeypadModifier)) return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    AdvanceGridHandlers *h_;
+};
+
+}  // namespace
+
+AdvanceGridHandlers::AdvanceGridHandlers(AdvanceOffsets &offsets, QTableView *grid, std::function<void()> refresh)
+    : offsets_(offsets), grid_(grid), refresh_(std::move(refresh)) {
+    if (!offsets_.askRate) {
+        QTableView *g = grid;
+        offsets_.askRate = [g](int currency, const QString &date) {
+            core::TValiutDlg dialog(g ? g->window() : nullptr);
+            dialog.GetRate(currency, date, true);
+            return core::currencyState().RateKnown;
+        };
+    }
+}
+
+QWidget *AdvanceGridHandlers::makePage(QWidget *parent) {
+    auto *page = new QWidget(parent);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(grid_);
+    auto *buttons = new QHBoxLayout;
+    auto *equalise = new QPushButton(QStringLiteral("Sulyginti avansus su faktūros suma"), page);
+    equalise->setObjectName(QStringLiteral("SBLygu"));
+    auto *remove = new QPushButton(QStringLiteral("Pašalinti deng.avansų eilutę"), page);
+    remove->setObjectName(QStringLiteral("SpeedButton3"));
+    buttons->addWidget(equalise);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    QObject::connect(equalise, &QPushButton::clicked, page, [this] { SBLyguClick(); });
+    QObject::connect(remove, &QPushButton::clicked, page, [this] { SpeedButton3Click(); });
+    grid_->installEventFilter(new AdvanceKeyFilter(this, grid_));
+    return page;
+}
 
 bool AdvanceGridHandlers::keyUp(int key, bool keypad) {
     const QModelIndex at = grid_->currentIndex();

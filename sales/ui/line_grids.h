@@ -49,8 +49,9 @@ private:
 // Key handling of the advances grid (DBGrid4KeyUp) and its buttons.
 class AdvanceGridHandlers {
 public:
-    AdvanceGridHandlers(AdvanceOffsets &offsets, QTableView *grid, std::function<void()> refresh)
-        : offsets_(offsets), grid_(grid), refresh_(std::move(refresh)) {}
+    // A missing rate is asked for in the currency dialog unless the offsets
+    // already have their own way to ask.
+    AdvanceGridHandlers(AdvanceOffsets &offsets, QTableView *grid, std::function<void()> refresh);
     // Column indexes of the grid's MokSuma and MokSuma2 columns.
     int usedColumn = 7;
     int coveredColumn = 8;
@@ -59,6 +60,10 @@ public:
     bool keyUp(int key, bool keypad);
     void SBLyguClick();
     void SpeedButton3Click();
+
+    // The page "Avansai": the grid, "Sulyginti avansus su faktūros suma" and
+    // "Pašalinti deng.avansų eilutę"; the grid's key releases come here.
+    QWidget *makePage(QWidget *parent = nullptr);
 
 private:
     AdvanceOffsets &offsets_;
