@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <QStyledItemDelegate>
 
 namespace sales {
@@ -23,6 +25,12 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override {
         if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'f', decimals);
         return QStyledItemDelegate::displayText(value, locale);
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int type = index.data().typeId();
+        if (type == QMetaType::Double || type == QMetaType::Int)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
     int decimals = 2;
 };
@@ -72,7 +80,12 @@ void LineGridView::applyLayout(const GridOptions &options) {
         fields_ << cols[i].field;
         setColumnHidden(logical, false);
         h->moveSection(h->visualIndex(logical), i);
-        setColumnWidth(logical, charWidth * (cols[i].widthChars > 0 ? cols[i].widthChars : 10));
+        int width = charWidth * cols[i].widthChars;
+        if (width == 0) {
+            const bool name = cols[i].field == LineField::Pavadinimas || cols[i].field == LineField::PavKitaKalba;
+            width = std::max(charWidth * (name ? 30 : 8), h->fontMetrics().horizontalAdvance(cols[i].title) + 14);
+        }
+        setColumnWidth(logical, width);
     }
 }
 
