@@ -139,6 +139,34 @@ TabStop NextTabStop(const QList<LineField> &cols, int column, bool lastLine, con
     return r;
 }
 
+// ---------------------------------------------------------------- picker keys
+
+LinePicker PickerForKey(LineField f, QChar key, const PickerSettings &s) {
+    using F = LineField;
+    using P = LinePicker;
+    if (!s.editable) return P::None;
+    const char k = key.toLatin1();
+    if (f == F::Kodas || f == F::Artikulas) {
+        if (k == '+') return P::GoodsGroups;
+        if (k == '*') return s.oneDepartment ? P::StockHeaderDepartment : P::StockAllDepartments;
+        if (k == '-') return P::StockRememberedDepartment;
+        return P::None;
+    }
+    if (k != '+') return P::None;
+    switch (f) {
+    case F::Pvm: return P::VatCodes;
+    case F::Projekt: return s.projectsByDepartment ? P::DepartmentProjects : P::Projects;
+    case F::Objekt: return s.projectsByDepartment ? P::DepartmentObjects : P::Objects;
+    case F::Pastaba: return P::GoodsTexts;
+    case F::Kiekis: return P::StockLots;
+    case F::Savikaina: return P::StockLotsChoosing;
+    case F::IStraipsnis:
+    case F::Fondas: return P::Accounts;
+    case F::AkcizoKodas: return P::ExciseCodes;
+    default: return P::None;
+    }
+}
+
 // ---------------------------------------------------------------- line arithmetic
 
 LineRow NewLineDefaults(const QString &defaultQuantity, const QString &contractText) {

@@ -71,6 +71,24 @@ struct TabStop {
 // Where Tab or Enter released on `column` (after the grid's own move) goes.
 TabStop NextTabStop(const QList<LineField> &columns, int column, bool lastLine, const TabStopSettings &s);
 
+// ---- picker keys
+
+// What '+', '*' or '-' typed in a line grid column opens (the key is then
+// swallowed); None lets the key through.
+enum class LinePicker {
+    None, GoodsGroups, StockAllDepartments, StockHeaderDepartment, StockRememberedDepartment, VatCodes,
+    Projects, DepartmentProjects, Objects, DepartmentObjects, GoodsTexts, StockLots, StockLotsChoosing,
+    Accounts, ExciseCodes
+};
+
+struct PickerSettings {
+    bool editable = true;               // only while the main grid takes edits
+    bool oneDepartment = false;         // DokPadalVienas
+    bool projectsByDepartment = false;  // ProjektPagalPadalini
+};
+
+LinePicker PickerForKey(LineField field, QChar key, const PickerSettings &s);
+
 // ---- line arithmetic
 
 // A new line's defaults: the quantity from PardPrekesKiekis and the header's

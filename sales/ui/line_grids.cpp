@@ -101,6 +101,16 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
         e->accept();  // the move is made on release
         return;
     }
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && onPicker && e->text().size() == 1 && !(e->modifiers() & Qt::KeypadModifier)) {
+        pickerSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+        const LinePicker p = PickerForKey(LineField(at.column()), e->text().at(0), pickerSettings);
+        if (p != LinePicker::None) {
+            e->accept();
+            onPicker(at.row(), LineField(at.column()), p);
+            return;
+        }
+    }
     QTableView::keyPressEvent(e);
 }
 

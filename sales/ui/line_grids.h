@@ -26,6 +26,9 @@ public:
     LineGridModel *lineModel() const { return model_; }
 
     TabStopSettings tabSettings;
+    PickerSettings pickerSettings;
+    // Opens a picker for the current line; the pickers live elsewhere.
+    std::function<void(int row, LineField field, LinePicker picker)> onPicker;
     // Called when the focus is to go to the payment-term edit (Esc).
     std::function<void()> onEscape;
     // The code-typed flag: set when Kodas changes, cleared on entering Kodas or Artikulas.

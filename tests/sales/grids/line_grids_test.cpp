@@ -456,3 +456,45 @@ TEST_F(LineGridTest, BenchmarkLeavingQuantityOn300Lines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PickerKeys, ColumnAndKeyChooseThePicker) {
+    using P = sales::LinePicker;
+    sales::PickerSettings plain;
+    sales::PickerSettings one;
+    one.oneDepartment = true;
+    sales::PickerSettings byDepartment;
+    byDepartment.projectsByDepartment = true;
+    sales::PickerSettings readOnly;
+    readOnly.editable = false;
+    struct Case {
+        LineField f;
+        char key;
+        sales::PickerSettings s;
+        P expect;
+    } cases[] = {
+        {F::Kodas, '+', plain, P::GoodsGroups},
+        {F::Artikulas, '*', plain, P::StockAllDepartments},
+        {F::Kodas, '*', one, P::StockHeaderDepartment},
+        {F::Kodas, '-', plain, P::StockRememberedDepartment},
+        {F::Pvm, '+', plain, P::VatCodes},
+        {F::Pvm, '*', plain, P::None},
+        {F::Projekt, '+', plain, P::Projects},
+        {F::Projekt, '+', byDepartment, P::DepartmentProjects},
+        {F::Objekt, '+', byDepartment, P::DepartmentObjects},
+        {F::Pastaba, '+', plain, P::GoodsTexts},
+        {F::Kiekis, '+', plain, P::StockLots},
+        {F::Kiekis, '-', plain, P::None},  // a minus quantity is typed
+        {F::Savikaina, '+', plain, P::StockLotsChoosing},
+        {F::Fondas, '+', plain, P::Accounts},
+        {F::AkcizoKodas, '+', plain, P::ExciseCodes},
+        {F::Suma, '+', plain, P::None},
+        {F::Kodas, '+', readOnly, P::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sales::PickerForKey(c.f, QChar::fromLatin1(c.key), c.s), c.expect)
+            << int(c.f) << ' ' << c.key;
+}
+
+}  // namespace

@@ -86,6 +86,21 @@ TEST_F(LineGridViewsTest, EnterOnTheLastStopAppendsWhileUnconfirmed) {
     EXPECT_EQ(grid_->rowCount(), 4);
 }
 
+TEST_F(LineGridViewsTest, PickerKeysAreSwallowedAndHandedOn) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+    QList<sales::LinePicker> opened;
+    view.onPicker = [&](int row, LineField, sales::LinePicker p) {
+        EXPECT_EQ(row, 1);
+        opened << p;
+    };
+    view.setCurrentIndex(grid_->index(1, int(F::Kodas)));
+    QTest::keyClick(&view, Qt::Key_Asterisk, Qt::NoModifier);
+    view.setCurrentIndex(grid_->index(1, int(F::Pvm)));
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(opened, (QList<sales::LinePicker>{sales::LinePicker::StockAllDepartments, sales::LinePicker::VatCodes}));
+    EXPECT_EQ(invoice_->lines().at(1).Pvm, 0);  // nothing typed into the cell
+}
+
 TEST_F(LineGridViewsTest, AdvanceGridKeys) {
     invoice_->RecalcTotals();
     sales::AdvanceRow a;
