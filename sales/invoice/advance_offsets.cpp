@@ -19,7 +19,10 @@ namespace {
 
 double aoRound2(double x) { return core::RoundToDecimals(2, x); }
 
-double aoInvoicePerUnit(const OffsetContext &ctx) { return ctx.rate / (ctx.units == 0 ? 1 : ctx.units); }
+// A rate of 0 counts as 1, as the window shows it.
+double aoInvoicePerUnit(const OffsetContext &ctx) {
+    return (ctx.rate == 0 ? 1 : ctx.rate) / (ctx.units == 0 ? 1 : ctx.units);
+}
 
 double aoAdvancePerUnit(const AdvanceRow &r) { return r.Vkursas / (r.Vkiekis == 0 ? 1 : r.Vkiekis); }
 

@@ -182,7 +182,8 @@ LineRow NewLineDefaults(const QString &defaultQuantity, const QString &contractT
 bool BackCalculatePrice(LineRow &line, double p, int priceDecimals) {
     const double s = lgRound2(line.Suma);
     bool recompute = false;
-    if (std::fabs(line.Kiekis) > 0.009) {
+    // A 100 % discount has no price to take back (the formula divides by 0).
+    if (std::fabs(line.Kiekis) > 0.009 && std::fabs(p + 100) > 1e-9) {
         double k = core::RoundToDecimals(priceDecimals, s / line.Kiekis);
         k = core::RoundToDecimals(priceDecimals, k - k * p / (p + 100));
         const double check =
@@ -421,6 +422,9 @@ void LineGridModel::fieldChanged(LineRow &l, LineField f) {
     using F = LineField;
     invoice_.MarkChanged();
     switch (f) {
+    case F::Kodas:
+        state.codeTyped = true;
+        break;
     case F::Kiekis:
         if (state.weights) WeightsAfterQuantity(l, state.weightDecimals);
         break;
@@ -428,7 +432,10 @@ void LineGridModel::fieldChanged(LineRow &l, LineField f) {
         db::Table goods(invoice_.dataFolder(), QString::fromLatin1(ddf::prekes::table_));
         goods.open(db::OpenMode::ReadOnly);
         goods.setIndexFields(QString::fromLatin1(ddf::prekes::Artikulas));
-        if (goods.findKey({l.Artikulas})) l.Kodas = int(goods.field(ddf::prekes::PrKodas).asInteger());
+        if (goods.findKey({l.Artikulas})) {
+            l.Kodas = int(goods.field(ddf::prekes::PrKodas).asInteger());
+            state.codeTyped = true;
+        }
         break;
     }
     case F::Netto1:

@@ -133,6 +133,7 @@ public:
         QString defaultQuantity;     // PardPrekesKiekis
         QString contractText;        // the header's contract edit
         int rememberedDepartment = 0;
+        bool codeTyped = false;      // Kodas changed since the code column was entered
         QString rememberedExpiry;
     };
     State state;

@@ -149,15 +149,16 @@ void LineGridView::moveByTab() {
 }
 
 void LineGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
-    QTableView::currentChanged(current, previous);
-    if (current.isValid() &&
-        (LineField(current.column()) == LineField::Kodas || LineField(current.column()) == LineField::Artikulas))
-        codeTyped = false;
-    if (!previous.isValid() || LayoutReadOnly(layout_)) return;
-    if (previous.row() == current.row() && previous.column() == current.column()) return;
-    const bool typed = codeTyped;
-    codeTyped = false;
-    model_->columnExit(previous.row(), LineField(previous.column()), typed);
+    QTableView::currentChanged(current, previous);  // commits the open edit first
+    const bool leaving = previous.isValid() && !LayoutReadOnly(layout_) &&
+                         (previous.row() != current.row() || previous.column() != current.column());
+    const bool typed = model_->state.codeTyped;
+    const LineField to = current.isValid() ? LineField(current.column()) : LineField::Count;
+    if (to == LineField::Kodas || to == LineField::Artikulas) model_->state.codeTyped = false;
+    if (!leaving) return;
+    const LineField from = LineField(previous.column());
+    if (from == LineField::Kodas || from == LineField::Artikulas) model_->state.codeTyped = false;
+    model_->columnExit(previous.row(), from, typed);
 }
 
 // ---------------------------------------------------------------- advances

@@ -31,8 +31,6 @@ public:
     std::function<void(int row, LineField field, LinePicker picker)> onPicker;
     // Called when the focus is to go to the payment-term edit (Esc).
     std::function<void()> onEscape;
-    // The code-typed flag: set when Kodas changes, cleared on entering Kodas or Artikulas.
-    bool codeTyped = false;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -151,6 +151,7 @@ TEST(BackCalculation, PriceFromTheSum) {
         {3, 3.33, 0, 10.004, 3.33, 10.00, false},  // the sum is rounded
         {0, 3.33, 0, 12.00, 3.33, 12.00, false},   // no quantity: the price stays
         {2, 10, 10, 30.00, 13.64, 30.00, true},    // 15 less the percent
+        {2, 10, -100, 5.00, 10, 5.00, false},      // a 100 % discount keeps its price
     };
     for (const Case &c : cases) {
         LineRow l;

@@ -101,6 +101,24 @@ TEST_F(LineGridViewsTest, PickerKeysAreSwallowedAndHandedOn) {
     EXPECT_EQ(invoice_->lines().at(1).Pvm, 0);  // nothing typed into the cell
 }
 
+TEST_F(LineGridViewsTest, TypedCodeFillsTheLineOnLeavingOnlyOnce) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+    int filled = 0;
+    invoice_->services.fillLineFromItem = [&](const sales::InvoiceHeader &, sales::LineRow &l) {
+        ++filled;
+        l.Pavadinimas = QStringLiteral("Užpildyta");
+        return true;
+    };
+    view.setCurrentIndex(grid_->index(0, int(F::Kodas)));
+    grid_->setData(grid_->index(0, int(F::Kodas)), QStringLiteral("11"));
+    view.setCurrentIndex(grid_->index(0, int(F::Kiekis)));
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(invoice_->lines().at(0).Pavadinimas, QStringLiteral("Užpildyta"));
+    view.setCurrentIndex(grid_->index(0, int(F::Kodas)));  // entered and left untouched
+    view.setCurrentIndex(grid_->index(0, int(F::Kiekis)));
+    EXPECT_EQ(filled, 1);
+}
+
 TEST_F(LineGridViewsTest, AdvanceGridKeys) {
     invoice_->RecalcTotals();
     sales::AdvanceRow a;
