@@ -418,8 +418,9 @@ void LineGridModel::columnExit(int row, LineField f, bool codeTyped) {
     }
 }
 
-void LineGridModel::fieldChanged(LineRow &l, LineField f) {
+bool LineGridModel::fieldChanged(LineRow &l, LineField f) {
     using F = LineField;
+    bool sumWeights = false;
     invoice_.MarkChanged();
     switch (f) {
     case F::Kodas:
@@ -442,20 +443,21 @@ void LineGridModel::fieldChanged(LineRow &l, LineField f) {
         if (state.editingLines) WeightsAfterNetto1(l, state.weightDecimals);
         break;
     case F::Netto2:
-        if (state.editingLines) WeightsAfterNetto2(l, state.weightDecimals);
+        if (state.editingLines && WeightsAfterNetto2(l, state.weightDecimals)) sumWeights = true;
         break;
     case F::Brutto1:
         if (state.editingLines) WeightsAfterBrutto1(l, state.weightDecimals);
         break;
     case F::Brutto2:
-        if (state.editingLines) WeightsAfterBrutto2(l, state.weightDecimals);
+        if (state.editingLines && WeightsAfterBrutto2(l, state.weightDecimals)) sumWeights = true;
         break;
     case F::AkcizoTarifas:
-        if (state.editingLines) WeightsAfterExciseRate(l);
+        if (state.editingLines && WeightsAfterExciseRate(l)) sumWeights = true;
         break;
     default:
         break;
     }
+    return sumWeights;
 }
 
 const QHash<int, std::pair<QString, QString>> &LineGridModel::otherLanguage() const {
@@ -603,8 +605,9 @@ bool LineGridModel::setData(const QModelIndex &i, const QVariant &v, int role) {
     default: return false;
     }
     if (!ok) return false;
-    fieldChanged(l, f);
+    const bool sumWeights = fieldChanged(l, f);
     store(i.row(), l);
+    if (sumWeights && weightsChanged) weightsChanged();  // after the line is in the buffer
     return true;
 }
 

@@ -139,6 +139,8 @@ public:
     State state;
     // A department's sub-account; nullopt when the department is unknown.
     std::function<std::optional<QString>(int)> departmentSubAccount;
+    // The weight and excise totals are to be summed again (RecalcWeightsAndExcise).
+    std::function<void()> weightsChanged;
     // Deletes a goods text of a goods code.
     std::function<void(int goods, int text)> deleteGoodsText;
 
@@ -168,7 +170,7 @@ public:
 
 private:
     QVariant value(const LineRow &l, LineField f) const;
-    void fieldChanged(LineRow &l, LineField f);
+    bool fieldChanged(LineRow &l, LineField f);  // true: sum the weights again
     void store(int row, const LineRow &l);
     void refreshRow(int row);
     void resort();

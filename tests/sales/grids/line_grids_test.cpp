@@ -324,9 +324,18 @@ TEST_F(LineGridTest, TypedQuantityMovesWeightsWhenWeightsAreKept) {
     EXPECT_TRUE(invoice_->changed);
     EXPECT_FALSE(type(0, F::Kiekis, "x"));  // not a number: refused, nothing lost
     EXPECT_DOUBLE_EQ(invoice_->lines().first().Kiekis, 4);
+    int sums = 0;
+    grid().weightsChanged = [&] {
+        ++sums;
+        EXPECT_DOUBLE_EQ(invoice_->lines().first().Netto1, 1.5);  // the buffer holds the edit already
+    };
+    ASSERT_TRUE(type(0, F::Netto2, "6"));
+    EXPECT_EQ(sums, 1);
     grid().state.editingLines = false;  // guard off: the handler does nothing
     ASSERT_TRUE(type(0, F::Netto1, "1"));
-    EXPECT_DOUBLE_EQ(invoice_->lines().first().Netto2, 2);
+    EXPECT_DOUBLE_EQ(invoice_->lines().first().Netto2, 6);
+    ASSERT_TRUE(type(0, F::AkcizoTarifas, "1"));
+    EXPECT_EQ(sums, 1);
 }
 
 TEST_F(LineGridTest, ArticleTypedFindsTheGoodsCode) {
