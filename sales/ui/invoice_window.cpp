@@ -1,5 +1,7 @@
 #include "sales/ui/invoice_window.h"
 
+#include "sales/invoice/advance_offsets.h"
+#include "sales/ui/line_grids.h"
 #include "sales/ui/invoice_print.h"
 
 #include "core/company_settings.h"
@@ -243,7 +245,10 @@ void TPardavimas::FormCreate() {
     AccountsGrid = iwGrid(this, "AccountsGrid", accounts_);
     iwPage(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
     AdvancesGrid = iwGrid(this, "AdvancesGrid", advances_);
-    iwPage(TabbedNote, QStringLiteral("Avansai"), AdvancesGrid);
+    offsets_ = std::make_shared<AdvanceOffsets>(model_);
+    advanceKeys_ = std::make_shared<AdvanceGridHandlers>(*offsets_, AdvancesGrid, [this] { showModel(); });
+    advanceKeys_->sumColumn = 3, advanceKeys_->usedColumn = 4, advanceKeys_->coveredColumn = 5;
+    iwPage(TabbedNote, QStringLiteral("Avansai"), advanceKeys_->makePage());
 
     auto *other = new QWidget;
     auto *of = new QFormLayout(other);

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QFormLayout;
 class QHBoxLayout;
@@ -24,6 +26,9 @@ class QTabWidget;
 class QTableView;
 
 namespace sales {
+
+class AdvanceOffsets;
+class AdvanceGridHandlers;
 
 class InvoiceRowsView;
 
@@ -176,6 +181,8 @@ private:
     InvoiceRowsView *lines_ = nullptr;
     InvoiceRowsView *accounts_ = nullptr;
     InvoiceRowsView *advances_ = nullptr;
+    std::shared_ptr<AdvanceOffsets> offsets_;
+    std::shared_ptr<AdvanceGridHandlers> advanceKeys_;
     bool showing_ = false;
     bool discardOnClose_ = false;
 };

@@ -1,0 +1,249 @@
+#include "sales/ui/line_grids.h"
+
+#include "core/company_settings.h"
+#include "core/currency_rates.h"
+#include "core/ui/currency_dialog.h"
+#include "sales/invoice/advance_offsets.h"
+
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <QStyledItemDelegate>
+
+namespace sales {
+
+namespace {
+
+// Numbers shown with the decimals of their kind; the model keeps them raw.
+class LineNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override {
+        if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'f', decimals);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int type = index.data().typeId();
+        if (type == QMetaType::Double || type == QMetaType::Int)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    int decimals = 2;
+};
+
+int lgvDecimals(LineField f) {
+    const core::CompanySettings &cs = core::companySettings();
+    switch (f) {
+    case LineField::Kiekis: return cs.company.Pr_Kiek;
+    case LineField::Kaina:
+    case LineField::KainLt: return cs.company.Pard_Kain;
+    case LineField::Savikaina: return cs.company.Pirk_Kain;
+    case LineField::Netto1:
+    case LineField::Netto2:
+    case LineField::Brutto1:
+    case LineField::Brutto2: return cs.PrekesSvoris ? cs.company.Svoris_Decm : 2;
+    default: return 2;
+    }
+}
+
+}  // namespace
+
+LineGridView::LineGridView(LineGridModel *model, GridLayout layout, QWidget *parent)
+    : QTableView(parent), model_(model), layout_(layout) {
+    setModel(model);
+    setTabKeyNavigation(true);
+    setEditTriggers(LayoutReadOnly(layout) ? QAbstractItemView::NoEditTriggers
+                                           : QAbstractItemView::AllEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    for (int c = 0; c < int(LineField::Count); ++c) {
+        auto *d = new LineNumberDelegate(this);
+        d->decimals = lgvDecimals(LineField(c));
+        setItemDelegateForColumn(c, d);
+    }
+    applyLayout(GridOptions());
+}
+
+void LineGridView::applyLayout(const GridOptions &options) {
+    const QList<GridColumn> cols = LayoutColumns(layout_, options);
+    fields_.clear();
+    QHeaderView *h = horizontalHeader();
+    for (int c = 0; c < int(LineField::Count); ++c) setColumnHidden(c, true);
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int i = 0; i < cols.size(); ++i) {
+        const int logical = int(cols[i].field);
+        fields_ << cols[i].field;
+        setColumnHidden(logical, false);
+        h->moveSection(h->visualIndex(logical), i);
+        int width = charWidth * cols[i].widthChars;
+        if (width == 0) {
+            const bool name = cols[i].field == LineField::Pavadinimas || cols[i].field == LineField::PavKitaKalba;
+            width = std::max(charWidth * (name ? 30 : 8), h->fontMetrics().horizontalAdvance(cols[i].title) + 14);
+        }
+        setColumnWidth(logical, width);
+    }
+}
+
+void LineGridView::focusInEvent(QFocusEvent *e) {
+    // The key release that brought the focus here is not a move.
+    firstKey_ = true;
+    QTableView::focusInEvent(e);
+}
+
+void LineGridView::keyPressEvent(QKeyEvent *e) {
+    firstKey_ = false;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();  // the move is made on release
+        return;
+    }
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && onPicker && e->text().size() == 1 && !(e->modifiers() & Qt::KeypadModifier)) {
+        pickerSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+        const LinePicker p = PickerForKey(LineField(at.column()), e->text().at(0), pickerSettings);
+        if (p != LinePicker::None) {
+            e->accept();
+            onPicker(at.row(), LineField(at.column()), p);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void LineGridView::keyReleaseEvent(QKeyEvent *e) {
+    const bool first = firstKey_;
+    firstKey_ = false;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (onEscape) onEscape();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!first) moveByTab();
+        return;
+    default:
+        QTableView::keyReleaseEvent(e);
+    }
+}
+
+void LineGridView::moveByTab() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return;
+    const int shown = int(fields_.indexOf(LineField(at.column())));
+    if (shown < 0) return;
+    tabSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+    const bool last = at.row() == model_->rowCount() - 1;
+    const TabStop stop = NextTabStop(fields_, shown, last, tabSettings);
+    int row = at.row();
+    if (stop.nextLine) {
+        if (stop.append) row = model_->appendNewLine();
+        else if (!last) ++row;
+    }
+    const QModelIndex to = model_->index(row, int(fields_.value(stop.column)));
+    if (to.isValid()) setCurrentIndex(to);
+}
+
+void LineGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QTableView::currentChanged(current, previous);  // commits the open edit first
+    const bool leaving = previous.isValid() && !LayoutReadOnly(layout_) &&
+                         (previous.row() != current.row() || previous.column() != current.column());
+    const bool typed = model_->state.codeTyped;
+    const LineField to = current.isValid() ? LineField(current.column()) : LineField::Count;
+    if (to == LineField::Kodas || to == LineField::Artikulas) model_->state.codeTyped = false;
+    if (!leaving) return;
+    const LineField from = LineField(previous.column());
+    if (from == LineField::Kodas || from == LineField::Artikulas) model_->state.codeTyped = false;
+    model_->columnExit(previous.row(), from, typed);
+}
+
+// ---------------------------------------------------------------- advances
+
+namespace {
+
+// Sends the advances grid's key releases to its handlers.
+class AdvanceKeyFilter : public QObject {
+public:
+    AdvanceKeyFilter(AdvanceGridHandlers *h, QObject *parent) : QObject(parent), h_(h) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::KeyRelease) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (h_->keyUp(k->key(), k->modifiers() & Qt::KeypadModifier)) return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    AdvanceGridHandlers *h_;
+};
+
+}  // namespace
+
+AdvanceGridHandlers::AdvanceGridHandlers(AdvanceOffsets &offsets, QTableView *grid, std::function<void()> refresh)
+    : offsets_(offsets), grid_(grid), refresh_(std::move(refresh)) {
+    if (!offsets_.askRate) {
+        QTableView *g = grid;
+        offsets_.askRate = [g](int currency, const QString &date) {
+            core::TValiutDlg dialog(g ? g->window() : nullptr);
+            dialog.GetRate(currency, date, true);
+            return core::currencyState().RateKnown;
+        };
+    }
+}
+
+QWidget *AdvanceGridHandlers::makePage(QWidget *parent) {
+    auto *page = new QWidget(parent);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(grid_);
+    auto *buttons = new QHBoxLayout;
+    auto *equalise = new QPushButton(QStringLiteral("Sulyginti avansus su faktūros suma"), page);
+    equalise->setObjectName(QStringLiteral("SBLygu"));
+    auto *remove = new QPushButton(QStringLiteral("Pašalinti deng.avansų eilutę"), page);
+    remove->setObjectName(QStringLiteral("SpeedButton3"));
+    buttons->addWidget(equalise);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    QObject::connect(equalise, &QPushButton::clicked, page, [this] { SBLyguClick(); });
+    QObject::connect(remove, &QPushButton::clicked, page, [this] { SpeedButton3Click(); });
+    grid_->installEventFilter(new AdvanceKeyFilter(this, grid_));
+    return page;
+}
+
+bool AdvanceGridHandlers::keyUp(int key, bool keypad) {
+    const QModelIndex at = grid_->currentIndex();
+    if (!at.isValid()) return false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (at.column() != usedColumn) {
+            grid_->setCurrentIndex(at.sibling(at.row(), sumColumn));
+            return true;
+        }
+        offsets_.enterOnUsed(at.row());
+        if (refresh_) refresh_();
+        const QModelIndex next = grid_->model()->index(at.row() + 1, at.column());
+        if (next.isValid()) grid_->setCurrentIndex(next);
+        return true;
+    }
+    if (key == Qt::Key_Plus && keypad && at.column() == coveredColumn) {
+        offsets_.plusKey(at.row());
+        if (refresh_) refresh_();
+        return true;
+    }
+    return false;
+}
+
+void AdvanceGridHandlers::SBLyguClick() {
+    if (offsets_.equalise() && refresh_) refresh_();
+}
+
+void AdvanceGridHandlers::SpeedButton3Click() {
+    const QModelIndex at = grid_->currentIndex();
+    if (offsets_.deleteRow(at.isValid() ? at.row() : 0) && refresh_) refresh_();
+}
+
+}  // namespace sales

@@ -1,0 +1,75 @@
+// The views of the sales invoice's line pages and of its advances page:
+// each line page is a table over the one LineGridModel showing its layout's
+// columns, formatting numbers with the company's decimals; the keys and the
+// column exits go to the model. The advances view sends its keys to
+// AdvanceOffsets.
+#pragma once
+
+#include "sales/invoice/line_grid_model.h"
+
+#include <QTableView>
+
+#include <functional>
+
+namespace sales {
+
+class AdvanceOffsets;
+
+class LineGridView : public QTableView {
+public:
+    LineGridView(LineGridModel *model, GridLayout layout, QWidget *parent = nullptr);
+
+    // Shows the layout's columns in its order with its widths and titles.
+    void applyLayout(const GridOptions &options);
+    GridLayout layout() const { return layout_; }
+    QList<LineField> shownFields() const { return fields_; }
+    LineGridModel *lineModel() const { return model_; }
+
+    TabStopSettings tabSettings;
+    PickerSettings pickerSettings;
+    // Opens a picker for the current line; the pickers live elsewhere.
+    std::function<void(int row, LineField field, LinePicker picker)> onPicker;
+    // Called when the focus is to go to the payment-term edit (Esc).
+    std::function<void()> onEscape;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void moveByTab();
+
+    LineGridModel *model_;
+    GridLayout layout_;
+    QList<LineField> fields_;
+    bool firstKey_ = false;
+};
+
+// Key handling of the advances grid (DBGrid4KeyUp) and its buttons.
+class AdvanceGridHandlers {
+public:
+    // A missing rate is asked for in the currency dialog unless the offsets
+    // already have their own way to ask.
+    AdvanceGridHandlers(AdvanceOffsets &offsets, QTableView *grid, std::function<void()> refresh);
+    // Column indexes of the grid's MokSuma and MokSuma2 columns.
+    int usedColumn = 7;
+    int coveredColumn = 8;
+    int sumColumn = 6;
+    // True when the key was handled.
+    bool keyUp(int key, bool keypad);
+    void SBLyguClick();
+    void SpeedButton3Click();
+
+    // The page "Avansai": the grid, "Sulyginti avansus su faktūros suma" and
+    // "Pašalinti deng.avansų eilutę"; the grid's key releases come here.
+    QWidget *makePage(QWidget *parent = nullptr);
+
+private:
+    AdvanceOffsets &offsets_;
+    QTableView *grid_;
+    std::function<void()> refresh_;
+};
+
+}  // namespace sales

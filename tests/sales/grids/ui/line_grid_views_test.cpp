@@ -1,0 +1,149 @@
+#include "sales/invoice_fixture.h"
+
+#include "sales/invoice/advance_offsets.h"
+#include "sales/invoice/invoice_model.h"
+#include "sales/invoice/line_grid_model.h"
+#include "sales/ui/line_grids.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTest>
+
+namespace {
+
+using sales::LineField;
+using F = sales::LineField;
+
+class LineGridViewsTest : public salestest::InvoiceFixture {
+protected:
+    void SetUp() override {
+        InvoiceFixture::SetUp();
+        invoice_ = std::make_unique<sales::InvoiceModel>(dataFolder(), work_.path(), pdbPath());
+        for (int code : {30, 10, 20}) {
+            sales::LineRow l;
+            l.Kodas = code;
+            l.Kiekis = 3;
+            l.Kaina = 3.33;
+            l.Suma = 9.99;
+            invoice_->appendLine(l);
+        }
+        grid_ = std::make_unique<sales::LineGridModel>(*invoice_);
+    }
+    void TearDown() override {
+        grid_.reset();
+        invoice_.reset();
+        InvoiceFixture::TearDown();
+    }
+    std::unique_ptr<sales::InvoiceModel> invoice_;
+    std::unique_ptr<sales::LineGridModel> grid_;
+};
+
+TEST_F(LineGridViewsTest, ModelPassesTheItemModelTesterThroughItsOperations) {
+    QAbstractItemModelTester tester(grid_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid_->appendNewLine();
+    grid_->sortByCode(true);
+    grid_->setData(grid_->index(1, int(F::Kiekis)), QStringLiteral("4"));
+    grid_->columnExit(1, F::Kiekis, false);
+    prompter_.answers.push_back(core::Answer::Yes);
+    grid_->deleteLine(0);
+    grid_->reload();
+    EXPECT_EQ(grid_->rowCount(), 3);
+    EXPECT_EQ(grid_->columnCount(), int(LineField::Count));
+}
+
+TEST_F(LineGridViewsTest, ViewShowsItsLayoutFormatted) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::P2);
+    view.resize(900, 300);
+    const QList<LineField> expect{F::Kodas, F::Pavadinimas, F::Vnt, F::Suma, F::Pvm, F::Pkodas, F::Pastaba,
+                                  F::GaliojaIki};
+    EXPECT_EQ(view.shownFields(), expect);
+    QHeaderView *h = view.horizontalHeader();
+    for (int i = 0; i < expect.size(); ++i) EXPECT_EQ(h->logicalIndex(i), int(expect[i]));
+    EXPECT_TRUE(view.isColumnHidden(int(F::Kiekis)));
+    const QModelIndex sum = grid_->index(0, int(F::Suma));
+    auto *delegate = static_cast<QStyledItemDelegate *>(view.itemDelegateForColumn(int(F::Suma)));
+    EXPECT_EQ(delegate->displayText(QVariant(9.9), QLocale()), QStringLiteral("9.90"));
+    EXPECT_DOUBLE_EQ(grid_->data(sum).toDouble(), 9.99);
+}
+
+TEST_F(LineGridViewsTest, EnterOnTheLastStopAppendsWhileUnconfirmed) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    QTest::keyRelease(&view, Qt::Key_Shift);  // the release that came with the focus
+    view.setCurrentIndex(grid_->index(2, int(F::Suma)));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(grid_->rowCount(), 4);
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    EXPECT_EQ(view.currentIndex().column(), int(F::Kodas));
+
+    view.tabSettings.confirmed = true;
+    view.setCurrentIndex(grid_->index(3, int(F::Suma)));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(grid_->rowCount(), 4);
+}
+
+TEST_F(LineGridViewsTest, PickerKeysAreSwallowedAndHandedOn) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+    QList<sales::LinePicker> opened;
+    view.onPicker = [&](int row, LineField, sales::LinePicker p) {
+        EXPECT_EQ(row, 1);
+        opened << p;
+    };
+    view.setCurrentIndex(grid_->index(1, int(F::Kodas)));
+    QTest::keyClick(&view, Qt::Key_Asterisk, Qt::NoModifier);
+    view.setCurrentIndex(grid_->index(1, int(F::Pvm)));
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(opened, (QList<sales::LinePicker>{sales::LinePicker::StockAllDepartments, sales::LinePicker::VatCodes}));
+    EXPECT_EQ(invoice_->lines().at(1).Pvm, 0);  // nothing typed into the cell
+}
+
+TEST_F(LineGridViewsTest, TypedCodeFillsTheLineOnLeavingOnlyOnce) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+    int filled = 0;
+    invoice_->services.fillLineFromItem = [&](const sales::InvoiceHeader &, sales::LineRow &l) {
+        ++filled;
+        l.Pavadinimas = QStringLiteral("Užpildyta");
+        return true;
+    };
+    view.setCurrentIndex(grid_->index(0, int(F::Kodas)));
+    grid_->setData(grid_->index(0, int(F::Kodas)), QStringLiteral("11"));
+    view.setCurrentIndex(grid_->index(0, int(F::Kiekis)));
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(invoice_->lines().at(0).Pavadinimas, QStringLiteral("Užpildyta"));
+    view.setCurrentIndex(grid_->index(0, int(F::Kodas)));  // entered and left untouched
+    view.setCurrentIndex(grid_->index(0, int(F::Kiekis)));
+    EXPECT_EQ(filled, 1);
+}
+
+TEST_F(LineGridViewsTest, AdvanceGridKeys) {
+    invoice_->RecalcTotals();
+    sales::AdvanceRow a;
+    a.MokNr = 1;
+    a.Suma = a.VSuma = 60;
+    a.Vkursas = 1;
+    a.MokSuma = 80;
+    invoice_->setAdvances({a, a});
+    QStandardItemModel dummy(2, 13);
+    QTableView grid;
+    grid.setModel(&dummy);
+    sales::AdvanceOffsets offsets(*invoice_);
+    int refreshed = 0;
+    sales::AdvanceGridHandlers handlers(offsets, &grid, [&] { ++refreshed; });
+    grid.setCurrentIndex(dummy.index(0, 2));
+    EXPECT_TRUE(handlers.keyUp(Qt::Key_Return, false));
+    EXPECT_EQ(grid.currentIndex().column(), 6);
+    grid.setCurrentIndex(dummy.index(0, 7));
+    EXPECT_TRUE(handlers.keyUp(Qt::Key_Return, false));
+    EXPECT_DOUBLE_EQ(invoice_->advances()[0].MokSuma, 60);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    grid.setCurrentIndex(dummy.index(1, 8));
+    EXPECT_TRUE(handlers.keyUp(Qt::Key_Plus, true));
+    EXPECT_DOUBLE_EQ(invoice_->advances()[1].MokSuma2, 29.97);  // what is left of 29.97
+    EXPECT_EQ(refreshed, 2);
+}
+
+}  // namespace
