@@ -11,7 +11,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "ledger/revaluation_internal.h"
-#include "ledger/turnover_rebuild_progress.h"
+#include "ledger/work_progress.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 

@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "ledger/revaluation_internal.h"
-#include "ledger/turnover_rebuild_progress.h"
+#include "ledger/work_progress.h"
 #include "platform/db/db.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "core/lock_wait.h"
 #include "ledger/operation_delete.h"
 #include "ledger/revaluation.h"
-#include "ledger/turnover_rebuild_progress.h"
+#include "ledger/work_progress.h"
 #include "ledger/undo_payments.h"
 #include "platform/excel/workbook.h"
 
