@@ -11,6 +11,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
+#include "sales/container/fill_common.h"
 #include "sales/container/invoice_sources.h"
 
 #include <memory>
@@ -154,12 +155,18 @@ void InvoiceBatch::setPeriodText(const QString &text) {
 }
 
 bool InvoiceBatch::leavePeriod(BatchLoadProgress *progress) {
-    if (!periodChanged_) return false;
+    if (!periodChanged_ || loading_) return false;
     load(progress);
     return true;
 }
 
 void InvoiceBatch::load(BatchLoadProgress *progress) {
+    if (loading_) return;
+    struct Running {
+        bool &flag;
+        explicit Running(bool &f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(loading_);
     core::NormalizePeriodEdit(&period_, &from_, &to_);
     db::Folder::emptyTable(workFolder_, table_);
     rows_.clear();
@@ -169,21 +176,37 @@ void InvoiceBatch::load(BatchLoadProgress *progress) {
     const QString heads = db::Folder::sqlName(
         dataFolder_, ibL(prepayments ? ddf::parduz1::table_ : ddf::pard1::table_));
     const QString clients = db::Folder::sqlName(dataFolder_, ibL(ddf::Pirktiek::table_));
-    // One query joins the buyers: no look-up per row. The confirmation mark
-    // comes along so that the e-mail modes leave unconfirmed invoices unmarked.
-    const QString sql =
-        prepayments
-            ? QStringLiteral("SELECT p.Faktnr, p.Faktd, p.Tpkodas, p.Tpav, p.Suma, p.Pkodas, c.Epastas, c.Ikodas, "
-                             "c.PTKat, p.Tpoz FROM %1 p LEFT JOIN %2 c ON p.Tpkodas = c.Tpkodas "
-                             "WHERE p.Faktd <= :Datag AND p.Faktd >= :Datap")
-            : QStringLiteral("SELECT p.FaktNr, p.FaktD, p.TpKodas, p.TPav, p.Suma, p.PKodas, c.Epastas, c.Ikodas, "
-                             "c.PTKat, p.TPoz, p.Vairuotojas, p.TpPadalinys, p.DokumentoNr "
-                             "FROM %1 p LEFT JOIN %2 c ON p.TpKodas = c.Tpkodas "
-                             "WHERE p.FaktD <= :Datag AND p.FaktD >= :Datap");
+    // The buyer is joined through its key column (one query, no look-up
+    // per row), the period through the date index where the table has one.
+    const QString clientKey = fill::keyColumn(dataFolder_, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas);
+    const QString dateKey = prepayments ? fill::keyColumn(dataFolder_, ddf::parduz1::table_, ddf::parduz1::Faktd)
+                                        : fill::keyColumn(dataFolder_, ddf::pard1::table_, ddf::pard1::FaktD);
+    // The confirmation mark comes along so that the e-mail modes leave
+    // unconfirmed invoices unmarked. Columns in the order read below.
+    QStringList columns;
+    auto p = [&columns](const char *f) { columns.append(QStringLiteral("p.") + ibL(f)); };
+    auto c = [&columns](const char *f) { columns.append(QStringLiteral("c.") + ibL(f)); };
+    const char *client = nullptr;
+    if (prepayments) {
+        namespace h = ddf::parduz1;
+        for (const char *f : {h::Faktnr, h::Faktd, h::Tpkodas, h::Tpav, h::Suma, h::Pkodas}) p(f);
+        for (const char *f : {ddf::Pirktiek::Epastas, ddf::Pirktiek::Ikodas, ddf::Pirktiek::PTKat}) c(f);
+        p(h::Tpoz);
+        client = h::Tpkodas;
+    } else {
+        namespace h = ddf::pard1;
+        for (const char *f : {h::FaktNr, h::FaktD, h::TpKodas, h::TPav, h::Suma, h::PKodas}) p(f);
+        for (const char *f : {ddf::Pirktiek::Epastas, ddf::Pirktiek::Ikodas, ddf::Pirktiek::PTKat}) c(f);
+        for (const char *f : {h::TPoz, h::Vairuotojas, h::TpPadalinys, h::DokumentoNr}) p(f);
+        client = h::TpKodas;
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 p LEFT JOIN %3 c ON c.%4 = p.%5 "
+                                       "WHERE p.%6 <= :Datag AND p.%6 >= :Datap")
+                            .arg(columns.join(QStringLiteral(", ")), heads, clients, clientKey, ibL(client), dateKey);
     QList<BatchInvoiceRow> found;
     {
         db::Query q(dataFolder_);
-        q.prepare(sql.arg(heads, clients));
+        q.prepare(sql);
         q.bind(QStringLiteral("Datap"), from_);
         q.bind(QStringLiteral("Datag"), to_);
         q.exec();

@@ -95,6 +95,7 @@ public:
     void setPeriodText(const QString &text);
     bool periodChanged() const { return periodChanged_; }
     // The period field is left: loads when the text changed. True when loaded.
+    // A leave while a load runs (the progress window takes the focus) does nothing.
     bool leavePeriod(BatchLoadProgress *progress = nullptr);
     // Normalises the period and fills the work list anew with one query.
     // A cancel keeps the rows appended so far.
@@ -155,6 +156,7 @@ private:
     QString table_;
     QString period_, from_, to_;
     bool periodChanged_ = false;
+    bool loading_ = false;
     QList<BatchInvoiceRow> rows_;
     int marked_ = 0;
 };

@@ -140,6 +140,7 @@ void TfFakturuSpausd::build() {
     SpinEgz = new QSpinBox(this);
     SpinEgz->setRange(0, 99);
     SpinEgz->setValue(1);
+    SpinEgz->installEventFilter(this);
     periodRow->addWidget(LabelEgz);
     periodRow->addWidget(SpinEgz);
     top->addLayout(periodRow);
@@ -179,6 +180,7 @@ void TfFakturuSpausd::build() {
     mail->addWidget(new QLabel(QStringLiteral("Sąskaita išrašė:"), this), 3, 0);
     EditIsrase = new QLineEdit(batch_.settings.SaskaitaIsrase, this);
     EditIsrase->installEventFilter(this);
+    EditKatalogas->installEventFilter(this);
     mail->addWidget(EditIsrase, 3, 1, 1, 2);
     auto *mailBox = new QWidget(this);
     mailBox->setLayout(mail);
@@ -316,7 +318,8 @@ std::array<bool, core::RecordActionCount> TfFakturuSpausd::offeredActions() cons
 
 core::ToolbarState TfFakturuSpausd::toolbarState() const {
     core::ToolbarState s{};
-    s[core::ActionSpausdinti] = batch_.isEmpty() ? 0 : 1;
+    // The e-mail modes make files instead: their "Spausdinti" has nothing to do.
+    s[core::ActionSpausdinti] = batch_.isEmpty() || batch_.emailMode() ? 0 : 1;
     return s;
 }
 
@@ -331,8 +334,16 @@ bool TfFakturuSpausd::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
         if (o == EditIsrase && core::PickOnKey(26, EditIsrase, k)) return true;
-        if (o == EditLaikotarpis && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        // Enter and the down arrow go to the next control, Escape and the up
+        // arrow to the previous one.
+        // The copies keep their arrows for the count.
+        const bool arrows = o != SpinEgz;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || (arrows && k->key() == Qt::Key_Down)) {
             focusNextChild();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape || (arrows && k->key() == Qt::Key_Up)) {
+            focusPreviousChild();
             return true;
         }
     }

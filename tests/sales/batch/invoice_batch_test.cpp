@@ -336,6 +336,28 @@ TEST_F(InvoiceBatchTest, ACancelledLoadKeepsTheRowsAppendedSoFar) {
     EXPECT_FALSE(b.periodChanged());
 }
 
+// The progress window takes the focus from the period edit while a load runs.
+class LeaveWhileLoading : public sales::BatchLoadProgress {
+public:
+    explicit LeaveWhileLoading(InvoiceBatch &b) : b_(b) {}
+    void step(qint64) override { nestedLoads += b_.leavePeriod(this) ? 1 : 0; }
+    int nestedLoads = 0;
+
+private:
+    InvoiceBatch &b_;
+};
+
+TEST_F(InvoiceBatchTest, LeavingThePeriodDuringALoadDoesNotLoadAgain) {
+    InvoiceBatch b(0, dataFolder(), work_.path(), pdbPath());
+    b.setPeriodText("2024.03.01-2024.03.31");
+    LeaveWhileLoading progress(b);
+    EXPECT_TRUE(b.leavePeriod(&progress));
+    EXPECT_EQ(progress.nestedLoads, 0);
+    EXPECT_EQ(b.rowCount(), 5);
+    EXPECT_EQ(b.markedCount(), 5);
+    EXPECT_EQ(storedRows(b), 5);
+}
+
 TEST_F(InvoiceBatchTest, EmailSettingsRoundTripWithoutABuiltInPassword) {
     {
         InvoiceBatch fresh(1, dataFolder(), work_.path(), pdbPath());

@@ -114,7 +114,7 @@ TEST_F(InvoiceBatchWindowTest, EachModeShowsItsControls) {
         load(*w);
         EXPECT_EQ(w->Grid->model()->rowCount(), c.rows) << c.mode;
         EXPECT_EQ(w->CountLabel->text(), QString::number(c.rows)) << c.mode;
-        EXPECT_EQ(w->toolbarState()[core::ActionSpausdinti], c.rows ? 1 : 0) << c.mode;
+        EXPECT_EQ(w->toolbarState()[core::ActionSpausdinti], c.rows && !c.email ? 1 : 0) << c.mode;
     }
 }
 
