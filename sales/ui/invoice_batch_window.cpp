@@ -122,7 +122,13 @@ TfFakturuSpausd::TfFakturuSpausd(const core::OpenRequest &request, QWidget *pare
     build();
 }
 
-TfFakturuSpausd::~TfFakturuSpausd() = default;
+TfFakturuSpausd::~TfFakturuSpausd() {
+    // The children outlive the batch: a focus change while they go must not
+    // reach the filter.
+    for (QWidget *w : {static_cast<QWidget *>(EditLaikotarpis), static_cast<QWidget *>(EditIsrase),
+                       static_cast<QWidget *>(EditKatalogas), static_cast<QWidget *>(SpinEgz)})
+        w->removeEventFilter(this);
+}
 
 void TfFakturuSpausd::build() {
     setWindowTitle(batch_.caption());
