@@ -1,6 +1,6 @@
 // Mode-0 batch printing: a period of stored invoices of 10 lines loaded into
 // the batch work list, all marked, each printed with a stored form to PDF:
-//   bench_invoice_batch_bench [invoices]   (default 200)
+//   bench_invoice_batch_bench [invoices] [printed]   (default 200 of each of two buyers, 200 printed)
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
@@ -122,7 +122,8 @@ void storeForm(const QString &folder) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int printed = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int invoices = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int printed = qMin(invoices, argc > 2 ? std::atoi(argv[2]) : 200);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
     const QString pdb = dir.filePath(QStringLiteral("Partija.pdb"));
@@ -138,21 +139,23 @@ int main(int argc, char **argv) {
     core::session().workFolder = dir.path();
     core::session().pdbPath = pdb;
     // Two buyers' invoices, 8 a day each from 2015.01.01; buyer 5's have 10 lines.
-    fillInvoices(folder, printed, 10);
+    fillInvoices(folder, invoices, 10);
     sales::registerInvoicePrinting();
     storeForm(folder);
 
     sales::InvoiceBatch batch(sales::InvoiceBatch::PrintMode, folder, dir.path(), pdb);
-    const QString last = db::dateToText(QDate(2015, 1, 1).addDays((printed - 1) / 8));
+    const QString last = db::dateToText(QDate(2015, 1, 1).addDays((invoices - 1) / 8));
     batch.setPeriodText(QStringLiteral("2015.01.01-") + last);
     QElapsedTimer clock;
     clock.start();
     batch.leavePeriod();
-    std::printf("work list of %d invoices (of %d stored) loaded in %.1f ms\n", batch.rowCount(), 2 * printed,
+    std::printf("work list of %d invoices (of %d stored) loaded in %.1f ms\n", batch.rowCount(), 2 * invoices,
                 clock.nsecsElapsed() / 1e6);
-    // Buyer 6's invoices of the same days have no lines: unmarked.
+    // Buyer 6's invoices of the same days have no lines: unmarked, as are
+    // buyer 5's past the printed count.
+    batch.unmarkAll();
     for (int i = 0; i < batch.rowCount(); ++i)
-        if (batch.rows().at(i).Faktnr > printed) batch.setMarked(i, false);
+        if (batch.rows().at(i).Faktnr <= printed) batch.setMarked(i, true);
     int jobs = 0;
     printforms::SetPrinterFactory([&] {
         ++jobs;

@@ -1,6 +1,7 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
 #include "printforms/container.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"
@@ -128,6 +129,22 @@ TEST_F(InvoiceBatchWindowTest, SpausdintiPrintsOneJobPerCopyToPdf) {
     w->recordPrint();
     EXPECT_EQ(jobs, 6);
     EXPECT_GT(QFileInfo(pdfs.filePath("job6.pdf")).size(), 500);
+}
+
+TEST_F(InvoiceBatchWindowTest, TheListPrintsAllOrMarkedRowsWithTheMarkedCount) {
+    auto w = open(0);
+    load(*w);
+    w->batch().setMarked(1, false);  // invoice 2, the only one of buyer 6
+    for (bool onlyMarked : {false, true}) {
+        const QString dump = core::PrintTextList(w->batch().listLayout(), w->batch().listRows(onlyMarked),
+                                                 pdfs.filePath(QStringLiteral("list%1.pdf").arg(onlyMarked)))
+                                 .dump();
+        EXPECT_TRUE(dump.contains("\"Pardavimo faktūrų spausdinimas\"")) << onlyMarked;
+        EXPECT_TRUE(dump.contains("\"2024.03.01-2024.03.31\"")) << onlyMarked;
+        EXPECT_EQ(dump.contains("\"       6\""), !onlyMarked) << dump.toStdString();
+        EXPECT_EQ(dump.count("\"***\""), 2) << onlyMarked;
+        EXPECT_TRUE(dump.contains("\"Iš viso faktūrų sk. 2\"")) << onlyMarked;
+    }
 }
 
 TEST_F(InvoiceBatchWindowTest, SettingsAreWrittenAtClose) {
