@@ -1,6 +1,7 @@
 #include "sales/ui/sales_module.h"
 
 #include "sales/container/fakt_container.h"
+#include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_window.h"
 
 namespace sales {
@@ -9,6 +10,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     // The sales invoice window.
     registerInvoiceWindow(registry);
     registerInvoicePrinting();
+    registerInvoiceBatchWindow(registry);
 }
 
 }  // namespace sales
