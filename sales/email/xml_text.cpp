@@ -31,7 +31,7 @@ const QHash<char32_t, char> &latin7Table() {
 }  // namespace
 
 QString XmlDeclaration() {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-13\" ?>\n");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-13\" ?>");
 }
 
 QByteArray EncodeLatin7(const QString &xml) {

@@ -7,7 +7,8 @@
 
 namespace sales::email {
 
-// The declaration every e-mail XML file starts with.
+// The declaration every e-mail XML file starts with; the auto-formatting
+// writer puts the line feed after it.
 QString XmlDeclaration();
 // The text in ISO-8859-13; a character the set lacks becomes "&#N;". Only
 // for texts whose such characters stand in content or attribute values.

@@ -92,7 +92,7 @@ TEST(UblInvoice, WholeDocumentReadsBackAsTheGoldenFile) {
 
 TEST(UblInvoice, BytesAreTheDeclaredSetWithReferencesForTheRest) {
     const QByteArray bytes = WriteUblInvoice(fullInvoice());
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-13\" ?>\n"));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-13\" ?>\n<Invoice xmlns="));
     EXPECT_FALSE(bytes.contains('\r'));
     // "€" is not in the set; "ą" is the single byte 0xE0 there.
     EXPECT_TRUE(bytes.contains("currencyID=\"&#8364;\""));
