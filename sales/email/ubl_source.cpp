@@ -115,12 +115,14 @@ PreparedInvoice PrepareInvoice(const UblRequest &r) {
     return p;
 }
 
-UblInvoice LoadUblInvoice(const UblRequest &r, bool *found) {
+UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *prepared) {
     UblInvoice inv;
     const QString &folder = r.dataFolder;
     const PreparedInvoice p = PrepareInvoice(r);
     if (found)
         *found = p.found;
+    if (prepared)
+        *prepared = p;
     if (!p.found)
         return inv;
     const bool sales = r.mode == EmailMode::Sales;

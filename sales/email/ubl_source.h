@@ -43,8 +43,8 @@ struct PreparedInvoice {
 
 // Prepares the values of one invoice (header, payment term, debt).
 PreparedInvoice PrepareInvoice(const UblRequest &request);
-// The whole UBL document's values; found false in the header when the
-// invoice is missing.
-UblInvoice LoadUblInvoice(const UblRequest &request, bool *found = nullptr);
+// The whole UBL document's values; found is false when the invoice is
+// missing. prepared receives the values the index needs as well.
+UblInvoice LoadUblInvoice(const UblRequest &request, bool *found = nullptr, PreparedInvoice *prepared = nullptr);
 
 }  // namespace sales::email
