@@ -19,7 +19,9 @@ QString runDueDate(const QString &date, int days) {
 
 EmailRunResult RunEmailFiles(const EmailRunSettings &s, const QList<EmailRunRow> &rows, PageRenderer *renderer) {
     EmailRunResult out;
-    if (s.format == FileFormat::Emf || s.format == FileFormat::Wmf) {
+    // GIF needs a writer of its own (Qt only reads it); EMF and WMF are not
+    // written at all.
+    if (s.format == FileFormat::Emf || s.format == FileFormat::Wmf || s.format == FileFormat::Gif) {
         out.status = EmailRunResult::Unsupported;
         return out;
     }
@@ -66,6 +68,10 @@ EmailRunResult RunEmailFiles(const EmailRunSettings &s, const QList<EmailRunRow>
             PreparedInvoice prepared;
             if (s.format == FileFormat::Xml) {
                 const UblInvoice inv = LoadUblInvoice(req, nullptr, &prepared);
+                if (!prepared.found) {
+                    out.missing << row.invoiceNumber;
+                    continue;
+                }
                 const QString name = UblFileName(row.invoiceNumber);
                 const WriteResult w = WriteNewFile(dir.filePath(name), WriteUblInvoice(inv));
                 if (w != WriteResult::Written)
@@ -73,6 +79,10 @@ EmailRunResult RunEmailFiles(const EmailRunSettings &s, const QList<EmailRunRow>
                 out.written << name;
             } else {
                 prepared = PrepareInvoice(req);
+                if (!prepared.found) {
+                    out.missing << row.invoiceNumber;
+                    continue;
+                }
                 const QStringList addresses = SplitAddresses(row.email);
                 QStringList usable;
                 for (const QString &a : addresses) {
@@ -130,6 +140,8 @@ void FinishEmailRun(const EmailRunResult &r, const EmailRunSettings &s) {
     }
     for (const QString &a : r.refusedAddresses)
         core::ShowErrorByCode(0, UnusableAddressText(a));
+    for (const int n : r.missing)
+        core::ShowErrorByCode(0, QStringLiteral("Nėra faktūros : ") + QString::number(n));
     core::AskByCode(0, QStringLiteral("Failai siuntimui elektroniniu paštu paruošti. Siųsti dabar?"));
     if (core::messageState().QuestionAnswer != 1)
         return;

@@ -54,6 +54,7 @@ struct EmailRunResult {
     int marked = 0;
     QStringList written;           // file names in the folder
     QStringList refusedAddresses;  // addresses that name no file
+    QList<int> missing;            // marked invoices no longer stored
 };
 
 // Runs the e-mail files. The renderer is not called for the XML format.

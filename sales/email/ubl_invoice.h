@@ -26,6 +26,7 @@ struct UblLine {
     UblVatRate rate;
     double PrSuma = 0, PVMsuma = 0, VSuma = 0;
     double Prkiekis = 0, Kaina = 0, PrKaina = 0, VKaina = 0;
+    double Proc = 0;  // discount or surcharge percent of the price
     QString Prkodas, Sutartis;
     QString goodsText;  // the additional text of TekstoNr; empty when none
     // The goods item.
@@ -40,6 +41,7 @@ struct UblParty {
 struct UblBuyer {
     bool found = false;
     QString Adres, Gatve, Salis, PVMmokKodas, Rejestras, Tpav, Kontakt, Ikodas;
+    QString Telef, Fax;  // shown by the report forms
 };
 
 struct UblDepartment {

@@ -154,12 +154,13 @@ UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *pre
 
     {
         db::Query b(folder);
-        b.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 WHERE %10 = ?")
+        b.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %11, %12 FROM %9 WHERE %10 = ?")
                       .arg(F(ddf::Pirktiek::Adres), F(ddf::Pirktiek::Gatve), F(ddf::Pirktiek::Salis),
                            F(ddf::Pirktiek::PVMMokKodas), F(ddf::Pirktiek::Rejestras), F(ddf::Pirktiek::TPav),
                            F(ddf::Pirktiek::Kontakt), F(ddf::Pirktiek::Ikodas),
                            db::Folder::sqlName(folder, ddf::Pirktiek::table_))
-                      .arg(fill::keyColumn(folder, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas)));
+                      .arg(fill::keyColumn(folder, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas),
+                           F(ddf::Pirktiek::Telef), F(ddf::Pirktiek::Fax)));
         b.bind(1, p.client);
         b.exec();
         if (!b.eof()) {
@@ -173,6 +174,8 @@ UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *pre
             u.Tpav = b.value(5).toString();
             u.Kontakt = b.value(6).toString();
             u.Ikodas = b.value(7).toString();
+            u.Telef = b.value(8).toString();
+            u.Fax = b.value(9).toString();
         }
     }
     if (!p.department.isEmpty()) {
@@ -198,10 +201,11 @@ UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *pre
                  fill::keyColumn(folder, ddf::prekes::table_, ddf::prekes::PrKodas),
                  F(sales ? ddf::pard2::PrKodas : ddf::parduz2::Prkodas), db::Folder::sqlName(folder, ddf::pvm::table_),
                  fill::keyColumn(folder, ddf::pvm::table_, ddf::pvm::PVMKod), F(sales ? ddf::pard2::PVM : ddf::parduz2::Pvm));
-    const QString goodsCols = QStringLiteral("g.%1, g.%2, g.%3, g.%4, v.%5, v.%6, v.%7, v.%8")
+    const QString goodsCols = QStringLiteral("g.%1, g.%2, g.%3, g.%4, v.%5, v.%6, v.%7, v.%8, l.%9")
                                   .arg(F(ddf::prekes::PrPav), F(ddf::prekes::Vienet), F(ddf::prekes::Artikulas),
                                        F(ddf::prekes::Paieska), F(ddf::pvm::PVMKod), F(ddf::pvm::PVMPr1),
-                                       F(ddf::pvm::PVMPr2), F(ddf::pvm::Koment));
+                                       F(ddf::pvm::PVMPr2), F(ddf::pvm::Koment),
+                                       F(sales ? ddf::pard2::Proc : ddf::parduz2::Proc));
     if (sales) {
         l.prepare(QStringLiteral("SELECT l.%1, l.%2, l.%3, l.%4, l.%5, l.%6, l.%7, l.%8, NULL, l.%9, l.%10, t.%11, ")
                       .arg(F(ddf::pard2::PrKodas), F(ddf::pard2::PVM), F(ddf::pard2::PrSuma), F(ddf::pard2::PVMsuma),
@@ -249,6 +253,7 @@ UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *pre
         x.rate.first = l.value(17).toDouble();
         x.rate.second = l.value(18).toDouble();
         x.rate.name = l.value(19).toString();
+        x.Proc = l.value(20).toDouble();
         inv.lines << x;
     }
     return inv;

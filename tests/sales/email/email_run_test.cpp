@@ -93,6 +93,19 @@ TEST_F(EmailRun, FilesPerAddressGroupsAndTheIndex) {
     EXPECT_EQ(QFile(dir.filePath(kIndexFileName)).permissions() & 0x0077, 0);
 }
 
+TEST_F(EmailRun, AnInvoiceNoLongerStoredWritesNothing) {
+    for (const FileFormat f : {FileFormat::Htm, FileFormat::Xml}) {
+        settings.format = f;
+        const EmailRunResult r = RunEmailFiles(settings, {row(1, 5, "a@x.lt"), row(42, 5, "a@x.lt")}, &renderer);
+        ASSERT_EQ(r.status, EmailRunResult::Done);
+        EXPECT_EQ(r.missing, QList<int>{42});
+        EXPECT_EQ(emailtest::textsOf(index(), "dokumentas").size(), 1 + 5);  // one invoice, five debts
+        EXPECT_FALSE(r.written.join(u'|').contains("42"));
+    }
+    FinishEmailRun(RunEmailFiles(settings, {row(42, 5, "a@x.lt")}, &renderer), settings);
+    EXPECT_EQ(prompter_.texts().first(), QStringLiteral("Nėra faktūros : 42"));
+}
+
 TEST_F(EmailRun, XmlWritesUblFilesAndNoPages) {
     settings.format = FileFormat::Xml;
     settings.mode = EmailMode::Sales;
