@@ -99,6 +99,14 @@ TEST(UblInvoice, BytesAreTheDeclaredSetWithReferencesForTheRest) {
     EXPECT_TRUE(bytes.contains("r\xe0\xfe" "ienos"));
     EXPECT_FALSE(bytes.contains("\xc4\x85"));  // no UTF-8
     EXPECT_EQ(emailtest::textsOf(bytes, "DocumentCurrencyCode"), QStringList{QStringLiteral("€")});
+    // The delivery carries the aggregate namespace as its default one.
+    EXPECT_TRUE(bytes.contains(
+        "<Delivery xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\">"))
+        << bytes.left(2000).toStdString();
+    for (const char *prefix : {"cac", "cbc", "ccts", "ext", "qdt", "udt", "xsd", "xsi"})
+        EXPECT_TRUE(bytes.contains(QByteArray("xmlns:") + prefix + "=")) << prefix;
+    // order, signature, and per line its own and its standard item id
+    EXPECT_EQ(bytes.count("<cbc:ID/>") + bytes.count("<cbc:ID />"), 6);
 }
 
 TEST(UblInvoice, SmallLineVatFallsBackToTheRate) {

@@ -14,12 +14,31 @@ namespace {
 
 BandedReport smallReport(int lines) {
     InvoiceReportInput in;
+    in.series = QStringLiteral("AB");
+    in.number = QStringLiteral("123");
+    in.dateWords = QStringLiteral("2024 m. kovo 1 d.");
+    in.company.name = QStringLiteral("UAB Tarvelis");
+    in.company.address = QStringLiteral("Gedimino pr. 1, Vilnius");
+    in.company.companyCode = QStringLiteral("123456789");
+    in.company.vatCode = QStringLiteral("LT123456789");
+    in.company.account = QStringLiteral("LT121000011101001000");
     in.buyerName = QStringLiteral("Tom & Jerry <UAB>");
+    in.buyerStreet = QStringLiteral("Laisvės al. 5");
+    in.buyerCity = QStringLiteral("Kaunas");
     in.currencySign = QStringLiteral("EUR");
+    in.currencyCents = QStringLiteral("ct");
+    in.termsText = QStringLiteral("Mokėjimo sąlygos:     Apmokėti iki 2024.03.31");
     for (int i = 0; i < lines; ++i) {
         InvoiceReportLine l;
         l.name = QStringLiteral("Prekė");
+        l.unit = QStringLiteral("vnt.");
+        l.Prkiekis = 2;
+        l.VKaina = 0.5;
         l.Vsuma = 1;
+        l.PVMsuma = 0.21;
+        l.vatCode = 1;
+        l.rate.found = true;
+        l.rate.first = 21;
         in.lines << l;
     }
     return BuildInvoiceReport(in);
@@ -45,6 +64,11 @@ TEST(ReportPages, PicturesAndHtmlPerPage) {
     EXPECT_TRUE(page1.contains("<meta charset=\"utf-8\">"));
     EXPECT_TRUE(page1.contains(QStringLiteral("Prekė")));
     EXPECT_FALSE(QString::fromUtf8(html[1]).contains("PVM SĄSKAITA FAKTŪRA"));
+    if (!qEnvironmentVariableIsEmpty("KEEP_REPORT_JPEG")) {
+        QFile f(qEnvironmentVariable("KEEP_REPORT_JPEG"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(jpeg[0]);
+    }
 }
 
 class ReportRun : public salestest::InvoiceFixture {};
