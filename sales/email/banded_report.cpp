@@ -8,6 +8,7 @@ QList<QList<BandedReport::Placed>> BandedReport::layout() const {
     QList<QList<Placed>> pages;
     const int bottom = pageHeight - margin;
     int y = margin;
+    int heads = 0;  // bands above the details of the current page
     const auto newPage = [&] {
         pages.append(QList<Placed>());
         y = margin;
@@ -19,11 +20,12 @@ QList<QList<BandedReport::Placed>> BandedReport::layout() const {
             pages.last().append({&columnHeader, y});
             y += columnHeader.height;
         }
+        heads = int(pages.last().size());
     };
     newPage();
     for (const ReportBand &band : details) {
         // A page holds at least one detail, so a tall band cannot loop.
-        if (y + band.height > bottom && pages.last().size() > (pages.size() == 1 ? 2 : 1))
+        if (y + band.height > bottom && pages.last().size() > heads)
             newPage();
         pages.last().append({&band, y});
         y += band.height;
