@@ -19,9 +19,8 @@ QString runDueDate(const QString &date, int days) {
 
 EmailRunResult RunEmailFiles(const EmailRunSettings &s, const QList<EmailRunRow> &rows, PageRenderer *renderer) {
     EmailRunResult out;
-    // GIF needs a writer of its own (Qt only reads it); EMF and WMF are not
-    // written at all.
-    if (s.format == FileFormat::Emf || s.format == FileFormat::Wmf || s.format == FileFormat::Gif) {
+    // No library here writes these two.
+    if (s.format == FileFormat::Emf || s.format == FileFormat::Wmf) {
         out.status = EmailRunResult::Unsupported;
         return out;
     }

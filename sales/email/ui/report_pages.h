@@ -1,5 +1,6 @@
 // The invoice report forms drawn into e-mail files: HTML pages of our own
-// writer and JPEG or BMP pictures, each page drawn through the Qt canvas.
+// writer and JPEG, BMP or GIF (256 colours, through giflib) pictures, each
+// page drawn through the Qt canvas.
 #pragma once
 
 #include "sales/email/email_run.h"
@@ -7,7 +8,8 @@
 
 namespace sales::email {
 
-// One file's bytes per page; empty for a format not drawn here.
+// One file's bytes per page; empty for a format not drawn here or a
+// picture that could not be made.
 QList<QByteArray> RenderReportPages(const BandedReport &report, FileFormat format);
 
 // The run's renderer: the stored invoice read into the chosen form.

@@ -55,7 +55,18 @@ TEST(ReportPages, PicturesAndHtmlPerPage) {
     const QImage image = QImage::fromData(jpeg[1], "JPEG");
     EXPECT_EQ(image.size(), QSize(794, 1123));
     EXPECT_TRUE(RenderReportPages(report, FileFormat::Bmp).first().startsWith("BM"));
-    EXPECT_TRUE(RenderReportPages(report, FileFormat::Gif).isEmpty());
+    const QList<QByteArray> gif = RenderReportPages(report, FileFormat::Gif);
+    ASSERT_EQ(gif.size(), 2);
+    EXPECT_TRUE(gif[0].startsWith("GIF8"));
+    const QImage decoded = QImage::fromData(gif[0], "GIF");
+    ASSERT_EQ(decoded.size(), QSize(794, 1123));
+    EXPECT_EQ(decoded.pixel(5, 5), qRgb(255, 255, 255));
+    int dark = 0;
+    for (int y = 30; y < 70; ++y)  // the title
+        for (int x = 0; x < decoded.width(); ++x)
+            dark += qGray(decoded.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 200);
+    EXPECT_TRUE(RenderReportPages(report, FileFormat::Emf).isEmpty());
 
     const QList<QByteArray> html = RenderReportPages(report, FileFormat::Htm);
     ASSERT_EQ(html.size(), 2);
@@ -138,7 +149,7 @@ TEST_F(ReportRun, DISABLED_TwoHundredInvoicesTimed) {
             rows << r;
         }
     }
-    for (const FileFormat f : {FileFormat::Htm, FileFormat::Jpeg, FileFormat::Xml}) {
+    for (const FileFormat f : {FileFormat::Htm, FileFormat::Jpeg, FileFormat::Gif, FileFormat::Xml}) {
         QTemporaryDir mail;
         EmailRunSettings s;
         s.dataFolder = dataFolder();
