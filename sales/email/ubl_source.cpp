@@ -29,7 +29,7 @@ PreparedInvoice PrepareInvoice(const UblRequest &r) {
     const bool sales = r.mode == EmailMode::Sales;
     db::Query h(folder);
     if (sales) {
-        h.prepare(QStringLiteral("SELECT p.%1, p.%2, p.%3, p.%4, p.%5, p.%6, p.%7, p.%8, p.%9, m.%10, m.%11, m.%12 "
+        h.prepare(QStringLiteral("SELECT p.%1, p.%2, p.%3, p.%4, p.%5, p.%6, p.%7, p.%8, p.%9, m.%10, m.%11, m.%12, p.%17 "
                                  "FROM %13 p LEFT JOIN %14 m ON m.%15 = p.%9 WHERE p.%16 = ?")
                       .arg(F(ddf::pard1::FaktD), F(ddf::pard1::TpKodas), F(ddf::pard1::TpPadalinys),
                            F(ddf::pard1::VKodas), F(ddf::pard1::Suma), F(ddf::pard1::Vsuma),
@@ -38,7 +38,8 @@ PreparedInvoice PrepareInvoice(const UblRequest &r) {
                            db::Folder::sqlName(folder, ddf::pard1::table_),
                            db::Folder::sqlName(folder, ddf::Mter::table_),
                            fill::keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas),
-                           fill::keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr)));
+                           fill::keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr))
+                      .arg(F(ddf::pard1::DokumentoNr)));
     } else {
         h.prepare(QStringLiteral("SELECT p.%1, p.%2, NULL, p.%3, p.%4, p.%5, 0, p.%6, p.%7, m.%8, m.%9, m.%10 "
                                  "FROM %11 p LEFT JOIN %12 m ON m.%13 = p.%7 WHERE p.%14 = ?")
@@ -68,17 +69,7 @@ PreparedInvoice PrepareInvoice(const UblRequest &r) {
     p.comment = h.value(7).toString();
 
     // The document number splits into series and number.
-    QString documentNumber;
-    if (sales) {
-        db::Query d(folder);
-        d.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                      .arg(F(ddf::pard1::DokumentoNr), db::Folder::sqlName(folder, ddf::pard1::table_),
-                           fill::keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr)));
-        d.bind(1, r.invoiceNumber);
-        d.exec();
-        if (!d.eof())
-            documentNumber = d.value(0).toString();
-    }
+    const QString documentNumber = sales ? h.value(12).toString() : QString();
     const int n = r.numberLength;
     if (n > 0 && !documentNumber.isEmpty()) {
         p.series = documentNumber.left(std::max<qsizetype>(0, documentNumber.size() - n));
