@@ -1,0 +1,17 @@
+// XML texts of the e-mail files: built with QXmlStreamWriter as a string and
+// stored in the declared ISO-8859-13.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sales::email {
+
+// The declaration every e-mail XML file starts with; the auto-formatting
+// writer puts the line feed after it.
+QString XmlDeclaration();
+// The text in ISO-8859-13; a character the set lacks becomes "&#N;". Only
+// for texts whose such characters stand in content or attribute values.
+QByteArray EncodeLatin7(const QString &xml);
+
+}  // namespace sales::email
