@@ -127,6 +127,15 @@ int main(int argc, char **argv) {
         clock.start();
         m.RecalcTotals();
         std::printf("totals of %d lines: %.1f ms\n", lines, clock.nsecsElapsed() / 1e6);
+        {
+            // What a cell edit costs: one line changed, the totals again.
+            sales::LineRow first = m.lines().first();
+            first.Kiekis = 24;
+            m.updateLine(first);
+            clock.restart();
+            m.RecalcTotals();
+            std::printf("totals again after one line changed: %.1f ms\n", clock.nsecsElapsed() / 1e6);
+        }
         m.confirmed = true;
         m.changed = true;
         number = m.header.FaktNr;

@@ -231,8 +231,9 @@ int InvoiceModel::lineCount() const {
 }
 
 void InvoiceModel::setLines(const QList<LineRow> &rows) {
-    db::Folder::emptyTable(workFolder_, linesTable_);
+    // One write for the emptying and the refill: the buffer is this model's own.
     db::Transaction tr{db::Transaction::Deferred{}};
+    db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, linesTable_));
     db::Table t(workFolder_, linesTable_);
     t.open();
     for (const LineRow &r : rows) t.appendRecord(imLineValues(r));
@@ -291,8 +292,22 @@ void InvoiceModel::setAccountRows(const QList<AccountRow> &rows) {
             merged[*it].Ksuma += r.Ksuma;
         }
     }
-    db::Folder::emptyTable(workFolder_, accountsTable_);
+    // The totals rebuild these rows after every cell, mostly unchanged:
+    // emptying and refilling the buffer costs more than comparing.
+    auto asTexts = [](const QList<AccountRow> &list) {
+        QStringList out;
+        for (const AccountRow &r : list) {
+            QStringList v;
+            for (const QVariant &x : imAccountValues(r)) v << x.toString();
+            out << v.join(QChar(0x1f));
+        }
+        out.sort();
+        return out;
+    };
+    if (asTexts(accountRows()) == asTexts(merged)) return;
+    // One write for the emptying and the refill: the buffer is this model's own.
     db::Transaction tr{db::Transaction::Deferred{}};
+    db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, accountsTable_));
     db::Table t(workFolder_, accountsTable_);
     t.open();
     for (const AccountRow &r : merged) t.appendRecord(imAccountValues(r));
@@ -309,8 +324,9 @@ QList<AdvanceRow> InvoiceModel::advances() const {
 }
 
 void InvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
-    db::Folder::emptyTable(workFolder_, advancesTable_);
+    // One write for the emptying and the refill: the buffer is this model's own.
     db::Transaction tr{db::Transaction::Deferred{}};
+    db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, advancesTable_));
     db::Table t(workFolder_, advancesTable_);
     t.open();
     for (const AdvanceRow &r : rows) t.appendRecord(imAdvanceValues(r));
@@ -417,11 +433,40 @@ void InvoiceModel::RecalcTotals() {
         sumLines();
         return;
     }
-    QList<LineRow> rows = lines();
+    const QList<LineRow> before = lines();
+    QList<LineRow> rows = before;
     QList<AccountRow> accounts;
     services.recalcTotals(header, rows, advances(), accounts, totals);
-    setLines(rows);
+    writeChangedLines(before, rows);
     setAccountRows(accounts);
+}
+
+void InvoiceModel::writeChangedLines(const QList<LineRow> &before, const QList<LineRow> &after) {
+    // The totals run after every cell and usually change a line or two:
+    // rewriting a 300-line buffer each time costs far more than the sums.
+    bool sameLines = before.size() == after.size();
+    for (int i = 0; sameLines && i < before.size(); ++i) sameLines = before.at(i).Nr == after.at(i).Nr;
+    QList<int> changedAt;
+    for (int i = 0; sameLines && i < after.size(); ++i)
+        if (imLineValues(after.at(i)) != imLineValues(before.at(i))) changedAt << i;
+    // Past a few rows one refill is cheaper than editing row by row.
+    if (!sameLines || changedAt.size() > 16) {
+        setLines(after);
+        return;
+    }
+    if (changedAt.isEmpty()) return;
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(workFolder_, linesTable_);
+    t.open();
+    for (int i : changedAt) {
+        const QVariantList v = imLineValues(after.at(i));
+        if (!t.findKey({after.at(i).Nr})) continue;
+        db::EditGuard g(t);
+        for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
+        g.post();
+    }
+    t.close();
+    tr.commit();
 }
 
 bool InvoiceModel::EnterLine(int nr, bool codeChanged) {

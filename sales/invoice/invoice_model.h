@@ -187,6 +187,9 @@ public:
     int appendLine(const LineRow &row);  // returns its Nr
     void updateLine(const LineRow &row);  // by Nr
     void removeLine(int nr);
+    // Writes only the lines that differ from before (same lines in the same
+    // order), else replaces them all.
+    void writeChangedLines(const QList<LineRow> &before, const QList<LineRow> &after);
     QList<AccountRow> accountRows() const;
     // Rows with the same account, side and analytics add up.
     void setAccountRows(const QList<AccountRow> &rows);
