@@ -76,6 +76,19 @@ TEST_F(ModelSource, TheInstalledHookPrintsWhatTheStoredRowsPrint) {
     }
 }
 
+TEST_F(ModelSource, TheGoodsSumLeavesTheVatContainedInPricesOut) {
+    storeInvoice(30, 121, 0);
+    storeLine(30, 1, 11, 1, 121, 121, 2, 0);  // code 2: 21 % contained in the price
+    sales::InvoiceModel model(dataFolder(), work_.path(), pdbPath());
+    model.services = sales::ProgramInvoiceServices(model);
+    model.header.FaktNr = 30;
+    ASSERT_TRUE(model.ShowInvoice());
+    model.RecalcTotals();
+    ASSERT_NEAR(model.totals.includedBase, 21, 1e-9);
+    const sales::InvoiceModelSource src(model);
+    EXPECT_EQ(print(0, &src)->slot(120), "100.00");
+}
+
 TEST_F(ModelSource, RowsFromTheHundredthOnAreNotHandedToTheWordExporter) {
     containertest::FakeOpenInvoice src;
     src.v = openInvoice();
