@@ -49,6 +49,7 @@ ClientDebt ComputeClientDebt(const ClientDebtQuery &q) {
         out.debt = inv.value(0).toDouble();
         out.debtToDate = inv.value(1).toDouble();
     }
+    if (q.receipts == ClientDebtQuery::Receipts::None) return out;
     {
         db::Query rec(folder);
         QString sql = QStringLiteral(

@@ -22,6 +22,7 @@ struct ClientDebtQuery {
         All,           // every confirmed unused advance
         UpToLimit,     // dated on or before receiptLimit
         BeforeLimit,   // dated before receiptLimit
+        None,          // the invoices alone
     };
     Receipts receipts = Receipts::All;
     QString receiptLimit;

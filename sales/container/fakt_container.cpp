@@ -5,6 +5,8 @@
 #include "printforms/fillers.h"
 #include "sales/container/fill_common.h"
 #include "sales/container/invoice_sources.h"
+#include "sales/container/model_source.h"
+#include "sales/invoice/invoice_print_values.h"
 
 namespace sales {
 
@@ -308,6 +310,16 @@ printforms::VariablesMenus invoiceVariablesMenus() {
 }
 
 void registerInvoicePrinting() {
+    // The open invoice prints the payment text, the advance date and the VAT
+    // groups its own printing computes, so both print paths say the same.
+    openInvoicePrintHook() = [](const InvoiceModel &m, OpenInvoiceValues &v) {
+        const PaymentTexts texts = MakePaymentTexts(PaymentInputOf(m));
+        v.paymentConditions = texts.payment;
+        v.advanceDateText = texts.advanceDate;
+        const QList<VatSlot> groups = InvoiceVatSlots(m);
+        for (qsizetype i = 0; i < groups.size() && i < qsizetype(v.vatGroups.size()); ++i)
+            v.vatGroups[size_t(i)] = VatGroupValues{groups[i].net, groups[i].rate, groups[i].vat, groups[i].comment};
+    };
     printforms::RegisterContainer(kInvoiceDocumentType, [] { return std::make_unique<TFaktContainer>(); });
     printforms::RegisterVariablesMenus(kInvoiceDocumentType, invoiceVariablesMenus());
 }

@@ -63,6 +63,7 @@ OpenInvoiceValues InvoiceModelSource::values() const {
     v.advancePaid = h.AvSuma;
     v.packaging = h.TarosSuma;
     v.discount = h.NuolaidSuma;
+    v.includedVat = m.totals.includedBase;
     for (const LineRow &r : m.lines()) {
         OpenInvoiceLine l;
         l.Kodas = r.Kodas;

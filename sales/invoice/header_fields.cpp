@@ -694,36 +694,31 @@ void HeaderFields::vatEntered() {
     model.vatCorrected = true;
 }
 
-bool HeaderFields::vatExit() {
-    InvoiceModel &m = model;
-    if (!m.totals.vatOnlyAdded && !m.pricesWithVat) return true;
-    const double oldBase = m.totals.baseVat;
-    model.vatCorrected = true;
-    bool ok = false;
-    const double typed = vatText.trimmed().toDouble(&ok);
-    if (!ok) {
-        m.RejectAmountText(vatText);
-        vatText.clear();
-        focusBack = true;
-        return false;
-    }
-    const bool foreign = m.header.VKodas != 0;
-    const int units = m.header.Vkiekis == 0 ? 1 : m.header.Vkiekis;
-    const double base = foreign ? core::RoundToDecimals(2, typed * m.header.Vkursas / units) : typed;
+void ApplyTypedVat(double typed, TypedVatInvoice inv) {
+    InvoiceHeader &h = *inv.header;
+    ShownTotals &totals = *inv.totals;
+    const double oldBase = totals.baseVat;
+    const bool foreign = h.VKodas != 0;
+    const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+    const double base = foreign ? core::RoundToDecimals(2, typed * h.Vkursas / units) : typed;
     const double d = core::RoundToDecimals(2, base - oldBase);
-    if (!m.pricesWithVat) m.totals.gross = m.totals.net + typed;
-    m.totals.vat = typed;
-    m.totals.baseVat = base;
-    m.header.PVMSu = base;
-    const bool reversed = m.termType == QLatin1String("G");
+    if (!inv.pricesWithVat) {
+        totals.gross = totals.net + typed;
+        // The base grand total moves with the base VAT; an excise in it stays.
+        totals.grandTotal += d;
+    }
+    totals.vat = typed;
+    totals.baseVat = base;
+    h.PVMSu = base;
+    const bool reversed = inv.termType == QLatin1String("G");
     double d1 = d, d2 = d;
-    QList<AccountRow> rows = m.accountRows();
-    QList<LineRow> lines = m.lines();
+    QList<AccountRow> &rows = *inv.accounts;
+    QList<LineRow> &lines = *inv.lines;
     for (AccountRow &r : rows) {
-        if (r.Otipas == QLatin1String("v") && !m.pricesWithVat && d1 != 0) {
+        if (r.Otipas == QLatin1String("v") && !inv.pricesWithVat && d1 != 0) {
             (reversed ? r.Ksuma : r.Dsuma) += d1;
             d1 = 0;
-        } else if (r.Otipas.trimmed().isEmpty() && m.pricesWithVat && d1 != 0) {
+        } else if (r.Otipas.trimmed().isEmpty() && inv.pricesWithVat && d1 != 0) {
             (reversed ? r.Dsuma : r.Ksuma) -= d1;
             d1 = 0;
         } else if (r.Otipas == QLatin1String("1") && d2 != 0) {
@@ -742,9 +737,26 @@ bool HeaderFields::vatExit() {
             d2 = 0;
         }
     }
-    if (std::fabs(d1) > kHfNoAmount && !m.pricesWithVat)
-        AddAccountLine(rows, core::companySettings().salesAccount(2), kCredit, d1, departmentAccountText, 0, 0,
-                       QString(), m.header.PKodas);
+    if (std::fabs(d1) > kHfNoAmount && !inv.pricesWithVat)
+        AddAccountLine(rows, core::companySettings().salesAccount(2), kCredit, d1, inv.personAccount, 0, 0,
+                       QString(), h.PKodas);
+}
+
+bool HeaderFields::vatExit() {
+    InvoiceModel &m = model;
+    if (!m.totals.vatOnlyAdded && !m.pricesWithVat) return true;
+    model.vatCorrected = true;
+    bool ok = false;
+    const double typed = vatText.trimmed().toDouble(&ok);
+    if (!ok) {
+        m.RejectAmountText(vatText);
+        vatText.clear();
+        focusBack = true;
+        return false;
+    }
+    QList<AccountRow> rows = m.accountRows();
+    QList<LineRow> lines = m.lines();
+    ApplyTypedVat(typed, {&m.header, &m.totals, &rows, &lines, m.termType, m.pricesWithVat, departmentAccountText});
     m.setAccountRows(rows);
     m.setLines(lines);
     vatText = QString::number(typed, 'f', 2);

@@ -26,6 +26,27 @@ public:
                                        const QString &goodsCode) = 0;
 };
 
+struct InvoiceHeader;
+struct ShownTotals;
+struct AccountRow;
+struct LineRow;
+
+// What a typed VAT total moves: the header's VAT, the totals, the account
+// lines and the VAT of one goods line.
+struct TypedVatInvoice {
+    InvoiceHeader *header;
+    ShownTotals *totals;
+    QList<AccountRow> *accounts;
+    QList<LineRow> *lines;
+    QString termType;
+    bool pricesWithVat = false;
+    QString personAccount;  // the accountable person's account
+};
+// Takes typed (invoice currency) as the VAT total: the difference from the
+// computed base VAT goes to the debtor (or, prices with VAT, the sales) line,
+// the VAT account line and one goods line's VAT.
+void ApplyTypedVat(double typed, TypedVatInvoice invoice);
+
 // Header edits that open a pick list.
 enum class HeaderEdit {
     Buyer, Term, Comment, Department, Employee, PriceList, Contract, Order, DocumentNumber,

@@ -43,6 +43,7 @@ struct ShownTotals {
     // From the last totals run: base-currency VAT, packaging, no line with a
     // contained VAT rate, covered advances on differing accounts.
     double packaging = 0;
+    double includedBase = 0;  // VAT contained in prices
     bool vatOnlyAdded = true;
     bool differingAdvanceAccounts = false;
 };

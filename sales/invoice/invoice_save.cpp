@@ -12,6 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/advances.h"
+#include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/invoice/line_computation.h"
@@ -208,6 +209,13 @@ void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool setting
         d.field(ddf::DokumentNr::Numeris).setAsInteger(number);
         row.post();
     }
+}
+
+// The account of the invoice's accountable person; empty without one.
+QString svPersonAccount(const QString &folder, int person) {
+    if (person == 0) return QString();
+    const auto e = core::ReferenceLookups(folder).findEmployee(person);
+    return e ? (*e)[5] : QString();
 }
 
 // The values of the totals the header and the posting take.
@@ -769,7 +777,14 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         svRemoveRange(folder, ddf::pard1::table_, h.FaktNr);
         stockView.end(true);
 
-        totals = svRecalc(m, h, lines, advances);
+        // A VAT total typed by hand is kept: the totals stay as they were.
+        const bool vatTyped = m.vatCorrected;
+        if (vatTyped) {
+            totals.shown = m.totals;
+            totals.accounts = m.accountRows();
+        } else {
+            totals = svRecalc(m, h, lines, advances);
+        }
         if (confirmed) {
             StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);
             StockIssue issue(o);
@@ -777,7 +792,13 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
             costIssued = issue.costIssued();
             packagingCost = issue.packagingCost();
             // The cost-of-sales lines take the cost the lots gave.
-            if (std::fabs(costIssued) > 0.001) totals = svRecalc(m, h, lines, advances);
+            if (std::fabs(costIssued) > 0.001) {
+                const double typedVat = totals.shown.vat;
+                totals = svRecalc(m, h, lines, advances);
+                if (vatTyped && (totals.shown.vatOnlyAdded || m.pricesWithVat))
+                    ApplyTypedVat(typedVat, {&h, &totals.shown, &totals.accounts, &lines, m.termType,
+                                             m.pricesWithVat, svPersonAccount(folder, h.MatAts)});
+            }
         }
         svCheckAndStoreTexts(folder, lines);
         svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);

@@ -4,6 +4,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "sales/container/client_debt.h"
 #include "sales/invoice/advances.h"
 #include "sales/invoice/invoice_save.h"
 #include "sales/invoice/line_computation.h"
@@ -159,6 +160,7 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         shown.baseVat = t.baseVat;
         shown.grandTotal = t.grandTotal;
         shown.packaging = t.packaging;
+        shown.includedBase = t.includedBase;
         shown.vatOnlyAdded = t.vatOnlyAdded;
         shown.differingAdvanceAccounts = t.differingAdvanceAccounts;
     };
@@ -168,6 +170,16 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         QList<AdvanceRow> rows = confirmed ? QList<AdvanceRow>() : LoadClientAdvances(st->advanceQuery(h));
         ShowUsedAdvances(st->folder, h.FaktNr, confirmed, rows);
         return rows;
+    };
+    // The "Skola" button: every confirmed, not fully paid invoice of the
+    // buyer whatever its date, no advance receipt taken off.
+    s.clientDebt = [st](const InvoiceHeader &h) {
+        ClientDebtQuery q;
+        q.dataFolder = st->folder;
+        q.client = h.TpKodas;
+        q.skipInvoice = h.FaktNr;
+        q.receipts = ClientDebtQuery::Receipts::None;
+        return ComputeClientDebt(q).debt;
     };
     s.beginSaveStock = [st](int storedInvoice) { st->stock.beginSave(storedInvoice); };
     s.endSaveStock = [st](bool write) { st->stock.endSave(write); };

@@ -7,6 +7,7 @@
 #include "platform/process/launcher.h"
 #include "printforms/elements.h"
 #include "printforms/ui/qt_canvas.h"
+#include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/ui/print_dialog.h"
@@ -74,6 +75,16 @@ core::PageDescription PrintInvoiceLayout(const InvoicePrintData &data, QPrinter 
 core::PageDescription RecordInvoiceLayout(const InvoicePrintData &data, int dpi) {
     // A4 less 5 mm on each side, as a printer's printable area.
     return ipDrawOn(data, nullptr, int(std::lround(200 / 25.4 * dpi)), dpi, {});
+}
+
+void TakeHeaderPrintValues(const HeaderFields &fields, InvoicePrintWindowValues &w) {
+    w.languageText = fields.languageText;
+    w.car = fields.car;
+    w.driver = fields.driverName.trimmed().isEmpty() ? fields.driverText.trimmed() : fields.driverName;
+    w.loading = fields.loadingPlace;
+    w.unloading = fields.unloadingPlace;
+    if (w.carrier.isEmpty() && fields.carrierIndex >= 0 && fields.carrierIndex < fields.carriers.size())
+        w.carrier = fields.carriers.at(fields.carrierIndex);
 }
 
 InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValues &w, QWidget *parent,

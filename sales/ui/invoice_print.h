@@ -16,6 +16,12 @@ class QWidget;
 namespace sales {
 
 struct PrintDialogRequest;
+class HeaderFields;
+
+// Puts the header edits the printout reads into w: the print language and
+// page "Važtaraštis" (car, driver, loading and unloading places). The driver
+// prints by name, or by the typed code when it has none.
+void TakeHeaderPrintValues(const HeaderFields &fields, InvoicePrintWindowValues &w);
 
 // Draws the invoice on the printer as one job "Rozarera" in the report font;
 // the pages drawn come back. Empty when the job cannot start.

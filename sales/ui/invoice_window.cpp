@@ -521,6 +521,7 @@ void TPardavimas::Pasalinti() {
 }
 
 void TPardavimas::recordPrint() {
+    pullHeader();
     InvoicePrintWindowValues w;
     w.confirmed = Box1->isChecked();
     w.documentNumber = EditDokNr->text();
@@ -532,7 +533,7 @@ void TPardavimas::recordPrint() {
     w.ourPerson = EditMusuAsmuo->text();
     w.contact = EditKontaktas->text();
     w.carrier = CarrierCombo->currentText();
-    w.driver = model_.header.Vairuotojas;
+    TakeHeaderPrintValues(fields_, w);
     w.onlyConfirmed = settings_.SpausdintiTikPatvirtinta;
     w.startLine = settings_.printStartLine;
     Spausdinti(model_, w, this);

@@ -73,6 +73,7 @@ TEST_F(ClientDebtTest, ReceiptRulesOfTheCallers) {
         {ClientDebtQuery::Receipts::All, 100 - 10 - 15 - 30, 100 - 10},
         {ClientDebtQuery::Receipts::UpToLimit, 100 - 10 - 15, 100 - 10},
         {ClientDebtQuery::Receipts::BeforeLimit, 100 - 10, 100 - 10},
+        {ClientDebtQuery::Receipts::None, 100, 100},
     };
     for (const Case &k : cases) {
         ClientDebtQuery q = query();

@@ -39,6 +39,56 @@ TEST_F(ModelSource, TheModelsHeaderLinesAndTheHooksValuesPrint) {
     EXPECT_EQ(c->slot(69), "24.20");
 }
 
+TEST_F(ModelSource, TheInstalledHookPrintsWhatTheStoredRowsPrint) {
+    struct Case {
+        const char *name;
+        QList<QPair<QString, QVariant>> header;
+    };
+    const Case cases[] = {
+        {"due date", {{"MTerm", "30"}}},
+        {"cash", {{"MTerm", "K"}}},
+        {"return term", {{"MTerm", "G"}}},
+        {"no term", {}},
+    };
+    int number = 20;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ++number;
+        storeInvoice(number, 34.24, 5.24, k.header);
+        storeLine(number, 1, 10, 2, 10, 20, 1, 4.2);
+        storeLine(number, 2, 11, 1, 8, 8, 3, 0.72);
+        storeLine(number, 3, 10, 1, 2, 2, 1, 0.42);
+        sales::InvoiceModel model(dataFolder(), work_.path(), pdbPath());
+        model.header.FaktNr = number;
+        ASSERT_TRUE(model.ShowInvoice());
+        const sales::InvoiceModelSource open(model);
+        const sales::StoredInvoiceSource stored(dataFolder(), number);
+        auto a = print(0, &open);
+        auto b = print(14, &stored);
+        // Payment conditions, the VAT groups (taxable, rate, VAT, text) and
+        // the goods sum.
+        QList<int> compared{32, 120};
+        for (int first : {153, 158, 163, 178})
+            for (int g = 0; g < 5; ++g) compared << first + g;
+        for (int slot : compared) EXPECT_EQ(a->slot(slot), b->slot(slot)) << slot;
+        EXPECT_EQ((QStringList{a->slot(153), a->slot(154), a->slot(178), a->slot(179), a->slot(163)}),
+                  (QStringList{"22.00", "8.00", "PVM 21%", "PVM 9%", "4.62"}));
+    }
+}
+
+TEST_F(ModelSource, TheGoodsSumLeavesTheVatContainedInPricesOut) {
+    storeInvoice(30, 121, 0);
+    storeLine(30, 1, 11, 1, 121, 121, 2, 0);  // code 2: 21 % contained in the price
+    sales::InvoiceModel model(dataFolder(), work_.path(), pdbPath());
+    model.services = sales::ProgramInvoiceServices(model);
+    model.header.FaktNr = 30;
+    ASSERT_TRUE(model.ShowInvoice());
+    model.RecalcTotals();
+    ASSERT_NEAR(model.totals.includedBase, 21, 1e-9);
+    const sales::InvoiceModelSource src(model);
+    EXPECT_EQ(print(0, &src)->slot(120), "100.00");
+}
+
 TEST_F(ModelSource, RowsFromTheHundredthOnAreNotHandedToTheWordExporter) {
     containertest::FakeOpenInvoice src;
     src.v = openInvoice();

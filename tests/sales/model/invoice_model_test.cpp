@@ -2,6 +2,7 @@
 
 #include "core/open_request.h"
 #include "platform/ini/ini_file.h"
+#include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_settings.h"
 
@@ -572,4 +573,40 @@ TEST_F(InvoiceModelTest, ProgramServicesCostALineFromTheOldestLotsAndTotalIt) {
                                           {"2010", -17.20}}));
     EXPECT_EQ(count("PrekJud.db", db::Condition::eq("PardKie", 0.0)), 2);
     EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(InvoiceModelTest, TheDebtButtonCountsTheBuyersOpenInvoicesOfAnyDateAndNoAdvances) {
+    addRow("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    const auto stored = [&](int number, const char *date, double suma, double paid,
+                            QList<QPair<QString, QVariant>> more = {}) {
+        addInvoice(number, QList<QPair<QString, QVariant>>{{"FaktD", date}, {"TpKodas", 5}, {"TPoz", "T"},
+                                                           {"Suma", suma}, {"ASuma", paid}} +
+                               more);
+    };
+    stored(1, "2023.01.10", 100, 30);                   // open: 70
+    stored(2, "2024.12.31", 50, 0);                     // dated after the new invoice: 50
+    stored(3, "2024.02.01", 20, 5, {{"MTerm", "GR"}});  // a return term: -(20 + 5)
+    stored(4, "2024.02.01", 80, 80, {{"APoz", "A"}});   // fully paid
+    stored(5, "2024.02.01", 60, 0, {{"TPoz", ""}});     // not confirmed
+    stored(6, "2024.02.01", 40, 0, {{"Tipas", "G"}});   // a return document
+    stored(7, "2024.02.01", 900, 0, {{"TpKodas", 6}});  // another buyer
+    // An unused advance receipt of the buyer does not lower the button's debt.
+    addRow("ipl1.db", {{"Mnum", 1}, {"Tpkodas", 5}, {"Mdata", "2024.01.01"}, {"Suma", 30.0}, {"ASuma", 0.0},
+                       {"Tpoz", "T"}, {"Avans", 1}});
+
+    InvoiceModel m;
+    m.services = sales::ProgramInvoiceServices(m);
+    m.NewInvoice();
+    m.header.TpKodas = 5;
+    m.header.FaktD = "2024.03.05";
+    m.header.FaktNr = 301;
+    ASSERT_TRUE(m.services.clientDebt);
+    EXPECT_DOUBLE_EQ(m.services.clientDebt(m.header), 70 + 50 - 25);
+
+    sales::HeaderFields fields(m);
+    fields.debtButtonShown = true;
+    fields.refreshDebt();
+    EXPECT_EQ(fields.debtCaption, "Skola - 95.00");
+    m.header.FaktNr = 2;  // the invoice itself is left out
+    EXPECT_DOUBLE_EQ(m.services.clientDebt(m.header), 70 - 25);
 }

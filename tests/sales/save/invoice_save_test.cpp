@@ -7,6 +7,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/ini/ini_file.h"
+#include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_save.h"
@@ -199,6 +200,41 @@ TEST_F(InvoiceSaveTest, ConfirmedSaveIssuesOldestLotsFirstAndPostsTheIssuedCost)
     EXPECT_FALSE(m.changed);
     EXPECT_TRUE(m.posted);
     EXPECT_TRUE(m.readOnly());
+}
+
+// A VAT total typed by hand is what the save writes and posts, confirmed
+// (the totals recomputed for the issued cost, the typed VAT put back) or not.
+TEST_F(InvoiceSaveTest, AVatTotalTypedByHandIsKeptByTheSave) {
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "unconfirmed");
+        InvoiceModel m;
+        fill(m, 8, confirm);
+        ASSERT_DOUBLE_EQ(m.totals.vat, 5.04);
+        sales::HeaderFields fields(m);
+        fields.vatText = "5.05";
+        ASSERT_TRUE(fields.vatExit());
+        ASSERT_TRUE(m.vatCorrected);
+        const int number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+
+        db::Table p1(dataFolder(), "pard1.db");
+        p1.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(p1.findKey({number}));
+        EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 5.05);
+        EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 29.05);
+        db::Table p2(dataFolder(), "pard2.db");
+        p2.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(p2.findKey({number}));
+        EXPECT_DOUBLE_EQ(p2.field("PVMsuma").asFloat(), 5.05);
+        const QMap<QString, double> expected{
+            {"2410", 29.05}, {"5000", -24.00}, {"4492", -5.05}, {"6000", 17.20}, {"2010", -17.20}};
+        EXPECT_EQ(invoiceAccounts(number), expected);
+        if (confirm) {
+            EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 17.20);
+            EXPECT_EQ(ledgerNet(number), expected);
+            expectTurnoversMatchLines();
+        }
+    }
 }
 
 // The stock correction's entry: give back, issue and post again, ending

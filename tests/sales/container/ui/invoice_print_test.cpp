@@ -123,16 +123,8 @@ TEST_F(InvoicePrint, TheModelAndTheStoredRowsPrintTheSameInvoice) {
     const sales::StoredInvoiceSource stored(dataFolder(), 7);
     const QString fromModel = pages(0, &open);
     const QString fromRows = pages(14, &stored);
-    // The payment conditions are the invoice printing's own text: compare
-    // everything else.
-    const auto withoutConditions = [](const QString &dump) {
-        QStringList keep;
-        for (const QString &l : dump.split('\n'))
-            if (!l.contains("Mokėjimo sąlygos") && !l.contains("Apmokėti iki"))
-                keep << l;
-        return keep;
-    };
-    EXPECT_EQ(withoutConditions(fromModel), withoutConditions(fromRows));
+    EXPECT_EQ(fromModel.split('\n'), fromRows.split('\n'));
+    EXPECT_TRUE(fromModel.contains("Mokėjimo sąlygos:     Apmokėti iki 2024.03.31")) << fromModel.toStdString();
     EXPECT_TRUE(fromModel.contains("\"36.30\"")) << fromModel.toStdString();
     EXPECT_TRUE(fromModel.contains("\"1.50\""));
 }

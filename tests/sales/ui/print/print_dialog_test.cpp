@@ -3,6 +3,7 @@
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/default_forms.h"
+#include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_print_values.h"
 #include "sales/ui/invoice_print.h"
@@ -400,6 +401,36 @@ TEST_F(InvoicePrintTest, PrintLanguageNamesTheGoodsInIt) {
     EXPECT_EQ(d.lines[1].name, "Kita prekė");
     w.languageText = QStringLiteral("30");
     EXPECT_EQ(CollectInvoicePrintData(*model_, w, 0, pdbPath()).lines[0].name, "Prekė");
+}
+
+TEST_F(InvoicePrintTest, TheWaybillPageAndTheLanguageEditPrint) {
+    addRow("PrekesPavad.db", {{"Preke", 7}, {"Kalba", 2}, {"Pavadinimas", "Goods"}, {"Mvienetai", "pcs"}});
+    QList<LineRow> lines = model_->lines();
+    lines[0].Kodas = 7;
+    model_->setLines(lines);
+    HeaderFields fields(*model_);
+    fields.languageText = QStringLiteral("2");
+    fields.car = QStringLiteral("ABC 123");
+    fields.driverText = QStringLiteral("4");
+    fields.driverName = QStringLiteral("Jonas Jonaitis");
+    fields.loadingPlace = QStringLiteral("Vilnius, 08:00");
+    fields.unloadingPlace = QStringLiteral("Kaunas, 12:00");
+    fields.carriers = QStringList{QStringLiteral("UAB Pirmas"), QStringLiteral("UAB Vežėjas")};
+    fields.carrierIndex = 1;
+    const auto page = [&] {
+        InvoicePrintWindowValues w;
+        TakeHeaderPrintValues(fields, w);
+        return RecordInvoiceLayout(CollectInvoicePrintData(*model_, w, LayoutWaybill, pdbPath())).dump();
+    };
+    const QString dump = page();
+    for (const char *shown : {"\"UAB Vežėjas\"", "Transporto priemonė:  ABC 123        Vairuotojas:  Jonas Jonaitis",
+                              "Pakrovimo vieta, data, laikas:  Vilnius, 08:00",
+                              "Iškrovimo  vieta, data, laikas:  Kaunas, 12:00", "\"Goods\""})
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(shown))) << shown << "\n" << dump.toStdString();
+    EXPECT_FALSE(dump.contains("\"Prekė\""));
+    // A driver code without a driver prints as typed.
+    fields.driverName.clear();
+    EXPECT_TRUE(page().contains("Vairuotojas:  4\""));
 }
 
 // Not a timed test: prints the figure for the closing note.
