@@ -809,15 +809,25 @@ void HeaderFields::Edit15Exit() {
 // ---------------------------------------------------------------- page "Kita"
 
 void HeaderFields::buyerDepartmentExit() {
-    if (model.readOnly()) return;
+    // The one edit a posted invoice takes: its save writes the department
+    // alone.
+    const int before = model.header.TpPadalinys;
+    auto noteChange = [this, before]() {
+        if (model.header.TpPadalinys == before) return;
+        model.changed = true;
+        if (model.readOnly() && !model.isNew) model.buyerDepartmentOnly = true;
+    };
+    if (model.locked) return;
     if (hfEmpty(buyerDepartmentText)) {
         model.header.TpPadalinys = 0;
         buyerDepartmentName.clear();
+        noteChange();
         return;
     }
     using namespace ddf::tiekpadal;
     const int dept = headerCode(buyerDepartmentText, 0);
     model.header.TpPadalinys = dept;
+    noteChange();
     db::Table t(model.dataFolder(), hfL(table_));
     t.open(db::OpenMode::ReadOnly);
     t.setFilter(db::Condition::all({db::Condition::eq(hfL(TpKodas), model.header.TpKodas),

@@ -412,6 +412,7 @@ void InvoiceModel::resetState() {
     paidLabel.clear();
     paymentsAtSale = {};
     vatCorrected = false;
+    buyerDepartmentOnly = false;
 }
 
 void InvoiceModel::sumLines() {

@@ -257,6 +257,9 @@ public:
     void appendLines(const QList<LineRow> &rows);
     // The VAT total was typed: the save keeps it.
     bool vatCorrected = false;
+    // Only the buyer department of a posted invoice was changed: the save
+    // writes that alone.
+    bool buyerDepartmentOnly = false;
     // The surcharge/discount edit; LoadLines fills it from the first line
     // when it is empty.
     QString surchargeEdit;

@@ -611,9 +611,45 @@ void SaveStockView::endSave(bool write) {
 
 // ---------------------------------------------------------------- the save
 
+SaveOutcome SaveBuyerDepartmentOnly(InvoiceModel &m) {
+    // A posted invoice takes a new buyer department and nothing else: its
+    // lines, stock and posting stay as they are.
+    const QString folder = m.dataFolder();
+    QString departmentName;
+    {
+        db::Table d(folder, svT(ddf::tiekpadal::table_));
+        d.open(db::OpenMode::ReadOnly);
+        d.setFilter(db::Condition::all({db::Condition::eq(svT(ddf::tiekpadal::TpKodas), m.header.TpKodas),
+                                        db::Condition::eq(svT(ddf::tiekpadal::PadalKodas), m.header.TpPadalinys)}));
+        d.first();
+        if (!d.eof()) departmentName = d.field(svT(ddf::tiekpadal::Pavadinimas)).asString();
+    }
+    QString buyerName = m.header.TPav;
+    {
+        core::ReferenceLookups refs(folder);
+        if (const auto c = refs.findClient(m.header.TpKodas)) buyerName = c->TPav;
+        refs.CloseLookupTables();
+    }
+    db::Transaction tr;
+    db::Table t(folder, svT(ddf::pard1::table_));
+    t.open();
+    if (t.findKey({m.header.FaktNr})) {
+        db::EditGuard g(t);
+        t.field(svT(ddf::pard1::TpPadalinys)).setValue(m.header.TpPadalinys);
+        t.field(svT(ddf::pard1::TPav)).setValue(buyerName + QStringLiteral("  (") + departmentName + QLatin1Char(')'));
+        g.post();
+    }
+    t.close();
+    tr.commit();
+    m.changed = false;
+    m.buyerDepartmentOnly = false;
+    return SaveOutcome::Saved;
+}
+
 SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     const core::CompanySettings &cs = core::companySettings();
     const QString folder = m.dataFolder();
+    if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
     QList<LineRow> lines = m.lines();
     if (!m.changed || lines.isEmpty()) return SaveOutcome::NothingToSave;
 
@@ -685,6 +721,7 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     const bool storedConfirmed = svStoredConfirmed(folder, h.FaktNr, &exists);
     SvStockViewScope stockView(m);
     stockView.begin(exists && storedConfirmed && !m.isNew ? h.FaktNr : 0);
+    double linesTotal = 0;
     {
         core::ReferenceLookups look(folder);
         QList<LineRow> kept;
@@ -712,10 +749,17 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
                 m.confirmed = false;
                 return SaveOutcome::Stopped;
             }
+            linesTotal += l.Suma;
             kept << l;
         }
         look.CloseLookupTables();
         lines = kept;
+    }
+    if (confirmed && std::fabs(linesTotal) < 0.01 &&
+        ini::IniFile(m.pdbPath()).readBool(QStringLiteral("FAKTURA"), QStringLiteral("NeleistiTvirtNulinKiekis"), false)) {
+        core::ShowErrorByCode(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui."));
+        m.confirmed = false;
+        return SaveOutcome::Stopped;
     }
 
     // The below-cost question from the cost the lots give now, before

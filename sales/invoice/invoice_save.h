@@ -33,6 +33,9 @@ enum class SaveOutcome {
 // rolls everything back and throws (SaveAbort, db::DbError); the model and
 // its buffers stay as they were.
 SaveOutcome SaveInvoiceBody(InvoiceModel &model);
+// The save of a posted invoice whose buyer department alone was changed:
+// that department and the buyer text in its stored header, nothing else.
+SaveOutcome SaveBuyerDepartmentOnly(InvoiceModel &model);
 
 // Runs before the commit of every save and delete; tests inject a failure
 // there. An empty function removes it.

@@ -658,3 +658,70 @@ TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {
 }
 
 }  // namespace
+
+// A posted invoice takes a new buyer department: its stored header gets the
+// department and the buyer text with the department's name, and nothing else
+// of the invoice, its stock or its posting moves.
+TEST_F(InvoiceSaveTest, APostedInvoiceTakesANewBuyerDepartmentAndNothingElse) {
+    int number = 0;
+    {
+        InvoiceModel m;
+        fill(m, 8, true);
+        number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti());
+    }
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 3}, {"Pavadinimas", "Kauno filialas"}});
+    auto others = [&] {
+        QStringList kept;
+        for (const QString &row : snapshot(dataFolder()))
+            if (!row.startsWith("pard1.db")) kept << row;
+        return kept;
+    };
+    const QStringList before = others();
+
+    InvoiceModel m;
+    m.services = sales::ProgramInvoiceServices(m);
+    m.header.FaktNr = number;
+    ASSERT_TRUE(m.ShowInvoice());
+    ASSERT_TRUE(m.readOnly());
+    sales::HeaderFields fields(m);
+    fields.buyerDepartmentText = "3";
+    fields.buyerDepartmentExit();
+    EXPECT_TRUE(m.buyerDepartmentOnly);
+    EXPECT_TRUE(m.changed);
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+
+    db::Table p1(dataFolder(), "pard1.db");
+    p1.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p1.findKey({number}));
+    EXPECT_EQ(p1.field("TpPadalinys").asInteger(), 3);
+    EXPECT_EQ(p1.field("TPav").asString(), "UAB Pirkėjas  (Kauno filialas)");
+    EXPECT_EQ(p1.field("TPoz").asString(), "T");
+    EXPECT_EQ(others(), before);
+    EXPECT_FALSE(m.changed);
+    EXPECT_FALSE(m.buyerDepartmentOnly);
+    expectTurnoversMatchLines();
+}
+
+// With the setting that forbids confirming an invoice of total 0, such an
+// invoice is refused confirmed and saved unconfirmed.
+TEST_F(InvoiceSaveTest, AnInvoiceOfTotalZeroIsNotConfirmedWhenTheSettingForbidsIt) {
+    ini::IniFile(pdbPath()).writeString("FAKTURA", "NeleistiTvirtNulinKiekis", "1");
+    setGoodsPrice(0);
+    {
+        InvoiceModel m;
+        fill(m, 8, true);
+        ASSERT_DOUBLE_EQ(m.totals.gross, 0.0);
+        const QStringList before = snapshot(dataFolder());
+        EXPECT_FALSE(m.Uzrasyti());
+        EXPECT_TRUE(prompter_.texts().contains("Negalima tvirtinti,faktūros suma lygi nuliui."))
+            << prompter_.texts().join('\n').toStdString();
+        EXPECT_FALSE(m.confirmed);
+        EXPECT_EQ(snapshot(dataFolder()), before);
+    }
+    InvoiceModel m;
+    fill(m, 8, false);
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", number)), 1);
+}
