@@ -504,8 +504,13 @@ void TPardavimas::showModel() {
     pushGridState();
     lineModel_->reload();
     emit lineModel_->headerDataChanged(Qt::Horizontal, 0, lineModel_->columnCount() - 1);
+    if (gridTitlesSign_ != model_.currencySign) {
+        gridTitlesSign_ = model_.currencySign;
+        SetGridColumns();
+    }
     accounts_->reload();
     advances_->reload();
+    AdvancesGrid->resizeColumnsToContents();
     showTotals();
     SBtn5->setVisible(model_.changed);
     pushHeader();

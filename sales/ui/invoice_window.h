@@ -189,6 +189,7 @@ private:
     void linePicker(LineGridView *view, int row, LinePicker picker);
 
     LineGridModel *lineModel_ = nullptr;
+    QString gridTitlesSign_;  // the currency sign the column widths were laid for
     InvoiceRowsView *accounts_ = nullptr;
     InvoiceRowsView *advances_ = nullptr;
     std::shared_ptr<AdvanceOffsets> offsets_;

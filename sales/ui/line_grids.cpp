@@ -100,8 +100,10 @@ void LineGridView::applyLayout(const GridOptions &options) {
         h->moveSection(h->visualIndex(logical), i);
         int width = charWidth * cols[i].widthChars;
         if (width == 0) {
+            // The model's title: it may carry the currency sign.
+            const QString title = model_->headerData(logical, Qt::Horizontal).toString();
             const bool name = cols[i].field == LineField::Pavadinimas || cols[i].field == LineField::PavKitaKalba;
-            width = std::max(charWidth * (name ? 30 : 8), h->fontMetrics().horizontalAdvance(cols[i].title) + 14);
+            width = std::max(charWidth * (name ? 30 : 10), h->fontMetrics().horizontalAdvance(title) + 14);
         }
         setColumnWidth(logical, width);
     }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -91,6 +92,10 @@ TEST_F(InvoiceWindow, TheSixLinePagesShowTheirLayoutsOverOneModel) {
         for (int c = 0; c < int(F::Count); ++c) EXPECT_EQ(views[i]->isColumnHidden(c), !expect.contains(F(c))) << i;
     }
     EXPECT_TRUE(w->LinesGrid[0]->shownFields().contains(F::IStraipsnis));
+    // The currency-signed titles fit their columns.
+    const QString price = w->lineModel()->headerData(int(F::Kaina), Qt::Horizontal).toString();
+    EXPECT_GT(w->LinesGrid[0]->columnWidth(int(F::Kaina)),
+              w->LinesGrid[0]->horizontalHeader()->fontMetrics().horizontalAdvance(price));
     EXPECT_EQ(w->ProfitGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
     // Paging through the invoices shows each one's lines.
     w->SBtn3->click();
