@@ -623,6 +623,8 @@ bool LineGridModel::setData(const QModelIndex &i, const QVariant &v, int role) {
     default: return false;
     }
     if (!ok) return false;
+    // An editor closed unchanged commits its text too: no change, no code typed.
+    if (value(l, f) == value(rows_.at(i.row()), f)) return true;
     const bool sumWeights = fieldChanged(l, f);
     store(i.row(), l);
     if (sumWeights && weightsChanged) weightsChanged();  // after the line is in the buffer

@@ -128,17 +128,33 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
         e->accept();  // the move is made on release
         return;
     }
-    const QModelIndex at = currentIndex();
-    if (at.isValid() && onPicker && e->text().size() == 1 && !(e->modifiers() & Qt::KeypadModifier)) {
-        pickerSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
-        const LinePicker p = PickerForKey(LineField(at.column()), e->text().at(0), pickerSettings);
-        if (p != LinePicker::None) {
-            e->accept();
-            onPicker(at.row(), LineField(at.column()), p);
-            return;
-        }
-    }
+    if (pickerKey(e)) return;
     QTableView::keyPressEvent(e);
+}
+
+bool LineGridView::pickerKey(QKeyEvent *e) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || !onPicker || e->text().size() != 1 || (e->modifiers() & Qt::KeypadModifier)) return false;
+    pickerSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+    const LinePicker p = PickerForKey(LineField(at.column()), e->text().at(0), pickerSettings);
+    if (p == LinePicker::None) return false;
+    e->accept();
+    onPicker(at.row(), LineField(at.column()), p);
+    return true;
+}
+
+bool LineGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    const bool opened = QTableView::edit(index, trigger, event);
+    // The cell editor has the keys while it is open: the picker keys are the grid's.
+    if (opened)
+        if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);
+    return opened;
+}
+
+bool LineGridView::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && o->parent() == viewport() && pickerKey(static_cast<QKeyEvent *>(e)))
+        return true;
+    return QTableView::eventFilter(o, e);
 }
 
 void LineGridView::keyReleaseEvent(QKeyEvent *e) {
@@ -202,7 +218,10 @@ bool LineGridView::canReceivePick() const {
 
 void LineGridView::setPickedText(const QString &value) {
     const QModelIndex at = currentIndex();
-    if (at.isValid()) model_->setData(at, value);
+    if (!at.isValid()) return;
+    // An editor still open on the cell would write its old text back.
+    if (QWidget *editor = indexWidget(at)) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    model_->setData(at, value);
 }
 
 QString LineGridView::selectedFieldName() const {

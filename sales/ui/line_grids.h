@@ -57,9 +57,13 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void moveByTab();
+    // A picker key typed in the grid or in its open cell editor; true when taken.
+    bool pickerKey(QKeyEvent *e);
 
     LineGridModel *model_;
     GridLayout layout_;

@@ -161,10 +161,20 @@ TEST_F(InvoiceWindow, PickerKeysOpenTheSharedPickListAndThePickFillsTheLine) {
     EXPECT_EQ(w->model().lines().at(0).Pvm, 2);
     EXPECT_TRUE(w->model().changed);
 
+    // The open cell editor passes the picker key to the grid and keeps its text.
+    QApplication::setActiveWindow(w.get());
+    g->setFocus();
     g->setCurrentIndex(w->lineModel()->index(0, int(F::IStraipsnis)));
-    QTest::keyClick(g, Qt::Key_Plus);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Plus);
     EXPECT_EQ(core::pickListWindow().kind(), 4);
+    EXPECT_EQ(editor->text(), "");
     core::pickListWindow().hide();
+    core::PutPickedValue(g, "6110");
+    EXPECT_EQ(w->model().lines().at(0).Istraipsnis, "6110");
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Fondas)));  // leaving commits nothing stale
+    EXPECT_EQ(w->model().lines().at(0).Istraipsnis, "6110");
     core::destroyPickListWindow();
 }
 
