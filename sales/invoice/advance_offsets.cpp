@@ -193,10 +193,13 @@ bool AdvanceOffsets::equalise() {
 
 void AdvanceOffsets::typeCovered(int row, double value) {
     QList<AdvanceRow> rows = model_.advances();
-    if (row < 0 || row >= rows.size()) return;
-    TypeCoveredAmount(rows[row], value, context());
+    const OffsetContext c = context();
+    if (!c.editable || row < 0 || row >= rows.size()) return;
+    aoOutsideTransaction();
+    TypeCoveredAmount(rows[row], value, c);
     model_.setAdvances(rows);
     model_.RecalcTotals();
+    model_.MarkChanged();
 }
 
 bool AdvanceOffsets::enterOnUsed(int row) {

@@ -65,7 +65,8 @@ public:
     bool editable = true;
 
     bool equalise();                           // SBLyguClick
-    void typeCovered(int row, double value);   // PagAvansMokSuma2Change
+    // Typing MokSuma2 (PagAvansMokSuma2Change); the invoice is then changed.
+    void typeCovered(int row, double value);
     bool enterOnUsed(int row);                 // Tab/Enter on MokSuma
     void plusKey(int row);                     // '+' on MokSuma2
     bool deleteRow(int row);                   // SpeedButton3Click

@@ -28,6 +28,13 @@ const char *const kFieldTitles[] = {
     "Vnt"};
 static_assert(sizeof(kFieldTitles) / sizeof(kFieldTitles[0]) == int(LineField::Count));
 
+const char *const kFieldNames[] = {
+    "Kodas",  "Pavadinimas", "Vnt",         "Kiekis",  "Kaina",   "Proc",        "Suma",        "Pvm",
+    "Savikaina", "Sutartis", "Pkodas",      "Pastaba", "GaliojaIki", "Projekt",  "Objekt",      "IStraipsnis",
+    "Fondas", "Artikulas",   "Pelnas",      "Pelningumas", "Netto1", "Netto2",   "Brutto1",     "Brutto2",
+    "AkcizoKodas", "AkcizoTarifas", "AkcizoSuma", "KainLt", "SumLt", "PavKitaKalba", "VntKitaKalba"};
+static_assert(sizeof(kFieldNames) / sizeof(kFieldNames[0]) == int(LineField::Count));
+
 bool lgNumberText(const QString &text, double *value) {
     bool ok = false;
     const double v = text.trimmed().replace(u',', u'.').toDouble(&ok);
@@ -40,6 +47,17 @@ bool lgNumberText(const QString &text, double *value) {
 QString FieldTitle(LineField field, bool boxes) {
     if (field == LineField::GaliojaIki && boxes) return QStringLiteral("Dėžių sk.");
     return QString::fromUtf8(kFieldTitles[int(field)]);
+}
+
+QString LineFieldName(LineField field) {
+    if (field == LineField::Count) return {};
+    return QString::fromLatin1(kFieldNames[int(field)]);
+}
+
+LineField LineFieldByName(const QString &name) {
+    for (int i = 0; i < int(LineField::Count); ++i)
+        if (name.compare(QLatin1String(kFieldNames[i]), Qt::CaseInsensitive) == 0) return LineField(i);
+    return LineField::Count;
 }
 
 bool LayoutReadOnly(GridLayout layout) { return layout == GridLayout::Profit; }
@@ -605,6 +623,8 @@ bool LineGridModel::setData(const QModelIndex &i, const QVariant &v, int role) {
     default: return false;
     }
     if (!ok) return false;
+    // An editor closed unchanged commits its text too: no change, no code typed.
+    if (value(l, f) == value(rows_.at(i.row()), f)) return true;
     const bool sumWeights = fieldChanged(l, f);
     store(i.row(), l);
     if (sumWeights && weightsChanged) weightsChanged();  // after the line is in the buffer
@@ -612,8 +632,14 @@ bool LineGridModel::setData(const QModelIndex &i, const QVariant &v, int role) {
 }
 
 QVariant LineGridModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(LineField::Count))
-        return FieldTitle(LineField(section), state.boxes);
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(LineField::Count)) {
+        using F = LineField;
+        const F f = F(section);
+        const QString &sign = (f == F::KainLt || f == F::SumLt) ? state.baseCurrencySign : state.currencySign;
+        if (sign.isEmpty() || (f != F::Kaina && f != F::Suma && f != F::KainLt && f != F::SumLt))
+            return FieldTitle(f, state.boxes);
+        return QString::fromLatin1(f == F::Kaina || f == F::KainLt ? "Kaina " : "Suma ") + sign;
+    }
     return QAbstractItemModel::headerData(section, o, role);
 }
 

@@ -50,6 +50,10 @@ struct GridColumn {
 QList<GridColumn> LayoutColumns(GridLayout layout, const GridOptions &options);
 bool LayoutReadOnly(GridLayout layout);
 QString FieldTitle(LineField field, bool boxes);
+// The buffer's field name of a column ("Kodas", "Pkodas", "Artikulas"...), as
+// pickers name the fields they fill; Count for a name no column has.
+QString LineFieldName(LineField field);
+LineField LineFieldByName(const QString &name);
 
 // ---- Tab and Enter
 
@@ -135,6 +139,10 @@ public:
         int rememberedDepartment = 0;
         bool codeTyped = false;      // Kodas changed since the code column was entered
         QString rememberedExpiry;
+        // Price and amount titles carry the invoice currency's sign, the
+        // base-currency columns the base one; empty: the plain titles.
+        QString currencySign;
+        QString baseCurrencySign;
     };
     State state;
     // A department's sub-account; nullopt when the department is unknown.

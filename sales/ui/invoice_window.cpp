@@ -1,6 +1,7 @@
 #include "sales/ui/invoice_window.h"
 
 #include "sales/invoice/advance_offsets.h"
+#include "sales/invoice/line_grid_model.h"
 #include "sales/ui/line_grids.h"
 #include "sales/ui/invoice_print.h"
 
@@ -50,11 +51,40 @@ public:
         rows_ = fetch_();
         endResetModel();
     }
+    // Reads the rows again in place: an open edit may be committing.
+    void refresh() {
+        QList<QVariantList> fresh = fetch_();
+        if (fresh.size() != rows_.size()) {
+            reload();
+            return;
+        }
+        rows_ = std::move(fresh);
+        if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(titles_.size()) - 1));
+    }
+    // One column takes typed numbers while canEdit says so.
+    int editableColumn = -1;
+    std::function<bool()> canEdit;
+    std::function<void(int row, double value)> edited;
+    Qt::ItemFlags flags(const QModelIndex &i) const override {
+        Qt::ItemFlags f = QAbstractTableModel::flags(i);
+        if (i.isValid() && i.column() == editableColumn && canEdit && canEdit()) f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &i, const QVariant &v, int role) override {
+        if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable) || !edited) return false;
+        bool ok = false;
+        const QString text = v.toString().trimmed().replace(u',', u'.');
+        const double x = text.isEmpty() ? 0 : text.toDouble(&ok);
+        if (!text.isEmpty() && !ok) return false;
+        edited(i.row(), x);
+        return true;
+    }
     int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows_.size()); }
     int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(titles_.size()); }
     QVariant data(const QModelIndex &i, int role) const override {
-        if (role != Qt::DisplayRole || !i.isValid()) return {};
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !i.isValid()) return {};
         const QVariant v = rows_.at(i.row()).value(i.column());
+        // Text for the editor too: typed as a line edit, never a spin box.
         if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', decimals_.value(i.column(), 2));
         return v;
     }
@@ -71,9 +101,6 @@ private:
 };
 
 namespace {
-
-// Columns of the line pages, in this order.
-enum IwLineColumn { IwKodasCol, IwPavadinimasCol, IwVntCol, IwKiekisCol, IwKainaCol, IwProcCol, IwSumaCol, IwPvmCol, IwSavikainaCol, IwGaliojaIkiCol, IwSutartisCol, IwPkodasCol, IwPelnasCol, IwNettoCol, IwBruttoCol, IwIstraipsnisCol, IwFondasCol, IwLineColumnCount };
 
 QLineEdit *iwEdit(QWidget *parent, const char *name, int width = 0) {
     auto *e = new QLineEdit(parent);
@@ -101,17 +128,6 @@ QWidget *iwPage(QTabWidget *tabs, const QString &title, QWidget *content) {
     return p;
 }
 
-// The company's decimals of quantities, sale prices, costs and weights.
-QList<int> lineDecimals() {
-    const core::CompanyRecord &c = core::companySettings().company;
-    QList<int> d(IwLineColumnCount, 2);
-    d[IwKiekisCol] = c.Pr_Kiek;
-    d[IwKainaCol] = c.Pard_Kain;
-    d[IwSavikainaCol] = c.Pirk_Kain;
-    d[IwNettoCol] = d[IwBruttoCol] = c.Svoris_Decm;
-    return d;
-}
-
 }  // namespace
 
 TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
@@ -126,6 +142,7 @@ TPardavimas::~TPardavimas() {
     // The children are deleted after the model: a focused edit left then
     // must not reach the handlers.
     for (QLineEdit *e : findChildren<QLineEdit *>()) e->disconnect(this);
+    if (lineModel_) lineModel_->disconnect(this);
 }
 
 void TPardavimas::FormCreate() {
@@ -197,19 +214,24 @@ void TPardavimas::FormCreate() {
     root->addWidget(Panel1);
 
     // ---- pages
-    lines_ = new InvoiceRowsView(
-        {"Kodas", "Pavadinimas", "Vnt", "Kiekis", "Kaina", "%", "Suma", "PVM", "Savikaina",
-         settings_.Dezes ? QStringLiteral("Dėžių sk.") : QStringLiteral("G.data"), "Sutartis", "Padalinys",
-         "Pelnas", "Netto", "Brutto", "IStraipsnis", "Fondas"},
-        [this] {
-            QList<QVariantList> out;
-            for (const LineRow &l : model_.lines())
-                out << QVariantList{l.Kodas == 0 ? QVariant() : QVariant(l.Kodas), l.Pavadinimas, l.Vnt, l.Kiekis,
-                                    l.Kaina, l.Proc, l.Suma, l.Pvm, l.Savikaina, l.GaliojaIki, l.Sutartis, l.Pkodas,
-                                    l.Pelnas, l.Netto2, l.Brutto2, l.Istraipsnis, l.Fondas};
-            return out;
-        },
-        this, lineDecimals());
+    lineModel_ = new LineGridModel(model_, this);
+    lineModel_->weightsChanged = [this] {
+        model_.RecalcTotals();
+        showTotals();
+    };
+    // Typed lines change the totals, the account lines and the changed flag.
+    const auto linesEdited = [this] {
+        if (showing_ || !SBtn5) return;
+        showTotals();
+        accounts_->reload();
+        if (model_.changed && SBtn5->isHidden()) {
+            SBtn5->setVisible(true);
+            updateToolbar();
+        }
+    };
+    connect(lineModel_, &QAbstractItemModel::dataChanged, this, linesEdited);
+    connect(lineModel_, &QAbstractItemModel::rowsInserted, this, linesEdited);
+    connect(lineModel_, &QAbstractItemModel::rowsRemoved, this, linesEdited);
     accounts_ = new InvoiceRowsView(
         {"Sąskaita", "Pavadinimas", "Debetas", "Kreditas", "Padalinys", "Projektas", "Objektas"},
         [this] {
@@ -234,13 +256,23 @@ void TPardavimas::FormCreate() {
     const char *gridNames[4] = {"PDBGrid1", "PDBGrid2", "PDBGrid3", "PDBGrid4"};
     const QString goodsPages[4] = {QStringLiteral("Prekės"), QStringLiteral("P2"), QStringLiteral("P3"),
                                    QStringLiteral("P4")};
+    const GridLayout goodsLayouts[4] = {GridLayout::Goods, GridLayout::P2, GridLayout::P3, GridLayout::P4};
+    auto lineGrid = [this](const char *name, GridLayout layout) {
+        auto *g = new LineGridView(lineModel_, layout, this);
+        g->setObjectName(QString::fromLatin1(name));
+        g->onPicker = [this, g](int row, LineField, LinePicker p) { linePicker(g, row, p); };
+        g->onEscape = [this] {
+            if (EditMterm->isVisible()) EditMterm->setFocus(Qt::BacktabFocusReason);
+        };
+        return g;
+    };
     for (int i = 0; i < 4; ++i) {
-        LinesGrid[i] = iwGrid(this, gridNames[i], lines_);
+        LinesGrid[i] = lineGrid(gridNames[i], goodsLayouts[i]);
         iwPage(TabbedNote, goodsPages[i], LinesGrid[i]);
     }
-    ProfitGrid = iwGrid(this, "ProfitGrid", lines_);
+    ProfitGrid = lineGrid("ProfitGrid", GridLayout::Profit);
     iwPage(TabbedNote, QStringLiteral("PP"), ProfitGrid);
-    WeightGrid = iwGrid(this, "WeightGrid", lines_);
+    WeightGrid = lineGrid("WeightGrid", GridLayout::Weight);
     iwPage(TabbedNote, QStringLiteral("Svoris"), WeightGrid);
     AccountsGrid = iwGrid(this, "AccountsGrid", accounts_);
     iwPage(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
@@ -248,6 +280,18 @@ void TPardavimas::FormCreate() {
     offsets_ = std::make_shared<AdvanceOffsets>(model_);
     advanceKeys_ = std::make_shared<AdvanceGridHandlers>(*offsets_, AdvancesGrid, [this] { showModel(); });
     advanceKeys_->sumColumn = 3, advanceKeys_->usedColumn = 4, advanceKeys_->coveredColumn = 5;
+    // The covered invoice part (MokSuma2) is typed; the rest is shown.
+    AdvancesGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    advances_->editableColumn = advanceKeys_->coveredColumn;
+    advances_->canEdit = [this] { return !model_.readOnly() && model_.header.TPoz != QLatin1String("T"); };
+    advances_->edited = [this](int row, double value) {
+        offsets_->typeCovered(row, value);
+        advances_->refresh();
+        showTotals();
+        SBtn5->setVisible(model_.changed);
+        updateToolbar();
+    };
     iwPage(TabbedNote, QStringLiteral("Avansai"), advanceKeys_->makePage());
 
     auto *other = new QWidget;
@@ -333,6 +377,8 @@ void TPardavimas::FormCreate() {
         updateToolbar();
     });
     connectHeaderControls();
+    connect(EditSutartis, &QLineEdit::textChanged, this,
+            [this](const QString &text) { lineModel_->state.contractText = text; });
     TabbedNote->setCurrentIndex(settings_.Ivedimo_forma);
     SetGridColumns();
     applyTabStops();
@@ -356,32 +402,45 @@ void TPardavimas::applyTabStops() {
 }
 
 void TPardavimas::SetGridColumns() {
-    const int pageIndex = TabbedNote->currentIndex();
-    for (int g = 0; g < 4; ++g) {
-        QTableView *v = LinesGrid[g];
-        for (int c = 0; c < IwLineColumnCount; ++c) v->setColumnHidden(c, false);
-        v->setColumnHidden(IwSutartisCol, !settings_.contractColumnShown);
-        v->setColumnHidden(IwIstraipsnisCol, !settings_.IslaiduStraipsniai);
-        v->setColumnHidden(IwFondasCol, !settings_.IslaiduStraipsniai);
-        v->setColumnHidden(IwNettoCol, true);
-        v->setColumnHidden(IwBruttoCol, true);
-        v->setColumnHidden(IwPelnasCol, true);
+    GridOptions o;
+    o.contractColumnShown = settings_.contractColumnShown;
+    o.costColumnShown = settings_.costColumnShown;
+    o.expenseItemsShown = settings_.IslaiduStraipsniai;
+    o.boxes = settings_.Dezes;
+    for (LineGridView *v : {LinesGrid[0], LinesGrid[1], LinesGrid[2], LinesGrid[3], ProfitGrid, WeightGrid})
+        v->applyLayout(o);
+}
+
+void TPardavimas::pushGridState() {
+    LineGridModel::State &s = lineModel_->state;
+    s.weights = settings_.PrekesSvoris;
+    s.adjustPrice = settings_.KoreguotiKaina;
+    s.boxes = settings_.Dezes;
+    s.defaultQuantity = settings_.PardPrekesKiekis;
+    s.contractText = EditSutartis->text();
+    s.readOnly = model_.readOnly();
+    s.currencySign = model_.currencySign;
+    s.baseCurrencySign = core::companySettings().currencySign;
+    TabStopSettings tabs;
+    tabs.boxes = settings_.Dezes;
+    tabs.budgetInstitution = settings_.budgetInstitution;
+    tabs.confirmed = model_.confirmed;
+    tabs.goodsText = core::companySettings().PrekTekstas;
+    tabs.projects = core::companySettings().FAKTURA_NUO_Projektas;
+    PickerSettings picks;
+    const core::CompanySettings &cs = core::companySettings();
+    picks.oneDepartment = cs.DokPadalVienas;
+    picks.projectsByDepartment = cs.ProjektPagalPadalini;
+    for (LineGridView *v : {LinesGrid[0], LinesGrid[1], LinesGrid[2], LinesGrid[3], ProfitGrid, WeightGrid}) {
+        v->tabSettings = tabs;
+        v->pickerSettings = picks;
     }
-    const int charWidth = fontMetrics().averageCharWidth();
-    if (pageIndex == 0) {
-        LinesGrid[0]->setColumnHidden(IwProcCol, true);
-        LinesGrid[0]->setColumnHidden(IwSavikainaCol, !settings_.costColumnShown);
-        LinesGrid[0]->setColumnWidth(IwPavadinimasCol, charWidth * (settings_.costColumnShown ? 27 : 41));
-    } else if (pageIndex == 2) {
-        LinesGrid[2]->setColumnHidden(IwProcCol, false);
-        LinesGrid[2]->setColumnWidth(IwPavadinimasCol, charWidth * 36);
-    }
-    for (int c = 0; c < IwLineColumnCount; ++c) {
-        const bool profit = c == IwKodasCol || c == IwPavadinimasCol || c == IwKiekisCol || c == IwSumaCol || c == IwSavikainaCol || c == IwPelnasCol;
-        const bool weight = c == IwKodasCol || c == IwPavadinimasCol || c == IwKiekisCol || c == IwNettoCol || c == IwBruttoCol;
-        ProfitGrid->setColumnHidden(c, !profit);
-        WeightGrid->setColumnHidden(c, !weight);
-    }
+}
+
+void TPardavimas::linePicker(LineGridView *view, int row, LinePicker picker) {
+    if (view->openPicker(row, picker, EditPadalinys->text())) return;
+    // The lot window: its choice comes back on the next activation.
+    openLater(QStringLiteral("TfPasKain"), lineModel_->line(row).Kodas, picker == LinePicker::StockLotsChoosing ? 1 : 0);
 }
 
 void TPardavimas::TabbedNoteClick() { SetGridColumns(); }
@@ -438,24 +497,33 @@ void TPardavimas::showModel() {
     PardKainaSuPVM->setChecked(model_.pricesWithVat);
     PardKainaSuPVM->setVisible(!ro);
     // Prices and amounts in the invoice currency, advances in the base one.
-    lines_->setTitle(IwKainaCol, QStringLiteral("Kaina ") + model_.currencySign);
-    lines_->setTitle(IwSumaCol, QStringLiteral("Suma ") + model_.currencySign);
     const QString base = core::companySettings().currencySign;
     advances_->setTitle(3, QStringLiteral("   Suma ") + base);
     advances_->setTitle(4, QStringLiteral("Deng.avansas") + base);
     advances_->setTitle(5, QStringLiteral("Deng.pardav.") + base);
-    lines_->reload();
+    pushGridState();
+    lineModel_->reload();
+    emit lineModel_->headerDataChanged(Qt::Horizontal, 0, lineModel_->columnCount() - 1);
+    if (gridTitlesSign_ != model_.currencySign) {
+        gridTitlesSign_ = model_.currencySign;
+        SetGridColumns();
+    }
     accounts_->reload();
     advances_->reload();
+    AdvancesGrid->resizeColumnsToContents();
+    showTotals();
+    SBtn5->setVisible(model_.changed);
+    pushHeader();
+    showing_ = false;
+    updateToolbar();
+}
+
+void TPardavimas::showTotals() {
     PaidLabel->setText(model_.paidLabel);
     TotalLabel->setText(QStringLiteral("Suma: %1   PVM: %2   Iš viso: %3")
                             .arg(model_.totals.net, 0, 'f', 2)
                             .arg(model_.totals.vat, 0, 'f', 2)
                             .arg(model_.totals.gross != 0 ? model_.totals.gross : model_.totals.net + model_.totals.vat, 0, 'f', 2));
-    SBtn5->setVisible(model_.changed);
-    pushHeader();
-    showing_ = false;
-    updateToolbar();
 }
 
 void TPardavimas::headerEdited(QLineEdit *edit) {

@@ -29,6 +29,9 @@ namespace sales {
 
 class AdvanceOffsets;
 class AdvanceGridHandlers;
+class LineGridModel;
+class LineGridView;
+enum class LinePicker;
 
 class InvoiceRowsView;
 
@@ -65,9 +68,9 @@ public:
     QCheckBox *Box4 = nullptr;  // paid in advance
     QCheckBox *PardKainaSuPVM = nullptr;  // prices include VAT
     QTabWidget *TabbedNote = nullptr;
-    QTableView *LinesGrid[4] = {};  // pages "Prekės", "P2", "P3", "P4"
-    QTableView *ProfitGrid = nullptr;
-    QTableView *WeightGrid = nullptr;
+    LineGridView *LinesGrid[4] = {};  // pages "Prekės", "P2", "P3", "P4"
+    LineGridView *ProfitGrid = nullptr;
+    LineGridView *WeightGrid = nullptr;
     QTableView *AccountsGrid = nullptr;
     QTableView *AdvancesGrid = nullptr;
     QLineEdit *EditKasosNr = nullptr;
@@ -93,6 +96,8 @@ public:
     void SetGridColumns();
     // Shows the model in the controls.
     void showModel();
+    // The one item model the six line pages show.
+    LineGridModel *lineModel() const { return lineModel_; }
 
     void recordOk() override { Uzrasyti(); }
     void recordNew() override { Nforma(false); }
@@ -178,7 +183,13 @@ private:
     int lookedUpInvoice_ = -1;  // the invoice whose header labels are shown
     bool lookedUpNew_ = false;
     InvoiceWindowSettings settings_;
-    InvoiceRowsView *lines_ = nullptr;
+    void showTotals();
+    // The grids' window values from the settings and the model.
+    void pushGridState();
+    void linePicker(LineGridView *view, int row, LinePicker picker);
+
+    LineGridModel *lineModel_ = nullptr;
+    QString gridTitlesSign_;  // the currency sign the column widths were laid for
     InvoiceRowsView *accounts_ = nullptr;
     InvoiceRowsView *advances_ = nullptr;
     std::shared_ptr<AdvanceOffsets> offsets_;

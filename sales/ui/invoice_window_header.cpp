@@ -7,6 +7,7 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "sales/ui/line_grids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -305,11 +306,11 @@ void TPardavimas::applyChooserValues(const core::OpenRequest &r) {
     v.priceChosen = r.SalePriceChosen;
     v.price = r.ChosenSalePrice;
     if (v.lotCost == 0 && !v.priceChosen) return;
-    const QList<LineRow> rows = model_.lines();
     const int page = qBound(0, TabbedNote->currentIndex(), 3);
     const int row = LinesGrid[page]->currentIndex().isValid() ? LinesGrid[page]->currentIndex().row() : 0;
-    if (row < 0 || row >= rows.size()) return;
-    model_.applyChooserValues(rows[row].Nr, v);
+    if (row < 0 || row >= lineModel()->rowCount()) return;
+    // The grid may be in code order: its row names the line.
+    model_.applyChooserValues(lineModel()->line(row).Nr, v);
     SBtn5->setVisible(true);
 }
 

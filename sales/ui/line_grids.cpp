@@ -3,11 +3,13 @@
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
 #include "core/ui/currency_dialog.h"
+#include "core/widgets/pickers.h"
 #include "sales/invoice/advance_offsets.h"
 
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,22 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override {
         if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'f', decimals);
         return QStyledItemDelegate::displayText(value, locale);
+    }
+    // Cells are typed as text: a spin box would round the company's decimals
+    // away, and the model reads a comma as the decimal point.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        const QVariant v = index.data(Qt::EditRole);
+        auto *e = static_cast<QLineEdit *>(editor);
+        e->setText(v.typeId() == QMetaType::Double ? displayText(v, QLocale()) : v.toString());
+        e->selectAll();  // typing replaces the cell, as in a data grid
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
     }
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -82,17 +100,26 @@ void LineGridView::applyLayout(const GridOptions &options) {
         h->moveSection(h->visualIndex(logical), i);
         int width = charWidth * cols[i].widthChars;
         if (width == 0) {
+            // The model's title: it may carry the currency sign.
+            const QString title = model_->headerData(logical, Qt::Horizontal).toString();
             const bool name = cols[i].field == LineField::Pavadinimas || cols[i].field == LineField::PavKitaKalba;
-            width = std::max(charWidth * (name ? 30 : 8), h->fontMetrics().horizontalAdvance(cols[i].title) + 14);
+            width = std::max(charWidth * (name ? 30 : 10), h->fontMetrics().horizontalAdvance(title) + 14);
         }
         setColumnWidth(logical, width);
     }
 }
 
 void LineGridView::focusInEvent(QFocusEvent *e) {
-    // The key release that brought the focus here is not a move.
-    firstKey_ = true;
+    // The key release that brought the focus here is not a move; the Enter
+    // that closed a cell editor is.
+    if (!closingEditor_) firstKey_ = true;
     QTableView::focusInEvent(e);
+}
+
+void LineGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    closingEditor_ = true;
+    QTableView::closeEditor(editor, hint);
+    closingEditor_ = false;
 }
 
 void LineGridView::keyPressEvent(QKeyEvent *e) {
@@ -101,17 +128,33 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
         e->accept();  // the move is made on release
         return;
     }
-    const QModelIndex at = currentIndex();
-    if (at.isValid() && onPicker && e->text().size() == 1 && !(e->modifiers() & Qt::KeypadModifier)) {
-        pickerSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
-        const LinePicker p = PickerForKey(LineField(at.column()), e->text().at(0), pickerSettings);
-        if (p != LinePicker::None) {
-            e->accept();
-            onPicker(at.row(), LineField(at.column()), p);
-            return;
-        }
-    }
+    if (pickerKey(e)) return;
     QTableView::keyPressEvent(e);
+}
+
+bool LineGridView::pickerKey(QKeyEvent *e) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || !onPicker || e->text().size() != 1 || (e->modifiers() & Qt::KeypadModifier)) return false;
+    pickerSettings.editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+    const LinePicker p = PickerForKey(LineField(at.column()), e->text().at(0), pickerSettings);
+    if (p == LinePicker::None) return false;
+    e->accept();
+    onPicker(at.row(), LineField(at.column()), p);
+    return true;
+}
+
+bool LineGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    const bool opened = QTableView::edit(index, trigger, event);
+    // The cell editor has the keys while it is open: the picker keys are the grid's.
+    if (opened)
+        if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);
+    return opened;
+}
+
+bool LineGridView::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && o->parent() == viewport() && pickerKey(static_cast<QKeyEvent *>(e)))
+        return true;
+    return QTableView::eventFilter(o, e);
 }
 
 void LineGridView::keyReleaseEvent(QKeyEvent *e) {
@@ -129,6 +172,79 @@ void LineGridView::keyReleaseEvent(QKeyEvent *e) {
     default:
         QTableView::keyReleaseEvent(e);
     }
+}
+
+QString LineGridView::displayText(int row, LineField field) const {
+    const QModelIndex at = model_->index(row, int(field));
+    auto *d = static_cast<QStyledItemDelegate *>(itemDelegateForColumn(int(field)));
+    return d->displayText(at.data(), locale());
+}
+
+bool LineGridView::openPicker(int row, LinePicker picker, const QString &headerDepartment) {
+    using P = LinePicker;
+    const LineRow l = model_->line(row);
+    QChar plus(u'+');
+    switch (picker) {
+    case P::None: return true;
+    case P::GoodsGroups: return core::PickGoodsGroupOnKey(this, plus);
+    case P::StockAllDepartments:
+    case P::StockHeaderDepartment:
+    case P::StockRememberedDepartment: {
+        QChar star(u'*');
+        const QString department = picker == P::StockAllDepartments    ? QString()
+                                   : picker == P::StockHeaderDepartment ? headerDepartment.trimmed()
+                                   : model_->state.rememberedDepartment != 0
+                                       ? QString::number(model_->state.rememberedDepartment)
+                                       : QString();
+        return core::PickStockBalanceOnKey(this, department, star);
+    }
+    case P::VatCodes: return core::PickOnKey(12, this, plus);
+    case P::Projects: return core::PickOnKey(22, this, plus);
+    case P::Objects: return core::PickOnKey(23, this, plus);
+    case P::DepartmentProjects: return core::PickDepartmentProjectOnKey(this, l.Pkodas, plus);
+    case P::DepartmentObjects: return core::PickDepartmentObjectOnKey(this, l.Pkodas, plus);
+    case P::GoodsTexts: return core::PickGoodsTextOnKey(this, l.Kodas, plus);
+    case P::Accounts: return core::PickOnKey(4, this, plus);
+    case P::ExciseCodes: return core::PickOnKey(51, this, plus);
+    case P::StockLots:
+    case P::StockLotsChoosing: return false;
+    }
+    return false;
+}
+
+bool LineGridView::canReceivePick() const {
+    return !model_->state.readOnly && !LayoutReadOnly(layout_) && currentIndex().isValid();
+}
+
+void LineGridView::setPickedText(const QString &value) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return;
+    // An editor still open on the cell would write its old text back.
+    if (QWidget *editor = indexWidget(at)) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    model_->setData(at, value);
+}
+
+QString LineGridView::selectedFieldName() const {
+    const QModelIndex at = currentIndex();
+    return at.isValid() ? LineFieldName(LineField(at.column())) : QString();
+}
+
+bool LineGridView::hasField(const QString &name) const { return LineFieldByName(name) != LineField::Count; }
+
+void LineGridView::setFieldValue(const QString &name, const QVariant &value) {
+    const LineField f = LineFieldByName(name);
+    const QModelIndex at = currentIndex();
+    if (f == LineField::Count || !at.isValid()) return;
+    model_->setData(model_->index(at.row(), int(f)), value.toString());
+}
+
+void LineGridView::columnExit() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return;
+    // The exit runs now; leaving the cell later must not fill the line again.
+    const bool typed = model_->state.codeTyped;
+    model_->state.codeTyped = false;
+    model_->columnExit(at.row(), LineField(at.column()), typed);
 }
 
 void LineGridView::moveByTab() {

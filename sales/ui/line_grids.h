@@ -5,6 +5,7 @@
 // AdvanceOffsets.
 #pragma once
 
+#include "core/widgets/pick_list.h"
 #include "sales/invoice/line_grid_model.h"
 
 #include <QTableView>
@@ -15,7 +16,9 @@ namespace sales {
 
 class AdvanceOffsets;
 
-class LineGridView : public QTableView {
+// Pickers write into the grid as into a data grid: the value goes to the
+// current line's field and the column's exit runs.
+class LineGridView : public QTableView, public core::PickReceiver {
 public:
     LineGridView(LineGridModel *model, GridLayout layout, QWidget *parent = nullptr);
 
@@ -32,19 +35,41 @@ public:
     // Called when the focus is to go to the payment-term edit (Esc).
     std::function<void()> onEscape;
 
+    // The text a cell shows (numbers with their kind's decimals).
+    QString displayText(int row, LineField field) const;
+    // Opens the shared pick list or picker of a picker key for the current
+    // line; false for the pickers that are windows of their own (the lots).
+    bool openPicker(int row, LinePicker picker, const QString &headerDepartment);
+
+    // core::PickReceiver
+    Kind pickReceiverKind() const override { return Kind::DataGrid; }
+    bool canReceivePick() const override;
+    void editRecord() override {}
+    void setPickedText(const QString &value) override;
+    QString selectedFieldName() const override;
+    bool hasField(const QString &name) const override;
+    void setFieldValue(const QString &name, const QVariant &value) override;
+    void columnExit() override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void moveByTab();
+    // A picker key typed in the grid or in its open cell editor; true when taken.
+    bool pickerKey(QKeyEvent *e);
 
     LineGridModel *model_;
     GridLayout layout_;
     QList<LineField> fields_;
     bool firstKey_ = false;
+    bool closingEditor_ = false;  // the focus coming back from a cell editor
 };
 
 // Key handling of the advances grid (DBGrid4KeyUp) and its buttons.

@@ -4,12 +4,85 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/ui/invoice_window.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
-class AdvancesPage : public salestest::InvoiceFixture {};
+class AdvancesPage : public salestest::InvoiceFixture {
+protected:
+    std::unique_ptr<sales::TPardavimas> openWithAdvance(double suma) {
+        addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
+        addInvoice(1, {{"TpKodas", 5}, {"TPav", "UAB Vienas"}});
+        addRow("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 2}, {"PrKiekis", 3}, {"PrSuma", 6}});
+        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+        r.DocumentToOpen = 1;
+        r.ListIndexFields = "FaktNr";
+        auto w = std::make_unique<sales::TPardavimas>(r);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        sales::InvoiceModel &m = w->model();
+        m.posted = m.locked = false;
+        m.confirmed = false;
+        m.header.TPoz.clear();
+        sales::AdvanceRow a;
+        a.MokNr = 12;
+        a.Suma = a.VSuma = suma;
+        a.Vkursas = a.Vkiekis = 1;
+        m.setAdvances({a});
+        w->showModel();
+        return w;
+    }
+};
+
+TEST_F(AdvancesPage, TypedCoveredPartGoesThroughTheOffsetsAndEnterOnTheUsedPartCapsIt) {
+    auto w = openWithAdvance(100);
+    sales::InvoiceModel &m = w->model();
+    QAbstractItemModel *a = w->AdvancesGrid->model();
+    for (int c = 0; c < a->columnCount(); ++c)
+        EXPECT_EQ(bool(a->flags(a->index(0, c)) & Qt::ItemIsEditable), c == 5) << c;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->TabbedNote->setCurrentIndex(7);
+    w->AdvancesGrid->setFocus();
+    w->AdvancesGrid->setCurrentIndex(a->index(0, 5));
+    QTest::keyClick(w->AdvancesGrid, Qt::Key_1);
+    auto *editor = w->AdvancesGrid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "50");
+    EXPECT_EQ(editor->text(), "150");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits on a queued call
+    ASSERT_EQ(m.advances().size(), 1);
+    EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma2, 150);
+    EXPECT_DOUBLE_EQ(m.advances()[0].SumDokVal, 150);
+    EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma, 150);
+    EXPECT_EQ(a->index(0, 5).data().toString(), "150.00");
+    EXPECT_TRUE(m.changed);
+    EXPECT_FALSE(w->SBtn5->isHidden());
+
+    // More used than the advance holds: Enter on the used part says so and caps it.
+    w->AdvancesGrid->setFocus();
+    w->AdvancesGrid->setCurrentIndex(a->index(0, 4));
+    QTest::keyClick(w->AdvancesGrid, Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Avanso suma negali būti didesnė už dokumento sumą!"});
+    EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma, 100);
+    EXPECT_EQ(a->index(0, 4).data().toString(), "100.00");
+}
+
+TEST_F(AdvancesPage, APostedInvoiceTakesNoTypedCoveredPart) {
+    auto w = openWithAdvance(100);
+    sales::InvoiceModel &m = w->model();
+    m.posted = true;
+    m.header.TPoz = "T";
+    w->showModel();
+    QAbstractItemModel *a = w->AdvancesGrid->model();
+    EXPECT_FALSE(a->flags(a->index(0, 5)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(a->setData(a->index(0, 5), "50"));
+    EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma2, 0);
+}
 
 TEST_F(AdvancesPage, ButtonsEqualiseAndDeleteThroughTheModel) {
     addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});

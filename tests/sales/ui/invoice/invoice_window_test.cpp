@@ -2,11 +2,15 @@
 
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
+#include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/line_grids.h"
 #include "sales/ui/sales_module.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 namespace {
 
 using sales::TPardavimas;
+using F = sales::LineField;
 
 class InvoiceWindow : public salestest::InvoiceFixture {
 protected:
@@ -51,15 +56,126 @@ TEST_F(InvoiceWindow, CarriesTheSystemNamesAndShowsTheInvoice) {
     EXPECT_EQ(w->EditPirkejoPav->text(), "UAB Vienas");
     EXPECT_TRUE(w->Edit1->isReadOnly());
     EXPECT_EQ(w->LinesGrid[0]->model()->rowCount(), 1);
-    EXPECT_EQ(w->LinesGrid[0]->model()->index(0, 1).data().toString(), "Varžtas");
-    EXPECT_EQ(w->LinesGrid[0]->model()->index(0, 3).data().toString(), "3.000");  // quantity decimals
-    EXPECT_TRUE(w->LinesGrid[0]->isColumnHidden(5));  // per cent hidden on the first page
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, F::Pavadinimas), "Varžtas");
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, F::Kiekis), "3.000");  // quantity decimals
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, F::Kaina), "2.00");
+    EXPECT_TRUE(w->LinesGrid[0]->isColumnHidden(int(F::Proc)));  // per cent hidden on the first page
     w->TabbedNote->setCurrentIndex(2);
-    EXPECT_FALSE(w->LinesGrid[2]->isColumnHidden(5));
+    EXPECT_FALSE(w->LinesGrid[2]->isColumnHidden(int(F::Proc)));
     EXPECT_TRUE(w->SBtn5->isHidden());
     EXPECT_EQ(w->recordFormName(), "Pardavimas");
     const QString sign = core::companySettings().currencySign;
-    EXPECT_EQ(w->LinesGrid[0]->model()->headerData(4, Qt::Horizontal).toString(), "Kaina " + sign);
+    ASSERT_FALSE(sign.isEmpty());
+    for (sales::LineGridView *g : {w->LinesGrid[0], w->LinesGrid[3], w->ProfitGrid, w->WeightGrid}) {
+        EXPECT_EQ(g->model()->headerData(int(F::Kaina), Qt::Horizontal).toString(), "Kaina " + sign);
+        EXPECT_EQ(g->model()->headerData(int(F::Suma), Qt::Horizontal).toString(), "Suma " + sign);
+    }
+    EXPECT_EQ(w->LinesGrid[0]->model()->headerData(int(F::Kiekis), Qt::Horizontal).toString(), "Kiekis");
+}
+
+TEST_F(InvoiceWindow, TheSixLinePagesShowTheirLayoutsOverOneModel) {
+    core::companySettings().IslaiduStraipsniai = true;
+    auto w = open(1);
+    sales::GridOptions o;
+    o.expenseItemsShown = w->settings().IslaiduStraipsniai;
+    o.contractColumnShown = w->settings().contractColumnShown;
+    o.costColumnShown = w->settings().costColumnShown;
+    const sales::GridLayout layouts[] = {sales::GridLayout::Goods, sales::GridLayout::P2, sales::GridLayout::P3,
+                                         sales::GridLayout::P4, sales::GridLayout::Profit, sales::GridLayout::Weight};
+    sales::LineGridView *views[] = {w->LinesGrid[0], w->LinesGrid[1], w->LinesGrid[2],
+                                    w->LinesGrid[3], w->ProfitGrid,    w->WeightGrid};
+    for (int i = 0; i < 6; ++i) {
+        QList<F> expect;
+        for (const sales::GridColumn &c : sales::LayoutColumns(layouts[i], o)) expect << c.field;
+        EXPECT_EQ(views[i]->shownFields(), expect) << i;
+        EXPECT_EQ(views[i]->model(), w->lineModel()) << i;
+        for (int c = 0; c < int(F::Count); ++c) EXPECT_EQ(views[i]->isColumnHidden(c), !expect.contains(F(c))) << i;
+    }
+    EXPECT_TRUE(w->LinesGrid[0]->shownFields().contains(F::IStraipsnis));
+    // The currency-signed titles fit their columns.
+    const QString price = w->lineModel()->headerData(int(F::Kaina), Qt::Horizontal).toString();
+    EXPECT_GT(w->LinesGrid[0]->columnWidth(int(F::Kaina)),
+              w->LinesGrid[0]->horizontalHeader()->fontMetrics().horizontalAdvance(price));
+    EXPECT_EQ(w->ProfitGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // Paging through the invoices shows each one's lines.
+    w->SBtn3->click();
+    EXPECT_EQ(w->lineModel()->rowCount(), 0);
+    w->SBtn1->click();
+    EXPECT_EQ(w->lineModel()->rowCount(), 1);
+}
+
+TEST_F(InvoiceWindow, LinesTypedInTheGridRecomputeAndMarkTheInvoiceChanged) {
+    core::companySettings().company.Pr_Kiek = 3;
+    auto w = open(1);
+    // The line's own computation is tested elsewhere; here: that leaving the cell runs it.
+    int recomputed = 0;
+    w->model().services.recalcLine = [&](const sales::InvoiceHeader &, sales::LineRow &l) {
+        ++recomputed;
+        l.Suma = l.Kiekis * l.Kaina;
+        return true;
+    };
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    sales::LineGridView *g = w->LinesGrid[0];
+    w->TabbedNote->setCurrentIndex(0);
+    g->setFocus();
+    QTest::keyRelease(g, Qt::Key_Shift);  // the release that came with the focus
+    // Entering a cell opens its editor, as in a data grid, with the number as the company shows it.
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kiekis)));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "3.000");
+    QTest::keyClick(editor, Qt::Key_5);  // replaces the selected text
+    EXPECT_EQ(editor->text(), "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits on a queued call
+    QTest::keyRelease(g, Qt::Key_Return);  // the editor is gone: the grid sees the release
+    EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kiekis, 5);
+    EXPECT_EQ(recomputed, 1);
+    EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, 10);
+    EXPECT_EQ(g->displayText(0, F::Suma), "10.00");
+    EXPECT_TRUE(w->model().changed);
+    EXPECT_FALSE(w->SBtn5->isHidden());
+    EXPECT_TRUE(w->TotalLabel->text().startsWith("Suma: 10.00")) << w->TotalLabel->text().toStdString();
+    // Enter walked on from the quantity.
+    EXPECT_EQ(g->currentIndex().column(), int(F::Kaina));
+
+    // A posted invoice's grids take nothing.
+    w->SBtn3->click();
+    EXPECT_TRUE(w->lineModel()->state.readOnly);
+    EXPECT_FALSE(g->canReceivePick());
+}
+
+TEST_F(InvoiceWindow, PickerKeysOpenTheSharedPickListAndThePickFillsTheLine) {
+    addRow("pvm.db", {{"PVMKod", 2}, {"Koment", "Lengvata"}});
+    auto w = open(1);
+    w->show();
+    sales::LineGridView *g = w->LinesGrid[0];
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Pvm)));
+    QTest::keyClick(g, Qt::Key_Plus);
+    EXPECT_EQ(core::pickListWindow().kind(), 12);
+    EXPECT_EQ(core::pickListWindow().target(), g);
+    core::pickListWindow().hide();
+    EXPECT_EQ(w->model().lines().at(0).Pvm, 0);  // the key itself typed nothing
+    core::PutPickedValue(g, "2");
+    EXPECT_EQ(w->model().lines().at(0).Pvm, 2);
+    EXPECT_TRUE(w->model().changed);
+
+    // The open cell editor passes the picker key to the grid and keeps its text.
+    QApplication::setActiveWindow(w.get());
+    g->setFocus();
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::IStraipsnis)));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Plus);
+    EXPECT_EQ(core::pickListWindow().kind(), 4);
+    EXPECT_EQ(editor->text(), "");
+    core::pickListWindow().hide();
+    core::PutPickedValue(g, "6110");
+    EXPECT_EQ(w->model().lines().at(0).Istraipsnis, "6110");
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Fondas)));  // leaving commits nothing stale
+    EXPECT_EQ(w->model().lines().at(0).Istraipsnis, "6110");
+    core::destroyPickListWindow();
 }
 
 TEST_F(InvoiceWindow, StepsWithTheBottomButtonsAndShowsPostedReadOnly) {
