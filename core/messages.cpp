@@ -58,6 +58,12 @@ const CodedText kErrors[] = {
     {42, "Klaidingas failų katalogas", false, "", 0},
     {43, "Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.", false, "", 0},
     {46, "Nerastas eilučių failas arba dokumento eilučių lentelė.", false, "", 0},
+    {kMsgBadEmailAddress, "Netinkamas el. pašto adresas: ", true, "", 0},
+    {kMsgFileOpen, "Byla jau atidaryta !!!\n", true, "", 0},
+    {kMsgSendFailed, "Nepavyko išsiųsti.", false, "", 0},
+    {kMsgNoInvoice, "Nėra faktūros : ", true, "", 0},
+    {kMsgFileNotWritten, "Nepavyko įrašyti bylos ", true, "", 0},
+    {kMsgFormatUnsupported, "Šis formatas nepalaikomas", false, "", 0},
 };
 
 const CodedText kQuestions[] = {

@@ -21,6 +21,14 @@ struct MessageState {
 MessageState &messageState();
 void resetMessageState();  // tests
 
+// Messages of our own, numbered apart from the inherited codes.
+inline constexpr int kMsgBadEmailAddress = 101;  // + the address
+inline constexpr int kMsgFileOpen = 102;         // + line break and file name
+inline constexpr int kMsgSendFailed = 103;
+inline constexpr int kMsgNoInvoice = 104;        // + the invoice number
+inline constexpr int kMsgFileNotWritten = 105;   // + the file name
+inline constexpr int kMsgFormatUnsupported = 106;
+
 // Hooks to parts built elsewhere; an empty hook is skipped.
 struct MessageHooks {
     // Caption of the active document window; nullopt when no window is open.

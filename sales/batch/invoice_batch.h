@@ -76,6 +76,7 @@ public:
     bool emailMode() const { return mode_ != PrintMode; }
     QString dataFolder() const { return dataFolder_; }
     QString workFolder() const { return workFolder_; }
+    QString pdbPath() const { return pdbPath_; }
     // The work list's table in the work folder, unique per instance.
     QString workListTable() const { return table_; }
     QString caption() const;

@@ -1,5 +1,6 @@
 #include "sales/email/email_files.h"
 
+#include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
@@ -55,7 +56,7 @@ bool IsUsableAddress(const QString &address) {
 }
 
 QString UnusableAddressText(const QString &address) {
-    return QStringLiteral("Netinkamas el. pašto adresas: ") + address;
+    return core::errorTextByCode(core::kMsgBadEmailAddress, address);
 }
 
 QString PageFileName(const QString &address, int invoiceNumber, FileFormat format, int page) {

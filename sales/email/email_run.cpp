@@ -126,27 +126,27 @@ void FinishEmailRun(const EmailRunResult &r, const EmailRunSettings &s) {
         core::ShowErrorByCode(42);
         return;
     case EmailRunResult::Locked:
-        core::ShowErrorByCode(0, QStringLiteral("Byla jau atidaryta !!!\n") + r.failedFile);
+        core::ShowErrorByCode(core::kMsgFileOpen, r.failedFile);
         return;
     case EmailRunResult::Failed:
-        core::ShowErrorByCode(0, QStringLiteral("Nepavyko įrašyti bylos ") + r.failedFile);
+        core::ShowErrorByCode(core::kMsgFileNotWritten, r.failedFile);
         return;
     case EmailRunResult::Unsupported:
-        core::ShowErrorByCode(0, QStringLiteral("Šis formatas nepalaikomas"));
+        core::ShowErrorByCode(core::kMsgFormatUnsupported);
         return;
     case EmailRunResult::Done:
         break;
     }
     for (const QString &a : r.refusedAddresses)
-        core::ShowErrorByCode(0, UnusableAddressText(a));
+        core::ShowErrorByCode(core::kMsgBadEmailAddress, a);
     for (const int n : r.missing)
-        core::ShowErrorByCode(0, QStringLiteral("Nėra faktūros : ") + QString::number(n));
+        core::ShowErrorByCode(core::kMsgNoInvoice, QString::number(n));
     core::AskByCode(0, QStringLiteral("Failai siuntimui elektroniniu paštu paruošti. Siųsti dabar?"));
     if (core::messageState().QuestionAnswer != 1)
         return;
     const QString folder = s.dataFolder.isEmpty() ? core::session().dataFolder : s.dataFolder;
     if (!StartMailSender(s.mode, folder))
-        core::ShowErrorByCode(0, QStringLiteral("Nepavyko išsiųsti."));
+        core::ShowErrorByCode(core::kMsgSendFailed);
 }
 
 }  // namespace sales::email

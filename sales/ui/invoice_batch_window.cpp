@@ -168,6 +168,10 @@ void TfFakturuSpausd::build() {
     for (int i = 0; i < 8; ++i) {
         auto *r = new QRadioButton(QString::fromLatin1(names[i]), FormatGroup);
         Formatas->addButton(r, i);
+        if (i == 5 || i == 6) {  // no library writes these here
+            r->setEnabled(false);
+            r->setToolTip(QStringLiteral("Šis formatas nepalaikomas"));
+        }
         formats->addWidget(r);
     }
     if (QAbstractButton *b = Formatas->button(batch_.settings.Formatas)) b->setChecked(true);
@@ -241,7 +245,12 @@ void TfFakturuSpausd::build() {
     SpeedButton7->setVisible(batch_.barCodeOption);
     EmailButton = new QPushButton(QStringLiteral("Suformuoti failus siuntimui"), this);
     EmailButton->setVisible(email);
-    connect(EmailButton, &QPushButton::clicked, this, [this] { batch_.runEmail(); });
+    connect(EmailButton, &QPushButton::clicked, this, [this] {
+        // The run reads the folder, format and check boxes as shown now.
+        storeSettings();
+        batch_.runEmail();
+        showCount();
+    });
     buttons->addWidget(EmailButton);
     buttons->addStretch(1);
     buttons->addWidget(new QLabel(QStringLiteral("Iš viso faktūrų sk."), this));
@@ -285,6 +294,7 @@ void TfFakturuSpausd::PeriodLeft() {
 void TfFakturuSpausd::PerziuraClick() {
     const int row = Grid->currentIndex().isValid() ? Grid->currentIndex().row() : 0;
     if (batch_.emailMode()) {
+        storeSettings();
         if (!batch_.isEmpty()) batch_.previewEmail(row);
         return;
     }

@@ -1,6 +1,7 @@
 #include "sales/ui/sales_module.h"
 
 #include "sales/container/fakt_container.h"
+#include "sales/email/ui/batch_email.h"
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_window.h"
 
@@ -11,6 +12,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoiceWindow(registry);
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
+    email::InstallBatchEmailHooks();
 }
 
 }  // namespace sales

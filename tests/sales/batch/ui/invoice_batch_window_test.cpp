@@ -8,10 +8,14 @@
 #include "printforms/registry.h"
 #include "printforms/ui/print_job.h"
 #include "sales/container/fakt_container.h"
+#include "sales/email/ui/batch_email.h"
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/sales_module.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,8 +176,31 @@ TEST_F(InvoiceBatchWindowTest, TheSalesModuleRegistersTheWindow) {
     auto *batch = dynamic_cast<sales::TfFakturuSpausd *>(w);
     ASSERT_NE(batch, nullptr);
     EXPECT_EQ(batch->batch().mode(), 1);
+    // The e-mail buttons are plugged in with the window.
+    EXPECT_TRUE(bool(sales::InvoiceBatch::emailRunHook()));
+    EXPECT_TRUE(bool(sales::InvoiceBatch::emailPreviewHook()));
     w->close();
     core::FormRegistry::instance().clearFactories();
+    sales::InvoiceBatch::emailRunHook() = {};
+    sales::InvoiceBatch::emailPreviewHook() = {};
+}
+
+TEST_F(InvoiceBatchWindowTest, TheEmailButtonRunsWithTheSettingsShown) {
+    sales::email::InstallBatchEmailHooks();
+    QTemporaryDir mail;
+    auto w = open(1);
+    // The two formats no library writes here cannot be chosen.
+    EXPECT_FALSE(w->Formatas->button(5)->isEnabled());
+    EXPECT_FALSE(w->Formatas->button(6)->isEnabled());
+    load(*w);
+    w->EditKatalogas->setText(mail.path());
+    w->Formatas->button(int(sales::email::FileFormat::Xml))->setChecked(true);
+    w->EmailButton->click();
+    EXPECT_EQ(QDir(mail.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"INVOICE1.XML", "INVOICE3.XML", "KVD_INFO.XML"}));
+    EXPECT_EQ(prompter_.texts(), QStringList{"Failai siuntimui elektroniniu paštu paruošti. Siųsti dabar?"});
+    sales::InvoiceBatch::emailRunHook() = {};
+    sales::InvoiceBatch::emailPreviewHook() = {};
 }
 
 }  // namespace
