@@ -4,17 +4,11 @@
 // department, all but the last ten used up. Times the totals of the invoice,
 // its first confirmed save (check, issue, rows, posting) and the re-confirm
 // the stock correction runs (give back, issue and post again).
-#include "core/password_hash.h"
-#include "core/prompter.h"
+#include "bench_company.h"
 #include "core/session_state.h"
-#include "ddf/names.h"
-#include "maintenance/database_creation.h"
-#include "platform/db/db.h"
-#include "platform/ini/ini_file.h"
 #include "sales/invoice/invoice_model.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -50,31 +44,6 @@ void fillReferenceData(const QString &folder, int goods) {
     tx.commit();
 }
 
-void fillLots(const QString &folder, int goods, int lots) {
-    db::Transaction tx;
-    db::Query q(folder);
-    q.prepare(QStringLiteral("INSERT INTO %1 (Pkodas, PrKodas, Data, Dtipas, Dnum, Eilnr, Kiekis, Kaina, Suma, "
-                             "PardKie, PardSum, PardPoz) VALUES (1, :g, :d, 1, :n, :g, 10, :p, :s, :ik, :is, :u)")
-                  .arg(db::Folder::sqlName(folder, QString::fromLatin1(ddf::PrekJud::table_))));
-    const QDate start(2020, 1, 1);
-    for (int g = 1; g <= goods; ++g) {
-        for (int i = 0; i < lots; ++i) {
-            const double price = 1.0 + (i % 7) * 0.25;
-            const bool usedUp = i < lots - 10;
-            q.bind(QStringLiteral("g"), g);
-            q.bind(QStringLiteral("d"), db::dateToText(start.addDays(i)));
-            q.bind(QStringLiteral("n"), i + 1);
-            q.bind(QStringLiteral("p"), price);
-            q.bind(QStringLiteral("s"), price * 10);
-            q.bind(QStringLiteral("ik"), usedUp ? 10.0 : 0.0);
-            q.bind(QStringLiteral("is"), usedUp ? price * 10 : 0.0);
-            q.bind(QStringLiteral("u"), usedUp ? 1 : 0);
-            q.exec();
-        }
-    }
-    tx.commit();
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -84,20 +53,16 @@ int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
     QTemporaryDir work;
-    const QString pdb = dir.filePath(QStringLiteral("Atsargos.pdb"));
-    core::setPasswordHashIterations(1000);
     core::ScriptedPrompter quiet;
-    core::setPrompter(&quiet);
-    if (!maintenance::CreateDatabase(pdb, QStringLiteral("Atsargos"))) {
-        std::fprintf(stderr, "cannot create the database\n");
-        return 1;
-    }
-    const QString folder = ini::IniFile(pdb).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
+    const bench::Company company = bench::CreateCompany(dir.path(), QStringLiteral("Atsargos"), quiet);
+    if (company.folder.isEmpty()) return 1;
+    const QString &pdb = company.pdb;
+    const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
     core::session().pdbPath = pdb;
     fillReferenceData(folder, lines);
-    fillLots(folder, lines, lots);
+    bench::FillLots(folder, lines, lots);
 
     int number = 0;
     {
@@ -107,20 +72,13 @@ int main(int argc, char **argv) {
         m.header.TpKodas = 5;
         m.header.PKodas = 1;
         m.header.FaktD = m.header.OData = QStringLiteral("2030.01.01");
-        QList<sales::LineRow> rows;
-        for (int g = 1; g <= lines; ++g) {
-            sales::LineRow l;
-            l.Kodas = g;
-            l.Pkodas = 1;
-            l.NurMetodas = 1;
-            l.Kiekis = 25;
-            l.Kaina = 9.99;
+        QList<sales::LineRow> rows = bench::SalesLines(lines);
+        for (sales::LineRow &l : rows) {
             l.Suma = 249.75;
             l.Pvm = 1;
             l.SasP = QStringLiteral("5000");
             l.SasD = QStringLiteral("6000");
             l.SasK = QStringLiteral("2010");
-            rows << l;
         }
         m.setLines(rows);
         QElapsedTimer clock;

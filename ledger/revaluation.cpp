@@ -209,6 +209,19 @@ private:
         return !m_.progress_->cancelRequested();
     }
 
+    // Whether a source is revalued, with the rate in `rate`: its open amount
+    // and its rate's change must pass their limits; an unknown rate leaves it out.
+    bool revalues(const RevalSource &s, double rateLimit, RevaluationRate &rate) {
+        if (!revalAbove(s.open, kRevalOpenLimit))
+            return false;
+        rate = rateOf(s.currency);
+        if (!rate.known) {
+            m_.leftOut_ << s.number;
+            return false;
+        }
+        return revalAbove(rate.rate - s.oldRate, rateLimit);
+    }
+
     void row(const RevalSource &s, const RevaluationRate &rate, double currency, double base, const RevalDims *dims,
              const QString &debtAccount) {
         RevaluationRow r;
@@ -297,14 +310,8 @@ private:
             if (!stepProgress(qint64(i) + 1))
                 return false;
             const RevalSource &s = sources[i].first;
-            if (!revalAbove(s.open, kRevalOpenLimit))
-                continue;
-            const RevaluationRate rate = rateOf(s.currency);
-            if (!rate.known) {
-                m_.leftOut_ << s.number;
-                continue;
-            }
-            if (!revalAbove(rate.rate - s.oldRate, kInvoiceRateLimit))
+            RevaluationRate rate;
+            if (!revalues(s, kInvoiceRateLimit, rate))
                 continue;
             if (!m_.detailed_)
                 row(s, rate, s.open, s.openBase, nullptr, s.debtAccount);
@@ -354,62 +361,71 @@ private:
         double pvmSuma = 0;
     };
 
-    // Queries 2 and 3 of a client, run once per client.
-    const std::vector<VatRow> &vatOf(int client) {
-        auto it = vatByClient_.find(client);
-        if (it != vatByClient_.end())
+    // A client's rows of a query over purchase invoices (`:klientas`), run once per client.
+    template <class Row, class Read>
+    const std::vector<Row> &clientRows(std::map<int, std::vector<Row>> &cache, int client, const QString &sql,
+                                       Read read) {
+        auto it = cache.find(client);
+        if (it != cache.end())
             return it->second;
-        std::vector<VatRow> &out = vatByClient_[client];
+        std::vector<Row> &out = cache[client];
         db::Query q(folder_);
-        q.prepare(QStringLiteral("select pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                                 "pirkim2.pkodas,sum(pirkim2.pvmsuma) as suma "
-                                 "from %1 pirkim1 left join %2 pirkim2 on pirkim1.faktnr=pirkim2.faktnr "
-                                 "left join %3 pirknyg1 on pirkim1.pknyga=pirknyg1.faktnr "
-                                 "where pknyg='T' and pvmsuma<>0 and (pirknyg1.apoz<>'A' or pirknyg1.apoz is null) "
-                                 "and pirkim1.tpkodas=:klientas "
-                                 "group by pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                                 "pirkim2.pkodas")
-                      .arg(reval::sqlTable(folder_, ddf::pirkim1::table_), reval::sqlTable(folder_, ddf::pirkim2::table_),
-                           reval::sqlTable(folder_, ddf::pirknyg1::table_)));
+        q.prepare(sql);
         q.bind(QStringLiteral("klientas"), client);
         for (q.exec(); !q.eof(); q.next())
-            out.push_back({q.asInteger(QStringLiteral("pknyga")), revalDimsOf(q), q.asFloat(QStringLiteral("suma"))});
+            out.push_back(read(q));
         return out;
     }
 
+    // Purchase invoices with their lines and book entries.
+    QString purchasesFrom() const {
+        return QStringLiteral("from %1 pirkim1 left join %2 pirkim2 on pirkim1.faktnr=pirkim2.faktnr "
+                              "left join %3 pirknyg1 on pirkim1.pknyga=pirknyg1.faktnr ")
+            .arg(reval::sqlTable(folder_, ddf::pirkim1::table_), reval::sqlTable(folder_, ddf::pirkim2::table_),
+                 reval::sqlTable(folder_, ddf::pirknyg1::table_));
+    }
+
+    // Queries 2 and 3 of a client.
+    const std::vector<VatRow> &vatOf(int client) {
+        return clientRows(vatByClient_, client,
+                          QStringLiteral("select pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                                         "pirkim2.pkodas,sum(pirkim2.pvmsuma) as suma ") +
+                              purchasesFrom() +
+                              QStringLiteral("where pknyg='T' and pvmsuma<>0 and (pirknyg1.apoz<>'A' or pirknyg1.apoz "
+                                             "is null) and pirkim1.tpkodas=:klientas "
+                                             "group by pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,"
+                                             "pirkim2.objekt,pirkim2.pkodas"),
+                          [](const db::Query &q) {
+                              return VatRow{q.asInteger(QStringLiteral("pknyga")), revalDimsOf(q),
+                                            q.asFloat(QStringLiteral("suma"))};
+                          });
+    }
+
     const std::vector<ReturnRow> &returnsOf(int client) {
-        auto it = returnsByClient_.find(client);
-        if (it != returnsByClient_.end())
-            return it->second;
-        std::vector<ReturnRow> &out = returnsByClient_[client];
-        db::Query q(folder_);
-        q.prepare(QStringLiteral("select pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                                 "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis,"
-                                 "sum(pirkim2.prsuma) as prsuma,sum(pirkim2.vsuma) as vsuma,"
-                                 "sum(pirkim2.pvmsuma) as pvmsuma "
-                                 "from %1 pirkim1 left join %2 pirkim2 on pirkim1.faktnr=pirkim2.faktnr "
-                                 "left join %3 pirknyg1 on pirkim1.pknyga=pirknyg1.faktnr "
-                                 "left join %4 mter on pirknyg1.mterm=mter.kodas "
-                                 "where pknyg='T' and pirkim1.tpkodas=:klientas and mter.tipas='G' "
-                                 "group by pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                                 "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis")
-                      .arg(reval::sqlTable(folder_, ddf::pirkim1::table_), reval::sqlTable(folder_, ddf::pirkim2::table_),
-                           reval::sqlTable(folder_, ddf::pirknyg1::table_), reval::sqlTable(folder_, ddf::Mter::table_)));
-        q.bind(QStringLiteral("klientas"), client);
-        for (q.exec(); !q.eof(); q.next()) {
-            ReturnRow r;
-            r.number = q.asString(QStringLiteral("tfaktnr")).trimmed();
-            r.dims = revalDimsOf(q);
-            r.rate = q.asFloat(QStringLiteral("vkursas"));
-            r.quantity = int(q.asInteger(QStringLiteral("vkiekis")));
-            if (r.quantity == 0)
-                r.quantity = 1;
-            r.prSuma = q.asFloat(QStringLiteral("prsuma"));
-            r.vSuma = q.asFloat(QStringLiteral("vsuma"));
-            r.pvmSuma = q.asFloat(QStringLiteral("pvmsuma"));
-            out.push_back(r);
-        }
-        return out;
+        return clientRows(
+            returnsByClient_, client,
+            QStringLiteral("select pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                           "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis,"
+                           "sum(pirkim2.prsuma) as prsuma,sum(pirkim2.vsuma) as vsuma,"
+                           "sum(pirkim2.pvmsuma) as pvmsuma ") +
+                purchasesFrom() + QStringLiteral("left join ") + reval::sqlTable(folder_, ddf::Mter::table_) +
+                QStringLiteral(" mter on pirknyg1.mterm=mter.kodas "
+                               "where pknyg='T' and pirkim1.tpkodas=:klientas and mter.tipas='G' "
+                               "group by pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                               "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis"),
+            [](const db::Query &q) {
+                ReturnRow r;
+                r.number = q.asString(QStringLiteral("tfaktnr")).trimmed();
+                r.dims = revalDimsOf(q);
+                r.rate = q.asFloat(QStringLiteral("vkursas"));
+                r.quantity = int(q.asInteger(QStringLiteral("vkiekis")));
+                if (r.quantity == 0)
+                    r.quantity = 1;
+                r.prSuma = q.asFloat(QStringLiteral("prsuma"));
+                r.vSuma = q.asFloat(QStringLiteral("vsuma"));
+                r.pvmSuma = q.asFloat(QStringLiteral("pvmsuma"));
+                return r;
+            });
     }
 
     struct BookLine {
@@ -556,14 +572,8 @@ private:
                 return false;
             const RevalSource &s = sources[i].first;
             const qint64 mnum = sources[i].second;
-            if (!revalAbove(s.open, kRevalOpenLimit))
-                continue;
-            const RevaluationRate rate = rateOf(s.currency);
-            if (!rate.known) {
-                m_.leftOut_ << s.number;
-                continue;
-            }
-            if (!revalAbove(rate.rate - s.oldRate, kAdvanceRateLimit))
+            RevaluationRate rate;
+            if (!revalues(s, kAdvanceRateLimit, rate))
                 continue;
             lines.setRange({mnum}, {mnum});
             lines.first();

@@ -6,11 +6,11 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
-#include "core/prompts.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "debts/settlement_act_names.h"
 #include "platform/db/db.h"
+#include "refdata/pdb_settings.h"
 
 namespace refdata {
 namespace {
@@ -47,13 +47,6 @@ bool anyNumber(const QString &text) {
 int numberOr(const QString &text, int fallback) {
     int v = 0;
     return wholeNumber(text, &v) ? v : fallback;
-}
-
-QString pdbFailureText(ini::IniFile::UpdateResult r, const QString &path) {
-    if (r == ini::IniFile::UpdateResult::Busy)
-        return QStringLiteral("Duomenų bazės nustatymų failą ") + path +
-               QStringLiteral(" šiuo metu rašo kita darbo vieta. Pakartokite vėliau.");
-    return QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + path + QStringLiteral(".");
 }
 
 db::TableDef endTextTableDef() {
@@ -477,13 +470,7 @@ bool InvoiceParams::writePdb() {
     c.writeInteger(u"SUTARTYS"_qs, u"NrIntervalasU2"_qs, numberOr(orderTo, 2));
     SaveSettlementActTypeNames(actNames, c);
 
-    ini::IniFile pdb(pdbPath_);
-    ini::IniFile::UpdateOptions options;
-    options.waitMs = pdbWaitMs;
-    const ini::IniFile::UpdateResult r = pdb.update(c, options);
-    if (r == ini::IniFile::UpdateResult::Done) return true;
-    core::ShowMessageBox(2, pdbFailureText(r, pdbPath_));
-    return false;
+    return SavePdbChanges(pdbPath_, c, pdbWaitMs);
 }
 
 void InvoiceParams::setMemory() {

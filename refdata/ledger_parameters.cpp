@@ -4,10 +4,10 @@
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
-#include "core/prompts.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "refdata/pdb_settings.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -54,14 +54,6 @@ QString firstRecordText(const QString &folder, const char *table, const char *fi
     t.open();
     t.first();
     return t.eof() ? QString() : t.field(field).asString().trimmed();
-}
-
-QString pdbFailureText(ini::IniFile::UpdateResult r, const QString &path) {
-    if (r == ini::IniFile::UpdateResult::Busy)
-        return QStringLiteral("Duomenų bazės nustatymų failą ") + path +
-               QStringLiteral(" šiuo metu rašo kita darbo vieta. Pakartokite vėliau.");
-    return QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + path +
-           QStringLiteral(".");
 }
 
 }  // namespace
@@ -120,13 +112,7 @@ bool LedgerParameters::writePdb() {
     const QString number = edits[NumberingFrom].trimmed();
     if (number.isEmpty()) c.deleteKey(kParametrai, QStringLiteral("OP_NR"));
     else c.writeString(kParametrai, QStringLiteral("OP_NR"), number);
-    ini::IniFile pdb(pdbPath_);
-    ini::IniFile::UpdateOptions options;
-    options.waitMs = pdbWaitMs;
-    const ini::IniFile::UpdateResult r = pdb.update(c, options);
-    if (r == ini::IniFile::UpdateResult::Done) return true;
-    core::ShowMessageBox(2, pdbFailureText(r, pdbPath_));
-    return false;
+    return SavePdbChanges(pdbPath_, c, pdbWaitMs);
 }
 
 void LedgerParameters::setMemory() const {

@@ -91,26 +91,20 @@ QCheckBox *TPardfPar::check(QVBoxLayout *to, const char *caption, const char *id
     return b;
 }
 
-QLineEdit *TPardfPar::lineEdit(QGridLayout *to, int row, const char *caption, const QString &name, QString *value,
-                               int pickKind) {
-    auto *e = new QLineEdit(*value);
-    e->setObjectName(name);
-    connect(e, &QLineEdit::textChanged, this, [value](const QString &t) { *value = t; });
-    e->installEventFilter(this);
-    if (pickKind) pickKinds_.insert(e, pickKind);
-    auto *label = new QLabel(u8(caption));
-    label->setBuddy(e);
-    to->addWidget(label, row, 0);
-    to->addWidget(e, row, 1);
-    edits_.insert(name, e);
-    return e;
+void TPardfPar::checks(QVBoxLayout *to, std::initializer_list<CheckItem> items) {
+    for (const CheckItem &item : items) check(to, item.caption, item.id);
 }
 
-QLineEdit *TPardfPar::idEdit(QGridLayout *to, int row, const char *caption, const char *id, int pickKind) {
-    const QString key = QString::fromLatin1(id);
-    auto *e = new QLineEdit(model_.value(key));
+QGroupBox *TPardfPar::checkGroup(const char *title, std::initializer_list<CheckItem> items) {
+    auto *box = new QGroupBox(u8(title));
+    checks(new QVBoxLayout(box), items);
+    return box;
+}
+
+// A labelled edit in row `row`, known by `key` to tests and to a refused save.
+QLineEdit *TPardfPar::addEdit(QGridLayout *to, int row, const char *caption, QLineEdit *e, const QString &key,
+                              int pickKind) {
     e->setObjectName(key);
-    connect(e, &QLineEdit::textChanged, this, [this, key](const QString &t) { model_.setValue(key, t); });
     e->installEventFilter(this);
     if (pickKind) pickKinds_.insert(e, pickKind);
     auto *label = new QLabel(u8(caption));
@@ -119,6 +113,20 @@ QLineEdit *TPardfPar::idEdit(QGridLayout *to, int row, const char *caption, cons
     to->addWidget(e, row, 1);
     edits_.insert(key, e);
     return e;
+}
+
+QLineEdit *TPardfPar::lineEdit(QGridLayout *to, int row, const char *caption, const QString &name, QString *value,
+                               int pickKind) {
+    auto *e = new QLineEdit(*value);
+    connect(e, &QLineEdit::textChanged, this, [value](const QString &t) { *value = t; });
+    return addEdit(to, row, caption, e, name, pickKind);
+}
+
+QLineEdit *TPardfPar::idEdit(QGridLayout *to, int row, const char *caption, const char *id, int pickKind) {
+    const QString key = QString::fromLatin1(id);
+    auto *e = new QLineEdit(model_.value(key));
+    connect(e, &QLineEdit::textChanged, this, [this, key](const QString &t) { model_.setValue(key, t); });
+    return addEdit(to, row, caption, e, key, pickKind);
 }
 
 QGroupBox *TPardfPar::radioGroup(const char *title, const QStringList &items, int current,
@@ -148,20 +156,21 @@ QWidget *TPardfPar::standardTextsPage() {
     standardTexts_->columnExitCheck = [this](int, int column) { return column != 0 || model_.postStandardText(); };
     standardTexts_->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(standardTexts_, 1);
-    auto *em = new QGroupBox(QStringLiteral(" Elektroninių pavedimų mokėjimo paskirtis "));
-    auto *el = new QVBoxLayout(em);
-    check(el, "  Komentaras", "Pirkimai/EM_komentaras");
-    check(el, "  Išlaidų straipsnis", "Pirkimai/EM_istraipsnis");
-    check(el, "  Faktūros data", "Pirkimai/EM_faktdata");
-    check(el, "  Faktūros apmokama suma", "Pirkimai/EM_faktsuma");
-    l->addWidget(em);
+    l->addWidget(checkGroup(" Elektroninių pavedimų mokėjimo paskirtis ", {
+        {"  Komentaras", "Pirkimai/EM_komentaras"},
+        {"  Išlaidų straipsnis", "Pirkimai/EM_istraipsnis"},
+        {"  Faktūros data", "Pirkimai/EM_faktdata"},
+        {"  Faktūros apmokama suma", "Pirkimai/EM_faktsuma"}
+    }));
     auto *pay = new QVBoxLayout;
-    check(pay, "Mokėjimai pagal nurodytą skolos sąskaitą", "Pirkimai/MokPagalSkolosSask");
-    check(pay, "Mokėjime per banką formuoti dvigubą korespondenciją", "Pirkimai/MokDvigubaBuh");
-    check(pay, "Mokėjimų ir įplaukų buhalterija pagal padalinius", "Pirkimai/MokPagalPadalinius");
-    check(pay, "Mokėjimų neigiamas sumas rašyti pagal kooresponduojančias sąskaitas", "Pirkimai/MokNeigSumos");
-    check(pay, "Mokėjimai ir įplaukos pagal projektus,objektus,išl.straipsnius", "Pirkimai/MokPagalProjektus");
-    check(pay, "Avansai su faktūromis dengiami pagal sutartis", "Pirkimai/AvansaiPagalSutartis");
+    checks(pay, {
+        {"Mokėjimai pagal nurodytą skolos sąskaitą", "Pirkimai/MokPagalSkolosSask"},
+        {"Mokėjime per banką formuoti dvigubą korespondenciją", "Pirkimai/MokDvigubaBuh"},
+        {"Mokėjimų ir įplaukų buhalterija pagal padalinius", "Pirkimai/MokPagalPadalinius"},
+        {"Mokėjimų neigiamas sumas rašyti pagal kooresponduojančias sąskaitas", "Pirkimai/MokNeigSumos"},
+        {"Mokėjimai ir įplaukos pagal projektus,objektus,išl.straipsnius", "Pirkimai/MokPagalProjektus"},
+        {"Avansai su faktūromis dengiami pagal sutartis", "Pirkimai/AvansaiPagalSutartis"}
+    });
     l->addLayout(pay);
     // The payment comment belongs to the other modules only.
     auto *g = new QGridLayout;
@@ -202,27 +211,30 @@ QWidget *TPardfPar::salesPage() {
     shortage->setChecked(model_.noShortageWarning);
     connect(shortage, &QCheckBox::toggled, this, [this](bool on) { model_.noShortageWarning = on; });
     l->addWidget(shortage);
-    check(l, "Pardavimo faktūroje kaina su PVM", "FAKTURA_NUO/PardavimasSuPVM");
-    check(l, "Pardavimo faktūroje prie prekės nuolaidos pridėti kliento kortelėje nurodytą nuolaidą",
-          "FAKTURA_NUO/KlientPrekNuolaida");
-    check(l, "Biudžetinėj įmonėj pardavimo faktūroje skaičiuoja pajamas ir sąnaudas", "FAKTURA_NUO/Biudzetpajam");
-    check(l, "Pardavimo faktūroje paskaičiuoti prekės galiojimo datą. (Faktūros data + Prekės galiojimo laikas - 1)",
-          "FAKTURA_NUO/SkaiciuotiGdata");
-    check(l, " Faktūroje tik vienas padalinys", "FAKTURA_NUO/DokPadalVienas");
-    check(l, "Skaičiuoti prekių svorius", "FAKTURA_NUO/PrekesSvoris");
-    check(l, "Užrašant pard.faktūrą, susumuoti vienodas prekes", "FAKTURA_NUO/PardFaktSumuoti");
-    check(l, "Projektą ir objektą kontroliuoti pagal padalinį", "FAKTURA_NUO/ProjektPagalPadalini");
-    check(l, "Įplaukos ir suderinimo aktai pagal dokumento Nr.", "FAKTURA_NUO/IplaukosPagalDokumentoNr");
-    check(l, "Faktūroje spausdinti sumas pagal grupes", "FAKTURA/GrupiuSuma");
-    check(l, "Pardavimo faktūros prekinėje eilutėje nespausdinti nulinių kiekių, kainų ir sumų", "FAKTURA/NulinisKiekis");
-    check(l, "Neleisti patvirtinti pardavimo faktrūros, jei jos suma lygi 0 .", "FAKTURA/NeleistiTvirtNulinKiekis");
-    check(l, "Pardavimo grąžinime perspėti,jei yra skolų suderinimo aktas", "FAKTURA/PardGrazPerspetiSuder");
-    check(l, "PVM skaičiuoti nuo bendros dokumento sumos", "FAKTURA/PVMNuoBendrosSumos");
-    check(l, "Grąžinimo faktūrose palikti prekines eilute su nuliniais kiekiais", "FAKTURA/GrazinimeNulinKiekiai");
-    check(l, " Grąžinimo faktūras spausdinti su minusu.", "FAKTURA_NUO/GrazinimaiSuMinusu");
-    check(l, " Spausdinti prekės kodą", "FAKTURA_NUO/Kodas");
-    check(l, " Spausdinti nulinį PVM tarifą", "PVM/NulPVM");
-    check(l, "Faktūroje rodyti skolos mygtuką", "SYSTEM/SKOLOSM");
+    checks(l, {
+        {"Pardavimo faktūroje kaina su PVM", "FAKTURA_NUO/PardavimasSuPVM"},
+        {"Pardavimo faktūroje prie prekės nuolaidos pridėti kliento kortelėje nurodytą nuolaidą",
+         "FAKTURA_NUO/KlientPrekNuolaida"},
+        {"Biudžetinėj įmonėj pardavimo faktūroje skaičiuoja pajamas ir sąnaudas", "FAKTURA_NUO/Biudzetpajam"},
+        {"Pardavimo faktūroje paskaičiuoti prekės galiojimo datą. (Faktūros data + Prekės galiojimo laikas - 1)",
+         "FAKTURA_NUO/SkaiciuotiGdata"},
+        {" Faktūroje tik vienas padalinys", "FAKTURA_NUO/DokPadalVienas"},
+        {"Skaičiuoti prekių svorius", "FAKTURA_NUO/PrekesSvoris"},
+        {"Užrašant pard.faktūrą, susumuoti vienodas prekes", "FAKTURA_NUO/PardFaktSumuoti"},
+        {"Projektą ir objektą kontroliuoti pagal padalinį", "FAKTURA_NUO/ProjektPagalPadalini"},
+        {"Įplaukos ir suderinimo aktai pagal dokumento Nr.", "FAKTURA_NUO/IplaukosPagalDokumentoNr"},
+        {"Faktūroje spausdinti sumas pagal grupes", "FAKTURA/GrupiuSuma"},
+        {"Pardavimo faktūros prekinėje eilutėje nespausdinti nulinių kiekių, kainų ir sumų",
+         "FAKTURA/NulinisKiekis"},
+        {"Neleisti patvirtinti pardavimo faktrūros, jei jos suma lygi 0 .", "FAKTURA/NeleistiTvirtNulinKiekis"},
+        {"Pardavimo grąžinime perspėti,jei yra skolų suderinimo aktas", "FAKTURA/PardGrazPerspetiSuder"},
+        {"PVM skaičiuoti nuo bendros dokumento sumos", "FAKTURA/PVMNuoBendrosSumos"},
+        {"Grąžinimo faktūrose palikti prekines eilute su nuliniais kiekiais", "FAKTURA/GrazinimeNulinKiekiai"},
+        {" Grąžinimo faktūras spausdinti su minusu.", "FAKTURA_NUO/GrazinimaiSuMinusu"},
+        {" Spausdinti prekės kodą", "FAKTURA_NUO/Kodas"},
+        {" Spausdinti nulinį PVM tarifą", "PVM/NulPVM"},
+        {"Faktūroje rodyti skolos mygtuką", "SYSTEM/SKOLOSM"}
+    });
     auto *blank = new QCheckBox(QStringLiteral(" Sąskaita ant mažo blanko"));
     blank->setObjectName(QStringLiteral("CheckBoxBlankP"));
     blank->setChecked(model_.smallBlank);
@@ -250,23 +262,24 @@ QWidget *TPardfPar::salesPage() {
 QWidget *TPardfPar::entryPage() {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    auto *skip = new QGroupBox(QStringLiteral(" Vedimo metu praleisti "));
-    auto *sl = new QVBoxLayout(skip);
-    check(sl, "  Faktūros datą", "FAKTURA_NUO/FakturosData");
-    check(sl, "  Pirkėją", "FAKTURA_NUO/Pirkejas");
-    check(sl, "  Mokėjimo terminą", "FAKTURA_NUO/Mterminas");
-    check(sl, "  Padalinį", "FAKTURA_NUO/Padalin");
-    check(sl, "  Kontaktą", "FAKTURA_NUO/Kontaktas");
-    check(sl, "  Mūsų asmenį", "FAKTURA_NUO/Masmuo");
-    check(sl, "  Komentarą", "FAKTURA_NUO/Koment");
-    check(sl, "  Kainoraštį", "FAKTURA_NUO/Kainorastis");
-    check(sl, "  Dokumento Nr.", "FAKTURA_NUO/DokumentoNr");
-    check(sl, "  Antkainį/nuolaidą", "FAKTURA_NUO/AntkainNuolaida");
-    check(sl, "  Prekės pastaba", "FAKTURA_NUO/PrekTekstas");
-    check(sl, "  Prekės galiojimo data", "FAKTURA_NUO/GaliojimoData")->setVisible(false);
-    check(sl, "  Dėžių skaičius", "FAKTURA_NUO/Dezes");
-    check(sl, "  Projektas", "FAKTURA_NUO/Projektas");
-    check(sl, "  Objektas", "FAKTURA_NUO/Objektas");
+    auto *skip = checkGroup(" Vedimo metu praleisti ", {
+        {"  Faktūros datą", "FAKTURA_NUO/FakturosData"},
+        {"  Pirkėją", "FAKTURA_NUO/Pirkejas"},
+        {"  Mokėjimo terminą", "FAKTURA_NUO/Mterminas"},
+        {"  Padalinį", "FAKTURA_NUO/Padalin"},
+        {"  Kontaktą", "FAKTURA_NUO/Kontaktas"},
+        {"  Mūsų asmenį", "FAKTURA_NUO/Masmuo"},
+        {"  Komentarą", "FAKTURA_NUO/Koment"},
+        {"  Kainoraštį", "FAKTURA_NUO/Kainorastis"},
+        {"  Dokumento Nr.", "FAKTURA_NUO/DokumentoNr"},
+        {"  Antkainį/nuolaidą", "FAKTURA_NUO/AntkainNuolaida"},
+        {"  Prekės pastaba", "FAKTURA_NUO/PrekTekstas"},
+        {"  Prekės galiojimo data", "FAKTURA_NUO/GaliojimoData"},
+        {"  Dėžių skaičius", "FAKTURA_NUO/Dezes"},
+        {"  Projektas", "FAKTURA_NUO/Projektas"},
+        {"  Objektas", "FAKTURA_NUO/Objektas"}
+    });
+    checkBox(QStringLiteral("FAKTURA_NUO/GaliojimoData"))->setVisible(false);
     grid->addWidget(skip, 0, 0, 3, 1);
 
     auto *form = new QComboBox;
@@ -342,17 +355,19 @@ QWidget *TPardfPar::otherPage() {
     il->addWidget(inner);
     il->addStretch();
     l->addLayout(il);
-    check(l, "Siunčiant faktūras, formuoti brūkšninį kodą", "FAKTURA_NUO/BarKodas");
-    check(l, "TLK", "Pirkimai/TLKPozymis");
-    check(l, "Mokėjimų išlaidų straipsnis = skolos sąskaita", "Pirkimai/PanevezioTLK");
-    check(l, "  Išlaidų straipsniai", "Pirkimai/IslaiduStraipsniai");
-    check(l, "Pirkimai pajamuojami pardavimo kaina", "Pirkimai/PirkimaiPardKaina");
-    check(l, "Daliniai pirkimų avansai be dvigub.koresp.", "Pirkimai/PirkAvansBeKoresp");
-    check(l, "Avansai su pirkimais dengiami pagal išlaidų straipsnius", "Pirkimai/AvansaiPagalIstraip");
-    check(l, "Neleisti patvirtinti pirkimo faktūros, jei toks tiekėjo faktūros numeris jau yra",
-          "Pirkimai/NeleistTvirtJeiTFaktNRYra");
-    check(l, "Pajamų orderiai spausdinami ant blankų,kuriuose sumoje žodžiu nėra pažymėta EUR ir ct",
-          "PajamuOrderio/SumaBeLt");
+    checks(l, {
+        {"Siunčiant faktūras, formuoti brūkšninį kodą", "FAKTURA_NUO/BarKodas"},
+        {"TLK", "Pirkimai/TLKPozymis"},
+        {"Mokėjimų išlaidų straipsnis = skolos sąskaita", "Pirkimai/PanevezioTLK"},
+        {"  Išlaidų straipsniai", "Pirkimai/IslaiduStraipsniai"},
+        {"Pirkimai pajamuojami pardavimo kaina", "Pirkimai/PirkimaiPardKaina"},
+        {"Daliniai pirkimų avansai be dvigub.koresp.", "Pirkimai/PirkAvansBeKoresp"},
+        {"Avansai su pirkimais dengiami pagal išlaidų straipsnius", "Pirkimai/AvansaiPagalIstraip"},
+        {"Neleisti patvirtinti pirkimo faktūros, jei toks tiekėjo faktūros numeris jau yra",
+         "Pirkimai/NeleistTvirtJeiTFaktNRYra"},
+        {"Pajamų orderiai spausdinami ant blankų,kuriuose sumoje žodžiu nėra pažymėta EUR ir ct",
+         "PajamuOrderio/SumaBeLt"}
+    });
     check(l, "Kasos išlaidų orderio suma gavau žodžiais spausdinti kompiuteriu", "Pirkimai/OrdSumaGavau")
         ->setVisible(model_.mode() == InvoiceParams::Mode::Other);
     l->addStretch();
@@ -362,12 +377,10 @@ QWidget *TPardfPar::otherPage() {
 QWidget *TPardfPar::contractsPage() {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
-    auto *numbers = new QGroupBox(QStringLiteral(" Sutarties numeris "));
-    auto *nl = new QVBoxLayout(numbers);
-    QCheckBox *sales = check(nl, "Pardavimo faktūroje", "SUTARTYS/PARDAVIME");
-    QCheckBox *salesLine = check(nl, "Pardavimo faktūros eilutėje", "SUTARTYS/PARDAVIMOEILUTEJE");
-    QCheckBox *purchases = check(nl, "Pirkimo faktūroje", "SUTARTYS/PIRKIME");
-    QCheckBox *purchaseLine = check(nl, "Pirkimo faktūros eilutėje", "SUTARTYS/PIRKIMOEILUTEJE");
+    l->addWidget(checkGroup(" Sutarties numeris ", {{"Pardavimo faktūroje", "SUTARTYS/PARDAVIME"},
+                                                    {"Pardavimo faktūros eilutėje", "SUTARTYS/PARDAVIMOEILUTEJE"},
+                                                    {"Pirkimo faktūroje", "SUTARTYS/PIRKIME"},
+                                                    {"Pirkimo faktūros eilutėje", "SUTARTYS/PIRKIMOEILUTEJE"}}));
     // A line box is usable only while its main box is on; turning that off clears it.
     auto follow = [this](QCheckBox *main, QCheckBox *line, void (InvoiceParams::*set)(bool)) {
         line->setEnabled(main->isChecked());
@@ -377,14 +390,12 @@ QWidget *TPardfPar::contractsPage() {
             line->setEnabled(on);
         });
     };
-    follow(sales, salesLine, &InvoiceParams::setContractSales);
-    follow(purchases, purchaseLine, &InvoiceParams::setContractPurchases);
-    l->addWidget(numbers);
-    auto *move = new QGroupBox(QStringLiteral(" Perkelti iš sutarties prekes "));
-    auto *ml = new QVBoxLayout(move);
-    check(ml, "Pardavimo faktūroje", "SUTARTYS/PARDAVIMEPERKELTI");
-    check(ml, "Pirkimo faktūroje", "SUTARTYS/PIRKIMEPERKELTI");
-    l->addWidget(move);
+    follow(checkBox(QStringLiteral("SUTARTYS/PARDAVIME")), checkBox(QStringLiteral("SUTARTYS/PARDAVIMOEILUTEJE")),
+           &InvoiceParams::setContractSales);
+    follow(checkBox(QStringLiteral("SUTARTYS/PIRKIME")), checkBox(QStringLiteral("SUTARTYS/PIRKIMOEILUTEJE")),
+           &InvoiceParams::setContractPurchases);
+    l->addWidget(checkGroup(" Perkelti iš sutarties prekes ", {{"Pardavimo faktūroje", "SUTARTYS/PARDAVIMEPERKELTI"},
+                                                               {"Pirkimo faktūroje", "SUTARTYS/PIRKIMEPERKELTI"}}));
     auto *g = new QGridLayout;
     QLineEdit *comment = idEdit(g, 0, "Faktūros komentaras", "SUTARTYS/FAKTUROS_KOMENTARAS");
     auto *old = new QPushButton(QStringLiteral("Nustatyti seną"));
@@ -413,16 +424,10 @@ QWidget *TPardfPar::contractsPage() {
 QWidget *TPardfPar::ordersPage() {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
-    auto *numbers = new QGroupBox(QStringLiteral(" Užsakymo laukas "));
-    auto *nl = new QVBoxLayout(numbers);
-    check(nl, "Pardavimo faktūroje", "UZSAKYMAI/PARDAVIME");
-    check(nl, "Pirkimo faktūroje", "UZSAKYMAI/PIRKIME");
-    l->addWidget(numbers);
-    auto *move = new QGroupBox(QStringLiteral(" Perkelti iš užsakymo prekes "));
-    auto *ml = new QVBoxLayout(move);
-    check(ml, "Pardavimo faktūroje", "UZSAKYMAI/PARDAVIMEPERKELTI");
-    check(ml, "Pirkimo faktūroje", "UZSAKYMAI/PIRKIMEPERKELTI");
-    l->addWidget(move);
+    l->addWidget(checkGroup(" Užsakymo laukas ", {{"Pardavimo faktūroje", "UZSAKYMAI/PARDAVIME"},
+                                                  {"Pirkimo faktūroje", "UZSAKYMAI/PIRKIME"}}));
+    l->addWidget(checkGroup(" Perkelti iš užsakymo prekes ", {{"Pardavimo faktūroje", "UZSAKYMAI/PARDAVIMEPERKELTI"},
+                                                              {"Pirkimo faktūroje", "UZSAKYMAI/PIRKIMEPERKELTI"}}));
     auto *g = new QGridLayout;
     idEdit(g, 0, "Faktūros komentaras", "UZSAKYMAI/FAKTUROS_KOMENTARAS");
     g->addWidget(new QPushButton(QStringLiteral("Nustatyti seną")), 0, 2);  // no action, as it always was

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QLineEdit;
 class QTabWidget;
@@ -52,7 +54,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct CheckItem {
+        const char *caption;
+        const char *id;  // the .pdb key
+    };
     QCheckBox *check(QVBoxLayout *to, const char *caption, const char *id);
+    void checks(QVBoxLayout *to, std::initializer_list<CheckItem> items);
+    QGroupBox *checkGroup(const char *title, std::initializer_list<CheckItem> items);
+    QLineEdit *addEdit(QGridLayout *to, int row, const char *caption, QLineEdit *e, const QString &key,
+                       int pickKind);
     QLineEdit *lineEdit(QGridLayout *to, int row, const char *caption, const QString &name, QString *value,
                         int pickKind = 0);
     QLineEdit *idEdit(QGridLayout *to, int row, const char *caption, const char *id, int pickKind = 0);

@@ -11,9 +11,11 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "support/company_session.h"
 
 #include <QStringList>
+
+#include <vector>
 
 namespace cardtest {
 
@@ -55,12 +57,7 @@ protected:
 
     // Appends a row with the named fields set.
     void add(const char *table, const QList<QPair<QString, QVariant>> &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        QVariantList row(t.fieldCount());
-        for (const auto &[name, v] : values)
-            row[t.fieldPos(name)] = v;
-        t.appendRecord(row);
+        testsupport::AppendRow(dataFolder(), table, values);
     }
     void addTemplate(int code, const QString &koment, const QList<std::tuple<QString, int, QString>> &lines) {
         add("buhop.db", {{"OKodas", code}, {"Koment", koment}});
@@ -72,6 +69,21 @@ protected:
         db::Table t(dataFolder(), QString::fromLatin1(table));
         t.open();
         return t.recordCount();
+    }
+    // Every row of the named tables, to tell whether a step changed them.
+    QString snapshot(const std::vector<const char *> &tables) {
+        QString out;
+        for (const char *name : tables) {
+            db::Table t(dataFolder(), QString::fromLatin1(name));
+            t.open();
+            out += QString::fromLatin1(name) + u'\n';
+            for (t.first(); !t.eof(); t.next()) {
+                for (int i = 0; i < t.fieldCount(); ++i)
+                    out += t.fieldByPos(i).asString() + u'|';
+                out += u'\n';
+            }
+        }
+        return out;
     }
     void expectTurnoversEqualLines() {
         const auto diff = core::CompareTurnoversWithLines(dataFolder());

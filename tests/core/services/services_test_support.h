@@ -6,7 +6,7 @@
 
 #include "core/session_state.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "support/company_session.h"
 
 namespace servicestest {
 
@@ -48,17 +48,6 @@ inline QStringList rows(const QString &folder, const QString &table) {
 }
 
 // A fresh company whose folder is the open database's.
-class Company : public testsupport::CompanyFixture {
-protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        core::resetSession();
-        core::session().dataFolder = dataFolder();
-    }
-    void TearDown() override {
-        core::resetSession();
-        CompanyFixture::TearDown();
-    }
-};
+class Company : public testsupport::SessionCompanyFixture {};
 
 }  // namespace servicestest

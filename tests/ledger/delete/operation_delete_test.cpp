@@ -67,21 +67,6 @@ protected:
         prompter.answers.push_back(answer);
         return ledger::deleteOperation(dataFolder(), dtip, dnum);
     }
-    // Every row of the named tables, to tell a refused deletion changed nothing.
-    QString snapshot(const std::vector<const char *> &tables) {
-        QString out;
-        for (const char *name : tables) {
-            db::Table t(dataFolder(), QString::fromLatin1(name));
-            t.open();
-            out += QString::fromLatin1(name) + u'\n';
-            for (t.first(); !t.eof(); t.next()) {
-                for (int i = 0; i < t.fieldCount(); ++i)
-                    out += t.fieldByPos(i).asString() + u'|';
-                out += u'\n';
-            }
-        }
-        return out;
-    }
     core::SessionState saved_;
 };
 

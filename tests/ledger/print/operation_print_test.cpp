@@ -9,49 +9,28 @@
 #include "printforms/form_storage.h"
 #include "printforms/registry.h"
 #include "support/golden.h"
+#include "support/page_canvas.h"
 
 using namespace printforms;
 
 namespace {
 
 // Records what a page draws, with characters 10 pixels wide and lines 12 high.
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public testsupport::PageCanvas {
 public:
-    explicit RecordingCanvas(core::PageDescription &pages) : pages_(pages) {}
-    bool isPrinter() const override { return false; }
+    explicit RecordingCanvas(core::PageDescription &pages) : PageCanvas(pages, 12, false) {}
     void setFont(const ElementFont &font, int pixelSize) override {
         family_ = font.name;
         size_ = pixelSize;
     }
-    int textWidth(const QString &text) override { return 10 * int(text.size()); }
-    int lineHeight() override { return 12; }
     void drawText(int x, int y, const QString &text) override {
-        core::PageItem i;
-        i.rect = QRect(x, y, textWidth(text), 12);
-        i.text = text;
+        core::PageItem i = textItem(x, y, text);
         i.fontFamily = family_;
         i.pointSize = size_;
         pages_.add(i);
     }
-    void drawLine(QPoint a, QPoint b, int pen) override {
-        core::PageItem i;
-        i.kind = core::PageItem::Kind::Line;
-        i.rect = QRect(a, b);
-        i.penWidth = pen;
-        pages_.add(i);
-    }
-    void drawFrame(QPoint a, QPoint b, int pen) override {
-        core::PageItem i;
-        i.kind = core::PageItem::Kind::Rect;
-        i.rect = QRect(a, b);
-        i.penWidth = pen;
-        pages_.add(i);
-    }
-    void drawPicture(const QRect &, const QString &) override {}
-    void drawBarCode(const QRect &, const QString &, int, int) override {}
 
 private:
-    core::PageDescription &pages_;
     QString family_;
     int size_ = 0;
 };

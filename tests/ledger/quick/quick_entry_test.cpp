@@ -1,4 +1,4 @@
-#include "support/company_fixture.h"
+#include "support/company_session.h"
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -29,11 +29,7 @@ class QuickEntry : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::resetMessageState();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
+        testsupport::StartSession(dataFolder(), work_.path());
         core::session().userId = 3;
         core::setClock(QDateTime(QDate(2026, 5, 20), QTime(9, 0, 0)));
         for (const char *t : {"SASK.DB", "Padal.db", "projekt.db", "objekt.db", "Buh1.db", "buh2.db", "dkapm.db"})

@@ -114,20 +114,6 @@ protected:
         out.sort();
         return out;
     }
-    QString snapshot(const std::vector<const char *> &tables) {
-        QString out;
-        for (const char *name : tables) {
-            db::Table t(dataFolder(), QString::fromLatin1(name));
-            t.open();
-            out += QString::fromLatin1(name) + u'\n';
-            for (t.first(); !t.eof(); t.next()) {
-                for (int i = 0; i < t.fieldCount(); ++i)
-                    out += t.fieldByPos(i).asString() + u'|';
-                out += u'\n';
-            }
-        }
-        return out;
-    }
     static inline const std::vector<const char *> kWritten{
         "kursoitaka1.db", "kursoitaka2.db", "mok1.db", "mok2.db", "mok3.db", "ipl1.db", "ipl2.db", "ipl3.db",
         "pirknyg1.db",    "pard1.db",       "mokejim.db", "PIRKSASK.DB", "PARDSASK.DB", "Buh1.db", "buh2.db",

@@ -5,7 +5,7 @@
 #include "core/widgets/sort_grid.h"
 #include "payments/ui/revaluation_list_window.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "support/company_session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,8 @@
 
 namespace {
 
-class RevaluationList : public testsupport::CompanyFixture {
+class RevaluationList : public testsupport::SessionCompanyFixture {
 protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        core::resetSession();
-        core::session().dataFolder = dataFolder();
-    }
-    void TearDown() override {
-        core::resetSession();
-        CompanyFixture::TearDown();
-    }
     void header(int tipas, int nr, const char *date) {
         db::Table t(dataFolder(), QStringLiteral("kursoitaka1.db"));
         t.open();

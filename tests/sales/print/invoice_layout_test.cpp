@@ -3,6 +3,7 @@
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
 #include "sales/invoice/invoice_layout.h"
+#include "support/page_canvas.h"
 
 #include <QTemporaryDir>
 
@@ -18,39 +19,17 @@ constexpr int kLh = 50;      // line height in dots
 constexpr int kWidth = 2100; // print unit 10 dots
 
 // Records texts and lines with fixed metrics.
-class FixedCanvas : public printforms::Canvas {
+class FixedCanvas : public testsupport::PageCanvas {
 public:
-    explicit FixedCanvas(core::PageDescription &out) : out_(out) {}
-    bool isPrinter() const override { return true; }
+    explicit FixedCanvas(core::PageDescription &out) : PageCanvas(out, kLh, true) {}
     void setFont(const printforms::ElementFont &f, int) override { bold_ = f.style & printforms::StyleBold; }
-    int textWidth(const QString &t) override { return int(t.size()) * 10; }
-    int lineHeight() override { return kLh; }
     void drawText(int x, int y, const QString &t) override {
-        core::PageItem i;
-        i.rect = QRect(x, y, textWidth(t), kLh);
-        i.text = t;
+        core::PageItem i = textItem(x, y, t);
         i.bold = bold_;
-        out_.add(i);
+        pages_.add(i);
     }
-    void drawLine(QPoint a, QPoint b, int pen) override {
-        core::PageItem i;
-        i.kind = core::PageItem::Kind::Line;
-        i.rect = QRect(a, b);
-        i.penWidth = pen;
-        out_.add(i);
-    }
-    void drawFrame(QPoint a, QPoint b, int pen) override {
-        core::PageItem i;
-        i.kind = core::PageItem::Kind::Rect;
-        i.rect = QRect(a, b);
-        i.penWidth = pen;
-        out_.add(i);
-    }
-    void drawPicture(const QRect &, const QString &) override {}
-    void drawBarCode(const QRect &, const QString &, int, int) override {}
 
 private:
-    core::PageDescription &out_;
     bool bold_ = false;
 };
 

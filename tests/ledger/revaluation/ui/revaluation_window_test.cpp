@@ -9,7 +9,7 @@
 #include "ledger/ui/revaluation_print.h"
 #include "ledger/ui/revaluation_window.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "support/company_session.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -31,11 +31,7 @@ class RevaluationWindow : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::resetMessageState();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
+        testsupport::StartSession(dataFolder(), work_.path());
         core::setClock(QDateTime(QDate(2025, 4, 2), QTime(9, 0, 0)));
         auto &s = core::companySettings();
         s.companyTitle = QStringLiteral("UAB Bandymas - 123456789");
@@ -56,12 +52,7 @@ protected:
         CompanyFixture::TearDown();
     }
     void add(const char *table, const QList<QPair<QString, QVariant>> &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        QVariantList row(t.fieldCount());
-        for (const auto &[name, v] : values)
-            row[t.fieldPos(name)] = v;
-        t.appendRecord(row);
+        testsupport::AppendRow(dataFolder(), table, values);
     }
     void purchase(int faktNr, int client, const char *number, double vsuma, double suma, double rate) {
         add("pirknyg1.db", {{"FaktNr", faktNr}, {"FaktD", "2025.01.10"}, {"TpKodas", client}, {"TFaktNr", number},

@@ -9,7 +9,7 @@
 #include "ledger/ui/quick_entry_print.h"
 #include "ledger/ui/quick_entry_window.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "support/company_session.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -36,11 +36,7 @@ class QuickEntryWindow : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::resetMessageState();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
+        testsupport::StartSession(dataFolder(), work_.path());
         core::setClock(QDateTime(QDate(2026, 5, 20), QTime(9, 0, 0)));
         core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
         for (const char *t : {"SASK.DB", "Buh1.db", "buh2.db", "dkapm.db"})

@@ -1,0 +1,51 @@
+// Small steps many company tests share: a row written by field names, and the
+// program-wide state set back to a new run's, pointing at the company.
+#pragma once
+
+#include "core/company_settings.h"
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+
+#include <QList>
+#include <QPair>
+#include <QVariant>
+
+namespace testsupport {
+
+// Appends a row to `table` of the data folder with the named fields set.
+inline void AppendRow(const QString &dataFolder, const char *table, const QList<QPair<QString, QVariant>> &values) {
+    db::Table t(dataFolder, QString::fromLatin1(table));
+    t.open();
+    QVariantList row(t.fieldCount());
+    for (const auto &[name, v] : values)
+        row[t.fieldPos(name)] = v;
+    t.appendRecord(row);
+}
+
+// The session, company settings and messages as a new run has them, the
+// session on the data folder and the work folder.
+inline void StartSession(const QString &dataFolder, const QString &workFolder) {
+    core::resetSession();
+    core::resetCompanySettings();
+    core::resetMessageState();
+    core::session().dataFolder = dataFolder;
+    core::session().workFolder = workFolder;
+}
+
+// A fresh company whose folder is the session's.
+class SessionCompanyFixture : public CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetSession();
+        core::session().dataFolder = dataFolder();
+    }
+    void TearDown() override {
+        core::resetSession();
+        CompanyFixture::TearDown();
+    }
+};
+
+}  // namespace testsupport
