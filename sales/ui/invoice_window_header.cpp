@@ -128,6 +128,7 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     bottom->addWidget(new QLabel(QStringLiteral("Valiuta"), this));
     bottom->addWidget(EditValiuta);
     EditKursas = ihwEdit(this, "EditKursas", 150);
+    EditKursas->setMinimumWidth(120);
     bottom->addWidget(new QLabel(QStringLiteral("Kursas"), this));
     bottom->addWidget(EditKursas);
     bottom->addWidget(new QLabel(QStringLiteral("Kalba"), this));
@@ -274,7 +275,10 @@ void TPardavimas::pushHeader() {
     ihwSet(EditIskrovimas, f.unloadingPlace);
     ihwSet(EditMatAts, f.responsibleText);
     if (EditSkolPadal) ihwSet(EditSkolPadal, f.debtDepartmentText);
-    ihwSet(EditKursas, f.rateText());
+    if (EditKursas->text() != f.rateText()) {
+        EditKursas->setText(f.rateText());
+        EditKursas->setCursorPosition(0);  // the whole part first
+    }
     ihwSet(EditKrovinys1, f.cargo1);
     ihwSet(EditKrovinys2, f.cargo2);
     MatAtsName->setText(f.responsibleName);
