@@ -1,5 +1,7 @@
 #include "sales/invoice_fixture.h"
 
+#include "core/company_settings.h"
+
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 
@@ -600,6 +602,33 @@ TEST_F(HeaderFieldsTest, TheResponsiblePersonsAccountBecomesTheDebtor) {
     fields->responsibleText = "";
     fields->responsibleExit();
     EXPECT_EQ(debtor(), before);
+}
+
+TEST_F(HeaderFieldsTest, ABudgetInstitutionsDebtDepartmentCarriesTheDebtorLine) {
+    core::companySettings().budgetInstitution = true;
+    model->services = sales::ProgramInvoiceServices(*model);
+    LineRow a;
+    a.Kodas = 10;
+    a.Kiekis = 1;
+    a.Kaina = 10;
+    a.Suma = 10;
+    a.Pkodas = 32760;  // the line's department, replaced by the debt department
+    model->appendLine(a);
+    const auto debtorDepartment = [&] {
+        for (const sales::AccountRow &r : model->accountRows())
+            if (r.Otipas == "v") return r.Pkodas;
+        return -1;
+    };
+    fields->budgetInstitution = true;
+    const struct {
+        const char *typed;
+        int department;  // of the debtor line
+    } cases[] = {{"4", 4}, {"77", 32760}, {"", 32760}};  // 77: no such department
+    for (const auto &c : cases) {
+        fields->debtDepartmentText = c.typed;
+        fields->debtDepartmentExit();
+        EXPECT_EQ(debtorDepartment(), c.department) << c.typed;
+    }
 }
 
 TEST_F(HeaderFieldsTest, ShownInvoiceShowsItsPersonDebtDepartmentAndRate) {

@@ -1,5 +1,6 @@
 #include "sales/invoice_fixture.h"
 
+#include "core/company_settings.h"
 #include "core/open_request.h"
 #include "platform/process/url_opener.h"
 #include "sales/ui/invoice_window.h"
@@ -147,6 +148,15 @@ TEST_F(InvoiceHeaderWindow, ResponsiblePersonRateChangeAndCargoEdits) {
     typeAndLeave(w->EditKrovinys2, "Trapu");
     EXPECT_EQ(w->fields().cargo1, "Mediena, 2 padeklai");
     EXPECT_EQ(w->fields().cargo2, "Trapu");
+}
+
+TEST_F(InvoiceHeaderWindow, ABudgetInstitutionKeepsTheDebtDepartment) {
+    core::companySettings().budgetInstitution = true;
+    auto w = openNew();
+    ASSERT_NE(w->EditSkolPadal, nullptr);
+    typeAndLeave(w->EditSkolPadal, "4");
+    EXPECT_EQ(w->model().header.SkolPkodas, 4);
+    EXPECT_EQ(w->EditSkolPadal->text(), "4");
 }
 
 }  // namespace
