@@ -227,7 +227,8 @@ bool HeaderFields::LoadBuyer() {
     currencyText = QString::number(m.header.VKodas);
     m.ApplyCurrency(true);
     applyAdvanceRule();
-    emailShown = c && !hfEmpty(c->Epastas);
+    buyerEmail = c ? c->Epastas.trimmed() : QString();
+    emailShown = !buyerEmail.isEmpty();
     headerCheck = false;
     if (c) refreshDebt();
     return c.has_value();
@@ -616,6 +617,14 @@ void HeaderFields::showLookups() {
     documentNumberText = h.DokumentoNr;
     agentText = h.Agentas != 0 ? QString::number(h.Agentas) : QString();
     driverText = h.Vairuotojas;
+    responsibleText = h.MatAts != 0 ? QString::number(h.MatAts) : QString();
+    debtDepartmentText = h.SkolPkodas != 0 ? QString::number(h.SkolPkodas) : QString();
+    buyerEmail.clear();
+    emailShown = false;
+    responsibleName.clear();
+    departmentAccountText.clear();
+    cargo1.clear();
+    cargo2.clear();
     buyerDepartmentText = h.TpPadalinys != 0 ? QString::number(h.TpPadalinys) : QString();
     currencyText = QString::number(h.VKodas);
     previousDepartment = h.PKodas;
@@ -632,9 +641,15 @@ void HeaderFields::showLookups() {
             buyerDiscount = c->Pnuol;
             priceList = c->PriceList;
             buyerVatPosition = buyerType == 12 || buyerType == 13 ? QString() : c->PozPVM;
-            emailShown = !hfEmpty(c->Epastas);
+            buyerEmail = c->Epastas.trimmed();
+            emailShown = !buyerEmail.isEmpty();
         }
     }
+    if (h.MatAts != 0)
+        if (const auto e = look.findEmployee(h.MatAts)) {
+            responsibleName = (*e)[0];
+            departmentAccountText = (*e)[5];
+        }
     if (h.PKodas != 0)
         if (const auto d = look.findDepartment(h.PKodas)) {
             departmentName = d->Pava;
@@ -862,6 +877,16 @@ void HeaderFields::responsibleExit() {
     departmentAccountText = e ? (*e)[5] : QString();
     if (model.lineCount() > 0) model.RecalcTotals();
 }
+
+void HeaderFields::debtDepartmentExit() {
+    if (model.readOnly()) return;
+    const int code = headerCode(debtDepartmentText, 0);
+    if (code != model.header.SkolPkodas) model.changed = true;
+    model.header.SkolPkodas = code;
+    if (budgetInstitution && model.lineCount() > 0) model.RecalcTotals();
+}
+
+QString HeaderFields::rateText() const { return QString::number(model.header.Vkursas, 'f', 12); }
 
 void HeaderFields::EditAkcizoKodasExit() {
     using namespace ddf::Akcizai;

@@ -87,6 +87,7 @@ public:
     bool contractLinesTransfer = true;  // SUTARTYS/PARDAVIMEPERKELTI
     bool orderLinesTransfer = true;     // UZSAKYMAI/PARDAVIMEPERKELTI
     bool koreguotiKaina = true;
+    bool budgetInstitution = false;
 
     // Flags between the handlers.
     bool headerCheck = false;    // the buyer or operation date was typed
@@ -119,6 +120,12 @@ public:
     QStringList carriers;
     int carrierIndex = 0;
     QString car, driverName, loadingPlace, unloadingPlace;
+
+    // The rate as the "Kursas" edit shows it (12 decimals).
+    QString rateText() const;
+    QString buyerEmail;  // the buyer's stored addresses (the "@" button)
+    // Page "Važtaraštis": the two cargo lines (printed only, not stored).
+    QString cargo1, cargo2;
 
     // ---- handlers
     // A new invoice: the first date exit copies the date; the carrier is
@@ -182,6 +189,9 @@ public:
     void AgentasEditExit();
     void EditRusisUExit();
     void responsibleExit();
+    // The debt department: kept in the header; the totals again for a budget
+    // institution when the invoice is writable.
+    void debtDepartmentExit();
     void EditAkcizoKodasExit();
     // Page "Važtaraštis".
     void showWaybillPage();

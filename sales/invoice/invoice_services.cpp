@@ -105,6 +105,8 @@ struct ProgramState {
     int departmentCode = -1;
     core::CurrentDepartmentRecord departmentRecord;
     int lineDepartment = 0;
+    int personCode = 0;
+    QString personAccount;
     TotalsContext totals;
 };
 
@@ -148,6 +150,17 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         ctx.invoiceDepartment = h.PKodas;
         ctx.pricedWithVatBox = m->pricesWithVat;
         ctx.isNew = m->isNew;
+        // The accountable person's account is the debtor: another person
+        // resolves it again.
+        if (h.MatAts != st->personCode) {
+            st->personCode = h.MatAts;
+            const auto e = h.MatAts != 0 ? st->refs.findEmployee(h.MatAts) : std::nullopt;
+            st->personAccount = e ? (*e)[5] : QString();
+            ctx.debtor.clear();
+        }
+        ctx.personSet = h.MatAts != 0;
+        ctx.personAccount = st->personAccount;
+        ctx.debtDepartment = h.SkolPkodas != 0 ? QString::number(h.SkolPkodas) : QString();
         const InvoiceTotals t = RecalcTotals(h, lines, advances, accounts, ctx);
         m->pricesWithVat = ctx.pricedWithVatBox;
         shown.net = t.net;

@@ -83,6 +83,8 @@ void TakeHeaderPrintValues(const HeaderFields &fields, InvoicePrintWindowValues 
     w.driver = fields.driverName.trimmed().isEmpty() ? fields.driverText.trimmed() : fields.driverName;
     w.loading = fields.loadingPlace;
     w.unloading = fields.unloadingPlace;
+    w.cargo1 = fields.cargo1;
+    w.cargo2 = fields.cargo2;
     if (w.carrier.isEmpty() && fields.carrierIndex >= 0 && fields.carrierIndex < fields.carriers.size())
         w.carrier = fields.carriers.at(fields.carrierIndex);
 }

@@ -19,7 +19,8 @@ struct PrintDialogRequest;
 class HeaderFields;
 
 // Puts the header edits the printout reads into w: the print language and
-// page "Važtaraštis" (car, driver, loading and unloading places). The driver
+// page "Važtaraštis" (car, driver, loading and unloading places, the two
+// cargo lines). The driver
 // prints by name, or by the typed code when it has none.
 void TakeHeaderPrintValues(const HeaderFields &fields, InvoicePrintWindowValues &w);
 

@@ -155,6 +155,16 @@ public:
     void VairuotEditExit();
     void SpeedButton2Click();
     void showWaybillPage();
+    QLineEdit *EditMatAts = nullptr;     // "Mat.atskaiting.asmuo:"
+    QLabel *MatAtsName = nullptr;
+    QLineEdit *EditSkolPadal = nullptr;  // "Skolos padalinys:" (budget institutions)
+    QLineEdit *EditKursas = nullptr;
+    QLabel *GrazaLabel = nullptr;        // "Grąža:" (hidden)
+    QLineEdit *EditKrovinys1 = nullptr;  // "Žinios apie krovinį :"
+    QLineEdit *EditKrovinys2 = nullptr;
+    void MatAtsEditExit();
+    void SkolPadalEditExit();
+    void EmailButtonClick();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -5,8 +5,11 @@
 #include "sales/ui/invoice_window.h"
 
 #include "core/open_request.h"
+#include "core/prompts.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "platform/process/url_opener.h"
+#include "refdata/client_rules.h"
 #include "sales/ui/line_grids.h"
 
 #include <QCheckBox>
@@ -86,6 +89,14 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     exciseRow->addWidget(EditAkcizoKodas);
     exciseRow->addWidget(AkcizoTarifas, 1);
     other->addRow(QStringLiteral("Akcizo kodas,tarifas"), exciseRow);
+    EditMatAts = ihwEdit(other->parentWidget(), "EditMatAts", 60);
+    MatAtsName = ihwLabel(other->parentWidget(), "MatAtsName");
+    auto *personRow = new QHBoxLayout;
+    personRow->addWidget(EditMatAts);
+    personRow->addWidget(MatAtsName, 1);
+    other->addRow(QStringLiteral("Mat.atskaiting.asmuo:"), personRow);
+    // The debt-department edit exists for budget institutions only.
+    EditSkolPadal = other->parentWidget()->findChild<QLineEdit *>(QStringLiteral("EditSkolPadal"));
 
     QWidget *wp = waybill->parentWidget();
     EditAuto = ihwEdit(wp, "EditAuto", 260);
@@ -103,6 +114,12 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     waybill->addRow(QStringLiteral("Vairuotojas:"), driverRow);
     waybill->addRow(QStringLiteral("Pakrovimo vieta, data, laikas :"), EditPakrovimas);
     waybill->addRow(QStringLiteral("Iškrovimo vieta, data, laikas :"), EditIskrovimas);
+    // Two borderless lines, printed on the waybill only.
+    EditKrovinys1 = ihwEdit(wp, "EditKrovinys1", 420);
+    EditKrovinys2 = ihwEdit(wp, "EditKrovinys2", 420);
+    for (QLineEdit *e : {EditKrovinys1, EditKrovinys2}) e->setFrame(false);
+    waybill->addRow(QStringLiteral("Žinios apie krovinį :"), EditKrovinys1);
+    waybill->addRow(QString(), EditKrovinys2);
     waybill->addRow(QString(), SpeedButton2);
 
     EditValiuta = ihwEdit(this, "EditValiuta", 40);
@@ -111,10 +128,22 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     EditPVM->setMinimumWidth(70);
     bottom->addWidget(new QLabel(QStringLiteral("Valiuta"), this));
     bottom->addWidget(EditValiuta);
+    EditKursas = ihwEdit(this, "EditKursas", 150);
+    EditKursas->setMinimumWidth(120);
+    bottom->addWidget(new QLabel(QStringLiteral("Kursas"), this));
+    bottom->addWidget(EditKursas);
     bottom->addWidget(new QLabel(QStringLiteral("Kalba"), this));
     bottom->addWidget(EditKalba);
     bottom->addWidget(new QLabel(QStringLiteral("PVM"), this));
     bottom->addWidget(EditPVM);
+    GrazaLabel = ihwLabel(this, "GrazaLabel");
+    GrazaLabel->setText(QStringLiteral("0.00"));
+    auto *change = new QLabel(QStringLiteral("Grąža:"), this);
+    change->setObjectName(QStringLiteral("GrazaCaption"));
+    bottom->addWidget(change);
+    bottom->addWidget(GrazaLabel);
+    change->setVisible(false);
+    GrazaLabel->setVisible(false);
 }
 
 void TPardavimas::connectHeaderControls() {
@@ -133,8 +162,11 @@ void TPardavimas::connectHeaderControls() {
         {EditValiuta, &TPardavimas::Edit26Exit},   {EditKalba, &TPardavimas::Edit15Exit},
         {AgentasEdit, &TPardavimas::AgentasEditExit}, {EditRusisU, &TPardavimas::EditRusisUExit},
         {EditAkcizoKodas, &TPardavimas::EditAkcizoKodasExit}, {VairuotEdit, &TPardavimas::VairuotEditExit},
+        {EditMatAts, &TPardavimas::MatAtsEditExit},  {EditSkolPadal, &TPardavimas::SkolPadalEditExit},
     };
+    fields_.budgetInstitution = settings_.budgetInstitution;
     for (const auto &x : exits) {
+        if (!x.edit) continue;
         auto handler = x.exit;
         // Contract and order react only to a modified text.
         const bool modifiedOnly = x.edit == EditSutartis || x.edit == EditUzsakymas;
@@ -166,6 +198,11 @@ void TPardavimas::connectHeaderControls() {
     connect(Box4, &QCheckBox::clicked, this, &TPardavimas::Box4Click);
     connect(SkolosMygtukas, &QPushButton::clicked, this, &TPardavimas::SkolosMygtukasClick);
     connect(SpeedButton2, &QPushButton::clicked, this, &TPardavimas::SpeedButton2Click);
+    connect(EmailButton, &QPushButton::clicked, this, &TPardavimas::EmailButtonClick);
+    // The cargo lines have no handler of their own: the printout reads them
+    // as typed.
+    connect(EditKrovinys1, &QLineEdit::textChanged, this, [this](const QString &t) { fields_.cargo1 = t; });
+    connect(EditKrovinys2, &QLineEdit::textChanged, this, [this](const QString &t) { fields_.cargo2 = t; });
     connect(AvansasButton, &QPushButton::clicked, this, [this] { TabbedNote->setCurrentIndex(TabbedNote->count() - 3); });
     connect(CarrierCombo, &QComboBox::activated, this, [this] { fields_.carrierChanged = true; });
     connect(TabbedNote, &QTabWidget::currentChanged, this, [this](int i) {
@@ -197,6 +234,10 @@ void TPardavimas::pullHeader() {
     f.loadingPlace = EditPakrovimas->text();
     f.unloadingPlace = EditIskrovimas->text();
     f.car = EditAuto->text();
+    f.responsibleText = EditMatAts->text();
+    if (EditSkolPadal) f.debtDepartmentText = EditSkolPadal->text();
+    f.cargo1 = EditKrovinys1->text();
+    f.cargo2 = EditKrovinys2->text();
     h.APard = EditKontaktas->text();
     h.APirk = EditMusuAsmuo->text();
     h.Tekstas = EditKomentaras->text();
@@ -233,6 +274,15 @@ void TPardavimas::pushHeader() {
     ihwSet(EditAuto, f.car);
     ihwSet(EditPakrovimas, f.loadingPlace);
     ihwSet(EditIskrovimas, f.unloadingPlace);
+    ihwSet(EditMatAts, f.responsibleText);
+    if (EditSkolPadal) ihwSet(EditSkolPadal, f.debtDepartmentText);
+    if (EditKursas->text() != f.rateText()) {
+        EditKursas->setText(f.rateText());
+        EditKursas->setCursorPosition(0);  // the whole part first
+    }
+    ihwSet(EditKrovinys1, f.cargo1);
+    ihwSet(EditKrovinys2, f.cargo2);
+    MatAtsName->setText(f.responsibleName);
     DepartmentName->setText(f.departmentName);
     PriceListName->setText(f.priceListName);
     AgentasName->setText(f.agentName);
@@ -263,9 +313,10 @@ bool TPardavimas::headerKey(QObject *o, QKeyEvent *k) {
         {AgentasEdit, HeaderEdit::Agent},      {EditAkcizoKodas, HeaderEdit::Excise},
         {VairuotEdit, HeaderEdit::Driver},     {EditValiuta, HeaderEdit::Currency},
         {EditKalba, HeaderEdit::Language},     {EditPirkPadal, HeaderEdit::BuyerDepartment},
+        {EditMatAts, HeaderEdit::Responsible}, {EditSkolPadal, HeaderEdit::DebtDepartment},
     };
     for (const auto &e : edits) {
-        if (e.edit != o) continue;
+        if (!e.edit || e.edit != o) continue;
         const bool release = k->type() == QEvent::KeyRelease;
         const bool numpadPlus = release && k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier);
         const QChar key = !release && !k->text().isEmpty() ? k->text().at(0) : QChar();
@@ -437,6 +488,25 @@ void TPardavimas::VairuotEditExit() {
     pullHeader();
     fields_.VairuotEditExit();
     showModel();
+}
+
+void TPardavimas::MatAtsEditExit() {
+    pullHeader();
+    fields_.responsibleExit();
+    showModel();
+}
+
+void TPardavimas::SkolPadalEditExit() {
+    pullHeader();
+    fields_.debtDepartmentExit();
+    showModel();
+}
+
+void TPardavimas::EmailButtonClick() {
+    if (fields_.buyerEmail.isEmpty()) return;
+    const process::OpenResult r = process::urlOpener().openUrl(refdata::ClientMailtoUrl(fields_.buyerEmail));
+    if (r != process::OpenResult::Opened)
+        core::ShowMessageBox(2, QStringLiteral("Nepavyko atidaryti elektroninio pašto programos."));
 }
 
 void TPardavimas::showWaybillPage() {

@@ -1,5 +1,7 @@
 #include "sales/invoice_fixture.h"
 
+#include "core/company_settings.h"
+
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 
@@ -522,6 +524,129 @@ TEST_F(HeaderFieldsTest, BaseCurrencyToggle) {
     fields->ValLtClick();
     EXPECT_FALSE(fields->baseShown);
     EXPECT_EQ(fields->isVisoText.trimmed(), "100.00");
+}
+
+TEST_F(HeaderFieldsTest, ResponsiblePersonAndDebtDepartmentExits) {
+    int totalsRuns = 0;
+    model->services.recalcTotals = [&totalsRuns](auto &&...) { ++totalsRuns; };
+    fields->responsibleText = "3";
+    fields->responsibleExit();
+    EXPECT_EQ(model->header.MatAts, 3);
+    EXPECT_EQ(fields->responsibleName, "Petras Petraitis");
+    EXPECT_EQ(fields->departmentAccountText, "2440");
+    EXPECT_EQ(totalsRuns, 0);  // no lines yet
+
+    LineRow a;
+    a.Kodas = 10;
+    a.Kiekis = 1;
+    model->appendLine(a);
+    fields->responsibleText = "9";
+    fields->responsibleExit();
+    EXPECT_EQ(model->header.MatAts, 0);
+    EXPECT_TRUE(fields->responsibleName.isEmpty());
+    EXPECT_TRUE(fields->departmentAccountText.isEmpty());
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts().first().contains("9"));
+    EXPECT_EQ(totalsRuns, 1);
+
+    // The debt department recomputes only for a budget institution.
+    const struct {
+        bool budget;
+        const char *typed;
+        int kept;
+        int runs;
+    } cases[] = {{false, "4", 4, 0}, {true, "4", 4, 1}, {true, "x", 0, 1}, {true, "", 0, 1}};
+    for (const auto &c : cases) {
+        totalsRuns = 0;
+        fields->budgetInstitution = c.budget;
+        fields->debtDepartmentText = c.typed;
+        fields->debtDepartmentExit();
+        EXPECT_EQ(model->header.SkolPkodas, c.kept) << c.typed;
+        EXPECT_EQ(totalsRuns, c.runs) << c.budget << c.typed;
+    }
+
+    // A posted invoice takes neither.
+    model->posted = true;
+    totalsRuns = 0;
+    fields->debtDepartmentText = "4";
+    fields->debtDepartmentExit();
+    fields->responsibleText = "3";
+    fields->responsibleExit();
+    EXPECT_EQ(model->header.SkolPkodas, 0);
+    EXPECT_EQ(model->header.MatAts, 0);
+    EXPECT_EQ(totalsRuns, 0);
+}
+
+TEST_F(HeaderFieldsTest, TheResponsiblePersonsAccountBecomesTheDebtor) {
+    addRow("SASK.DB", {{"BSASK", "2440"}});
+    model->services = sales::ProgramInvoiceServices(*model);
+    LineRow a;
+    a.Kodas = 10;
+    a.Kiekis = 1;
+    a.Kaina = 10;
+    a.Suma = 10;
+    model->appendLine(a);
+    const auto debtor = [&] {
+        for (const sales::AccountRow &r : model->accountRows())
+            if (r.Otipas == "v") return r.Saskaita.trimmed();
+        return QStringLiteral("none");
+    };
+    model->RecalcTotals();
+    const QString before = debtor();
+    ASSERT_NE(before, "none");
+    EXPECT_NE(before, "2440");
+    fields->responsibleText = "3";
+    fields->responsibleExit();
+    EXPECT_EQ(debtor(), "2440");
+    // Emptied, the debtor is chosen again.
+    fields->responsibleText = "";
+    fields->responsibleExit();
+    EXPECT_EQ(debtor(), before);
+}
+
+TEST_F(HeaderFieldsTest, ABudgetInstitutionsDebtDepartmentCarriesTheDebtorLine) {
+    core::companySettings().budgetInstitution = true;
+    model->services = sales::ProgramInvoiceServices(*model);
+    LineRow a;
+    a.Kodas = 10;
+    a.Kiekis = 1;
+    a.Kaina = 10;
+    a.Suma = 10;
+    a.Pkodas = 32760;  // the line's department, replaced by the debt department
+    model->appendLine(a);
+    const auto debtorDepartment = [&] {
+        for (const sales::AccountRow &r : model->accountRows())
+            if (r.Otipas == "v") return r.Pkodas;
+        return -1;
+    };
+    fields->budgetInstitution = true;
+    const struct {
+        const char *typed;
+        int department;  // of the debtor line
+    } cases[] = {{"4", 4}, {"77", 32760}, {"", 32760}};  // 77: no such department
+    for (const auto &c : cases) {
+        fields->debtDepartmentText = c.typed;
+        fields->debtDepartmentExit();
+        EXPECT_EQ(debtorDepartment(), c.department) << c.typed;
+    }
+}
+
+TEST_F(HeaderFieldsTest, ShownInvoiceShowsItsPersonDebtDepartmentAndRate) {
+    addInvoice(61, {{"TpKodas", 6}, {"MatAts", 3}, {"SkolPkodas", 4}, {"VKodas", 2}, {"Vkursas", 3.4528}});
+    fields->buyerEmail = "old@b.lt";
+    fields->emailShown = true;
+    fields->cargo1 = "Senas krovinys";
+    model->header.FaktNr = 61;
+    ASSERT_TRUE(model->ShowInvoice());
+    fields->showLookups();
+    EXPECT_EQ(fields->responsibleText, "3");
+    EXPECT_EQ(fields->responsibleName, "Petras Petraitis");
+    EXPECT_EQ(fields->debtDepartmentText, "4");
+    EXPECT_EQ(fields->rateText(), "3.452800000000");
+    // The other buyer has no address; the cargo of the last invoice goes.
+    EXPECT_FALSE(fields->emailShown);
+    EXPECT_TRUE(fields->buyerEmail.isEmpty());
+    EXPECT_TRUE(fields->cargo1.isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "sales/invoice_fixture.h"
 
+#include "core/company_settings.h"
 #include "core/open_request.h"
+#include "platform/process/url_opener.h"
 #include "sales/ui/invoice_window.h"
 
 #include <QApplication>
@@ -106,6 +108,55 @@ TEST_F(InvoiceHeaderWindow, ChooserValuesOfAReopenGoToTheCurrentLine) {
     EXPECT_EQ(l.Pastaba, "Partija 3");
     EXPECT_DOUBLE_EQ(l.Kaina, 2.6);
     EXPECT_FALSE(w->SBtn5->isHidden());
+}
+
+TEST_F(InvoiceHeaderWindow, TheEmailButtonWritesToTheBuyer) {
+    auto w = openNew();
+    typeAndLeave(w->EditPirkejas, "5");
+    process::RecordingUrlOpener opener;
+    process::ScopedUrlOpener scope(&opener);
+    w->EmailButton->click();
+    EXPECT_EQ(opener.urls, std::vector<QString>{"mailto:a@b.lt"});
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+    // Without a mail program the user is told.
+    opener.result = process::OpenResult::NoHandler;
+    w->EmailButton->click();
+    EXPECT_EQ(opener.urls.size(), 2u);
+    ASSERT_EQ(prompter_.texts().size(), 1);
+}
+
+TEST_F(InvoiceHeaderWindow, ResponsiblePersonRateChangeAndCargoEdits) {
+    addRow("asmenys.db", {{"Kodas", 3}, {"Pava", "Petras Petraitis"}, {"Bsask", "2440"}});
+    auto w = openNew();
+    typeAndLeave(w->EditMatAts, "3");
+    EXPECT_EQ(w->MatAtsName->text(), "Petras Petraitis");
+    EXPECT_EQ(w->model().header.MatAts, 3);
+    // Only a budget institution has the debt-department edit.
+    EXPECT_EQ(w->EditSkolPadal, nullptr);
+
+    const QString rate = w->EditKursas->text();
+    EXPECT_EQ(rate.size() - rate.indexOf('.') - 1, 12) << rate.toStdString();
+    const double before = w->model().header.Vkursas;
+    typeAndLeave(w->EditKursas, "3.5");
+    EXPECT_DOUBLE_EQ(w->model().header.Vkursas, before);
+    EXPECT_TRUE(w->model().changed);
+
+    EXPECT_TRUE(w->GrazaLabel->isHidden());
+    EXPECT_EQ(w->GrazaLabel->text(), "0.00");
+
+    typeAndLeave(w->EditKrovinys1, "Mediena, 2 padeklai");
+    typeAndLeave(w->EditKrovinys2, "Trapu");
+    EXPECT_EQ(w->fields().cargo1, "Mediena, 2 padeklai");
+    EXPECT_EQ(w->fields().cargo2, "Trapu");
+}
+
+TEST_F(InvoiceHeaderWindow, ABudgetInstitutionKeepsTheDebtDepartment) {
+    core::companySettings().budgetInstitution = true;
+    auto w = openNew();
+    ASSERT_NE(w->EditSkolPadal, nullptr);
+    typeAndLeave(w->EditSkolPadal, "4");
+    EXPECT_EQ(w->model().header.SkolPkodas, 4);
+    EXPECT_EQ(w->EditSkolPadal->text(), "4");
 }
 
 }  // namespace

@@ -428,6 +428,13 @@ TEST_F(InvoicePrintTest, TheWaybillPageAndTheLanguageEditPrint) {
                               "Iškrovimo  vieta, data, laikas:  Kaunas, 12:00", "\"Goods\""})
         EXPECT_TRUE(dump.contains(QString::fromUtf8(shown))) << shown << "\n" << dump.toStdString();
     EXPECT_FALSE(dump.contains("\"Prekė\""));
+    // The cargo lines print empty until typed.
+    EXPECT_TRUE(dump.contains("\"Žinios apie krovinį:  \"")) << dump.toStdString();
+    fields.cargo1 = QStringLiteral("Mediena, 2 padėklai");
+    fields.cargo2 = QStringLiteral("Trapu, nevartyti");
+    const QString cargo = page();
+    EXPECT_TRUE(cargo.contains("\"Žinios apie krovinį:  Mediena, 2 padėklai\"")) << cargo.toStdString();
+    EXPECT_TRUE(cargo.contains("\"Trapu, nevartyti\""));
     // A driver code without a driver prints as typed.
     fields.driverName.clear();
     EXPECT_TRUE(page().contains("Vairuotojas:  4\""));
