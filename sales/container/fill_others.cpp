@@ -20,6 +20,20 @@ QString departmentName(const QString &folder, int code) {
     return LineNames::of(rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, {code}), code);
 }
 
+// Slots 86 and 87: the quantity and the price.
+void addQuantityPrice(printforms::TEilute &row, double quantity, double price) {
+    const core::CompanySettings &s = core::companySettings();
+    row.AddValue(86, fmt(quantity, s.quantityFormat));
+    row.AddValue(87, fmt(price, s.salePriceFormat));
+}
+
+// Slots 92, 89 and 94: the sum, the VAT code and the percent.
+void addSumCodePercent(printforms::TEilute &row, double sum, int vatCode, double percent) {
+    row.AddValue(92, money(sum));
+    row.AddValue(89, QString::number(vatCode));
+    row.AddValue(94, QString::number(percent));
+}
+
 // The sum, VAT and total of the invoice a return comes from; all 0 when it
 // is not found.
 struct ReturnedInvoice {
@@ -97,11 +111,8 @@ void FillFromPrepaymentInvoice(Fill &f, const PrepaymentValues &v) {
     for (const PrepaymentLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.Kodas);
         const double listSum = round2(l.Kaina * l.Kiekis);
-        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
-        row.AddValue(92, money(l.Suma));
-        row.AddValue(89, QString::number(l.Pvm));
-        row.AddValue(94, QString::number(l.Proc));
+        addQuantityPrice(row, l.Kiekis, l.Kaina);
+        addSumCodePercent(row, l.Suma, l.Pvm, l.Proc);
         row.AddValue(103, money(listSum));
         row.AddValue(104, money(l.Suma - listSum));
         row.AddValue(130, fmt(l.KainLt, s.salePriceFormat));
@@ -171,7 +182,6 @@ double contractRowVat(Fill &f, printforms::TEilute &row, const ContractLine &l) 
 
 void FillFromContract(Fill &f, const ContractValues &v) {
     printforms::Container &c = f.c;
-    const core::CompanySettings &s = core::companySettings();
     // Spelt in the currency whose sign the contract carries.
     const Words words = wordsBySign(f.folder, v.VZenklas);
     contractHeader(f, v, words);
@@ -202,11 +212,8 @@ void FillFromContract(Fill &f, const ContractValues &v) {
     }
     for (const ContractLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.PrKodas);
-        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
-        row.AddValue(92, money(l.Suma));
-        row.AddValue(89, QString::number(l.PVMKodas));
-        row.AddValue(94, QString::number(l.Proc));
+        addQuantityPrice(row, l.Kiekis, l.Kaina);
+        addSumCodePercent(row, l.Suma, l.PVMKodas, l.Proc);
         row.AddValue(102, money(l.Kaina * (1 + l.Proc * 0.01)));
         const double vat = contractRowVat(f, row, l);
         row.AddValue(88, l.Kiekis != 0 ? money((l.Suma + vat) / l.Kiekis) : QString());
@@ -235,12 +242,9 @@ void FillFromOrder(Fill &f, const ContractValues &v) {
                                       codesOf(v.lines, &ContractLine::Objekt), {});
     for (const ContractLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.PrKodas);
-        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
+        addQuantityPrice(row, l.Kiekis, l.Kaina);
         row.AddValue(168, money(l.Kaina));
-        row.AddValue(92, money(l.Suma));
-        row.AddValue(89, QString::number(l.PVMKodas));
-        row.AddValue(94, QString::number(l.Proc));
+        addSumCodePercent(row, l.Suma, l.PVMKodas, l.Proc);
         const double withPercent = l.Kaina * (1 + l.Proc * 0.01);
         row.AddValue(102, fmt(withPercent, s.salePriceFormat));
         row.AddValue(170, money(withPercent));
