@@ -10,6 +10,8 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
+#include <cmath>
+
 namespace sales::fill {
 
 double round2(double v) { return core::RoundToDecimals(2, v); }
@@ -80,14 +82,30 @@ Words wordsBySign(const QString &folder, const QString &sign) {
     return wordsWhere(folder, ddf::valiuta::Zenklas, sign.trimmed());
 }
 
-void setDates(printforms::Container &c, const QString &date) {
+void setDateSlots(printforms::Container &c, const QString &date) {
     c.setSlot(83, date);
     const QDate d = db::textToDate(date);
-    if (!d.isValid())
+    if (d.isValid())
+        c.setSlot(1, core::DateToLithuanianText(d));
+}
+
+void setDates(printforms::Container &c, const QString &date) {
+    setDateSlots(c, date);
+    if (!db::textToDate(date).isValid())
         return;
-    c.setSlot(1, core::DateToLithuanianText(d));
     c.setSlot(114, core::DateTextToLocal(date));
     c.setSlot(115, core::DateToEnglishText(date));
+}
+
+void setHeaderTexts(printforms::Container &c, const QString &number, const QString &departmentCode,
+                    const QString &departmentName, const QString &contact, const QString &ourPerson,
+                    const QString &comment) {
+    c.setSlot(117, number);
+    c.setSlot(36, departmentCode);
+    c.setSlot(37, departmentName);
+    c.setSlot(100, contact);
+    c.setSlot(101, ourPerson);
+    c.setSlot(67, comment);
 }
 
 int documentNumberLength(const QString &folder) {
@@ -175,6 +193,89 @@ QHash<int, PrintVatRate> vatRates(const QString &folder, const QSet<int> &codes)
     for (auto it = rows.begin(); it != rows.end(); ++it)
         out.insert(it.key(), PrintVatRate{it->at(0).toDouble(), it->at(1).toDouble(), it->at(2)});
     return out;
+}
+
+CurrentLine currentLine(double net, double quantity, double price) {
+    CurrentLine cur;
+    cur.net = net;
+    cur.quantity = quantity;
+    cur.price = price;
+    return cur;
+}
+
+QString LineNames::of(const QHash<int, QStringList> &h, int code) {
+    const auto it = h.constFind(code);
+    return it == h.constEnd() ? QString() : it->value(0);
+}
+
+LineNames lineNames(const QString &folder, const QSet<int> &projects, const QSet<int> &objects,
+                    const QSet<int> &departments) {
+    LineNames n;
+    n.projects = rowsByCodes(folder, ddf::projekt::table_, ddf::projekt::Kodas, {ddf::projekt::Pavadinimas}, projects);
+    n.objects = rowsByCodes(folder, ddf::objekt::table_, ddf::objekt::Kodas, {ddf::objekt::Pavadinimas}, objects);
+    n.departments = rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, departments);
+    return n;
+}
+
+void addProjectObject(printforms::TEilute &row, const LineNames &names, int project, int object) {
+    row.AddValue(144, QString::number(project));
+    if (names.projects.contains(project))
+        row.AddValue(145, LineNames::of(names.projects, project));
+    row.AddValue(146, QString::number(object));
+    if (names.objects.contains(object))
+        row.AddValue(147, LineNames::of(names.objects, object));
+}
+
+void addWeightsAndNotes(printforms::TEilute &row, double netto1, double netto2, double brutto1, double brutto2,
+                        const QString &validUntil, const QString &note) {
+    const QString &mask = core::companySettings().weightFormat;
+    row.AddValue(95, fmt(netto1, mask));
+    row.AddValue(96, fmt(netto2, mask));
+    row.AddValue(97, fmt(brutto1, mask));
+    row.AddValue(98, fmt(brutto2, mask));
+    row.AddValue(118, validUntil);
+    row.AddValue(119, note);
+}
+
+VatGroupValues *vatGroupOf(VatGroupSlots &groups, int vatCode, const QHash<int, PrintVatRate> &rates) {
+    for (VatGroupSlot &g : groups)
+        if (g.code == vatCode)
+            return &g.values;
+    for (VatGroupSlot &g : groups)
+        if (g.code == -1 && std::fabs(g.values.taxable) < 0.001) {
+            g.code = vatCode;
+            const PrintVatRate r = rates.value(vatCode);
+            g.values.text = r.Koment;
+            g.values.rate = r.Pvmpr1 != 0 ? r.Pvmpr1 : r.Pvmpr2;
+            return &g.values;
+        }
+    return nullptr;
+}
+
+void writeVatGroups(printforms::Container &c, const std::array<VatGroupValues, 5> &groups, bool repeatAsSixToEight,
+                    double sign) {
+    for (int n = 1; n <= 5; ++n) {
+        const VatGroupValues &g = groups[size_t(n - 1)];
+        if (std::fabs(g.taxable) <= 0.009)
+            continue;
+        c.setSlot(152 + n, money(sign * g.taxable));
+        c.setSlot(157 + n, money(g.rate));
+        c.setSlot(162 + n, money(sign * g.vat));
+        c.setSlot(177 + n, g.text);
+        if (repeatAsSixToEight && n <= 3) {
+            c.setSlot(205 + n, money(g.taxable));
+            c.setSlot(208 + n, money(g.rate));
+            c.setSlot(211 + n, money(g.vat));
+            c.setSlot(214 + n, g.text);
+        }
+    }
+}
+
+void writeVatGroups(printforms::Container &c, const VatGroupSlots &groups, double sign) {
+    std::array<VatGroupValues, 5> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = groups[i].values;
+    writeVatGroups(c, values, false, sign);
 }
 
 Driver findDriver(const QString &folder, const QString &codeText) {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "sales/container/fakt_container.h"
+#include "sales/container/invoice_sources.h"
 
 #include "printforms/fillers.h"
+
+#include <array>
 
 #include <QHash>
 #include <QList>
@@ -43,8 +46,15 @@ Words wordsByCode(const QString &folder, int code);
 // The currency whose sign is the text; the base currency when none is.
 Words wordsBySign(const QString &folder, const QString &sign);
 
+// Slots 83 and, for a valid "yyyy.mm.dd" date, 1.
+void setDateSlots(printforms::Container &c, const QString &date);
 // Slots 1, 83, 114 and 115 from a "yyyy.mm.dd" date.
 void setDates(printforms::Container &c, const QString &date);
+// Slots 117 (number), 36 and 37 (department code and name), 100 (contact),
+// 101 (our person) and 67 (comment).
+void setHeaderTexts(printforms::Container &c, const QString &number, const QString &departmentCode,
+                    const QString &departmentName, const QString &contact, const QString &ourPerson,
+                    const QString &comment);
 // The document-number length: Pav2 of record 106 of param.db; empty or
 // missing 0, not a number 1.
 int documentNumberLength(const QString &folder);
@@ -69,6 +79,46 @@ struct Driver {
 };
 Driver findDriver(const QString &folder, const QString &codeText);
 QHash<int, PrintVatRate> vatRates(const QString &folder, const QSet<int> &codes);
+
+// The codes one field of the lines holds.
+template <class Line>
+QSet<int> codesOf(const QList<Line> &lines, int Line::*field) {
+    QSet<int> codes;
+    for (const Line &l : lines)
+        codes << l.*field;
+    return codes;
+}
+
+// A print row's amounts before its VAT is taken.
+CurrentLine currentLine(double net, double quantity, double price = 0);
+
+// The names of the projects, objects and departments lines name.
+struct LineNames {
+    QHash<int, QStringList> projects, objects, departments;
+    static QString of(const QHash<int, QStringList> &h, int code);
+};
+LineNames lineNames(const QString &folder, const QSet<int> &projects, const QSet<int> &objects,
+                    const QSet<int> &departments);
+// Slots 144 to 147: the project and object codes, each name when known.
+void addProjectObject(printforms::TEilute &row, const LineNames &names, int project, int object);
+// Slots 95 to 98 (netto and brutto weights), 118 (valid until) and 119 (note).
+void addWeightsAndNotes(printforms::TEilute &row, double netto1, double netto2, double brutto1, double brutto2,
+                        const QString &validUntil, const QString &note);
+
+// A VAT group being summed: its code (-1 none yet) and values.
+struct VatGroupSlot {
+    int code = -1;
+    VatGroupValues values;
+};
+using VatGroupSlots = std::array<VatGroupSlot, 5>;
+// The group of the code: the one holding it, else the first empty one, named
+// from the rates; null when all five hold other codes.
+VatGroupValues *vatGroupOf(VatGroupSlots &groups, int vatCode, const QHash<int, PrintVatRate> &rates);
+// Slots 153 to 182 of the groups with a taxable amount, the amounts times
+// sign; the first three again as 206 to 217 when asked.
+void writeVatGroups(printforms::Container &c, const std::array<VatGroupValues, 5> &groups, bool repeatAsSixToEight,
+                    double sign = 1);
+void writeVatGroups(printforms::Container &c, const VatGroupSlots &groups, double sign = 1);
 
 // One fill of the container.
 class Fill {
@@ -106,7 +156,6 @@ private:
 
 }  // namespace sales::fill
 
-#include "sales/container/invoice_sources.h"
 
 namespace sales::fill {
 

@@ -18,24 +18,6 @@ namespace sales::fill {
 
 namespace {
 
-// The names of the projects, objects and departments the lines name.
-struct LineNames {
-    QHash<int, QStringList> projects, objects, departments;
-    static QString of(const QHash<int, QStringList> &h, int code) {
-        const auto it = h.constFind(code);
-        return it == h.constEnd() ? QString() : it->value(0);
-    }
-};
-
-LineNames lineNames(const QString &folder, const QSet<int> &projects, const QSet<int> &objects,
-                    const QSet<int> &departments) {
-    LineNames n;
-    n.projects = rowsByCodes(folder, ddf::projekt::table_, ddf::projekt::Kodas, {ddf::projekt::Pavadinimas}, projects);
-    n.objects = rowsByCodes(folder, ddf::objekt::table_, ddf::objekt::Kodas, {ddf::objekt::Pavadinimas}, objects);
-    n.departments = rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, departments);
-    return n;
-}
-
 // The row as the word exporter takes it: slot i at i - 1, later pairs
 // replacing earlier ones.
 QStringList wordRow(const printforms::TEilute &row) {
@@ -46,24 +28,6 @@ QStringList wordRow(const printforms::TEilute &row) {
         if (slot >= 1 && slot <= core::kWordDetailSlots)
             cells[slot - 1] = text;
     return cells;
-}
-
-void writeVatGroups(printforms::Container &c, const std::array<VatGroupValues, 5> &groups, bool repeatAsSixToEight) {
-    for (int n = 1; n <= 5; ++n) {
-        const VatGroupValues &g = groups[size_t(n - 1)];
-        if (std::fabs(g.taxable) <= 0.009)
-            continue;
-        c.setSlot(152 + n, money(g.taxable));
-        c.setSlot(157 + n, money(g.rate));
-        c.setSlot(162 + n, money(g.vat));
-        c.setSlot(177 + n, g.text);
-        if (repeatAsSixToEight && n <= 3) {
-            c.setSlot(205 + n, money(g.taxable));
-            c.setSlot(208 + n, money(g.rate));
-            c.setSlot(211 + n, money(g.vat));
-            c.setSlot(214 + n, g.text);
-        }
-    }
 }
 
 // Slots 141 and 149 from the contract of the number (sales contracts).
@@ -117,12 +81,8 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     if (!v.buyerDepartment.trimmed().isEmpty())
         f.clientDepartment(f.clientCode, v.buyerDepartment);
 
-    c.setSlot(117, QString::number(v.invoiceNumber));
-    c.setSlot(36, v.departmentCode);
-    c.setSlot(37, v.departmentName);
-    c.setSlot(100, v.contact);
-    c.setSlot(101, v.ourPerson);
-    c.setSlot(67, v.comment);
+    setHeaderTexts(c, QString::number(v.invoiceNumber), v.departmentCode, v.departmentName, v.contact, v.ourPerson,
+                   v.comment);
     c.setSlot(32, v.paymentConditions);
     c.setSlot(116, v.agentName);
     c.setSlot(127, v.discountPercent);
@@ -203,12 +163,9 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
             row.AddValue(44, l.Vnt);
         }
         row.AddValue(94, QString::number(l.Proc));
-        CurrentLine cur;
-        cur.net = l.Suma;
-        cur.quantity = l.Kiekis;
+        CurrentLine cur = currentLine(l.Suma, l.Kiekis, l.Kaina);
         if (l.Kiekis != 0) {
             row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-            cur.price = l.Kaina;
             double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
             row.AddValue(87, fmt(cur.price, s.salePriceFormat));
             row.AddValue(168, money(cur.price));
@@ -242,12 +199,7 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
                                                               : l.Suma - listSum;
         row.AddValue(89, QString::number(l.Pvm));
         row.AddValue(104, money(surcharge));
-        row.AddValue(95, fmt(l.Netto1, s.weightFormat));
-        row.AddValue(96, fmt(l.Netto2, s.weightFormat));
-        row.AddValue(97, fmt(l.Brutto1, s.weightFormat));
-        row.AddValue(98, fmt(l.Brutto2, s.weightFormat));
-        row.AddValue(118, l.GaliojaIki);
-        row.AddValue(119, l.Pastaba);
+        addWeightsAndNotes(row, l.Netto1, l.Netto2, l.Brutto1, l.Brutto2, l.GaliojaIki, l.Pastaba);
         if (!zero(l.Savikaina)) {
             row.AddValue(122, fmt(l.Savikaina, s.purchasePriceFormat));
             row.AddValue(123, money(l.Savikaina * l.Kiekis));
@@ -264,12 +216,7 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
             row.AddValue(128, l.GaliojaIki);
             boxes += intOf(l.GaliojaIki);  // not a whole number: counted as none
         }
-        row.AddValue(144, QString::number(l.Projekt));
-        if (names.projects.contains(l.Projekt))
-            row.AddValue(145, LineNames::of(names.projects, l.Projekt));
-        row.AddValue(146, QString::number(l.Objekt));
-        if (names.objects.contains(l.Objekt))
-            row.AddValue(147, LineNames::of(names.objects, l.Objekt));
+        addProjectObject(row, names, l.Projekt, l.Objekt);
         row.AddValue(171, QString::number(l.Pkodas));
         if (names.departments.contains(l.Pkodas))
             row.AddValue(172, LineNames::of(names.departments, l.Pkodas));
@@ -353,15 +300,6 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
         texts << c.slot(i);
     core::WriteTextsToWordIni(texts);
 }
-
-namespace {
-
-struct StoredGroup {
-    int code = -1;  // none yet
-    VatGroupValues values;
-};
-
-}  // namespace
 
 void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     printforms::Container &c = f.c;
@@ -560,7 +498,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     if (!lines.isEmpty())
         c.setSlot(127, money(lines.first().percent));
 
-    std::array<StoredGroup, 5> groups;
+    VatGroupSlots groups;
     double interest = 0, quantities = 0, weights = 0, grossWeights = 0, surcharges = 0, costs = 0;
     int boxes = 0;
     for (const Line &x : lines) {
@@ -569,9 +507,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             continue;
         }
         printforms::TEilute &row = f.startRow(x.goods);
-        CurrentLine cur;
-        cur.net = x.sum;
-        cur.quantity = x.quantity;
+        CurrentLine cur = currentLine(x.sum, x.quantity, x.price);
         quantities += x.quantity;
         double lineVat = x.vat;
         if (x.quantity != 0) {
@@ -582,7 +518,6 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             row.AddValue(98, fmt(x.weightGross * x.quantity, s.weightFormat));
             weights += x.weight * x.quantity;
             grossWeights += x.weightGross * x.quantity;
-            cur.price = x.price;
             lineVat = f.lineVat(cur, row, x.vatCode, x.sum);
             row.AddValue(87, fmt(cur.price, s.salePriceFormat));
             row.AddValue(168, money(cur.price));
@@ -600,26 +535,9 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             }
         }
         // Its VAT group; a sixth code finds none and is left out of them.
-        StoredGroup *group = nullptr;
-        for (StoredGroup &g : groups)
-            if (g.code == x.vatCode) {
-                group = &g;
-                break;
-            }
-        if (!group) {
-            for (StoredGroup &g : groups)
-                if (g.code == -1 && std::fabs(g.values.taxable) < 0.001) {
-                    group = &g;
-                    g.code = x.vatCode;
-                    const PrintVatRate r = f.rates.value(x.vatCode);
-                    g.values.text = r.Koment;
-                    g.values.rate = r.Pvmpr1 != 0 ? r.Pvmpr1 : r.Pvmpr2;
-                    break;
-                }
-        }
-        if (group) {
-            group->values.taxable += cur.net;
-            group->values.vat += lineVat;
+        if (VatGroupValues *group = vatGroupOf(groups, x.vatCode, f.rates)) {
+            group->taxable += cur.net;
+            group->vat += lineVat;
         }
         row.AddValue(92, money(cur.net));
         const double listSum = round2(x.price * x.quantity);
@@ -638,12 +556,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             row.AddValue(128, x.expiry);
             boxes += intOf(x.expiry);  // not a whole number: counted as none
         }
-        row.AddValue(144, QString::number(x.project));
-        if (names.projects.contains(x.project))
-            row.AddValue(145, LineNames::of(names.projects, x.project));
-        row.AddValue(146, QString::number(x.object));
-        if (names.objects.contains(x.object))
-            row.AddValue(147, LineNames::of(names.objects, x.object));
+        addProjectObject(row, names, x.project, x.object);
         if (x.textNo != 0)
             row.AddValue(119, x.goodsText);
         row.AddValue(237, QString::number(x.contract));
@@ -694,10 +607,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         c.setSlot(143, money(payout));
         c.setSlot(258, euroMoney(payout));
     }
-    std::array<VatGroupValues, 5> shown;
-    for (size_t i = 0; i < 5; ++i)
-        shown[i] = groups[i].values;
-    writeVatGroups(c, shown, false);
+    writeVatGroups(c, groups);
 }
 
 }  // namespace sales::fill

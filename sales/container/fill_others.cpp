@@ -16,13 +16,22 @@ namespace sales::fill {
 
 namespace {
 
-QString nameOf(const QHash<int, QStringList> &h, int code) {
-    const auto it = h.constFind(code);
-    return it == h.constEnd() ? QString() : it->value(0);
+QString departmentName(const QString &folder, int code) {
+    return LineNames::of(rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, {code}), code);
 }
 
-QString departmentName(const QString &folder, int code) {
-    return nameOf(rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, {code}), code);
+// Slots 86 and 87: the quantity and the price.
+void addQuantityPrice(printforms::TEilute &row, double quantity, double price) {
+    const core::CompanySettings &s = core::companySettings();
+    row.AddValue(86, fmt(quantity, s.quantityFormat));
+    row.AddValue(87, fmt(price, s.salePriceFormat));
+}
+
+// Slots 92, 89 and 94: the sum, the VAT code and the percent.
+void addSumCodePercent(printforms::TEilute &row, double sum, int vatCode, double percent) {
+    row.AddValue(92, money(sum));
+    row.AddValue(89, QString::number(vatCode));
+    row.AddValue(94, QString::number(percent));
 }
 
 // The sum, VAT and total of the invoice a return comes from; all 0 when it
@@ -33,7 +42,12 @@ struct ReturnedInvoice {
     double goods = 0, vat = 0, total = 0;
 };
 
-ReturnedInvoice salesInvoice(const QString &folder, const QString &numberText) {
+// The date, sum and VAT of the invoice of the number in the table; found
+// false when the number is not one or no invoice has it. sumHasVat: the
+// table's sum holds the VAT (sales), else it is the goods (purchases).
+ReturnedInvoice returnedInvoice(const QString &folder, const char *table, const char *numberField,
+                                const char *dateField, const char *sumField, const char *vatField,
+                                bool sumHasVat, const QString &numberText) {
     ReturnedInvoice r;
     bool ok = false;
     const int number = numberText.trimmed().toInt(&ok);
@@ -41,49 +55,29 @@ ReturnedInvoice salesInvoice(const QString &folder, const QString &numberText) {
         return r;
     db::Query q(folder);
     q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
-                  .arg(QLatin1String(ddf::pard1::FaktD), QLatin1String(ddf::pard1::Suma),
-                       QLatin1String(ddf::pard1::PVMSu), db::Folder::sqlName(folder, ddf::pard1::table_),
-                       keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr)));
+                  .arg(QLatin1String(dateField), QLatin1String(sumField), QLatin1String(vatField),
+                       db::Folder::sqlName(folder, table), keyColumn(folder, table, numberField)));
     q.bind(1, number);
     q.exec();
     if (q.eof())
         return r;
     r.found = true;
     r.date = q.value(0).toString();
-    r.goods = q.value(1).toDouble() - q.value(2).toDouble();
+    const double sum = q.value(1).toDouble();
     r.vat = q.value(2).toDouble();
-    r.total = q.value(1).toDouble();
+    r.goods = sumHasVat ? sum - r.vat : sum;
+    r.total = sumHasVat ? sum : sum + r.vat;
     return r;
+}
+
+ReturnedInvoice salesInvoice(const QString &folder, const QString &numberText) {
+    return returnedInvoice(folder, ddf::pard1::table_, ddf::pard1::FaktNr, ddf::pard1::FaktD, ddf::pard1::Suma,
+                           ddf::pard1::PVMSu, true, numberText);
 }
 
 ReturnedInvoice purchaseInvoice(const QString &folder, const QString &numberText) {
-    ReturnedInvoice r;
-    bool ok = false;
-    const int number = numberText.trimmed().toInt(&ok);
-    if (!ok)
-        return r;
-    db::Query q(folder);
-    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
-                  .arg(QLatin1String(ddf::pirkim1::FaktD), QLatin1String(ddf::pirkim1::Suma),
-                       QLatin1String(ddf::pirkim1::PVMsu), db::Folder::sqlName(folder, ddf::pirkim1::table_),
-                       keyColumn(folder, ddf::pirkim1::table_, ddf::pirkim1::FaktNr)));
-    q.bind(1, number);
-    q.exec();
-    if (q.eof())
-        return r;
-    r.found = true;
-    r.date = q.value(0).toString();
-    r.goods = q.value(1).toDouble();
-    r.vat = q.value(2).toDouble();
-    r.total = q.value(1).toDouble() + q.value(2).toDouble();
-    return r;
-}
-
-QSet<int> vatCodesOf(const QList<ReturnLine> &lines) {
-    QSet<int> codes;
-    for (const ReturnLine &l : lines)
-        codes << l.Pvm;
-    return codes;
+    return returnedInvoice(folder, ddf::pirkim1::table_, ddf::pirkim1::FaktNr, ddf::pirkim1::FaktD,
+                           ddf::pirkim1::Suma, ddf::pirkim1::PVMsu, false, numberText);
 }
 
 }  // namespace
@@ -98,12 +92,7 @@ void FillFromPrepaymentInvoice(Fill &f, const PrepaymentValues &v) {
     const Words words = wordsByCode(f.folder, v.currencyCode);
     const Words base = baseWords();
     setDates(c, v.date);
-    c.setSlot(117, v.number);
-    c.setSlot(36, v.departmentCode);
-    c.setSlot(37, v.departmentName);
-    c.setSlot(100, v.contact);
-    c.setSlot(101, v.ourPerson);
-    c.setSlot(67, v.comment);
+    setHeaderTexts(c, v.number, v.departmentCode, v.departmentName, v.contact, v.ourPerson, v.comment);
     c.setSlot(32, QStringLiteral("Apmokėti iki ") + v.settlementDate);
     c.setSlot(31, words.sign);
     c.setSlot(184, v.term);
@@ -117,28 +106,19 @@ void FillFromPrepaymentInvoice(Fill &f, const PrepaymentValues &v) {
         c.setSlot(85, money(v.gross));
         c.setSlot(34, words.lt(v.gross));
     }
-    QSet<int> codes;
-    for (const PrepaymentLine &l : v.lines)
-        codes << l.Pvm;
-    f.rates = vatRates(f.folder, codes);
+    f.rates = vatRates(f.folder, codesOf(v.lines, &PrepaymentLine::Pvm));
     double surcharges = 0;
     for (const PrepaymentLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.Kodas);
         const double listSum = round2(l.Kaina * l.Kiekis);
-        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
-        row.AddValue(92, money(l.Suma));
-        row.AddValue(89, QString::number(l.Pvm));
-        row.AddValue(94, QString::number(l.Proc));
+        addQuantityPrice(row, l.Kiekis, l.Kaina);
+        addSumCodePercent(row, l.Suma, l.Pvm, l.Proc);
         row.AddValue(103, money(listSum));
         row.AddValue(104, money(l.Suma - listSum));
         row.AddValue(130, fmt(l.KainLt, s.salePriceFormat));
         row.AddValue(131, money(l.SumLt));
         if (l.Kiekis != 0) {
-            CurrentLine cur;
-            cur.net = l.Suma;
-            cur.quantity = l.Kiekis;
-            cur.price = l.Kaina;
+            CurrentLine cur = currentLine(l.Suma, l.Kiekis, l.Kaina);
             const double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
             row.AddValue(90, money(vat));
             const double gross = l.Suma + vat;
@@ -171,10 +151,7 @@ void contractHeader(Fill &f, const ContractValues &v, const Words &words) {
     printforms::Container &c = f.c;
     f.clientCode = v.Klientas;
     f.fillers.SetBuyerVariables(c, v.Klientas);
-    c.setSlot(83, v.Data);
-    const QDate d = db::textToDate(v.Data);
-    if (d.isValid())
-        c.setSlot(1, core::DateToLithuanianText(d));
+    setDateSlots(c, v.Data);
     c.setSlot(117, v.SutNumeris);
     c.setSlot(36, QString::number(v.Padalinys));
     // An unknown department prints no name.
@@ -186,17 +163,25 @@ void contractHeader(Fill &f, const ContractValues &v, const Words &words) {
     c.setSlot(30, money(v.SusumuotaPVM));
     c.setSlot(69, money(v.SusumuotaViso));
     c.setSlot(71, words.lt(v.SusumuotaViso));
-    QSet<int> codes;
-    for (const ContractLine &l : v.lines)
-        codes << l.PVMKodas;
-    f.rates = vatRates(f.folder, codes);
+    f.rates = vatRates(f.folder, codesOf(v.lines, &ContractLine::PVMKodas));
+}
+
+// Slots 103, 104, the line's VAT, 90 and 93 of a contract or order row;
+// returns the VAT.
+double contractRowVat(Fill &f, printforms::TEilute &row, const ContractLine &l) {
+    row.AddValue(103, money(l.Kaina * l.Kiekis));
+    row.AddValue(104, money(l.Kaina * l.Kiekis * l.Proc * 0.01));
+    CurrentLine cur = currentLine(l.Suma, l.Kiekis, l.Kaina);
+    const double vat = f.lineVat(cur, row, l.PVMKodas, l.Suma);
+    row.AddValue(90, money(vat));
+    row.AddValue(93, money(l.Suma + vat));
+    return vat;
 }
 
 }  // namespace
 
 void FillFromContract(Fill &f, const ContractValues &v) {
     printforms::Container &c = f.c;
-    const core::CompanySettings &s = core::companySettings();
     // Spelt in the currency whose sign the contract carries.
     const Words words = wordsBySign(f.folder, v.VZenklas);
     contractHeader(f, v, words);
@@ -227,21 +212,10 @@ void FillFromContract(Fill &f, const ContractValues &v) {
     }
     for (const ContractLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.PrKodas);
-        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
-        row.AddValue(92, money(l.Suma));
-        row.AddValue(89, QString::number(l.PVMKodas));
-        row.AddValue(94, QString::number(l.Proc));
+        addQuantityPrice(row, l.Kiekis, l.Kaina);
+        addSumCodePercent(row, l.Suma, l.PVMKodas, l.Proc);
         row.AddValue(102, money(l.Kaina * (1 + l.Proc * 0.01)));
-        row.AddValue(103, money(l.Kaina * l.Kiekis));
-        row.AddValue(104, money(l.Kaina * l.Kiekis * l.Proc * 0.01));
-        CurrentLine cur;
-        cur.net = l.Suma;
-        cur.quantity = l.Kiekis;
-        cur.price = l.Kaina;
-        const double vat = f.lineVat(cur, row, l.PVMKodas, l.Suma);
-        row.AddValue(90, money(vat));
-        row.AddValue(93, money(l.Suma + vat));
+        const double vat = contractRowVat(f, row, l);
         row.AddValue(88, l.Kiekis != 0 ? money((l.Suma + vat) / l.Kiekis) : QString());
         row.AddValue(144, QString::number(l.Projekt));
         row.AddValue(146, QString::number(l.Objekt));
@@ -264,35 +238,17 @@ void FillFromOrder(Fill &f, const ContractValues &v) {
     }
     if (v.TpPadalinys != 0)
         f.clientDepartment(v.Klientas, QString::number(v.TpPadalinys));
-    QSet<int> projects, objects;
-    for (const ContractLine &l : v.lines) {
-        projects << l.Projekt;
-        objects << l.Objekt;
-    }
-    const auto projectNames =
-        rowsByCodes(f.folder, ddf::projekt::table_, ddf::projekt::Kodas, {ddf::projekt::Pavadinimas}, projects);
-    const auto objectNames =
-        rowsByCodes(f.folder, ddf::objekt::table_, ddf::objekt::Kodas, {ddf::objekt::Pavadinimas}, objects);
+    const LineNames names = lineNames(f.folder, codesOf(v.lines, &ContractLine::Projekt),
+                                      codesOf(v.lines, &ContractLine::Objekt), {});
     for (const ContractLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.PrKodas);
-        row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-        row.AddValue(87, fmt(l.Kaina, s.salePriceFormat));
+        addQuantityPrice(row, l.Kiekis, l.Kaina);
         row.AddValue(168, money(l.Kaina));
-        row.AddValue(92, money(l.Suma));
-        row.AddValue(89, QString::number(l.PVMKodas));
-        row.AddValue(94, QString::number(l.Proc));
+        addSumCodePercent(row, l.Suma, l.PVMKodas, l.Proc);
         const double withPercent = l.Kaina * (1 + l.Proc * 0.01);
         row.AddValue(102, fmt(withPercent, s.salePriceFormat));
         row.AddValue(170, money(withPercent));
-        row.AddValue(103, money(l.Kaina * l.Kiekis));
-        row.AddValue(104, money(l.Kaina * l.Kiekis * l.Proc * 0.01));
-        CurrentLine cur;
-        cur.net = l.Suma;
-        cur.quantity = l.Kiekis;
-        cur.price = l.Kaina;
-        const double vat = f.lineVat(cur, row, l.PVMKodas, l.Suma);
-        row.AddValue(90, money(vat));
-        row.AddValue(93, money(l.Suma + vat));
+        const double vat = contractRowVat(f, row, l);
         if (l.Kiekis != 0) {
             const double priceVat = (l.Suma + vat) / l.Kiekis;
             row.AddValue(88, money(priceVat));
@@ -300,12 +256,7 @@ void FillFromOrder(Fill &f, const ContractValues &v) {
         } else {
             row.AddValue(88, QString());
         }
-        row.AddValue(144, QString::number(l.Projekt));
-        if (projectNames.contains(l.Projekt))
-            row.AddValue(145, nameOf(projectNames, l.Projekt));
-        row.AddValue(146, QString::number(l.Objekt));
-        if (objectNames.contains(l.Objekt))
-            row.AddValue(147, nameOf(objectNames, l.Objekt));
+        addProjectObject(row, names, l.Projekt, l.Objekt);
     }
     f.writeCommonRate();
 }
@@ -326,10 +277,7 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
         c.setSlot(188, from.date);
     f.clientCode = intOf(v.clientText);
     f.fillers.SetBuyerVariables(c, f.clientCode);
-    c.setSlot(83, v.date);
-    const QDate d = db::textToDate(v.date);
-    if (d.isValid())
-        c.setSlot(1, core::DateToLithuanianText(d));
+    setDateSlots(c, v.date);
     c.setSlot(117, v.returnNumber);
     c.setSlot(36, v.departmentCode);
     c.setSlot(37, v.departmentName);
@@ -366,21 +314,14 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
     c.setSlot(254, euroMoney(toPay));
     c.setSlot(255, euroMoney(toPay));
 
-    f.rates = vatRates(f.folder, vatCodesOf(v.lines));
+    f.rates = vatRates(f.folder, codesOf(v.lines, &ReturnLine::Pvm));
     double unitWeights = 0, quantities = 0, costs = 0, recGross = 0, recVat = 0;
-    struct Group {
-        int code = -1;
-        VatGroupValues values;
-    };
-    std::array<Group, 5> groups;
+    VatGroupSlots groups;
     for (const ReturnLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.Kodas);
         unitWeights += Fill::unitWeight(row);
         quantities += l.GrazKiekis;
-        CurrentLine cur;
-        cur.net = l.Suma;
-        cur.quantity = l.GrazKiekis;
-        cur.price = l.Kaina;
+        CurrentLine cur = currentLine(l.Suma, l.GrazKiekis, l.Kaina);
         double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
         double gross = cur.net + vat;
         row.AddValue(90, money(sg * vat));
@@ -416,25 +357,9 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
         row.AddValue(250, fmt(euro(l.Kaina), s.salePriceFormat));
         row.AddValue(251, euroMoney(l.Suma));
         if (purchase) {
-            Group *g = nullptr;
-            for (Group &x : groups)
-                if (x.code == l.Pvm) {
-                    g = &x;
-                    break;
-                }
-            if (!g)
-                for (Group &x : groups)
-                    if (x.code == -1 && std::fabs(x.values.taxable) < 0.001) {
-                        g = &x;
-                        x.code = l.Pvm;
-                        const PrintVatRate r = f.rates.value(l.Pvm);
-                        x.values.text = r.Koment;
-                        x.values.rate = r.Pvmpr1 != 0 ? r.Pvmpr1 : r.Pvmpr2;
-                        break;
-                    }
-            if (g) {
-                g->values.taxable += l.Suma;
-                g->values.vat += l.PVMsuma;
+            if (VatGroupValues *g = vatGroupOf(groups, l.Pvm, f.rates)) {
+                g->taxable += l.Suma;
+                g->vat += l.PVMsuma;
             }
         }
     }
@@ -449,15 +374,7 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
     c.setSlot(120, money(sg * (v.net - v.packaging)));
     c.setSlot(121, money(sg * v.packaging));
     if (purchase) {
-        for (int n = 1; n <= 5; ++n) {
-            const VatGroupValues &g = groups[size_t(n - 1)].values;
-            if (std::fabs(g.taxable) <= 0.009)
-                continue;
-            c.setSlot(157 + n, money(g.rate));
-            c.setSlot(152 + n, money(sg * g.taxable));
-            c.setSlot(162 + n, money(sg * g.vat));
-            c.setSlot(177 + n, g.text);
-        }
+        writeVatGroups(c, groups, sg);
     } else {
         c.setSlot(124, money(sg * costs));
         if (f.clientType() == 11) {
@@ -521,22 +438,16 @@ void FillFromWaybill(Fill &f, const WaybillValues &v) {
     c.setSlot(65, v.Tekstas);
     if (v.buyerDepartment != 0)
         f.clientDepartment(v.TpKodas, QString::number(v.buyerDepartment));
-    QSet<int> codes;
-    for (const WaybillLine &l : v.lines)
-        codes << l.Pvm;
-    f.rates = vatRates(f.folder, codes);
+    f.rates = vatRates(f.folder, codesOf(v.lines, &WaybillLine::Pvm));
     double quantities = 0, excise = 0;
     for (const WaybillLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.Kodas);
         quantities += l.Kiekis;
         row.AddValue(41, l.Pavad);
         row.AddValue(44, l.Mvnt);
-        CurrentLine cur;
-        cur.net = l.Suma;
-        cur.quantity = l.Kiekis;
+        CurrentLine cur = currentLine(l.Suma, l.Kiekis, l.Kaina);
         if (l.Kiekis != 0) {
             row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-            cur.price = l.Kaina;
             const double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
             row.AddValue(87, fmt(cur.price, s.salePriceFormat));
             const double gross = cur.net + vat;
@@ -546,12 +457,7 @@ void FillFromWaybill(Fill &f, const WaybillValues &v) {
             row.AddValue(88, fmt(priceVat, s.salePriceFormat));
         }
         row.AddValue(92, money(cur.net));
-        row.AddValue(95, fmt(l.Netto1, s.weightFormat));
-        row.AddValue(96, fmt(l.Netto2, s.weightFormat));
-        row.AddValue(97, fmt(l.Brutto1, s.weightFormat));
-        row.AddValue(98, fmt(l.Brutto2, s.weightFormat));
-        row.AddValue(118, l.GaliojaIki);
-        row.AddValue(119, l.Pastaba);
+        addWeightsAndNotes(row, l.Netto1, l.Netto2, l.Brutto1, l.Brutto2, l.GaliojaIki, l.Pastaba);
         row.AddValue(173, l.AkcizoKodas);
         row.AddValue(174, QString::number(l.AkcizoTarifas));
         row.AddValue(175, money(l.AkcizoSuma));

@@ -44,6 +44,23 @@ public:
     QString currency;
 };
 
+// An address of empty city, postal zone and country; the street line is
+// written only withLine.
+void plainAddress(Doc &d, const QString &element, bool withLine, const QString &line = QString()) {
+    d.cac(element);
+    d.text(QStringLiteral("CityName"), QString());
+    d.text(QStringLiteral("PostalZone"), QString());
+    if (withLine) {
+        d.cac(QStringLiteral("AddressLine"));
+        d.text(QStringLiteral("Line"), line);
+        d.close();
+    }
+    d.cac(QStringLiteral("Country"));
+    d.text(QStringLiteral("Name"), QString());
+    d.close();
+    d.close();
+}
+
 QString dueDate(const QString &date, int days) {
     const QDate d = QDate::fromString(date, QStringLiteral("yyyy.MM.dd"));
     return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyy.MM.dd")) : QString();
@@ -194,16 +211,7 @@ QByteArray WriteUblInvoice(const UblInvoice &inv) {
     const UblParty &co = inv.company;
     d.cac(QStringLiteral("AccountingSupplierParty"));
     d.cac(QStringLiteral("Party"));
-    d.cac(QStringLiteral("PostalAddress"));
-    d.text(QStringLiteral("CityName"), QString());
-    d.text(QStringLiteral("PostalZone"), QString());
-    d.cac(QStringLiteral("AddressLine"));
-    d.text(QStringLiteral("Line"), co.address);
-    d.close();
-    d.cac(QStringLiteral("Country"));
-    d.text(QStringLiteral("Name"), QString());
-    d.close();
-    d.close();  // PostalAddress
+    plainAddress(d, QStringLiteral("PostalAddress"), true, co.address);
     d.cac(QStringLiteral("PartyTaxScheme"));
     d.text(QStringLiteral("CompanyID"), co.vatCode);
     d.emptyCac(QStringLiteral("TaxScheme"));
@@ -272,13 +280,7 @@ QByteArray WriteUblInvoice(const UblInvoice &inv) {
     d.cac(QStringLiteral("FinancialInstitutionBranch"));
     d.text(QStringLiteral("Name"), QString());
     d.cac(QStringLiteral("FinancialInstitution"));
-    d.cac(QStringLiteral("Address"));
-    d.text(QStringLiteral("CityName"), QString());
-    d.text(QStringLiteral("PostalZone"), QString());
-    d.cac(QStringLiteral("Country"));
-    d.text(QStringLiteral("Name"), QString());
-    d.close();
-    d.close();  // Address
+    plainAddress(d, QStringLiteral("Address"), false);
     d.close();  // FinancialInstitution
     d.close();  // FinancialInstitutionBranch
     d.close();  // PayerFinancialAccount
@@ -289,16 +291,7 @@ QByteArray WriteUblInvoice(const UblInvoice &inv) {
     d.text(QStringLiteral("ID"), co.bankCode);
     d.cac(QStringLiteral("FinancialInstitution"));
     d.text(QStringLiteral("Name"), co.bankName);
-    d.cac(QStringLiteral("Address"));
-    d.text(QStringLiteral("CityName"), QString());
-    d.text(QStringLiteral("PostalZone"), QString());
-    d.cac(QStringLiteral("AddressLine"));
-    d.text(QStringLiteral("Line"), QString());
-    d.close();
-    d.cac(QStringLiteral("Country"));
-    d.text(QStringLiteral("Name"), QString());
-    d.close();
-    d.close();  // Address
+    plainAddress(d, QStringLiteral("Address"), true);
     d.close();  // FinancialInstitution
     d.close();  // FinancialInstitutionBranch
     d.close();  // PayeeFinancialAccount

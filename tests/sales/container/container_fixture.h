@@ -114,6 +114,18 @@ protected:
         l.Grupe = group;
         return l;
     }
+    static sales::ContractLine contractLine(int goods, double qty, double price, double sum, int vatCode) {
+        return {.PrKodas = goods, .Kiekis = qty, .Kaina = price, .Suma = sum, .PVMKodas = vatCode};
+    }
+    // sold: the quantity of the invoice returned from; returned: of the return.
+    static sales::ReturnLine returnLine(int goods, double sold, double returned, double price, double sum,
+                                        int vatCode) {
+        return {.Kodas = goods, .Kiekis = sold, .GrazKiekis = returned, .Kaina = price, .Suma = sum, .Pvm = vatCode};
+    }
+    static sales::WaybillLine waybillLine(int goods, const QString &name, double qty, double price, double sum,
+                                          int vatCode) {
+        return {.Kodas = goods, .Pavad = name, .Kiekis = qty, .Kaina = price, .Suma = sum, .Pvm = vatCode};
+    }
     static sales::OpenInvoiceValues openInvoice() {
         sales::OpenInvoiceValues v;
         v.invoiceNumber = 100;

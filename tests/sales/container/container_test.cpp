@@ -426,16 +426,7 @@ TEST_F(InvoiceContainer, AnUnknownDepartmentPrintsNoName) {
 TEST_F(InvoiceContainer, AContractLineWithoutQuantityHasNoPriceWithVat) {
     FakeContract src;
     src.v.Klientas = 5;
-    sales::ContractLine l;
-    l.PrKodas = 10;
-    l.Kiekis = 0;
-    l.Kaina = 10;
-    l.Suma = 0;
-    l.PVMKodas = 1;
-    sales::ContractLine m = l;
-    m.Kiekis = 2;
-    m.Suma = 20;
-    src.v.lines = {l, m};
+    src.v.lines = {contractLine(10, 0, 10, 0, 1), contractLine(10, 2, 10, 20, 1)};
     auto c = print(2, &src);
     EXPECT_EQ(c->rows().at(0).GetValue(88), "");
     EXPECT_EQ(c->rows().at(1).GetValue(88), "12.10");
@@ -450,14 +441,7 @@ TEST_F(InvoiceContainer, ReturnsWithMinusNegateFiguresNotWords) {
     src.v.net = 20;
     src.v.gross = 24.2;
     src.v.vat = 4.2;
-    sales::ReturnLine l;
-    l.Kodas = 10;
-    l.Kiekis = 3;
-    l.GrazKiekis = 2;
-    l.Kaina = 10;
-    l.Suma = 20;
-    l.Pvm = 1;
-    src.v.lines = {l};
+    src.v.lines = {returnLine(10, 3, 2, 10, 20, 1)};
     auto c = print(10, &src);
     const TEilute &row = c->rows().at(0);
     EXPECT_EQ(row.GetValue(86), "-2.00");
@@ -472,13 +456,7 @@ TEST_F(InvoiceContainer, ReturnsWithMinusNegateFiguresNotWords) {
 TEST_F(InvoiceContainer, AReturnShowsTheSoldAndTheRemainingFigures) {
     FakeSalesReturn src;
     src.v.clientText = "5";
-    sales::ReturnLine l;
-    l.Kodas = 10;
-    l.Kiekis = 3;
-    l.GrazKiekis = 1;
-    l.Kaina = 5;
-    l.Suma = 5;
-    src.v.lines = {l};
+    src.v.lines = {returnLine(10, 3, 1, 5, 5, 0)};
     const TEilute &row = print(10, &src)->rows().at(0);
     EXPECT_EQ((QStringList{row.GetValue(240), row.GetValue(241), row.GetValue(242), row.GetValue(243)}),
               (QStringList{"3.00", "15.00", "2.00", "10.00"}));
@@ -513,14 +491,9 @@ TEST_F(InvoiceContainer, APurchaseReturnByFifoNamesNoInvoice) {
 TEST_F(InvoiceContainer, APurchaseReturnSumsItsVatGroups) {
     FakePurchaseReturn src;
     src.v.clientText = "5";
-    sales::ReturnLine a;
-    a.Kodas = 10;
-    a.GrazKiekis = 1;
-    a.Suma = 10;
-    a.Pvm = 1;
+    sales::ReturnLine a = returnLine(10, 0, 1, 0, 10, 1);
     a.PVMsuma = 2.1;
-    sales::ReturnLine b = a;
-    b.Pvm = 3;
+    sales::ReturnLine b = returnLine(10, 0, 1, 0, 10, 3);
     b.PVMsuma = 0.9;
     src.v.lines = {a, b, a};
     auto c = print(11, &src);
@@ -535,14 +508,7 @@ TEST_F(InvoiceContainer, AWaybillOfAStockMovementNamesTheDepartment) {
     src.v.TpKodas = 4;
     src.v.Dtipas = 1;
     src.v.Suma = 10;
-    sales::WaybillLine l;
-    l.Kodas = 10;
-    l.Pavad = "Varžtai M6";
-    l.Kiekis = 2;
-    l.Kaina = 5;
-    l.Suma = 10;
-    l.Pvm = 1;
-    src.v.lines = {l};
+    src.v.lines = {waybillLine(10, "Varžtai M6", 2, 5, 10, 1)};
     auto c = print(12, &src);
     EXPECT_EQ((QStringList{c->slot(15), c->slot(18), c->slot(28)}), (QStringList{"Parduotuvė", "Pylimo 3", "Kaunas"}));
     EXPECT_TRUE(prompter_.asked.empty());

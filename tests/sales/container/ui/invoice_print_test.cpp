@@ -10,55 +10,41 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/ui/sales_module.h"
 #include "support/golden.h"
+#include "support/pdf_printers.h"
+#include "support/text_form.h"
 
 #include <QFileInfo>
-#include <QPrinter>
 
 using namespace printforms;
 
 namespace {
 
-Element *text(Element &parent, int slot, const char *t, int left, int top, int width) {
-    Element *e = parent.Naujas(KindText, slot);
-    e->left = left;
-    e->top = top;
-    e->width = width;
-    e->height = 18;
-    e->text = QString::fromUtf8(t);
-    return e;
-}
-
 // A small sales-invoice form: number, dates and buyer on top, a row per
 // line, the totals below.
 void storeInvoiceForm(const QString &folder) {
-    Form form;
-    form.type = sales::kInvoiceDocumentType;
-    form.number = 1;
-    Element *head = form.addBand(BandDocumentHeader);
-    head->height = 100;
-    text(*head, 2, "Pardavėjas", 0, 0, 400);
-    text(*head, 117, "Nr.", 0, 20, 100);
-    text(*head, 83, "Data", 120, 20, 120);
-    text(*head, 1, "Pilna data", 260, 20, 300);
-    text(*head, 15, "Pirkėjas", 0, 40, 400);
-    text(*head, 32, "Mokėjimo sąlygos", 0, 60, 500);
-    Element *rows = form.addBand(BandRows);
-    rows->height = 20;
-    text(*rows, 40, "Kodas", 0, 0, 60);
-    text(*rows, 41, "Pavadinimas", 70, 0, 200);
-    text(*rows, 86, "Kiekis", 280, 0, 80)->alignment = 2;
-    text(*rows, 87, "Kaina", 370, 0, 80)->alignment = 2;
-    text(*rows, 92, "Suma", 460, 0, 90)->alignment = 2;
-    text(*rows, 90, "PVM", 560, 0, 80)->alignment = 2;
-    Element *foot = form.addBand(BandDocumentFooter);
-    foot->height = 80;
-    text(*foot, 84, "Suma be PVM", 460, 0, 90)->alignment = 2;
-    text(*foot, 30, "PVM", 460, 20, 90)->alignment = 2;
-    text(*foot, 69, "Iš viso", 460, 40, 90)->alignment = 2;
-    text(*foot, 71, "Žodžiais", 0, 60, 600);
-    form.Islyginti();
-    AddFormHeader(folder, form.type, form.number, QStringLiteral("Sąskaita faktūra"));
-    SaveForm(folder, form);
+    testsupport::storeTextForm(folder, sales::kInvoiceDocumentType, 1, QStringLiteral("Sąskaita faktūra"),
+                               {{BandDocumentHeader,
+                                 100,
+                                 {{2, "Pardavėjas", 0, 0, 400},
+                                  {117, "Nr.", 0, 20, 100},
+                                  {83, "Data", 120, 20, 120},
+                                  {1, "Pilna data", 260, 20, 300},
+                                  {15, "Pirkėjas", 0, 40, 400},
+                                  {32, "Mokėjimo sąlygos", 0, 60, 500}}},
+                                {BandRows,
+                                 20,
+                                 {{40, "Kodas", 0, 0, 60},
+                                  {41, "Pavadinimas", 70, 0, 200},
+                                  {86, "Kiekis", 280, 0, 80, 2},
+                                  {87, "Kaina", 370, 0, 80, 2},
+                                  {92, "Suma", 460, 0, 90, 2},
+                                  {90, "PVM", 560, 0, 80, 2}}},
+                                {BandDocumentFooter,
+                                 80,
+                                 {{84, "Suma be PVM", 460, 0, 90, 2},
+                                  {30, "PVM", 460, 20, 90, 2},
+                                  {69, "Iš viso", 460, 40, 90, 2},
+                                  {71, "Žodžiais", 0, 60, 600}}}});
 }
 
 class InvoicePrint : public containertest::ContainerFixture {
@@ -69,16 +55,10 @@ protected:
         storeInvoice(7, 36.3, 6.3, {{"TPav", "UAB Pirkėjas"}, {"MTerm", "30"}});
         storeLine(7, 1, 10, 2, 10, 20, 1, 4.2);
         storeLine(7, 2, 11, 1.5, 6.6667, 10, 1, 2.1);
-        SetPrinterFactory([this] {
-            ++jobs;
-            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            p->setOutputFormat(QPrinter::PdfFormat);
-            p->setOutputFileName(pdfs.filePath(QStringLiteral("job%1.pdf").arg(jobs)));
-            return p;
-        });
+        printers = std::make_unique<testsupport::PdfPrinters>();
     }
     void TearDown() override {
-        SetPrinterFactory({});
+        printers.reset();
         ContainerFixture::TearDown();
     }
     QString pages(int kind, const sales::InvoiceDocumentSource *source) {
@@ -91,8 +71,7 @@ protected:
         RecordPrinterPages(*c, out);
         return out.dump();
     }
-    QTemporaryDir pdfs;
-    int jobs = 0;
+    std::unique_ptr<testsupport::PdfPrinters> printers;
 };
 
 TEST_F(InvoicePrint, TheSalesModuleRegistersTheType) {
@@ -108,10 +87,10 @@ TEST_F(InvoicePrint, AStoredInvoicePrintsToPdfThroughThePrintEntry) {
     const sales::StoredInvoiceSource stored(dataFolder(), 7);
     const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::StoredInvoice), &stored);
     ASSERT_TRUE(PrintDocument(sales::kInvoiceDocumentType, 1, 1, 1, &request));
-    EXPECT_EQ(jobs, 1);
-    EXPECT_GT(QFileInfo(pdfs.filePath("job1.pdf")).size(), 1000);
+    EXPECT_EQ(printers->jobs, 1);
+    EXPECT_GT(QFileInfo(printers->file(1)).size(), 1000);
     if (!qEnvironmentVariableIsEmpty("KEEP_INVOICE_PDF"))
-        QFile::copy(pdfs.filePath("job1.pdf"), qEnvironmentVariable("KEEP_INVOICE_PDF"));
+        QFile::copy(printers->file(1), qEnvironmentVariable("KEEP_INVOICE_PDF"));
     testsupport::expectMatchesGolden(pages(14, &stored), "sales/stored_invoice_print.txt");
 }
 
