@@ -135,6 +135,7 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     // The rate turned round: how much of the currency one euro buys.
     EditValKiekis = ihwEdit(this, "EditValKiekis", 110);
     EditValKiekis->setReadOnly(true);
+    EditValKiekis->setMinimumWidth(90);
     EditValKiekis->setFocusPolicy(Qt::NoFocus);
     bottom->addWidget(new QLabel(QStringLiteral("Valiutos kiekis už 1 EUR"), this));
     bottom->addWidget(EditValKiekis);
@@ -289,7 +290,11 @@ void TPardavimas::pushHeader() {
     {
         const InvoiceHeader &h = model_.header;
         const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
-        ihwSet(EditValKiekis, h.Vkursas > 0 ? QString::number(units / h.Vkursas, 'f', 5) : QString());
+        const QString perEuro = h.Vkursas > 0 ? QString::number(units / h.Vkursas, 'f', 5) : QString();
+        if (EditValKiekis->text() != perEuro) {
+            EditValKiekis->setText(perEuro);
+            EditValKiekis->setCursorPosition(0);
+        }
     }
     ihwSet(EditKrovinys1, f.cargo1);
     ihwSet(EditKrovinys2, f.cargo2);
