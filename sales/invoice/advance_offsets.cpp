@@ -135,11 +135,15 @@ bool EqualiseAdvances(QList<AdvanceRow> &rows, const OffsetContext &ctx, double 
     return true;
 }
 
-void TypeCoveredAmount(AdvanceRow &r, double mokSuma2, const OffsetContext &ctx) {
+namespace {
+
+// One covered part in both forms: base currency at the invoice's rate and the
+// invoice currency; the advance's share and the rate difference follow.
+void aoCover(AdvanceRow &r, double mokSuma2, double sumDokVal, const OffsetContext &ctx) {
     const double invoicePerUnit = aoInvoicePerUnit(ctx);
     const bool same = r.Vkodas == ctx.invoiceCurrency;
     r.MokSuma2 = mokSuma2;
-    r.SumDokVal = aoRound2(mokSuma2 / invoicePerUnit);
+    r.SumDokVal = sumDokVal;
     const double advanceAtDate = same ? invoicePerUnit : aoRateOf(ctx, r.Vkodas);
     r.SumMokVal = same ? r.SumDokVal : aoRound2(advanceAtDate != 0 ? mokSuma2 / advanceAtDate : 0);
     r.MokSuma = aoRound2(r.SumMokVal * aoAdvancePerUnit(r));
@@ -147,6 +151,19 @@ void TypeCoveredAmount(AdvanceRow &r, double mokSuma2, const OffsetContext &ctx)
         const double v = r.SumMokVal * advanceAtDate;
         aoRateDifference(r, r.MokSuma - v, ctx);
     }
+}
+
+}  // namespace
+
+void TypeCoveredAmount(AdvanceRow &r, double mokSuma2, const OffsetContext &ctx) {
+    aoCover(r, mokSuma2, aoRound2(mokSuma2 / aoInvoicePerUnit(ctx)), ctx);
+}
+
+void TypeCoveredInInvoiceCurrency(AdvanceRow &r, double sumDokVal, const OffsetContext &ctx) {
+    // The typed amount stays as typed; a round trip through the base
+    // currency could move it by a cent.
+    const double q = aoRound2(sumDokVal);
+    aoCover(r, aoRound2(q * aoInvoicePerUnit(ctx)), q, ctx);
 }
 
 bool CheckUsedAmount(AdvanceRow &r) {
@@ -197,6 +214,17 @@ void AdvanceOffsets::typeCovered(int row, double value) {
     if (!c.editable || row < 0 || row >= rows.size()) return;
     aoOutsideTransaction();
     TypeCoveredAmount(rows[row], value, c);
+    model_.setAdvances(rows);
+    model_.RecalcTotals();
+    model_.MarkChanged();
+}
+
+void AdvanceOffsets::typeCoveredInInvoiceCurrency(int row, double value) {
+    QList<AdvanceRow> rows = model_.advances();
+    const OffsetContext c = context();
+    if (!c.editable || row < 0 || row >= rows.size()) return;
+    aoOutsideTransaction();
+    TypeCoveredInInvoiceCurrency(rows[row], value, c);
     model_.setAdvances(rows);
     model_.RecalcTotals();
     model_.MarkChanged();

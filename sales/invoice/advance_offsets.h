@@ -44,6 +44,10 @@ bool EqualiseAdvances(QList<AdvanceRow> &rows, const OffsetContext &ctx, double 
 // The covered invoice part typed into MokSuma2 (its change handler).
 void TypeCoveredAmount(AdvanceRow &row, double mokSuma2, const OffsetContext &ctx);
 
+// The covered invoice part typed in the invoice currency (SumDokVal): kept
+// as typed, MokSuma2 at the invoice's rate, the rest as for MokSuma2.
+void TypeCoveredInInvoiceCurrency(AdvanceRow &row, double sumDokVal, const OffsetContext &ctx);
+
 // Tab or Enter on MokSuma: more than Suma gives message 27 and Suma. True
 // when the row was changed.
 bool CheckUsedAmount(AdvanceRow &row);
@@ -67,6 +71,8 @@ public:
     bool equalise();                           // SBLyguClick
     // Typing MokSuma2 (PagAvansMokSuma2Change); the invoice is then changed.
     void typeCovered(int row, double value);
+    // Typing SumDokVal; the invoice is then changed.
+    void typeCoveredInInvoiceCurrency(int row, double value);
     bool enterOnUsed(int row);                 // Tab/Enter on MokSuma
     void plusKey(int row);                     // '+' on MokSuma2
     bool deleteRow(int row);                   // SpeedButton3Click

@@ -61,13 +61,13 @@ public:
         rows_ = std::move(fresh);
         if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(titles_.size()) - 1));
     }
-    // One column takes typed numbers while canEdit says so.
-    int editableColumn = -1;
+    // These columns take typed numbers while canEdit says so.
+    QList<int> editableColumns;
     std::function<bool()> canEdit;
-    std::function<void(int row, double value)> edited;
+    std::function<void(int row, int column, double value)> edited;
     Qt::ItemFlags flags(const QModelIndex &i) const override {
         Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        if (i.isValid() && i.column() == editableColumn && canEdit && canEdit()) f |= Qt::ItemIsEditable;
+        if (i.isValid() && editableColumns.contains(i.column()) && canEdit && canEdit()) f |= Qt::ItemIsEditable;
         return f;
     }
     bool setData(const QModelIndex &i, const QVariant &v, int role) override {
@@ -76,7 +76,7 @@ public:
         const QString text = v.toString().trimmed().replace(u',', u'.');
         const double x = text.isEmpty() ? 0 : text.toDouble(&ok);
         if (!text.isEmpty() && !ok) return false;
-        edited(i.row(), x);
+        edited(i.row(), i.column(), x);
         return true;
     }
     int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows_.size()); }
@@ -242,14 +242,18 @@ void TPardavimas::FormCreate() {
         },
         this);
     advances_ = new InvoiceRowsView(
-        {"Įpl. Nr.", "Data", "Valiuta", "   Suma ", "Deng.avansas", "Deng.pardav.", "Deng.sumaVal"},
+        {"Įpl. Nr.", "Data", "Vkodas", "Valiuta", "Kursas", "  Suma valiuta", "   Suma ", "Deng.avansas",
+         "Deng.pardav.", "Deng.sumaVal", "Padalinys", "Projektas", "Objektas"},
         [this] {
+            const auto code = [](int c) { return c ? QVariant(c) : QVariant(); };
             QList<QVariantList> out;
             for (const AdvanceRow &a : model_.advances())
-                out << QVariantList{a.MokNr, a.Data, a.Valiuta, a.Suma, a.MokSuma, a.MokSuma2, a.SumDokVal};
+                out << QVariantList{a.MokNr,  a.Data,     a.Vkodas,   a.Valiuta,         a.Vkursas,
+                                    a.VSuma,  a.Suma,     a.MokSuma,  a.MokSuma2,        a.SumDokVal,
+                                    code(a.Pkodas), code(a.Projekt), code(a.Objekt)};
             return out;
         },
-        this);
+        this, {2, 2, 2, 2, 6});
 
     TabbedNote = new QTabWidget(this);
     TabbedNote->setObjectName(QStringLiteral("TabbedNote"));
@@ -279,14 +283,21 @@ void TPardavimas::FormCreate() {
     AdvancesGrid = iwGrid(this, "AdvancesGrid", advances_);
     offsets_ = std::make_shared<AdvanceOffsets>(model_);
     advanceKeys_ = std::make_shared<AdvanceGridHandlers>(*offsets_, AdvancesGrid, [this] { showModel(); });
-    advanceKeys_->sumColumn = 3, advanceKeys_->usedColumn = 4, advanceKeys_->coveredColumn = 5;
-    // The covered invoice part (MokSuma2) is typed; the rest is shown.
+    advanceKeys_->sumColumn = kAdvSuma, advanceKeys_->usedColumn = kAdvMokSuma,
+    advanceKeys_->coveredColumn = kAdvMokSuma2;
+    AdvancesGrid->setColumnHidden(kAdvVkodas, true);
+    AdvancesGrid->verticalHeader()->setVisible(false);
+    // The covered invoice part is typed, in the base currency (MokSuma2) or
+    // in the invoice's (SumDokVal); the rest is shown.
     AdvancesGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
-    advances_->editableColumn = advanceKeys_->coveredColumn;
+    advances_->editableColumns = {kAdvMokSuma2, kAdvSumDokVal};
     advances_->canEdit = [this] { return !model_.readOnly() && model_.header.TPoz != QLatin1String("T"); };
-    advances_->edited = [this](int row, double value) {
-        offsets_->typeCovered(row, value);
+    advances_->edited = [this](int row, int column, double value) {
+        if (column == kAdvSumDokVal)
+            offsets_->typeCoveredInInvoiceCurrency(row, value);
+        else
+            offsets_->typeCovered(row, value);
         advances_->refresh();
         showTotals();
         SBtn5->setVisible(model_.changed);
@@ -492,15 +503,27 @@ void TPardavimas::showModel() {
     for (QLineEdit *e : Panel1->findChildren<QLineEdit *>()) e->setReadOnly(ro);
     EditPirkejoPav->setReadOnly(true);
     Edit1->setReadOnly(!model_.numberEditable());
+    // The pages' exits refuse a posted invoice too. Its buyer department is
+    // still taken (saved alone); the cargo lines are print-only.
+    for (const QString &page : {QStringLiteral("Kita"), QStringLiteral("Važtaraštis")}) {
+        if (QWidget *w = TabbedNote->findChild<QWidget *>(page)) {
+            for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+                if (e == EditPirkPadal || e == EditKrovinys1 || e == EditKrovinys2 ||
+                    qobject_cast<QComboBox *>(e->parentWidget()))
+                    continue;
+                e->setReadOnly(ro);
+            }
+        }
+    }
     Box1->setEnabled(!ro);
     Box4->setEnabled(!ro);
     PardKainaSuPVM->setChecked(model_.pricesWithVat);
     PardKainaSuPVM->setVisible(!ro);
     // Prices and amounts in the invoice currency, advances in the base one.
     const QString base = core::companySettings().currencySign;
-    advances_->setTitle(3, QStringLiteral("   Suma ") + base);
-    advances_->setTitle(4, QStringLiteral("Deng.avansas") + base);
-    advances_->setTitle(5, QStringLiteral("Deng.pardav.") + base);
+    advances_->setTitle(kAdvSuma, QStringLiteral("   Suma ") + base);
+    advances_->setTitle(kAdvMokSuma, QStringLiteral("Deng.avansas") + base);
+    advances_->setTitle(kAdvMokSuma2, QStringLiteral("Deng.pardav.") + base);
     pushGridState();
     lineModel_->reload();
     emit lineModel_->headerDataChanged(Qt::Horizontal, 0, lineModel_->columnCount() - 1);
@@ -588,7 +611,7 @@ void TPardavimas::Pasalinti() {
     if (model_.Pasalinti()) showModel();
 }
 
-void TPardavimas::recordPrint() {
+InvoicePrintWindowValues TPardavimas::printValues() {
     pullHeader();
     InvoicePrintWindowValues w;
     w.confirmed = Box1->isChecked();
@@ -604,7 +627,11 @@ void TPardavimas::recordPrint() {
     TakeHeaderPrintValues(fields_, w);
     w.onlyConfirmed = settings_.SpausdintiTikPatvirtinta;
     w.startLine = settings_.printStartLine;
-    Spausdinti(model_, w, this);
+    return w;
+}
+
+void TPardavimas::recordPrint() {
+    Spausdinti(model_, printValues(), this);
     showModel();
 }
 

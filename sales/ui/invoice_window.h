@@ -34,9 +34,16 @@ class LineGridView;
 enum class LinePicker;
 
 class InvoiceRowsView;
+struct InvoicePrintWindowValues;
 
 inline constexpr char kInvoiceWindowClass[] = "TPardavimas";
 inline constexpr char kInvoiceFormName[] = "Pardavimas";
+
+// Columns of the advances grid; the currency code is there but hidden.
+enum AdvanceColumn : int {
+    kAdvMokNr, kAdvData, kAdvVkodas, kAdvValiuta, kAdvVkursas, kAdvVSuma, kAdvSuma, kAdvMokSuma,
+    kAdvMokSuma2, kAdvSumDokVal, kAdvPkodas, kAdvProjekt, kAdvObjekt
+};
 
 class TPardavimas : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
     Q_OBJECT
@@ -104,6 +111,9 @@ public:
     void recordCopy() override { Nforma(true); }
     void recordDelete() override { Pasalinti(); }
     void recordPrint() override;
+    // What the print command takes from the window, read from the edits as
+    // they stand (an edit need not have been left first).
+    InvoicePrintWindowValues printValues();
     void recordPrevious() override { Ankstesnis(); }
     void recordNext() override { Kitas(); }
     void recordCancel() override { Nutr(); }
@@ -159,6 +169,7 @@ public:
     QLabel *MatAtsName = nullptr;
     QLineEdit *EditSkolPadal = nullptr;  // "Skolos padalinys:" (budget institutions)
     QLineEdit *EditKursas = nullptr;
+    QLineEdit *EditValKiekis = nullptr;  // currency units per euro, shown only
     QLabel *GrazaLabel = nullptr;        // "Grąža:" (hidden)
     QLineEdit *EditKrovinys1 = nullptr;  // "Žinios apie krovinį :"
     QLineEdit *EditKrovinys2 = nullptr;

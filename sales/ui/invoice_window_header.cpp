@@ -132,6 +132,13 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     EditKursas->setMinimumWidth(120);
     bottom->addWidget(new QLabel(QStringLiteral("Kursas"), this));
     bottom->addWidget(EditKursas);
+    // The rate turned round: how much of the currency one euro buys.
+    EditValKiekis = ihwEdit(this, "EditValKiekis", 110);
+    EditValKiekis->setReadOnly(true);
+    EditValKiekis->setMinimumWidth(90);
+    EditValKiekis->setFocusPolicy(Qt::NoFocus);
+    bottom->addWidget(new QLabel(QStringLiteral("Valiutos kiekis už 1 EUR"), this));
+    bottom->addWidget(EditValKiekis);
     bottom->addWidget(new QLabel(QStringLiteral("Kalba"), this));
     bottom->addWidget(EditKalba);
     bottom->addWidget(new QLabel(QStringLiteral("PVM"), this));
@@ -279,6 +286,15 @@ void TPardavimas::pushHeader() {
     if (EditKursas->text() != f.rateText()) {
         EditKursas->setText(f.rateText());
         EditKursas->setCursorPosition(0);  // the whole part first
+    }
+    {
+        const InvoiceHeader &h = model_.header;
+        const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+        const QString perEuro = h.Vkursas > 0 ? QString::number(units / h.Vkursas, 'f', 5) : QString();
+        if (EditValKiekis->text() != perEuro) {
+            EditValKiekis->setText(perEuro);
+            EditValKiekis->setCursorPosition(0);
+        }
     }
     ihwSet(EditKrovinys1, f.cargo1);
     ihwSet(EditKrovinys2, f.cargo2);

@@ -104,6 +104,43 @@ TEST_F(AdvanceOffsetsTest, ForeignAdvanceAtAHigherRateGainsTypedOrEqualised) {
     EXPECT_EQ(lower.KursoSask, QStringLiteral("6803"));
 }
 
+// Typed in the invoice currency, the amount stays as typed (30.003 of base
+// would come back as 100.00), the base part follows at the invoice's rate
+// and the advance's share and rate difference as for a typed base part.
+TEST_F(AdvanceOffsetsTest, CoveredPartTypedInTheInvoiceCurrency) {
+    OffsetContext c = baseInvoice(60, 0);
+    c.invoiceCurrency = 2;
+    c.rate = 0.3;
+    c.units = 1;
+    AdvanceRow base = advance(5, 100);
+    sales::TypeCoveredInInvoiceCurrency(base, 100.01, c);
+    EXPECT_DOUBLE_EQ(base.SumDokVal, 100.01);
+    EXPECT_DOUBLE_EQ(base.MokSuma2, 30);
+    EXPECT_DOUBLE_EQ(base.SumMokVal, 30);
+    EXPECT_DOUBLE_EQ(base.MokSuma, 30);
+    EXPECT_TRUE(base.KursoSask.isEmpty());
+
+    // An advance in the invoice's currency received at a higher rate gains,
+    // as when its base part is typed.
+    AdvanceRow same = advance(6, 16, 2, 0.32, 50);
+    sales::TypeCoveredInInvoiceCurrency(same, 50, c);
+    AdvanceRow viaBase = advance(6, 16, 2, 0.32, 50);
+    sales::TypeCoveredAmount(viaBase, 15, c);
+    for (const AdvanceRow *r : {&same, &viaBase}) {
+        EXPECT_DOUBLE_EQ(r->SumDokVal, 50);
+        EXPECT_DOUBLE_EQ(r->MokSuma2, 15);
+        EXPECT_DOUBLE_EQ(r->SumMokVal, 50);
+        EXPECT_DOUBLE_EQ(r->MokSuma, 16);
+        EXPECT_DOUBLE_EQ(r->KursoPasikeit, 1);
+        EXPECT_EQ(r->KursoSask, QStringLiteral("5803"));
+    }
+    // Cleared back to nothing.
+    sales::TypeCoveredInInvoiceCurrency(same, 0, c);
+    EXPECT_DOUBLE_EQ(same.MokSuma2, 0);
+    EXPECT_DOUBLE_EQ(same.MokSuma, 0);
+    EXPECT_TRUE(same.KursoSask.isEmpty());
+}
+
 // A foreign invoice with an advance in a second foreign currency: the
 // available total is kept in the invoice currency, so it goes down by the
 // 250.00 covered, not by the 1000.00 of the advance's currency, and the

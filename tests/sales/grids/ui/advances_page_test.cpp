@@ -5,12 +5,15 @@
 #include "sales/ui/invoice_window.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 namespace {
+
+using namespace sales;
 
 class AdvancesPage : public salestest::InvoiceFixture {
 protected:
@@ -42,12 +45,12 @@ TEST_F(AdvancesPage, TypedCoveredPartGoesThroughTheOffsetsAndEnterOnTheUsedPartC
     sales::InvoiceModel &m = w->model();
     QAbstractItemModel *a = w->AdvancesGrid->model();
     for (int c = 0; c < a->columnCount(); ++c)
-        EXPECT_EQ(bool(a->flags(a->index(0, c)) & Qt::ItemIsEditable), c == 5) << c;
+        EXPECT_EQ(bool(a->flags(a->index(0, c)) & Qt::ItemIsEditable), c == kAdvMokSuma2 || c == kAdvSumDokVal) << c;
     w->show();
     QApplication::setActiveWindow(w.get());
     w->TabbedNote->setCurrentIndex(7);
     w->AdvancesGrid->setFocus();
-    w->AdvancesGrid->setCurrentIndex(a->index(0, 5));
+    w->AdvancesGrid->setCurrentIndex(a->index(0, kAdvMokSuma2));
     QTest::keyClick(w->AdvancesGrid, Qt::Key_1);
     auto *editor = w->AdvancesGrid->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
@@ -59,17 +62,79 @@ TEST_F(AdvancesPage, TypedCoveredPartGoesThroughTheOffsetsAndEnterOnTheUsedPartC
     EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma2, 150);
     EXPECT_DOUBLE_EQ(m.advances()[0].SumDokVal, 150);
     EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma, 150);
-    EXPECT_EQ(a->index(0, 5).data().toString(), "150.00");
+    EXPECT_EQ(a->index(0, kAdvMokSuma2).data().toString(), "150.00");
     EXPECT_TRUE(m.changed);
     EXPECT_FALSE(w->SBtn5->isHidden());
 
     // More used than the advance holds: Enter on the used part says so and caps it.
     w->AdvancesGrid->setFocus();
-    w->AdvancesGrid->setCurrentIndex(a->index(0, 4));
+    w->AdvancesGrid->setCurrentIndex(a->index(0, kAdvMokSuma));
     QTest::keyClick(w->AdvancesGrid, Qt::Key_Return);
     EXPECT_EQ(prompter_.texts(), QStringList{"Avanso suma negali būti didesnė už dokumento sumą!"});
     EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma, 100);
-    EXPECT_EQ(a->index(0, 4).data().toString(), "100.00");
+    EXPECT_EQ(a->index(0, kAdvMokSuma).data().toString(), "100.00");
+}
+
+TEST_F(AdvancesPage, TheGridShowsTheAdvanceInFullWithTheCurrencyCodeHidden) {
+    auto w = openWithAdvance(100);
+    sales::InvoiceModel &m = w->model();
+    QList<sales::AdvanceRow> rows = m.advances();
+    rows[0].Data = QStringLiteral("2024.02.01");
+    rows[0].Vkodas = 3;
+    rows[0].Valiuta = QStringLiteral("USD");
+    rows[0].Vkursas = 0.912345;
+    rows[0].VSuma = 109.61;
+    rows[0].Pkodas = 4;
+    rows[0].Projekt = 0;
+    rows[0].Objekt = 9;
+    m.setAdvances(rows);
+    w->showModel();
+    QAbstractItemModel *a = w->AdvancesGrid->model();
+    const QString base = w->AdvancesGrid->model()->headerData(kAdvSuma, Qt::Horizontal).toString();
+    ASSERT_EQ(a->columnCount(), 13);
+    const struct {
+        int column;
+        const char *title;
+        const char *shown;
+    } cases[] = {
+        {kAdvMokNr, "Įpl. Nr.", "12"},          {kAdvData, "Data", "2024.02.01"},
+        {kAdvValiuta, "Valiuta", "USD"},         {kAdvVkursas, "Kursas", "0.912345"},
+        {kAdvVSuma, "  Suma valiuta", "109.61"}, {kAdvSuma, nullptr, "100.00"},
+        {kAdvMokSuma2, nullptr, "0.00"},         {kAdvSumDokVal, "Deng.sumaVal", "0.00"},
+        {kAdvPkodas, "Padalinys", "4"},          {kAdvProjekt, "Projektas", ""},
+        {kAdvObjekt, "Objektas", "9"},
+    };
+    for (const auto &c : cases) {
+        if (c.title) EXPECT_EQ(a->headerData(c.column, Qt::Horizontal).toString(), QString::fromUtf8(c.title)) << c.column;
+        EXPECT_EQ(a->index(0, c.column).data().toString(), QString::fromUtf8(c.shown)) << c.column;
+        EXPECT_FALSE(w->AdvancesGrid->isColumnHidden(c.column)) << c.column;
+    }
+    EXPECT_TRUE(base.startsWith("   Suma ")) << base.toStdString();
+    EXPECT_EQ(a->index(0, kAdvVkodas).data().toInt(), 3);
+    EXPECT_TRUE(w->AdvancesGrid->isColumnHidden(kAdvVkodas));
+    EXPECT_FALSE(w->AdvancesGrid->verticalHeader()->isVisible());
+}
+
+// On a foreign invoice the covered part typed in the invoice currency is
+// kept as typed and its base part follows at the invoice's rate.
+TEST_F(AdvancesPage, TheCoveredPartTypedInTheInvoiceCurrencyGoesThroughTheOffsets) {
+    auto w = openWithAdvance(100);
+    sales::InvoiceModel &m = w->model();
+    m.header.VKodas = 2;
+    m.header.Vkursas = 0.3;
+    m.header.Vkiekis = 1;
+    w->showModel();
+    QAbstractItemModel *a = w->AdvancesGrid->model();
+    ASSERT_TRUE(a->setData(a->index(0, kAdvSumDokVal), "100,01"));
+    ASSERT_EQ(m.advances().size(), 1);
+    EXPECT_DOUBLE_EQ(m.advances()[0].SumDokVal, 100.01);
+    EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma2, 30);
+    EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma, 30);
+    EXPECT_EQ(a->index(0, kAdvSumDokVal).data().toString(), "100.01");
+    EXPECT_EQ(a->index(0, kAdvMokSuma2).data().toString(), "30.00");
+    EXPECT_TRUE(m.changed);
+    EXPECT_FALSE(a->setData(a->index(0, kAdvSumDokVal), "abc"));
+    EXPECT_DOUBLE_EQ(m.advances()[0].SumDokVal, 100.01);
 }
 
 TEST_F(AdvancesPage, APostedInvoiceTakesNoTypedCoveredPart) {
@@ -79,8 +144,10 @@ TEST_F(AdvancesPage, APostedInvoiceTakesNoTypedCoveredPart) {
     m.header.TPoz = "T";
     w->showModel();
     QAbstractItemModel *a = w->AdvancesGrid->model();
-    EXPECT_FALSE(a->flags(a->index(0, 5)) & Qt::ItemIsEditable);
-    EXPECT_FALSE(a->setData(a->index(0, 5), "50"));
+    EXPECT_FALSE(a->flags(a->index(0, kAdvMokSuma2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(a->setData(a->index(0, kAdvMokSuma2), "50"));
+    EXPECT_FALSE(a->flags(a->index(0, kAdvSumDokVal)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(a->setData(a->index(0, kAdvSumDokVal), "50"));
     EXPECT_DOUBLE_EQ(m.advances()[0].MokSuma2, 0);
 }
 

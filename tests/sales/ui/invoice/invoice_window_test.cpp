@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -190,6 +191,45 @@ TEST_F(InvoiceWindow, StepsWithTheBottomButtonsAndShowsPostedReadOnly) {
     w->SBtn2->click();  // already the first
     EXPECT_EQ(w->Edit1->text(), "1");
     EXPECT_FALSE(w->EditKomentaras->isReadOnly());
+}
+
+TEST_F(InvoiceWindow, APostedInvoiceLocksThePageEditsButTheBuyerDepartment) {
+    auto w = open(2);
+    ASSERT_TRUE(w->Box1->isChecked());
+    const auto pageEdits = [&] {
+        return QList<QLineEdit *>{w->EditKasosNr,   w->EditCekisNr, w->AgentasEdit, w->EditRusisU,
+                                  w->EditAkcizoKodas, w->EditMatAts, w->EditAuto,  w->VairuotEdit,
+                                  w->EditPakrovimas, w->EditIskrovimas};
+    };
+    for (QLineEdit *e : pageEdits()) EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+    // The one edit a posted invoice takes, and the print-only cargo lines.
+    for (QLineEdit *e : {w->EditPirkPadal, w->EditKrovinys1, w->EditKrovinys2})
+        EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
+    EXPECT_FALSE(w->CarrierCombo->lineEdit()->isReadOnly());
+    w->SBtn1->click();
+    ASSERT_EQ(w->Edit1->text(), "1");
+    for (QLineEdit *e : pageEdits()) EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
+}
+
+TEST_F(InvoiceWindow, TheBottomPanelShowsTheCurrencyAmountForOneEuro) {
+    const struct {
+        double rate;
+        int units;
+        const char *shown;
+    } cases[] = {
+        {1, 1, "1.00000"},
+        {0.289620, 1, "3.45280"},     // one euro buys 3.4528 of the currency
+        {0.5, 100, "200.00000"},      // a rate given for 100 units
+        {0.25, 0, "4.00000"},         // no unit count stored: one unit
+        {0, 1, "1.00000"},            // no rate stored: read as the base rate
+    };
+    int number = 10;
+    for (const auto &c : cases) {
+        addInvoice(number, {{"TpKodas", 5}, {"VKodas", 2}, {"Vkursas", c.rate}, {"Vkiekis", c.units}});
+        auto w = open(number++);
+        EXPECT_EQ(w->EditValKiekis->text(), c.shown) << c.rate << " " << c.units;
+        EXPECT_TRUE(w->EditValKiekis->isReadOnly());
+    }
 }
 
 TEST_F(InvoiceWindow, AnEditShowsTheSaveButtonAndClosingAsksQuestion2) {

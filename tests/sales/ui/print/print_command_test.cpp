@@ -3,6 +3,7 @@
 #include "core/open_request.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
+#include "sales/invoice/invoice_layout.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/print_dialog.h"
 
@@ -14,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,28 @@ TEST_F(PrintCommand, PrintsTheChosenLayoutToAPdfInTheWorkFolder) {
     EXPECT_TRUE(pdf.fileName().startsWith("Rozarera"));
     EXPECT_GT(pdf.size(), 0);
     EXPECT_EQ(window_->Edit1->text(), "1");  // an empty blank number keeps the number
+}
+
+// The waybill edits print as they stand at the print command, though none
+// of them was left first; a second print takes the newer text.
+TEST_F(PrintCommand, TheWaybillEditsAreReadAtPrintTime) {
+    const struct {
+        QLineEdit *edit;
+        QString sales::InvoicePrintWindowValues::*value;
+    } edits[] = {
+        {window_->EditAuto, &sales::InvoicePrintWindowValues::car},
+        {window_->EditPakrovimas, &sales::InvoicePrintWindowValues::loading},
+        {window_->EditIskrovimas, &sales::InvoicePrintWindowValues::unloading},
+        {window_->EditKrovinys1, &sales::InvoicePrintWindowValues::cargo1},
+    };
+    for (const QString &text : {QStringLiteral("ABC 123"), QStringLiteral("XYZ 9")}) {
+        for (const auto &e : edits) {
+            e.edit->clear();
+            QTest::keyClicks(e.edit, text);
+        }
+        const sales::InvoicePrintWindowValues w = window_->printValues();
+        for (const auto &e : edits) EXPECT_EQ(w.*e.value, text) << e.edit->objectName().toStdString();
+    }
 }
 
 TEST_F(PrintCommand, OnlyConfirmedInvoicesWhenTheOptionIsOn) {
