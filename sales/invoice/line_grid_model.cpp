@@ -72,8 +72,14 @@ QList<GridColumn> LayoutColumns(GridLayout layout, const GridOptions &o) {
         const bool p3 = layout == GridLayout::P3;
         const int nameWidth = p3 ? 36 : (o.costColumnShown ? 27 : 41);
         add(F::Kodas);
-        add(F::Pavadinimas, false, nameWidth);
-        add(F::Vnt);
+        // A print language shows the name and unit in it instead.
+        if (o.otherLanguageShown) {
+            add(F::PavKitaKalba, true, nameWidth);
+            add(F::VntKitaKalba, true);
+        } else {
+            add(F::Pavadinimas, false, nameWidth);
+            add(F::Vnt);
+        }
         add(F::Kiekis);
         add(F::Kaina);
         if (p3) add(F::Proc);
@@ -91,10 +97,6 @@ QList<GridColumn> LayoutColumns(GridLayout layout, const GridOptions &o) {
             add(F::Fondas);
         }
         add(F::Artikulas);
-        if (o.otherLanguageShown) {
-            add(F::PavKitaKalba, true, nameWidth);
-            add(F::VntKitaKalba, true);
-        }
         break;
     }
     case GridLayout::P2:
@@ -182,6 +184,19 @@ LinePicker PickerForKey(LineField f, QChar key, const PickerSettings &s) {
     case F::Fondas: return P::Accounts;
     case F::AkcizoKodas: return P::ExciseCodes;
     default: return P::None;
+    }
+}
+
+LineKey LineKeyFor(LineField f, const LineKeyPress &k, bool editable, bool hasGoods) {
+    if (!editable) return LineKey::None;
+    if (k.ctrl && k.key == Qt::Key_Delete) return LineKey::DeleteLine;
+    if (k.ctrl && k.key == Qt::Key_Insert) return LineKey::LineTransfer;
+    if (!k.keypad || k.key != Qt::Key_Plus) return LineKey::None;
+    switch (f) {
+    case LineField::Kaina: return hasGoods ? LineKey::PriceChooser : LineKey::None;
+    case LineField::Sutartis: return LineKey::ContractPicker;
+    case LineField::Pkodas: return LineKey::DepartmentList;
+    default: return LineKey::None;
     }
 }
 
@@ -312,6 +327,7 @@ void LineGridModel::refreshRow(int row) {
     // The totals rewrite every line (VAT, profit): read the buffer again
     // and keep the rows where they are unless lines came or went.
     QList<LineRow> fresh = invoice_.lines();
+    otherNamesLanguage_ = -1;  // a line may have a new goods code
     if (fresh.size() != rows_.size()) {
         beginResetModel();
         rows_ = fresh;
@@ -479,10 +495,11 @@ bool LineGridModel::fieldChanged(LineRow &l, LineField f) {
 }
 
 const QHash<int, std::pair<QString, QString>> &LineGridModel::otherLanguage() const {
-    if (otherNamesLanguage_ == state.language) return otherNames_;
+    const int language = state.otherLanguageShown ? state.language : 0;
+    if (otherNamesLanguage_ == language) return otherNames_;
     otherNames_.clear();
-    otherNamesLanguage_ = state.language;
-    if (state.language == 0 || !state.otherLanguageShown) return otherNames_;
+    otherNamesLanguage_ = language;
+    if (language == 0) return otherNames_;
     const QString table = QString::fromLatin1(ddf::PrekesPavad::table_);
     if (!db::Folder::tableExists(invoice_.dataFolder(), table)) return otherNames_;
     db::Table t(invoice_.dataFolder(), table);
@@ -490,7 +507,7 @@ const QHash<int, std::pair<QString, QString>> &LineGridModel::otherLanguage() co
     // One keyed look-up per distinct goods code, kept until the next reload.
     for (const LineRow &l : rows_) {
         if (l.Kodas == 0 || otherNames_.contains(l.Kodas)) continue;
-        if (t.findKey({l.Kodas, state.language}))
+        if (t.findKey({l.Kodas, language}))
             otherNames_.insert(l.Kodas, {t.field(ddf::PrekesPavad::Pavadinimas).asString(),
                                          t.field(ddf::PrekesPavad::Mvienetai).asString()});
         else

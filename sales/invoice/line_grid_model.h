@@ -93,6 +93,21 @@ struct PickerSettings {
 
 LinePicker PickerForKey(LineField field, QChar key, const PickerSettings &s);
 
+// The keys a line grid hands to its window: Ctrl+Delete deletes the line,
+// Ctrl+Insert opens the line transfer, the keypad '+' the price chooser (on a
+// priced goods line), the contract picker or the department list.
+enum class LineKey { None, DeleteLine, LineTransfer, PriceChooser, ContractPicker, DepartmentList };
+
+struct LineKeyPress {
+    int key = 0;
+    bool ctrl = false;
+    bool keypad = false;
+};
+
+// What a key pressed on `field` asks for; None lets it through. Nothing while
+// the grid takes no edits; the price chooser only for a line with a goods code.
+LineKey LineKeyFor(LineField field, const LineKeyPress &k, bool editable, bool hasGoods);
+
 // ---- line arithmetic
 
 // A new line's defaults: the quantity from PardPrekesKiekis and the header's

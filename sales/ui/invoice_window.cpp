@@ -10,6 +10,7 @@
 #include "core/open_request.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/widgets/pick_list.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -265,6 +266,7 @@ void TPardavimas::FormCreate() {
         auto *g = new LineGridView(lineModel_, layout, this);
         g->setObjectName(QString::fromLatin1(name));
         g->onPicker = [this, g](int row, LineField, LinePicker p) { linePicker(g, row, p); };
+        g->onLineKey = [this, g](int row, LineKey k) { lineKey(g, row, k); };
         g->onEscape = [this] {
             if (EditMterm->isVisible()) EditMterm->setFocus(Qt::BacktabFocusReason);
         };
@@ -418,6 +420,7 @@ void TPardavimas::SetGridColumns() {
     o.costColumnShown = settings_.costColumnShown;
     o.expenseItemsShown = settings_.IslaiduStraipsniai;
     o.boxes = settings_.Dezes;
+    o.otherLanguageShown = fields_.language != 0;
     for (LineGridView *v : {LinesGrid[0], LinesGrid[1], LinesGrid[2], LinesGrid[3], ProfitGrid, WeightGrid})
         v->applyLayout(o);
 }
@@ -430,6 +433,8 @@ void TPardavimas::pushGridState() {
     s.defaultQuantity = settings_.PardPrekesKiekis;
     s.contractText = EditSutartis->text();
     s.readOnly = model_.readOnly();
+    s.language = fields_.language;
+    s.otherLanguageShown = fields_.language != 0;
     s.currencySign = model_.currencySign;
     s.baseCurrencySign = core::companySettings().currencySign;
     TabStopSettings tabs;
@@ -452,6 +457,41 @@ void TPardavimas::linePicker(LineGridView *view, int row, LinePicker picker) {
     if (view->openPicker(row, picker, EditPadalinys->text())) return;
     // The lot window: its choice comes back on the next activation.
     openLater(QStringLiteral("TfPasKain"), lineModel_->line(row).Kodas, picker == LinePicker::StockLotsChoosing ? 1 : 0);
+}
+
+void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
+    const LineRow l = lineModel_->line(row);
+    core::OpenRequest r;
+    switch (key) {
+    case LineKey::None: return;
+    case LineKey::DeleteLine:
+        if (lineModel_->deleteLine(row)) {
+            showTotals();
+            SBtn5->setVisible(model_.changed);
+            updateToolbar();
+        }
+        return;
+    case LineKey::DepartmentList: core::ShowPickList(16, view); return;
+    case LineKey::LineTransfer: r = core::OpenRequest(QStringLiteral("TPradInsDlg")); break;
+    case LineKey::ContractPicker:
+        // The buyer's sales contracts; the pick goes to the line's Sutartis.
+        r = core::OpenRequest(QStringLiteral("TfSutartysPasir"));
+        r.DocumentToOpen = model_.header.TpKodas;
+        r.RequestedWindowKind = 0;
+        r.ContractKind = 0;
+        r.PickTarget = view;
+        break;
+    case LineKey::PriceChooser:
+        // The chosen price comes back on the next activation; until then the
+        // line shows none.
+        lineModel_->setData(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
+        r = core::OpenRequest(QStringLiteral("TPoFPasir"));
+        r.DocumentToOpen = l.Kodas;
+        break;
+    }
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::FormRegistry::instance().open(r, area);
 }
 
 void TPardavimas::TabbedNoteClick() { SetGridColumns(); }
@@ -527,8 +567,9 @@ void TPardavimas::showModel() {
     pushGridState();
     lineModel_->reload();
     emit lineModel_->headerDataChanged(Qt::Horizontal, 0, lineModel_->columnCount() - 1);
-    if (gridTitlesSign_ != model_.currencySign) {
+    if (gridTitlesSign_ != model_.currencySign || gridOtherLanguage_ != lineModel_->state.otherLanguageShown) {
         gridTitlesSign_ = model_.currencySign;
+        gridOtherLanguage_ = lineModel_->state.otherLanguageShown;
         SetGridColumns();
     }
     accounts_->reload();

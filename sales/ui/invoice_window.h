@@ -32,6 +32,7 @@ class AdvanceGridHandlers;
 class LineGridModel;
 class LineGridView;
 enum class LinePicker;
+enum class LineKey;
 
 class InvoiceRowsView;
 struct InvoicePrintWindowValues;
@@ -208,9 +209,11 @@ private:
     // The grids' window values from the settings and the model.
     void pushGridState();
     void linePicker(LineGridView *view, int row, LinePicker picker);
+    void lineKey(LineGridView *view, int row, LineKey key);
 
     LineGridModel *lineModel_ = nullptr;
     QString gridTitlesSign_;  // the currency sign the column widths were laid for
+    bool gridOtherLanguage_ = false;  // the columns show the print language's name and unit
     InvoiceRowsView *accounts_ = nullptr;
     InvoiceRowsView *advances_ = nullptr;
     std::shared_ptr<AdvanceOffsets> offsets_;

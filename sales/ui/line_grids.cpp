@@ -128,7 +128,7 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
         e->accept();  // the move is made on release
         return;
     }
-    if (pickerKey(e)) return;
+    if (lineKey(e) || pickerKey(e)) return;
     QTableView::keyPressEvent(e);
 }
 
@@ -143,6 +143,23 @@ bool LineGridView::pickerKey(QKeyEvent *e) {
     return true;
 }
 
+bool LineGridView::lineKey(QKeyEvent *e) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || !onLineKey) return false;
+    LineKeyPress k;
+    k.key = e->key();
+    k.ctrl = e->modifiers() & Qt::ControlModifier;
+    k.keypad = e->modifiers() & Qt::KeypadModifier;
+    const bool editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+    const LineKey key = LineKeyFor(LineField(at.column()), k, editable, model_->line(at.row()).Kodas != 0);
+    if (key == LineKey::None) return false;
+    e->accept();
+    // The open editor would write its text back over what the key does.
+    if (QWidget *editor = indexWidget(at)) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    onLineKey(at.row(), key);
+    return true;
+}
+
 bool LineGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
     const bool opened = QTableView::edit(index, trigger, event);
     // The cell editor has the keys while it is open: the picker keys are the grid's.
@@ -152,8 +169,10 @@ bool LineGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
 }
 
 bool LineGridView::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::KeyPress && o->parent() == viewport() && pickerKey(static_cast<QKeyEvent *>(e)))
-        return true;
+    if (e->type() == QEvent::KeyPress && o->parent() == viewport()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (lineKey(k) || pickerKey(k)) return true;
+    }
     return QTableView::eventFilter(o, e);
 }
 

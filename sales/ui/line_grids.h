@@ -32,6 +32,8 @@ public:
     PickerSettings pickerSettings;
     // Opens a picker for the current line; the pickers live elsewhere.
     std::function<void(int row, LineField field, LinePicker picker)> onPicker;
+    // The keys the window acts on (LineKeyFor) for the current line.
+    std::function<void(int row, LineKey key)> onLineKey;
     // Called when the focus is to go to the payment-term edit (Esc).
     std::function<void()> onEscape;
 
@@ -64,6 +66,8 @@ private:
     void moveByTab();
     // A picker key typed in the grid or in its open cell editor; true when taken.
     bool pickerKey(QKeyEvent *e);
+    // A key of LineKeyFor typed in the grid or its cell editor; true when taken.
+    bool lineKey(QKeyEvent *e);
 
     LineGridModel *model_;
     GridLayout layout_;

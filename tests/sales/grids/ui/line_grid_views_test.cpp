@@ -146,4 +146,46 @@ TEST_F(LineGridViewsTest, AdvanceGridKeys) {
     EXPECT_EQ(refreshed, 2);
 }
 
+TEST(LineKeys, WindowKeysByColumnAndState) {
+    using sales::LineKey;
+    const sales::LineKeyPress ctrlDel{Qt::Key_Delete, true, false}, ctrlIns{Qt::Key_Insert, true, false},
+        padPlus{Qt::Key_Plus, false, true}, plus{Qt::Key_Plus, false, false}, del{Qt::Key_Delete, false, false};
+    struct Case {
+        F field;
+        sales::LineKeyPress key;
+        bool editable, goods;
+        LineKey want;
+    } cases[] = {
+        {F::Kodas, ctrlDel, true, false, LineKey::DeleteLine},
+        {F::Kiekis, ctrlDel, false, true, LineKey::None},
+        {F::Kodas, del, true, true, LineKey::None},
+        {F::Pastaba, ctrlIns, true, false, LineKey::LineTransfer},
+        {F::Pastaba, ctrlIns, false, false, LineKey::None},
+        {F::Kaina, padPlus, true, true, LineKey::PriceChooser},
+        {F::Kaina, padPlus, true, false, LineKey::None},
+        {F::Kaina, plus, true, true, LineKey::None},
+        {F::Kaina, padPlus, false, true, LineKey::None},
+        {F::Sutartis, padPlus, true, false, LineKey::ContractPicker},
+        {F::Pkodas, padPlus, true, false, LineKey::DepartmentList},
+        {F::Pkodas, plus, true, false, LineKey::None},
+        {F::Suma, padPlus, true, true, LineKey::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sales::LineKeyFor(c.field, c.key, c.editable, c.goods), c.want)
+            << int(c.field) << " key " << c.key.key << " editable " << c.editable;
+}
+
+TEST(LineLayouts, APrintLanguageTakesTheNameAndUnitPlaces) {
+    sales::GridOptions o;
+    o.otherLanguageShown = true;
+    o.costColumnShown = true;
+    for (sales::GridLayout layout : {sales::GridLayout::Goods, sales::GridLayout::P3}) {
+        const QList<sales::GridColumn> cols = sales::LayoutColumns(layout, o);
+        EXPECT_EQ(cols.at(1).field, F::PavKitaKalba);
+        EXPECT_EQ(cols.at(1).widthChars, layout == sales::GridLayout::P3 ? 36 : 27);
+        EXPECT_EQ(cols.at(2).field, F::VntKitaKalba);
+        for (const sales::GridColumn &c : cols) EXPECT_NE(c.field, F::Pavadinimas);
+    }
+}
+
 }  // namespace

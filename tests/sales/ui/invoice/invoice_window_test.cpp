@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -271,6 +272,121 @@ TEST_F(InvoiceWindow, NewInvoiceFromTheToolbar) {
     EXPECT_EQ(w->EditData->text(), "2024.03.05");
     EXPECT_EQ(w->LinesGrid[0]->model()->rowCount(), 0);
     EXPECT_EQ(w->windowTitle(), "Pardavimo faktūra - nauja");
+}
+
+// Records what the grid keys ask the registry to open.
+struct OpenedWindows {
+    std::vector<core::OpenRequest> requests;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    explicit OpenedWindows(const QStringList &names) {
+        for (const QString &name : names)
+            core::FormRegistry::instance().registerForm(name, core::FormKind::F,
+                                                        [this](const core::OpenRequest &r, QMdiArea *) {
+                                                            requests.push_back(r);
+                                                            windows.push_back(std::make_unique<QWidget>());
+                                                            return windows.back().get();
+                                                        });
+    }
+    ~OpenedWindows() { core::FormRegistry::instance().clearFactories(); }
+};
+
+TEST_F(InvoiceWindow, CtrlDeleteAsksAndDeletesTheCurrentLineEvenFromItsEditor) {
+    auto w = open(1);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    sales::LineGridView *g = w->LinesGrid[0];
+    g->setFocus();
+    QTest::keyRelease(g, Qt::Key_Shift);
+    w->lineModel()->appendNewLine();
+    ASSERT_EQ(w->model().lines().size(), 2);
+
+    prompter_.answers = {core::Answer::No};
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kodas)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(w->model().lines().size(), 2);
+    EXPECT_EQ(prompter_.asked.size(), 1u);
+
+    // From the open cell editor: the editor's text does not come back.
+    prompter_.answers = {core::Answer::Yes};
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kiekis)));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Delete, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->model().lines().size(), 1);
+    EXPECT_EQ(w->model().lines().at(0).Kodas, 0);  // the appended line stays
+    EXPECT_EQ(w->lineModel()->rowCount(), 1);
+    EXPECT_TRUE(w->model().changed);
+    EXPECT_FALSE(w->SBtn5->isHidden());
+
+    // A posted invoice deletes nothing and asks nothing.
+    auto posted = open(2);
+    posted->show();
+    sales::LineGridView *pg = posted->LinesGrid[0];
+    pg->setCurrentIndex(posted->lineModel()->index(0, int(F::Kodas)));
+    const size_t asked = prompter_.asked.size();
+    QTest::keyClick(pg, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(prompter_.asked.size(), asked);
+}
+
+TEST_F(InvoiceWindow, KeypadPlusOpensThePriceChooserAndTheDepartmentListCtrlInsertTheTransfer) {
+    OpenedWindows opened({QStringLiteral("TPoFPasir"), QStringLiteral("TPradInsDlg")});
+    auto w = open(1);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    sales::LineGridView *g = w->LinesGrid[0];
+    g->setFocus();
+    QTest::keyRelease(g, Qt::Key_Shift);
+
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kaina)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(opened.requests.size(), 1u);
+    EXPECT_EQ(opened.requests[0].className, "TPoFPasir");
+    EXPECT_EQ(opened.requests[0].DocumentToOpen, 10);
+    EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, 0);  // until the chosen price comes back
+    EXPECT_TRUE(w->model().changed);
+
+    // The main keyboard's '+' is typed into the price as before.
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kodas)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kaina)));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Plus);
+    EXPECT_EQ(opened.requests.size(), 1u);
+    EXPECT_EQ(editor->text(), "+");
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    g->setCurrentIndex(w->lineModel()->index(0, int(F::Pkodas)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(core::pickListWindow().kind(), 16);
+    EXPECT_EQ(core::pickListWindow().target(), g);
+    core::pickListWindow().hide();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(opened.requests.size(), 2u);
+    EXPECT_EQ(opened.requests[1].className, "TPradInsDlg");
+    core::destroyPickListWindow();
+}
+
+TEST_F(InvoiceWindow, APrintLanguageShowsTheNameAndUnitInItInstead) {
+    addRow("PrekesPavad.db", {{"Preke", 10}, {"Kalba", 3}, {"Pavadinimas", "Schraube"}, {"Mvienetai", "St"}});
+    auto w = open(1);
+    w->show();
+    sales::LineGridView *g = w->LinesGrid[0];
+    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<F>{F::Pavadinimas, F::Vnt}));
+    w->EditKalba->setText("3");
+    w->Edit15Exit();
+    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<F>{F::PavKitaKalba, F::VntKitaKalba}));
+    EXPECT_FALSE(g->isColumnHidden(int(F::PavKitaKalba)));
+    EXPECT_TRUE(g->isColumnHidden(int(F::Pavadinimas)));
+    EXPECT_EQ(g->displayText(0, F::PavKitaKalba), "Schraube");
+    EXPECT_EQ(g->displayText(0, F::VntKitaKalba), "St");
+    EXPECT_EQ(w->LinesGrid[2]->shownFields().at(1), F::PavKitaKalba);  // page P3 alike
+    w->EditKalba->setText("0");
+    w->Edit15Exit();
+    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<F>{F::Pavadinimas, F::Vnt}));
 }
 
 TEST_F(InvoiceWindow, ModuleRegistersTheWindow) {
