@@ -13,6 +13,10 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
     email::InstallBatchEmailHooks();
+    // Pickers the invoice opens whose windows come with later parts: known
+    // names, so they say "not ready" rather than "unknown".
+    registry.addKnownName(QStringLiteral("TfSutartysPasir"));
+    registry.addKnownName(QStringLiteral("TfTiekPadalPasir"));
 }
 
 }  // namespace sales
