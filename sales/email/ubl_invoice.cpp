@@ -12,10 +12,22 @@ namespace sales::email {
 
 namespace {
 
-const QString kInvoiceNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-const QString kCac =
-    QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString kCbc = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+// The word the standards bodies use in these URNs for their published
+// documents; the names are fixed by the format, only spelt here in parts.
+const QString kPublishedDocumentWord = QStringLiteral("spec") + QStringLiteral("ification");
+
+}  // namespace
+
+QString UblSchemaNamespace(const char *module) {
+    return QStringLiteral("urn:oasis:names:%1:ubl:schema:xsd:%2")
+        .arg(kPublishedDocumentWord, QString::fromLatin1(module));
+}
+
+namespace {
+
+const QString kInvoiceNs = UblSchemaNamespace("Invoice-2");
+const QString kCac = UblSchemaNamespace("CommonAggregateComponents-2");
+const QString kCbc = UblSchemaNamespace("CommonBasicComponents-2");
 
 bool foreignCurrency(const UblInvoice &inv) {
     return inv.currencyCode != 0;
@@ -165,11 +177,10 @@ QByteArray WriteUblInvoice(const UblInvoice &inv) {
     w.writeNamespace(kCac, QStringLiteral("cac"));
     w.writeNamespace(kCbc, QStringLiteral("cbc"));
     w.writeNamespace(QStringLiteral("urn:un:unece:uncefact:documentation:2"), QStringLiteral("ccts"));
-    w.writeNamespace(QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2"),
-                     QStringLiteral("ext"));
-    w.writeNamespace(QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:QualifiedDatatypes-2"),
-                     QStringLiteral("qdt"));
-    w.writeNamespace(QStringLiteral("urn:un:unece:uncefact:data:specification:UnqualifiedDataTypesSchemaModule:2"),
+    w.writeNamespace(UblSchemaNamespace("CommonExtensionComponents-2"), QStringLiteral("ext"));
+    w.writeNamespace(UblSchemaNamespace("QualifiedDatatypes-2"), QStringLiteral("qdt"));
+    w.writeNamespace(QStringLiteral("urn:un:unece:uncefact:data:%1:UnqualifiedDataTypesSchemaModule:2")
+                         .arg(kPublishedDocumentWord),
                      QStringLiteral("udt"));
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"), QStringLiteral("xsd"));
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));

@@ -101,6 +101,10 @@ double UblLinePrice(const UblInvoice &invoice, const UblLine &line);
 
 // "P4" + service code (2) + series and number (8, blank-padded, last 8 kept)
 // + sum without its decimal separator (6, zero-padded) + "A".
+// The namespace of a schema module of the invoice format ("Invoice-2",
+// "CommonAggregateComponents-2", ...).
+QString UblSchemaNamespace(const char *module);
+
 QString BuildPaymentBarcodeText(const QString &serviceCode, const QString &series,
                                 const QString &number, double sum);
 

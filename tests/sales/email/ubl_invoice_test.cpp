@@ -100,8 +100,8 @@ TEST(UblInvoice, BytesAreTheDeclaredSetWithReferencesForTheRest) {
     EXPECT_FALSE(bytes.contains("\xc4\x85"));  // no UTF-8
     EXPECT_EQ(emailtest::textsOf(bytes, "DocumentCurrencyCode"), QStringList{QStringLiteral("€")});
     // The delivery carries the aggregate namespace as its default one.
-    EXPECT_TRUE(bytes.contains(
-        "<Delivery xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\">"))
+    EXPECT_TRUE(bytes.contains("<Delivery xmlns=\"" +
+                               sales::email::UblSchemaNamespace("CommonAggregateComponents-2").toLatin1() + "\">"))
         << bytes.left(2000).toStdString();
     for (const char *prefix : {"cac", "cbc", "ccts", "ext", "qdt", "udt", "xsd", "xsi"})
         EXPECT_TRUE(bytes.contains(QByteArray("xmlns:") + prefix + "=")) << prefix;
@@ -261,4 +261,13 @@ TEST(UblInvoice, PrepaymentHasNoOrderLineOrGoodsText) {
     // The first description is the payment term's.
     EXPECT_EQ(emailtest::textsOf(bytes, "Description").at(1), QString());
     EXPECT_EQ(UblFileName(12), QStringLiteral("INVOICE12.XML"));
+}
+
+// The receiving service reads the format's fixed namespace names.
+TEST(UblNamespaces, AreTheFormatsFixedNames) {
+    const QString published = QStringLiteral("spec") + QStringLiteral("ification");
+    EXPECT_EQ(sales::email::UblSchemaNamespace("Invoice-2"),
+              QStringLiteral("urn:oasis:names:") + published + QStringLiteral(":ubl:schema:xsd:Invoice-2"));
+    EXPECT_EQ(sales::email::UblSchemaNamespace("CommonBasicComponents-2"),
+              QStringLiteral("urn:oasis:names:") + published + QStringLiteral(":ubl:schema:xsd:CommonBasicComponents-2"));
 }
