@@ -27,15 +27,7 @@ QString currencyTurnoverCaption(const QString &firstDate, const QString &lastDat
 }
 
 QString currencyAccountLabel(const QString &dataFolder, const QString &account) {
-    db::Query q(dataFolder);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :a")
-                  .arg(ddf::SASK::SAPAV, db::Folder::sqlName(dataFolder, ddf::SASK::table_),
-                       reportKeyColumn(dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
-    q.bind(QStringLiteral(":a"), account.trimmed());
-    q.exec();
-    if (q.eof())
-        return QStringLiteral("Klaidinga sąskaita:") + account;
-    return account + QStringLiteral("    ") + q.value(0).toString().trimmed();
+    return accountLabel(dataFolder, account, QStringLiteral("Klaidinga sąskaita:"));
 }
 
 CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, WorkProgress *progress) {

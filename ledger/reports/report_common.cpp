@@ -80,14 +80,22 @@ QString departmentName(const QString &dataFolder, int code) {
     return q.eof() ? QString() : q.value(0).toString().trimmed();
 }
 
-QString accountName(const QString &dataFolder, const QString &account) {
+QString accountName(const QString &dataFolder, const QString &account, bool *found) {
+    const QString table = QLatin1String(ddf::SASK::table_);
     db::Query q(dataFolder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
-                  .arg(QLatin1String(ddf::SASK::SAPAV), sqlTable(dataFolder, QLatin1String(ddf::SASK::table_)),
-                       QLatin1String(ddf::SASK::BSASK)));
+                  .arg(QLatin1String(ddf::SASK::SAPAV), sqlTable(dataFolder, table),
+                       indexedColumn(db::Folder::tableDef(dataFolder, table), QLatin1String(ddf::SASK::BSASK))));
     q.bind(QStringLiteral("k"), account);
     q.exec();
+    if (found) *found = !q.eof();
     return q.eof() ? QString() : q.value(0).toString().trimmed();
+}
+
+QString accountLabel(const QString &dataFolder, const QString &account, const QString &missingText) {
+    bool found = false;
+    const QString name = accountName(dataFolder, account.trimmed(), &found);
+    return found ? account + QStringLiteral("    ") + name : missingText + account;
 }
 
 namespace {

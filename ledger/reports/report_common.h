@@ -53,8 +53,11 @@ QString sqlTable(const QString &folder, const QString &table);
 
 // The department's name in Padal.db; empty when missing.
 QString departmentName(const QString &dataFolder, int code);
-// The account's name in the chart; empty when missing.
-QString accountName(const QString &dataFolder, const QString &account);
+// The account's name in the chart; empty when missing (found says which).
+QString accountName(const QString &dataFolder, const QString &account, bool *found = nullptr);
+// "account    name" for a report's label, or missingText + account when the
+// chart lacks it.
+QString accountLabel(const QString &dataFolder, const QString &account, const QString &missingText);
 
 // "yyyy.mm" of the month after / before.
 QString nextMonth(const QString &month);
