@@ -254,15 +254,15 @@ int RunBatchCommand(const QStringList &arguments) {
         const ini::IniFile pdb(pdbPath);
         const QString dataFolder = checkedDataFolder(pdb, pdbPath);
 
+        // A long wait for another user's lock asks, and the batch answers "Ne":
+        // from the first read on, so that no step waits out the engine's limit.
+        installBusyQuestion();
         SessionState &s = session();
         s.pdbPath = pdbPath;
         s.dataFolder = dataFolder;
         s.databaseName = databaseNameOf(dataFolder);
         checkDatabaseVersion();
         takeBatchUser(pdb, pdbPath, dataFolder, job->module);
-
-        // A long wait for another user's lock asks, and the batch answers "Ne".
-        installBusyQuestion();
         request.dataFolder = dataFolder;
         request.today = today();
         job->job(request);

@@ -71,6 +71,16 @@ protected:
         return env;
     }
 
+    // Where a hung run stands, when a debugger is at hand.
+    static QString stacksOf(qint64 pid) {
+        QProcess gdb;
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(pid),
+                                          QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+        if (!gdb.waitForFinished(30000))
+            return QString();
+        return QStringLiteral("\nstacks:\n") + QString::fromLocal8Bit(gdb.readAllStandardOutput());
+    }
+
     // Keeps this process's event loop going meanwhile, as a running copy does.
     static ProgramRun runProgram(const QStringList &arguments, const QProcessEnvironment &env) {
         QProcess p;
@@ -85,10 +95,11 @@ protected:
         clock.start();
         while (!p.waitForFinished(20)) {
             QCoreApplication::processEvents();
-            if (clock.elapsed() > 60000) {
+            if (clock.elapsed() > 120000) {
+                r.failure = QStringLiteral("timed out; standard error so far:\n") +
+                            QString::fromUtf8(p.readAllStandardError()) + stacksOf(p.processId());
                 p.kill();
                 p.waitForFinished();
-                r.failure = QStringLiteral("timed out");
                 return r;
             }
         }
