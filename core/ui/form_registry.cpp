@@ -4,11 +4,14 @@
 #include "core/prompter.h"
 #include "core/widgets/modules_panel.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace core {
 
@@ -238,8 +241,28 @@ QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, boo
     QMdiSubWindow *sub = area->addSubWindow(w, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    fitIntoArea(sub);
     keepCaptionClearOfModulePanel(sub);
     return sub;
+}
+
+void fitIntoArea(QMdiSubWindow *sub) {
+    const QWidget *viewport = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr;
+    if (!viewport || viewport->width() <= 0 || viewport->height() <= 0 || sub->isMaximized())
+        return;
+    const QSize room = viewport->size();
+    QSize size = sub->size();
+    // A list or grid shown at its bare size hint shows a handful of rows.
+    if (sub->widget() && sub->widget()->findChild<QAbstractItemView *>()) {
+        size.setWidth(std::max(size.width(), room.width() * 2 / 3));
+        size.setHeight(std::max(size.height(), room.height() * 2 / 3));
+    }
+    size = size.boundedTo(room).expandedTo(sub->minimumSize());
+    sub->resize(size);
+    // Every edge, the caption above all, inside the work area.
+    const int x = std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width()));
+    const int y = std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height()));
+    sub->move(x, y);
 }
 
 void keepCaptionClearOfModulePanel(QMdiSubWindow *sub) {
@@ -252,8 +275,12 @@ void keepCaptionClearOfModulePanel(QMdiSubWindow *sub) {
     const QRect panelRect(viewport->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
     const int captionHeight = sub->height() - sub->widget()->height();
     const QRect caption(sub->x(), sub->y(), sub->width(), qMax(captionHeight, 1));
-    if (panelRect.intersects(caption))
-        sub->move(sub->x(), panelRect.bottom() + 1);
+    if (!panelRect.intersects(caption))
+        return;
+    sub->move(sub->x(), panelRect.bottom() + 1);
+    const int below = sub->y() + sub->height() - viewport->height();
+    if (below > 0)
+        sub->resize(sub->width(), std::max(sub->minimumHeight(), sub->height() - below));
 }
 
 }  // namespace core

@@ -106,6 +106,9 @@ void bringToFront(QWidget *w);
 // nullptr without an area.
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags = {},
                           bool deleteAlone = false);
+// Keeps a new child window whole inside the work area, and gives a list or
+// grid window room for its rows.
+void fitIntoArea(QMdiSubWindow *sub);
 // Moves a child window down when the modules panel covers its caption.
 void keepCaptionClearOfModulePanel(QMdiSubWindow *sub);
 

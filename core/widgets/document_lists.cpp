@@ -437,6 +437,7 @@ void registerDocumentLists() {
                 sub->setAttribute(Qt::WA_DeleteOnClose);
                 w->watchActivation();
                 sub->show();
+                fitIntoArea(sub);
                 keepCaptionClearOfModulePanel(sub);
             } else {
                 w->show();

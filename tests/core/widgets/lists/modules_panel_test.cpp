@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -275,4 +276,38 @@ TEST_F(ModulesPanelTest, NewWindowsKeepTheirCaptionClearOfThePanel) {
     free->move(0, panelBottom + 40);
     core::keepCaptionClearOfModulePanel(free);
     EXPECT_EQ(free->y(), panelBottom + 40);
+}
+
+// A new child window lies whole inside the work area: a too large one is
+// shrunk and moved in, a list gets room for its rows, a small card keeps its
+// size and place.
+TEST(ChildWindowPlace, NewWindowsFitTheWorkArea) {
+    QMdiArea area;
+    area.resize(900, 600);
+    area.show();
+    QCoreApplication::processEvents();
+    const QSize room = area.viewport()->size();
+
+    auto *wide = new QWidget;
+    wide->resize(1400, 900);
+    QMdiSubWindow *big = core::showWindow(wide, &area);
+    big->move(-200, 300);
+    core::fitIntoArea(big);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(big->geometry())) << big->geometry().x() << " " << big->width();
+
+    auto *list = new QWidget;
+    (new QTableView(list))->resize(100, 50);
+    list->resize(200, 120);
+    QMdiSubWindow *rows = core::showWindow(list, &area);
+    EXPECT_GE(rows->width(), room.width() * 2 / 3);
+    EXPECT_GE(rows->height(), room.height() * 2 / 3);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(rows->geometry()));
+
+    auto *card = new QWidget;
+    card->resize(300, 200);
+    QMdiSubWindow *small = core::showWindow(card, &area);
+    small->move(40, 50);
+    const QRect before = small->geometry();
+    core::fitIntoArea(small);
+    EXPECT_EQ(small->geometry(), before);
 }
