@@ -93,7 +93,9 @@ protected:
         }
         QElapsedTimer clock;
         clock.start();
-        while (!p.waitForFinished(20)) {
+        // The events processed here may take the program's end first; then
+        // waitForFinished() answers false for good, so the state decides.
+        while (p.state() != QProcess::NotRunning && !p.waitForFinished(20)) {
             QCoreApplication::processEvents();
             if (clock.elapsed() > 120000) {
                 r.failure = QStringLiteral("timed out; standard error so far:\n") +
