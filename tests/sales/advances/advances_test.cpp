@@ -1,29 +1,17 @@
 #include "sales/invoice/advances.h"
 #include "sales/invoice/stock_issue.h"
 
-#include "core/lock_wait.h"
-#include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "sales/stored_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <utility>
+#include <functional>
 
 namespace {
 
-using Values = std::initializer_list<std::pair<const char *, QVariant>>;
-
-void putRow(const QString &folder, const char *table, Values values) {
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open();
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    row.post();
-}
+using salestest::putRow;
 
 const QString kInvoiceDate = QStringLiteral("2024.03.05");
 
@@ -78,19 +66,8 @@ sales::AdvanceRow applied(sales::AdvanceRow r, double amount) {
     return r;
 }
 
-class AdvancesTest : public testsupport::CompanyFixture {
+class AdvancesTest : public salestest::NoLockWaitFixture {
 protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        core::setLockProbeIntervalMs(0);
-        prompts_ = std::make_unique<core::ScopedPrompter>(&scripted_);
-    }
-    void TearDown() override {
-        prompts_.reset();
-        core::setLockProbeIntervalMs(500);
-        CompanyFixture::TearDown();
-    }
-
     sales::AdvanceQuery query(int invoice = 100) const {
         sales::AdvanceQuery q;
         q.dataFolder = dataFolder();
@@ -113,9 +90,6 @@ protected:
         sales::WriteAdvances(dataFolder(), invoice, confirmed, rows);
         tx.commit();
     }
-
-    core::ScriptedPrompter scripted_;
-    std::unique_ptr<core::ScopedPrompter> prompts_;
 };
 
 TEST_F(AdvancesTest, AnAdvanceIsChargedOnceWhateverTheResavesAndFreedByTheDelete) {
