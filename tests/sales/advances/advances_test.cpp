@@ -47,6 +47,16 @@ void putInvoiceHead(const QString &folder, int invoice, bool confirmed) {
             {ddf::pard1::TPoz, confirmed ? QStringLiteral("T") : QString()}});
 }
 
+// Receipt 1 with a stored field changed by `change`.
+void changeReceipt(const QString &folder, const std::function<void(db::Table &)> &change) {
+    db::Table t(folder, QString::fromLatin1(ddf::ipl1::table_));
+    t.open();
+    t.findKey({1});
+    t.edit();
+    change(t);
+    t.post();
+}
+
 double receiptUsed(const QString &folder, int number) {
     db::Table t(folder, QString::fromLatin1(ddf::ipl1::table_));
     t.open(db::OpenMode::ReadOnly);
@@ -141,24 +151,15 @@ TEST_F(AdvancesTest, WhatIsOffered) {
         {"a receipt used up to less than 0.001",
          [](const QString &f) {
              putAdvance(f, 1, 80, QStringLiteral("2024.03.01"), 79.9995);
-             db::Table t(f, QString::fromLatin1(ddf::ipl1::table_));
-             t.open();
-             t.findKey({1});
-             t.edit();
-             t.field(ddf::ipl1::AVsuma).setAsFloat(50);  // more left in its own currency
-             t.post();
+             // more left in its own currency
+             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::AVsuma).setAsFloat(50); });
          },
          false, {}, 0, 0},
         {"a confirmed invoice is offered nothing", [](const QString &f) { putAdvance(f, 1, 80); }, true, {}, 0, 0},
         {"another buyer's receipt",
          [](const QString &f) {
              putAdvance(f, 1, 80);
-             db::Table t(f, QString::fromLatin1(ddf::ipl1::table_));
-             t.open();
-             t.findKey({1});
-             t.edit();
-             t.field(ddf::ipl1::Tpkodas).setAsInteger(8);
-             t.post();
+             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::Tpkodas).setAsInteger(8); });
          },
          false, {}, 0, 0},
         {"two receipts, one partly used",
@@ -170,12 +171,7 @@ TEST_F(AdvancesTest, WhatIsOffered) {
         {"another contract's receipt",
          [](const QString &f) {
              putAdvance(f, 1, 80);
-             db::Table t(f, QString::fromLatin1(ddf::ipl1::table_));
-             t.open();
-             t.findKey({1});
-             t.edit();
-             t.field(ddf::ipl1::Sutartis).setAsString(QStringLiteral("12"));
-             t.post();
+             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::Sutartis).setAsString(QStringLiteral("12")); });
          },
          false, QStringLiteral(" 13 "), 0, 0},
     };
