@@ -59,6 +59,18 @@ protected:
         QList<QPair<QString, QVariant>> v{{"FaktNr", number}, {"FaktD", "2024.03.01"}, {"OData", "2024.03.01"}};
         addRow("pard1.db", v + more);
     }
+    // The last invoice number of the sales counter (PARDSASK.DB).
+    void setLastNumber(int n) {
+        db::Table t(dataFolder(), "PARDSASK.DB");
+        t.open();
+        if (t.isEmpty()) {
+            t.insert();
+        } else {
+            t.edit();
+        }
+        t.field("Faktnr").setValue(n);
+        t.post();
+    }
 
     QTemporaryDir work_;
     core::ScriptedPrompter prompter_;

@@ -1,29 +1,17 @@
 #include "sales/invoice/advances.h"
 #include "sales/invoice/stock_issue.h"
 
-#include "core/lock_wait.h"
-#include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "sales/stored_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <utility>
+#include <functional>
 
 namespace {
 
-using Values = std::initializer_list<std::pair<const char *, QVariant>>;
-
-void putRow(const QString &folder, const char *table, Values values) {
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open();
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    row.post();
-}
+using salestest::putRow;
 
 const QString kInvoiceDate = QStringLiteral("2024.03.05");
 
@@ -59,6 +47,16 @@ void putInvoiceHead(const QString &folder, int invoice, bool confirmed) {
             {ddf::pard1::TPoz, confirmed ? QStringLiteral("T") : QString()}});
 }
 
+// Receipt 1 with a stored field changed by `change`.
+void changeReceipt(const QString &folder, const std::function<void(db::Table &)> &change) {
+    db::Table t(folder, QString::fromLatin1(ddf::ipl1::table_));
+    t.open();
+    t.findKey({1});
+    t.edit();
+    change(t);
+    t.post();
+}
+
 double receiptUsed(const QString &folder, int number) {
     db::Table t(folder, QString::fromLatin1(ddf::ipl1::table_));
     t.open(db::OpenMode::ReadOnly);
@@ -78,19 +76,8 @@ sales::AdvanceRow applied(sales::AdvanceRow r, double amount) {
     return r;
 }
 
-class AdvancesTest : public testsupport::CompanyFixture {
+class AdvancesTest : public salestest::NoLockWaitFixture {
 protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        core::setLockProbeIntervalMs(0);
-        prompts_ = std::make_unique<core::ScopedPrompter>(&scripted_);
-    }
-    void TearDown() override {
-        prompts_.reset();
-        core::setLockProbeIntervalMs(500);
-        CompanyFixture::TearDown();
-    }
-
     sales::AdvanceQuery query(int invoice = 100) const {
         sales::AdvanceQuery q;
         q.dataFolder = dataFolder();
@@ -113,9 +100,6 @@ protected:
         sales::WriteAdvances(dataFolder(), invoice, confirmed, rows);
         tx.commit();
     }
-
-    core::ScriptedPrompter scripted_;
-    std::unique_ptr<core::ScopedPrompter> prompts_;
 };
 
 TEST_F(AdvancesTest, AnAdvanceIsChargedOnceWhateverTheResavesAndFreedByTheDelete) {
@@ -167,24 +151,15 @@ TEST_F(AdvancesTest, WhatIsOffered) {
         {"a receipt used up to less than 0.001",
          [](const QString &f) {
              putAdvance(f, 1, 80, QStringLiteral("2024.03.01"), 79.9995);
-             db::Table t(f, QString::fromLatin1(ddf::ipl1::table_));
-             t.open();
-             t.findKey({1});
-             t.edit();
-             t.field(ddf::ipl1::AVsuma).setAsFloat(50);  // more left in its own currency
-             t.post();
+             // more left in its own currency
+             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::AVsuma).setAsFloat(50); });
          },
          false, {}, 0, 0},
         {"a confirmed invoice is offered nothing", [](const QString &f) { putAdvance(f, 1, 80); }, true, {}, 0, 0},
         {"another buyer's receipt",
          [](const QString &f) {
              putAdvance(f, 1, 80);
-             db::Table t(f, QString::fromLatin1(ddf::ipl1::table_));
-             t.open();
-             t.findKey({1});
-             t.edit();
-             t.field(ddf::ipl1::Tpkodas).setAsInteger(8);
-             t.post();
+             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::Tpkodas).setAsInteger(8); });
          },
          false, {}, 0, 0},
         {"two receipts, one partly used",
@@ -196,12 +171,7 @@ TEST_F(AdvancesTest, WhatIsOffered) {
         {"another contract's receipt",
          [](const QString &f) {
              putAdvance(f, 1, 80);
-             db::Table t(f, QString::fromLatin1(ddf::ipl1::table_));
-             t.open();
-             t.findKey({1});
-             t.edit();
-             t.field(ddf::ipl1::Sutartis).setAsString(QStringLiteral("12"));
-             t.post();
+             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::Sutartis).setAsString(QStringLiteral("12")); });
          },
          false, QStringLiteral(" 13 "), 0, 0},
     };

@@ -36,28 +36,12 @@ struct TabCase {
 };
 
 TEST(TabStops, FollowTheRulesPerColumnAndSettings) {
-    sales::TabStopSettings plain;
-    sales::TabStopSettings confirmed;
-    confirmed.confirmed = true;
-    sales::TabStopSettings texts;
-    texts.goodsText = true;
-    sales::TabStopSettings projects;
-    projects.projects = true;
-    sales::TabStopSettings budget;
-    budget.budgetInstitution = true;
-    sales::TabStopSettings boxes;
-    boxes.boxes = true;
-    sales::TabStopSettings boxesReadOnly = boxes;
-    boxesReadOnly.editable = false;
-    boxesReadOnly.confirmed = false;
-    sales::TabStopSettings boxesProjects = boxes;
-    boxesProjects.projects = true;
-    sales::GridOptions cost;
-    cost.costColumnShown = true;
-    sales::GridOptions contract;
-    contract.contractColumnShown = true;
-    sales::GridOptions items;
-    items.expenseItemsShown = true;
+    const sales::TabStopSettings plain, confirmed{.confirmed = true}, texts{.goodsText = true},
+        projects{.projects = true}, budget{.budgetInstitution = true}, boxes{.boxes = true},
+        boxesReadOnly{.boxes = true, .confirmed = false, .editable = false},
+        boxesProjects{.boxes = true, .projects = true};
+    const sales::GridOptions cost{.costColumnShown = true}, contract{.contractColumnShown = true},
+        items{.expenseItemsShown = true};
 
     const TabCase cases[] = {
         {"code goes to the quantity", GridLayout::Goods, {}, F::Kodas, false, plain, F::Kiekis, false},
@@ -103,11 +87,8 @@ TEST(TabStops, FollowTheRulesPerColumnAndSettings) {
 }
 
 TEST(TabStops, LandingOnFondsGoesToTheNextLine) {
-    sales::GridOptions items;
-    items.expenseItemsShown = true;
-    sales::TabStopSettings budget;
-    budget.budgetInstitution = true;
-    budget.boxes = true;
+    const sales::GridOptions items{.expenseItemsShown = true};
+    const sales::TabStopSettings budget{.boxes = true, .budgetInstitution = true};
     // Boxes: Objekt goes to the next column for a budget institution, which is
     // the expense item; a jump that lands on Fondas ends the line.
     QList<LineField> cols = fieldsOf(GridLayout::Goods, items);
@@ -128,13 +109,11 @@ TEST(Layouts, ColumnSetsPerPage) {
     EXPECT_EQ(p4.first().field, F::Artikulas);
     EXPECT_TRUE(p4.at(1).readOnly);
     EXPECT_EQ(p4.last().field, F::Kodas);
-    sales::GridOptions cost;
-    cost.costColumnShown = true;
+    const sales::GridOptions cost{.costColumnShown = true};
     EXPECT_EQ(sales::LayoutColumns(GridLayout::Goods, cost).at(1).widthChars, 27);
     EXPECT_EQ(sales::LayoutColumns(GridLayout::Goods, {}).at(1).widthChars, 41);
     EXPECT_EQ(sales::LayoutColumns(GridLayout::P3, {}).at(1).widthChars, 36);
-    sales::GridOptions boxes;
-    boxes.boxes = true;
+    const sales::GridOptions boxes{.boxes = true};
     EXPECT_EQ(sales::LayoutColumns(GridLayout::P2, boxes).last().title, QStringLiteral("Dėžių sk."));
 }
 
@@ -471,13 +450,8 @@ namespace {
 
 TEST(PickerKeys, ColumnAndKeyChooseThePicker) {
     using P = sales::LinePicker;
-    sales::PickerSettings plain;
-    sales::PickerSettings one;
-    one.oneDepartment = true;
-    sales::PickerSettings byDepartment;
-    byDepartment.projectsByDepartment = true;
-    sales::PickerSettings readOnly;
-    readOnly.editable = false;
+    const sales::PickerSettings plain, one{.oneDepartment = true}, byDepartment{.projectsByDepartment = true},
+        readOnly{.editable = false};
     struct Case {
         LineField f;
         char key;

@@ -8,6 +8,7 @@
 using namespace sales;
 using salestest::FakeLookups;
 using salestest::FakeStock;
+using salestest::goodsLine;
 
 namespace {
 
@@ -36,6 +37,13 @@ protected:
         return l;
     }
 
+    // The price goods 10 takes from price list 4 holding `price`.
+    double listPrice(const ListPrice &price) {
+        look.prices.insert({10, 4}, price);
+        ctx.priceList = 4;
+        return filled(10).Kaina;
+    }
+
     core::CompanySettings settings = salestest::salesSettings();
     FakeLookups look;
     FakeStock stock;
@@ -50,10 +58,7 @@ TEST_F(LineTest, CurrencyPriceIsConvertedButAListPriceIsTakenAsStored) {
     ctx.rate = 3.4528;
     ctx.units = 1;
     EXPECT_DOUBLE_EQ(filled(10).Kaina, 2.90);
-
-    look.prices.insert({10, 4}, ListPrice{5.55, 6.72});
-    ctx.priceList = 4;
-    EXPECT_DOUBLE_EQ(filled(10).Kaina, 5.55);
+    EXPECT_DOUBLE_EQ(listPrice(ListPrice{5.55, 6.72}), 5.55);
 }
 
 TEST_F(LineTest, VatCodeOfTheLine) {
@@ -80,9 +85,7 @@ TEST_F(LineTest, ContainedVatPricesFromThePriceWithVatAlsoInThePriceList) {
     g.RKaina = 10.00;
     g.KainaSuPVM = 12.10;
     EXPECT_DOUBLE_EQ(filled(10).Kaina, 12.10);
-    look.prices.insert({10, 4}, ListPrice{20.00, 24.20});
-    ctx.priceList = 4;
-    EXPECT_DOUBLE_EQ(filled(10).Kaina, 24.20);
+    EXPECT_DOUBLE_EQ(listPrice(ListPrice{20.00, 24.20}), 24.20);
 }
 
 TEST_F(LineTest, PriceWithVatBoxTakesTheContainedCodeOfTheSameRate) {
@@ -221,12 +224,7 @@ TEST_F(LineTest, CostFromLotsOldestFirst) {
     stock.addLot(1, 10, "2024.03.03", 10, 2.40, 24.00);
     stock.addLot(1, 10, "2024.03.09", 10, 1.00, 10.00);  // after the operation date
     stock.addLot(1, 11, "2024.01.01", 50, 1, 50);
-    LineRow l;
-    l.Kodas = 10;
-    l.Pkodas = 1;
-    l.NurMetodas = 1;
-    l.Kiekis = 8;
-    l.Kaina = 3.00;
+    LineRow l = goodsLine(10, 8, 3.00);
     const LineOutcome o = RecalcLine(l, true, ctx);
     EXPECT_DOUBLE_EQ(o.covered, 8);
     EXPECT_DOUBLE_EQ(l.SvkSuma, 17.20);
@@ -245,24 +243,14 @@ TEST_F(LineTest, CostFromLotsOldestFirst) {
 TEST_F(LineTest, PartlyUsedLotGivesItsWholeRemainingValue) {
     stock.addLot(1, 10, "2024.03.01", 3, 3.33, 10.00, 1, 3.33);  // 2 left worth 6.67
     stock.addLot(1, 10, "2024.03.02", 10, 2.00, 20.00);
-    LineRow l;
-    l.Kodas = 10;
-    l.Pkodas = 1;
-    l.NurMetodas = 1;
-    l.Kiekis = 3;
-    l.Kaina = 5;
+    LineRow l = goodsLine(10, 3, 5);
     RecalcLine(l, true, ctx);
     EXPECT_DOUBLE_EQ(l.SvkSuma, 8.67);
 }
 
 TEST_F(LineTest, PeriodicMethodNeverWalksTheLots) {
     stock.addLot(1, 10, "2024.03.01", 5, 2.00, 10.00);
-    LineRow l;
-    l.Kodas = 10;
-    l.Pkodas = 1;
-    l.NurMetodas = 3;
-    l.Kiekis = 2;
-    l.Kaina = 3;
+    LineRow l = goodsLine(10, 2, 3, 3);
     l.Savikaina = 1.5;
     RecalcLine(l, true, ctx);
     EXPECT_EQ(stock.walks, 0);
@@ -302,12 +290,7 @@ TEST_F(LineTest, ShortageWithTheQuestionOffCutsTheLineAndRecordsTheRest) {
     ctx.confirmed = true;
     ctx.invoiceNumber = 77;
     ctx.buyer = 5;
-    LineRow l;
-    l.Kodas = 10;
-    l.Pkodas = 1;
-    l.NurMetodas = 1;
-    l.Kiekis = 10;
-    l.Kaina = 3.00;
+    LineRow l = goodsLine(10, 10, 3.00);
     const LineOutcome o = RecalcLine(l, true, ctx);
     EXPECT_FALSE(o.deleteLine);
     EXPECT_TRUE(prompter.asked.empty());
@@ -338,12 +321,7 @@ TEST_F(LineTest, ShortageQuestionDecidesTheQuantity) {
     for (const Case &c : cases) {
         prompter.asked.clear();
         prompter.answers = {c.answer};
-        LineRow l;
-        l.Kodas = 10;
-        l.Pkodas = 1;
-        l.NurMetodas = 1;
-        l.Kiekis = 10;
-        l.Kaina = 3.00;
+        LineRow l = goodsLine(10, 10, 3.00);
         RecalcLine(l, true, ctx);
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, "Norite parduoti daugiau negu yra sandėlyje : 6.00 Prekė: 10   ?");
@@ -355,11 +333,7 @@ TEST_F(LineTest, ShortageQuestionDecidesTheQuantity) {
     // not interactive: no question, nothing cut
     prompter.asked.clear();
     ctx.interactive = false;
-    LineRow l;
-    l.Kodas = 10;
-    l.Pkodas = 1;
-    l.NurMetodas = 1;
-    l.Kiekis = 10;
+    LineRow l = goodsLine(10, 10, 0);
     RecalcLine(l, true, ctx);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_DOUBLE_EQ(l.Kiekis, 10);

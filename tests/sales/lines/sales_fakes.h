@@ -131,6 +131,18 @@ inline core::CompanySettings salesSettings() {
     return s;
 }
 
+// A line of `goods` in department 1, written off from lots unless another
+// method is given.
+inline sales::LineRow goodsLine(int goods, double quantity, double price, int method = 1) {
+    sales::LineRow l;
+    l.Kodas = goods;
+    l.Kiekis = quantity;
+    l.Kaina = price;
+    l.Pkodas = 1;
+    l.NurMetodas = method;
+    return l;
+}
+
 inline core::CurrentGoodsRecord stockedGoods(int code, double price, int vat, int method = 1) {
     core::CurrentGoodsRecord g;
     g.PrKodas = code;

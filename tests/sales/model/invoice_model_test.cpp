@@ -26,12 +26,7 @@ protected:
         db::Folder::emptyTable(dataFolder(), "pvm.db");
         addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}});
         addRow("pvm.db", {{"PVMKod", 2}, {"PVMPr1", 0}, {"PVMPr2", 21}});
-        db::Table s(dataFolder(), "PARDSASK.DB");
-        s.open();
-        if (s.isEmpty()) s.insert();
-        else s.edit();
-        s.field("Faktnr").setValue(300);
-        s.post();
+        setLastNumber(300);
     }
 
     // A confirmed currency invoice of buyer 5 with two lines and two account lines.

@@ -18,17 +18,6 @@ protected:
         t.field("Pav2").setValue(width);
         g.post();
     }
-    void setLastNumber(int n) {
-        db::Table t(dataFolder(), "PARDSASK.DB");
-        t.open();
-        if (t.isEmpty()) {
-            t.insert();
-        } else {
-            t.edit();
-        }
-        t.field("Faktnr").setValue(n);
-        t.post();
-    }
     void writePdb(const QString &key, const QString &value) {
         ini::IniFile f(pdbPath());
         f.writeString("FAKTURA_Nr", key, value);

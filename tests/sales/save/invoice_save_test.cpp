@@ -60,12 +60,7 @@ protected:
         db::Folder::emptyTable(dataFolder(), "pvm.db");
         addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
         addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}, {"Ksask3", "4481"}});
-        db::Table s(dataFolder(), "PARDSASK.DB");
-        s.open();
-        if (s.isEmpty()) s.insert();
-        else s.edit();
-        s.field("Faktnr").setValue(300);
-        s.post();
+        setLastNumber(300);
         lot(1, "2024.03.01", 5, 2.00);
         lot(2, "2024.03.03", 10, 2.40);
         if (count("Padal.db", db::Condition::eq("Kodas", 1)) == 0) addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
@@ -117,6 +112,13 @@ protected:
         m.EnterLine(m.appendLine(typed), true);
         m.confirmed = confirm;
         m.changed = true;
+    }
+    // Saves a confirmed invoice of 8 units (see fill) through a model of its own.
+    void saveConfirmed(int &number) {
+        InvoiceModel m;
+        fill(m, 8, true);
+        number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti());
     }
     // Net debit less credit per account of the invoice's ledger lines.
     QMap<QString, double> ledgerNet(int invoice) {
@@ -241,12 +243,7 @@ TEST_F(InvoiceSaveTest, AVatTotalTypedByHandIsKeptByTheSave) {
 // where it began.
 TEST_F(InvoiceSaveTest, ReconfirmWithoutAWindowLeavesLotsLinksAndTurnoversAsTheyWere) {
     int number = 0;
-    {
-        InvoiceModel m;
-        fill(m, 8, true);
-        number = m.header.FaktNr;
-        ASSERT_TRUE(m.Uzrasyti());
-    }
+    ASSERT_NO_FATAL_FAILURE(saveConfirmed(number));
     auto state = [&] {
         QStringList kept;
         for (const QString &row : snapshot(dataFolder()))
@@ -664,12 +661,7 @@ TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {
 // of the invoice, its stock or its posting moves.
 TEST_F(InvoiceSaveTest, APostedInvoiceTakesANewBuyerDepartmentAndNothingElse) {
     int number = 0;
-    {
-        InvoiceModel m;
-        fill(m, 8, true);
-        number = m.header.FaktNr;
-        ASSERT_TRUE(m.Uzrasyti());
-    }
+    ASSERT_NO_FATAL_FAILURE(saveConfirmed(number));
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 3}, {"Pavadinimas", "Kauno filialas"}});
     auto others = [&] {
         QStringList kept;

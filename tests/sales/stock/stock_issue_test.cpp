@@ -1,29 +1,18 @@
 #include "sales/invoice/stock_issue.h"
 #include "sales/invoice/stock_source.h"
 
-#include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "sales/lines/sales_fakes.h"
+#include "sales/stored_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <utility>
-
 namespace {
 
-using Values = std::initializer_list<std::pair<const char *, QVariant>>;
-
-void putRow(const QString &folder, const char *table, Values values) {
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open();
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    row.post();
-}
+using salestest::goodsLine;
+using salestest::putRow;
 
 struct Lot {
     int department, goods;
@@ -95,29 +84,8 @@ QList<LinkRow> links(const QString &folder, int invoice) {
     return out;
 }
 
-sales::LineRow goodsLine(int goods, double quantity, double price, int method = 1) {
-    sales::LineRow l;
-    l.Kodas = goods;
-    l.Kiekis = quantity;
-    l.Kaina = price;
-    l.Pkodas = 1;
-    l.NurMetodas = method;
-    return l;
-}
-
-class StockIssueTest : public testsupport::CompanyFixture {
+class StockIssueTest : public salestest::NoLockWaitFixture {
 protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        core::setLockProbeIntervalMs(0);
-        prompts_ = std::make_unique<core::ScopedPrompter>(&scripted_);
-    }
-    void TearDown() override {
-        prompts_.reset();
-        core::setLockProbeIntervalMs(500);
-        CompanyFixture::TearDown();
-    }
-
     // The two lots of goods 10 in department 1 that the FIFO figures use.
     void putTwoLots() {
         putLot(dataFolder(), {1, 10, QStringLiteral("2024.03.01"), 1, 1, 5, 2.00, 10.00});
@@ -132,20 +100,38 @@ protected:
         return o;
     }
 
-    core::ScriptedPrompter scripted_;
-    std::unique_ptr<core::ScopedPrompter> prompts_;
+    // Issues the lines of invoice 100 in a transaction of their own and
+    // commits it; the cost the issue took before the commit.
+    double issueCommitted(QList<sales::LineRow> &lines) {
+        db::Transaction tx;
+        sales::StockIssue issue(options());
+        issue.IssueLines(lines, QString());
+        const double cost = issue.costIssued();
+        tx.commit();
+        return cost;
+    }
+
+    // The text of the error E that ends the issue of the lines of invoice 100
+    // before its commit.
+    template <typename E>
+    QString issueError(QList<sales::LineRow> lines) {
+        try {
+            db::Transaction tx;
+            sales::StockIssue issue(options());
+            issue.IssueLines(lines, QString());
+            tx.commit();
+        } catch (const E &e) {
+            return e.text();
+        }
+        ADD_FAILURE() << "no error";
+        return QString();
+    }
 };
 
 TEST_F(StockIssueTest, FifoUsesUpTheOldestLotThenTakesPartOfTheNext) {
     putTwoLots();
     QList<sales::LineRow> lines{goodsLine(10, 8, 3.00)};
-    {
-        db::Transaction tx;
-        sales::StockIssue issue(options());
-        issue.IssueLines(lines, QString());
-        EXPECT_DOUBLE_EQ(issue.costIssued(), 17.20);
-        tx.commit();
-    }
+    EXPECT_DOUBLE_EQ(issueCommitted(lines), 17.20);
     EXPECT_DOUBLE_EQ(lines[0].Savikaina, 2.15);
     EXPECT_DOUBLE_EQ(lines[0].SvkSuma, 17.20);
     EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{1, 10, 1, 5, 10.00}, {2, 10, 1, 3, 7.20}}));
@@ -247,16 +233,8 @@ TEST_F(StockIssueTest, PackagingCostIsCountedApart) {
 
 TEST_F(StockIssueTest, AShortLineRaisesAndTheRollbackLeavesEveryTableAsBefore) {
     putTwoLots();
-    QList<sales::LineRow> lines{goodsLine(10, 16, 3.00)};
-    try {
-        db::Transaction tx;
-        sales::StockIssue issue(options());
-        issue.IssueLines(lines, QString());
-        tx.commit();
-        FAIL() << "no error";
-    } catch (const sales::ENeraLikucio &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1"));
-    }
+    EXPECT_EQ(issueError<sales::ENeraLikucio>({goodsLine(10, 16, 3.00)}),
+              QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1"));
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
     EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
     EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
@@ -335,16 +313,8 @@ TEST(StockIssueRules, WhichLinesTakeStock) {
 
 TEST_F(StockIssueTest, ARefusedSaleBelowCostRaisesAndWritesNothing) {
     putTwoLots();
-    QList<sales::LineRow> lines{goodsLine(10, 8, 1.00)};
-    try {
-        db::Transaction tx;
-        sales::StockIssue issue(options());
-        issue.IssueLines(lines, QString());
-        tx.commit();
-        FAIL() << "no error";
-    } catch (const sales::EZemiauSavik &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Dokumento užrašymas nutraukiamas"));
-    }
+    EXPECT_EQ(issueError<sales::EZemiauSavik>({goodsLine(10, 8, 1.00)}),
+              QStringLiteral("Dokumento užrašymas nutraukiamas"));
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
     EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
 }
@@ -355,16 +325,7 @@ TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
     other.open();
     other.first();
     other.edit();  // holds lot 1
-    QList<sales::LineRow> lines{goodsLine(10, 8, 3.00)};
-    try {
-        db::Transaction tx;
-        sales::StockIssue issue(options());
-        issue.IssueLines(lines, QString());
-        tx.commit();
-        FAIL() << "no error";
-    } catch (const sales::EZemiauSavik &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Įrašas užblokuotas"));
-    }
+    EXPECT_EQ(issueError<sales::EZemiauSavik>({goodsLine(10, 8, 3.00)}), QStringLiteral("Įrašas užblokuotas"));
     other.cancel();
     EXPECT_EQ(scripted_.texts(),
               QStringList{QStringLiteral("Įrašas lentelėje PrekJud.db yra užrakintas, ar norite pakartoti?")});
@@ -375,12 +336,7 @@ TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
 TEST_F(StockIssueTest, GivingBackThenIssuingAgainLeavesLotsAndLinksAsTheyWere) {
     putTwoLots();
     QList<sales::LineRow> lines{goodsLine(10, 8, 3.00)};
-    {
-        db::Transaction tx;
-        sales::StockIssue issue(options());
-        issue.IssueLines(lines, QString());
-        tx.commit();
-    }
+    issueCommitted(lines);
     const QList<LinkRow> issued = links(dataFolder(), 100);
     {
         db::Transaction tx;
@@ -410,12 +366,7 @@ TEST_F(StockIssueTest, LotsOfOneDocumentNumberButTwoKindsAreLinkedAndGivenBackAp
                 {ddf::PrekJud::Dnum, 7}, {ddf::PrekJud::Eilnr, 1}, {ddf::PrekJud::Kiekis, 5},
                 {ddf::PrekJud::Kaina, kind}, {ddf::PrekJud::Suma, 5 * kind}});
     QList<sales::LineRow> lines{goodsLine(10, 7, 9.00)};
-    {
-        db::Transaction tx;
-        sales::StockIssue issue(options());
-        issue.IssueLines(lines, QString());
-        tx.commit();
-    }
+    issueCommitted(lines);
     EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{7, 10, 1, 5, 5.00}, {7, 10, 1, 2, 4.00}}));
     {
         db::Transaction tx;

@@ -10,43 +10,10 @@ using namespace sales;
 
 namespace {
 
-class TotalsTest : public ::testing::Test {
+// The buffers and contexts of one invoice's totals, and its account rows read
+// back by account.
+class TotalsFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        core::resetMessageState();
-        look.addRate(1, 21, 0, "4492");
-        look.addRate(2, 0, 21, "4492");
-        look.addRate(3, 9, 0, "4493");
-        look.addRate(4, 5, 0, "4494");
-        look.addRate(5, 0, 0);
-        look.addRate(6, 12, 0, "4496");
-        look.addRate(7, 15, 0, "4497");
-        look.addRate(8, 18, 0, "4498");
-        look.addAccounts({"5000", "6000", "2040", "4492", "4493", "4494", "4496", "4497", "4498",
-                          "2410", "4430", "2710", "5890", "6890", "5100"});
-        ctx.settings = &settings;
-        ctx.lookups = &look;
-        ctx.clientDebtor = "2410";
-        ctx.clientAdvance = "4430";
-        header.Vkursas = 1;
-        header.Vkiekis = 1;
-    }
-
-    LineRow line(double qty, double price, int vat, int method = 1) {
-        LineRow l;
-        l.Kodas = 10;
-        l.Kiekis = qty;
-        l.Kaina = price;
-        l.Suma = core::RoundToDecimals(2, qty * price);
-        l.Pvm = vat;
-        l.NurMetodas = method;
-        l.Pkodas = 1;
-        l.SasP = "5000";
-        l.SasD = "6000";
-        l.SasK = "2040";
-        return l;
-    }
-
     InvoiceTotals run() { return RecalcTotals(header, lines, advances, accounts, ctx); }
 
     // debit minus credit of the rows of an account
@@ -73,6 +40,48 @@ protected:
     QList<AccountRow> accounts;
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scoped{&prompter};
+};
+
+class TotalsTest : public TotalsFixture {
+protected:
+    void SetUp() override {
+        core::resetMessageState();
+        look.addRate(1, 21, 0, "4492");
+        look.addRate(2, 0, 21, "4492");
+        look.addRate(3, 9, 0, "4493");
+        look.addRate(4, 5, 0, "4494");
+        look.addRate(5, 0, 0);
+        look.addRate(6, 12, 0, "4496");
+        look.addRate(7, 15, 0, "4497");
+        look.addRate(8, 18, 0, "4498");
+        look.addAccounts({"5000", "6000", "2040", "4492", "4493", "4494", "4496", "4497", "4498",
+                          "2410", "4430", "2710", "5890", "6890", "5100"});
+        ctx.settings = &settings;
+        ctx.lookups = &look;
+        ctx.clientDebtor = "2410";
+        ctx.clientAdvance = "4430";
+        header.Vkursas = 1;
+        header.Vkiekis = 1;
+    }
+
+    LineRow line(double qty, double price, int vat, int method = 1) {
+        LineRow l = salestest::goodsLine(10, qty, price, method);
+        l.Suma = core::RoundToDecimals(2, qty * price);
+        l.Pvm = vat;
+        l.SasP = "5000";
+        l.SasD = "6000";
+        l.SasK = "2040";
+        return l;
+    }
+    // An advance paid by receipt 5 on the advance account covering `amount`.
+    static AdvanceRow advance(double amount) {
+        AdvanceRow a;
+        a.MokNr = 5;
+        a.MokSuma = amount;
+        a.MokSuma2 = amount;
+        a.Bsask = "4430";
+        return a;
+    }
 };
 
 TEST_F(TotalsTest, SoldFromLotsPostsSaleVatAndTheIssuedCost) {
@@ -243,12 +252,7 @@ TEST_F(TotalsTest, ThirtyLinesFitTheBlankThirtyOneWarn) {
 
 TEST_F(TotalsTest, AdvanceCoveringTheWholeInvoiceChecksPrepaidWithoutAdvanceRows) {
     lines << line(1, 100.00, 1, 0);
-    AdvanceRow a;
-    a.MokNr = 5;
-    a.MokSuma = 121.00;
-    a.MokSuma2 = 121.00;
-    a.Bsask = "4430";
-    advances << a;
+    advances << advance(121.00);
     const InvoiceTotals t = run();
     EXPECT_DOUBLE_EQ(t.covered, 121.00);
     EXPECT_EQ(header.Avans, 1);
@@ -258,12 +262,7 @@ TEST_F(TotalsTest, AdvanceCoveringTheWholeInvoiceChecksPrepaidWithoutAdvanceRows
 
 TEST_F(TotalsTest, PartialAdvanceMovesTheDebtToTheAdvanceAccount) {
     lines << line(1, 100.00, 1, 0);
-    AdvanceRow a;
-    a.MokNr = 5;
-    a.MokSuma = 50.00;
-    a.MokSuma2 = 50.00;
-    a.Bsask = "4430";
-    advances << a;
+    advances << advance(50.00);
     run();
     EXPECT_EQ(header.Avans, 0);
     EXPECT_DOUBLE_EQ(balance("4430"), 50.00);
@@ -482,7 +481,7 @@ TEST(ImportSequence, GivesTheLinesAndTotalsOfTypedLines) {
 
 namespace {
 
-class TotalsMoreTest : public ::testing::Test {
+class TotalsMoreTest : public TotalsFixture {
 protected:
     void SetUp() override {
         look.addRate(1, 21, 0, "4492");
@@ -492,39 +491,19 @@ protected:
         ctx.clientDebtor = "2410";
         ctx.clientAdvance = "4430";
     }
-    double balance(const QString &account) const {
-        double b = 0;
-        for (const AccountRow &r : accounts)
-            if (r.Saskaita == account)
-                b += r.Dsuma - r.Ksuma;
-        return b;
-    }
-    core::CompanySettings settings = salestest::salesSettings();
-    salestest::FakeLookups look;
-    TotalsContext ctx;
-    InvoiceHeader header;
-    QList<LineRow> lines;
-    QList<AccountRow> accounts;
-    core::ScriptedPrompter prompter;
-    core::ScopedPrompter scoped{&prompter};
 };
 
 TEST_F(TotalsMoreTest, BudgetIncomeRowsNetOnASharedAccount) {
     settings.budgetInstitution = true;
     settings.BiudzetPajam = true;
-    LineRow l;
-    l.Kodas = 10;
-    l.Kiekis = 10;
-    l.Kaina = 2;
+    LineRow l = salestest::goodsLine(10, 10, 2);
     l.Suma = 20;
-    l.NurMetodas = 1;
     l.SvkSuma = 50;
     l.Savikaina = 5;
-    l.Pkodas = 1;
     l.SasP = l.SasD = "6000";
     l.SasK = "2040";
     lines << l;
-    RecalcTotals(header, lines, {}, accounts, ctx);
+    run();
     // the cost account takes 50 debit and 20 credit
     const AccountRow *shared = nullptr;
     for (const AccountRow &r : accounts)
@@ -542,16 +521,12 @@ TEST_F(TotalsMoreTest, CurrencyInvoicePostsBaseAmounts) {
     header.VKodas = 2;
     header.Vkursas = 3.4528;
     header.Vkiekis = 1;
-    LineRow l;
-    l.Kodas = 10;
-    l.Kiekis = 1;
-    l.Kaina = 10;
+    LineRow l = salestest::goodsLine(10, 1, 10, 0);
     l.Suma = 10;
     l.Pvm = 1;
-    l.Pkodas = 1;
     l.SasP = "5000";
     lines << l;
-    const InvoiceTotals t = RecalcTotals(header, lines, {}, accounts, ctx);
+    const InvoiceTotals t = run();
     EXPECT_DOUBLE_EQ(t.vat, 2.10);
     EXPECT_DOUBLE_EQ(t.baseVat, 7.25);
     EXPECT_DOUBLE_EQ(t.baseNet, 34.53);

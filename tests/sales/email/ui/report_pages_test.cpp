@@ -12,6 +12,17 @@ using namespace sales::email;
 
 namespace {
 
+// The marked work-list row of invoice `n` of buyer 5 dated 2024.03.01.
+EmailRunRow markedRow(int n) {
+    EmailRunRow r;
+    r.invoiceNumber = n;
+    r.date = QStringLiteral("2024.03.01");
+    r.client = 5;
+    r.email = QStringLiteral("a@x.lt");
+    r.marked = true;
+    return r;
+}
+
 BandedReport smallReport(int lines) {
     InvoiceReportInput in;
     in.series = QStringLiteral("AB");
@@ -94,13 +105,7 @@ TEST_F(ReportRun, TwoInvoicesAsHtmlFiles) {
     s.folder = mail.path();
     QList<EmailRunRow> rows;
     for (int n : {1, 2}) {
-        EmailRunRow r;
-        r.invoiceNumber = n;
-        r.date = QStringLiteral("2024.03.01");
-        r.client = 5;
-        r.email = QStringLiteral("a@x.lt");
-        r.marked = true;
-        rows << r;
+        rows << markedRow(n);
     }
     ReportPageRenderer renderer{ReportOptions()};
     const EmailRunResult r = RunEmailFiles(s, rows, &renderer);
@@ -140,13 +145,7 @@ TEST_F(ReportRun, DISABLED_TwoHundredInvoicesTimed) {
                 l.field("PVMsuma").setValue(2.1);
                 l.post();
             }
-            EmailRunRow r;
-            r.invoiceNumber = n;
-            r.date = QStringLiteral("2024.03.01");
-            r.client = 5;
-            r.email = QStringLiteral("a@x.lt");
-            r.marked = true;
-            rows << r;
+            rows << markedRow(n);
         }
     }
     for (const FileFormat f : {FileFormat::Htm, FileFormat::Jpeg, FileFormat::Gif, FileFormat::Xml}) {

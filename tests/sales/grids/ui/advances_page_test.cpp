@@ -17,7 +17,9 @@ using namespace sales;
 
 class AdvancesPage : public salestest::InvoiceFixture {
 protected:
-    std::unique_ptr<sales::TPardavimas> openWithAdvance(double suma) {
+    // Stored invoice 1 of one goods line opened in the window, unposted and
+    // unconfirmed in its header.
+    std::unique_ptr<sales::TPardavimas> openStoredInvoice() {
         addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
         addInvoice(1, {{"TpKodas", 5}, {"TPav", "UAB Vienas"}});
         addRow("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 2}, {"PrKiekis", 3}, {"PrSuma", 6}});
@@ -28,8 +30,14 @@ protected:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         sales::InvoiceModel &m = w->model();
         m.posted = m.locked = false;
-        m.confirmed = false;
         m.header.TPoz.clear();
+        return w;
+    }
+
+    std::unique_ptr<sales::TPardavimas> openWithAdvance(double suma) {
+        auto w = openStoredInvoice();
+        sales::InvoiceModel &m = w->model();
+        m.confirmed = false;
         sales::AdvanceRow a;
         a.MokNr = 12;
         a.Suma = a.VSuma = suma;
@@ -152,17 +160,9 @@ TEST_F(AdvancesPage, APostedInvoiceTakesNoTypedCoveredPart) {
 }
 
 TEST_F(AdvancesPage, ButtonsEqualiseAndDeleteThroughTheModel) {
-    addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
-    addInvoice(1, {{"TpKodas", 5}, {"TPav", "UAB Vienas"}});
-    addRow("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 2}, {"PrKiekis", 3}, {"PrSuma", 6}});
-    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-    r.DocumentToOpen = 1;
-    r.ListIndexFields = "FaktNr";
-    sales::TPardavimas w(r);
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto window = openStoredInvoice();
+    sales::TPardavimas &w = *window;
     sales::InvoiceModel &m = w.model();
-    m.posted = m.locked = false;
-    m.header.TPoz.clear();
     sales::AdvanceRow a;
     a.MokNr = 12;
     a.Suma = a.VSuma = 100;
