@@ -55,13 +55,8 @@ struct GroupTurnoverRow {
     double amount(int i) const { return i == 0 ? PrLik : i == 1 ? DSuma : i == 2 ? KSuma : GaLik; }
 };
 
-struct GroupTurnoverLabels {
-    QString period;      // "Ataskaitinis laikotarpis: " + period
-    QString department;  // "Padalinys:" + range [+ "  " + name]; empty without a filter
-    QString account;     // "Sąskaita: " + range [+ "  " + name]
-    QString project;     // "Projektas:" + range
-    QString object;      // "Objektas:" + range
-};
+// Department and account: the name after two blanks when one is typed.
+using GroupTurnoverLabels = RangeLabels;
 
 struct GroupTurnoverResult {
     QList<GroupTurnoverRow> rows;

@@ -49,6 +49,18 @@ AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, 
     return r;
 }
 
+void bindRange(db::Query &q, const QString &fromName, const QString &toName, const IntRange &range) {
+    if (!range.set) return;
+    q.bind(fromName, range.from);
+    q.bind(toName, range.to);
+}
+
+void bindRange(db::Query &q, const QString &fromName, const QString &toName, const AccountRange &range) {
+    if (!range.set) return;
+    q.bind(fromName, range.from);
+    q.bind(toName, range.to);
+}
+
 QString indexedColumn(const db::TableDef &def, const QString &field) {
     const int pos = def.fieldIndex(field);
     if (pos < 0) return field;
@@ -68,15 +80,20 @@ QString indexedColumn(const db::TableDef &def, const QString &field) {
     return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
 }
 
+QString indexedColumn(const QString &folder, const QString &table, const QString &field) {
+    return indexedColumn(db::Folder::tableDef(folder, table), field);
+}
+
 QString sqlTable(const QString &folder, const QString &table) { return db::Folder::sqlName(folder, table); }
 
-QString departmentName(const QString &dataFolder, int code) {
+QString departmentName(const QString &dataFolder, int code, bool *found) {
     db::Query q(dataFolder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
                   .arg(QLatin1String(ddf::Padal::Pava), sqlTable(dataFolder, QLatin1String(ddf::Padal::table_)),
                        QLatin1String(ddf::Padal::Kodas)));
     q.bind(QStringLiteral("k"), code);
     q.exec();
+    if (found) *found = !q.eof();
     return q.eof() ? QString() : q.value(0).toString().trimmed();
 }
 
@@ -85,7 +102,7 @@ QString accountName(const QString &dataFolder, const QString &account, bool *fou
     db::Query q(dataFolder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
                   .arg(QLatin1String(ddf::SASK::SAPAV), sqlTable(dataFolder, table),
-                       indexedColumn(db::Folder::tableDef(dataFolder, table), QLatin1String(ddf::SASK::BSASK))));
+                       indexedColumn(dataFolder, table, QLatin1String(ddf::SASK::BSASK))));
     q.bind(QStringLiteral("k"), account);
     q.exec();
     if (found) *found = !q.eof();

@@ -8,8 +8,9 @@
 #include <QString>
 
 namespace db {
+class Query;
 struct TableDef;
-}
+}  // namespace db
 
 namespace ledger {
 
@@ -38,6 +39,20 @@ struct AccountRange {
 };
 AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts = true);
 
+// Binds the ends of a set range to the two names; nothing when it is not set.
+void bindRange(db::Query &q, const QString &fromName, const QString &toName, const IntRange &range);
+void bindRange(db::Query &q, const QString &fromName, const QString &toName, const AccountRange &range);
+
+// The head lines of a report over ranges, as its window, printout and
+// workbook show them; empty when the range is not set.
+struct RangeLabels {
+    QString period;      // "Ataskaitinis laikotarpis: " + period
+    QString department;  // "Padalinys:" + range [+ name]
+    QString account;     // "Sąskaita: " + range [+ name]
+    QString project;     // "Projektas:" + range
+    QString object;      // "Objektas:" + range
+};
+
 // The integer of a project or object code kept as text; 0 when it is none.
 int codeNumber(const QString &text);
 
@@ -45,14 +60,16 @@ int codeNumber(const QString &text);
 inline qint64 reportPercent(qint64 position, qint64 maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
 
 // The SQL column to compare a field by so that the engine's index on it is
-// used: the key column of the index where the field stands earliest, else
-// the field itself.
+// used: the key column of the index where the field stands earliest (the
+// engine's generated "_k<n>"/"_c<n>"), else the field itself.
 QString indexedColumn(const db::TableDef &def, const QString &field);
+// The same for a table of the folder.
+QString indexedColumn(const QString &folder, const QString &table, const QString &field);
 // The table's SQL name in the folder (a Query on the folder must exist).
 QString sqlTable(const QString &folder, const QString &table);
 
-// The department's name in Padal.db; empty when missing.
-QString departmentName(const QString &dataFolder, int code);
+// The department's name in Padal.db; empty when missing (found says which).
+QString departmentName(const QString &dataFolder, int code, bool *found = nullptr);
 // The account's name in the chart; empty when missing (found says which).
 QString accountName(const QString &dataFolder, const QString &account, bool *found = nullptr);
 // "account    name" for a report's label, or missingText + account when the
