@@ -26,11 +26,7 @@ TurnoverGrouping turnoverGroupingFromText(const QString &text);
 // The title of the code column: "Padalinys", "Projektas", "Objektas", "InvestPr", "".
 QString turnoverGroupingTitle(TurnoverGrouping grouping);
 
-struct GroupTurnoverParams {
-    QString dataFolder;
-    QString periodText;        // as typed after normalising
-    QString dateFrom, dateTo;  // yyyy.mm.dd
-    QString account, department, project, object;  // typed ranges
+struct GroupTurnoverParams : RangeParams {
     TurnoverGrouping grouping = TurnoverGrouping::None;
     bool addSubdepartments = false;     // each department counts as its main department
     bool mainDepartmentTotals = false;  // subtotals by main department

@@ -14,13 +14,31 @@ int codeNumber(const QString &text) {
     return ok ? v : 0;
 }
 
+namespace {
+
+// Splits the typed range into its ends; false when nothing is typed.
+template <class Range>
+bool splitRange(const QString &typed, int endLength, Range &r, QString *from, QString *to) {
+    QString range = typed;
+    core::SplitCodeRange(&range, 40, from, endLength, to, endLength);
+    r.text = range;
+    r.set = !range.isEmpty();
+    return r.set;
+}
+
+template <class Range>
+void bindEnds(db::Query &q, const QString &fromName, const QString &toName, const Range &range) {
+    if (!range.set) return;
+    q.bind(fromName, range.from);
+    q.bind(toName, range.to);
+}
+
+}  // namespace
+
 IntRange parseIntRange(const QString &typed) {
     IntRange r;
-    QString range = typed, from, to;
-    core::SplitCodeRange(&range, 40, &from, 20, &to, 20);
-    r.text = range;
-    if (range.isEmpty()) return r;
-    r.set = true;
+    QString from, to;
+    if (!splitRange(typed, 20, r, &from, &to)) return r;
     // A missing end takes its default; letters read as 0.
     r.from = codeNumber(from);
     r.to = to.trimmed().isEmpty() ? 32760 : codeNumber(to);
@@ -29,11 +47,8 @@ IntRange parseIntRange(const QString &typed) {
 
 AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts) {
     AccountRange r;
-    QString range = typed, from, to;
-    core::SplitCodeRange(&range, 40, &from, 10, &to, 10);
-    r.text = range;
-    if (range.isEmpty()) return r;
-    r.set = true;
+    QString from, to;
+    if (!splitRange(typed, 10, r, &from, &to)) return r;
     r.from = from.trimmed();
     r.to = to.trimmed().isEmpty() ? QStringLiteral("ZZZZZ") : to.trimmed();
     r.single = !r.from.isEmpty() && r.from == r.to;
@@ -50,15 +65,11 @@ AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, 
 }
 
 void bindRange(db::Query &q, const QString &fromName, const QString &toName, const IntRange &range) {
-    if (!range.set) return;
-    q.bind(fromName, range.from);
-    q.bind(toName, range.to);
+    bindEnds(q, fromName, toName, range);
 }
 
 void bindRange(db::Query &q, const QString &fromName, const QString &toName, const AccountRange &range) {
-    if (!range.set) return;
-    q.bind(fromName, range.from);
-    q.bind(toName, range.to);
+    bindEnds(q, fromName, toName, range);
 }
 
 QString indexedColumn(const db::TableDef &def, const QString &field) {

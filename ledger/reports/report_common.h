@@ -39,6 +39,14 @@ struct AccountRange {
 };
 AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts = true);
 
+// What a report over ranges is asked for, as its query window gives it.
+struct RangeParams {
+    QString dataFolder;
+    QString periodText;        // as typed after normalising
+    QString dateFrom, dateTo;  // yyyy.mm.dd
+    QString account, department, project, object;  // typed ranges
+};
+
 // Binds the ends of a set range to the two names; nothing when it is not set.
 void bindRange(db::Query &q, const QString &fromName, const QString &toName, const IntRange &range);
 void bindRange(db::Query &q, const QString &fromName, const QString &toName, const AccountRange &range);

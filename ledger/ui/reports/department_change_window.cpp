@@ -69,13 +69,7 @@ TfSaskApyvPadalUzkl::~TfSaskApyvPadalUzkl() = default;
 
 DepartmentChangeParams TfSaskApyvPadalUzkl::parameters() {
     DepartmentChangeParams p;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.dataFolder = core::session().dataFolder;
-    p.periodText = EditLaikotarpis->text();
-    p.account = EditSask->text();
-    p.department = EditPadalinys->text();
-    p.project = EditProjektas->text();
-    p.object = EditObjektas->text();
+    readRanges(&p);
     p.allAccounts = RadioButtonVisos->isChecked();
     return p;
 }

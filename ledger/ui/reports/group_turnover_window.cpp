@@ -60,13 +60,7 @@ TfSaskApyvGrupUzkl::~TfSaskApyvGrupUzkl() = default;
 
 GroupTurnoverParams TfSaskApyvGrupUzkl::parameters() {
     GroupTurnoverParams p;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.dataFolder = core::session().dataFolder;
-    p.periodText = EditLaikotarpis->text();
-    p.account = EditSask->text();
-    p.department = EditPadalinys->text();
-    p.project = EditProjektas->text();
-    p.object = EditObjektas->text();
+    readRanges(&p);
     p.grouping = turnoverGroupingFromText(ComboBoxGrupavimas->currentText());
     p.addSubdepartments = CheckBox4->isChecked();
     p.mainDepartmentTotals = CheckBox1->isChecked();

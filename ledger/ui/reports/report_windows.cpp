@@ -109,7 +109,7 @@ const char *const kRangeCaptions[] = {"Ataskaitinis laikotarpis", "Sąskaita", "
 }  // namespace
 
 ReportQueryWindow::RangeEdits ReportQueryWindow::rangeEdits(QFormLayout *form) {
-    QLineEdit *e[5];
+    QLineEdit **e = ranges_;
     for (int i = 0; i < 5; ++i)
         e[i] = queryEdit(kRangeEditNames[i]);
     for (int i = 0; i < 5; ++i)
@@ -119,11 +119,21 @@ ReportQueryWindow::RangeEdits ReportQueryWindow::rangeEdits(QFormLayout *form) {
 }
 
 ReportQueryWindow::RangeEdits ReportQueryWindow::rangeEdits(QGridLayout *grid) {
-    QLineEdit *e[5];
+    QLineEdit **e = ranges_;
     for (int i = 0; i < 5; ++i)
         e[i] = labelledEdit(grid, kRangeEditNames[i], kRangeCaptions[i], i);
     watchRanges(e[0], e[1], e[2], e[3], e[4]);
     return {e[0], e[1], e[2], e[3], e[4]};
+}
+
+void ReportQueryWindow::readRanges(RangeParams *p) {
+    normalizePeriod(ranges_[0], &p->dateFrom, &p->dateTo);
+    p->dataFolder = core::session().dataFolder;
+    p->periodText = ranges_[0]->text();
+    p->account = ranges_[1]->text();
+    p->department = ranges_[2]->text();
+    p->project = ranges_[3]->text();
+    p->object = ranges_[4]->text();
 }
 
 QHBoxLayout *ReportQueryWindow::rememberRow(QCheckBox **box, QPushButton **clear, const char *clearName) {

@@ -36,6 +36,7 @@ namespace ledger {
 
 class WorkProgress;
 struct RangeLabels;
+struct RangeParams;
 
 // A report's query window: only "Gerai" on the toolbar, the parameters
 // remembered in the database's settings file, the period edit normalised on
@@ -92,6 +93,8 @@ protected:
     using RangeEdits = std::tuple<QLineEdit *, QLineEdit *, QLineEdit *, QLineEdit *, QLineEdit *>;
     RangeEdits rangeEdits(QFormLayout *form);
     RangeEdits rangeEdits(QGridLayout *grid);
+    // The period (normalised first) and the ranges of those edits.
+    void readRanges(RangeParams *p);
     // The remember box and the clear button out of the focus chain, in a row
     // of their own (a layout to add where it belongs).
     QHBoxLayout *rememberRow(QCheckBox **box, QPushButton **clear, const char *clearName);
@@ -113,6 +116,7 @@ protected:
 private:
     QMdiArea *area_;
     core::TUzklParametrai *memory_ = nullptr;
+    QLineEdit *ranges_[5] = {};
 };
 
 // A report's result window: "Spausdinti" on the toolbar unless there is no
