@@ -38,10 +38,6 @@ db::TableDef cashTableDef() {
     return def;
 }
 
-QString cashAmountText(const std::optional<double> &v) {
-    return v ? core::PadNumberLeft(QString::number(*v, 'f', 2), 12) : QString();
-}
-
 }  // namespace
 
 QString defaultCashAccount(const QString &dataFolder) {
@@ -68,7 +64,7 @@ QString normalizeWagesText(const QString &typed) {
     const double v = t.toDouble(&ok);
     if (!ok || std::fabs(v) < 0.009)
         return QString();
-    return core::PadNumberLeft(QString::number(v, 'f', 2), 12);
+    return amountCell(v);
 }
 
 CashBookReport::CashBookReport(CashBookParams params) : p_(std::move(params)) {
@@ -261,7 +257,7 @@ QStringList cashBookColumnTitles() {
 }
 
 QStringList cashBookCells(const CashBookRow &row) {
-    return {row.order, row.text, row.account, cashAmountText(row.receipt), cashAmountText(row.expense)};
+    return {row.order, row.text, row.account, amountCell(row.receipt), amountCell(row.expense)};
 }
 
 CashBookModel::CashBookModel(QObject *parent) : QAbstractTableModel(parent) {}

@@ -1,7 +1,6 @@
 #include "ledger/reports/currency_turnover.h"
 
 #include "core/excel_handover.h"
-#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -11,10 +10,6 @@
 namespace ledger {
 
 namespace {
-
-QString currencyAmountText(const std::optional<double> &v) {
-    return v ? core::PadNumberLeft(QString::number(*v, 'f', 2), 12) : QString();
-}
 
 bool hasField(const QString &folder, const QString &table, const QString &field) {
     return db::Folder::tableDef(folder, table).fieldIndex(field) >= 0;
@@ -159,10 +154,10 @@ QStringList currencyTurnoverCells(const CurrencyTurnoverRow &row) {
     return {row.date,
             row.number,
             row.comment,
-            currencyAmountText(row.currencyDebit),
-            currencyAmountText(row.currencyCredit),
-            currencyAmountText(row.baseDebit),
-            currencyAmountText(row.baseCredit)};
+            amountCell(row.currencyDebit),
+            amountCell(row.currencyCredit),
+            amountCell(row.baseDebit),
+            amountCell(row.baseCredit)};
 }
 
 CurrencyTurnoverModel::CurrencyTurnoverModel(const QString &baseSign, QObject *parent)

@@ -1,6 +1,5 @@
 #include "ledger/reports/department_change.h"
 
-#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -11,12 +10,6 @@
 #include <climits>
 
 namespace ledger {
-
-namespace {
-
-QString cellText(double v) { return core::PadNumberLeft(QString::number(v, 'f', 2), 12); }
-
-}  // namespace
 
 DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, WorkProgress *reporter) {
     WorkProgressScope progress(reporter, QString::fromUtf8(kReportBusyCaption), 100);
@@ -137,7 +130,7 @@ QList<QStringList> DepartmentChangeResult::texts() const {
     out << titles;
     for (const DepartmentChangeRow &row : rows) {
         QStringList line{row.account};
-        for (int i = 0; i < row.values.size(); ++i) line << (row.filled.at(i) ? cellText(row.values.at(i)) : QString());
+        for (int i = 0; i < row.values.size(); ++i) line << (row.filled.at(i) ? amountCell(row.values.at(i)) : QString());
         out << line;
     }
     return out;

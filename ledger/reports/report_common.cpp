@@ -1,6 +1,7 @@
 #include "ledger/reports/report_common.h"
 
 #include "core/dates.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
@@ -13,6 +14,10 @@ int codeNumber(const QString &text) {
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 0;
 }
+
+QString amountCell(double v) { return core::PadNumberLeft(QString::number(v, 'f', 2), 12); }
+
+QString amountCell(const std::optional<double> &v) { return v ? amountCell(*v) : QString(); }
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Query;
 struct TableDef;
@@ -63,6 +65,11 @@ struct RangeLabels {
 
 // The integer of a project or object code kept as text; 0 when it is none.
 int codeNumber(const QString &text);
+
+// An amount with two decimals right-aligned in 12 places, as the grids,
+// files and printouts show it; a missing one is blank.
+QString amountCell(double v);
+QString amountCell(const std::optional<double> &v);
 
 // A position of a pass of `maximum` steps as the percent a report's gauge shows.
 inline qint64 reportPercent(qint64 position, qint64 maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
