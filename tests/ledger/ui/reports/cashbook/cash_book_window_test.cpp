@@ -3,6 +3,7 @@
 #include "core/session_state.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/ui/reports/cash_book_windows.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
@@ -47,29 +48,11 @@ protected:
         core::session().pdbPath.clear();
         CompanyFixture::TearDown();
     }
-    struct Line {
-        const char *account;
-        int side;
-        double amount;
-    };
-    void operation(int dnum, const char *date, const char *reference, const std::vector<Line> &lines) {
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = dnum;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
+    void operation(int dnum, const char *date, const char *reference, const std::vector<reportbook::Line> &lines) {
+        core::OperationHeader h = reportbook::header(1, dnum, date);
         h.Koment = QStringLiteral("Operacija %1").arg(dnum);
         h.Dokumentas = QString::fromLatin1(reference);
-        QList<core::OperationLine> ls;
-        for (const Line &l : lines) {
-            core::OperationLine o;
-            o.Bsask = QString::fromLatin1(l.account);
-            o.Sapoz = l.side;
-            o.Suma = l.amount;
-            ls << o;
-        }
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, ls, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), h, lines);
     }
     QTemporaryDir work_;
 };

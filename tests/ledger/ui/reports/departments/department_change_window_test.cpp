@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ledger/ui/reports/department_change_window.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
@@ -50,22 +51,14 @@ protected:
             t.field("Pava").setAsString(QStringLiteral("Skyrius %1").arg(d));
             t.post();
         }
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = 1;
-        h.Odata = h.Rdata = QStringLiteral("2024.03.05");
-        core::OperationLine debit, credit;
-        debit.Bsask = QStringLiteral("5000");
-        debit.Sapoz = 1;
-        debit.Suma = 100;
+        core::OperationLine debit = reportbook::line({"5000", 1, 100});
         debit.Pkodas = QStringLiteral("2");
-        credit = debit;
+        core::OperationLine credit = debit;
         credit.Sapoz = 2;
         credit.Suma = 500;
         credit.Tekstas = QStringLiteral("k");
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {debit, credit}, core::HeaderFields::Card);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(1, 1, QStringLiteral("2024.03.05")), {debit, credit},
+                         core::HeaderFields::Card);
     }
     void TearDown() override {
         core::setClock(QDateTime());
