@@ -1,13 +1,17 @@
-// What the ledger reports' tests share: a stop at a step of the walk, and
-// operations posted through the one path, each in a transaction of its own.
+// What the ledger reports' tests share: a stop at a step of the walk,
+// operations posted through the one path, each in a transaction of its own,
+// and a company whose folders are the session's while a window runs.
 #pragma once
 
 #include "core/ledger/ledger_posting.h"
+#include "core/session_state.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
+#include "support/company_fixture.h"
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -58,5 +62,24 @@ inline void post(const QString &dataFolder, const core::OperationHeader &h, cons
         ls << line(l);
     post(dataFolder, h, ls);
 }
+
+// The session's data, work and settings folders on the company, cleared again.
+class SessionCompany : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        ASSERT_TRUE(work_.isValid());
+        core::session().dataFolder = dataFolder();
+        core::session().workFolder = work_.path();
+        core::session().pdbPath = pdbPath();
+    }
+    void TearDown() override {
+        core::session().dataFolder.clear();
+        core::session().workFolder.clear();
+        core::session().pdbPath.clear();
+        CompanyFixture::TearDown();
+    }
+    QTemporaryDir work_;
+};
 
 }  // namespace reportbook

@@ -22,14 +22,10 @@
 
 namespace {
 
-class CashBookWindow : public testsupport::CompanyFixture {
+class CashBookWindow : public reportbook::SessionCompany {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        ASSERT_TRUE(work_.isValid());
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
+        SessionCompany::SetUp();
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db", "SASK.DB"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
         db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
@@ -42,19 +38,12 @@ protected:
         operation(1, "2024.03.05", "15", {{"2710", 1, 100}, {"5000", 2, 70}, {"4480", 2, 30}});
         operation(2, "2024.03.06", "16", {{"6000", 1, 25}, {"2710", 2, 25}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        core::session().workFolder.clear();
-        core::session().pdbPath.clear();
-        CompanyFixture::TearDown();
-    }
     void operation(int dnum, const char *date, const char *reference, const std::vector<reportbook::Line> &lines) {
         core::OperationHeader h = reportbook::header(1, dnum, date);
         h.Koment = QStringLiteral("Operacija %1").arg(dnum);
         h.Dokumentas = QString::fromLatin1(reference);
         reportbook::post(dataFolder(), h, lines);
     }
-    QTemporaryDir work_;
 };
 
 TEST_F(CashBookWindow, QueryDefaultsTheCashAccountAndHandsTheParameters) {

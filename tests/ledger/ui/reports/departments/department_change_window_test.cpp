@@ -27,13 +27,10 @@
 
 namespace {
 
-class DepartmentChangeWindows : public testsupport::CompanyFixture {
+class DepartmentChangeWindows : public reportbook::SessionCompany {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        core::session().pdbPath = pdbPath();
-        core::session().workFolder = work_.path();
+        SessionCompany::SetUp();
         core::setClock(QDateTime(QDate(2024, 4, 3), QTime(9, 0)));
         for (const char *t : {"SASK.DB", "buh2.db", "Buh1.db", "dkapm.db", "Padal.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
@@ -62,10 +59,7 @@ protected:
     }
     void TearDown() override {
         core::setClock(QDateTime());
-        core::session().dataFolder.clear();
-        core::session().pdbPath.clear();
-        core::session().workFolder.clear();
-        CompanyFixture::TearDown();
+        SessionCompany::TearDown();
     }
     std::unique_ptr<ledger::TfSaskApyvPadal> run(bool all) {
         ledger::TfSaskApyvPadalUzkl query(nullptr);
@@ -78,7 +72,6 @@ protected:
         QTest::keyClick(query.EditObjektas, Qt::Key_Return);  // Enter in "Objektas" runs the report
         return std::unique_ptr<ledger::TfSaskApyvPadal>(qobject_cast<ledger::TfSaskApyvPadal *>(shown));
     }
-    QTemporaryDir work_;
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scoped_{&prompter_};
 };

@@ -139,26 +139,15 @@ TEST(MonthTurnoverExcel, LabelsTitlesTextsAndNumbers) {
     EXPECT_EQ(s.columnWidthChars(3), 10);
 }
 
-class MonthTurnoverWindows : public testsupport::CompanyFixture {
+class MonthTurnoverWindows : public reportbook::SessionCompany {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        ASSERT_TRUE(work_.isValid());
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
+        SessionCompany::SetUp();
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
         reportbook::post(dataFolder(), reportbook::header(1, 1, QStringLiteral("2024.02.10")),
                          {{"2410", 1, 100}, {"5000", 2, 100}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        core::session().workFolder.clear();
-        core::session().pdbPath.clear();
-        CompanyFixture::TearDown();
-    }
-    QTemporaryDir work_;
 };
 
 TEST_F(MonthTurnoverWindows, TheQueryHandsItsParametersAndTheReportShowsTheRows) {
