@@ -38,17 +38,13 @@ db::TableDef cashTableDef() {
     return def;
 }
 
-QString cashAmountText(const std::optional<double> &v) {
-    return v ? core::PadNumberLeft(QString::number(*v, 'f', 2), 12) : QString();
-}
-
 }  // namespace
 
 QString defaultCashAccount(const QString &dataFolder) {
     db::Query q(dataFolder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 101 ORDER BY %4 LIMIT 1")
                   .arg(ddf::SASK::BSASK, db::Folder::sqlName(dataFolder, ddf::SASK::table_), ddf::SASK::Poz1,
-                       reportKeyColumn(dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
+                       indexedColumn(dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
     q.exec();
     return q.eof() ? QString() : q.value(0).toString().trimmed();
 }
@@ -68,7 +64,7 @@ QString normalizeWagesText(const QString &typed) {
     const double v = t.toDouble(&ok);
     if (!ok || std::fabs(v) < 0.009)
         return QString();
-    return core::PadNumberLeft(QString::number(v, 'f', 2), 12);
+    return amountCell(v);
 }
 
 CashBookReport::CashBookReport(CashBookParams params) : p_(std::move(params)) {
@@ -97,8 +93,8 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
     const QString account = p_.cashAccount.trimmed();
     const QString buh2 = db::Folder::sqlName(data, ddf::buh2::table_);
     const QString work = db::Folder::sqlName(p_.workFolder, table_);
-    const QString kBsask = reportKeyColumn(data, ddf::buh2::table_, ddf::buh2::Bsask);
-    const QString kRdata = reportKeyColumn(data, ddf::buh2::table_, ddf::buh2::Rdata);
+    const QString kBsask = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Bsask);
+    const QString kRdata = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Rdata);
 
     // ---- collecting: the cash account's lines up to the last date
     using OpSide = std::tuple<int, int, int>;
@@ -138,8 +134,8 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
         db::Query q(data);
         q.prepare(QStringLiteral("SELECT sum(ifnull(Dsuma, 0) - ifnull(Ksuma, 0)) FROM %1 WHERE %2 = :a AND %3 <= :first")
                       .arg(db::Folder::sqlName(data, ddf::dklik::table_),
-                           reportKeyColumn(data, ddf::dklik::table_, ddf::dklik::Bsask),
-                           reportKeyColumn(data, ddf::dklik::table_, ddf::dklik::Pldata)));
+                           indexedColumn(data, ddf::dklik::table_, ddf::dklik::Bsask),
+                           indexedColumn(data, ddf::dklik::table_, ddf::dklik::Pldata)));
         q.bind(QStringLiteral(":a"), account);
         q.bind(QStringLiteral(":first"), p_.firstDate);
         q.exec();
@@ -155,8 +151,8 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
             QStringLiteral("INSERT INTO %1 (Nr, Dtip, Dnum, SaPoz, Suma, Data, Dokum) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
                            "(SELECT substr('        ', 1, max(0, 8 - length(trim(ifnull(h.Dokumentas, ''))))) || "
                            "trim(ifnull(h.Dokumentas, '')) FROM %2 h WHERE h.%3 = ?2 AND h.%4 = ?3))")
-                .arg(work, buh1, reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
-                     reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum));
+                .arg(work, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
+                     indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum));
         db::Transaction tr;
         int nr = 0;
         for (const auto &[key, c] : cash) {
@@ -186,10 +182,10 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
                                  "LEFT JOIN %2 h ON h.%3 = +k.Dtip AND h.%4 = +k.Dnum "
                                  "CROSS JOIN %5 l ON l.%6 = +k.Dtip AND l.%7 = +k.Dnum "
                                  "ORDER BY k._k5, k._k3, k._k6, k.Nr, l._rid")
-                      .arg(work, buh1, reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
-                           reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), buh2,
-                           reportKeyColumn(data, ddf::buh2::table_, ddf::buh2::Dtip),
-                           reportKeyColumn(data, ddf::buh2::table_, ddf::buh2::Dnum)));
+                      .arg(work, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
+                           indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), buh2,
+                           indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dtip),
+                           indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dnum)));
         q.exec();
         while (!q.eof()) {
             const int nr = q.value(0).toInt();
@@ -261,7 +257,7 @@ QStringList cashBookColumnTitles() {
 }
 
 QStringList cashBookCells(const CashBookRow &row) {
-    return {row.order, row.text, row.account, cashAmountText(row.receipt), cashAmountText(row.expense)};
+    return {row.order, row.text, row.account, amountCell(row.receipt), amountCell(row.expense)};
 }
 
 CashBookModel::CashBookModel(QObject *parent) : QAbstractTableModel(parent) {}

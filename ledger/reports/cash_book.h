@@ -4,7 +4,7 @@
 // parameters.
 #pragma once
 
-#include "ledger/reports/month_turnover.h"
+#include "ledger/reports/report_common.h"
 
 #include <QAbstractTableModel>
 #include <QString>

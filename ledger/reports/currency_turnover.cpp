@@ -1,7 +1,6 @@
 #include "ledger/reports/currency_turnover.h"
 
 #include "core/excel_handover.h"
-#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -11,10 +10,6 @@
 namespace ledger {
 
 namespace {
-
-QString currencyAmountText(const std::optional<double> &v) {
-    return v ? core::PadNumberLeft(QString::number(*v, 'f', 2), 12) : QString();
-}
 
 bool hasField(const QString &folder, const QString &table, const QString &field) {
     return db::Folder::tableDef(folder, table).fieldIndex(field) >= 0;
@@ -42,8 +37,8 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, Wo
         db::Query q(data);
         q.prepare(QStringLiteral("SELECT sum(ifnull(Dsuma, 0) - ifnull(Ksuma, 0)), %1 FROM %2 WHERE %3 = :a AND %4 <= :first")
                       .arg(currency ? QStringLiteral("sum(ifnull(DVsuma, 0) - ifnull(KVsuma, 0))") : QStringLiteral("0"),
-                           db::Folder::sqlName(data, dklik), reportKeyColumn(data, dklik, ddf::dklik::Bsask),
-                           reportKeyColumn(data, dklik, ddf::dklik::Pldata)));
+                           db::Folder::sqlName(data, dklik), indexedColumn(data, dklik, ddf::dklik::Bsask),
+                           indexedColumn(data, dklik, ddf::dklik::Pldata)));
         q.bind(QStringLiteral(":a"), account);
         q.bind(QStringLiteral(":first"), p.firstDate);
         q.exec();
@@ -57,8 +52,8 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, Wo
         const QString buh1 = db::Folder::sqlName(data, ddf::Buh1::table_);
         const QString ipl1 = db::Folder::sqlName(data, ddf::ipl1::table_);
         const QString mok1 = db::Folder::sqlName(data, ddf::mok1::table_);
-        const QString kBsask = reportKeyColumn(data, ddf::buh2::table_, ddf::buh2::Bsask);
-        const QString kRdata = reportKeyColumn(data, ddf::buh2::table_, ddf::buh2::Rdata);
+        const QString kBsask = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Bsask);
+        const QString kRdata = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Rdata);
         db::Query q(data);
         q.prepare(QStringLiteral(
                       "SELECT l.Dtip, l.Dnum, l.Sapoz, l.Suma, l.Rdata, ifnull(h.Koment, ''), "
@@ -68,10 +63,10 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, Wo
                       "LEFT JOIN %5 i ON l.Dtip = 3 AND i.%6 = +l.Dnum "
                       "LEFT JOIN %7 m ON l.Dtip = 5 AND m.%8 = +l.Dnum "
                       "WHERE l.%9 = :a AND l.%10 <= :last ORDER BY l.%10, l.Dtip, l.Dnum, l._rid")
-                      .arg(buh2, buh1, reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
-                           reportKeyColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), ipl1,
-                           reportKeyColumn(data, ddf::ipl1::table_, ddf::ipl1::Mnum), mok1,
-                           reportKeyColumn(data, ddf::mok1::table_, ddf::mok1::Mnum), kBsask)
+                      .arg(buh2, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
+                           indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), ipl1,
+                           indexedColumn(data, ddf::ipl1::table_, ddf::ipl1::Mnum), mok1,
+                           indexedColumn(data, ddf::mok1::table_, ddf::mok1::Mnum), kBsask)
                       .arg(kRdata));
         q.bind(QStringLiteral(":a"), account);
         q.bind(QStringLiteral(":last"), p.lastDate);
@@ -159,10 +154,10 @@ QStringList currencyTurnoverCells(const CurrencyTurnoverRow &row) {
     return {row.date,
             row.number,
             row.comment,
-            currencyAmountText(row.currencyDebit),
-            currencyAmountText(row.currencyCredit),
-            currencyAmountText(row.baseDebit),
-            currencyAmountText(row.baseCredit)};
+            amountCell(row.currencyDebit),
+            amountCell(row.currencyCredit),
+            amountCell(row.baseDebit),
+            amountCell(row.baseCredit)};
 }
 
 CurrencyTurnoverModel::CurrencyTurnoverModel(const QString &baseSign, QObject *parent)

@@ -4,7 +4,7 @@
 // both currencies. Window-free; the window passes the parameters.
 #pragma once
 
-#include "ledger/reports/month_turnover.h"
+#include "ledger/reports/report_common.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

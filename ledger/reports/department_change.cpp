@@ -1,6 +1,5 @@
 #include "ledger/reports/department_change.h"
 
-#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -12,16 +11,8 @@
 
 namespace ledger {
 
-namespace {
-
-const QString kDcBusy = QStringLiteral("Prašom palaukti - skaičiuoju...");
-
-QString cellText(double v) { return core::PadNumberLeft(QString::number(v, 'f', 2), 12); }
-
-}  // namespace
-
 DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, WorkProgress *reporter) {
-    WorkProgressScope progress(reporter, kDcBusy, 100);
+    WorkProgressScope progress(reporter, QString::fromUtf8(kReportBusyCaption), 100);
     DepartmentChangeResult r;
     const QString folder = p.dataFolder;
     const IntRange departments = parseIntRange(p.department);
@@ -78,22 +69,10 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, Wo
     q.prepare(sql);
     q.bind(QStringLiteral("datap"), p.dateFrom);
     q.bind(QStringLiteral("datag"), p.dateTo);
-    if (departments.set) {
-        q.bind(QStringLiteral("pf"), departments.from);
-        q.bind(QStringLiteral("pt"), departments.to);
-    }
-    if (projects.set) {
-        q.bind(QStringLiteral("jf"), projects.from);
-        q.bind(QStringLiteral("jt"), projects.to);
-    }
-    if (objects.set) {
-        q.bind(QStringLiteral("of"), objects.from);
-        q.bind(QStringLiteral("ot"), objects.to);
-    }
-    if (accounts.set) {
-        q.bind(QStringLiteral("af"), accounts.from);
-        q.bind(QStringLiteral("at"), accounts.to);
-    }
+    bindRange(q, QStringLiteral("pf"), QStringLiteral("pt"), departments);
+    bindRange(q, QStringLiteral("jf"), QStringLiteral("jt"), projects);
+    bindRange(q, QStringLiteral("of"), QStringLiteral("ot"), objects);
+    bindRange(q, QStringLiteral("af"), QStringLiteral("at"), accounts);
     progress.step(reportPercent(0, 2));
     q.exec();
     if (progress.cancelRequested()) {
@@ -151,7 +130,7 @@ QList<QStringList> DepartmentChangeResult::texts() const {
     out << titles;
     for (const DepartmentChangeRow &row : rows) {
         QStringList line{row.account};
-        for (int i = 0; i < row.values.size(); ++i) line << (row.filled.at(i) ? cellText(row.values.at(i)) : QString());
+        for (int i = 0; i < row.values.size(); ++i) line << (row.filled.at(i) ? amountCell(row.values.at(i)) : QString());
         out << line;
     }
     return out;

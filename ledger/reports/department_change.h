@@ -19,11 +19,7 @@ class Sheet;
 
 namespace ledger {
 
-struct DepartmentChangeParams {
-    QString dataFolder;
-    QString periodText;
-    QString dateFrom, dateTo;  // yyyy.mm.dd
-    QString account, department, project, object;  // typed ranges
+struct DepartmentChangeParams : RangeParams {
     bool allAccounts = false;  // "Visos": every account of the chart's range; else those with turnover
 };
 

@@ -64,8 +64,6 @@ GroupTurnoverLabels groupTurnoverLabels(const GroupTurnoverParams &p) {
 
 namespace {
 
-const QString kGtBusy = QStringLiteral("Prašom palaukti - skaičiuoju...");
-
 struct Sums {
     double PrLik = 0, DSuma = 0, KSuma = 0;
 };
@@ -209,14 +207,8 @@ QString Collector::rangeConditions(const QString &projektField, const QString &o
 void Collector::bindRanges() {
     q_.bind(QStringLiteral("f"), accounts_.from);
     q_.bind(QStringLiteral("t"), accounts_.to);
-    if (projects_.set) {
-        q_.bind(QStringLiteral("pf"), projects_.from);
-        q_.bind(QStringLiteral("pt"), projects_.to);
-    }
-    if (objects_.set) {
-        q_.bind(QStringLiteral("of"), objects_.from);
-        q_.bind(QStringLiteral("ot"), objects_.to);
-    }
+    bindRange(q_, QStringLiteral("pf"), QStringLiteral("pt"), projects_);
+    bindRange(q_, QStringLiteral("of"), QStringLiteral("ot"), objects_);
 }
 
 // Lines dated from lo (no lower end when empty) to hi: those before the first
@@ -371,7 +363,7 @@ GroupTurnoverRow emptyRow() { return GroupTurnoverRow{}; }
 }  // namespace
 
 GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, WorkProgress *reporter) {
-    WorkProgressScope progress(reporter, kGtBusy, 100);
+    WorkProgressScope progress(reporter, QString::fromUtf8(kReportBusyCaption), 100);
     GroupTurnoverResult result;
     result.labels = groupTurnoverLabels(p);
     result.codeTitle = turnoverGroupingTitle(p.grouping);

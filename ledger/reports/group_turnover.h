@@ -26,11 +26,7 @@ TurnoverGrouping turnoverGroupingFromText(const QString &text);
 // The title of the code column: "Padalinys", "Projektas", "Objektas", "InvestPr", "".
 QString turnoverGroupingTitle(TurnoverGrouping grouping);
 
-struct GroupTurnoverParams {
-    QString dataFolder;
-    QString periodText;        // as typed after normalising
-    QString dateFrom, dateTo;  // yyyy.mm.dd
-    QString account, department, project, object;  // typed ranges
+struct GroupTurnoverParams : RangeParams {
     TurnoverGrouping grouping = TurnoverGrouping::None;
     bool addSubdepartments = false;     // each department counts as its main department
     bool mainDepartmentTotals = false;  // subtotals by main department
@@ -55,13 +51,8 @@ struct GroupTurnoverRow {
     double amount(int i) const { return i == 0 ? PrLik : i == 1 ? DSuma : i == 2 ? KSuma : GaLik; }
 };
 
-struct GroupTurnoverLabels {
-    QString period;      // "Ataskaitinis laikotarpis: " + period
-    QString department;  // "Padalinys:" + range [+ "  " + name]; empty without a filter
-    QString account;     // "Sąskaita: " + range [+ "  " + name]
-    QString project;     // "Projektas:" + range
-    QString object;      // "Objektas:" + range
-};
+// Department and account: the name after two blanks when one is typed.
+using GroupTurnoverLabels = RangeLabels;
 
 struct GroupTurnoverResult {
     QList<GroupTurnoverRow> rows;

@@ -48,22 +48,6 @@ struct MonthSums {
 
 }  // namespace
 
-QString reportKeyColumn(const QString &folder, const QString &table, const QString &field) {
-    const db::TableDef def = db::Folder::tableDef(folder, table);
-    const int pos = def.fieldIndex(field);
-    if (pos < 0)
-        throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("%1: %2").arg(table, field));
-    bool ci = false;
-    for (const db::IndexDef &idx : def.indexes)
-        if (!idx.fields.isEmpty() && idx.fields.first().compare(field, Qt::CaseInsensitive) == 0) {
-            ci = idx.caseInsensitive;
-            break;
-        }
-    const db::FieldType t = def.fields[pos].type;
-    const bool text = t == db::FieldType::Alpha;
-    return QStringLiteral("%1%2").arg(ci && text ? QStringLiteral("_c") : QStringLiteral("_k")).arg(pos);
-}
-
 // ---------------------------------------------------------------- pairing
 
 std::vector<PairRecord> pairOperationLines(int dtip, const std::vector<PairingLine> &debit,
@@ -320,30 +304,18 @@ MonthTurnoverLabels MonthTurnoverReport::labels() const {
     if (!dep.isEmpty()) {
         l.department = QStringLiteral("Padalinys:") + dep + QStringLiteral("  ");
         const IntRange r = parseIntRange(dep);
-        if (r.from == r.to) {
-            db::Query q(p_.dataFolder);
-            q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
-                          .arg(ddf::Padal::Pava, db::Folder::sqlName(p_.dataFolder, ddf::Padal::table_),
-                               reportKeyColumn(p_.dataFolder, ddf::Padal::table_, ddf::Padal::Kodas)));
-            q.bind(QStringLiteral(":k"), r.from);
-            q.exec();
-            if (!q.eof())
-                l.department += q.value(0).toString().trimmed() + QStringLiteral("    ");
-        }
+        bool found = false;
+        const QString name = r.from == r.to ? departmentName(p_.dataFolder, r.from, &found) : QString();
+        if (found)
+            l.department += name + QStringLiteral("    ");
     }
     const QString acc = p_.accountRange.trimmed();
     if (!acc.isEmpty()) {
         l.account = QStringLiteral("Sąskaita: ") + acc;
-        if (!acc.contains(QLatin1Char('-'))) {
-            db::Query q(p_.dataFolder);
-            q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :a")
-                          .arg(ddf::SASK::SAPAV, db::Folder::sqlName(p_.dataFolder, ddf::SASK::table_),
-                               reportKeyColumn(p_.dataFolder, ddf::SASK::table_, ddf::SASK::BSASK)));
-            q.bind(QStringLiteral(":a"), acc);
-            q.exec();
-            if (!q.eof())
-                l.account += QStringLiteral("  ") + q.value(0).toString().trimmed();
-        }
+        bool found = false;
+        const QString name = acc.contains(QLatin1Char('-')) ? QString() : accountName(p_.dataFolder, acc, &found);
+        if (found)
+            l.account += QStringLiteral("  ") + name;
     }
     if (!p_.projectRange.trimmed().isEmpty())
         l.project = QStringLiteral("Projektas:") + p_.projectRange.trimmed();
@@ -375,10 +347,10 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
     const QString firstMonth = p_.firstDate.left(7);
     const QString lastMonth = p_.lastDate.left(7);
     const QString buh2 = db::Folder::sqlName(d.data, ddf::buh2::table_);
-    const QString kDtip = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Dtip);
-    const QString kDnum = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Dnum);
-    const QString kBsask = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Bsask);
-    const QString kRdata = reportKeyColumn(d.data, ddf::buh2::table_, ddf::buh2::Rdata);
+    const QString kDtip = indexedColumn(d.data, ddf::buh2::table_, ddf::buh2::Dtip);
+    const QString kDnum = indexedColumn(d.data, ddf::buh2::table_, ddf::buh2::Dnum);
+    const QString kBsask = indexedColumn(d.data, ddf::buh2::table_, ddf::buh2::Bsask);
+    const QString kRdata = indexedColumn(d.data, ddf::buh2::table_, ddf::buh2::Rdata);
 
     // ---- 1. pairing: the operations that can make records of the range
     {
@@ -482,7 +454,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
     // ---- 2. the report rows
     const QString pairs = db::Folder::sqlName(d.work, pairTable_);
     const QString padal = db::Folder::sqlName(d.data, ddf::Padal::table_);
-    const QString kPadal = reportKeyColumn(d.data, ddf::Padal::table_, ddf::Padal::Kodas);
+    const QString kPadal = indexedColumn(d.data, ddf::Padal::table_, ddf::Padal::Kodas);
     // The department a filter sees: with mainDepartments the main one when it has one.
     const QString depExpr = QStringLiteral("CASE WHEN :main = 1 AND ifnull(p.PagrPadalinys, 0) <> 0 "
                                            "THEN p.PagrPadalinys ELSE ifnull(%1, 0) END");
@@ -492,7 +464,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         const QString sask = db::Folder::sqlName(d.data, ddf::SASK::table_);
         q.prepare(QStringLiteral("SELECT s.BSASK, s.SAPAV FROM %1 s WHERE s.%2 IN "
                                  "(SELECT Bsask FROM %3 UNION SELECT Ksask FROM %3)")
-                      .arg(sask, reportKeyColumn(d.data, ddf::SASK::table_, ddf::SASK::BSASK), pairs));
+                      .arg(sask, indexedColumn(d.data, ddf::SASK::table_, ddf::SASK::BSASK), pairs));
         q.exec();
         for (; !q.eof(); q.next())
             d.names.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
@@ -504,7 +476,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                                  "LEFT JOIN %2 p ON p.%3 = ifnull(k.Pkodas, 0) "
                                  "WHERE k.%4 >= :lo AND k.%4 <= :hi AND (%5) BETWEEN :dfrom AND :dto GROUP BY k.Bsask")
                       .arg(db::Folder::sqlName(d.data, ddf::dklik::table_), padal, kPadal,
-                           reportKeyColumn(d.data, ddf::dklik::table_, ddf::dklik::Bsask),
+                           indexedColumn(d.data, ddf::dklik::table_, ddf::dklik::Bsask),
                            depExpr.arg(QStringLiteral("k.Pkodas"))));
         q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
         q.bind(QStringLiteral(":lo"), d.accounts.from);

@@ -14,12 +14,6 @@
 
 namespace ledger {
 
-// ---- small helpers of the ledger reports (ranges: report_common.h)
-
-// The SQL name of the key column an index of the table keeps for the field
-// (the engine's generated "_k<n>"/"_c<n>"), so that a query uses the index.
-QString reportKeyColumn(const QString &folder, const QString &table, const QString &field);
-
 // ---- pairing
 
 struct PairingLine {
@@ -89,9 +83,7 @@ struct MonthTurnoverResult {
 };
 
 // The labels of the report window, printout and workbook.
-struct MonthTurnoverLabels {
-    QString period, department, account, project, object;
-};
+using MonthTurnoverLabels = RangeLabels;
 
 // Owns the report's work tables (names unique per instance in the work
 // folder), dropped with it.

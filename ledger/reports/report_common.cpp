@@ -1,6 +1,7 @@
 #include "ledger/reports/report_common.h"
 
 #include "core/dates.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
@@ -14,13 +15,35 @@ int codeNumber(const QString &text) {
     return ok ? v : 0;
 }
 
+QString amountCell(double v) { return core::PadNumberLeft(QString::number(v, 'f', 2), 12); }
+
+QString amountCell(const std::optional<double> &v) { return v ? amountCell(*v) : QString(); }
+
+namespace {
+
+// Splits the typed range into its ends; false when nothing is typed.
+template <class Range>
+bool splitRange(const QString &typed, int endLength, Range &r, QString *from, QString *to) {
+    QString range = typed;
+    core::SplitCodeRange(&range, 40, from, endLength, to, endLength);
+    r.text = range;
+    r.set = !range.isEmpty();
+    return r.set;
+}
+
+template <class Range>
+void bindEnds(db::Query &q, const QString &fromName, const QString &toName, const Range &range) {
+    if (!range.set) return;
+    q.bind(fromName, range.from);
+    q.bind(toName, range.to);
+}
+
+}  // namespace
+
 IntRange parseIntRange(const QString &typed) {
     IntRange r;
-    QString range = typed, from, to;
-    core::SplitCodeRange(&range, 40, &from, 20, &to, 20);
-    r.text = range;
-    if (range.isEmpty()) return r;
-    r.set = true;
+    QString from, to;
+    if (!splitRange(typed, 20, r, &from, &to)) return r;
     // A missing end takes its default; letters read as 0.
     r.from = codeNumber(from);
     r.to = to.trimmed().isEmpty() ? 32760 : codeNumber(to);
@@ -29,11 +52,8 @@ IntRange parseIntRange(const QString &typed) {
 
 AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, bool summaryTakesSubAccounts) {
     AccountRange r;
-    QString range = typed, from, to;
-    core::SplitCodeRange(&range, 40, &from, 10, &to, 10);
-    r.text = range;
-    if (range.isEmpty()) return r;
-    r.set = true;
+    QString from, to;
+    if (!splitRange(typed, 10, r, &from, &to)) return r;
     r.from = from.trimmed();
     r.to = to.trimmed().isEmpty() ? QStringLiteral("ZZZZZ") : to.trimmed();
     r.single = !r.from.isEmpty() && r.from == r.to;
@@ -47,6 +67,14 @@ AccountRange parseAccountRange(const QString &typed, const QString &dataFolder, 
         if (!q.eof() && q.value(0).toInt() == 1) r.to += QStringLiteral("99");
     }
     return r;
+}
+
+void bindRange(db::Query &q, const QString &fromName, const QString &toName, const IntRange &range) {
+    bindEnds(q, fromName, toName, range);
+}
+
+void bindRange(db::Query &q, const QString &fromName, const QString &toName, const AccountRange &range) {
+    bindEnds(q, fromName, toName, range);
 }
 
 QString indexedColumn(const db::TableDef &def, const QString &field) {
@@ -68,15 +96,20 @@ QString indexedColumn(const db::TableDef &def, const QString &field) {
     return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
 }
 
+QString indexedColumn(const QString &folder, const QString &table, const QString &field) {
+    return indexedColumn(db::Folder::tableDef(folder, table), field);
+}
+
 QString sqlTable(const QString &folder, const QString &table) { return db::Folder::sqlName(folder, table); }
 
-QString departmentName(const QString &dataFolder, int code) {
+QString departmentName(const QString &dataFolder, int code, bool *found) {
     db::Query q(dataFolder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
                   .arg(QLatin1String(ddf::Padal::Pava), sqlTable(dataFolder, QLatin1String(ddf::Padal::table_)),
                        QLatin1String(ddf::Padal::Kodas)));
     q.bind(QStringLiteral("k"), code);
     q.exec();
+    if (found) *found = !q.eof();
     return q.eof() ? QString() : q.value(0).toString().trimmed();
 }
 
@@ -85,7 +118,7 @@ QString accountName(const QString &dataFolder, const QString &account, bool *fou
     db::Query q(dataFolder);
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
                   .arg(QLatin1String(ddf::SASK::SAPAV), sqlTable(dataFolder, table),
-                       indexedColumn(db::Folder::tableDef(dataFolder, table), QLatin1String(ddf::SASK::BSASK))));
+                       indexedColumn(dataFolder, table, QLatin1String(ddf::SASK::BSASK))));
     q.bind(QStringLiteral("k"), account);
     q.exec();
     if (found) *found = !q.eof();

@@ -35,17 +35,7 @@ bool isCashEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->k
 void printCashBook(core::TextListPrinter &printer, const QString &caption, const QString &accountLabel,
                    const CashBookModel &model) {
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.text(0, core::companyHeadingLine());
-        p.skipLines(2);
-        if (p.pageNumber() == 1) {
-            p.text(0, caption, false, 14);
-            p.text(155, QStringLiteral("_______ lapas"), false, 14);
-        } else {
-            p.text(0, caption + QStringLiteral(" - tęsinys"), false, 14);
-        }
-        p.skipLines(2);
-        p.text(0, accountLabel);
-        p.skipLines(1);
+        printAccountPageHead(p, caption, accountLabel);
         p.frame(190, 3, {40, 110, 135, 165});
         p.skipLines(1);
         const double titleX[] = {2, 50, 112, 140, 170};
@@ -117,21 +107,14 @@ TfKasosKnyga::TfKasosKnyga(const CashBookParams &params, QWidget *parent)
     setProperty("helpContext", 13090);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *v = new QVBoxLayout(this);
-    Label1 = new QLabel(core::companyHeadingLine(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    CsvButton = new QPushButton(QStringLiteral("CSV"), this);
-    CsvButton->setObjectName(QStringLiteral("CsvButton"));
-    CsvButton->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
-    v->addWidget(Label1);
-    v->addWidget(Label2);
+    Label1 = headLabel(v, "Label1");
+    Label1->setText(core::companyHeadingLine());
+    Label2 = headLabel(v, "Label2");
+    CsvButton = csvButton("CsvButton");
     v->addWidget(CsvButton, 0, Qt::AlignLeft);
     AtaskGrid = reportGrid(model_, 6, false);
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    const int widths[] = {135, 256, 64, 75, 75};
-    for (int c = 0; c < 5; ++c)
-        AtaskGrid->setColumnWidth(c, widths[c]);
+    setColumnWidths(AtaskGrid, {135, 256, 64, 75, 75});
     v->addWidget(AtaskGrid, 1);
     auto *wagesRow = new QHBoxLayout;
     wagesRow->addWidget(new QLabel(QStringLiteral("Iš jų darbo apmokėjimui:"), this));

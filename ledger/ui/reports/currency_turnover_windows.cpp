@@ -25,17 +25,7 @@ constexpr int kCurrencyHelpContext = 13100;
 void printCurrencyTurnover(core::TextListPrinter &printer, const QString &caption, const QString &accountLabel,
                            const QString &baseSign, const std::vector<CurrencyTurnoverRow> &rows) {
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.text(0, core::companyHeadingLine());
-        p.skipLines(2);
-        if (p.pageNumber() == 1) {
-            p.text(0, caption, false, 14);
-            p.text(155, QStringLiteral("_______ lapas"), false, 14);
-        } else {
-            p.text(0, caption + QStringLiteral(" - tęsinys"), false, 14);
-        }
-        p.skipLines(2);
-        p.text(0, accountLabel);
-        p.skipLines(1);
+        printAccountPageHead(p, caption, accountLabel);
         p.frame(195, 3, {20, 45, 95, 120, 145, 170});
         p.skipLines(1);
         const double titleX[] = {2, 22, 67, 98, 125, 148, 175};
@@ -88,20 +78,14 @@ TfValiutSaskAtask::TfValiutSaskAtask(const CurrencyTurnoverParams &params, QWidg
     setWindowTitle(currencyTurnoverCaption(params.firstDate, params.lastDate));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *v = new QVBoxLayout(this);
-    Label1 = new QLabel(core::companyHeadingLine(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    sbXLS = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
-    sbXLS->setObjectName(QStringLiteral("sbXLS"));
-    v->addWidget(Label1);
-    v->addWidget(Label2);
+    Label1 = headLabel(v, "Label1");
+    Label1->setText(core::companyHeadingLine());
+    Label2 = headLabel(v, "Label2");
+    sbXLS = excelButton("sbXLS");
     v->addWidget(sbXLS, 0, Qt::AlignLeft);
     AtaskGrid = reportGrid(model_, 6, false);
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    const int widths[] = {80, 75, 242, 75, 76, 85, 85};
-    for (int c = 0; c < 7; ++c)
-        AtaskGrid->setColumnWidth(c, widths[c]);
+    setColumnWidths(AtaskGrid, {80, 75, 242, 75, 76, 85, 85});
     v->addWidget(AtaskGrid, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     resize(720, 480);

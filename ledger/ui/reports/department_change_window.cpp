@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "ledger/reports/report_common.h"
 #include "ledger/ui/work_progress_window.h"
 #include "platform/ini/ini_file.h"
 
@@ -39,16 +40,7 @@ TfSaskApyvPadalUzkl::TfSaskApyvPadalUzkl(QMdiArea *area, QWidget *parent) : Repo
     setWindowTitle(kDcCaption);
     setProperty("helpContext", kDcHelpContext);
     auto *form = new QFormLayout;
-    EditLaikotarpis = queryEdit("EditLaikotarpis");
-    EditSask = queryEdit("EditSask");
-    EditPadalinys = queryEdit("EditPadalinys");
-    EditProjektas = queryEdit("EditProjektas");
-    EditObjektas = queryEdit("EditObjektas");
-    form->addRow(QStringLiteral("Ataskaitinis laikotarpis"), EditLaikotarpis);
-    form->addRow(QStringLiteral("Sąskaita"), EditSask);
-    form->addRow(QStringLiteral("Padalinys"), EditPadalinys);
-    form->addRow(QStringLiteral("Projektas"), EditProjektas);
-    form->addRow(QStringLiteral("Objektas"), EditObjektas);
+    std::tie(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas) = rangeEdits(form);
     auto *box = new QGroupBox(QStringLiteral("Sąskaitos"), this);
     box->setObjectName(QStringLiteral("GroupBoxSaskaitos"));
     RadioButtonVisos = new QRadioButton(QStringLiteral("Visos"), box);
@@ -62,18 +54,11 @@ TfSaskApyvPadalUzkl::TfSaskApyvPadalUzkl(QMdiArea *area, QWidget *parent) : Repo
     CheckBox4 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     CheckBox4->hide();
-    CheckBoxIsiminti = rememberBox();
-    ButtonIsvalyti = clearButton("ButtonIsvalyti");
-    ButtonIsvalyti->setFocusPolicy(Qt::NoFocus);
+    QHBoxLayout *bottom = rememberRow(&CheckBoxIsiminti, &ButtonIsvalyti, "ButtonIsvalyti");
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(box);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(CheckBoxIsiminti);
-    bottom->addStretch();
-    bottom->addWidget(ButtonIsvalyti);
     v->addLayout(bottom);
-    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
     keys.last = EditObjektas;
     resetToolbarOnClose = true;
     rememberParameters(CheckBoxIsiminti, ButtonIsvalyti);
@@ -84,24 +69,12 @@ TfSaskApyvPadalUzkl::~TfSaskApyvPadalUzkl() = default;
 
 DepartmentChangeParams TfSaskApyvPadalUzkl::parameters() {
     DepartmentChangeParams p;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.dataFolder = core::session().dataFolder;
-    p.periodText = EditLaikotarpis->text();
-    p.account = EditSask->text();
-    p.department = EditPadalinys->text();
-    p.project = EditProjektas->text();
-    p.object = EditObjektas->text();
+    readRanges(&p);
     p.allAccounts = RadioButtonVisos->isChecked();
     return p;
 }
 
-void TfSaskApyvPadalUzkl::recordOk() {
-    auto *report = new TfSaskApyvPadal(parameters());
-    if (reportShown)
-        reportShown(report);
-    else
-        showReport(report);
-}
+void TfSaskApyvPadalUzkl::recordOk() { openReport(new TfSaskApyvPadal(parameters())); }
 
 // ---------------------------------------------------------------- report window
 
@@ -111,16 +84,9 @@ TfSaskApyvPadal::TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *
     setWindowTitle(kDcCaption);
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
-    LabelPadalinys = headLabel(v, "LabelPadalinys");
-    LabelSask = headLabel(v, "LabelSask");
-    LabelProjektas = headLabel(v, "LabelProjektas");
-    LabelObjektas = headLabel(v, "LabelObjektas");
-    ButtonExcel = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
-    ButtonExcel->setObjectName(QStringLiteral("ButtonExcel"));
-    ButtonCsv = new QPushButton(QStringLiteral("CSV"), this);
-    ButtonCsv->setObjectName(QStringLiteral("ButtonCsv"));
-    ButtonCsv->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
+    std::tie(LabelLaikotarpis, LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas) = rangeLabels(v);
+    ButtonExcel = excelButton("ButtonExcel");
+    ButtonCsv = csvButton("ButtonCsv");
     for (QPushButton *b : {ButtonExcel, ButtonCsv}) b->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ButtonExcel);
@@ -139,12 +105,9 @@ TfSaskApyvPadal::TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *
     ProgressWindowProgress progress;
     const DepartmentChangeResult result = BuildDepartmentChange(params, &progress);
     model_->setResult(result);
-    LabelLaikotarpis->setText(result.periodLabel);
-    LabelPadalinys->setText(result.departmentLabel);
-    LabelSask->setText(result.accountLabel);
-    LabelProjektas->setText(result.projectLabel);
-    LabelObjektas->setText(result.objectLabel);
-    for (QLabel *l : {LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas}) l->setVisible(!l->text().isEmpty());
+    showRangeLabels({result.periodLabel, result.departmentLabel, result.accountLabel, result.projectLabel,
+                     result.objectLabel},
+                    false);
     grid_->setColumnWidth(0, 90);
     for (int c = 1; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, 100);
     resize(760, 480);

@@ -25,7 +25,6 @@ public:
 
     DepartmentChangeParams parameters();
     void recordOk() override;
-    std::function<void(QWidget *)> reportShown;
 };
 
 class TfSaskApyvPadal : public ReportResultWindow {

@@ -33,38 +33,22 @@ TfSaskApyvGrupUzkl::TfSaskApyvGrupUzkl(QMdiArea *area, QWidget *parent) : Report
     // Its own section: every window without a help context would share "Query0".
     setProperty("querySection", QStringLiteral("QuerySaskApyvGrup"));
     auto *form = new QFormLayout;
-    EditLaikotarpis = queryEdit("EditLaikotarpis");
-    EditSask = queryEdit("EditSask");
-    EditPadalinys = queryEdit("EditPadalinys");
-    EditProjektas = queryEdit("EditProjektas");
-    EditObjektas = queryEdit("EditObjektas");
+    std::tie(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas) = rangeEdits(form);
     ComboBoxGrupavimas = new QComboBox(this);
     ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
     ComboBoxGrupavimas->addItems(turnoverGroupingTexts());
     ComboBoxGrupavimas->installEventFilter(this);
-    form->addRow(QStringLiteral("Ataskaitinis laikotarpis"), EditLaikotarpis);
-    form->addRow(QStringLiteral("Sąskaita"), EditSask);
-    form->addRow(QStringLiteral("Padalinys"), EditPadalinys);
-    form->addRow(QStringLiteral("Projektas"), EditProjektas);
-    form->addRow(QStringLiteral("Objektas"), EditObjektas);
     form->addRow(QStringLiteral("Grupavimas"), ComboBoxGrupavimas);
     CheckBox4 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     CheckBox1 = new QCheckBox(QStringLiteral("Paskaičiuoti  pagr.padalinio apyvartas"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBoxIsiminti = rememberBox();
-    ButtonIsvalyti = clearButton("ButtonIsvalyti");
-    ButtonIsvalyti->setFocusPolicy(Qt::NoFocus);
+    QHBoxLayout *bottom = rememberRow(&CheckBoxIsiminti, &ButtonIsvalyti, "ButtonIsvalyti");
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(CheckBox4);
     v->addWidget(CheckBox1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(CheckBoxIsiminti);
-    bottom->addStretch();
-    bottom->addWidget(ButtonIsvalyti);
     v->addLayout(bottom);
-    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
     resetToolbarOnClose = true;
@@ -76,26 +60,14 @@ TfSaskApyvGrupUzkl::~TfSaskApyvGrupUzkl() = default;
 
 GroupTurnoverParams TfSaskApyvGrupUzkl::parameters() {
     GroupTurnoverParams p;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.dataFolder = core::session().dataFolder;
-    p.periodText = EditLaikotarpis->text();
-    p.account = EditSask->text();
-    p.department = EditPadalinys->text();
-    p.project = EditProjektas->text();
-    p.object = EditObjektas->text();
+    readRanges(&p);
     p.grouping = turnoverGroupingFromText(ComboBoxGrupavimas->currentText());
     p.addSubdepartments = CheckBox4->isChecked();
     p.mainDepartmentTotals = CheckBox1->isChecked();
     return p;
 }
 
-void TfSaskApyvGrupUzkl::recordOk() {
-    auto *report = new TfSaskApyvGrup(parameters());
-    if (reportShown)
-        reportShown(report);
-    else
-        showReport(report);
-}
+void TfSaskApyvGrupUzkl::recordOk() { openReport(new TfSaskApyvGrup(parameters())); }
 
 // ---------------------------------------------------------------- report window
 
@@ -105,13 +77,8 @@ TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *paren
     setWindowTitle(kReportCaption);
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
-    LabelPadalinys = headLabel(v, "LabelPadalinys");
-    LabelSask = headLabel(v, "LabelSask");
-    LabelProjektas = headLabel(v, "LabelProjektas");
-    LabelObjektas = headLabel(v, "LabelObjektas");
-    sbXLS = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
-    sbXLS->setObjectName(QStringLiteral("sbXLS"));
+    std::tie(LabelLaikotarpis, LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas) = rangeLabels(v);
+    sbXLS = excelButton("sbXLS");
     sbXLS->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sbXLS);
@@ -125,16 +92,8 @@ TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *paren
     ProgressWindowProgress progress;
     const GroupTurnoverResult result = BuildGroupTurnover(params, &progress);
     model_->setResult(result);
-    LabelLaikotarpis->setText(result.labels.period);
-    LabelPadalinys->setText(result.labels.department);
-    LabelSask->setText(result.labels.account);
-    LabelProjektas->setText(result.labels.project);
-    LabelObjektas->setText(result.labels.object);
-    for (QLabel *l : {LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas}) l->setVisible(!l->text().isEmpty());
-    grid_->setColumnWidth(0, 80);
-    grid_->setColumnWidth(1, 240);
-    grid_->setColumnWidth(2, 70);
-    for (int c = 3; c < 7; ++c) grid_->setColumnWidth(c, 110);
+    showRangeLabels(result.labels, false);
+    setColumnWidths(grid_, {80, 240, 70, 110, 110, 110, 110});
     resize(940, 520);
 }
 

@@ -27,8 +27,6 @@ public:
     GroupTurnoverParams parameters();
     // "Gerai": the report window for the parameters.
     void recordOk() override;
-    // Where the report window goes; the area by default (tests replace it).
-    std::function<void(QWidget *)> reportShown;
 };
 
 class TfSaskApyvGrup : public ReportResultWindow {

@@ -40,11 +40,7 @@ TfSaskPagalMenUzkl::TfSaskPagalMenUzkl(QMdiArea *area, QWidget *parent) : Report
     setWindowTitle(QString::fromUtf8(kMonthCaption));
     setProperty("helpContext", kMonthHelpContext);
     auto *grid = new QGridLayout(this);
-    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
-    EditSask = labelledEdit(grid, "EditSask", "Sąskaita", 1);
-    EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", 2);
-    EditProjektas = labelledEdit(grid, "EditProjektas", "Projektas", 3);
-    EditObjektas = labelledEdit(grid, "EditObjektas", "Objektas", 4);
+    std::tie(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas) = rangeEdits(grid);
     auto box = [this, grid](const char *name, const char *caption, int row) {
         auto *c = new QCheckBox(QString::fromUtf8(caption), this);
         c->setObjectName(QString::fromLatin1(name));
@@ -58,7 +54,6 @@ TfSaskPagalMenUzkl::TfSaskPagalMenUzkl(QMdiArea *area, QWidget *parent) : Report
     Isvalyti = clearButton("Isvalyti");
     grid->addWidget(Isvalyti, 8, 1, Qt::AlignRight);
     keys.normalizeBlankPeriod = false;
-    watchRanges(EditLaikotarpis, EditSask, EditPadalinys, EditProjektas, EditObjektas);
     keys.last = EditObjektas;
     rememberParameters(CheckBoxIsiminti, Isvalyti);
     reportOpener = [this](const MonthTurnoverParams &p) { showReport(new TfSaskPagalMen(p)); };
@@ -95,13 +90,8 @@ TfSaskPagalMen::TfSaskPagalMen(const MonthTurnoverParams &params, QWidget *paren
     setWindowTitle(QString::fromUtf8(kMonthCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *v = new QVBoxLayout(this);
-    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
-    LabelPadalinys = headLabel(v, "LabelPadalinys");
-    LabelSask = headLabel(v, "LabelSask");
-    LabelProjektas = headLabel(v, "LabelProjektas");
-    LabelObjektas = headLabel(v, "LabelObjektas");
-    sbXLS = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
-    sbXLS->setObjectName(QStringLiteral("sbXLS"));
+    std::tie(LabelLaikotarpis, LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas) = rangeLabels(v);
+    sbXLS = excelButton("sbXLS");
     v->addWidget(sbXLS, 0, Qt::AlignLeft);
     Grid = reportGrid(model_, 6, true);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -116,20 +106,12 @@ TfSaskPagalMen::~TfSaskPagalMen() = default;
 
 void TfSaskPagalMen::build() {
     labels_ = report_->labels();
-    LabelLaikotarpis->setText(labels_.period);
-    LabelPadalinys->setText(labels_.department);
-    LabelSask->setText(labels_.account);
-    LabelProjektas->setText(labels_.project);
-    LabelObjektas->setText(labels_.object);
-    for (QLabel *l : {LabelLaikotarpis, LabelPadalinys, LabelSask, LabelProjektas, LabelObjektas})
-        l->setVisible(!l->text().isEmpty());
+    showRangeLabels(labels_, true);
     MonthTurnoverResult result;
     if (!buildWithProgress([&](WorkProgress &progress) { result = report_->build(&progress); }))
         return;
     model_->setRows(std::move(result.rows));
-    const int widths[] = {80, 260, 95, 95, 105, 105};
-    for (int c = 0; c < 6; ++c)
-        Grid->setColumnWidth(c, widths[c]);
+    setColumnWidths(Grid, {80, 260, 95, 95, 105, 105});
 }
 
 void TfSaskPagalMen::recordPrint() { PrintMonthTurnover(windowTitle(), labels_, model_->rows()); }

@@ -10,6 +10,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
+#include "ledger/reports/report_common.h"
 #include "ledger/ui/work_progress_window.h"
 #include "platform/process/launcher.h"
 
@@ -18,7 +19,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +100,53 @@ void ReportQueryWindow::watchRanges(QLineEdit *period, QLineEdit *account, QLine
     keys.picks = {{account, kAccountPick}, {department, kDepartmentPick}, {project, kProjectPick}, {object, kObjectPick}};
 }
 
+namespace {
+
+const char *const kRangeEditNames[] = {"EditLaikotarpis", "EditSask", "EditPadalinys", "EditProjektas",
+                                       "EditObjektas"};
+const char *const kRangeCaptions[] = {"Ataskaitinis laikotarpis", "Sąskaita", "Padalinys", "Projektas", "Objektas"};
+
+}  // namespace
+
+ReportQueryWindow::RangeEdits ReportQueryWindow::rangeEdits(QFormLayout *form) {
+    QLineEdit **e = ranges_;
+    for (int i = 0; i < 5; ++i)
+        e[i] = queryEdit(kRangeEditNames[i]);
+    for (int i = 0; i < 5; ++i)
+        form->addRow(QString::fromUtf8(kRangeCaptions[i]), e[i]);
+    watchRanges(e[0], e[1], e[2], e[3], e[4]);
+    return {e[0], e[1], e[2], e[3], e[4]};
+}
+
+ReportQueryWindow::RangeEdits ReportQueryWindow::rangeEdits(QGridLayout *grid) {
+    QLineEdit **e = ranges_;
+    for (int i = 0; i < 5; ++i)
+        e[i] = labelledEdit(grid, kRangeEditNames[i], kRangeCaptions[i], i);
+    watchRanges(e[0], e[1], e[2], e[3], e[4]);
+    return {e[0], e[1], e[2], e[3], e[4]};
+}
+
+void ReportQueryWindow::readRanges(RangeParams *p) {
+    normalizePeriod(ranges_[0], &p->dateFrom, &p->dateTo);
+    p->dataFolder = core::session().dataFolder;
+    p->periodText = ranges_[0]->text();
+    p->account = ranges_[1]->text();
+    p->department = ranges_[2]->text();
+    p->project = ranges_[3]->text();
+    p->object = ranges_[4]->text();
+}
+
+QHBoxLayout *ReportQueryWindow::rememberRow(QCheckBox **box, QPushButton **clear, const char *clearName) {
+    *box = rememberBox();
+    *clear = clearButton(clearName);
+    (*clear)->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout;
+    row->addWidget(*box);
+    row->addStretch();
+    row->addWidget(*clear);
+    return row;
+}
+
 void ReportQueryWindow::rememberParameters(QCheckBox *box, QPushButton *clear) {
     memory_ = new core::TUzklParametrai(this);
     memory_->CheckBoxIsiminti = box;
@@ -114,6 +164,13 @@ void ReportQueryWindow::normalizePeriod(QLineEdit *period, QString *from, QStrin
 }
 
 void ReportQueryWindow::showReport(QWidget *report) { core::showWindow(report, area_, {}, true); }
+
+void ReportQueryWindow::openReport(QWidget *report) {
+    if (reportShown)
+        reportShown(report);
+    else
+        showReport(report);
+}
 
 std::array<bool, core::RecordActionCount> ReportQueryWindow::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};
@@ -183,6 +240,41 @@ QLabel *ReportResultWindow::headLabel(QVBoxLayout *layout, const char *name) {
     return l;
 }
 
+ReportResultWindow::RangeHead ReportResultWindow::rangeLabels(QVBoxLayout *layout) {
+    const char *const names[] = {"LabelLaikotarpis", "LabelPadalinys", "LabelSask", "LabelProjektas", "LabelObjektas"};
+    for (int i = 0; i < 5; ++i)
+        rangeHead_[i] = headLabel(layout, names[i]);
+    return {rangeHead_[0], rangeHead_[1], rangeHead_[2], rangeHead_[3], rangeHead_[4]};
+}
+
+void ReportResultWindow::showRangeLabels(const RangeLabels &texts, bool hideBlankPeriod) {
+    const QString *t[] = {&texts.period, &texts.department, &texts.account, &texts.project, &texts.object};
+    for (int i = 0; i < 5; ++i) {
+        rangeHead_[i]->setText(*t[i]);
+        if (i > 0 || hideBlankPeriod)
+            rangeHead_[i]->setVisible(!t[i]->isEmpty());
+    }
+}
+
+QPushButton *ReportResultWindow::excelButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QPushButton *ReportResultWindow::csvButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("CSV"), this);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
+    return b;
+}
+
+void ReportResultWindow::setColumnWidths(QTableView *grid, std::initializer_list<int> widths) {
+    int c = 0;
+    for (int w : widths)
+        grid->setColumnWidth(c++, w);
+}
+
 QTableView *ReportResultWindow::reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows) {
     auto *grid = new QTableView(this);
     grid->setModel(model);
@@ -224,6 +316,20 @@ bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build)
         return false;
     }
     return true;
+}
+
+void printAccountPageHead(core::TextListPrinter &p, const QString &caption, const QString &accountLabel) {
+    p.text(0, core::companyHeadingLine());
+    p.skipLines(2);
+    if (p.pageNumber() == 1) {
+        p.text(0, caption, false, 14);
+        p.text(155, QStringLiteral("_______ lapas"), false, 14);
+    } else {
+        p.text(0, caption + QStringLiteral(" - tęsinys"), false, 14);
+    }
+    p.skipLines(2);
+    p.text(0, accountLabel);
+    p.skipLines(1);
 }
 
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,

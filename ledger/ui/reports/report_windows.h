@@ -9,12 +9,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 class QAbstractItemModel;
 class QCheckBox;
+class QFormLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -31,6 +35,8 @@ class TUzklParametrai;
 namespace ledger {
 
 class WorkProgress;
+struct RangeLabels;
+struct RangeParams;
 
 // A report's query window: only "Gerai" on the toolbar, the parameters
 // remembered in the database's settings file, the period edit normalised on
@@ -59,6 +65,9 @@ public:
         bool escapeGoesBack = false;
     };
 
+    // Where the report window goes; the area by default (tests replace it).
+    std::function<void(QWidget *)> reportShown;
+
 protected:
     ReportQueryWindow(QMdiArea *area, QWidget *parent);
 
@@ -78,12 +87,25 @@ protected:
     // range edits with their picks.
     void watchRanges(QLineEdit *period, QLineEdit *account, QLineEdit *department, QLineEdit *project,
                      QLineEdit *object);
+    // The period "EditLaikotarpis" and the range edits "EditSask",
+    // "EditPadalinys", "EditProjektas", "EditObjektas" in rows of the form or
+    // the grid under their captions, watched with their picks.
+    using RangeEdits = std::tuple<QLineEdit *, QLineEdit *, QLineEdit *, QLineEdit *, QLineEdit *>;
+    RangeEdits rangeEdits(QFormLayout *form);
+    RangeEdits rangeEdits(QGridLayout *grid);
+    // The period (normalised first) and the ranges of those edits.
+    void readRanges(RangeParams *p);
+    // The remember box and the clear button out of the focus chain, in a row
+    // of their own (a layout to add where it belongs).
+    QHBoxLayout *rememberRow(QCheckBox **box, QPushButton **clear, const char *clearName);
     // Restores the remembered controls; call when all of them exist. The
     // clear button, when given, empties the edits.
     void rememberParameters(QCheckBox *box, QPushButton *clear = nullptr);
     // Normalises the period edit in place; its first and last dates.
     static void normalizePeriod(QLineEdit *period, QString *from, QString *to);
     void showReport(QWidget *report);
+    // Hands the report window to reportShown, else shows it in the area.
+    void openReport(QWidget *report);
 
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -94,6 +116,7 @@ protected:
 private:
     QMdiArea *area_;
     core::TUzklParametrai *memory_ = nullptr;
+    QLineEdit *ranges_[5] = {};
 };
 
 // A report's result window: "Spausdinti" on the toolbar unless there is no
@@ -111,8 +134,18 @@ protected:
 
     // A named empty label added to the layout.
     QLabel *headLabel(QVBoxLayout *layout, const char *name);
+    // The head labels of the ranges "LabelLaikotarpis", "LabelPadalinys",
+    // "LabelSask", "LabelProjektas", "LabelObjektas" added to the layout.
+    using RangeHead = std::tuple<QLabel *, QLabel *, QLabel *, QLabel *, QLabel *>;
+    RangeHead rangeLabels(QVBoxLayout *layout);
+    // Their texts; a blank one hidden, the period only when hideBlankPeriod.
+    void showRangeLabels(const RangeLabels &texts, bool hideBlankPeriod);
+    // The "Ataskaitą į EXCEL" and "CSV" buttons.
+    QPushButton *excelButton(const char *name);
+    QPushButton *csvButton(const char *name);
     // The read-only grid over the model; rows a little higher than the text.
     QTableView *reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows);
+    static void setColumnWidths(QTableView *grid, std::initializer_list<int> widths);
 
     void closeEvent(QCloseEvent *e) override;
 
@@ -120,11 +153,15 @@ protected:
 
 private:
     bool printable_;
+    QLabel *rangeHead_[5] = {};
 };
 
 // Runs a build behind the progress window (cancellable); an error is shown
 // to the user and gives false.
 bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build);
+// The page head of an account's report: the company, the caption (with the
+// sheet number's blank on the first page), the account line.
+void printAccountPageHead(core::TextListPrinter &p, const QString &caption, const QString &accountLabel);
 // Draws on the default printer, or without one on a PDF in the work folder
 // named from the stem and then opened (pdfPath forces a PDF there, opened by
 // nobody). The drawing.

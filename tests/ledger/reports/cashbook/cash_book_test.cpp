@@ -1,5 +1,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/reports/cash_book.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
@@ -16,13 +17,7 @@ using ledger::CashBookParams;
 using ledger::CashBookReport;
 using ledger::CashBookRow;
 
-// Asks to stop once the walk reaches the given step.
-struct StopAt : ledger::WorkProgress {
-    explicit StopAt(qint64 at) : at(at) {}
-    qint64 at, last = 0;
-    void step(qint64 done) override { last = done; }
-    bool cancelRequested() override { return last >= at; }
-};
+using reportbook::StopAt;
 
 class CashBookTest : public testsupport::CompanyFixture {
 protected:
@@ -44,29 +39,12 @@ protected:
             t.field("Poz1").setAsInteger(role);
         t.post();
     }
-    struct Line {
-        const char *account;
-        int side;
-        double amount;
-    };
-    void operation(int dnum, const char *date, const char *comment, const char *reference, const std::vector<Line> &lines) {
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = dnum;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
+    void operation(int dnum, const char *date, const char *comment, const char *reference,
+                   const std::vector<reportbook::Line> &lines) {
+        core::OperationHeader h = reportbook::header(1, dnum, date);
         h.Koment = QString::fromUtf8(comment);
         h.Dokumentas = QString::fromLatin1(reference);
-        QList<core::OperationLine> ls;
-        for (const Line &l : lines) {
-            core::OperationLine o;
-            o.Bsask = QString::fromLatin1(l.account);
-            o.Sapoz = l.side;
-            o.Suma = l.amount;
-            ls << o;
-        }
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, ls, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), h, lines);
     }
     CashBookParams params(const char *from = "2024.03.01", const char *to = "2024.03.31") {
         CashBookParams p;

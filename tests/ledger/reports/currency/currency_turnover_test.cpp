@@ -1,5 +1,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/reports/currency_turnover.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
@@ -21,28 +22,10 @@ protected:
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db", "dklik.db", "ipl1.db", "mok1.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     }
-    struct Line {
-        const char *account;
-        int side;
-        double amount;
-    };
-    void operation(int dtip, int dnum, const char *date, const std::vector<Line> &lines) {
-        core::OperationHeader h;
-        h.Dtip = dtip;
-        h.Dnum = dnum;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
+    void operation(int dtip, int dnum, const char *date, const std::vector<reportbook::Line> &lines) {
+        core::OperationHeader h = reportbook::header(dtip, dnum, date);
         h.Koment = QStringLiteral("Op %1").arg(dnum);
-        QList<core::OperationLine> ls;
-        for (const Line &l : lines) {
-            core::OperationLine o;
-            o.Bsask = QString::fromLatin1(l.account);
-            o.Sapoz = l.side;
-            o.Suma = l.amount;
-            ls << o;
-        }
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, ls, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), h, lines);
     }
     void header(const char *table, int number, int currency, double currencySum, double baseSum) {
         db::Table t(dataFolder(), QString::fromLatin1(table));

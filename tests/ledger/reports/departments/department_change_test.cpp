@@ -1,6 +1,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/text_helpers.h"
 #include "ledger/reports/department_change.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
@@ -42,20 +43,11 @@ protected:
     // One line per call, each its own operation.
     void line(const char *date, const char *account, int side, double amount, const char *dept,
               const char *project = "", const char *object = "") {
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = ++number_;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
-        core::OperationLine l;
-        l.Bsask = QString::fromLatin1(account);
-        l.Sapoz = side;
-        l.Suma = amount;
+        core::OperationLine l = reportbook::line({account, side, amount});
         l.Pkodas = QString::fromLatin1(dept);
         l.Projekt = QString::fromLatin1(project);
         l.Objekt = QString::fromLatin1(object);
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {l}, core::HeaderFields::Card);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(1, ++number_, date), {l}, core::HeaderFields::Card);
     }
     DepartmentChangeParams params() const {
         DepartmentChangeParams p;

@@ -4,6 +4,7 @@
 #include "core/ledger/turnover_check.h"
 #include "ledger/periods.h"
 #include "ledger/reports/group_turnover.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
@@ -57,25 +58,16 @@ protected:
         t.appendRecord({QString::fromLatin1(account), QString::fromLatin1(date), department, debit, credit});
     }
     void post(int number, const char *date, const QList<Line> &lines) {
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = number;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
         QList<core::OperationLine> out;
         for (const Line &l : lines) {
-            core::OperationLine o;
-            o.Bsask = QString::fromLatin1(l.account);
-            o.Sapoz = l.side;
-            o.Suma = l.amount;
+            core::OperationLine o = reportbook::line({l.account, l.side, l.amount});
             o.Pkodas = QString::fromLatin1(l.department);
             o.Projekt = QString::fromLatin1(l.project);
             o.Objekt = QString::fromLatin1(l.object);
             o.Tekstas = QStringLiteral("t%1").arg(out.size());
             out << o;
         }
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, out, core::HeaderFields::Card);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(1, number, date), out, core::HeaderFields::Card);
     }
     GroupTurnoverParams params(const char *from, const char *to) const {
         GroupTurnoverParams p;

@@ -1,5 +1,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/reports/month_turnover.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 
@@ -87,13 +88,7 @@ TEST(MonthTurnoverRanges, TypedRangesGiveTheirEnds) {
 
 // ---------------------------------------------------------------- the report
 
-// Asks to stop once the walk reaches the given step.
-struct StopAt : ledger::WorkProgress {
-    explicit StopAt(qint64 at) : at(at) {}
-    qint64 at, last = 0;
-    void step(qint64 done) override { last = done; }
-    bool cancelRequested() override { return last >= at; }
-};
+using reportbook::StopAt;
 
 class MonthTurnoverReportTest : public testsupport::CompanyFixture {
 protected:
@@ -148,24 +143,15 @@ protected:
         const char *project = "";
     };
     void operation(int dtip, int dnum, const char *date, const std::vector<Line> &lines) {
-        core::OperationHeader h;
-        h.Dtip = dtip;
-        h.Dnum = dnum;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
         QList<core::OperationLine> ls;
         for (const Line &l : lines) {
-            core::OperationLine o;
-            o.Bsask = QString::fromLatin1(l.account);
-            o.Sapoz = l.side;
-            o.Suma = l.amount;
+            core::OperationLine o = reportbook::line({l.account, l.side, l.amount});
             o.Tekstas = QString::fromLatin1(l.text);
             o.Pkodas = QString::fromLatin1(l.dep);
             o.Projekt = QString::fromLatin1(l.project);
             ls << o;
         }
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, ls, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(dtip, dnum, date), ls);
     }
     // Debit `a`, credit `b`.
     void simple(int dnum, const char *date, const char *a, const char *b, double amount) {
@@ -276,21 +262,9 @@ TEST_F(MonthTurnoverReportTest, EmptyQuartersBetweenPostingsGetTheirRows) {
 }
 
 TEST_F(MonthTurnoverReportTest, AnOperationOfTwoDatesIsPairedOnceEachSideInItsMonth) {
-    core::OperationHeader h;
-    h.Dtip = 1;
-    h.Dnum = 1;
-    h.Odata = h.Rdata = QStringLiteral("2024.01.31");
-    core::OperationLine d, k;
-    d.Bsask = QStringLiteral("2410");
-    k.Bsask = QStringLiteral("5000");
-    k.Sapoz = 2;
-    d.Suma = k.Suma = 10;
+    core::OperationLine d = reportbook::line({"2410", 1, 10}), k = reportbook::line({"5000", 2, 10});
     k.Rdata = QStringLiteral("2024.02.01");
-    {
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {d, k}, core::HeaderFields::Posting);
-        tr.commit();
-    }
+    reportbook::post(dataFolder(), reportbook::header(1, 1, "2024.01.31"), {d, k});
     const QStringList rows = dump(run(params("", "2024.01.01", "2024.03.31")));
     EXPECT_TRUE(rows.contains(QStringLiteral("|2024.01|10.00||10.00||0"))) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("|2024.02||10.00||10.00|0"))) << rows.join('\n').toStdString();

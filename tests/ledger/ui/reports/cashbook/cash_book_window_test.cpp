@@ -3,6 +3,7 @@
 #include "core/session_state.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/ui/reports/cash_book_windows.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
@@ -21,14 +22,10 @@
 
 namespace {
 
-class CashBookWindow : public testsupport::CompanyFixture {
+class CashBookWindow : public reportbook::SessionCompany {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        ASSERT_TRUE(work_.isValid());
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
+        SessionCompany::SetUp();
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db", "SASK.DB"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
         db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
@@ -41,37 +38,12 @@ protected:
         operation(1, "2024.03.05", "15", {{"2710", 1, 100}, {"5000", 2, 70}, {"4480", 2, 30}});
         operation(2, "2024.03.06", "16", {{"6000", 1, 25}, {"2710", 2, 25}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        core::session().workFolder.clear();
-        core::session().pdbPath.clear();
-        CompanyFixture::TearDown();
-    }
-    struct Line {
-        const char *account;
-        int side;
-        double amount;
-    };
-    void operation(int dnum, const char *date, const char *reference, const std::vector<Line> &lines) {
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = dnum;
-        h.Odata = h.Rdata = QString::fromLatin1(date);
+    void operation(int dnum, const char *date, const char *reference, const std::vector<reportbook::Line> &lines) {
+        core::OperationHeader h = reportbook::header(1, dnum, date);
         h.Koment = QStringLiteral("Operacija %1").arg(dnum);
         h.Dokumentas = QString::fromLatin1(reference);
-        QList<core::OperationLine> ls;
-        for (const Line &l : lines) {
-            core::OperationLine o;
-            o.Bsask = QString::fromLatin1(l.account);
-            o.Sapoz = l.side;
-            o.Suma = l.amount;
-            ls << o;
-        }
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, ls, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), h, lines);
     }
-    QTemporaryDir work_;
 };
 
 TEST_F(CashBookWindow, QueryDefaultsTheCashAccountAndHandsTheParameters) {

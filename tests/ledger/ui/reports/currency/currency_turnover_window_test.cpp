@@ -2,6 +2,7 @@
 #include "core/session_state.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/ui/reports/currency_turnover_windows.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
@@ -34,19 +35,9 @@ protected:
         m.field("VSuma").setAsFloat(500);
         m.field("Suma").setAsFloat(1726.4);
         m.post();
-        core::OperationHeader h;
-        h.Dtip = 5;
-        h.Dnum = 9;
-        h.Odata = h.Rdata = QStringLiteral("2024.03.04");
+        core::OperationHeader h = reportbook::header(5, 9, QStringLiteral("2024.03.04"));
         h.Koment = QStringLiteral("Mokėjimas tiekėjui");
-        core::OperationLine d, k;
-        d.Bsask = QStringLiteral("4430");
-        k.Bsask = QStringLiteral("2711");
-        k.Sapoz = 2;
-        d.Suma = k.Suma = 1726.4;
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {d, k}, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), h, {{"4430", 1, 1726.4}, {"2711", 2, 1726.4}});
     }
     void TearDown() override {
         core::session().dataFolder.clear();

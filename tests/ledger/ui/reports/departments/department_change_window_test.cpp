@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ledger/ui/reports/department_change_window.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
@@ -26,13 +27,10 @@
 
 namespace {
 
-class DepartmentChangeWindows : public testsupport::CompanyFixture {
+class DepartmentChangeWindows : public reportbook::SessionCompany {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        core::session().pdbPath = pdbPath();
-        core::session().workFolder = work_.path();
+        SessionCompany::SetUp();
         core::setClock(QDateTime(QDate(2024, 4, 3), QTime(9, 0)));
         for (const char *t : {"SASK.DB", "buh2.db", "Buh1.db", "dkapm.db", "Padal.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
@@ -50,29 +48,18 @@ protected:
             t.field("Pava").setAsString(QStringLiteral("Skyrius %1").arg(d));
             t.post();
         }
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = 1;
-        h.Odata = h.Rdata = QStringLiteral("2024.03.05");
-        core::OperationLine debit, credit;
-        debit.Bsask = QStringLiteral("5000");
-        debit.Sapoz = 1;
-        debit.Suma = 100;
+        core::OperationLine debit = reportbook::line({"5000", 1, 100});
         debit.Pkodas = QStringLiteral("2");
-        credit = debit;
+        core::OperationLine credit = debit;
         credit.Sapoz = 2;
         credit.Suma = 500;
         credit.Tekstas = QStringLiteral("k");
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {debit, credit}, core::HeaderFields::Card);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(1, 1, QStringLiteral("2024.03.05")), {debit, credit},
+                         core::HeaderFields::Card);
     }
     void TearDown() override {
         core::setClock(QDateTime());
-        core::session().dataFolder.clear();
-        core::session().pdbPath.clear();
-        core::session().workFolder.clear();
-        CompanyFixture::TearDown();
+        SessionCompany::TearDown();
     }
     std::unique_ptr<ledger::TfSaskApyvPadal> run(bool all) {
         ledger::TfSaskApyvPadalUzkl query(nullptr);
@@ -85,7 +72,6 @@ protected:
         QTest::keyClick(query.EditObjektas, Qt::Key_Return);  // Enter in "Objektas" runs the report
         return std::unique_ptr<ledger::TfSaskApyvPadal>(qobject_cast<ledger::TfSaskApyvPadal *>(shown));
     }
-    QTemporaryDir work_;
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scoped_{&prompter_};
 };

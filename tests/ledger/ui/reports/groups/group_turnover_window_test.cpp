@@ -6,6 +6,7 @@
 #include "core/widgets/period_keys.h"
 #include "ledger/ui/reports/group_turnover_print.h"
 #include "ledger/ui/reports/group_turnover_window.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
@@ -61,18 +62,12 @@ protected:
     }
     void post(int number, const QString &date, const QString &account, int side, double amount,
               const QString &projekt = QString()) {
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = number;
-        h.Odata = h.Rdata = date;
         core::OperationLine l;
         l.Bsask = account;
         l.Sapoz = side;
         l.Suma = amount;
         l.Projekt = projekt;
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, {l}, core::HeaderFields::Card);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(1, number, date), {l}, core::HeaderFields::Card);
     }
     void smallBook() {
         account(QStringLiteral("2410"), QStringLiteral("Pirkėjai"));

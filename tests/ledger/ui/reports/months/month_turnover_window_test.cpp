@@ -4,6 +4,7 @@
 #include "ledger/reports/month_turnover_model.h"
 #include "ledger/ui/reports/month_turnover_print.h"
 #include "ledger/ui/reports/month_turnover_windows.h"
+#include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
@@ -138,38 +139,15 @@ TEST(MonthTurnoverExcel, LabelsTitlesTextsAndNumbers) {
     EXPECT_EQ(s.columnWidthChars(3), 10);
 }
 
-class MonthTurnoverWindows : public testsupport::CompanyFixture {
+class MonthTurnoverWindows : public reportbook::SessionCompany {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        ASSERT_TRUE(work_.isValid());
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
+        SessionCompany::SetUp();
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        core::OperationHeader h;
-        h.Dtip = 1;
-        h.Dnum = 1;
-        h.Odata = h.Rdata = QStringLiteral("2024.02.10");
-        QList<core::OperationLine> lines;
-        core::OperationLine d, k;
-        d.Bsask = QStringLiteral("2410");
-        d.Suma = k.Suma = 100;
-        k.Bsask = QStringLiteral("5000");
-        k.Sapoz = 2;
-        lines << d << k;
-        db::Transaction tr;
-        core::LedgerPosting(dataFolder()).ReplaceOperation(h, lines, core::HeaderFields::Posting);
-        tr.commit();
+        reportbook::post(dataFolder(), reportbook::header(1, 1, QStringLiteral("2024.02.10")),
+                         {{"2410", 1, 100}, {"5000", 2, 100}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        core::session().workFolder.clear();
-        core::session().pdbPath.clear();
-        CompanyFixture::TearDown();
-    }
-    QTemporaryDir work_;
 };
 
 TEST_F(MonthTurnoverWindows, TheQueryHandsItsParametersAndTheReportShowsTheRows) {
