@@ -110,7 +110,6 @@ public:
 
 private:
     void showDetails(qint64 code, bool stored);
-    void dropUnfinishedRows();
 
     QString folder_;
     std::unique_ptr<core::DictionaryCardModel> client_;

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -101,15 +102,11 @@ QLineEdit *TImForm::addEdit(const QString &name, int maxLength, QString *value) 
 }
 
 std::array<bool, core::RecordActionCount> TImForm::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 core::ToolbarState TImForm::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionNutraukti] = 1;
-    return s;
+    return availableOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 void TImForm::BankCodeExit(int tab) {

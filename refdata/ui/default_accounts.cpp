@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -105,15 +106,11 @@ QLineEdit *TDefaultAccounts::addEdit(const QString &name) {
 }
 
 std::array<bool, core::RecordActionCount> TDefaultAccounts::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 core::ToolbarState TDefaultAccounts::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionNutraukti] = 1;
-    return s;
+    return availableOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 void TDefaultAccounts::AccountExit(int index) { model_.checkAccount(accountEdits_[size_t(index)]->text()); }

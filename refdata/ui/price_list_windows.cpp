@@ -15,6 +15,7 @@
 #include "refdata/price_list_rows.h"
 #include "refdata/price_lists.h"
 #include "refdata/ui/goods_picker_window.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -484,21 +485,17 @@ void PriceListEditorWindow::recordPrint() {
 }
 
 void PriceListEditorWindow::recordCancel() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> PriceListEditorWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionPasalinti] = true;
-    a[core::ActionSpausdinti] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                        core::ActionNutraukti});
 }
 
 core::ToolbarState PriceListEditorWindow::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNaujas] = s[core::ActionKopija] = s[core::ActionPasalinti] = 1;
-    s[core::ActionSpausdinti] = s[core::ActionNutraukti] = 1;
-    return s;
+    return availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                          core::ActionNutraukti});
 }
 
 bool PriceListEditorWindow::eventFilter(QObject *o, QEvent *e) {
@@ -509,12 +506,8 @@ bool PriceListEditorWindow::eventFilter(QObject *o, QEvent *e) {
 
 void registerPriceListWindows(core::FormRegistry &registry) {
     core::registerDictionaryList(registry, priceListListDef());
-    registry.registerForm(QStringLiteral("TPoFKainor"), core::FormKind::N,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new PriceListEditorWindow(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TPoFKainor"), core::FormKind::N,
+                      [](const core::OpenRequest &r) { return new PriceListEditorWindow(r); });
 }
 
 }  // namespace refdata

@@ -3,7 +3,7 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +15,17 @@ using GroupSave = core::DictionaryCardModel::SaveResult;
 
 QString gt(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsGroups : public testsupport::CompanyFixture {
+class GoodsGroups : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        DataFixture::SetUp();
         db::Folder::emptyTable(dataFolder(), gt(ddf::Lentyna::table_));
         using namespace ddf::Lentyna;
         addGroup({{Lnr, 1}, {LPav, "Prekės"}, {PardSa, "5000"}, {PardSvk, "6000"}, {PirkSa, "2040"},
                   {Poz, "S"}, {NurasMetodas, 3}, {Tara, false}, {Istraipsnis, "IS1"}, {Fondas, "F1"}});
         addGroup({{Lnr, 2}, {LPav, "Paslaugos"}});  // Tara empty
     }
-    void addGroup(const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(gt(name)).setValue(value);
-        t.post();
-    }
+    void addGroup(const std::map<const char *, QVariant> &values) { put(ddf::Lentyna::table_, values); }
     QVariant stored(int group, const char *field) {
         db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
         t.open(db::OpenMode::ReadOnly);
@@ -41,8 +35,6 @@ protected:
     core::DictionaryCardModel card(bool expenseItems = false) {
         return core::DictionaryCardModel(refdata::goodsGroupsDescription(expenseItems), dataFolder());
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsGroups, ADuplicateCodeIsRefusedAndKeepsTheEdits) {

@@ -6,7 +6,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/goods_groups.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -26,11 +26,10 @@ namespace {
 
 QString gt(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsGroupWindows : public testsupport::CompanyFixture {
+class GoodsGroupWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         db::Folder::emptyTable(dataFolder(), gt(ddf::Lentyna::table_));
         db::Folder::emptyTable(dataFolder(), gt(ddf::prekes::table_));
         using namespace ddf::Lentyna;
@@ -40,16 +39,9 @@ protected:
     }
     void TearDown() override {
         core::resetCompanySettings();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
-    void addGroup(const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(gt(name)).setValue(value);
-        t.post();
-    }
+    void addGroup(const std::map<const char *, QVariant> &values) { put(ddf::Lentyna::table_, values); }
     QVariant stored(int group, const char *field) {
         db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
         t.open(db::OpenMode::ReadOnly);
@@ -61,8 +53,6 @@ protected:
         r.RecordKey = group;
         return r;
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsGroupWindows, EachKindIsStoredAsItsCodeAndOnlyStockedShowsTheMethod) {

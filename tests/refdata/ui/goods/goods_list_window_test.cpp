@@ -10,7 +10,7 @@
 #include "core/company_settings.h"
 #include "core/ui/text_list_printer.h"
 #include "refdata/goods_list.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -26,21 +26,16 @@ namespace {
 
 QString gl(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsListWindow : public testsupport::CompanyFixture {
+class GoodsListWindow : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         for (const char *t : {ddf::prekes::table_, ddf::kainos::table_, ddf::pirkim2::table_, ddf::pard2::table_,
                               ddf::pvid2::table_})
             db::Folder::emptyTable(dataFolder(), gl(t));
         addGoods(101, "Obuoliai");
         addGoods(102, "Kriaušės");
         addPrice(102, 1);
-    }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
     }
     void addGoods(qint64 code, const char *name) {
         db::Table t(dataFolder(), gl(ddf::prekes::table_));
@@ -63,8 +58,6 @@ protected:
         t.open(db::OpenMode::ReadOnly);
         return int(t.recordCount());
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // Besides the columns' orders the list sorts by group, then code.
