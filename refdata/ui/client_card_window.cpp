@@ -245,14 +245,7 @@ void ClientCardWindow::updateState() {
     showToolbarStateOf(this, *this);
 }
 
-void ClientCardWindow::focusField(const QString &field) {
-    if (QLineEdit *e = edit(field)) {
-        for (int i = 0; i < tabs_->count(); ++i)
-            if (tabs_->widget(i)->isAncestorOf(e)) tabs_->setCurrentIndex(i);
-        e->setFocus();
-        e->selectAll();
-    }
-}
+void ClientCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool ClientCardWindow::saveCard() {
     const ClientCardModel::SaveResult r = model_->save();

@@ -168,13 +168,7 @@ void DepartmentCardWindow::updateState() {
     showToolbarStateOf(this, *this);
 }
 
-void DepartmentCardWindow::focusField(const QString &field) {
-    if (QLineEdit *e = edit(field)) {
-        tabs_->setCurrentIndex(0);
-        e->setFocus();
-        e->selectAll();
-    }
-}
+void DepartmentCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool DepartmentCardWindow::saveCard() {
     const DepartmentCardModel::SaveResult r = model_->save();

@@ -144,12 +144,7 @@ bool gwAsk(const QString &text) {
 // ---------------------------------------------------------------- grid view
 
 GoodsRowsView::GoodsRowsView(GoodsCardRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
-    setModel(rows);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
-    verticalHeader()->setDefaultSectionSize(22);
+    setUpRowGrid(this, rows);
     // The code narrow, the names wide enough to read.
     for (int c = 0; c < rows->columnCount(); ++c)
         setColumnWidth(c, c == 0 ? 60 : rows->columns().at(c).kind == core::GridEditColumn::Kind::Number ? 95 : 140);

@@ -22,7 +22,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,12 +89,7 @@ core::DictionaryListDef priceListListDef() {
 // ---------------------------------------------------------------- grid
 
 PriceListGrid::PriceListGrid(PriceListRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
-    setModel(rows);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
-    verticalHeader()->setDefaultSectionSize(22);
+    setUpRowGrid(this, rows);
     const int widths[] = {70, 220, 70, 80, 90, 55, 50, 40};
     for (int c = 0; c < PriceListRows::ColumnCount; ++c) setColumnWidth(c, widths[c]);
 }

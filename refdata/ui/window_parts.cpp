@@ -7,12 +7,15 @@
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 namespace refdata {
 
@@ -51,6 +54,15 @@ QLineEdit *CardEdits::edit(const QString &field) const {
 QLabel *CardEdits::nameLabel(const QString &field) const {
     auto it = names.find(field);
     return it == names.end() ? nullptr : it->second;
+}
+
+void CardEdits::focus(const QString &field, QTabWidget *pages) const {
+    if (QLineEdit *e = edit(field)) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(e)) pages->setCurrentIndex(i);
+        e->setFocus();
+        e->selectAll();
+    }
 }
 
 CardEdits::Key CardEdits::key(const QString &field, QLineEdit *line, QKeyEvent *k) const {
@@ -113,6 +125,15 @@ QPushButton *addCardButtons(QWidget *window, QBoxLayout *layout, const std::func
     buttons->addStretch();
     layout->addLayout(buttons);
     return saveButton;
+}
+
+void setUpRowGrid(QTableView *view, QAbstractItemModel *rows) {
+    view->setModel(rows);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                          QAbstractItemView::EditKeyPressed);
+    view->verticalHeader()->setDefaultSectionSize(22);
 }
 
 void followGridEdits(QObject *context, core::GridEditModel *model, const std::function<void()> &changed) {

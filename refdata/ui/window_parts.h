@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <map>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QBoxLayout;
 class QEvent;
@@ -22,6 +23,8 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QTabWidget;
+class QTableView;
 class QWidget;
 
 namespace core {
@@ -48,6 +51,9 @@ public:
                    bool named, QObject *filter);
     QLineEdit *edit(const QString &field) const;
     QLabel *nameLabel(const QString &field) const;
+    // Shows the page of pages holding the edit of field, puts the focus there
+    // and selects its text; nothing for a field without an edit.
+    void focus(const QString &field, QTabWidget *pages) const;
     // A key typed in the edit of field: its pick list takes it (Taken), or
     // Enter and Down step to the next edit, Escape and Up to the previous one.
     Key key(const QString &field, QLineEdit *line, QKeyEvent *k) const;
@@ -77,6 +83,9 @@ void appendGridRow(core::GridEditModel &model, QAbstractItemView *view);
 // "Užrašyti" below a card; returns the save button.
 QPushButton *addCardButtons(QWidget *window, QBoxLayout *layout, const std::function<void(int)> &moveTo,
                             const std::function<void()> &save);
+// A grid of rows edited in place: one cell selected, typing or a double
+// click edits it.
+void setUpRowGrid(QTableView *view, QAbstractItemModel *rows);
 // Runs changed whenever the grid's data changes or rows go.
 void followGridEdits(QObject *context, core::GridEditModel *model, const std::function<void()> &changed);
 

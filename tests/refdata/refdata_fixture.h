@@ -6,6 +6,7 @@
 
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "ddf/names.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 
@@ -23,6 +24,21 @@ protected:
     void emptyTables(std::initializer_list<const char *> tables) {
         for (const char *t : tables) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     }
+    // The sales invoice headers (pard1.db) empty; a database without them gets
+    // a table of the two fields the client checks read.
+    void emptySalesHeaders() {
+        const QString table = QStringLiteral("pard1.db");
+        if (db::Folder::tableExists(dataFolder(), table)) {
+            db::Folder::emptyTable(dataFolder(), table);
+            return;
+        }
+        db::TableDef def;
+        def.fields = {{QStringLiteral("FaktNr"), db::FieldType::Integer, 0, true},
+                      {QStringLiteral("TpKodas"), db::FieldType::Integer, 0, false}};
+        def.indexes = {{QStringLiteral("FaktNr"), {QStringLiteral("FaktNr")}, true, true},
+                       {QStringLiteral("Tpkodas"), {QStringLiteral("TpKodas")}, false, false, true}};
+        db::Folder::createTable(dataFolder(), table, def);
+    }
     void add(const QString &table, const QVariantMap &values) {
         db::Table t(dataFolder(), table);
         t.open();
@@ -37,6 +53,22 @@ protected:
         t.insert();
         for (const auto &[name, value] : values) t.field(QString::fromLatin1(name)).setValue(value);
         t.post();
+    }
+    // Goods groups 1 "Prekės" (accounts, marks, method 3) and 2 "Paslaugos"
+    // (Tara empty), and no other.
+    void seedGoodsGroups() {
+        using namespace ddf::Lentyna;
+        db::Folder::emptyTable(dataFolder(), QString::fromLatin1(table_));
+        put(table_, {{Lnr, 1}, {LPav, "Prekės"}, {PardSa, "5000"}, {PardSvk, "6000"}, {PirkSa, "2040"}, {Poz, "S"},
+                     {NurasMetodas, 3}, {Tara, false}, {Istraipsnis, "IS1"}, {Fondas, "F1"}});
+        put(table_, {{Lnr, 2}, {LPav, "Paslaugos"}});
+    }
+    // A field of a stored goods group; "<none>" without the group.
+    QVariant storedGroupField(int group, const char *field) {
+        db::Table t(dataFolder(), QString::fromLatin1(ddf::Lentyna::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (!t.findKey({group})) return QStringLiteral("<none>");
+        return t.field(QString::fromLatin1(field)).value();
     }
     int rows(const QString &table) {
         db::Table t(dataFolder(), table);

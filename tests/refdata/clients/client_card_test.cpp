@@ -20,18 +20,11 @@ class ClientCard : public refdatatest::DataFixture, protected refdatatest::Scrip
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "pard1.db", "SASK.DB",
-                              "banks.db", "valiuta.db"})
+        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "SASK.DB", "banks.db",
+                              "valiuta.db"})
             if (db::Folder::tableExists(dataFolder(), QString::fromLatin1(t)))
                 db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        if (!db::Folder::tableExists(dataFolder(), QStringLiteral("pard1.db"))) {
-            db::TableDef def;
-            def.fields = {{QStringLiteral("FaktNr"), db::FieldType::Integer, 0, true},
-                          {QStringLiteral("TpKodas"), db::FieldType::Integer, 0, false}};
-            def.indexes = {{QStringLiteral("FaktNr"), {QStringLiteral("FaktNr")}, true, true},
-                           {QStringLiteral("Tpkodas"), {QStringLiteral("TpKodas")}, false, false, true}};
-            db::Folder::createTable(dataFolder(), QStringLiteral("pard1.db"), def);
-        }
+        emptySalesHeaders();
         add("SASK.DB", {{"BSASK", "2410"}, {"SAPAV", "Pirkėjų skolos"}});
         add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Pirmasis bankas"}});
         add("valiuta.db", {{"Kodas", 2}, {"Zenklas", "USD"}});

@@ -17,16 +17,7 @@ protected:
         DataFixture::SetUp();
         emptyTables({"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "Padal.db", "padalprojekt.db",
                      "padalobjekt.db"});
-        if (!db::Folder::tableExists(dataFolder(), QStringLiteral("pard1.db"))) {
-            db::TableDef def;
-            def.fields = {{QStringLiteral("FaktNr"), db::FieldType::Integer, 0, true},
-                          {QStringLiteral("TpKodas"), db::FieldType::Integer, 0, false}};
-            def.indexes = {{QStringLiteral("FaktNr"), {QStringLiteral("FaktNr")}, true, true},
-                           {QStringLiteral("Tpkodas"), {QStringLiteral("TpKodas")}, false, false, true}};
-            db::Folder::createTable(dataFolder(), QStringLiteral("pard1.db"), def);
-        } else {
-            db::Folder::emptyTable(dataFolder(), QStringLiteral("pard1.db"));
-        }
+        emptySalesHeaders();
         for (int code : {5, 6, 7}) {
             add("Pirktiek.db", {{"Tpkodas", code}, {"TPav", QStringLiteral("Klientas %1").arg(code)},
                                 {"Ikodas", code == 7 ? QString() : QStringLiteral("300000000")}});
