@@ -1,6 +1,7 @@
 #include "refdata/department_card.h"
 
 #include "core/dictionary/grid_edit_model.h"
+#include "core/dictionary/table_rows.h"
 #include "core/error_messages.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
@@ -250,16 +251,9 @@ core::TextListLayout departmentsPrintLayout() {
 }
 
 core::TextListRowSource departmentsPrintRows(const QString &folder, const QString &order) {
-    auto w = std::make_shared<DepartmentWalker>(folder, order);
-    return [w](QStringList *texts) {
-        using namespace ddf::Padal;
-        if (w->t.eof()) return false;
-        *texts = {w->t.field(dpn(Kodas)).asString(), w->t.field(dpn(Pava)).asString(),
-                  w->t.field(dpn(Subsask)).asString(), w->t.field(dpn(MatAts)).asString(),
-                  w->t.field(dpn(Bsask)).asString(), w->t.field(dpn(Kainorastis)).asString()};
-        w->t.next();
-        return true;
-    };
+    using namespace ddf::Padal;
+    return core::tableTextRows(folder, dpn(table_), order,
+                               {dpn(Kodas), dpn(Pava), dpn(Subsask), dpn(MatAts), dpn(Bsask), dpn(Kainorastis)});
 }
 
 QList<core::ListExportColumn> departmentExportColumns() {
