@@ -38,13 +38,7 @@ protected:
         SessionFixture::TearDown();
     }
     void addAccount(const QString &code, const QString &name, int type) {
-        db::Table t(dataFolder(), kSask);
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(code);
-        t.field("SAPAV").setAsString(name);
-        t.field("SATIP").setAsInteger(type);
-        t.post();
+        add(kSask, {{"BSASK", code}, {"SAPAV", name}, {"SATIP", type}});
     }
     QString nameOf(const QString &code) {
         db::Table t(dataFolder(), kSask);

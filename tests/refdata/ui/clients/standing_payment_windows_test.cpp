@@ -29,14 +29,8 @@ protected:
     void SetUp() override {
         SessionFixture::SetUp();
         core::companySettings().VerNr_E1 = 0;
-        for (const char *t : {"pastmok.db", "SASK.DB"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        {
-            db::Table sask(dataFolder(), QStringLiteral("SASK.DB"));
-            sask.open();
-            sask.insert();
-            sask.field("BSASK").setAsString("6110");
-            sask.post();
-        }
+        emptyTables({"pastmok.db", "SASK.DB"});
+        add("SASK.DB", {{"BSASK", "6110"}});
         const std::tuple<int, const char *, const char *> seed[] = {
             {1, "A", "Nuoma"}, {1, "C", "Elektra"}, {2, "B", "Pajamos"}, {2, "C", "Palūkanos"}};
         db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
