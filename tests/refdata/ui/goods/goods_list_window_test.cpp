@@ -30,33 +30,17 @@ class GoodsListWindow : public refdatatest::SessionFixture, protected refdatates
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        for (const char *t : {ddf::prekes::table_, ddf::kainos::table_, ddf::pirkim2::table_, ddf::pard2::table_,
-                              ddf::pvid2::table_})
-            db::Folder::emptyTable(dataFolder(), gl(t));
+        using namespace ddf;
+        emptyTables({prekes::table_, kainos::table_, pirkim2::table_, pard2::table_, pvid2::table_});
         addGoods(101, "Obuoliai");
         addGoods(102, "Kriaušės");
         addPrice(102, 1);
     }
     void addGoods(qint64 code, const char *name) {
-        db::Table t(dataFolder(), gl(ddf::prekes::table_));
-        t.open();
-        t.insert();
-        t.field(gl(ddf::prekes::PrKodas)).setAsInteger(code);
-        t.field(gl(ddf::prekes::PrPav)).setAsString(QString::fromUtf8(name));
-        t.post();
+        put(ddf::prekes::table_, {{ddf::prekes::PrKodas, code}, {ddf::prekes::PrPav, QString::fromUtf8(name)}});
     }
     void addPrice(qint64 goods, int list) {
-        db::Table t(dataFolder(), gl(ddf::kainos::table_));
-        t.open();
-        t.insert();
-        t.field(gl(ddf::kainos::Preke)).setAsInteger(goods);
-        t.field(gl(ddf::kainos::Kainorastis)).setAsInteger(list);
-        t.post();
-    }
-    int rows(const char *table) {
-        db::Table t(dataFolder(), gl(table));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
+        put(ddf::kainos::table_, {{ddf::kainos::Preke, goods}, {ddf::kainos::Kainorastis, list}});
     }
 };
 
