@@ -10,6 +10,7 @@
 #include "ddf/names.h"
 #include "refdata/goods_card_rows.h"
 #include "refdata/goods_prices.h"
+#include "refdata/model_helpers.h"
 #include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/language_list_window.h"
 #include "refdata/ui/window_parts.h"
@@ -636,14 +637,7 @@ void GoodsCardWindow::priceEdited(int row, const QString &field) {
 
 GoodsCardWindow::Pending GoodsCardWindow::resolvePending() {
     if (!model_.isModified()) return Pending::Go;
-    core::AskByCode(6);
-    const int a = core::messageState().AnswerCode;
-    if (a == 1) return saveCard() ? Pending::Go : Pending::Stay;
-    if (a == 2) {
-        model_.discard();
-        return Pending::Go;
-    }
-    return Pending::Stay;
+    return ResolveCardEdits([this] { return saveCard(); }, [this] { model_.discard(); }) ? Pending::Go : Pending::Stay;
 }
 
 void GoodsCardWindow::putPick() {
