@@ -1,7 +1,8 @@
 // What the reference-data windows share: a factory that shows the window it
-// makes, and the parts of the cards with detail grids (their line edits by
-// field, the keys that step between them, the toolbar kept in step, the
-// move and save buttons, a new grid row).
+// makes, the record actions a window offers, grids of rows edited in place,
+// and the parts of the cards with detail grids (their line edits by field,
+// the keys that step between them, the toolbar kept in step, the move and
+// save buttons, a new grid row).
 #pragma once
 
 #include "core/ui/form_registry.h"
