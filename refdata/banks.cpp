@@ -1,11 +1,10 @@
 #include "refdata/banks.h"
 
+#include "core/dictionary/table_rows.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-
-#include <memory>
 
 namespace refdata {
 
@@ -38,17 +37,8 @@ QList<core::ListExportColumn> banksExportColumns() {
 }
 
 core::ListRowSource banksExportRows(const QString &folder) {
-    auto t = std::make_shared<db::Table>(folder, bf(ddf::banks::table_));
-    t->open(db::OpenMode::ReadOnly);
-    t->setIndex(QString());
-    t->first();
-    return [t](QVariantList *row) {
-        if (t->eof()) return false;
-        *row = {t->field(ddf::banks::BankCode).asString(), t->field(ddf::banks::BankInfo).asString(),
-                t->field(ddf::banks::BankSwift).asString()};
-        t->next();
-        return true;
-    };
+    using namespace ddf::banks;
+    return core::tableExportRows(folder, bf(table_), QString(), {bf(BankCode), bf(BankInfo), bf(BankSwift)});
 }
 
 QString ExportBanks(const QString &folder, const QString &sheetName) {

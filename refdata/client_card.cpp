@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 #include "refdata/client_rules.h"
 #include "refdata/clients.h"
 
@@ -15,8 +16,6 @@ namespace refdata {
 namespace {
 
 QString ccn(const char *name) { return QString::fromLatin1(name); }
-
-bool clientCardBlank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 // Fields typed as dates or numbers rather than text or whole numbers.
 bool clientDateField(const QString &f) { return f.compare(ccn(ddf::Pirktiek::Sutad), Qt::CaseInsensitive) == 0; }
@@ -104,21 +103,13 @@ void ClientCardModel::setListIndexFields(const QString &fields) {
 qint64 ClientCardModel::code() const { return client_->key().toLongLong(); }
 
 void ClientCardModel::showDetails(qint64 code, bool stored) {
-    accounts_->setMaster({ccn(ddf::tieksask::Tiekejas)}, {code});
-    departments_->setMaster({ccn(ddf::tiekpadal::TpKodas)}, {code});
-    accounts_->reload();
-    departments_->reload();
-    if (!stored) {
-        // Not stored yet: a later edit of the code moves only the cached rows.
-        accounts_->cache().setNewMaster({ccn(ddf::tieksask::Tiekejas)}, {code});
-        departments_->cache().setNewMaster({ccn(ddf::tiekpadal::TpKodas)}, {code});
-    }
+    ShowDetailRows(*accounts_, ccn(ddf::tieksask::Tiekejas), code, stored);
+    ShowDetailRows(*departments_, ccn(ddf::tiekpadal::TpKodas), code, stored);
 }
 
 bool ClientCardModel::load(qint64 code) {
     if (!client_->load(code)) return false;
-    loaded_.clear();
-    for (const core::DictionaryField &f : client_->description().fields) loaded_[f.name] = client_->value(f.name);
+    loaded_ = CardFieldValues(*client_);
     copyCode_ = -1;
     focusField_.clear();
     showDetails(code, true);
@@ -126,12 +117,7 @@ bool ClientCardModel::load(qint64 code) {
 }
 
 qint64 ClientCardModel::nextClientCode(const QString &folder) {
-    db::Table t(folder, ccn(ddf::Pirktiek::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
-    t.last();
-    if (t.eof() || t.isEmpty()) return 1;
-    return t.field(ccn(ddf::Pirktiek::Tpkodas)).asInteger() + 1;
+    return NextCodeAfterLast(folder, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas);
 }
 
 void ClientCardModel::startNew() {
@@ -201,21 +187,11 @@ bool ClientCardModel::isModified() const {
     return client_->isModified() || accounts_->isModified() || departments_->isModified();
 }
 
-void ClientCardModel::dropUnfinishedRows() {
-    // A row without its own key (account number, department number) is an
-    // unfinished line: it goes, as in the other grids.
-    for (core::GridEditModel *grid : {accounts_.get(), departments_.get()}) {
-        const QString own = grid->cache().keyFields().value(1);
-        for (int i = grid->rowCount() - 1; i >= 0; --i)
-            if (grid->storedKey(i).isEmpty() && clientCardBlank(grid->value(i, own))) grid->removeRows(i, 1);
-    }
-}
-
 ClientCardModel::SaveResult ClientCardModel::save() {
     namespace P = ddf::Pirktiek;
     focusField_.clear();
     if (!isModified()) return SaveResult::NothingToSave;
-    if (clientCardBlank(client_->key())) {
+    if (BlankCardValue(client_->key())) {
         focusField_ = ccn(P::Tpkodas);
         core::ShowErrorByCode(6);
         return SaveResult::Refused;
@@ -228,14 +204,11 @@ ClientCardModel::SaveResult ClientCardModel::save() {
             return SaveResult::Refused;
         }
     }
-    dropUnfinishedRows();
+    // A row without its own key (account number, department number) is an
+    // unfinished line: it goes, as in the other grids.
+    DropUnfinishedRows({accounts_.get(), departments_.get()});
     const qint64 c = code();
-    // A new client is written whole; a stored one only in the fields edited,
-    // so that another workstation's changes of other fields stay.
-    core::RowValues row;
-    for (const core::DictionaryField &f : client_->description().fields)
-        if (isNew() || !core::sameStoredValue(client_->value(f.name), loaded_.value(f.name)))
-            row[f.name] = client_->value(f.name);
+    core::RowValues row = ChangedCardFields(*client_, loaded_, isNew());
     if (isNew()) row[ccn(P::DataT)] = core::today();
     row[ccn(P::DataK)] = core::today();
     row[ccn(P::Rezerv)] = QVariant();
@@ -264,12 +237,8 @@ bool ClientCardModel::remove() {
 
 ClientCardModel::Pending ClientCardModel::resolvePending() {
     if (!isModified()) return Pending::Proceed;
-    core::AskByCode(6);
-    switch (core::messageState().AnswerCode == 0 ? 3 : core::messageState().AnswerCode) {
-        case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
-        case 2: discard(); return Pending::Proceed;
-        default: return Pending::Stay;
-    }
+    return ResolveCardEdits([this] { return save() != SaveResult::Refused; }, [this] { discard(); }) ? Pending::Proceed
+                                                                                                      : Pending::Stay;
 }
 
 void ClientCardModel::discard() {

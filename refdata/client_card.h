@@ -20,9 +20,9 @@ namespace refdata {
 
 class ClientCardModel {
 public:
-    enum class SaveResult { Saved, NothingToSave, Refused };
-    enum class Move { First, Prior, Next, Last };
-    enum class Pending { Proceed, Stay };
+    using SaveResult = core::DictionaryCardModel::SaveResult;
+    using Move = core::DictionaryCardModel::Move;
+    using Pending = core::DictionaryCardModel::Pending;
 
     explicit ClientCardModel(const QString &folder);
     ~ClientCardModel();
@@ -110,7 +110,6 @@ public:
 
 private:
     void showDetails(qint64 code, bool stored);
-    void dropUnfinishedRows();
 
     QString folder_;
     std::unique_ptr<core::DictionaryCardModel> client_;

@@ -5,6 +5,7 @@
 #include "core/prompts.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 
 namespace refdata {
 
@@ -21,8 +22,11 @@ bool namedIn(const QString &folder, const char *table, const char *indexFields, 
     return t.findKey({value});
 }
 
-// Removes every row whose leading key fields are key.
-void removeAll(db::Table &t, const QVariantList &key) {
+// Removes every row of the table whose leading key fields are key.
+void removeAll(const QString &folder, const char *table, const QVariantList &key) {
+    db::Table t(folder, clientName(table));
+    t.open();
+    t.setIndex(QString());
     while (t.findKey(key)) t.remove();
 }
 
@@ -38,13 +42,8 @@ QString clientKeyViolationText(const QString &table) {
 
 bool SaveClientCaches(core::ChangeCache &client, core::ChangeCache &accounts, core::ChangeCache &departments,
                       const std::function<void()> &extraWork) {
-    const core::ChangeCache::ApplyResult r = core::ChangeCache::apply({&client, &accounts, &departments}, extraWork);
-    if (r) return true;
-    if (r.failure.code == db::ErrorCode::KeyViolation)
-        core::ShowMessageBox(2, clientKeyViolationText(r.failure.table));
-    else
-        core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
-    return false;
+    return SaveSucceeded(core::ChangeCache::apply({&client, &accounts, &departments}, extraWork),
+                         [](const QString &table) { core::ShowMessageBox(2, clientKeyViolationText(table)); });
 }
 
 bool ClientHasDocuments(const QString &folder, qint64 client) {
@@ -54,18 +53,8 @@ bool ClientHasDocuments(const QString &folder, qint64 client) {
 
 void DeleteClientWithDetails(const QString &folder, qint64 client) {
     db::Transaction transaction;
-    db::Table accounts(folder, clientName(ddf::tieksask::table_));
-    accounts.open();
-    accounts.setIndex(QString());
-    removeAll(accounts, {client});
-    db::Table departments(folder, clientName(ddf::tiekpadal::table_));
-    departments.open();
-    departments.setIndex(QString());
-    removeAll(departments, {client});
-    db::Table clients(folder, clientName(ddf::Pirktiek::table_));
-    clients.open();
-    clients.setIndex(QString());
-    removeAll(clients, {client});
+    for (const char *table : {ddf::tieksask::table_, ddf::tiekpadal::table_, ddf::Pirktiek::table_})
+        removeAll(folder, table, {client});
     transaction.commit();
 }
 
@@ -111,16 +100,8 @@ ClientCopySource ReadClientForCopy(const QString &folder, qint64 client) {
 
 void DeleteDepartmentWithLinks(const QString &folder, int department) {
     db::Transaction transaction;
-    for (const char *links : {ddf::padalprojekt::table_, ddf::padalobjekt::table_}) {
-        db::Table t(folder, clientName(links));
-        t.open();
-        t.setIndex(QString());
-        removeAll(t, {department});
-    }
-    db::Table departments(folder, clientName(ddf::Padal::table_));
-    departments.open();
-    departments.setIndex(QString());
-    removeAll(departments, {department});
+    for (const char *table : {ddf::padalprojekt::table_, ddf::padalobjekt::table_, ddf::Padal::table_})
+        removeAll(folder, table, {department});
     transaction.commit();
 }
 

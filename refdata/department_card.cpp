@@ -1,11 +1,13 @@
 #include "refdata/department_card.h"
 
 #include "core/dictionary/grid_edit_model.h"
+#include "core/dictionary/table_rows.h"
 #include "core/error_messages.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 #include "refdata/clients.h"
 
 #include <memory>
@@ -15,8 +17,6 @@ namespace refdata {
 namespace {
 
 QString dpn(const char *name) { return QString::fromLatin1(name); }
-
-bool departmentBlank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 bool departmentAreaField(const QString &f) {
     namespace P = ddf::Padal;
@@ -69,31 +69,20 @@ DepartmentCardModel::~DepartmentCardModel() = default;
 int DepartmentCardModel::code() const { return department_->key().toInt(); }
 
 void DepartmentCardModel::showLinks(int code, bool stored) {
-    const QStringList master{dpn(ddf::padalprojekt::Pkodas)};
-    for (core::GridEditModel *grid : {projects_.get(), objects_.get()}) {
-        grid->setMaster(master, {code});
-        grid->reload();
-        // Not stored yet: a later edit of the code moves only the cached rows.
-        if (!stored) grid->cache().setNewMaster(master, {code});
-    }
+    for (core::GridEditModel *grid : {projects_.get(), objects_.get()})
+        ShowDetailRows(*grid, dpn(ddf::padalprojekt::Pkodas), code, stored);
 }
 
 bool DepartmentCardModel::load(int code) {
     if (!department_->load(code)) return false;
-    loaded_.clear();
-    for (const core::DictionaryField &f : department_->description().fields) loaded_[f.name] = department_->value(f.name);
+    loaded_ = CardFieldValues(*department_);
     focusField_.clear();
     showLinks(code, true);
     return true;
 }
 
 int DepartmentCardModel::nextDepartmentCode(const QString &folder) {
-    db::Table t(folder, dpn(ddf::Padal::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
-    t.last();
-    if (t.eof() || t.isEmpty()) return 1;
-    return int(t.field(dpn(ddf::Padal::Kodas)).asInteger()) + 1;
+    return int(NextCodeAfterLast(folder, ddf::Padal::table_, ddf::Padal::Kodas));
 }
 
 void DepartmentCardModel::startNew() {
@@ -130,23 +119,18 @@ DepartmentCardModel::SaveResult DepartmentCardModel::save() {
     namespace P = ddf::Padal;
     focusField_.clear();
     if (!isModified()) return SaveResult::NothingToSave;
-    if (departmentBlank(department_->key())) {
+    if (BlankCardValue(department_->key())) {
         focusField_ = dpn(P::Kodas);
         core::ShowErrorByCode(6, QStringLiteral("padalinio"));
         return SaveResult::Refused;
     }
     // A line without its project or object is unfinished: it goes.
-    for (core::GridEditModel *grid : {projects_.get(), objects_.get()})
-        for (int i = grid->rowCount() - 1; i >= 0; --i)
-            if (grid->storedKey(i).isEmpty() && departmentBlank(grid->value(i, dpn(ddf::padalprojekt::Kodas))))
-                grid->removeRows(i, 1);
+    // A line without its project or object is unfinished: it goes.
+    DropUnfinishedRows({projects_.get(), objects_.get()});
     const int c = code();
     core::ChangeCache cache(folder_, dpn(P::table_), {dpn(P::Kodas)});
     if (department_->isModified()) {
-        core::RowValues row;
-        for (const core::DictionaryField &f : department_->description().fields)
-            if (isNew() || !core::sameStoredValue(department_->value(f.name), loaded_.value(f.name)))
-                row[f.name] = department_->value(f.name);
+        const core::RowValues row = ChangedCardFields(*department_, loaded_, isNew());
         if (isNew()) cache.insertRow(row); else cache.editStored({department_->value(dpn(P::Kodas))}, row);
     }
     const core::ChangeCache::ApplyResult r = core::ChangeCache::apply({&cache, &projects_->cache(), &objects_->cache()});
@@ -172,12 +156,8 @@ bool DepartmentCardModel::remove() {
 
 DepartmentCardModel::Pending DepartmentCardModel::resolvePending() {
     if (!isModified()) return Pending::Proceed;
-    core::AskByCode(6);
-    switch (core::messageState().AnswerCode == 0 ? 3 : core::messageState().AnswerCode) {
-        case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
-        case 2: discard(); return Pending::Proceed;
-        default: return Pending::Stay;
-    }
+    return ResolveCardEdits([this] { return save() != SaveResult::Refused; }, [this] { discard(); }) ? Pending::Proceed
+                                                                                                      : Pending::Stay;
 }
 
 bool DepartmentCardModel::move(Move where) {
@@ -213,7 +193,7 @@ QString DepartmentCardModel::employeeName(const QString &field) const {
 }
 
 QString DepartmentCardModel::linkName(bool project, const QVariant &code) const {
-    if (departmentBlank(code)) return QString();
+    if (BlankCardValue(code)) return QString();
     const QString key = (project ? QLatin1Char('p') : QLatin1Char('o')) + code.toString();
     auto it = linkNames_.constFind(key);
     if (it != linkNames_.constEnd()) return *it;
@@ -271,16 +251,9 @@ core::TextListLayout departmentsPrintLayout() {
 }
 
 core::TextListRowSource departmentsPrintRows(const QString &folder, const QString &order) {
-    auto w = std::make_shared<DepartmentWalker>(folder, order);
-    return [w](QStringList *texts) {
-        using namespace ddf::Padal;
-        if (w->t.eof()) return false;
-        *texts = {w->t.field(dpn(Kodas)).asString(), w->t.field(dpn(Pava)).asString(),
-                  w->t.field(dpn(Subsask)).asString(), w->t.field(dpn(MatAts)).asString(),
-                  w->t.field(dpn(Bsask)).asString(), w->t.field(dpn(Kainorastis)).asString()};
-        w->t.next();
-        return true;
-    };
+    using namespace ddf::Padal;
+    return core::tableTextRows(folder, dpn(table_), order,
+                               {dpn(Kodas), dpn(Pava), dpn(Subsask), dpn(MatAts), dpn(Bsask), dpn(Kainorastis)});
 }
 
 QList<core::ListExportColumn> departmentExportColumns() {

@@ -21,9 +21,9 @@ namespace refdata {
 
 class DepartmentCardModel {
 public:
-    enum class SaveResult { Saved, NothingToSave, Refused };
-    enum class Pending { Proceed, Stay };
+    using SaveResult = core::DictionaryCardModel::SaveResult;
     using Move = core::DictionaryCardModel::Move;
+    using Pending = core::DictionaryCardModel::Pending;
 
     explicit DepartmentCardModel(const QString &folder);
     ~DepartmentCardModel();

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 
 #include <memory>
 
@@ -46,12 +47,7 @@ core::DictionaryDescription employeesDescription() {
 }
 
 int nextEmployeeCode(const QString &folder) {
-    db::Table t(folder, f(ddf::asmenys::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
-    t.last();
-    if (t.eof() || t.bof() || t.isEmpty()) return 1;
-    return int(t.field(ddf::asmenys::Kodas).asInteger()) + 1;
+    return int(NextCodeAfterLast(folder, ddf::asmenys::table_, ddf::asmenys::Kodas));
 }
 
 core::TextListLayout employeesPrintLayout() {

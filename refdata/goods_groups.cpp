@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 
 #include <iterator>
 #include <memory>
@@ -56,12 +57,7 @@ core::DictionaryDescription goodsGroupsDescription(bool expenseItems) {
 }
 
 int nextGoodsGroupCode(const QString &folder) {
-    db::Table t(folder, gg(ddf::Lentyna::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
-    t.last();
-    if (t.eof() || t.bof() || t.isEmpty()) return 1;
-    return int(t.field(gg(ddf::Lentyna::Lnr)).asInteger()) + 1;
+    return int(NextCodeAfterLast(folder, ddf::Lentyna::table_, ddf::Lentyna::Lnr));
 }
 
 void startGoodsGroupCopy(core::DictionaryCardModel &card) {

@@ -10,6 +10,7 @@
 #include "ddf/names.h"
 #include "debts/settlement_act_names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 #include "refdata/pdb_settings.h"
 
 namespace refdata {
@@ -340,13 +341,9 @@ void InvoiceParams::setContractPurchases(bool on) {
 bool InvoiceParams::postGrid(core::GridEditModel &grid, const QString &codeField) {
     const int row = grid.rowInEdit();
     if (row < 0) return true;
-    const core::ChangeCache::ApplyResult r = grid.leaveRow(row);
-    if (r) return true;
-    if (r.failure.code == db::ErrorCode::KeyViolation)
+    return SaveSucceeded(grid.leaveRow(row), [&](const QString &) {
         core::ShowErrorByCode(16, grid.value(row, codeField).toString());
-    else
-        core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
-    return false;
+    });
 }
 
 bool InvoiceParams::postStandardText() { return postGrid(*standardTexts_, u"Kodas"_qs); }

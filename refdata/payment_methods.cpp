@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 
 #include <memory>
 
@@ -66,13 +67,7 @@ PlannedSumsModel::PlannedSumsModel(const QString &folder)
 PlannedSumsModel::~PlannedSumsModel() = default;
 
 bool PlannedSumsModel::save() {
-    const core::ChangeCache::ApplyResult r = grid_->save();
-    if (r) return true;
-    if (r.failure.code == db::ErrorCode::KeyViolation)
-        core::ShowErrorByCode(32);
-    else
-        core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
-    return false;
+    return SaveSucceeded(grid_->save(), [](const QString &) { core::ShowErrorByCode(32); });
 }
 
 bool PlannedSumsModel::deleteRow(int row) {

@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 #include "refdata/goods_prices.h"
 
 #include <cmath>
@@ -311,12 +312,7 @@ int RemoveSelectedPriceListRows(const QString &folder, int list) {
 void setPriceListCommitCheck(std::function<void()> check) { plCommitCheck() = std::move(check); }
 
 int nextPriceListCode(const QString &folder) {
-    db::Table t(folder, pl(ddf::kainrst::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
-    t.last();
-    if (t.eof() || t.bof() || t.isEmpty()) return 1;
-    return int(t.field(pl(ddf::kainrst::Kodas)).asInteger()) + 1;
+    return int(NextCodeAfterLast(folder, ddf::kainrst::table_, ddf::kainrst::Kodas));
 }
 
 int CopyPriceList(const QString &folder, int list) {

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/list_export.h"
 #include "core/dictionary/pending_changes.h"
+#include "core/dictionary/table_rows.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
@@ -92,18 +93,9 @@ QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list) {
     using K = core::ListExportColumn::Kind;
     const QList<core::ListExportColumn> columns = {{QStringLiteral("Kodas"), list.exportWidthA, K::Code},
                                                    {QStringLiteral("Pavadinimas"), list.exportWidthB, K::Text}};
-    auto t = std::make_shared<db::Table>(folder, list.table);
-    t->open(db::OpenMode::ReadOnly);
-    t->setIndex(QString());
-    t->first();
-    const QString code = list.keyField;
-    const QString name = list.columns.at(1).field;
-    return core::ExportListToExcel(list.caption, list.exportFile, columns, [t, code, name](QVariantList *row) {
-        if (t->eof()) return false;
-        *row = {t->field(code).asString(), t->field(name).asString()};
-        t->next();
-        return true;
-    });
+    return core::ExportListToExcel(list.caption, list.exportFile, columns,
+                                   core::tableExportRows(folder, list.table, QString(),
+                                                         {list.keyField, list.columns.at(1).field}));
 }
 
 core::TextListLayout smallCodeListPrintLayout(const SmallCodeList &list) {
@@ -120,18 +112,7 @@ core::TextListLayout smallCodeListPrintLayout(const SmallCodeList &list) {
 }
 
 core::TextListRowSource smallCodeListPrintRows(const QString &folder, const SmallCodeList &list) {
-    auto t = std::make_shared<db::Table>(folder, list.table);
-    t->open(db::OpenMode::ReadOnly);
-    t->setIndex(QString());
-    t->first();
-    const QString code = list.keyField;
-    const QString name = list.columns.at(1).field;
-    return [t, code, name](QStringList *texts) {
-        if (t->eof()) return false;
-        *texts = {t->field(code).asString(), t->field(name).asString()};
-        t->next();
-        return true;
-    };
+    return core::tableTextRows(folder, list.table, QString(), {list.keyField, list.columns.at(1).field});
 }
 
 }  // namespace refdata

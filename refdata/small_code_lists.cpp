@@ -2,6 +2,7 @@
 
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 
 #include <utility>
 
@@ -119,12 +120,7 @@ bool codeUsedInLedger(const QString &folder, LedgerCodeField field, const QStrin
 }
 
 int nextObjectCode(const QString &folder) {
-    db::Table t(folder, listName(ddf::objekt::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndex(QString());
-    t.last();
-    if (t.isEmpty()) return 1;
-    return int(t.field(listName(ddf::objekt::Kodas)).asInteger()) + 1;
+    return int(NextCodeAfterLast(folder, ddf::objekt::table_, ddf::objekt::Kodas));
 }
 
 }  // namespace refdata

@@ -11,9 +11,9 @@
 #include "ddf/names.h"
 #include "platform/process/url_opener.h"
 #include "refdata/client_card.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,8 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,10 +32,24 @@ namespace {
 
 QString ccw(const char *name) { return QString::fromLatin1(name); }
 
-constexpr int kMoveFirst = 0, kMovePrior = 1, kMoveNext = 2, kMoveLast = 3;
+constexpr int kMovePrior = 1, kMoveNext = 2;  // moveTo() as the buttons number the moves
 
 bool askClientCardQuestion(const QString &text) {
     return core::prompter().ask(core::catalogueCaption(), text, false) == core::Answer::Yes;
+}
+
+// "Pridėti" and "Pašalinti" below a grid of the card.
+void addGridButtons(QBoxLayout *into, QWidget *page, ClientCardWindow *card, void (ClientCardWindow::*add)(),
+                    void (ClientCardWindow::*remove)()) {
+    auto *row = new QHBoxLayout;
+    auto *addButton = new QPushButton(QStringLiteral("Pridėti"), page);
+    auto *removeButton = new QPushButton(QStringLiteral("Pašalinti"), page);
+    QObject::connect(addButton, &QPushButton::clicked, card, add);
+    QObject::connect(removeButton, &QPushButton::clicked, card, remove);
+    row->addWidget(addButton);
+    row->addWidget(removeButton);
+    row->addStretch();
+    into->addLayout(row);
 }
 
 }  // namespace
@@ -116,15 +128,7 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     accountGrid_->pickKinds = {{0, 19}, {3, 4}};
     accountGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     bl->addWidget(accountGrid_);
-    auto *ab = new QHBoxLayout;
-    auto *addA = new QPushButton(QStringLiteral("Pridėti"), page);
-    auto *delA = new QPushButton(QStringLiteral("Pašalinti"), page);
-    connect(addA, &QPushButton::clicked, this, &ClientCardWindow::addAccount);
-    connect(delA, &QPushButton::clicked, this, &ClientCardWindow::removeAccount);
-    ab->addWidget(addA);
-    ab->addWidget(delA);
-    ab->addStretch();
-    bl->addLayout(ab);
+    addGridButtons(bl, page, this, &ClientCardWindow::addAccount, &ClientCardWindow::removeAccount);
     tabs_->addTab(page, QStringLiteral("Bankai"));
 
     // ---- the client's departments
@@ -134,38 +138,13 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     departmentGrid_->setObjectName(QStringLiteral("PadalGrid"));
     departmentGrid_->pickKinds = {{5, 28}, {6, 43}, {7, 1}, {8, 1}};
     dl->addWidget(departmentGrid_);
-    auto *db = new QHBoxLayout;
-    auto *addD = new QPushButton(QStringLiteral("Pridėti"), page);
-    auto *delD = new QPushButton(QStringLiteral("Pašalinti"), page);
-    connect(addD, &QPushButton::clicked, this, &ClientCardWindow::addDepartment);
-    connect(delD, &QPushButton::clicked, this, &ClientCardWindow::removeDepartment);
-    db->addWidget(addD);
-    db->addWidget(delD);
-    db->addStretch();
-    dl->addLayout(db);
+    addGridButtons(dl, page, this, &ClientCardWindow::addDepartment, &ClientCardWindow::removeDepartment);
     tabs_->addTab(page, QStringLiteral("Padaliniai"));
 
-    for (core::GridEditModel *m : {&model_->accounts(), &model_->departments()}) {
-        connect(m, &QAbstractItemModel::dataChanged, this, [this] { updateState(); });
-        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { updateState(); });
-    }
+    for (core::GridEditModel *m : {&model_->accounts(), &model_->departments()})
+        followGridEdits(this, m, [this] { updateState(); });
 
-    auto *buttons = new QHBoxLayout;
-    auto addButton = [&](const QString &text, int where) {
-        auto *b = new QPushButton(text, this);
-        connect(b, &QPushButton::clicked, this, [this, where] { moveTo(where); });
-        buttons->addWidget(b);
-    };
-    addButton(QStringLiteral("Pirmas įrašas"), kMoveFirst);
-    addButton(QStringLiteral("Ankstesnis įrašas"), kMovePrior);
-    addButton(QStringLiteral("Kitas įrašas"), kMoveNext);
-    addButton(QStringLiteral("Paskutinis įrašas"), kMoveLast);
-    saveButton_ = new QPushButton(QStringLiteral("Užrašyti"), this);
-    saveButton_->setObjectName(QStringLiteral("UzrasytiBtn"));
-    connect(saveButton_, &QPushButton::clicked, this, [this] { saveCard(); });
-    buttons->addWidget(saveButton_);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    saveButton_ = addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
     resize(900, 600);
     applyRequest(request);
 }
@@ -174,22 +153,10 @@ ClientCardWindow::~ClientCardWindow() = default;
 
 QLineEdit *ClientCardWindow::addEdit(QGridLayout *grid, int row, int column, const QString &label,
                                      const QString &field, int pickKind) {
-    auto *e = new QLineEdit(grid->parentWidget());
-    e->setObjectName(field);
-    if (!label.isEmpty()) grid->addWidget(new QLabel(label, grid->parentWidget()), row, column);
-    grid->addWidget(e, row, column + 1);
-    edits_[field] = e;
-    if (pickKind) pickKinds_[field] = pickKind;
     // Names and symbols shown beside a code.
     static const QStringList named = {ccw(ddf::Pirktiek::Miestas), ccw(ddf::Pirktiek::Agentas),
                                       ccw(ddf::Pirktiek::Vadybininkas), ccw(ddf::Pirktiek::Vkodas)};
-    if (named.contains(field)) {
-        auto *name = new QLabel(grid->parentWidget());
-        name->setObjectName(field + QStringLiteral("Pav"));
-        grid->addWidget(name, row, column + 2);
-        names_[field] = name;
-    }
-    e->installEventFilter(this);
+    QLineEdit *e = fields_.add(grid, row, column, label, field, pickKind, named.contains(field), this);
     connect(e, &QLineEdit::textEdited, this, [this, e, field](const QString &t) {
         if (showing_) return;
         const QString kept = model_->setText(field, t);
@@ -198,22 +165,16 @@ QLineEdit *ClientCardWindow::addEdit(QGridLayout *grid, int row, int column, con
             e->setText(kept);
             e->setCursorPosition(pos);
         }
-        if (field == ccw(ddf::Pirktiek::Banki)) edits_[ccw(ddf::Pirktiek::Boadr)]->setText(
+        if (field == ccw(ddf::Pirktiek::Banki)) fields_.edits[ccw(ddf::Pirktiek::Boadr)]->setText(
             model_->client().text(ccw(ddf::Pirktiek::Boadr)));
         updateState();
     });
     return e;
 }
 
-QLineEdit *ClientCardWindow::edit(const QString &field) const {
-    auto it = edits_.find(field);
-    return it == edits_.end() ? nullptr : it->second;
-}
+QLineEdit *ClientCardWindow::edit(const QString &field) const { return fields_.edit(field); }
 
-QLabel *ClientCardWindow::nameLabel(const QString &field) const {
-    auto it = names_.find(field);
-    return it == names_.end() ? nullptr : it->second;
-}
+QLabel *ClientCardWindow::nameLabel(const QString &field) const { return fields_.nameLabel(field); }
 
 void ClientCardWindow::applyRequest(const core::OpenRequest &given) {
     core::OpenRequest request = given;
@@ -257,44 +218,34 @@ void ClientCardWindow::reopen(const core::OpenRequest &request) {
 void ClientCardWindow::showModel() {
     showing_ = true;
     const core::DictionaryCardModel &c = model_->client();
-    for (auto &[field, e] : edits_) {
+    for (auto &[field, e] : fields_.edits) {
         QString text = c.text(field);
         if (field == ccw(ddf::Pirktiek::Pnuol) && !c.value(field).isNull())
             text = QString::number(c.value(field).toDouble(), 'f', 2);
         e->setText(text);
     }
-    edits_[ccw(ddf::Pirktiek::Tpkodas)]->setReadOnly(!model_->isNew());
+    fields_.edits[ccw(ddf::Pirktiek::Tpkodas)]->setReadOnly(!model_->isNew());
     showNames();
     if (model_->hasClient()) {
         const std::optional<QString> symbol = model_->currencySymbol();
-        names_[ccw(ddf::Pirktiek::Vkodas)]->setText(symbol.value_or(QString()));
+        fields_.names[ccw(ddf::Pirktiek::Vkodas)]->setText(symbol.value_or(QString()));
     }
     showing_ = false;
     updateState();
 }
 
 void ClientCardWindow::showNames() {
-    for (auto &[field, label] : names_)
+    for (auto &[field, label] : fields_.names)
         if (field != ccw(ddf::Pirktiek::Vkodas)) label->setText(model_->codeName(field));
 }
 
 void ClientCardWindow::updateState() {
     setWindowTitle(model_->isNew() ? QStringLiteral("Naujas klientas") : QStringLiteral("Kliento peržiūra"));
     saveButton_->setVisible(model_->isModified());
-    if (core::RecordToolbar *t = core::RecordToolbar::instance()) {
-        if (t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == this)
-            t->setState(toolbarState());
-    }
+    showToolbarStateOf(this, *this);
 }
 
-void ClientCardWindow::focusField(const QString &field) {
-    if (QLineEdit *e = edit(field)) {
-        for (int i = 0; i < tabs_->count(); ++i)
-            if (tabs_->widget(i)->isAncestorOf(e)) tabs_->setCurrentIndex(i);
-        e->setFocus();
-        e->selectAll();
-    }
-}
+void ClientCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool ClientCardWindow::saveCard() {
     const ClientCardModel::SaveResult r = model_->save();
@@ -313,7 +264,7 @@ bool ClientCardWindow::saveCard() {
 
 void ClientCardWindow::closeCard() {
     closing_ = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeInFrame(this);
 }
 
 void ClientCardWindow::writeMail() {
@@ -322,12 +273,7 @@ void ClientCardWindow::writeMail() {
         core::ShowMessageBox(2, QStringLiteral("Nepavyko atidaryti elektroninio pašto programos."));
 }
 
-void ClientCardWindow::addAccount() {
-    core::GridEditModel &m = model_->accounts();
-    m.insertRows(m.rowCount(), 1);
-    accountGrid_->setCurrentIndex(m.index(m.rowCount() - 1, 0));
-    accountGrid_->setFocus();
-}
+void ClientCardWindow::addAccount() { appendGridRow(model_->accounts(), accountGrid_); }
 
 void ClientCardWindow::removeAccount() {
     const int row = accountGrid_->currentIndex().row();
@@ -335,12 +281,7 @@ void ClientCardWindow::removeAccount() {
     model_->accounts().removeRows(row, 1);
 }
 
-void ClientCardWindow::addDepartment() {
-    core::GridEditModel &m = model_->departments();
-    m.insertRows(m.rowCount(), 1);
-    departmentGrid_->setCurrentIndex(m.index(m.rowCount() - 1, 0));
-    departmentGrid_->setFocus();
-}
+void ClientCardWindow::addDepartment() { appendGridRow(model_->departments(), departmentGrid_); }
 
 void ClientCardWindow::removeDepartment() {
     const int row = departmentGrid_->currentIndex().row();
@@ -388,10 +329,8 @@ void ClientCardWindow::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> ClientCardWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionPasalinti] = true;
-    a[core::ActionAnkstesnis] = a[core::ActionKitas] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                        core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 core::ToolbarState ClientCardWindow::toolbarState() const {
@@ -420,17 +359,17 @@ void ClientCardWindow::fieldLeft(const QString &field) {
         back = !model_->checkAccountField(field);
     } else if (field == ccw(P::Vkodas)) {
         const std::optional<QString> symbol = model_->currencySymbol();
-        names_[field]->setText(symbol.value_or(QString()));
+        fields_.names[field]->setText(symbol.value_or(QString()));
         back = !symbol;
     } else if (field == ccw(P::Ikodas)) {
         model_->warnAboutCompanyCode();
-    } else if (names_.count(field)) {
-        names_[field]->setText(model_->codeName(field));
+    } else if (fields_.names.count(field)) {
+        fields_.names[field]->setText(model_->codeName(field));
     } else if (field == ccw(P::Pnuol) || field == ccw(P::Sutad)) {
         // The value as it reads.
         showing_ = true;
         const QVariant v = model_->client().value(field);
-        edits_[field]->setText(v.isNull() ? QString()
+        fields_.edits[field]->setText(v.isNull() ? QString()
                                : field == ccw(P::Pnuol) ? QString::number(v.toDouble(), 'f', 2)
                                                         : model_->client().text(field));
         showing_ = false;
@@ -448,41 +387,31 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusOut) {
         // Another window taking the focus (a pick list, a message) is not leaving the field.
         // Nor is the focus taken back to a refused field.
-        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason &&
-            (returning_.isEmpty() || returning_ == field))
-            fieldLeft(field);
+        if (leavesField(e) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
     } else if (e->type() == QEvent::FocusIn && field == returning_) {
         returning_.clear();
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        auto it = pickKinds_.find(field);
-        if (it != pickKinds_.end() && core::PickOnKey(it->second, line, k)) return true;
+        // The company code has no pick list: Ctrl+Insert there comes before the pick and step keys.
         if (field == ccw(ddf::Pirktiek::Ikodas) && k->key() == Qt::Key_Insert &&
             (k->modifiers() & Qt::ControlModifier)) {
             line->setText(QString::number(model_->code()));
             emit line->textEdited(line->text());
             return true;
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
+        switch (fields_.key(field, line, k)) {
+            case CardEdits::Key::Taken: return true;
+            case CardEdits::Key::Next: focusNextChild(); return true;
+            case CardEdits::Key::Previous: focusPreviousChild(); return true;
+            case CardEdits::Key::Ignored: break;
         }
     }
     return QWidget::eventFilter(o, e);
 }
 
 void registerClientCardWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TTiekejas"), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new ClientCardWindow(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TTiekejas"), core::FormKind::F,
+                      [](const core::OpenRequest &r) { return new ClientCardWindow(r); });
 }
 
 }  // namespace refdata

@@ -5,11 +5,11 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
 #include <memory>
 
 class QLabel;
@@ -81,9 +81,7 @@ private:
                        int pickKind = 0);
 
     std::unique_ptr<ClientCardModel> model_;
-    std::map<QString, QLineEdit *> edits_;
-    std::map<QString, int> pickKinds_;
-    std::map<QString, QLabel *> names_;
+    CardEdits fields_;
     QTabWidget *tabs_ = nullptr;
     core::GridEditView *accountGrid_ = nullptr;
     core::GridEditView *departmentGrid_ = nullptr;

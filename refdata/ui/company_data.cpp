@@ -1,12 +1,10 @@
 #include "refdata/ui/company_data.h"
 
-#include "core/dictionary/pending_changes.h"
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +27,7 @@ constexpr int kBankPickList = 19;
 
 }  // namespace
 
-TImForm::TImForm(const QString &dataFolder, QWidget *parent) : QWidget(parent), model_(dataFolder) {
+TImForm::TImForm(const QString &dataFolder, QWidget *parent) : SettingsWindow(parent), model_(dataFolder) {
     setObjectName(QStringLiteral("ImForm"));
     setWindowTitle(QStringLiteral("Informacija apie įmonę "));
     model_.load();
@@ -100,18 +98,6 @@ QLineEdit *TImForm::addEdit(const QString &name, int maxLength, QString *value) 
     return e;
 }
 
-std::array<bool, core::RecordActionCount> TImForm::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TImForm::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionNutraukti] = 1;
-    return s;
-}
-
 void TImForm::BankCodeExit(int tab) {
     if (!model_.lookUpBank(tab)) return;
     if (bankNames_[tab]->text() != model_.bankNames[tab]) {
@@ -134,12 +120,6 @@ bool TImForm::save() {
     return true;
 }
 
-void TImForm::GeraiClick() {
-    if (!save()) return;
-    closing_ = true;
-    close();
-}
-
 void TImForm::NutrauktiClick() {
     closing_ = true;
     close();
@@ -160,15 +140,6 @@ bool TImForm::eventFilter(QObject *watched, QEvent *event) {
         if (moveFocusOnKey(this, k)) return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TImForm::closeEvent(QCloseEvent *event) {
-    if (!closing_ && modified_ && !core::resolvePendingChanges(6, [this] { return save(); })) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    event->accept();
 }
 
 }  // namespace refdata

@@ -1,10 +1,8 @@
 // TImForm ("Informacija apie įmonę "): a thin window over refdata::CompanyData.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
 #include "refdata/company_data.h"
-
-#include <QWidget>
+#include "refdata/ui/settings_window.h"
 
 #include <array>
 
@@ -14,7 +12,7 @@ class QTabWidget;
 
 namespace refdata {
 
-class TImForm : public QWidget, public core::RecordWindow {
+class TImForm : public SettingsWindow {
     Q_OBJECT
 public:
     explicit TImForm(const QString &dataFolder, QWidget *parent = nullptr);
@@ -28,23 +26,17 @@ public:
     QLineEdit *paymentOrdersEdit() const { return paymentOrders_; }
     QRadioButton *typeButton(CompanyData::Type t) const { return types_[t]; }
     QTabWidget *banks() const { return tabs_; }
-    bool modified() const { return modified_; }
 
-    void GeraiClick();
     void NutrauktiClick();
     void BankCodeExit(int tab);
 
-    void recordOk() override { GeraiClick(); }
     void recordCancel() override { NutrauktiClick(); }
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool save();
+    bool save() override;
     QLineEdit *addEdit(const QString &name, int maxLength, QString *value);
 
     CompanyData model_;
@@ -55,8 +47,6 @@ private:
     QLineEdit *paymentOrders_ = nullptr;
     std::array<QRadioButton *, 3> types_{};
     QTabWidget *tabs_ = nullptr;
-    bool modified_ = false;
-    bool closing_ = false;
 };
 
 }  // namespace refdata

@@ -1,11 +1,9 @@
 #include "refdata/ui/default_accounts.h"
 
-#include "core/dictionary/pending_changes.h"
 #include "core/messages.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -46,7 +44,7 @@ constexpr int kBuyerPickList = 10;
 }  // namespace
 
 TDefaultAccounts::TDefaultAccounts(DefaultAccounts::Side side, const QString &dataFolder, QWidget *parent)
-    : QWidget(parent), model_(side, dataFolder) {
+    : SettingsWindow(parent), model_(side, dataFolder) {
     const bool purchase = side == DefaultAccounts::Side::Purchase;
     setObjectName(purchase ? QStringLiteral("pirkforma") : QStringLiteral("pardforma"));
     setWindowTitle(purchase ? QStringLiteral("Pirkimų sąskaitos") : QStringLiteral("Pardavimų sąskaitos"));
@@ -104,18 +102,6 @@ QLineEdit *TDefaultAccounts::addEdit(const QString &name) {
     return e;
 }
 
-std::array<bool, core::RecordActionCount> TDefaultAccounts::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TDefaultAccounts::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionNutraukti] = 1;
-    return s;
-}
-
 void TDefaultAccounts::AccountExit(int index) { model_.checkAccount(accountEdits_[size_t(index)]->text()); }
 
 bool TDefaultAccounts::save() {
@@ -134,12 +120,6 @@ bool TDefaultAccounts::save() {
     else if (failed >= DefaultAccounts::NumberCount && numberEdits_[failed - DefaultAccounts::NumberCount])
         numberEdits_[failed - DefaultAccounts::NumberCount]->setFocus();
     return false;
-}
-
-void TDefaultAccounts::GeraiClick() {
-    if (!save()) return;
-    closing_ = true;
-    close();
 }
 
 void TDefaultAccounts::NutrauktiClick() { close(); }
@@ -167,15 +147,6 @@ bool TDefaultAccounts::eventFilter(QObject *watched, QEvent *event) {
         if (moveFocusOnKey(this, k)) return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TDefaultAccounts::closeEvent(QCloseEvent *event) {
-    if (!closing_ && modified_ && !core::resolvePendingChanges(6, [this] { return save(); })) {
-        event->ignore();  // "Atsisakyti", or a refused save, stays
-        return;
-    }
-    closing_ = true;
-    event->accept();
 }
 
 }  // namespace refdata

@@ -6,19 +6,16 @@
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/text_list_printer.h"
-#include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "refdata/department_card.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -71,17 +68,7 @@ DepartmentCardWindow::DepartmentCardWindow(const core::OpenRequest &request, QWi
     addEdit(g, r++, 0, QStringLiteral("Kodas"), dwn(Kodas));
     addEdit(g, r++, 0, QStringLiteral("Pavadinimas"), dwn(Pava));
     addEdit(g, r, 0, QStringLiteral("Miestas / gatvė"), dwn(Miestas));
-    auto *street = new QLineEdit(page);
-    street->setObjectName(dwn(Gatve));
-    g->addWidget(street, r++, 2);
-    edits_[dwn(Gatve)] = street;
-    street->installEventFilter(this);
-    connect(street, &QLineEdit::textEdited, this, [this, street](const QString &t) {
-        if (showing_) return;
-        const QString kept = model_->setText(dwn(ddf::Padal::Gatve), t);
-        if (kept != t) street->setText(kept);
-        updateState();
-    });
+    addEdit(g, r++, 1, QString(), dwn(Gatve));  // the street beside the city
     addEdit(g, r++, 0, QStringLiteral("Mat.ats.asmenys"), dwn(MatAts), 1);
     addEdit(g, r++, 0, QString(), dwn(MatAts2), 1);
     addEdit(g, r++, 0, QString(), dwn(MatAts3), 1);
@@ -107,19 +94,14 @@ DepartmentCardWindow::DepartmentCardWindow(const core::OpenRequest &request, QWi
         auto *b = new QPushButton(QStringLiteral("Pašalinti dokumento eilutę"), p);
         connect(b, &QPushButton::clicked, this, [this, v, question] { removeLine(v, question); });
         auto *add = new QPushButton(QStringLiteral("Pridėti"), p);
-        connect(add, &QPushButton::clicked, this, [m, v] {
-            m->insertRows(m->rowCount(), 1);
-            v->setCurrentIndex(m->index(m->rowCount() - 1, 0));
-            v->setFocus();
-        });
+        connect(add, &QPushButton::clicked, this, [m, v] { appendGridRow(*m, v); });
         auto *bl = new QHBoxLayout;
         bl->addWidget(add);
         bl->addWidget(b);
         bl->addStretch();
         l->addLayout(bl);
         tabs_->addTab(p, title);
-        connect(m, &QAbstractItemModel::dataChanged, this, [this] { updateState(); });
-        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { updateState(); });
+        followGridEdits(this, m, [this] { updateState(); });
         *view = v;
     };
     addGridPage(&model_->projects(), 22, QStringLiteral("Projektai"), QStringLiteral("Ar tikrai pašalinti projektą: "),
@@ -127,20 +109,7 @@ DepartmentCardWindow::DepartmentCardWindow(const core::OpenRequest &request, QWi
     addGridPage(&model_->objects(), 23, QStringLiteral("Objektai"), QStringLiteral("Ar tikrai pašalinti objektą: "),
                 &objectGrid_);
 
-    auto *buttons = new QHBoxLayout;
-    const QStringList moves = {QStringLiteral("Pirmas įrašas"), QStringLiteral("Ankstesnis įrašas"),
-                               QStringLiteral("Kitas įrašas"), QStringLiteral("Paskutinis įrašas")};
-    for (int i = 0; i < moves.size(); ++i) {
-        auto *b = new QPushButton(moves.at(i), this);
-        connect(b, &QPushButton::clicked, this, [this, i] { moveTo(i); });
-        buttons->addWidget(b);
-    }
-    saveButton_ = new QPushButton(QStringLiteral("Užrašyti"), this);
-    saveButton_->setObjectName(QStringLiteral("UzrasytiBtn"));
-    connect(saveButton_, &QPushButton::clicked, this, [this] { saveCard(); });
-    buttons->addWidget(saveButton_);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    saveButton_ = addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
     resize(620, 480);
 
     if (request.NewRecordRequested) {
@@ -157,20 +126,10 @@ DepartmentCardWindow::~DepartmentCardWindow() = default;
 
 QLineEdit *DepartmentCardWindow::addEdit(QGridLayout *grid, int row, int column, const QString &label,
                                          const QString &field, int pickKind) {
-    auto *e = new QLineEdit(grid->parentWidget());
-    e->setObjectName(field);
-    if (!label.isEmpty()) grid->addWidget(new QLabel(label, grid->parentWidget()), row, column);
-    grid->addWidget(e, row, column + 1);
-    edits_[field] = e;
-    if (pickKind) pickKinds_[field] = pickKind;
     using namespace ddf::Padal;
-    if (field == dwn(MatAts) || field == dwn(MatAts2) || field == dwn(MatAts3) || field == dwn(PagrPadalinys)) {
-        auto *name = new QLabel(grid->parentWidget());
-        name->setObjectName(field + QStringLiteral("Pav"));
-        grid->addWidget(name, row, column + 2);
-        names_[field] = name;
-    }
-    e->installEventFilter(this);
+    const bool named =
+        field == dwn(MatAts) || field == dwn(MatAts2) || field == dwn(MatAts3) || field == dwn(PagrPadalinys);
+    QLineEdit *e = fields_.add(grid, row, column, label, field, pickKind, named, this);
     connect(e, &QLineEdit::textEdited, this, [this, e, field](const QString &t) {
         if (showing_) return;
         const QString kept = model_->setText(field, t);
@@ -180,51 +139,36 @@ QLineEdit *DepartmentCardWindow::addEdit(QGridLayout *grid, int row, int column,
     return e;
 }
 
-QLineEdit *DepartmentCardWindow::edit(const QString &field) const {
-    auto it = edits_.find(field);
-    return it == edits_.end() ? nullptr : it->second;
-}
+QLineEdit *DepartmentCardWindow::edit(const QString &field) const { return fields_.edit(field); }
 
-QLabel *DepartmentCardWindow::nameLabel(const QString &field) const {
-    auto it = names_.find(field);
-    return it == names_.end() ? nullptr : it->second;
-}
+QLabel *DepartmentCardWindow::nameLabel(const QString &field) const { return fields_.nameLabel(field); }
 
 void DepartmentCardWindow::showModel() {
     showing_ = true;
     const core::DictionaryCardModel &d = model_->department();
-    for (auto &[field, e] : edits_) {
+    for (auto &[field, e] : fields_.edits) {
         const QVariant v = d.value(field);
         const bool area = field == dwn(ddf::Padal::NuomaPlotas) || field == dwn(ddf::Padal::IskirtPlotas);
         e->setText(area && !v.isNull() ? QString::number(v.toDouble(), 'f', 2) : d.text(field));
     }
-    edits_[dwn(ddf::Padal::Kodas)]->setReadOnly(!model_->isNew());
+    fields_.edits[dwn(ddf::Padal::Kodas)]->setReadOnly(!model_->isNew());
     showNames(true);
     showing_ = false;
     updateState();
 }
 
 void DepartmentCardWindow::showNames(bool tellParent) {
-    for (auto &[field, label] : names_)
+    for (auto &[field, label] : fields_.names)
         label->setText(field == dwn(ddf::Padal::PagrPadalinys) ? model_->parentName(tellParent)
                                                                 : model_->employeeName(field));
 }
 
 void DepartmentCardWindow::updateState() {
     saveButton_->setVisible(model_->isModified());
-    if (core::RecordToolbar *t = core::RecordToolbar::instance()) {
-        if (t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == this)
-            t->setState(toolbarState());
-    }
+    showToolbarStateOf(this, *this);
 }
 
-void DepartmentCardWindow::focusField(const QString &field) {
-    if (QLineEdit *e = edit(field)) {
-        tabs_->setCurrentIndex(0);
-        e->setFocus();
-        e->selectAll();
-    }
-}
+void DepartmentCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool DepartmentCardWindow::saveCard() {
     const DepartmentCardModel::SaveResult r = model_->save();
@@ -282,14 +226,12 @@ void DepartmentCardWindow::recordCancel() {
 
 void DepartmentCardWindow::closeCard() {
     closing_ = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> DepartmentCardWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = true;
-    a[core::ActionSpausdinti] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionSpausdinti,
+                        core::ActionNutraukti});
 }
 
 core::ToolbarState DepartmentCardWindow::toolbarState() const {
@@ -314,14 +256,11 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
     auto *line = qobject_cast<QLineEdit *>(o);
     if (!line) return QWidget::eventFilter(o, e);
     const QString field = line->objectName();
-    const bool leftField = e->type() == QEvent::FocusOut &&
-                           static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason &&
-                           static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason;
-    if (leftField && !showing_ && !closing_) {
+    if (leavesField(e) && !showing_ && !closing_) {
         if (field == dwn(ddf::Padal::PagrPadalinys)) {
-            names_[field]->setText(model_->parentName(true));
-        } else if (names_.count(field)) {
-            names_[field]->setText(model_->employeeName(field));
+            fields_.names[field]->setText(model_->parentName(true));
+        } else if (fields_.names.count(field)) {
+            fields_.names[field]->setText(model_->employeeName(field));
         } else if (field == dwn(ddf::Padal::NuomaPlotas) || field == dwn(ddf::Padal::IskirtPlotas) ||
                    field == dwn(ddf::Padal::BendrasPlotas)) {
             const QVariant v = model_->department().value(field);
@@ -332,16 +271,11 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
             showing_ = false;
         }
     } else if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        auto it = pickKinds_.find(field);
-        if (it != pickKinds_.end() && core::PickOnKey(it->second, line, k)) return true;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
+        switch (fields_.key(field, line, static_cast<QKeyEvent *>(e))) {
+            case CardEdits::Key::Taken: return true;
+            case CardEdits::Key::Next: focusNextChild(); return true;
+            case CardEdits::Key::Previous: focusPreviousChild(); return true;
+            case CardEdits::Key::Ignored: break;
         }
     }
     return QWidget::eventFilter(o, e);
@@ -349,12 +283,8 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
 
 void registerDepartmentWindows(core::FormRegistry &registry) {
     core::registerDictionaryList(registry, departmentListDef());
-    registry.registerForm(QStringLiteral("TfPadalinys"), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new DepartmentCardWindow(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TfPadalinys"), core::FormKind::F,
+                      [](const core::OpenRequest &r) { return new DepartmentCardWindow(r); });
 }
 
 }  // namespace refdata

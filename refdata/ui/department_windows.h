@@ -6,10 +6,10 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QWidget>
 
-#include <map>
 #include <memory>
 
 class QLabel;
@@ -75,9 +75,7 @@ private:
                        int pickKind = 0);
 
     std::unique_ptr<DepartmentCardModel> model_;
-    std::map<QString, QLineEdit *> edits_;
-    std::map<QString, int> pickKinds_;
-    std::map<QString, QLabel *> names_;
+    CardEdits fields_;
     QTabWidget *tabs_ = nullptr;
     core::GridEditView *projectGrid_ = nullptr;
     core::GridEditView *objectGrid_ = nullptr;

@@ -10,8 +10,10 @@
 #include "ddf/names.h"
 #include "refdata/goods_card_rows.h"
 #include "refdata/goods_prices.h"
+#include "refdata/model_helpers.h"
 #include "refdata/ui/goods_picker_window.h"
 #include "refdata/ui/language_list_window.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,8 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -145,12 +145,7 @@ bool gwAsk(const QString &text) {
 // ---------------------------------------------------------------- grid view
 
 GoodsRowsView::GoodsRowsView(GoodsCardRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
-    setModel(rows);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
-    verticalHeader()->setDefaultSectionSize(22);
+    setUpRowGrid(this, rows);
     // The code narrow, the names wide enough to read.
     for (int c = 0; c < rows->columnCount(); ++c)
         setColumnWidth(c, c == 0 ? 60 : rows->columns().at(c).kind == core::GridEditColumn::Kind::Number ? 95 : 140);
@@ -498,10 +493,7 @@ void GoodsCardWindow::updateState() {
                              .arg(text(gcw(prekes::PrKodas)), text(gcw(prekes::PrPav)), text(gcw(prekes::LNr)));
     for (QLabel *l : heads_) l->setText(head);
     saveButton_->setVisible(model_.isModified());
-    if (core::RecordToolbar *t = core::RecordToolbar::instance()) {
-        if (t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == this)
-            t->setState(toolbarState());
-    }
+    showToolbarStateOf(this, *this);
 }
 
 void GoodsCardWindow::focusField(const QString &field) {
@@ -645,14 +637,7 @@ void GoodsCardWindow::priceEdited(int row, const QString &field) {
 
 GoodsCardWindow::Pending GoodsCardWindow::resolvePending() {
     if (!model_.isModified()) return Pending::Go;
-    core::AskByCode(6);
-    const int a = core::messageState().AnswerCode;
-    if (a == 1) return saveCard() ? Pending::Go : Pending::Stay;
-    if (a == 2) {
-        model_.discard();
-        return Pending::Go;
-    }
-    return Pending::Stay;
+    return ResolveCardEdits([this] { return saveCard(); }, [this] { model_.discard(); }) ? Pending::Go : Pending::Stay;
 }
 
 void GoodsCardWindow::putPick() {
@@ -733,21 +718,17 @@ void GoodsCardWindow::recordCancel() { closeWindow(true); }
 
 void GoodsCardWindow::closeWindow(bool discard) {
     discardOnClose_ = discard;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> GoodsCardWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionPasalinti] = true;
-    a[core::ActionAnkstesnis] = a[core::ActionKitas] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                        core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 core::ToolbarState GoodsCardWindow::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionNaujas] = s[core::ActionKopija] = s[core::ActionPasalinti] = 1;
-    s[core::ActionAnkstesnis] = s[core::ActionKitas] = s[core::ActionNutraukti] = 1;
-    return s;
+    return availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                          core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 void GoodsCardWindow::closeEvent(QCloseEvent *e) {
@@ -872,12 +853,8 @@ bool GoodsCardWindow::eventFilter(QObject *o, QEvent *e) {
 }
 
 void registerGoodsCardWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TNprek"), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new GoodsCardWindow(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TNprek"), core::FormKind::F,
+                      [](const core::OpenRequest &r) { return new GoodsCardWindow(r); });
 }
 
 }  // namespace refdata

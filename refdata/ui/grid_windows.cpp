@@ -3,6 +3,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "refdata/vat_rates.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -77,15 +78,11 @@ void TValiuta::recordDelete() {
 }
 
 std::array<bool, core::RecordActionCount> TValiuta::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionPasalinti] = true;
-    return a;
+    return offeredOnly({core::ActionPasalinti});
 }
 
 core::ToolbarState TValiuta::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionPasalinti] = 1;
-    return s;
+    return availableOnly({core::ActionPasalinti});
 }
 
 void TValiuta::closeEvent(QCloseEvent *e) {
@@ -97,16 +94,11 @@ void TValiuta::closeEvent(QCloseEvent *e) {
 }
 
 void registerGridWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TPVMForm"), core::FormKind::F, [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-        QWidget *w = makeVatRatesWindow(core::session().dataFolder);
-        core::showWindow(w, area, {}, true);
-        return w;
+    registerShownForm(registry, QStringLiteral("TPVMForm"), core::FormKind::F, [](const core::OpenRequest &) {
+        return makeVatRatesWindow(core::session().dataFolder);
     });
-    registry.registerForm(QStringLiteral("TValiuta"), core::FormKind::F, [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-        auto *w = new TValiuta(core::session().dataFolder);
-        core::showWindow(w, area, {}, true);
-        return w;
-    });
+    registerShownForm(registry, QStringLiteral("TValiuta"), core::FormKind::F,
+                      [](const core::OpenRequest &) { return new TValiuta(core::session().dataFolder); });
 }
 
 }  // namespace refdata

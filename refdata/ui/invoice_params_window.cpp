@@ -7,6 +7,7 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -534,15 +535,11 @@ bool TPardfPar::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void registerInvoiceParamsWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TPardfPar"), core::FormKind::F,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              const core::SessionState &s = core::session();
-                              auto *w = new TPardfPar(s.dataFolder, s.workFolder, s.pdbPath,
-                                                      request.SalesParametersSwitch ? InvoiceParams::Mode::Sales
-                                                                                    : InvoiceParams::Mode::Other);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TPardfPar"), core::FormKind::F, [](const core::OpenRequest &request) {
+        const core::SessionState &s = core::session();
+        return new TPardfPar(s.dataFolder, s.workFolder, s.pdbPath,
+                             request.SalesParametersSwitch ? InvoiceParams::Mode::Sales : InvoiceParams::Mode::Other);
+    });
 }
 
 }  // namespace refdata

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "refdata/ui/settings_registration.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -90,15 +91,11 @@ TKodat::TKodat(const QString &dataFolder, const QString &pdbPath, QWidget *paren
 TKodat::~TKodat() = default;
 
 std::array<bool, core::RecordActionCount> TKodat::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = true;
-    return a;
+    return offeredOnly({core::ActionGerai});
 }
 
 core::ToolbarState TKodat::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = 1;
-    return s;
+    return availableOnly({core::ActionGerai});
 }
 
 void TKodat::EditExit(int edit) {

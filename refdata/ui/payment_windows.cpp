@@ -10,8 +10,10 @@
 #include "core/ui/main_window.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "refdata/model_helpers.h"
 #include "refdata/payment_methods.h"
 #include "refdata/payment_terms.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QHash>
 
@@ -33,13 +35,7 @@ public:
     }
     core::GridEditModel &grid() { return grid_; }
     bool save() {
-        const core::ChangeCache::ApplyResult r = grid_.save();
-        if (r) return true;
-        if (r.failure.code == db::ErrorCode::KeyViolation)
-            core::ShowErrorByCode(32);
-        else
-            core::ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
-        return false;
+        return SaveSucceeded(grid_.save(), [](const QString &) { core::ShowErrorByCode(32); });
     }
     bool deleteRow(int row) {
         if (row < 0 || row >= grid_.rowCount()) return false;
@@ -155,18 +151,12 @@ core::GridDictionaryWindow *makePlannedSumsWindow(const QString &folder) {
 
 void registerPaymentWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, paymentTermListDef(), paymentTermCardDef());
-    registry.registerForm(QStringLiteral("TMbForm"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = makePaymentMethodsWindow(core::session().dataFolder);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QStringLiteral("TfMokKontrolSum"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = makePlannedSumsWindow(core::session().dataFolder);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TMbForm"), core::FormKind::F, [](const core::OpenRequest &) {
+        return makePaymentMethodsWindow(core::session().dataFolder);
+    });
+    registerShownForm(registry, QStringLiteral("TfMokKontrolSum"), core::FormKind::F, [](const core::OpenRequest &) {
+        return makePlannedSumsWindow(core::session().dataFolder);
+    });
 }
 
 }  // namespace refdata

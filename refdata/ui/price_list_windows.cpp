@@ -15,13 +15,13 @@
 #include "refdata/price_list_rows.h"
 #include "refdata/price_lists.h"
 #include "refdata/ui/goods_picker_window.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,12 +89,7 @@ core::DictionaryListDef priceListListDef() {
 // ---------------------------------------------------------------- grid
 
 PriceListGrid::PriceListGrid(PriceListRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
-    setModel(rows);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
-    verticalHeader()->setDefaultSectionSize(22);
+    setUpRowGrid(this, rows);
     const int widths[] = {70, 220, 70, 80, 90, 55, 50, 40};
     for (int c = 0; c < PriceListRows::ColumnCount; ++c) setColumnWidth(c, widths[c]);
 }
@@ -484,21 +479,17 @@ void PriceListEditorWindow::recordPrint() {
 }
 
 void PriceListEditorWindow::recordCancel() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> PriceListEditorWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionPasalinti] = true;
-    a[core::ActionSpausdinti] = a[core::ActionNutraukti] = true;
-    return a;
+    return offeredOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                        core::ActionNutraukti});
 }
 
 core::ToolbarState PriceListEditorWindow::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNaujas] = s[core::ActionKopija] = s[core::ActionPasalinti] = 1;
-    s[core::ActionSpausdinti] = s[core::ActionNutraukti] = 1;
-    return s;
+    return availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                          core::ActionNutraukti});
 }
 
 bool PriceListEditorWindow::eventFilter(QObject *o, QEvent *e) {
@@ -509,12 +500,8 @@ bool PriceListEditorWindow::eventFilter(QObject *o, QEvent *e) {
 
 void registerPriceListWindows(core::FormRegistry &registry) {
     core::registerDictionaryList(registry, priceListListDef());
-    registry.registerForm(QStringLiteral("TPoFKainor"), core::FormKind::N,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new PriceListEditorWindow(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TPoFKainor"), core::FormKind::N,
+                      [](const core::OpenRequest &r) { return new PriceListEditorWindow(r); });
 }
 
 }  // namespace refdata

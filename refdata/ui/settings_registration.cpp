@@ -6,33 +6,27 @@
 #include "refdata/ui/company_data.h"
 #include "refdata/ui/default_accounts.h"
 #include "refdata/ui/ledger_parameters.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMdiArea>
 
 namespace refdata {
 namespace {
 
 template <class W, class... Args>
 void registerSettingsForm(core::FormRegistry &registry, const char *className, Args... args) {
-    registry.registerForm(QString::fromLatin1(className), core::FormKind::F,
-                          [=](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new W(args..., core::session().dataFolder);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QString::fromLatin1(className), core::FormKind::F, [=](const core::OpenRequest &) {
+        return new W(args..., core::session().dataFolder);
+    });
 }
 
 }  // namespace
 
 void registerSettingsWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TKodat"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TKodat(core::session().dataFolder, core::session().pdbPath);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TKodat"), core::FormKind::F, [](const core::OpenRequest &) {
+        return new TKodat(core::session().dataFolder, core::session().pdbPath);
+    });
     registerSettingsForm<TDefaultAccounts>(registry, "Tpirkforma", DefaultAccounts::Side::Purchase);
     registerSettingsForm<TDefaultAccounts>(registry, "Tpardforma", DefaultAccounts::Side::Sales);
     registerSettingsForm<TImForm>(registry, "TImForm");

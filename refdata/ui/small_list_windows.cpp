@@ -6,6 +6,7 @@
 #include "core/ui/text_list_printer.h"
 #include "ddf/names.h"
 #include "refdata/small_code_list_model.h"
+#include "refdata/ui/window_parts.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,12 +102,10 @@ core::DictionaryCardDef objectCardDef() {
 
 void registerSmallListWindows(core::FormRegistry &registry) {
     const core::DictionaryCardDef card = objectCardDef();
-    registry.registerForm(card.className, core::FormKind::F, [card](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+    registerShownForm(registry, card.className, core::FormKind::F, [card](const core::OpenRequest &r) {
         core::OpenRequest request = r;
         request.NewRecordRequested = 1;  // the card only adds objects
-        auto *w = new core::DictionaryCardWindow(card, request);
-        core::showWindow(w, area, {}, true);
-        return w;
+        return new core::DictionaryCardWindow(card, request);
     });
     for (const SmallCodeList &list : smallCodeLists()) {
         const QString className = list.className;

@@ -3,6 +3,7 @@
 #include "core/ui/form_registry.h"
 #include "ddf/names.h"
 #include "refdata/standing_payments.h"
+#include "refdata/ui/window_parts.h"
 
 namespace refdata {
 
@@ -76,12 +77,9 @@ void registerStandingPaymentWindows(core::FormRegistry &registry) {
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
-    registry.registerForm(QStringLiteral("TfPastMokejim"), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new StandingPaymentCardWindow(standingPaymentCardDef(standingKindOf(r)), r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerShownForm(registry, QStringLiteral("TfPastMokejim"), core::FormKind::F, [](const core::OpenRequest &r) {
+        return new StandingPaymentCardWindow(standingPaymentCardDef(standingKindOf(r)), r);
+    });
 }
 
 }  // namespace refdata

@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
 
 #include <QTemporaryDir>
@@ -13,21 +13,14 @@
 
 namespace {
 
-class Banks : public testsupport::CompanyFixture {
+class Banks : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("banks.db"));
-        db::Table t(dataFolder(), QStringLiteral("banks.db"));
-        t.open();
-        t.insert();
-        t.field("BankCode").setAsString("70440");
-        t.field("BankInfo").setAsString(QStringLiteral("Bankas"));
-        t.post();
+        DataFixture::SetUp();
+        emptyTables({"banks.db"});
+        add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas"}});
     }
     core::DictionaryCardModel card() { return core::DictionaryCardModel(refdata::banksDescription(), dataFolder()); }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(Banks, ACopySavedUnchangedIsRefusedWithTheBanksOwnMessage) {

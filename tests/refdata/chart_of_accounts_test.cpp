@@ -6,7 +6,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
 
 #include <QDir>
@@ -20,10 +20,10 @@ namespace {
 
 const QString kSask = QStringLiteral("SASK.DB");
 
-class ChartOfAccounts : public testsupport::CompanyFixture {
+class ChartOfAccounts : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        DataFixture::SetUp();
         core::setClock(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
         db::Folder::emptyTable(dataFolder(), kSask);
         addAccount("2411", "Pirkėjų skolos", 6, 0);
@@ -33,17 +33,10 @@ protected:
     }
     void TearDown() override {
         core::setClock(QDateTime());
-        CompanyFixture::TearDown();
+        DataFixture::TearDown();
     }
     void addAccount(const QString &code, const QString &name, int type, int detail) {
-        db::Table t(dataFolder(), kSask);
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(code);
-        t.field("SAPAV").setAsString(name);
-        t.field("SATIP").setAsInteger(type);
-        t.field("Detali").setAsInteger(detail);
-        t.post();
+        add(kSask, {{"BSASK", code}, {"SAPAV", name}, {"SATIP", type}, {"Detali", detail}});
     }
     QStringList codes() {
         QStringList out;

@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
 
 #include <QFileInfo>
@@ -17,15 +17,13 @@ using Save = core::DictionaryCardModel::SaveResult;
 
 namespace {
 
-class Employees : public testsupport::CompanyFixture {
+class Employees : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("asmenys.db"));
+        DataFixture::SetUp();
+        emptyTables({"asmenys.db"});
     }
     DictionaryCardModel card() { return DictionaryCardModel(refdata::employeesDescription(), dataFolder()); }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(Employees, CodesFollowTheLastOneAndAnExistingCodeIsRefused) {

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,12 @@ using refdata::VatRatesModel;
 
 namespace {
 
-class GridDictionaries : public testsupport::CompanyFixture {
+class GridDictionaries : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        for (const char *t : {"pvm.db", "SASK.DB", "valiuta.db", "vkursas.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        db::Table s(dataFolder(), QStringLiteral("SASK.DB"));
-        s.open();
-        for (const char *code : {"4492", "2441"}) {
-            s.insert();
-            s.field("BSASK").setAsString(code);
-            s.post();
-        }
+        DataFixture::SetUp();
+        emptyTables({"pvm.db", "SASK.DB", "valiuta.db", "vkursas.db"});
+        for (const char *code : {"4492", "2441"}) add("SASK.DB", {{"BSASK", code}});
     }
     // "code|rate|purchase|sales" in code order.
     QStringList vatRows() {
@@ -38,14 +31,7 @@ protected:
                        .join('|');
         return out;
     }
-    void addVat(int code, double rate) {
-        db::Table t(dataFolder(), QStringLiteral("pvm.db"));
-        t.open();
-        t.insert();
-        t.field("PVMKod").setAsInteger(code);
-        t.field("PVMPr1").setAsFloat(rate);
-        t.post();
-    }
+    void addVat(int code, double rate) { add("pvm.db", {{"PVMKod", code}, {"PVMPr1", rate}}); }
     int rateCount(int code) {
         db::Table t(dataFolder(), QStringLiteral("vkursas.db"));
         t.open(db::OpenMode::ReadOnly);

@@ -4,7 +4,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -16,22 +16,15 @@ namespace {
 
 using refdata::ClientCardModel;
 
-class ClientCard : public testsupport::CompanyFixture {
+class ClientCard : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "pard1.db", "SASK.DB",
-                              "banks.db", "valiuta.db"})
+        DataFixture::SetUp();
+        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "SASK.DB", "banks.db",
+                              "valiuta.db"})
             if (db::Folder::tableExists(dataFolder(), QString::fromLatin1(t)))
                 db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        if (!db::Folder::tableExists(dataFolder(), QStringLiteral("pard1.db"))) {
-            db::TableDef def;
-            def.fields = {{QStringLiteral("FaktNr"), db::FieldType::Integer, 0, true},
-                          {QStringLiteral("TpKodas"), db::FieldType::Integer, 0, false}};
-            def.indexes = {{QStringLiteral("FaktNr"), {QStringLiteral("FaktNr")}, true, true},
-                           {QStringLiteral("Tpkodas"), {QStringLiteral("TpKodas")}, false, false, true}};
-            db::Folder::createTable(dataFolder(), QStringLiteral("pard1.db"), def);
-        }
+        emptySalesHeaders();
         add("SASK.DB", {{"BSASK", "2410"}, {"SAPAV", "Pirkėjų skolos"}});
         add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Pirmasis bankas"}});
         add("valiuta.db", {{"Kodas", 2}, {"Zenklas", "USD"}});
@@ -46,29 +39,12 @@ protected:
     }
     void TearDown() override {
         core::setClock(QDateTime());
-        CompanyFixture::TearDown();
+        DataFixture::TearDown();
     }
 
     void client(int code, const QString &name, const QString &companyCode) {
         add("Pirktiek.db", {{"Tpkodas", code}, {"TPav", name}, {"Ikodas", companyCode}, {"Adres", "Vilnius"},
                             {"Gatve", "Gedimino 1"}, {"Vkodas", 2}, {"Mterm", "30"}, {"Pnuol", 2.5}});
-    }
-    void add(const char *table, const QVariantMap &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
-    // "key/key" of every row of a table, in primary order.
-    QStringList keys(const char *table, const char *first, const char *second = nullptr) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field(QString::fromLatin1(first)).asString() +
-                       (second ? u'/' + t.field(QString::fromLatin1(second)).asString() : QString());
-        return out;
     }
     QVariant stored(int code, const char *field) {
         db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));

@@ -6,7 +6,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 
 #include <QFile>
@@ -16,23 +16,18 @@
 
 namespace {
 
-class ClientImport : public testsupport::CompanyFixture {
+class ClientImport : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("Pirktiek.db"));
+        DataFixture::SetUp();
+        emptyTables({"Pirktiek.db"});
         addClient(7, "UAB Esamas", "111111111");
         addClient(40, "UAB Paskutinis", "");
     }
 
     void addClient(qint64 code, const char *name, const char *companyCode) {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open();
-        t.insert();
-        t.field(QStringLiteral("Tpkodas")).setAsInteger(code);
-        t.field(QStringLiteral("TPav")).setValue(QString::fromUtf8(name));
-        t.field(QStringLiteral("Ikodas")).setValue(QString::fromLatin1(companyCode));
-        t.post();
+        add("Pirktiek.db",
+            {{"Tpkodas", code}, {"TPav", QString::fromUtf8(name)}, {"Ikodas", QString::fromLatin1(companyCode)}});
     }
 
     // "code|name|company code|VAT code|city|phone|contact" in code order.

@@ -3,7 +3,7 @@
 #include "core/dictionary/change_cache.h"
 #include "core/prompter.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QStringList>
 
@@ -11,23 +11,13 @@
 
 namespace {
 
-class Clients : public testsupport::CompanyFixture {
+class Clients : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "Padal.db",
-                              "padalprojekt.db", "padalobjekt.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        if (!db::Folder::tableExists(dataFolder(), QStringLiteral("pard1.db"))) {
-            db::TableDef def;
-            def.fields = {{QStringLiteral("FaktNr"), db::FieldType::Integer, 0, true},
-                          {QStringLiteral("TpKodas"), db::FieldType::Integer, 0, false}};
-            def.indexes = {{QStringLiteral("FaktNr"), {QStringLiteral("FaktNr")}, true, true},
-                           {QStringLiteral("Tpkodas"), {QStringLiteral("TpKodas")}, false, false, true}};
-            db::Folder::createTable(dataFolder(), QStringLiteral("pard1.db"), def);
-        } else {
-            db::Folder::emptyTable(dataFolder(), QStringLiteral("pard1.db"));
-        }
+        DataFixture::SetUp();
+        emptyTables({"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "Padal.db", "padalprojekt.db",
+                     "padalobjekt.db"});
+        emptySalesHeaders();
         for (int code : {5, 6, 7}) {
             add("Pirktiek.db", {{"Tpkodas", code}, {"TPav", QStringLiteral("Klientas %1").arg(code)},
                                 {"Ikodas", code == 7 ? QString() : QStringLiteral("300000000")}});
@@ -35,25 +25,6 @@ protected:
             add("tieksask.db", {{"Tiekejas", code}, {"Saskaita", QStringLiteral("LT%1-2").arg(code)}});
             add("tiekpadal.db", {{"TpKodas", code}, {"PadalKodas", 1}, {"Pavadinimas", "Sandėlis"}});
         }
-    }
-
-    void add(const char *table, const QList<QPair<const char *, QVariant>> &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (const auto &v : values) t.field(QString::fromLatin1(v.first)).setValue(v.second);
-        t.post();
-    }
-
-    // The key values of every row, "a/b" per row, in primary order.
-    QStringList keys(const char *table, const char *first, const char *second = nullptr) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field(QString::fromLatin1(first)).asString() +
-                       (second ? u'/' + t.field(QString::fromLatin1(second)).asString() : QString());
-        return out;
     }
 };
 

@@ -3,7 +3,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QStringList>
 
@@ -13,12 +13,11 @@ namespace {
 
 using refdata::DepartmentCardModel;
 
-class DepartmentCard : public testsupport::CompanyFixture {
+class DepartmentCard : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        for (const char *t : {"Padal.db", "padalprojekt.db", "padalobjekt.db", "projekt.db", "objekt.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        DataFixture::SetUp();
+        emptyTables({"Padal.db", "padalprojekt.db", "padalobjekt.db", "projekt.db", "objekt.db"});
         add("projekt.db", {{"Kodas", 4}, {"Pavadinimas", "Statyba"}});
         add("objekt.db", {{"Kodas", 4}, {"Pavadinimas", "Sandėlis"}});
         for (int code : {1, 2}) {
@@ -26,13 +25,6 @@ protected:
             add("padalprojekt.db", {{"Pkodas", code}, {"Kodas", 4}});
             add("padalobjekt.db", {{"Pkodas", code}, {"Kodas", 4}});
         }
-    }
-    void add(const char *table, const QVariantMap &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
     }
     QStringList keys(const char *table) {
         db::Table t(dataFolder(), QString::fromLatin1(table));
@@ -44,8 +36,6 @@ protected:
                                                      : QString());
         return out;
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(DepartmentCard, NewProposesTheNextCodeAndOneForAnEmptyTable) {

@@ -3,25 +3,18 @@
 #include "core/clock.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PaymentMethods : public testsupport::CompanyFixture {
+class PaymentMethods : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("mokejim.db"));
-        db::Table t(dataFolder(), QStringLiteral("mokejim.db"));
-        t.open();
-        t.insert();
-        t.field("mkod").setAsInteger(1);
-        t.field("Koment").setValue("Kasa");
-        t.field("Vkodas").setAsInteger(2);
-        t.field("Isuma").setAsFloat(12.5);
-        t.post();
+        DataFixture::SetUp();
+        emptyTables({"mokejim.db"});
+        add("mokejim.db", {{"mkod", 1}, {"Koment", "Kasa"}, {"Vkodas", 2}, {"Isuma", 12.5}});
     }
 };
 

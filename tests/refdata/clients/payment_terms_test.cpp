@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
 
 #include <QFileInfo>
@@ -16,20 +16,13 @@ namespace {
 
 using Save = core::DictionaryCardModel::SaveResult;
 
-class PaymentTerms : public testsupport::CompanyFixture {
+class PaymentTerms : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("Mter.db"));
-        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
-        t.open();
-        for (const char *code : {"30", "GRZ"}) {
-            t.insert();
-            t.field("Kodas").setAsString(code);
-            t.field("Pavad").setAsString(QStringLiteral("Terminas ") + code);
-            t.field("Dienos").setAsInteger(30);
-            t.post();
-        }
+        DataFixture::SetUp();
+        emptyTables({"Mter.db"});
+        for (const char *code : {"30", "GRZ"})
+            add("Mter.db", {{"Kodas", code}, {"Pavad", QStringLiteral("Terminas ") + code}, {"Dienos", 30}});
     }
     core::DictionaryCardModel card() {
         return core::DictionaryCardModel(refdata::paymentTermsDescription(), dataFolder());
@@ -39,8 +32,6 @@ protected:
         t.open(db::OpenMode::ReadOnly);
         return t.findKey({code}) ? t.field(field).asString() : QStringLiteral("<none>");
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST(PaymentTermKinds, AnyOtherTypeIsAReturn) {

@@ -5,7 +5,7 @@
 #include "refdata/standing_payments.h"
 
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QStringList>
 
@@ -13,10 +13,10 @@
 
 namespace {
 
-class StandingPaymentCopy : public testsupport::CompanyFixture {
+class StandingPaymentCopy : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        DataFixture::SetUp();
         db::Folder::emptyTable(dataFolder(), QStringLiteral("param.db"));
         addRow(50, "kitas");
         addRow(500, "kitas");
@@ -72,12 +72,8 @@ class StandingPaymentCard : public StandingPaymentCopy {
 protected:
     void SetUp() override {
         StandingPaymentCopy::SetUp();
-        for (const char *t : {"pastmok.db", "SASK.DB"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        db::Table sask(dataFolder(), QStringLiteral("SASK.DB"));
-        sask.open();
-        sask.insert();
-        sask.field("BSASK").setAsString("6110");
-        sask.post();
+        emptyTables({"pastmok.db", "SASK.DB"});
+        add("SASK.DB", {{"BSASK", "6110"}});
     }
     core::DictionaryCardModel::SaveResult saveNew(core::DictionaryCardModel &m, const char *code, const char *account,
                                                  const char *text = "Nuoma") {

@@ -3,7 +3,7 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,16 @@ using CardSave = refdata::GoodsCardModel::SaveResult;
 
 QString gk(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsCard : public testsupport::CompanyFixture {
+class GoodsCard : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        DataFixture::SetUp();
         using namespace ddf;
-        add(prekes::table_, {{prekes::PrKodas, 100}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 1},
+        put(prekes::table_, {{prekes::PrKodas, 100}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 1},
                              {prekes::RKaina, 2.5}, {prekes::KomplP, 1}});
-        add(kainos::table_, {{kainos::Preke, 100}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
-        add(PrekesPavad::table_, {{PrekesPavad::Preke, 100}, {PrekesPavad::Kalba, 2},
+        put(kainos::table_, {{kainos::Preke, 100}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
+        put(PrekesPavad::table_, {{PrekesPavad::Preke, 100}, {PrekesPavad::Kalba, 2},
                                   {PrekesPavad::Pavadinimas, "Bolt"}});
-    }
-    void add(const char *table, const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), gk(table));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(gk(name)).setValue(value);
-        t.post();
-    }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), gk(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
     }
     struct Counts {
         qint64 goods, prices, names;
@@ -45,7 +33,7 @@ protected:
         }
     };
     Counts counts() {
-        return {count(ddf::prekes::table_), count(ddf::kainos::table_), count(ddf::PrekesPavad::table_)};
+        return {rows(ddf::prekes::table_), rows(ddf::kainos::table_), rows(ddf::PrekesPavad::table_)};
     }
     core::RowValues price(int list, double kaina) {
         return {{gk(ddf::kainos::Kainorastis), list}, {gk(ddf::kainos::Kaina), kaina}};
@@ -53,8 +41,6 @@ protected:
     core::RowValues name(int language, const char *text) {
         return {{gk(ddf::PrekesPavad::Kalba), language}, {gk(ddf::PrekesPavad::Pavadinimas), QString::fromUtf8(text)}};
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsCard, ANewItemWritesItsPricesAndNamesTogether) {
@@ -177,9 +163,9 @@ TEST_F(GoodsCard, DeleteRemovesPricesAndNamesOrNothingWhenUsed) {
     for (const auto &use : tables) {
         db::Folder::emptyTable(dataFolder(), gk(use[0]));
         if (gk(use[0]) == gk(ddf::pvid2::table_))
-            add(use[0], {{use[1], 100}, {ddf::pvid2::Nr, 1}, {ddf::pvid2::Eilnr, 1}});
+            put(use[0], {{use[1], 100}, {ddf::pvid2::Nr, 1}, {ddf::pvid2::Eilnr, 1}});
         else
-            add(use[0], {{use[1], 100}, {"FaktNr", 1}, {"EilNr", 1}});
+            put(use[0], {{use[1], 100}, {"FaktNr", 1}, {"EilNr", 1}});
         prompter_.asked.clear();
         EXPECT_FALSE(refdata::DeleteGoodsItem(dataFolder(), 100)) << use[0];
         EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"}) << use[0];

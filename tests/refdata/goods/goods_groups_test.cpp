@@ -3,11 +3,9 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
@@ -15,34 +13,15 @@ using GroupSave = core::DictionaryCardModel::SaveResult;
 
 QString gt(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsGroups : public testsupport::CompanyFixture {
+class GoodsGroups : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), gt(ddf::Lentyna::table_));
-        using namespace ddf::Lentyna;
-        addGroup({{Lnr, 1}, {LPav, "Prekės"}, {PardSa, "5000"}, {PardSvk, "6000"}, {PirkSa, "2040"},
-                  {Poz, "S"}, {NurasMetodas, 3}, {Tara, false}, {Istraipsnis, "IS1"}, {Fondas, "F1"}});
-        addGroup({{Lnr, 2}, {LPav, "Paslaugos"}});  // Tara empty
-    }
-    void addGroup(const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(gt(name)).setValue(value);
-        t.post();
-    }
-    QVariant stored(int group, const char *field) {
-        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({group})) return QStringLiteral("<none>");
-        return t.field(gt(field)).value();
+        DataFixture::SetUp();
+        seedGoodsGroups();
     }
     core::DictionaryCardModel card(bool expenseItems = false) {
         return core::DictionaryCardModel(refdata::goodsGroupsDescription(expenseItems), dataFolder());
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsGroups, ADuplicateCodeIsRefusedAndKeepsTheEdits) {
@@ -55,11 +34,11 @@ TEST_F(GoodsGroups, ADuplicateCodeIsRefusedAndKeepsTheEdits) {
     EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Buvo pasikartojančių grupių."});
     EXPECT_EQ(m.text(gt(ddf::Lentyna::LPav)), "Naujoji");
     EXPECT_TRUE(m.isModified());
-    EXPECT_EQ(stored(2, ddf::Lentyna::LPav).toString(), "Paslaugos");
+    EXPECT_EQ(storedGroupField(2, ddf::Lentyna::LPav).toString(), "Paslaugos");
     m.setText(gt(ddf::Lentyna::Lnr), "7");
     EXPECT_EQ(m.save(), GroupSave::Saved);
-    EXPECT_EQ(stored(7, ddf::Lentyna::LPav).toString(), "Naujoji");
-    EXPECT_EQ(stored(7, ddf::Lentyna::Tara).toBool(), false);
+    EXPECT_EQ(storedGroupField(7, ddf::Lentyna::LPav).toString(), "Naujoji");
+    EXPECT_EQ(storedGroupField(7, ddf::Lentyna::Tara).toBool(), false);
 }
 
 TEST_F(GoodsGroups, AnEmptyCodeGivesError6) {
@@ -94,7 +73,7 @@ TEST_F(GoodsGroups, KindsAndTheirCodes) {
     ASSERT_TRUE(m.load(1));
     m.setValue(gt(ddf::Lentyna::Poz), refdata::goodsGroupKindCode(2));
     ASSERT_EQ(m.save(), GroupSave::Saved);
-    EXPECT_TRUE(stored(1, ddf::Lentyna::Poz).toString().isEmpty());
+    EXPECT_TRUE(storedGroupField(1, ddf::Lentyna::Poz).toString().isEmpty());
 }
 
 TEST_F(GoodsGroups, ACopyKeepsAccountsKindAndMethodAndGetsTheNextCode) {
@@ -106,7 +85,7 @@ TEST_F(GoodsGroups, ACopyKeepsAccountsKindAndMethodAndGetsTheNextCode) {
     for (const char *field : {ddf::Lentyna::LPav, ddf::Lentyna::PardSa, ddf::Lentyna::PardSvk,
                               ddf::Lentyna::PirkSa, ddf::Lentyna::Poz, ddf::Lentyna::NurasMetodas,
                               ddf::Lentyna::Istraipsnis, ddf::Lentyna::Fondas})
-        EXPECT_EQ(stored(3, field).toString(), stored(1, field).toString()) << field;
+        EXPECT_EQ(storedGroupField(3, field).toString(), storedGroupField(1, field).toString()) << field;
 }
 
 TEST_F(GoodsGroups, HiddenExpenseFieldsKeepTheirValues) {
@@ -114,8 +93,8 @@ TEST_F(GoodsGroups, HiddenExpenseFieldsKeepTheirValues) {
     ASSERT_TRUE(m.load(1));
     m.setText(gt(ddf::Lentyna::LPav), "Kita");
     ASSERT_EQ(m.save(), GroupSave::Saved);
-    EXPECT_EQ(stored(1, ddf::Lentyna::Istraipsnis).toString(), "IS1");
-    EXPECT_EQ(stored(1, ddf::Lentyna::Fondas).toString(), "F1");
+    EXPECT_EQ(storedGroupField(1, ddf::Lentyna::Istraipsnis).toString(), "IS1");
+    EXPECT_EQ(storedGroupField(1, ddf::Lentyna::Fondas).toString(), "F1");
 }
 
 TEST_F(GoodsGroups, AGroupWithGoodsIsNotDeleted) {
@@ -131,18 +110,18 @@ TEST_F(GoodsGroups, AGroupWithGoodsIsNotDeleted) {
     ASSERT_TRUE(m.load(1));
     EXPECT_FALSE(m.remove());
     EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"});
-    EXPECT_EQ(stored(1, ddf::Lentyna::LPav).toString(), "Prekės");
+    EXPECT_EQ(storedGroupField(1, ddf::Lentyna::LPav).toString(), "Prekės");
     prompter_.asked.clear();
     prompter_.answers = {core::Answer::Yes};
     ASSERT_TRUE(m.load(2));
     EXPECT_TRUE(m.remove());
-    EXPECT_EQ(stored(2, ddf::Lentyna::LPav).toString(), "<none>");
+    EXPECT_EQ(storedGroupField(2, ddf::Lentyna::LPav).toString(), "<none>");
 }
 
 TEST_F(GoodsGroups, AnEmptyTaraIsStoredAsFalseWhenViewed) {
-    EXPECT_FALSE(stored(2, ddf::Lentyna::Tara).isValid());
+    EXPECT_FALSE(storedGroupField(2, ddf::Lentyna::Tara).isValid());
     EXPECT_TRUE(refdata::fixGoodsGroupTara(dataFolder(), 2));
-    const QVariant tara = stored(2, ddf::Lentyna::Tara);
+    const QVariant tara = storedGroupField(2, ddf::Lentyna::Tara);
     EXPECT_TRUE(tara.isValid() && !tara.toBool());
     EXPECT_FALSE(refdata::fixGoodsGroupTara(dataFolder(), 2));
     EXPECT_FALSE(refdata::fixGoodsGroupTara(dataFolder(), 1));

@@ -2,13 +2,11 @@
 
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString gq(const char *name) { return QString::fromLatin1(name); }
 
 TEST(GoodsListRange, DialogTexts) {
     struct Case {
@@ -45,10 +43,10 @@ TEST(GoodsListLayout, PriceColumnsFollowTheCheckBoxes) {
     }
 }
 
-class GoodsList : public testsupport::CompanyFixture {
+class GoodsList : public refdatatest::DataFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        DataFixture::SetUp();
         add(5, 1, "Varžtas", 2.5, 0);
         add(100, 2, "Veržlė", 0, 1.25);
         add(150, 9, "Kita grupė", 1, 1);
@@ -56,16 +54,8 @@ protected:
     }
     void add(int code, int group, const char *name, double sale, double cost) {
         using namespace ddf::prekes;
-        db::Table t(dataFolder(), gq(table_));
-        t.open();
-        t.insert();
-        t.field(gq(PrKodas)).setAsInteger(code);
-        t.field(gq(LNr)).setAsInteger(group);
-        t.field(gq(PrPav)).setAsString(QString::fromUtf8(name));
-        t.field(gq(Vienet)).setAsString(QStringLiteral("vnt "));
-        t.field(gq(RKaina)).setAsFloat(sale);
-        t.field(gq(Kaina)).setAsFloat(cost);
-        t.post();
+        put(table_, {{PrKodas, code}, {LNr, group}, {PrPav, QString::fromUtf8(name)}, {Vienet, QStringLiteral("vnt ")},
+                     {RKaina, sale}, {Kaina, cost}});
     }
     QList<QStringList> printed(const char *code, const char *group, bool sale, bool cost) {
         core::TextListRowSource rows = refdata::goodsPrintRows(dataFolder(), refdata::goodsPrintRange(code, group),

@@ -3,7 +3,7 @@
 #include "core/record_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -191,25 +191,18 @@ TEST(GoodsPrices, ProposedCodeOfANewItem) {
 
 // ------------------------------------------------------------------ over a company
 
-class GoodsPriceTables : public testsupport::CompanyFixture {
+class GoodsPriceTables : public refdatatest::DataFixture {
 protected:
     void TearDown() override {
         core::CloseCachedLookupTables();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, std::map<const char *, QVariant> values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(QString::fromLatin1(name)).setValue(value);
-        t.post();
+        DataFixture::TearDown();
     }
     void purchase(int invoice, int department, int line, int goods, double price, double qty) {
         using namespace ddf;
         db::Table h(dataFolder(), QString::fromLatin1(pirkim1::table_));
         h.open();
-        if (!h.findKey({invoice})) add(pirkim1::table_, {{pirkim1::FaktNr, invoice}, {pirkim1::PKodas, department}});
-        add(pirkim2::table_, {{pirkim2::FaktNr, invoice},
+        if (!h.findKey({invoice})) put(pirkim1::table_, {{pirkim1::FaktNr, invoice}, {pirkim1::PKodas, department}});
+        put(pirkim2::table_, {{pirkim2::FaktNr, invoice},
                               {pirkim2::EilNr, line},
                               {pirkim2::PrKodas, goods},
                               {pirkim2::PrKaina, price},
@@ -218,7 +211,7 @@ protected:
     }
     void lot(int department, int goods, int number, double qty, double sold, double price) {
         using namespace ddf;
-        add(PrekJud::table_, {{PrekJud::Pkodas, department},
+        put(PrekJud::table_, {{PrekJud::Pkodas, department},
                               {PrekJud::PrKodas, goods},
                               {PrekJud::Dnum, number},
                               {PrekJud::Kiekis, qty},
@@ -278,10 +271,10 @@ TEST_F(GoodsPriceTables, StockLotPriceSkipsUsedUpLots) {
 
 TEST_F(GoodsPriceTables, ProposedCodeOverTheGoodsTable) {
     using namespace ddf;
-    add(prekes::table_, {{prekes::PrKodas, 12042}, {prekes::LNr, 12}});
-    add(prekes::table_, {{prekes::PrKodas, 12500}, {prekes::LNr, 12}});
-    add(prekes::table_, {{prekes::PrKodas, 13001}, {prekes::LNr, 13}});
-    add(prekes::table_, {{prekes::PrKodas, 14001}, {prekes::LNr, 1}});
+    put(prekes::table_, {{prekes::PrKodas, 12042}, {prekes::LNr, 12}});
+    put(prekes::table_, {{prekes::PrKodas, 12500}, {prekes::LNr, 12}});
+    put(prekes::table_, {{prekes::PrKodas, 13001}, {prekes::LNr, 13}});
+    put(prekes::table_, {{prekes::PrKodas, 14001}, {prekes::LNr, 1}});
     const QString f = dataFolder();
     EXPECT_EQ(refdata::ProposeGoodsCode(f, 12, -1, -1), 12501);
     EXPECT_EQ(refdata::ProposeGoodsCode(f, 12, 1, 499), 12043);
@@ -293,14 +286,14 @@ TEST_F(GoodsPriceTables, ProposedCodeOverTheGoodsTable) {
 TEST_F(GoodsPriceTables, ClientGoodsPrice) {
     using namespace ddf;
     // Clients: 1 own list 3; 2 category 4 with list 5; 3 neither; 4 a category without a row.
-    add(pirktiekkat::table_, {{pirktiekkat::Kodas, 4}, {pirktiekkat::Kainorastis, 5}});
-    add(Pirktiek::table_, {{Pirktiek::Tpkodas, 1}, {Pirktiek::Kainorastis, 3}, {Pirktiek::PTKat, 4}});
-    add(Pirktiek::table_, {{Pirktiek::Tpkodas, 2}, {Pirktiek::PTKat, 4}});
-    add(Pirktiek::table_, {{Pirktiek::Tpkodas, 3}});
-    add(Pirktiek::table_, {{Pirktiek::Tpkodas, 4}, {Pirktiek::PTKat, 8}});
-    add(kainos::table_, {{kainos::Preke, 50}, {kainos::Kainorastis, 3}, {kainos::Kaina, 7.5}});
-    add(kainos::table_, {{kainos::Preke, 50}, {kainos::Kainorastis, 5}, {kainos::Kaina, 6.25}});
-    add(kainos::table_, {{kainos::Preke, 51}, {kainos::Kainorastis, 3}, {kainos::Kaina, 0.0}});
+    put(pirktiekkat::table_, {{pirktiekkat::Kodas, 4}, {pirktiekkat::Kainorastis, 5}});
+    put(Pirktiek::table_, {{Pirktiek::Tpkodas, 1}, {Pirktiek::Kainorastis, 3}, {Pirktiek::PTKat, 4}});
+    put(Pirktiek::table_, {{Pirktiek::Tpkodas, 2}, {Pirktiek::PTKat, 4}});
+    put(Pirktiek::table_, {{Pirktiek::Tpkodas, 3}});
+    put(Pirktiek::table_, {{Pirktiek::Tpkodas, 4}, {Pirktiek::PTKat, 8}});
+    put(kainos::table_, {{kainos::Preke, 50}, {kainos::Kainorastis, 3}, {kainos::Kaina, 7.5}});
+    put(kainos::table_, {{kainos::Preke, 50}, {kainos::Kainorastis, 5}, {kainos::Kaina, 6.25}});
+    put(kainos::table_, {{kainos::Preke, 51}, {kainos::Kainorastis, 3}, {kainos::Kaina, 0.0}});
     struct Case {
         const char *what;
         qint64 client, goods;

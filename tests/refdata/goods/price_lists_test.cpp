@@ -6,7 +6,7 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ struct PriceRow {
     bool marked = false;
 };
 
-class PriceLists : public testsupport::CompanyFixture {
+class PriceLists : public refdatatest::DataFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        DataFixture::SetUp();
         using namespace ddf;
         db::Folder::emptyTable(dataFolder(), pt(pvm::table_));
         put(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
@@ -41,13 +41,6 @@ protected:
                              {kainos::Kaina, 1.0}, {kainos::Pazymeta, true}});
         put(kainos::table_, {{kainos::Preke, 11}, {kainos::Kainorastis, 1}, {kainos::Kaina, 2.0},
                              {kainos::Pazymeta, false}});
-    }
-    void put(const char *table, const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), pt(table));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(pt(name)).setValue(value);
-        t.post();
     }
     void goods(int code, int group, int vat, double base, double planned) {
         using namespace ddf::prekes;
@@ -73,8 +66,6 @@ protected:
         t.setRange({list}, {list});
         return t.recordCount();
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(PriceLists, FillingAddsOnlyMissingGoods) {

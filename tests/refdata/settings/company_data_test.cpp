@@ -5,22 +5,17 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 namespace {
 
 using refdata::CompanyData;
 
-class CompanyDataTest : public testsupport::CompanyFixture {
+class CompanyDataTest : public refdatatest::SessionFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         core::companySettings() = core::CompanySettings();
-    }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
     }
     QString stored(const char *field) const {
         db::Table t(dataFolder(), ddf::IMONE::table_);

@@ -10,7 +10,7 @@
 #include "refdata/chart_of_accounts.h"
 #include "refdata/employees.h"
 #include "support/text_list_dump.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 
 #include <QButtonGroup>
@@ -26,27 +26,19 @@ namespace {
 
 const QString kSask = QStringLiteral("SASK.DB");
 
-class ChartWindows : public testsupport::CompanyFixture {
+class ChartWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         core::setClock(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
         db::Folder::emptyTable(dataFolder(), kSask);
     }
     void TearDown() override {
         core::setClock(QDateTime());
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
     void addAccount(const QString &code, const QString &name, int type) {
-        db::Table t(dataFolder(), kSask);
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(code);
-        t.field("SAPAV").setAsString(name);
-        t.field("SATIP").setAsInteger(type);
-        t.post();
+        add(kSask, {{"BSASK", code}, {"SAPAV", name}, {"SATIP", type}});
     }
     QString nameOf(const QString &code) {
         db::Table t(dataFolder(), kSask);
@@ -55,8 +47,6 @@ protected:
     }
     static QString layoutDump(const core::TextListPrinter &p) { return testsupport::textListDump(p); }
 
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(ChartWindows, PrintoutLayout) {

@@ -5,7 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/pickers.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,35 +16,23 @@
 
 namespace {
 
-class ClientBankAccounts : public testsupport::CompanyFixture {
+class ClientBankAccounts : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         core::resetSpecialPickState();
-        for (const char *t : {"tieksask.db", "banks.db", "Pirktiek.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        put("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas"}});
-        put("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Klientas"}, {"Sasknr1", "LT000MAIN"}});
-        put("Pirktiek.db", {{"Tpkodas", 6}, {"TPav", "Kitas"}, {"Sasknr1", "LT000OTHER"}});
-        put("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "70440"}, {"Saskaita", "LT01"}});
-        put("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "99999"}, {"Saskaita", "LT02"}});
-        put("tieksask.db", {{"Tiekejas", 6}, {"Bankas", "70440"}, {"Saskaita", "LT03"}});
+        emptyTables({"tieksask.db", "banks.db", "Pirktiek.db"});
+        add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas"}});
+        add("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Klientas"}, {"Sasknr1", "LT000MAIN"}});
+        add("Pirktiek.db", {{"Tpkodas", 6}, {"TPav", "Kitas"}, {"Sasknr1", "LT000OTHER"}});
+        add("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "70440"}, {"Saskaita", "LT01"}});
+        add("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "99999"}, {"Saskaita", "LT02"}});
+        add("tieksask.db", {{"Tiekejas", 6}, {"Bankas", "70440"}, {"Saskaita", "LT03"}});
     }
     void TearDown() override {
         core::resetSpecialPickState();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
-    void put(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(ClientBankAccounts, ShowsOneClientsAccountsAndEnterChooses) {
@@ -64,7 +52,7 @@ TEST_F(ClientBankAccounts, ShowsOneClientsAccountsAndEnterChooses) {
 }
 
 TEST_F(ClientBankAccounts, EnterInTheMainAccountFieldWritesTheMainAccount) {
-    put("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be sąskaitų"}, {"Sasknr1", "LT000SEVEN"}});
+    add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be sąskaitų"}, {"Sasknr1", "LT000SEVEN"}});
     QLineEdit target;
     core::specialPickState().BankAccountPickTarget = &target;
     core::specialPickState().BankAccountClient = "7";

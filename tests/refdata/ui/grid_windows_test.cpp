@@ -8,7 +8,7 @@
 #include "platform/db/db.h"
 #include "refdata/currencies.h"
 #include "refdata/vat_rates.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
@@ -19,36 +19,24 @@
 
 namespace {
 
-class GridWindows : public testsupport::CompanyFixture {
+class GridWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {"pvm.db", "SASK.DB", "valiuta.db", "vkursas.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        addRow("SASK.DB", {{"BSASK", "4492"}});
-        addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21.0}, {"Koment", "21 %"}});
+        SessionFixture::SetUp();
+        emptyTables({"pvm.db", "SASK.DB", "valiuta.db", "vkursas.db"});
+        add("SASK.DB", {{"BSASK", "4492"}});
+        add("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21.0}, {"Koment", "21 %"}});
     }
     void TearDown() override {
         core::destroyPickListWindow();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
-    void addRow(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // Inserting, editing, refusing and removing rows under the model tester.
 TEST_F(GridWindows, GridModelsPassTheModelTester) {
-    addRow("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleris"}});
-    addRow("vkursas.db", {{"Kodas", 1}, {"Data", "2015.01.05"}, {"Kursas", 4.0}});
+    add("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleris"}});
+    add("vkursas.db", {{"Kodas", 1}, {"Data", "2015.01.05"}, {"Kursas", 4.0}});
     refdata::VatRatesModel vat(dataFolder());
     refdata::CurrenciesModel cur(dataFolder());
     for (core::GridEditModel *m : {&vat.grid(), &cur.currencies(), &cur.rates()}) {
@@ -134,8 +122,8 @@ TEST_F(GridWindows, ASavedRateShowsInTheVatPickList) {
 }
 
 TEST_F(GridWindows, CurrencyWindowStaysOpenWhileARateCannotBePosted) {
-    addRow("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleris"}});
-    addRow("vkursas.db", {{"Kodas", 1}, {"Data", "2015.01.05"}, {"Kursas", 4.0}});
+    add("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleris"}});
+    add("vkursas.db", {{"Kodas", 1}, {"Data", "2015.01.05"}, {"Kursas", 4.0}});
     refdata::TValiuta w(dataFolder());
     w.show();
     core::GridEditModel &rates = w.model().rates();

@@ -5,7 +5,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,22 +15,18 @@
 
 namespace {
 
-class RefdataModuleWindows : public testsupport::CompanyFixture {
+class RefdataModuleWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
     }
     void TearDown() override {
         area_.closeAllSubWindows();
         core::FormRegistry::instance().clearFactories();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
     QMdiArea area_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(RefdataModuleWindows, EveryWindowOpensByItsClassName) {

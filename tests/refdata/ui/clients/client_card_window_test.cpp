@@ -12,7 +12,7 @@
 #include "platform/process/url_opener.h"
 #include "refdata/client_card.h"
 #include "refdata/ui/client_windows.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -28,36 +28,16 @@ namespace {
 
 using refdata::ClientCardWindow;
 
-class ClientCardWindowTest : public testsupport::CompanyFixture {
+class ClientCardWindowTest : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "valiuta.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        SessionFixture::SetUp();
+        emptyTables({"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "valiuta.db"});
         add("Pirktiek.db", {{"Tpkodas", 3}, {"TPav", "Beta"}, {"Epastas", "b@b.lt"}});
         add("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Alfa"}, {"Pnuol", 2.5}});
         add("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 1}, {"Pavadinimas", "Sandėlis"}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void add(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
-    int rows(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
     QMdiArea area_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // The list hands the card its current client and, sorted by name, its order.

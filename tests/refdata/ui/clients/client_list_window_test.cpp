@@ -13,7 +13,7 @@
 #include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/xlsx_reader.h"
 
@@ -27,13 +27,11 @@
 
 namespace {
 
-class ClientListWindow : public testsupport::CompanyFixture {
+class ClientListWindow : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "pard1.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        SessionFixture::SetUp();
+        emptyTables({"Pirktiek.db", "tieksask.db", "tiekpadal.db", "pirkim1.db", "pard1.db"});
         for (int code : {5, 6}) {
             add("Pirktiek.db", {{"Tpkodas", code}, {"TPav", QStringLiteral("Klientas %1").arg(code)}});
             add("tieksask.db", {{"Tiekejas", code}, {"Saskaita", QStringLiteral("LT%1").arg(code)}});
@@ -41,25 +39,7 @@ protected:
         }
         add("pirkim1.db", {{"FaktNr", 1}, {"TpKodas", 5}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void add(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
-    int rows(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
     QMdiArea area_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // A client named by a purchase stays; "Ne" keeps a client with its details;

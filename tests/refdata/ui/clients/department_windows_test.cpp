@@ -10,7 +10,7 @@
 #include "core/ui/text_list_printer.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 #include "support/xlsx_reader.h"
@@ -30,13 +30,11 @@
 
 namespace {
 
-class DepartmentWindows : public testsupport::CompanyFixture {
+class DepartmentWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {"Padal.db", "padalprojekt.db", "padalobjekt.db", "projekt.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        SessionFixture::SetUp();
+        emptyTables({"Padal.db", "padalprojekt.db", "padalobjekt.db", "projekt.db"});
         add("Padal.db", {{"Kodas", 3}, {"Pava", "Sandėlis"}, {"Subsask", "01"}, {"MatAts", 2}, {"Bsask", "2010"},
                          {"Kainorastis", 1}, {"BendrasPlotas", 120.5}, {"NuomaPlotas", 80}, {"Miestas", "Kaunas"},
                          {"Gatve", "Laisvės 1"}, {"PagrPadalinys", 1}});
@@ -44,20 +42,7 @@ protected:
         add("projekt.db", {{"Kodas", 4}, {"Pavadinimas", "Statyba"}});
         add("padalprojekt.db", {{"Pkodas", 3}, {"Kodas", 4}});
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const QVariantMap &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
     QMdiArea area_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(DepartmentWindows, TheCardShowsTheDepartmentWithItsNamesAndLines) {

@@ -9,7 +9,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
 
 #include <QAbstractButton>
@@ -31,18 +31,16 @@
 
 namespace {
 
-class PaymentWindows : public testsupport::CompanyFixture {
+class PaymentWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         for (const char *t : {"Mter.db", "mokejim.db", "MokKSum.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     }
     void TearDown() override {
         core::setClock(QDateTime());
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
     void addTerm(const char *code, const char *kind) {
         db::Table t(dataFolder(), QStringLiteral("Mter.db"));
@@ -67,8 +65,6 @@ protected:
         w->show();
         return w;
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // The kind buttons show the stored letter; any other letter is a return and

@@ -11,7 +11,7 @@
 #include "refdata/small_code_list_model.h"
 #include "refdata/small_code_lists.h"
 #include "refdata/ui/refdata_module.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/xlsx_reader.h"
 
@@ -28,31 +28,13 @@
 
 namespace {
 
-class SmallListWindows : public testsupport::CompanyFixture {
+class SmallListWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {"SASK.DB", "miestai.db", "projekt.db", "objekt.db", "Akcizai.db", "Marsrutai.db",
-                              "Islaidos.db", "buh2.db"})
-            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        addRow("SASK.DB", {{"BSASK", "4492"}});
-    }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void addRow(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
-    }
-    int rows(const QString &table) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
+        SessionFixture::SetUp();
+        emptyTables({"SASK.DB", "miestai.db", "projekt.db", "objekt.db", "Akcizai.db", "Marsrutai.db", "Islaidos.db",
+                     "buh2.db"});
+        add("SASK.DB", {{"BSASK", "4492"}});
     }
     // A window that survives its closing, so the test can look at it.
     core::GridDictionaryWindow *open(const char *className) {
@@ -63,8 +45,6 @@ protected:
         w->show();
         return w;
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // "Gerai" writes the new row; the editor lists stay open, the others close.
@@ -124,9 +104,9 @@ TEST_F(SmallListWindows, AnExciseRateWithAnUnknownAccountWritesNothing) {
 }
 
 TEST_F(SmallListWindows, AProjectOnALedgerLineCannotBeDeleted) {
-    addRow("projekt.db", {{"Kodas", 5}, {"Pavadinimas", "Naudojamas"}});
-    addRow("projekt.db", {{"Kodas", 6}, {"Pavadinimas", "Laisvas"}});
-    addRow("buh2.db", {{"Dtip", 1}, {"Dnum", 1}, {"Projekt", "5"}});
+    add("projekt.db", {{"Kodas", 5}, {"Pavadinimas", "Naudojamas"}});
+    add("projekt.db", {{"Kodas", 6}, {"Pavadinimas", "Laisvas"}});
+    add("buh2.db", {{"Dtip", 1}, {"Dnum", 1}, {"Projekt", "5"}});
     std::unique_ptr<core::GridDictionaryWindow> w(open("TfProjekt"));
     core::GridEditView *v = w->view();
     v->setCurrentIndex(v->editModel()->index(0, 0));
@@ -209,8 +189,8 @@ TEST_F(SmallListWindows, TheExportListsCodesAndNames) {
         for (QPushButton *b : w->findChildren<QPushButton *>()) button |= b->text() == "Ataskaitą į EXCEL";
         EXPECT_EQ(button, !l.exportFile.isEmpty()) << l.className.toStdString();
     }
-    addRow("miestai.db", {{"kodas", 12}, {"pavad", "Utena"}});
-    addRow("miestai.db", {{"kodas", 3}, {"pavad", "Alytus"}});
+    add("miestai.db", {{"kodas", 12}, {"pavad", "Utena"}});
+    add("miestai.db", {{"kodas", 3}, {"pavad", "Alytus"}});
     QTemporaryDir dir;
     core::session().workFolder = dir.path();
     process::RecordingLauncher launcher;
@@ -234,8 +214,8 @@ TEST_F(SmallListWindows, TheExportListsCodesAndNames) {
 // The object card proposes the next code, saves it and hands it to the
 // control the pick list served; a taken code is message 32.
 TEST_F(SmallListWindows, TheObjectCardAddsTheNextObjectForThePickList) {
-    addRow("objekt.db", {{"Kodas", 3}, {"Pavadinimas", "Sandėlis"}});
-    addRow("objekt.db", {{"Kodas", 12}, {"Pavadinimas", "Parduotuvė"}});
+    add("objekt.db", {{"Kodas", 3}, {"Pavadinimas", "Sandėlis"}});
+    add("objekt.db", {{"Kodas", 12}, {"Pavadinimas", "Parduotuvė"}});
     QLineEdit target;
     core::OpenRequest r(QStringLiteral("TfObjektas"));
     r.NewRecordRequested = 1;
@@ -282,8 +262,8 @@ QString printoutDump(const core::TextListPrinter &p) {
 }
 
 TEST_F(SmallListWindows, TheProjectsPrintInCodeOrder) {
-    addRow("projekt.db", {{"Kodas", 12}, {"Pavadinimas", "Statyba"}});
-    addRow("projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Remontas"}});
+    add("projekt.db", {{"Kodas", 12}, {"Pavadinimas", "Statyba"}});
+    add("projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Remontas"}});
     core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
@@ -378,12 +358,12 @@ TEST_F(SmallListWindows, AnEditorListRereadsItsTableOnActivation) {
     QMdiSubWindow *sub = area.subWindowList().first();
     core::GridEditModel *m = w->view()->editModel();
     EXPECT_EQ(m->rowCount(), 0);
-    addRow("miestai.db", {{"kodas", 1}, {"pavad", "Vilnius"}});
+    add("miestai.db", {{"kodas", 1}, {"pavad", "Vilnius"}});
     refdata::refreshSmallListOnActivation(w, sub);
     EXPECT_EQ(m->rowCount(), 1);
     w->recordNew();
     m->setText(1, 1, "Kaunas");
-    addRow("miestai.db", {{"kodas", 2}, {"pavad", "Alytus"}});
+    add("miestai.db", {{"kodas", 2}, {"pavad", "Alytus"}});
     refdata::refreshSmallListOnActivation(w, sub);
     EXPECT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->value(1, "pavad").toString(), "Kaunas");

@@ -7,7 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
 #include "refdata/ui/refdata_module.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
 
 #include <QDir>
@@ -24,20 +24,13 @@
 
 namespace {
 
-class StandingPaymentWindows : public testsupport::CompanyFixture {
+class StandingPaymentWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         core::companySettings().VerNr_E1 = 0;
-        for (const char *t : {"pastmok.db", "SASK.DB"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        {
-            db::Table sask(dataFolder(), QStringLiteral("SASK.DB"));
-            sask.open();
-            sask.insert();
-            sask.field("BSASK").setAsString("6110");
-            sask.post();
-        }
+        emptyTables({"pastmok.db", "SASK.DB"});
+        add("SASK.DB", {{"BSASK", "6110"}});
         const std::tuple<int, const char *, const char *> seed[] = {
             {1, "A", "Nuoma"}, {1, "C", "Elektra"}, {2, "B", "Pajamos"}, {2, "C", "Palūkanos"}};
         db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
@@ -55,8 +48,7 @@ protected:
     void TearDown() override {
         area_.closeAllSubWindows();
         core::FormRegistry::instance().clearFactories();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
     core::DictionaryListWindow *openList(int kind) {
         core::OpenRequest r(QStringLiteral("TfPastMokSar"));
@@ -69,8 +61,6 @@ protected:
         return nullptr;
     }
     QMdiArea area_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // Each menu command opens a list of its kind; its card keeps to that kind.

@@ -8,7 +8,7 @@
 #include "refdata/goods_card_rows.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,12 +23,11 @@ namespace {
 
 QString cw(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsCardWindowTest : public testsupport::CompanyFixture {
+class GoodsCardWindowTest : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        SessionFixture::SetUp();
         using namespace ddf;
-        core::session().dataFolder = dataFolder();
         saved_ = core::companySettings();
         core::companySettings().company.Pard_Kain = 2;
         core::companySettings().company.Pirk_Kain = 3;
@@ -36,34 +35,20 @@ protected:
         core::companySettings().KoreguotiKaina = true;
         core::companySettings().Nuo = -1;
         core::companySettings().Iki = -1;
-        for (const char *t : {prekes::table_, kainos::table_, kainrst::table_, PrekesPavad::table_, pvm::table_,
-                              Lentyna::table_, pirkim2::table_, pard2::table_, pvid2::table_})
-            db::Folder::emptyTable(dataFolder(), cw(t));
-        add(Lentyna::table_, {{Lentyna::Lnr, 12}, {Lentyna::LPav, "Varžtai"}});
-        add(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
-        add(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 15.25}});
-        for (int list : {1, 2, 3}) add(kainrst::table_, {{kainrst::Kodas, list}, {kainrst::Pavadinimas, "Sąrašas"}});
-        add(prekes::table_, {{prekes::PrKodas, 12001}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 12},
+        emptyTables({prekes::table_, kainos::table_, kainrst::table_, PrekesPavad::table_, pvm::table_, Lentyna::table_,
+                     pirkim2::table_, pard2::table_, pvid2::table_});
+        put(Lentyna::table_, {{Lentyna::Lnr, 12}, {Lentyna::LPav, "Varžtai"}});
+        put(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
+        put(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 15.25}});
+        for (int list : {1, 2, 3}) put(kainrst::table_, {{kainrst::Kodas, list}, {kainrst::Pavadinimas, "Sąrašas"}});
+        put(prekes::table_, {{prekes::PrKodas, 12001}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 12},
                              {prekes::RKaina, 2.5}, {prekes::Kaina, 1.25}, {prekes::PVMKodas, 1}, {prekes::KomplP, 1}});
-        add(kainos::table_, {{kainos::Preke, 12001}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
+        put(kainos::table_, {{kainos::Preke, 12001}, {kainos::Kainorastis, 1}, {kainos::Kaina, 3.0}});
     }
     void TearDown() override {
         core::destroyPickListWindow();
         core::companySettings() = saved_;
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), cw(table));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(cw(name)).setValue(value);
-        t.post();
-    }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), cw(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
+        SessionFixture::TearDown();
     }
     core::OpenRequest showing(qint64 code) {
         core::OpenRequest r(QStringLiteral("TNprek"));
@@ -71,8 +56,6 @@ protected:
         return r;
     }
     core::CompanySettings saved_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsCardWindowTest, ShowsTheItemInItsFormatsAndKeepsTheKitFlag) {
@@ -173,14 +156,14 @@ TEST_F(GoodsCardWindowTest, APickerRequestProposesTheCodeAndSavesAllThree) {
     EXPECT_EQ(w.nameRows()->data(w.nameRows()->index(row, 1)).toString().isEmpty(), false);
     ASSERT_TRUE(w.saveCard());
     EXPECT_EQ(target.text(), "12002");
-    EXPECT_EQ(count(prekes::table_), 2);
-    EXPECT_EQ(count(kainos::table_), 4);
-    EXPECT_EQ(count(PrekesPavad::table_), 1);
+    EXPECT_EQ(rows(prekes::table_), 2);
+    EXPECT_EQ(rows(kainos::table_), 4);
+    EXPECT_EQ(rows(PrekesPavad::table_), 1);
 }
 
 TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList) {
     using namespace ddf;
-    add(Lentyna::table_, {{Lentyna::Lnr, 13}, {Lentyna::LPav, "Vinys"}});
+    put(Lentyna::table_, {{Lentyna::Lnr, 13}, {Lentyna::LPav, "Vinys"}});
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
     refdata::GoodsCardWindow w(r);
@@ -195,7 +178,7 @@ TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList)
     EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "13001");
     EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "13");
     ASSERT_TRUE(w.saveCard());
-    EXPECT_EQ(count(prekes::table_), 2);
+    EXPECT_EQ(rows(prekes::table_), 2);
 }
 
 // A new card with only its proposed code and chosen group is no change:
@@ -231,7 +214,7 @@ TEST_F(GoodsCardWindowTest, ANewCardCountsAsChangedOnlyAfterAnEdit) {
         EXPECT_TRUE(w.close()) << fromPicker;
         EXPECT_EQ(prompter_.texts(), QStringList{"Įrašas buvo pakeistas. Ar išsaugoti?"}) << fromPicker;
     }
-    EXPECT_EQ(count(prekes::table_), 1);
+    EXPECT_EQ(rows(prekes::table_), 1);
 }
 
 TEST_F(GoodsCardWindowTest, AReopenFromTheListForgetsThePickersTarget) {
@@ -263,15 +246,15 @@ TEST_F(GoodsCardWindowTest, ARefusedSaveKeepsTheCardAndItsEdits) {
     prompter_.asked.clear();
     EXPECT_FALSE(w.saveCard());
     EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Buvo pasikartojančių kainoraščių."});
-    EXPECT_EQ(count(prekes::table_), 1);
-    EXPECT_EQ(count(kainos::table_), 1);
+    EXPECT_EQ(rows(prekes::table_), 1);
+    EXPECT_EQ(rows(kainos::table_), 1);
     EXPECT_EQ(w.edit(cw(prekes::PrPav))->text(), "Veržlė");
     EXPECT_EQ(w.priceRows()->rowCount(), 2);
     EXPECT_TRUE(w.saveButton()->isVisibleTo(&w));
     w.priceRows()->removeRowAt(1);
     ASSERT_TRUE(w.saveCard());
-    EXPECT_EQ(count(prekes::table_), 2);
-    EXPECT_EQ(count(kainos::table_), 2);
+    EXPECT_EQ(rows(prekes::table_), 2);
+    EXPECT_EQ(rows(kainos::table_), 2);
 }
 
 TEST_F(GoodsCardWindowTest, ThePricePageRemovesAfterItsQuestions) {
@@ -289,7 +272,7 @@ TEST_F(GoodsCardWindowTest, ThePricePageRemovesAfterItsQuestions) {
     EXPECT_EQ(w.priceRows()->rowCount(), 0);
     EXPECT_EQ(prompter_.texts().last(), "Ar tikrai norite išmesti prekę iš visų kainoraščių?");
     ASSERT_TRUE(w.saveCard());
-    EXPECT_EQ(count(kainos::table_), 0);
+    EXPECT_EQ(rows(kainos::table_), 0);
 }
 
 TEST_F(GoodsCardWindowTest, TheCalculationPanelFillsTheCurrentRowOrAsksForAPlace) {
@@ -317,7 +300,7 @@ TEST_F(GoodsCardWindowTest, TheCalculationPanelFillsTheCurrentRowOrAsksForAPlace
 
 TEST_F(GoodsCardWindowTest, MovingAsksAboutAnUnsavedEdit) {
     using namespace ddf;
-    add(prekes::table_, {{prekes::PrKodas, 12005}, {prekes::PrPav, "Kaištis"}, {prekes::LNr, 12}});
+    put(prekes::table_, {{prekes::PrKodas, 12005}, {prekes::PrPav, "Kaištis"}, {prekes::LNr, 12}});
     refdata::GoodsCardWindow w(showing(12001));
     ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Varžtas M8"));
     prompter_.answers = {core::Answer::Cancel};
@@ -331,8 +314,8 @@ TEST_F(GoodsCardWindowTest, MovingAsksAboutAnUnsavedEdit) {
     prompter_.answers = {core::Answer::Yes};
     w.recordDelete();
     EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12005");
-    EXPECT_EQ(count(prekes::table_), 1);
-    EXPECT_EQ(count(kainos::table_), 0);
+    EXPECT_EQ(rows(prekes::table_), 1);
+    EXPECT_EQ(rows(kainos::table_), 0);
 }
 
 }  // namespace

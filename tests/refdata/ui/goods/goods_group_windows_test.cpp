@@ -6,7 +6,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/goods_groups.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -20,49 +20,26 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
 QString gt(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsGroupWindows : public testsupport::CompanyFixture {
+class GoodsGroupWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        db::Folder::emptyTable(dataFolder(), gt(ddf::Lentyna::table_));
+        SessionFixture::SetUp();
         db::Folder::emptyTable(dataFolder(), gt(ddf::prekes::table_));
-        using namespace ddf::Lentyna;
-        addGroup({{Lnr, 1}, {LPav, "Prekės"}, {PardSa, "5000"}, {PardSvk, "6000"}, {PirkSa, "2040"},
-                  {Poz, "S"}, {NurasMetodas, 3}, {Tara, false}, {Istraipsnis, "IS1"}, {Fondas, "F1"}});
-        addGroup({{Lnr, 2}, {LPav, "Paslaugos"}});  // Tara empty
+        seedGoodsGroups();
     }
     void TearDown() override {
         core::resetCompanySettings();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void addGroup(const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(gt(name)).setValue(value);
-        t.post();
-    }
-    QVariant stored(int group, const char *field) {
-        db::Table t(dataFolder(), gt(ddf::Lentyna::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({group})) return QStringLiteral("<none>");
-        return t.field(gt(field)).value();
+        SessionFixture::TearDown();
     }
     static core::OpenRequest show(int group) {
         core::OpenRequest r(QStringLiteral("TfGrupe"));
         r.RecordKey = group;
         return r;
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsGroupWindows, EachKindIsStoredAsItsCodeAndOnlyStockedShowsTheMethod) {
@@ -80,8 +57,8 @@ TEST_F(GoodsGroupWindows, EachKindIsStoredAsItsCodeAndOnlyStockedShowsTheMethod)
         EXPECT_EQ(card.radioGroup(gt(NurasMetodas))->buttons().first()->parentWidget()->isVisible(), c.method)
             << c.item;
         ASSERT_TRUE(card.saveCard()) << c.item;
-        EXPECT_EQ(stored(1, Poz).toString(), QString::fromLatin1(c.poz)) << c.item;
-        EXPECT_TRUE(stored(1, Rezerv).isNull());
+        EXPECT_EQ(storedGroupField(1, Poz).toString(), QString::fromLatin1(c.poz)) << c.item;
+        EXPECT_TRUE(storedGroupField(1, Rezerv).isNull());
     }
 }
 
@@ -97,8 +74,8 @@ TEST_F(GoodsGroupWindows, AStoredGroupShowsItsKindMethodAndTara) {
     card.radioGroup(gt(NurasMetodas))->button(0)->click();
     card.checkBox(gt(Tara))->click();
     ASSERT_TRUE(card.saveCard());
-    EXPECT_EQ(stored(1, NurasMetodas).toInt(), 1);
-    EXPECT_TRUE(stored(1, Tara).toBool());
+    EXPECT_EQ(storedGroupField(1, NurasMetodas).toInt(), 1);
+    EXPECT_TRUE(storedGroupField(1, Tara).toBool());
 }
 
 TEST_F(GoodsGroupWindows, MovingToAGroupWithEmptyTaraStoresFalseWithoutAsking) {
@@ -106,7 +83,7 @@ TEST_F(GoodsGroupWindows, MovingToAGroupWithEmptyTaraStoresFalseWithoutAsking) {
     core::DictionaryCardWindow card(refdata::goodsGroupCardDef(), show(1));
     card.moveTo(core::DictionaryCardModel::Move::Next);
     EXPECT_EQ(card.edit(gt(LPav))->text(), "Paslaugos");
-    EXPECT_EQ(stored(2, Tara), QVariant(false));
+    EXPECT_EQ(storedGroupField(2, Tara), QVariant(false));
     EXPECT_FALSE(card.model().isModified());
     EXPECT_EQ(card.radioGroup(gt(Poz))->checkedId(), 2);  // empty Poz: "Kitos"
     EXPECT_TRUE(prompter_.asked.empty());
@@ -122,10 +99,10 @@ TEST_F(GoodsGroupWindows, ACopyKeepsAccountsKindAndMethodUnderTheNextCode) {
     EXPECT_EQ(card.edit(gt(Lnr))->text(), "3");
     EXPECT_FALSE(card.edit(gt(Lnr))->isReadOnly());
     ASSERT_TRUE(card.saveCard());
-    EXPECT_EQ(stored(3, LPav).toString(), "Prekės");
-    EXPECT_EQ(stored(3, PardSvk).toString(), "6000");
-    EXPECT_EQ(stored(3, Poz).toString(), "S");
-    EXPECT_EQ(stored(3, NurasMetodas).toInt(), 3);
+    EXPECT_EQ(storedGroupField(3, LPav).toString(), "Prekės");
+    EXPECT_EQ(storedGroupField(3, PardSvk).toString(), "6000");
+    EXPECT_EQ(storedGroupField(3, Poz).toString(), "S");
+    EXPECT_EQ(storedGroupField(3, NurasMetodas).toInt(), 3);
 }
 
 TEST_F(GoodsGroupWindows, ExpenseItemsShowOnlyWithTheSettingAndKeepTheirValuesOtherwise) {
@@ -142,8 +119,8 @@ TEST_F(GoodsGroupWindows, ExpenseItemsShowOnlyWithTheSettingAndKeepTheirValuesOt
             QTest::keyClicks(card.edit(gt(Fondas)), "F2");
         }
         ASSERT_TRUE(card.saveCard());
-        EXPECT_EQ(stored(1, Istraipsnis).toString(), "IS1") << on;
-        EXPECT_EQ(stored(1, Fondas).toString(), on ? "F2" : "F1") << on;
+        EXPECT_EQ(storedGroupField(1, Istraipsnis).toString(), "IS1") << on;
+        EXPECT_EQ(storedGroupField(1, Fondas).toString(), on ? "F2" : "F1") << on;
     }
 }
 
@@ -161,13 +138,13 @@ TEST_F(GoodsGroupWindows, AGroupWithGoodsCannotBeDeleted) {
     list.grid()->selectRow(0);
     list.recordDelete();
     EXPECT_EQ(prompter_.texts(), QStringList{"Negalima pašalinti! Yra įvesta duomenų!"});
-    EXPECT_EQ(stored(1, ddf::Lentyna::LPav).toString(), "Prekės");
+    EXPECT_EQ(storedGroupField(1, ddf::Lentyna::LPav).toString(), "Prekės");
 
     prompter_.asked.clear();
     prompter_.answers = {core::Answer::Yes};
     list.grid()->selectRow(1);
     list.recordDelete();
-    EXPECT_EQ(stored(2, ddf::Lentyna::LPav).toString(), "<none>");
+    EXPECT_EQ(storedGroupField(2, ddf::Lentyna::LPav).toString(), "<none>");
 }
 
 TEST_F(GoodsGroupWindows, KitasAfterAChangeAsksAndEachAnswerDoesItsPart) {
@@ -188,7 +165,7 @@ TEST_F(GoodsGroupWindows, KitasAfterAChangeAsksAndEachAnswerDoesItsPart) {
         card.moveTo(core::DictionaryCardModel::Move::Next);
         EXPECT_EQ(prompter_.asked.size(), 1u) << c.shown;
         EXPECT_EQ(card.edit(gt(LPav))->text(), QString::fromUtf8(c.shown));
-        EXPECT_EQ(stored(1, LPav).toString(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(storedGroupField(1, LPav).toString(), QString::fromUtf8(c.stored));
     }
 }
 

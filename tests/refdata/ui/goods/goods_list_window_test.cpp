@@ -10,7 +10,7 @@
 #include "core/company_settings.h"
 #include "core/ui/text_list_printer.h"
 #include "refdata/goods_list.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -26,45 +26,22 @@ namespace {
 
 QString gl(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsListWindow : public testsupport::CompanyFixture {
+class GoodsListWindow : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {ddf::prekes::table_, ddf::kainos::table_, ddf::pirkim2::table_, ddf::pard2::table_,
-                              ddf::pvid2::table_})
-            db::Folder::emptyTable(dataFolder(), gl(t));
+        SessionFixture::SetUp();
+        using namespace ddf;
+        emptyTables({prekes::table_, kainos::table_, pirkim2::table_, pard2::table_, pvid2::table_});
         addGoods(101, "Obuoliai");
         addGoods(102, "Kriaušės");
         addPrice(102, 1);
     }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
     void addGoods(qint64 code, const char *name) {
-        db::Table t(dataFolder(), gl(ddf::prekes::table_));
-        t.open();
-        t.insert();
-        t.field(gl(ddf::prekes::PrKodas)).setAsInteger(code);
-        t.field(gl(ddf::prekes::PrPav)).setAsString(QString::fromUtf8(name));
-        t.post();
+        put(ddf::prekes::table_, {{ddf::prekes::PrKodas, code}, {ddf::prekes::PrPav, QString::fromUtf8(name)}});
     }
     void addPrice(qint64 goods, int list) {
-        db::Table t(dataFolder(), gl(ddf::kainos::table_));
-        t.open();
-        t.insert();
-        t.field(gl(ddf::kainos::Preke)).setAsInteger(goods);
-        t.field(gl(ddf::kainos::Kainorastis)).setAsInteger(list);
-        t.post();
+        put(ddf::kainos::table_, {{ddf::kainos::Preke, goods}, {ddf::kainos::Kainorastis, list}});
     }
-    int rows(const char *table) {
-        db::Table t(dataFolder(), gl(table));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
-    }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 // Besides the columns' orders the list sorts by group, then code.

@@ -7,7 +7,7 @@
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -22,11 +22,10 @@ namespace {
 
 QString gp(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsPicker : public testsupport::CompanyFixture {
+class GoodsPicker : public refdatatest::SessionFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         refdata::goodsPickerState() = {};
         db::Folder::emptyTable(dataFolder(), gp(ddf::Lentyna::table_));
         db::Folder::emptyTable(dataFolder(), gp(ddf::prekes::table_));
@@ -36,10 +35,6 @@ protected:
         addGoods(101, 1, "Obuoliai");
         addGoods(102, 1, "Kriaušės");
         addGoods(201, 2, "Pervežimas");
-    }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
     }
     void addGroup(int code, const char *name, const char *poz) {
         db::Table t(dataFolder(), gp(ddf::Lentyna::table_));

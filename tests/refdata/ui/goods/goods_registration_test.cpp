@@ -10,7 +10,7 @@
 #include "refdata/price_list_rows.h"
 #include "refdata/ui/goods_card_window.h"
 #include "refdata/ui/price_list_windows.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,12 +22,11 @@ namespace {
 
 QString rg(const char *name) { return QString::fromLatin1(name); }
 
-class GoodsRegistration : public testsupport::CompanyFixture {
+class GoodsRegistration : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        SessionFixture::SetUp();
         using namespace ddf;
-        core::session().dataFolder = dataFolder();
         refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
         for (const char *t : {prekes::table_, kainos::table_, kainrst::table_})
             db::Folder::emptyTable(dataFolder(), rg(t));
@@ -51,8 +50,7 @@ protected:
         area_.closeAllSubWindows();
         core::destroyPickListWindow();
         core::FormRegistry::instance().clearFactories();
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
+        SessionFixture::TearDown();
     }
     template <class W>
     W *find() {
@@ -61,8 +59,6 @@ protected:
         return nullptr;
     }
     QMdiArea area_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(GoodsRegistration, TheGoodsListOpensTheCardForItsRowAndForANewItem) {

@@ -8,7 +8,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/price_list_rows.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
@@ -30,14 +30,12 @@ namespace {
 
 QString pw(const char *name) { return QString::fromLatin1(name); }
 
-class PriceListWindows : public testsupport::CompanyFixture {
+class PriceListWindows : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
+        SessionFixture::SetUp();
         using namespace ddf;
-        core::session().dataFolder = dataFolder();
-        for (const char *t : {prekes::table_, kainos::table_, kainrst::table_, pvm::table_})
-            db::Folder::emptyTable(dataFolder(), pw(t));
+        emptyTables({prekes::table_, kainos::table_, kainrst::table_, pvm::table_});
         put(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
         for (int code : {10, 11, 12})
             put(prekes::table_, {{prekes::PrKodas, code}, {prekes::LNr, code == 12 ? 2 : 1}, {prekes::PVMKodas, 1},
@@ -46,17 +44,6 @@ protected:
         put(kainrst::table_, {{kainrst::Kodas, 2}, {kainrst::Pavadinimas, "Mažmena"}});
         put(kainos::table_, {{kainos::Preke, 10}, {kainos::Kainorastis, 1}, {kainos::Pazymeta, true}});
         put(kainos::table_, {{kainos::Preke, 11}, {kainos::Kainorastis, 1}, {kainos::Pazymeta, false}});
-    }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
-    }
-    void put(const char *table, const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), pw(table));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(pw(name)).setValue(value);
-        t.post();
     }
     qint64 rows(int list) {
         db::Table t(dataFolder(), pw(ddf::kainos::table_));
@@ -75,8 +62,6 @@ protected:
         r.RecordKey = list;
         return r;
     }
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
 };
 
 TEST_F(PriceListWindows, TheListDeletesAListWithItsPricesAfterTheQuestion) {

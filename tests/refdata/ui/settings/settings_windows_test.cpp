@@ -5,7 +5,7 @@
 #include "platform/db/db.h"
 #include "refdata/ui/company_data.h"
 #include "refdata/ui/default_accounts.h"
-#include "support/company_fixture.h"
+#include "refdata/refdata_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,11 +21,10 @@ using refdata::DefaultAccounts;
 using refdata::TDefaultAccounts;
 using refdata::TImForm;
 
-class SettingsWindowsTest : public testsupport::CompanyFixture {
+class SettingsWindowsTest : public refdatatest::SessionFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::session().dataFolder = dataFolder();
+        SessionFixture::SetUp();
         core::companySettings() = core::CompanySettings();
         db::Table sask(dataFolder(), ddf::SASK::table_);
         sask.open();
@@ -33,10 +32,6 @@ protected:
         db::Table banks(dataFolder(), ddf::banks::table_);
         banks.open();
         banks.appendRecord({"70440", "AB SEB bankas", "CBVILT2X", "", "", ""});
-    }
-    void TearDown() override {
-        core::session().dataFolder.clear();
-        CompanyFixture::TearDown();
     }
     QString stored(const char *table, const char *field) const {
         db::Table t(dataFolder(), table);

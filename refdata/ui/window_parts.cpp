@@ -1,0 +1,144 @@
+#include "refdata/ui/window_parts.h"
+
+#include "core/dictionary/grid_edit_model.h"
+#include "core/widgets/pick_list.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace refdata {
+
+void registerShownForm(core::FormRegistry &registry, const QString &className, core::FormKind kind,
+                       const std::function<QWidget *(const core::OpenRequest &)> &make) {
+    registry.registerForm(className, kind, [make](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+        QWidget *w = make(r);
+        core::showWindow(w, area, {}, true);
+        return w;
+    });
+}
+
+QLineEdit *CardEdits::add(QGridLayout *grid, int row, int column, const QString &label, const QString &field,
+                          int pickKind, bool named, QObject *filter) {
+    auto *e = new QLineEdit(grid->parentWidget());
+    e->setObjectName(field);
+    if (!label.isEmpty()) grid->addWidget(new QLabel(label, grid->parentWidget()), row, column);
+    grid->addWidget(e, row, column + 1);
+    edits[field] = e;
+    if (pickKind) pickKinds[field] = pickKind;
+    if (named) {
+        auto *name = new QLabel(grid->parentWidget());
+        name->setObjectName(field + QStringLiteral("Pav"));
+        grid->addWidget(name, row, column + 2);
+        names[field] = name;
+    }
+    e->installEventFilter(filter);
+    return e;
+}
+
+QLineEdit *CardEdits::edit(const QString &field) const {
+    auto it = edits.find(field);
+    return it == edits.end() ? nullptr : it->second;
+}
+
+QLabel *CardEdits::nameLabel(const QString &field) const {
+    auto it = names.find(field);
+    return it == names.end() ? nullptr : it->second;
+}
+
+void CardEdits::focus(const QString &field, QTabWidget *pages) const {
+    if (QLineEdit *e = edit(field)) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(e)) pages->setCurrentIndex(i);
+        e->setFocus();
+        e->selectAll();
+    }
+}
+
+CardEdits::Key CardEdits::key(const QString &field, QLineEdit *line, QKeyEvent *k) const {
+    auto it = pickKinds.find(field);
+    if (it != pickKinds.end() && core::PickOnKey(it->second, line, k)) return Key::Taken;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) return Key::Next;
+    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) return Key::Previous;
+    return Key::Ignored;
+}
+
+std::array<bool, core::RecordActionCount> offeredOnly(std::initializer_list<core::RecordAction> actions) {
+    std::array<bool, core::RecordActionCount> a{};
+    for (core::RecordAction action : actions) a[action] = true;
+    return a;
+}
+
+core::ToolbarState availableOnly(std::initializer_list<core::RecordAction> actions) {
+    core::ToolbarState s{};
+    for (core::RecordAction action : actions) s[action] = 1;
+    return s;
+}
+
+bool leavesField(const QEvent *e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason why = static_cast<const QFocusEvent *>(e)->reason();
+    return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
+}
+
+void showToolbarStateOf(QWidget *window, const core::RecordWindow &record) {
+    if (core::RecordToolbar *t = core::RecordToolbar::instance()) {
+        if (t->area() && t->area()->activeSubWindow() && t->area()->activeSubWindow()->widget() == window)
+            t->setState(record.toolbarState());
+    }
+}
+
+void closeInFrame(QWidget *window) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) sub->close(); else window->close();
+}
+
+void appendGridRow(core::GridEditModel &model, QAbstractItemView *view) {
+    model.insertRows(model.rowCount(), 1);
+    view->setCurrentIndex(model.index(model.rowCount() - 1, 0));
+    view->setFocus();
+}
+
+QPushButton *addCardButtons(QWidget *window, QBoxLayout *layout, const std::function<void(int)> &moveTo,
+                            const std::function<void()> &save) {
+    auto *buttons = new QHBoxLayout;
+    const QStringList moves = {QStringLiteral("Pirmas įrašas"), QStringLiteral("Ankstesnis įrašas"),
+                               QStringLiteral("Kitas įrašas"), QStringLiteral("Paskutinis įrašas")};
+    for (int i = 0; i < moves.size(); ++i) {
+        auto *b = new QPushButton(moves.at(i), window);
+        QObject::connect(b, &QPushButton::clicked, window, [moveTo, i] { moveTo(i); });
+        buttons->addWidget(b);
+    }
+    auto *saveButton = new QPushButton(QStringLiteral("Užrašyti"), window);
+    saveButton->setObjectName(QStringLiteral("UzrasytiBtn"));
+    QObject::connect(saveButton, &QPushButton::clicked, window, [save] { save(); });
+    buttons->addWidget(saveButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return saveButton;
+}
+
+void setUpRowGrid(QTableView *view, QAbstractItemModel *rows) {
+    view->setModel(rows);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                          QAbstractItemView::EditKeyPressed);
+    view->verticalHeader()->setDefaultSectionSize(22);
+}
+
+void followGridEdits(QObject *context, core::GridEditModel *model, const std::function<void()> &changed) {
+    QObject::connect(model, &QAbstractItemModel::dataChanged, context, [changed] { changed(); });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, [changed] { changed(); });
+}
+
+}  // namespace refdata
