@@ -1,6 +1,5 @@
 #include "ledger/undo_payments.h"
 
-#include "core/lock_wait.h"
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
@@ -34,12 +33,6 @@ const Side kReceiptSide{true, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::
                         ddf::mok1::table_, 2, 1};
 const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, ddf::Pirkuz1::table_,
                         ddf::ipl1::table_, 1, 2};
-
-// Giving up on a held record would leave the document half undone for good.
-void waitFree(db::Table &t) {
-    if (core::WaitForRecordUnlock(t))
-        throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas"));
-}
 
 double money(double x) { return core::RoundToDecimals(2, x); }
 
@@ -103,7 +96,7 @@ private:
         doc_.sideCode = doc_.kind == 0 ? side_.ordinaryCode : side_.advanceCode;
         if (!checkRevaluations())
             return false;
-        waitFree(header_);
+        holdSourceRecord(header_);
         if (doc_.revaluation) {
             header_.remove();
             removeAccountLines();
@@ -125,7 +118,7 @@ private:
         accounts.setRange({doc_.number}, {doc_.number});
         accounts.first();
         while (!accounts.eof()) {
-            waitFree(accounts);
+            holdSourceRecord(accounts);
             accounts.remove();
         }
     }
@@ -188,7 +181,7 @@ private:
                 continue;
             }
             if (rows_.field(MokNr).asInteger() == doc_.number && rows_.field(Avansas).asInteger() == ownKind) {
-                waitFree(rows_);
+                holdSourceRecord(rows_);
                 rows_.remove();
                 continue;
             }
@@ -212,7 +205,7 @@ private:
     void takeOffInvoice(db::Table &t, const Paid &p, double rate) {
         using namespace ddf::pard1;
         const double inCurrency = t.field(VKodas).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-        waitFree(t);
+        holdSourceRecord(t);
         db::EditGuard edit(t);
         t.field(ASuma).setAsFloat(money(t.field(ASuma).asFloat() - p.amount));
         t.field(Vapsuma).setAsFloat(money(t.field(Vapsuma).asFloat() - inCurrency));
@@ -229,7 +222,7 @@ private:
             return;
         using namespace ddf::parduz1;
         const double inCurrency = invoices.field(Vkodas).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-        waitFree(invoices);
+        holdSourceRecord(invoices);
         db::EditGuard edit(invoices);
         invoices.field(Asuma).setAsFloat(money(invoices.field(Asuma).asFloat() - p.amount));
         invoices.field(Vapsuma).setAsFloat(money(invoices.field(Vapsuma).asFloat() - inCurrency));
@@ -245,7 +238,7 @@ private:
         if (!other.findKey({numberOr(paidNumber, -999)}))
             return;
         using namespace ddf::ipl1;
-        waitFree(other);
+        holdSourceRecord(other);
         db::EditGuard edit(other);
         other.field(ASuma).setAsFloat(money(other.field(ASuma).asFloat() - p.amount));
         other.field(AVsuma).setAsFloat(money(other.field(AVsuma).asFloat() - p.inCurrency));
@@ -292,7 +285,7 @@ private:
                 undoOtherSideLine(p);
             else
                 undoOrdinaryLine(p);
-            waitFree(lines_);
+            holdSourceRecord(lines_);
             if (doc_.revaluation) {
                 lines_.remove();
                 continue;
