@@ -1,9 +1,5 @@
 #include "ledger/operation_deletion.h"
 
-#include "core/ledger/ledger_posting.h"
-#include "core/lock_wait.h"
-#include "platform/db/db.h"
-
 #include <map>
 
 namespace ledger {
@@ -22,11 +18,6 @@ void registerUndoStep(int dtip, UndoStep step) { undoSteps()[dtip] = std::move(s
 const UndoStep *undoStepFor(int dtip) {
     const auto it = undoSteps().find(dtip);
     return it == undoSteps().end() ? nullptr : &it->second;
-}
-
-void holdSourceRecord(db::Table &t) {
-    if (core::WaitForRecordUnlock(t))
-        throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
 }
 
 }  // namespace ledger

@@ -6,10 +6,6 @@
 
 #include <functional>
 
-namespace db {
-class Table;
-}
-
 namespace ledger {
 
 // What an undo step knows of the operation being deleted.
@@ -32,10 +28,5 @@ using UndoStep = std::function<bool(UndoContext &)>;
 void registerUndoStep(int dtip, UndoStep step);
 // Null when the type has none.
 const UndoStep *undoStepFor(int dtip);
-
-// Waits for a source record another station holds; still held after the wait,
-// it throws db::DbError(RecordLocked, "Įrašas užblokuotas"): skipping it
-// would commit a half-undone document.
-void holdSourceRecord(db::Table &t);
 
 }  // namespace ledger

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "ledger/source_records.h"
 #include "ledger/operation_deletion.h"
 #include "platform/db/db.h"
 

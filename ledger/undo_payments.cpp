@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "ledger/source_records.h"
 #include "ledger/operation_deletion.h"
 #include "platform/db/db.h"
 
@@ -35,12 +36,6 @@ const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim
                         ddf::ipl1::table_, 1, 2};
 
 double money(double x) { return core::RoundToDecimals(2, x); }
-
-qint64 numberOr(const QString &text, qint64 fallback) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
-}
 
 // The rate a revalued document keeps: that of its latest remaining revaluation.
 void setRevaluedRate(db::Field f, double rate) {
@@ -235,7 +230,7 @@ private:
         const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
         db::Table other(folder_, QString::fromLatin1(side_.otherHeader));
         other.open();
-        if (!other.findKey({numberOr(paidNumber, -999)}))
+        if (!other.findKey({sourceNumber(paidNumber, -999)}))
             return;
         using namespace ddf::ipl1;
         holdSourceRecord(other);
@@ -254,7 +249,7 @@ private:
             db::Table invoices(folder_, QString::fromLatin1(ddf::pard1::table_));
             invoices.open();
             const qint64 number =
-                doc_.revaluation ? numberOr(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
+                doc_.revaluation ? sourceNumber(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
             if (invoices.findKey({number}))
                 takeOffInvoice(invoices, p, rate);
             return;

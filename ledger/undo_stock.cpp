@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "ledger/source_records.h"
 #include "platform/db/db.h"
 
 #include <QList>
@@ -205,6 +206,15 @@ void unconfirmReceiptLines(const QString &folder, db::Table &receipts, qint64 re
     unconfirmReceipt(receipts);
 }
 
+// Limits t, ordered by the index given (supplier, invoice number), to the
+// supplier and invoice number of the purchase-book entry.
+void rangeOnSupplierInvoice(db::Table &t, const QString &index, db::Table &book) {
+    t.setIndexFields(index);
+    const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
+    const QVariant number = book.field(pirknyg1::TFaktNr).asString();
+    t.setRange({client, number}, {client, number});
+}
+
 // A document line's lot reference counts when it names a document.
 bool hasLotReference(db::Table &t, const char *field) { return t.field(field).asInteger() != 0; }
 
@@ -339,10 +349,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
     if (book.findKey({ctx.Dnum}) && std::abs(book.field(pirknyg1::ASuma).asFloat()) > 0.001) {
         db::Table payments(folder, stockTable(mok2::table_));
         payments.open();
-        payments.setIndexFields(QStringLiteral("Gkodas;TfaktNr"));
-        const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
-        const QVariant number = book.field(pirknyg1::TFaktNr).asString();
-        payments.setRange({client, number}, {client, number});
+        rangeOnSupplierInvoice(payments, QStringLiteral("Gkodas;TfaktNr"), book);
         for (payments.first(); !payments.eof(); payments.next()) {
             if (markIs(payments, mok2::Tpoz, "T") && payments.field(mok2::Avans).asInteger() != 1) {
                 core::ShowErrorByCode(14, QStringLiteral("Mokėjimo Nr.") + payments.field(mok2::Mnum).asString());
@@ -411,10 +418,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
             const double currencySum = book.field(pirknyg1::Vsuma).asFloat();
             db::Table returned(folder, stockTable(pirknyg1::table_));
             returned.open();
-            returned.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
-            const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
-            const QVariant number = book.field(pirknyg1::TFaktNr).asString();
-            returned.setRange({client, number}, {client, number});
+            rangeOnSupplierInvoice(returned, QStringLiteral("TpKodas;TFaktNr"), book);
             returned.first();
             // The return itself carries the same supplier and number.
             while (!returned.eof() && returned.field(pirknyg1::FaktNr).asInteger() == ctx.Dnum)
@@ -440,10 +444,7 @@ bool UndoProduction(UndoContext &ctx) {
     db::Table receipts(folder, stockTable(pirkim1::table_));
     receipts.open();
     if (receipts.findKey({ctx.Dnum})) {
-        bool ok = false;
-        consumed = receipts.field(pirkim1::PFaktNr).asString().trimmed().toLongLong(&ok);
-        if (!ok)
-            consumed = 0;
+        consumed = sourceNumber(receipts.field(pirkim1::PFaktNr).asString(), 0);
         if (!Lots(folder).removeReceipt(1, ctx.Dnum, false))
             return false;
         unconfirmReceiptLines(folder, receipts, ctx.Dnum, false);

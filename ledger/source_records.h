@@ -1,0 +1,28 @@
+// What the ledger's writers (deleting operations, confirming a revaluation)
+// share over the source documents of other modules they change inside their
+// transaction.
+#pragma once
+
+#include <QString>
+
+namespace db {
+class DbError;
+class Table;
+}  // namespace db
+
+namespace ledger {
+
+// Waits for a source record another station holds; still held after the wait,
+// it throws db::DbError(RecordLocked, "Įrašas užblokuotas"): skipping it
+// would commit a half-written change.
+void holdSourceRecord(db::Table &t);
+
+// Shows the engine error that ended such a write: a record still held as its
+// own text, any other one translated.
+void showSourceWriteError(const db::DbError &e);
+
+// A document number a source record keeps as text; the fallback when the
+// text reads as no number.
+qint64 sourceNumber(const QString &text, qint64 fallback);
+
+}  // namespace ledger
