@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class DbError;
 class Table;
@@ -24,5 +26,20 @@ void showSourceWriteError(const db::DbError &e);
 // A document number a source record keeps as text; the fallback when the
 // text reads as no number.
 qint64 sourceNumber(const QString &text, qint64 fallback);
+
+// The paid-amount fields of a paid document as its table spells them; the
+// mark and the rate only where named.
+struct PaidFields {
+    const char *paid;
+    const char *currencyPaid;
+    const char *mark = nullptr;
+    const char *rate = nullptr;
+};
+
+// Takes a payment off the source record the table stands on, after the wait
+// for it: both paid amounts lowered (to cents), then with a revalued rate the
+// rate field set to it (cleared when 0), then the paid mark cleared.
+void takeOffPaid(db::Table &t, const PaidFields &f, double amount, double currencyAmount,
+                 std::optional<double> revaluedRate = std::nullopt);
 
 }  // namespace ledger

@@ -1,13 +1,12 @@
 #include "ledger/undo_payments.h"
 
 #include "core/messages.h"
-#include "core/rounding.h"
 #include "ddf/names.h"
 #include "ledger/source_records.h"
 #include "ledger/operation_deletion.h"
 #include "platform/db/db.h"
 
-#include <cmath>
+#include <optional>
 
 namespace ledger {
 
@@ -35,17 +34,10 @@ const Side kReceiptSide{true, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::
 const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, ddf::Pirkuz1::table_,
                         ddf::ipl1::table_, 1, 2};
 
-double money(double x) { return core::RoundToDecimals(2, x); }
-
-// The rate a revalued document keeps: that of its latest remaining revaluation.
-void setRevaluedRate(db::Field f, double rate) {
-    if (std::fabs(rate) < 0.0001)
-        f.clear();
-    else if (f.type() == db::FieldType::Alpha)
-        f.setAsString(QString::number(rate, 'f', 4));
-    else
-        f.setAsFloat(core::RoundToDecimals(4, rate));
-}
+// Sales invoices and purchase-book entries spell their paid fields alike.
+const PaidFields kInvoicePaid{ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz, ddf::pard1::PerskaicKursas};
+const PaidFields kPrepaidPaid{ddf::parduz1::Asuma, ddf::parduz1::Vapsuma, ddf::parduz1::Apoz};
+const PaidFields kOtherSidePaid{ddf::ipl1::ASuma, ddf::ipl1::AVsuma, nullptr, ddf::ipl1::PerskaicKursas};
 
 struct Document {
     qint64 number = 0;
@@ -196,18 +188,19 @@ private:
         double inDocumentCurrency = 0;
     };
 
+    // The rate a paid document keeps, for a revaluation's document only.
+    std::optional<double> keptRate(double rate) const {
+        return doc_.revaluation ? std::optional<double>(rate) : std::nullopt;
+    }
+
+    // The paid part in the paid document's currency.
+    double inCurrencyOf(db::Table &t, const char *currencyField, const Paid &p) const {
+        return t.field(currencyField).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
+    }
+
     // Takes the paid amounts off the current record of an invoice table.
     void takeOffInvoice(db::Table &t, const Paid &p, double rate) {
-        using namespace ddf::pard1;
-        const double inCurrency = t.field(VKodas).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-        holdSourceRecord(t);
-        db::EditGuard edit(t);
-        t.field(ASuma).setAsFloat(money(t.field(ASuma).asFloat() - p.amount));
-        t.field(Vapsuma).setAsFloat(money(t.field(Vapsuma).asFloat() - inCurrency));
-        if (doc_.revaluation)
-            setRevaluedRate(t.field(PerskaicKursas), rate);
-        t.field(APoz).clear();
-        edit.post();
+        takeOffPaid(t, kInvoicePaid, p.amount, inCurrencyOf(t, ddf::pard1::VKodas, p), keptRate(rate));
     }
 
     void undoAdvanceLine(const Paid &p) {
@@ -215,14 +208,7 @@ private:
         invoices.open();
         if (!invoices.findKey({lines_.field(ddf::ipl2::FaktNr).asInteger()}))
             return;
-        using namespace ddf::parduz1;
-        const double inCurrency = invoices.field(Vkodas).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-        holdSourceRecord(invoices);
-        db::EditGuard edit(invoices);
-        invoices.field(Asuma).setAsFloat(money(invoices.field(Asuma).asFloat() - p.amount));
-        invoices.field(Vapsuma).setAsFloat(money(invoices.field(Vapsuma).asFloat() - inCurrency));
-        invoices.field(Apoz).clear();
-        edit.post();
+        takeOffPaid(invoices, kPrepaidPaid, p.amount, inCurrencyOf(invoices, ddf::parduz1::Vkodas, p));
     }
 
     void undoOtherSideLine(const Paid &p) {
@@ -232,14 +218,7 @@ private:
         other.open();
         if (!other.findKey({sourceNumber(paidNumber, -999)}))
             return;
-        using namespace ddf::ipl1;
-        holdSourceRecord(other);
-        db::EditGuard edit(other);
-        other.field(ASuma).setAsFloat(money(other.field(ASuma).asFloat() - p.amount));
-        other.field(AVsuma).setAsFloat(money(other.field(AVsuma).asFloat() - p.inCurrency));
-        if (doc_.revaluation)
-            setRevaluedRate(other.field(PerskaicKursas), rate);
-        edit.post();
+        takeOffPaid(other, kOtherSidePaid, p.amount, p.inCurrency, keptRate(rate));
     }
 
     void undoOrdinaryLine(const Paid &p) {

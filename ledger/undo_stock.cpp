@@ -144,17 +144,8 @@ private:
     int qd_;
 };
 
-// Lowers the current record's paid amount "ASuma" and its currency
-// counterpart; the paid mark, when named, is cleared too.
-void lowerPaid(db::Table &t, const char *currencyPaid, double amount, double currencyAmount, const char *paidMark = nullptr) {
-    holdSourceRecord(t);
-    db::EditGuard edit(t);
-    t.field(pard1::ASuma).setAsFloat(stockMoney(t.field(pard1::ASuma).asFloat() - amount));
-    t.field(currencyPaid).setAsFloat(stockMoney(t.field(currencyPaid).asFloat() - currencyAmount));
-    if (paidMark)
-        t.field(paidMark).clear();
-    edit.post();
-}
+// Advance receipts and payments spell their paid fields alike.
+const PaidFields kAdvancePaid{mok1::ASuma, mok1::AVsuma};
 
 // Every advance payment or receipt an invoice used (rows of pard5 or pirkim5,
 // which share their fields) gets back what the invoice took of it.
@@ -172,8 +163,9 @@ void giveBackAdvances(const QString &folder, const char *usesTable, const QStrin
     payments.open();
     for (; !used.eof(); used.next()) {
         if (payments.findKey({used.field(pard5::MokNr).asInteger()}))
-            lowerPaid(payments, mok1::AVsuma, used.field(pard5::Suma).asFloat() + used.field(pard5::KursoPasikeit).asFloat(),
-                      used.field(pard5::SumMokVal).asFloat());
+            takeOffPaid(payments, kAdvancePaid,
+                        used.field(pard5::Suma).asFloat() + used.field(pard5::KursoPasikeit).asFloat(),
+                        used.field(pard5::SumMokVal).asFloat());
     }
 }
 
@@ -321,7 +313,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
             const double vat = lines.field(pard2::PVMsuma).asFloat();
             const double amount = sum + core::RoundToDecimals(2, sum * markup / 100) + vat;
             const double currencyAmount = currencySum + core::RoundToDecimals(2, currencySum * markup / 100) + vat;
-            lowerPaid(returned, pard1::Vapsuma, amount, currencyAmount, pard1::APoz);
+            takeOffPaid(returned, {pard1::ASuma, pard1::Vapsuma, pard1::APoz}, amount, currencyAmount);
         }
         clearMark(lines, pard2::TPoz);
     }
@@ -424,7 +416,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
             while (!returned.eof() && returned.field(pirknyg1::FaktNr).asInteger() == ctx.Dnum)
                 returned.next();
             if (!returned.eof())
-                lowerPaid(returned, pirknyg1::Vapsuma, sum, currencySum, pirknyg1::APoz);
+                takeOffPaid(returned, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, sum, currencySum);
         }
     }
 
