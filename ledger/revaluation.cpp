@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "ledger/revaluation_internal.h"
+#include "ledger/work_copy.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -670,10 +671,7 @@ RevaluationModel::RevaluationModel(int side, const QString &dataFolder, const QS
     detailed_ = s.MokPagalProjektus;
     expenseItemAccounts_ = s.companyType == 4 || s.companyType == 5;
     rates_ = storedRevaluationRates(dataFolder_);
-    // TimeTag carries a counter of the run, so every window gets a table of its own.
-    do {
-        workTable_ = QStringLiteral("pkursopersk") + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(workFolder_, workTable_));
+    workTable_ = freeWorkTableName(workFolder_, QStringLiteral("pkursopersk"));
     db::Folder::createTable(workFolder_, workTable_, revalWorkTableDef());
     work_ = std::make_unique<db::Table>(workFolder_, workTable_);
     work_->open();

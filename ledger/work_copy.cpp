@@ -8,6 +8,14 @@
 
 namespace ledger {
 
+QString freeWorkTableName(const QString &workFolder, const QString &prefix) {
+    QString name;
+    do {
+        name = prefix + core::TimeTag() + QStringLiteral(".db");
+    } while (db::Folder::tableExists(workFolder, name));
+    return name;
+}
+
 WorkCopy::WorkCopy(const QString &workFolder, const QString &prefix, const QList<db::FieldDef> &fields)
     : workFolder_(workFolder), table_(prefix + core::TimeTag() + QStringLiteral(".db")) {
     db::TableDef def;

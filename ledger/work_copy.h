@@ -20,6 +20,10 @@ struct GridEditColumn;
 
 namespace ledger {
 
+// A name "<prefix><time tag>.db" that no table of the work folder has yet:
+// the time tag carries a counter of the run, so every window gets its own.
+QString freeWorkTableName(const QString &workFolder, const QString &prefix);
+
 class WorkCopy {
 public:
     // Creates the table: Nr, then the fields given.
