@@ -157,6 +157,17 @@ struct RevalSource {
     bool advance = false;
 };
 
+// The base-currency open part and the old rate of a source row: the rate of
+// its last revaluation, else its own; a quantity of 0 counts as 1.
+void readRevalBaseAndRate(RevalSource &s, db::Query &q) {
+    s.openBase = q.asFloat(QStringLiteral("Suma")) - q.asFloat(QStringLiteral("ASuma"));
+    const double revalued = reval::numberText(q.value(QStringLiteral("PerskaicKursas")));
+    s.oldRate = revalued != 0 ? revalued : q.asFloat(QStringLiteral("Vkursas"));
+    s.quantity = int(q.asInteger(QStringLiteral("Vkiekis")));
+    if (s.quantity == 0)
+        s.quantity = 1;
+}
+
 // Paid-documents rows of one document, read once per document.
 struct RevalPaidRow {
     RevalDims dims;
@@ -294,12 +305,7 @@ private:
             const double paid = q.asFloat(QStringLiteral("Vapsuma"));
             s.open = !suppliers_ && returns.contains(q.asString(QStringLiteral("MTerm")).trimmed()) ? vsuma + paid
                                                                                                   : vsuma - paid;
-            s.openBase = q.asFloat(QStringLiteral("Suma")) - q.asFloat(QStringLiteral("ASuma"));
-            const double revalued = reval::numberText(q.value(QStringLiteral("PerskaicKursas")));
-            s.oldRate = revalued != 0 ? revalued : q.asFloat(QStringLiteral("Vkursas"));
-            s.quantity = int(q.asInteger(QStringLiteral("Vkiekis")));
-            if (s.quantity == 0)
-                s.quantity = 1;
+            readRevalBaseAndRate(s, q);
             sources.push_back({s, q.asInteger(QStringLiteral("FaktNr"))});
             vat.push_back(q.asFloat(QStringLiteral("PVMSu")));
             advance.push_back(q.asFloat(QStringLiteral("AvSuma")));
@@ -555,12 +561,7 @@ private:
             s.number = QString::number(mnum);
             s.currency = int(q.asInteger(QStringLiteral("Vkodas")));
             s.open = q.asFloat(QStringLiteral("VSuma")) - q.asFloat(QStringLiteral("AVsuma"));
-            s.openBase = q.asFloat(QStringLiteral("Suma")) - q.asFloat(QStringLiteral("ASuma"));
-            const double revalued = reval::numberText(q.value(QStringLiteral("PerskaicKursas")));
-            s.oldRate = revalued != 0 ? revalued : q.asFloat(QStringLiteral("Vkursas"));
-            s.quantity = int(q.asInteger(QStringLiteral("Vkiekis")));
-            if (s.quantity == 0)
-                s.quantity = 1;
+            readRevalBaseAndRate(s, q);
             sources.push_back({s, mnum});
         }
         q.close();

@@ -209,11 +209,7 @@ private:
 
     void removeNumbered(db::Table &t, qint64 number) {
         t.setRange({number}, {number});
-        t.first();
-        while (!t.eof()) {
-            holdSourceRecord(t);
-            t.remove();
-        }
+        removeSourceRange(t);
         t.cancelRange();
     }
 

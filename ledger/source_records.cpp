@@ -16,6 +16,21 @@ void holdSourceRecord(db::Table &t) {
         throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
 }
 
+void clearSourceMark(db::Table &t, const char *field) {
+    holdSourceRecord(t);
+    db::EditGuard edit(t);
+    t.field(field).clear();
+    edit.post();
+}
+
+void removeSourceRange(db::Table &t) {
+    t.first();
+    while (!t.eof()) {
+        holdSourceRecord(t);
+        t.remove();
+    }
+}
+
 void showSourceWriteError(const db::DbError &e) {
     if (e.message() == QString::fromUtf8(core::kRecordLockedMessage))
         core::ShowErrorByCode(0, e.message());

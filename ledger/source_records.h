@@ -19,6 +19,12 @@ namespace ledger {
 // would commit a half-written change.
 void holdSourceRecord(db::Table &t);
 
+// Clears a mark field of the source record the table stands on, after the wait.
+void clearSourceMark(db::Table &t, const char *field);
+
+// Removes every record of the table's current range, waiting for each.
+void removeSourceRange(db::Table &t);
+
 // Shows the engine error that ended such a write: a record still held as its
 // own text, any other one translated.
 void showSourceWriteError(const db::DbError &e);

@@ -104,12 +104,8 @@ void clearLineMarks(const UndoContext &c, const char *table) {
     t.open();
     t.setIndexFields(QStringLiteral("DokNr"));
     const QVariantList key{c.Dnum};
-    for (t.findNearest(key); !t.eof() && t.keyMatches(key); t.next()) {
-        holdSourceRecord(t);
-        db::EditGuard e(t);
-        t.field(QStringLiteral("TPoz")).clear();
-        e.post();
-    }
+    for (t.findNearest(key); !t.eof() && t.keyMatches(key); t.next())
+        clearSourceMark(t, "TPoz");
 }
 
 // Every movement row of the document gives its quantity and value back to
@@ -160,12 +156,7 @@ bool undoAssetTransfer(UndoContext &c) {
     cards.setIndexFields(QStringLiteral("KortNr;KortEil"));
     const QVariantList key{c.Dnum};
     for (lines.findNearest(key); !lines.eof() && lines.keyMatches(key); lines.next()) {
-        holdSourceRecord(lines);
-        {
-            db::EditGuard e(lines);
-            lines.field(QString::fromLatin1(ddf::TTVid2::TPoz)).clear();
-            e.post();
-        }
+        clearSourceMark(lines, ddf::TTVid2::TPoz);
         // The card lines this transfer received are taken away again, unless
         // something was already taken from them.
         const QVariantList card{lines.field(QString::fromLatin1(ddf::TTVid2::KortNr)).asString()};

@@ -103,11 +103,7 @@ private:
         db::Table accounts(folder_, QString::fromLatin1(side_.receipt ? ddf::ipl3::table_ : ddf::mok3::table_));
         accounts.open();
         accounts.setRange({doc_.number}, {doc_.number});
-        accounts.first();
-        while (!accounts.eof()) {
-            holdSourceRecord(accounts);
-            accounts.remove();
-        }
+        removeSourceRange(accounts);
     }
 
     bool advanceUsed() {

@@ -34,22 +34,6 @@ bool markIs(db::Table &t, const char *field, const char *mark) {
     return t.field(field).asString().trimmed().compare(QLatin1String(mark), Qt::CaseInsensitive) == 0;
 }
 
-void clearMark(db::Table &t, const char *field) {
-    holdSourceRecord(t);
-    db::EditGuard edit(t);
-    t.field(field).clear();
-    edit.post();
-}
-
-// Deletes every record in the table's current range.
-void removeAllInRange(db::Table &t) {
-    t.first();
-    while (!t.eof()) {
-        holdSourceRecord(t);
-        t.remove();
-    }
-}
-
 class Lots {
 public:
     explicit Lots(const QString &folder) : t_(folder, stockTable(PrekJud::table_)), qd_(quantityDecimals()) { t_.open(); }
@@ -94,7 +78,7 @@ public:
                 return false;
             }
         }
-        removeAllInRange(t_);
+        removeSourceRange(t_);
         t_.cancelRange();
         return true;
     }
@@ -193,7 +177,7 @@ void unconfirmReceiptLines(const QString &folder, db::Table &receipts, qint64 re
                                 lines.field(pirkim2::PrKodas).asInteger(), lines.field(pirkim2::PrKiekis).asFloat(),
                                 lines.field(pirkim2::PrSuma).asFloat());
         }
-        clearMark(lines, pirkim2::TPoz);
+        clearSourceMark(lines, pirkim2::TPoz);
     }
     unconfirmReceipt(receipts);
 }
@@ -237,7 +221,7 @@ void giveBackIssueLines(Lots &lots, db::Table &lines, const IssueLineFields &f, 
                                lines.field(f.lotLine).asInteger(), goods, q, s);
         else if (department)
             lots.giveBackByPrice(*department, goods, lines.field(f.price).asFloat(), q, s, movement);
-        clearMark(lines, f.mark);
+        clearSourceMark(lines, f.mark);
     }
 }
 
@@ -247,7 +231,7 @@ void undoWriteOffDocument(const QString &folder, qint64 number) {
     head.open();
     if (head.findKey({number})) {
         department = int(head.field(Atsnur1::Pkodas).asInteger());
-        clearMark(head, Atsnur1::Tpoz);
+        clearSourceMark(head, Atsnur1::Tpoz);
     }
     db::Table lines(folder, stockTable(atsnur2::table_));
     lines.open();
@@ -277,7 +261,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
                 db::Table lines(folder, stockTable(pirkim2::table_));
                 lines.open();
                 lines.setRange({receipt}, {receipt});
-                removeAllInRange(lines);
+                removeSourceRange(lines);
                 holdSourceRecord(heads);
                 heads.remove();
             }
@@ -296,7 +280,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
                 }
             }
         }
-        clearMark(invoices, pard1::TPoz);
+        clearSourceMark(invoices, pard1::TPoz);
     }
 
     db::Table lines(folder, stockTable(pard2::table_));
@@ -315,7 +299,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
             const double currencyAmount = currencySum + core::RoundToDecimals(2, currencySum * markup / 100) + vat;
             takeOffPaid(returned, {pard1::ASuma, pard1::Vapsuma, pard1::APoz}, amount, currencyAmount);
         }
-        clearMark(lines, pard2::TPoz);
+        clearSourceMark(lines, pard2::TPoz);
     }
 
     db::Table links(folder, stockTable(pard4::table_));
@@ -396,7 +380,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
                 book.remove();
             }
             costLines.setRange({n}, {n});
-            removeAllInRange(costLines);
+            removeSourceRange(costLines);
         }
     }
 
@@ -404,7 +388,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
         db::Table terms(folder, stockTable(Mter::table_));
         terms.open();
         const bool isReturn = terms.findKey({book.field(pirknyg1::MTerm).asString()}) && markIs(terms, Mter::Tipas, "G");
-        clearMark(book, pirknyg1::TPoz);
+        clearSourceMark(book, pirknyg1::TPoz);
         if (isReturn) {
             const double sum = book.field(pirknyg1::Suma).asFloat();
             const double currencySum = book.field(pirknyg1::Vsuma).asFloat();
@@ -444,7 +428,7 @@ bool UndoProduction(UndoContext &ctx) {
     db::Table accountLines(folder, stockTable(pirkim3::table_));
     accountLines.open();
     accountLines.setRange({ctx.Dnum}, {ctx.Dnum});
-    removeAllInRange(accountLines);
+    removeSourceRange(accountLines);
     undoWriteOffDocument(folder, consumed);
     return true;
 }
@@ -459,7 +443,7 @@ bool UndoStockMovement(UndoContext &ctx) {
     head.open();
     if (head.findKey({ctx.Dnum})) {
         sender = int(head.field(Pvid1::Siuntejas).asInteger());
-        clearMark(head, Pvid1::Tpoz);
+        clearSourceMark(head, Pvid1::Tpoz);
     }
     db::Table lines(folder, stockTable(pvid2::table_));
     lines.open();
