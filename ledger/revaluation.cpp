@@ -180,14 +180,18 @@ struct RevalPaidRow {
 
 RevaluationRateSource storedRevaluationRates(const QString &dataFolder) {
     return [dataFolder](int code, const QString &date) {
-        RevaluationRate r;
-        r.known = core::FindCurrencyRate(dataFolder, code, date, true);
-        const core::CurrencyState &s = core::currencyState();
-        r.rate = s.CurrencyRate;
-        r.units = s.RateUnits;
-        r.symbol = s.CurrencySymbol;
-        return r;
+        return revaluationRateFromState(core::FindCurrencyRate(dataFolder, code, date, true));
     };
+}
+
+RevaluationRate revaluationRateFromState(bool known) {
+    const core::CurrencyState &s = core::currencyState();
+    RevaluationRate r;
+    r.known = known;
+    r.rate = s.CurrencyRate;
+    r.units = s.RateUnits;
+    r.symbol = s.CurrencySymbol;
+    return r;
 }
 
 // The computation of the rows of one date.
