@@ -320,13 +320,8 @@ QStringList journalCheckCaptions() {
 
 JournalCheckResult CheckGeneralJournal(WorkProgress *progress, const QString &dataFolder) {
     const QString folder = dataFolder.isEmpty() ? core::session().dataFolder : dataFolder;
-    WorkProgress none;
-    WorkProgress &p = progress ? *progress : none;
-    struct Finish {
-        WorkProgress &p;
-        ~Finish() { p.finish(); }
-    } finishAtEnd{p};
-    JournalCheck check(p, folder);
+    WorkProgressScope scope(progress);
+    JournalCheck check(scope.progress(), folder);
     return check.run();
 }
 
