@@ -210,19 +210,23 @@ LineBuffer closingLines(int accountType, const QString &date, const QString &dep
     const QString dept = department.trimmed();
     const bool filtered = !dept.isEmpty();
     std::map<QString, double> lineSums, openingSums;
+    // Both sums queries take the same values and give an account's sum per row.
+    const auto readSums = [&](std::map<QString, double> &sums) {
+        q.bind(QStringLiteral(":tipas"), accountType);
+        q.bind(QStringLiteral(":datag"), date);
+        if (filtered)
+            q.bind(QStringLiteral(":pkodas"), dept.toInt());
+        q.exec();
+        for (; !q.eof(); q.next())
+            sums[trimmedText(q.value(0))] = q.value(1).toDouble();
+    };
     QString deptCond = filtered ? QStringLiteral(" AND coalesce(b.%1, 0) = :pkodas").arg(ddf::buh2::Pkodas)
                                 : QString();
     q.prepare(QStringLiteral("SELECT b.%1, sum(CASE WHEN b.%2 = 1 THEN b.%3 ELSE -b.%3 END) FROM %4 b "
                              "JOIN %5 s ON b.%1 = s.%6 WHERE s.%7 = :tipas AND b.%8 <= :datag%9 GROUP BY b.%1")
                   .arg(ddf::buh2::Bsask, ddf::buh2::Sapoz, ddf::buh2::Suma, buh2, sask, ddf::SASK::BSASK,
                        ddf::SASK::SATIP, ddf::buh2::Rdata, deptCond));
-    q.bind(QStringLiteral(":tipas"), accountType);
-    q.bind(QStringLiteral(":datag"), date);
-    if (filtered)
-        q.bind(QStringLiteral(":pkodas"), dept.toInt());
-    q.exec();
-    for (; !q.eof(); q.next())
-        lineSums[trimmedText(q.value(0))] = q.value(1).toDouble();
+    readSums(lineSums);
 
     // Opening balances count when the account's first balance date is not
     // after the operation date.
@@ -233,13 +237,7 @@ LineBuffer closingLines(int accountType, const QString &date, const QString &dep
                              "AND (SELECT min(f.%9) FROM %4 f WHERE f.%1 = k.%1) <= :datag GROUP BY k.%1")
                   .arg(ddf::dklik::Bsask, ddf::dklik::Dsuma, ddf::dklik::Ksuma, dklik, sask, ddf::SASK::BSASK,
                        ddf::SASK::SATIP, deptCond, ddf::dklik::Pldata));
-    q.bind(QStringLiteral(":tipas"), accountType);
-    q.bind(QStringLiteral(":datag"), date);
-    if (filtered)
-        q.bind(QStringLiteral(":pkodas"), dept.toInt());
-    q.exec();
-    for (; !q.eof(); q.next())
-        openingSums[trimmedText(q.value(0))] = q.value(1).toDouble();
+    readSums(openingSums);
 
     q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :tipas ORDER BY %1")
                   .arg(ddf::SASK::BSASK, ddf::SASK::SAPAV, sask, ddf::SASK::SATIP));

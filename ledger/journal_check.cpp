@@ -90,7 +90,11 @@ public:
     JournalCheckResult run();
 
 private:
-    void startWalk(const QString &caption, db::Table &t) {
+    // Opens the records in the order of the index and starts the progress over them.
+    void startWalk(const QString &caption, db::Table &t, const QString &indexFields) {
+        t.open();
+        t.setIndexFields(indexFields);
+        t.first();
         p_.start(caption, t.recordCount());
         done_ = 0;
     }
@@ -108,6 +112,8 @@ private:
     bool purchaseBook();
     bool manualOperations();
     void writeAgain(const DocumentWalk &w, db::Table &doc, qint64 number, FollowingCursor &lines);
+    void repairLink(db::Table &doc, const char *flagField, bool posted, bool flag, db::Table &operation,
+                    const QString &reference);
 
     WorkProgress &p_;
     QString folder_;
@@ -130,6 +136,22 @@ void fillOperationReference(db::Table &op, const QString &reference) {
 
 bool documentIsPosted(const DocumentWalk &w, db::Table &doc) {
     return doc.field(journalName(w.tpoz)).asString() == QLatin1String("T") && doc.field(journalName(w.buhPoz)).asBoolean();
+}
+
+// Sets the document's posted flag (when flag) and fills its operation's empty
+// reference (when one is given), in one transaction.
+void JournalCheck::repairLink(db::Table &doc, const char *flagField, bool posted, bool flag, db::Table &operation,
+                              const QString &reference) {
+    if (!flag && reference.isEmpty())
+        return;
+    db::Transaction transaction;
+    if (flag)
+        setPostedFlag(doc, flagField, posted);
+    if (!reference.isEmpty())
+        fillOperationReference(operation, reference);
+    transaction.commit();
+    result_.flagsChanged += flag;
+    result_.referencesFilled += !reference.isEmpty();
 }
 
 void JournalCheck::writeAgain(const DocumentWalk &w, db::Table &doc, qint64 number, FollowingCursor &lines) {
@@ -173,10 +195,7 @@ void JournalCheck::writeAgain(const DocumentWalk &w, db::Table &doc, qint64 numb
 
 bool JournalCheck::documents(const DocumentWalk &w) {
     db::Table doc(folder_, journalName(w.table));
-    doc.open();
-    doc.setIndexFields(journalName(w.number));
-    doc.first();
-    startWalk(w.caption, doc);
+    startWalk(w.caption, doc, journalName(w.number));
     FollowingCursor ops(folder_, ddf::Buh1::table_, kOperationKey, 2, {w.Dtip});
     std::unique_ptr<FollowingCursor> lines, paid;
     lines = std::make_unique<FollowingCursor>(folder_, w.accountLines, journalName(w.number), 1);
@@ -196,16 +215,7 @@ bool JournalCheck::documents(const DocumentWalk &w) {
                 else if (paid && paid->at(number))
                     reference = paid->table().field(journalName(ddf::ipl2::Pnum)).asString();  // spelt alike in mok2
             }
-            if (flag || !reference.isEmpty()) {
-                db::Transaction transaction;
-                if (flag)
-                    setPostedFlag(doc, w.buhPoz, true);
-                if (!reference.isEmpty())
-                    fillOperationReference(ops.table(), reference);
-                transaction.commit();
-                result_.flagsChanged += flag;
-                result_.referencesFilled += !reference.isEmpty();
-            }
+            repairLink(doc, w.buhPoz, true, flag, ops.table(), reference);
         } else if (documentIsPosted(w, doc)) {
             writeAgain(w, doc, number, *lines);
         }
@@ -218,21 +228,13 @@ bool JournalCheck::documents(const DocumentWalk &w) {
 // Purchase invoices find their operation through the purchase book number.
 bool JournalCheck::purchaseInvoices() {
     db::Table doc(folder_, journalName(ddf::pirkim1::table_));
-    doc.open();
-    doc.setIndexFields(journalName(ddf::pirkim1::PKnyga));
-    doc.first();
-    startWalk(journalCheckCaptions()[2], doc);
+    startWalk(journalCheckCaptions()[2], doc, journalName(ddf::pirkim1::PKnyga));
     FollowingCursor ops(folder_, ddf::Buh1::table_, kOperationKey, 2, {4});
     const db::Field book = doc.field(journalName(ddf::pirkim1::PKnyga));
     const db::Field buhPoz = doc.field(journalName(ddf::pirkim1::BuhPoz));
     for (; !doc.eof(); doc.next()) {
         const bool exists = ops.at({4, book.asInteger()});
-        if (exists != buhPoz.asBoolean()) {
-            db::Transaction transaction;
-            setPostedFlag(doc, ddf::pirkim1::BuhPoz, exists);
-            transaction.commit();
-            ++result_.flagsChanged;
-        }
+        repairLink(doc, ddf::pirkim1::BuhPoz, exists, exists != buhPoz.asBoolean(), ops.table(), QString());
         if (!stepped())
             return false;
     }
@@ -241,10 +243,7 @@ bool JournalCheck::purchaseInvoices() {
 
 bool JournalCheck::purchaseBook() {
     db::Table doc(folder_, journalName(ddf::pirknyg1::table_));
-    doc.open();
-    doc.setIndexFields(journalName(ddf::pirknyg1::FaktNr));
-    doc.first();
-    startWalk(journalCheckCaptions()[3], doc);
+    startWalk(journalCheckCaptions()[3], doc, journalName(ddf::pirknyg1::FaktNr));
     FollowingCursor ops(folder_, ddf::Buh1::table_, kOperationKey, 2, {4});
     const db::Field number = doc.field(journalName(ddf::pirknyg1::FaktNr));
     const db::Field buhPoz = doc.field(journalName(ddf::pirknyg1::BuhPoz));
@@ -254,16 +253,7 @@ bool JournalCheck::purchaseBook() {
         QString reference;
         if (exists && ops.table().field(journalName(ddf::Buh1::Dokumentas)).asString().isEmpty())
             reference = doc.field(journalName(ddf::pirknyg1::TFaktNr)).asString();
-        if (flag || !reference.isEmpty()) {
-            db::Transaction transaction;
-            if (flag)
-                setPostedFlag(doc, ddf::pirknyg1::BuhPoz, exists);
-            if (!reference.isEmpty())
-                fillOperationReference(ops.table(), reference);
-            transaction.commit();
-            result_.flagsChanged += flag;
-            result_.referencesFilled += !reference.isEmpty();
-        }
+        repairLink(doc, ddf::pirknyg1::BuhPoz, exists, flag, ops.table(), reference);
         if (!stepped())
             return false;
     }
@@ -273,10 +263,7 @@ bool JournalCheck::purchaseBook() {
 // Operations entered by hand take the text of their first line as reference.
 bool JournalCheck::manualOperations() {
     db::Table ops(folder_, journalName(ddf::Buh1::table_));
-    ops.open();
-    ops.setIndexFields(kOperationKey);
-    ops.first();
-    startWalk(journalCheckCaptions()[5], ops);
+    startWalk(journalCheckCaptions()[5], ops, kOperationKey);
     // The first line of an operation on Dtip;Dnum is the first one written.
     FollowingCursor lines(folder_, ddf::buh2::table_, kOperationKey, 2);
     const db::Field dtip = ops.field(journalName(ddf::Buh1::Dtip));
@@ -333,13 +320,8 @@ QStringList journalCheckCaptions() {
 
 JournalCheckResult CheckGeneralJournal(WorkProgress *progress, const QString &dataFolder) {
     const QString folder = dataFolder.isEmpty() ? core::session().dataFolder : dataFolder;
-    WorkProgress none;
-    WorkProgress &p = progress ? *progress : none;
-    struct Finish {
-        WorkProgress &p;
-        ~Finish() { p.finish(); }
-    } finishAtEnd{p};
-    JournalCheck check(p, folder);
+    WorkProgressScope scope(progress);
+    JournalCheck check(scope.progress(), folder);
     return check.run();
 }
 

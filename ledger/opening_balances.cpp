@@ -187,32 +187,16 @@ QString balanceAccountName(const QString &dataFolder, const QString &account) {
 }
 
 BalanceWorkCopy::BalanceWorkCopy(const QString &dataFolder, const QString &workFolder)
-    : dataFolder_(dataFolder), workFolder_(workFolder), table_(QStringLiteral("Paglik") + core::TimeTag() + QStringLiteral(".db")) {
-    db::TableDef def;
-    def.fields = {{QStringLiteral("Nr"), db::FieldType::Integer, 0, true},
-                  {QStringLiteral("Saskaita"), db::FieldType::Alpha, 10, false},
-                  {QStringLiteral("Pkodas"), db::FieldType::Short, 0, false},
-                  {QStringLiteral("Pavadinimas"), db::FieldType::Alpha, 50, false},
-                  {QStringLiteral("Debetas"), db::FieldType::Number, 0, false},
-                  {QStringLiteral("Kreditas"), db::FieldType::Number, 0, false},
-                  {QStringLiteral("VDebetas"), db::FieldType::Number, 0, false},
-                  {QStringLiteral("VKreditas"), db::FieldType::Number, 0, false}};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Nr");
-    primary.fields = {QStringLiteral("Nr")};
-    primary.primary = true;
-    def.indexes = {primary};
-    db::Folder::dropTable(workFolder_, table_);
-    db::Folder::createTable(workFolder_, table_, def);
+    : WorkCopy(workFolder, QStringLiteral("Paglik"),
+               {{QStringLiteral("Saskaita"), db::FieldType::Alpha, 10, false},
+                {QStringLiteral("Pkodas"), db::FieldType::Short, 0, false},
+                {QStringLiteral("Pavadinimas"), db::FieldType::Alpha, 50, false},
+                {QStringLiteral("Debetas"), db::FieldType::Number, 0, false},
+                {QStringLiteral("Kreditas"), db::FieldType::Number, 0, false},
+                {QStringLiteral("VDebetas"), db::FieldType::Number, 0, false},
+                {QStringLiteral("VKreditas"), db::FieldType::Number, 0, false}}),
+      dataFolder_(dataFolder) {
     reload();
-}
-
-BalanceWorkCopy::~BalanceWorkCopy() {
-    try {
-        db::Folder::dropTable(workFolder_, table_);
-    } catch (const db::DbError &) {
-        // Still open elsewhere: it goes with the work folder's other tables.
-    }
 }
 
 void BalanceWorkCopy::reload() {
@@ -220,16 +204,12 @@ void BalanceWorkCopy::reload() {
     QStringList accounts;
     for (const BalanceRow &r : rows) accounts.append(r.account);
     const QHash<QString, QString> names = accountNames(dataFolder_, accounts);
-    db::Transaction tx;
-    db::Folder::emptyTable(workFolder_, table_);
-    db::Table w(workFolder_, table_);
-    w.open();
-    int nr = 0;
+    QList<QVariantList> values;
     for (const BalanceRow &r : rows)
-        w.appendRecord({++nr, r.account, r.department, names.value(r.account, QStringLiteral("Klaida")), r.debit,
-                        r.credit, r.currencyDebit, r.currencyCredit});
-    if (rows.isEmpty()) w.appendRecord({1, QString(), 0, QString(), 0.0, 0.0, 0.0, 0.0});
-    tx.commit();
+        values.append({r.account, r.department, names.value(r.account, QStringLiteral("Klaida")), r.debit, r.credit,
+                       r.currencyDebit, r.currencyCredit});
+    if (rows.isEmpty()) values.append({QString(), 0, QString(), 0.0, 0.0, 0.0, 0.0});
+    refill(values);
 }
 
 BalanceEditor::BalanceEditor(const QString &dataFolder, const QString &workFolder, const QString &dateCheckFrom)
@@ -249,15 +229,10 @@ BalanceEditor::BalanceEditor(const QString &dataFolder, const QString &workFolde
         {QStringLiteral("Kreditas"), QStringLiteral("Kreditas"), K::Number, 0, 2},
         {QStringLiteral("VDebetas"), QStringLiteral("VDebetas"), K::Number, 0, 2},
         {QStringLiteral("VKreditas"), QStringLiteral("VKreditas"), K::Number, 0, 2}};
-    grid_ = std::make_unique<core::GridEditModel>(copy_.folder(), copy_.table(), QStringList{QStringLiteral("Nr")},
-                                                  columns, core::GridEditModel::Writing::Cached);
-    grid_->setRequiredFields({});
-    grid_->reload();
+    grid_ = workCopyGrid(copy_, columns);
     QStringList accounts;
     for (int i = 0; i < grid_->rowCount(); ++i) accounts.append(grid_->value(i, QStringLiteral("Saskaita")).toString());
     *names_ = accountNames(dataFolder_, accounts);
-    nextNr_ = grid_->rowCount() + 1;
-    grid_->setNewRowValues([this] { return core::RowValues{{QStringLiteral("Nr"), nextNr_++}}; });
 }
 
 BalanceEditor::~BalanceEditor() { grid_.reset(); }
@@ -307,35 +282,25 @@ bool BalanceEditor::save() {
 }
 
 bool BalanceEditor::deleteRow(int row) {
-    if (row < 0 || row >= grid_->rowCount()) return false;
-    core::AskByCode(7);
-    if (core::messageState().QuestionAnswer != 1) return false;
-    const BalanceRow r = rows().at(row);
-    try {
+    return deleteWorkCopyRow(*grid_, row, [&] {
+        const BalanceRow r = rows().at(row);
         if (!r.account.isEmpty()) deleteBalance(dataFolder_, r.account, date_, r.department);
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return false;
-    }
-    grid_->removeRows(row, 1);
-    return true;
+    });
 }
 
 bool BalanceEditor::confirmClose() {
     return !isModified() || core::resolvePendingChanges(6, [this] { return save(); });
 }
 
-int BalanceEditor::search(const QString &text) const {
-    QStringList accounts;
-    for (int i = 0; i < grid_->rowCount(); ++i) accounts.append(grid_->value(i, QStringLiteral("Saskaita")).toString().trimmed());
-    return findBalanceRow(accounts, text.trimmed());
+QStringList BalanceEditor::accounts() const {
+    QStringList out;
+    for (int i = 0; i < grid_->rowCount(); ++i) out.append(grid_->value(i, QStringLiteral("Saskaita")).toString().trimmed());
+    return out;
 }
 
-int BalanceEditor::totalsRow() const {
-    QStringList accounts;
-    for (int i = 0; i < grid_->rowCount(); ++i) accounts.append(grid_->value(i, QStringLiteral("Saskaita")).toString().trimmed());
-    return totalsCursorRow(accounts, rememberedAccount_);
-}
+int BalanceEditor::search(const QString &text) const { return findBalanceRow(accounts(), text.trimmed()); }
+
+int BalanceEditor::totalsRow() const { return totalsCursorRow(accounts(), rememberedAccount_); }
 
 QList<QStringList> BalanceEditor::printLines() const {
     QList<QStringList> lines;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/dictionary/list_print_layout.h"
+#include "ledger/work_copy.h"
 
 #include <QHash>
 #include <QList>
@@ -75,21 +76,14 @@ QStringList balanceTotalsRow(const BalanceTotals &totals);
 // VKreditas. Filled from DKLIK.DB with the account names ("Klaida" for an
 // account missing from the chart), one empty row when there is none;
 // dropped with the object.
-class BalanceWorkCopy {
+class BalanceWorkCopy : public WorkCopy {
 public:
     BalanceWorkCopy(const QString &dataFolder, const QString &workFolder);
-    ~BalanceWorkCopy();
-    BalanceWorkCopy(const BalanceWorkCopy &) = delete;
-    BalanceWorkCopy &operator=(const BalanceWorkCopy &) = delete;
 
-    QString folder() const { return workFolder_; }
-    QString table() const { return table_; }
     void reload();
 
 private:
     QString dataFolder_;
-    QString workFolder_;
-    QString table_;
 };
 
 // The chart's name of an account, "Klaida" when it is missing.
@@ -135,6 +129,9 @@ public:
     QList<QStringList> printLines() const;
 
 private:
+    // The rows' accounts, trimmed.
+    QStringList accounts() const;
+
     QString dataFolder_;
     BalanceWorkCopy copy_;
     std::unique_ptr<core::GridEditModel> grid_;
@@ -142,7 +139,6 @@ private:
     QString date_;
     QString storedDate_;
     QString rememberedAccount_;
-    int nextNr_ = 1;
 };
 
 }  // namespace ledger

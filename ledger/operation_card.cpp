@@ -13,6 +13,7 @@
 #include "ledger/entry_aids.h"
 #include "ledger/operation_delete.h"
 #include "ledger/operation_numbers.h"
+#include "ledger/templates.h"
 #include "platform/db/db.h"
 
 #include <cmath>
@@ -39,30 +40,6 @@ bool isShortCode(const QString &text) {
     bool ok = false;
     const int n = text.toInt(&ok);
     return ok && n >= -32768 && n <= 32767;
-}
-
-// Names of the accounts of the chart among the given codes: one read.
-QHash<QString, QString> accountNames(const QString &folder, const QStringList &accounts) {
-    QHash<QString, QString> out;
-    QStringList unique;
-    for (const QString &a : accounts)
-        if (!a.isEmpty() && !unique.contains(a))
-            unique << a;
-    if (unique.isEmpty())
-        return out;
-    db::Query q(folder);
-    QStringList marks;
-    for (int i = 0; i < unique.size(); ++i)
-        marks << QStringLiteral("?");
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
-                  .arg(ddf::SASK::BSASK, ddf::SASK::SAPAV, db::Folder::sqlName(folder, ddf::SASK::table_),
-                       marks.join(u',')));
-    for (int i = 0; i < unique.size(); ++i)
-        q.bind(i + 1, unique.at(i));
-    q.exec();
-    for (; !q.eof(); q.next())
-        out.insert(q.value(0).toString(), q.value(1).toString());
-    return out;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ledger/operation_deletion.h"
+#include "ledger/source_records.h"
 #include "platform/db/db.h"
 
 namespace ledger {
@@ -73,10 +74,7 @@ DeleteResult deleteOperation(const QString &dataFolder, int dtip, int dnum) {
         tx.commit();
     } catch (const db::DbError &e) {
         // The transaction's destructor has rolled everything back.
-        if (e.message() == QString::fromUtf8(core::kRecordLockedMessage))
-            core::ShowErrorByCode(0, e.message());
-        else
-            core::ShowTranslatedException(e);
+        showSourceWriteError(e);
         return DeleteResult::Refused;
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);

@@ -92,54 +92,28 @@ int deletePeriodCode(const QString &dataFolder, const QString &code) {
 }
 
 PeriodWorkCopy::PeriodWorkCopy(const QString &dataFolder, const QString &workFolder)
-    : dataFolder_(dataFolder), workFolder_(workFolder), table_(QStringLiteral("Lper") + core::TimeTag() + QStringLiteral(".db")) {
-    db::TableDef def;
-    def.fields = {{QStringLiteral("Nr"), db::FieldType::Integer, 0, true},
-                  {QStringLiteral("Lauk1"), db::FieldType::Alpha, 6, false},
-                  {QStringLiteral("Lauk2"), db::FieldType::Alpha, 12, false},
-                  {QStringLiteral("Lauk3"), db::FieldType::Alpha, 12, false}};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Nr");
-    primary.fields = {QStringLiteral("Nr")};
-    primary.primary = true;
-    def.indexes = {primary};
-    db::Folder::dropTable(workFolder_, table_);
-    db::Folder::createTable(workFolder_, table_, def);
+    : WorkCopy(workFolder, QStringLiteral("Lper"),
+               {{QStringLiteral("Lauk1"), db::FieldType::Alpha, 6, false},
+                {QStringLiteral("Lauk2"), db::FieldType::Alpha, 12, false},
+                {QStringLiteral("Lauk3"), db::FieldType::Alpha, 12, false}}),
+      dataFolder_(dataFolder) {
     reload();
-}
-
-PeriodWorkCopy::~PeriodWorkCopy() {
-    try {
-        db::Folder::dropTable(workFolder_, table_);
-    } catch (const db::DbError &) {
-        // A work table still open elsewhere is removed with the work folder's other tables.
-    }
 }
 
 void PeriodWorkCopy::reload() {
     QList<PeriodRow> rows = readPeriods(dataFolder_);
     if (rows.isEmpty()) rows.append(PeriodRow());
-    db::Transaction tx;
-    db::Folder::emptyTable(workFolder_, table_);
-    db::Table w(workFolder_, table_);
-    w.open();
-    int nr = 0;
-    for (const PeriodRow &r : rows) w.appendRecord({++nr, r.code, r.start, r.end});
-    tx.commit();
+    QList<QVariantList> values;
+    for (const PeriodRow &r : rows) values.append({r.code, r.start, r.end});
+    refill(values);
 }
 
 PeriodEditor::PeriodEditor(const QString &dataFolder, const QString &workFolder)
     : dataFolder_(dataFolder), copy_(dataFolder, workFolder) {
     using K = core::GridEditColumn::Kind;
-    const QList<core::GridEditColumn> columns = {{QStringLiteral("Lauk1"), QStringLiteral("Kodas"), K::Text, 6},
-                                                 {QStringLiteral("Lauk2"), QStringLiteral("Pdata"), K::Text, 12},
-                                                 {QStringLiteral("Lauk3"), QStringLiteral("Gdata"), K::Text, 12}};
-    grid_ = std::make_unique<core::GridEditModel>(copy_.folder(), copy_.table(), QStringList{QStringLiteral("Nr")},
-                                                  columns, core::GridEditModel::Writing::Cached);
-    grid_->setRequiredFields({});
-    grid_->reload();
-    nextNr_ = grid_->rowCount() + 1;
-    grid_->setNewRowValues([this] { return core::RowValues{{QStringLiteral("Nr"), nextNr_++}}; });
+    grid_ = workCopyGrid(copy_, {{QStringLiteral("Lauk1"), QStringLiteral("Kodas"), K::Text, 6},
+                                 {QStringLiteral("Lauk2"), QStringLiteral("Pdata"), K::Text, 12},
+                                 {QStringLiteral("Lauk3"), QStringLiteral("Gdata"), K::Text, 12}});
 }
 
 PeriodEditor::~PeriodEditor() { grid_.reset(); }
@@ -170,18 +144,7 @@ bool PeriodEditor::save() {
 }
 
 bool PeriodEditor::deleteRow(int row) {
-    if (row < 0 || row >= grid_->rowCount()) return false;
-    core::AskByCode(7);
-    if (core::messageState().QuestionAnswer != 1) return false;
-    const QString code = grid_->value(row, QStringLiteral("Lauk1")).toString();
-    try {
-        deletePeriodCode(dataFolder_, code);
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return false;
-    }
-    grid_->removeRows(row, 1);
-    return true;
+    return deleteWorkCopyRow(*grid_, row, [&] { deletePeriodCode(dataFolder_, grid_->value(row, QStringLiteral("Lauk1")).toString()); });
 }
 
 bool PeriodEditor::confirmClose() {

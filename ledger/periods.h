@@ -4,6 +4,8 @@
 // the typed rows in one transaction.
 #pragma once
 
+#include "ledger/work_copy.h"
+
 #include <QList>
 #include <QString>
 
@@ -39,22 +41,15 @@ int deletePeriodCode(const QString &dataFolder, const QString &code);
 // The editor's work table "Lper" + time tag in the work folder: Nr (row
 // order), Lauk1 code, Lauk2 start, Lauk3 end. Created and filled from
 // PERIODAI.DB (one empty row when there is none); dropped with the object.
-class PeriodWorkCopy {
+class PeriodWorkCopy : public WorkCopy {
 public:
     PeriodWorkCopy(const QString &dataFolder, const QString &workFolder);
-    ~PeriodWorkCopy();
-    PeriodWorkCopy(const PeriodWorkCopy &) = delete;
-    PeriodWorkCopy &operator=(const PeriodWorkCopy &) = delete;
 
-    QString folder() const { return workFolder_; }
-    QString table() const { return table_; }
     // Empties the copy and fills it again from PERIODAI.DB.
     void reload();
 
 private:
     QString dataFolder_;
-    QString workFolder_;
-    QString table_;
 };
 
 // The editor "TPerForma" without its window: the grid over the work copy,
@@ -84,7 +79,6 @@ private:
     QString dataFolder_;
     PeriodWorkCopy copy_;
     std::unique_ptr<core::GridEditModel> grid_;
-    int nextNr_ = 1;
 };
 
 }  // namespace ledger

@@ -10,6 +10,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "ledger/operation_numbers.h"
+#include "ledger/work_copy.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 
@@ -96,10 +97,7 @@ QuickEntryModel::QuickEntryModel(const QString &dataFolder, const QString &workF
       posting_(dataFolder),
       lookups_(dataFolder),
       date_(defaultDate()) {
-    // TimeTag carries a counter of the run, so every window gets a table of its own.
-    do {
-        workTable_ = QStringLiteral("NewOperac") + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(workFolder_, workTable_));
+    workTable_ = freeWorkTableName(workFolder_, QStringLiteral("NewOperac"));
     db::Folder::createTable(workFolder_, workTable_, quickWorkTableDef());
     work_ = std::make_unique<db::Table>(workFolder_, workTable_);
     work_->open();

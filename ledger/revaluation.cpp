@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "ledger/revaluation_internal.h"
+#include "ledger/work_copy.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
@@ -156,6 +157,17 @@ struct RevalSource {
     bool advance = false;
 };
 
+// The base-currency open part and the old rate of a source row: the rate of
+// its last revaluation, else its own; a quantity of 0 counts as 1.
+void readRevalBaseAndRate(RevalSource &s, db::Query &q) {
+    s.openBase = q.asFloat(QStringLiteral("Suma")) - q.asFloat(QStringLiteral("ASuma"));
+    const double revalued = reval::numberText(q.value(QStringLiteral("PerskaicKursas")));
+    s.oldRate = revalued != 0 ? revalued : q.asFloat(QStringLiteral("Vkursas"));
+    s.quantity = int(q.asInteger(QStringLiteral("Vkiekis")));
+    if (s.quantity == 0)
+        s.quantity = 1;
+}
+
 // Paid-documents rows of one document, read once per document.
 struct RevalPaidRow {
     RevalDims dims;
@@ -168,14 +180,18 @@ struct RevalPaidRow {
 
 RevaluationRateSource storedRevaluationRates(const QString &dataFolder) {
     return [dataFolder](int code, const QString &date) {
-        RevaluationRate r;
-        r.known = core::FindCurrencyRate(dataFolder, code, date, true);
-        const core::CurrencyState &s = core::currencyState();
-        r.rate = s.CurrencyRate;
-        r.units = s.RateUnits;
-        r.symbol = s.CurrencySymbol;
-        return r;
+        return revaluationRateFromState(core::FindCurrencyRate(dataFolder, code, date, true));
     };
+}
+
+RevaluationRate revaluationRateFromState(bool known) {
+    const core::CurrencyState &s = core::currencyState();
+    RevaluationRate r;
+    r.known = known;
+    r.rate = s.CurrencyRate;
+    r.units = s.RateUnits;
+    r.symbol = s.CurrencySymbol;
+    return r;
 }
 
 // The computation of the rows of one date.
@@ -293,12 +309,7 @@ private:
             const double paid = q.asFloat(QStringLiteral("Vapsuma"));
             s.open = !suppliers_ && returns.contains(q.asString(QStringLiteral("MTerm")).trimmed()) ? vsuma + paid
                                                                                                   : vsuma - paid;
-            s.openBase = q.asFloat(QStringLiteral("Suma")) - q.asFloat(QStringLiteral("ASuma"));
-            const double revalued = reval::numberText(q.value(QStringLiteral("PerskaicKursas")));
-            s.oldRate = revalued != 0 ? revalued : q.asFloat(QStringLiteral("Vkursas"));
-            s.quantity = int(q.asInteger(QStringLiteral("Vkiekis")));
-            if (s.quantity == 0)
-                s.quantity = 1;
+            readRevalBaseAndRate(s, q);
             sources.push_back({s, q.asInteger(QStringLiteral("FaktNr"))});
             vat.push_back(q.asFloat(QStringLiteral("PVMSu")));
             advance.push_back(q.asFloat(QStringLiteral("AvSuma")));
@@ -554,12 +565,7 @@ private:
             s.number = QString::number(mnum);
             s.currency = int(q.asInteger(QStringLiteral("Vkodas")));
             s.open = q.asFloat(QStringLiteral("VSuma")) - q.asFloat(QStringLiteral("AVsuma"));
-            s.openBase = q.asFloat(QStringLiteral("Suma")) - q.asFloat(QStringLiteral("ASuma"));
-            const double revalued = reval::numberText(q.value(QStringLiteral("PerskaicKursas")));
-            s.oldRate = revalued != 0 ? revalued : q.asFloat(QStringLiteral("Vkursas"));
-            s.quantity = int(q.asInteger(QStringLiteral("Vkiekis")));
-            if (s.quantity == 0)
-                s.quantity = 1;
+            readRevalBaseAndRate(s, q);
             sources.push_back({s, mnum});
         }
         q.close();
@@ -670,10 +676,7 @@ RevaluationModel::RevaluationModel(int side, const QString &dataFolder, const QS
     detailed_ = s.MokPagalProjektus;
     expenseItemAccounts_ = s.companyType == 4 || s.companyType == 5;
     rates_ = storedRevaluationRates(dataFolder_);
-    // TimeTag carries a counter of the run, so every window gets a table of its own.
-    do {
-        workTable_ = QStringLiteral("pkursopersk") + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(workFolder_, workTable_));
+    workTable_ = freeWorkTableName(workFolder_, QStringLiteral("pkursopersk"));
     db::Folder::createTable(workFolder_, workTable_, revalWorkTableDef());
     work_ = std::make_unique<db::Table>(workFolder_, workTable_);
     work_->open();

@@ -73,6 +73,8 @@ struct RevaluationRate {
 using RevaluationRateSource = std::function<RevaluationRate(int code, const QString &date)>;
 // The stored rates of the folder (vkursas.db), never asking.
 RevaluationRateSource storedRevaluationRates(const QString &dataFolder);
+// The rate a currency look-up left in the program's currency state.
+RevaluationRate revaluationRateFromState(bool known);
 
 class RevaluationModel {
 public:

@@ -8,10 +8,10 @@
 #include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
-#include "core/lock_wait.h"
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "ledger/revaluation_internal.h"
+#include "ledger/source_records.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
 
@@ -23,18 +23,6 @@ namespace ledger {
 namespace {
 
 constexpr double kRevalNoDifference = 0.001;
-
-// Giving up on a held record would leave the revaluation half written.
-void revalWaitFree(db::Table &t) {
-    if (core::WaitForRecordUnlock(t))
-        throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
-}
-
-qint64 revalNumberOr(const QString &text, qint64 fallback) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
-}
 
 void setRevaluationRate(db::Field f, double rate) {
     if (f.type() == db::FieldType::Alpha)
@@ -88,10 +76,7 @@ public:
             result = write(rows);
         } catch (const db::DbError &e) {
             // The transaction has rolled everything back.
-            if (e.message() == QString::fromUtf8(core::kRecordLockedMessage))
-                core::ShowErrorByCode(0, e.message());
-            else
-                core::ShowTranslatedException(e);
+            showSourceWriteError(e);
             result = Result::Failed;
         }
         if (m_.progress_)
@@ -203,7 +188,7 @@ private:
             return;
         }
         s.first();
-        revalWaitFree(s);
+        holdSourceRecord(s);
         db::EditGuard edit(s);
         s.field(field).setAsInteger(number);
         edit.post();
@@ -224,11 +209,7 @@ private:
 
     void removeNumbered(db::Table &t, qint64 number) {
         t.setRange({number}, {number});
-        t.first();
-        while (!t.eof()) {
-            revalWaitFree(t);
-            t.remove();
-        }
+        removeSourceRange(t);
         t.cancelRange();
     }
 
@@ -310,10 +291,10 @@ private:
                                                 // expense item, which the key does not hold.
                                                 {Pnum, QString::number(counter)}};
         if (advance) {
-            v << qMakePair(FaktNr, QVariant(revalNumberOr(r.Tfaktnr, counter))) << qMakePair(Suma, QVariant(reval::money(-r.KursoPasikeit)))
+            v << qMakePair(FaktNr, QVariant(sourceNumber(r.Tfaktnr, counter))) << qMakePair(Suma, QVariant(reval::money(-r.KursoPasikeit)))
               << qMakePair(Mpoz, QVariant(QStringLiteral("G"))) << qMakePair(Avans, QVariant(2));
         } else {
-            v << qMakePair(FaktNr, QVariant(suppliers_ ? qint64(counter) : revalNumberOr(r.Tfaktnr, counter)))
+            v << qMakePair(FaktNr, QVariant(suppliers_ ? qint64(counter) : sourceNumber(r.Tfaktnr, counter)))
               << qMakePair(Suma, QVariant(reval::money(r.KursoPasikeit)));
         }
         revalAppend(*side.lines, v);
@@ -323,10 +304,10 @@ private:
         const double diff = r.KursoPasikeit;
         if (advance) {
             db::Table &h = *debt_.header;
-            if (!h.findKey({revalNumberOr(r.Tfaktnr, -999)}))
+            if (!h.findKey({sourceNumber(r.Tfaktnr, -999)}))
                 return;
             using namespace ddf::mok1;
-            revalWaitFree(h);
+            holdSourceRecord(h);
             db::EditGuard edit(h);
             h.field(QString::fromLatin1(ASuma)).setAsFloat(reval::money(h.field(QString::fromLatin1(ASuma)).asFloat() - diff));
             setRevaluationRate(h.field(QString::fromLatin1(PerskaicKursas)), r.Vkursas2);
@@ -344,12 +325,12 @@ private:
                 }
             }
         } else {
-            found = inv.findKey({revalNumberOr(r.Tfaktnr, 0)});
+            found = inv.findKey({sourceNumber(r.Tfaktnr, 0)});
         }
         if (!found)
             return;
         using namespace ddf::pard1;
-        revalWaitFree(inv);
+        holdSourceRecord(inv);
         db::EditGuard edit(inv);
         inv.field(QString::fromLatin1(ASuma)).setAsFloat(reval::money(inv.field(QString::fromLatin1(ASuma)).asFloat() + diff));
         setRevaluationRate(inv.field(QString::fromLatin1(PerskaicKursas)), r.Vkursas2);
@@ -367,7 +348,7 @@ private:
             db::Table &a = *side.accounts;
             using namespace ddf::mok3;
             if (a.findKey({number, account, sapoz})) {
-                revalWaitFree(a);
+                holdSourceRecord(a);
                 db::EditGuard edit(a);
                 a.field(QString::fromLatin1(Suma)).setAsFloat(reval::money(a.field(QString::fromLatin1(Suma)).asFloat() + amount));
                 edit.post();

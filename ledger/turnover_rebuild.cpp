@@ -48,14 +48,9 @@ struct RoundedLine {
 
 RebuildResult RecalculateLedgerBalances(WorkProgress *progress, const QString &dataFolder) {
     const QString folder = dataFolder.isEmpty() ? core::session().dataFolder : dataFolder;
-    WorkProgress none;
-    WorkProgress &p = progress ? *progress : none;
+    WorkProgressScope scope(progress);
+    WorkProgress &p = scope.progress();
     RebuildResult result;
-
-    struct Finish {
-        WorkProgress &p;
-        ~Finish() { p.finish(); }
-    } finishAtEnd{p};
 
     db::Transaction transaction;
     const QString linesTable = db::Folder::sqlName(folder, ddf::buh2::table_);

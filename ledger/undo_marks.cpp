@@ -1,11 +1,10 @@
 #include "ledger/undo_marks.h"
 
 #include "core/company_settings.h"
-#include "core/ledger/ledger_posting.h"
-#include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "ledger/source_records.h"
 #include "ledger/operation_deletion.h"
 #include "platform/db/db.h"
 
@@ -14,13 +13,6 @@ namespace ledger {
 namespace {
 
 QString name(const char *table) { return QString::fromLatin1(table); }
-
-// A source record another station still holds after the wait refuses the
-// whole deletion: skipping it would commit a half-undone document.
-void waitForRecord(db::Table &t) {
-    if (core::WaitForRecordUnlock(t))
-        throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
-}
 
 // Clears the confirmation mark of the header found by its number; a header
 // that no longer exists is left alone. Returns whether it was found.
@@ -31,7 +23,7 @@ bool clearHeaderMark(const UndoContext &c, const char *table, const char *key, c
     t.setIndexFields(QString::fromLatin1(key));
     if (!t.findKey({c.Dnum}))
         return false;
-    waitForRecord(t);
+    holdSourceRecord(t);
     db::EditGuard e(t);
     t.field(QString::fromLatin1(mark)).clear();
     if (posted)
@@ -49,7 +41,7 @@ bool undoAdvanceReport(UndoContext &c) {
     db::Table t(c.dataFolder, name(ddf::AvansAp1::table_));
     t.open();
     if (t.findKey({c.Dnum})) {
-        waitForRecord(t);
+        holdSourceRecord(t);
         db::EditGuard e(t);
         t.field(QString::fromLatin1(ddf::AvansAp1::patvirt)).setAsBoolean(false);
         e.post();
@@ -83,7 +75,7 @@ void giveBackCovered(const UndoContext &c, db::Table &lines, int side, const cha
         const double currency = cur.isNull() ? base : cur.asFloat();
         if (!docs.findKey({lines.field(QString::fromLatin1(ddf::Suder2::SaskNr)).asInteger()}))
             continue;
-        waitForRecord(docs);
+        holdSourceRecord(docs);
         db::EditGuard e(docs);
         // Same field names in the purchase book and the sales invoices.
         db::Field paid = docs.field(QString::fromLatin1(ddf::pirknyg1::ASuma));
@@ -112,12 +104,8 @@ void clearLineMarks(const UndoContext &c, const char *table) {
     t.open();
     t.setIndexFields(QStringLiteral("DokNr"));
     const QVariantList key{c.Dnum};
-    for (t.findNearest(key); !t.eof() && t.keyMatches(key); t.next()) {
-        waitForRecord(t);
-        db::EditGuard e(t);
-        t.field(QStringLiteral("TPoz")).clear();
-        e.post();
-    }
+    for (t.findNearest(key); !t.eof() && t.keyMatches(key); t.next())
+        clearSourceMark(t, "TPoz");
 }
 
 // Every movement row of the document gives its quantity and value back to
@@ -135,7 +123,7 @@ void giveBackCardLines(const UndoContext &c, const char *movementTable) {
     while (!moves.eof() && moves.keyMatches(key)) {
         if (cards.findKey({moves.field(QStringLiteral("KortNr")).asString(),
                            moves.field(QStringLiteral("KortEil")).asInteger()})) {
-            waitForRecord(cards);
+            holdSourceRecord(cards);
             db::EditGuard e(cards);
             cards.field(QString::fromLatin1(ddf::ttkort::PardPoz)).setAsBoolean(false);
             db::Field qty = cards.field(QString::fromLatin1(ddf::ttkort::PardKie));
@@ -144,7 +132,7 @@ void giveBackCardLines(const UndoContext &c, const char *movementTable) {
             sum.setAsFloat(core::RoundToDecimals(2, sum.asFloat() - moves.field(QStringLiteral("Suma")).asFloat()));
             e.post();
         }
-        waitForRecord(moves);
+        holdSourceRecord(moves);
         moves.remove();
     }
 }
@@ -168,12 +156,7 @@ bool undoAssetTransfer(UndoContext &c) {
     cards.setIndexFields(QStringLiteral("KortNr;KortEil"));
     const QVariantList key{c.Dnum};
     for (lines.findNearest(key); !lines.eof() && lines.keyMatches(key); lines.next()) {
-        waitForRecord(lines);
-        {
-            db::EditGuard e(lines);
-            lines.field(QString::fromLatin1(ddf::TTVid2::TPoz)).clear();
-            e.post();
-        }
+        clearSourceMark(lines, ddf::TTVid2::TPoz);
         // The card lines this transfer received are taken away again, unless
         // something was already taken from them.
         const QVariantList card{lines.field(QString::fromLatin1(ddf::TTVid2::KortNr)).asString()};
@@ -189,7 +172,7 @@ bool undoAssetTransfer(UndoContext &c) {
                                          QStringLiteral("Pašalinti negalima. Buvo judėjimas"));
                 return false;
             }
-            waitForRecord(cards);
+            holdSourceRecord(cards);
             cards.remove();
         }
     }

@@ -1,13 +1,12 @@
 #include "ledger/undo_payments.h"
 
-#include "core/lock_wait.h"
 #include "core/messages.h"
-#include "core/rounding.h"
 #include "ddf/names.h"
+#include "ledger/source_records.h"
 #include "ledger/operation_deletion.h"
 #include "platform/db/db.h"
 
-#include <cmath>
+#include <optional>
 
 namespace ledger {
 
@@ -35,29 +34,10 @@ const Side kReceiptSide{true, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::
 const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, ddf::Pirkuz1::table_,
                         ddf::ipl1::table_, 1, 2};
 
-// Giving up on a held record would leave the document half undone for good.
-void waitFree(db::Table &t) {
-    if (core::WaitForRecordUnlock(t))
-        throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas"));
-}
-
-double money(double x) { return core::RoundToDecimals(2, x); }
-
-qint64 numberOr(const QString &text, qint64 fallback) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
-}
-
-// The rate a revalued document keeps: that of its latest remaining revaluation.
-void setRevaluedRate(db::Field f, double rate) {
-    if (std::fabs(rate) < 0.0001)
-        f.clear();
-    else if (f.type() == db::FieldType::Alpha)
-        f.setAsString(QString::number(rate, 'f', 4));
-    else
-        f.setAsFloat(core::RoundToDecimals(4, rate));
-}
+// Sales invoices and purchase-book entries spell their paid fields alike.
+const PaidFields kInvoicePaid{ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz, ddf::pard1::PerskaicKursas};
+const PaidFields kPrepaidPaid{ddf::parduz1::Asuma, ddf::parduz1::Vapsuma, ddf::parduz1::Apoz};
+const PaidFields kOtherSidePaid{ddf::ipl1::ASuma, ddf::ipl1::AVsuma, nullptr, ddf::ipl1::PerskaicKursas};
 
 struct Document {
     qint64 number = 0;
@@ -103,7 +83,7 @@ private:
         doc_.sideCode = doc_.kind == 0 ? side_.ordinaryCode : side_.advanceCode;
         if (!checkRevaluations())
             return false;
-        waitFree(header_);
+        holdSourceRecord(header_);
         if (doc_.revaluation) {
             header_.remove();
             removeAccountLines();
@@ -123,11 +103,7 @@ private:
         db::Table accounts(folder_, QString::fromLatin1(side_.receipt ? ddf::ipl3::table_ : ddf::mok3::table_));
         accounts.open();
         accounts.setRange({doc_.number}, {doc_.number});
-        accounts.first();
-        while (!accounts.eof()) {
-            waitFree(accounts);
-            accounts.remove();
-        }
+        removeSourceRange(accounts);
     }
 
     bool advanceUsed() {
@@ -188,7 +164,7 @@ private:
                 continue;
             }
             if (rows_.field(MokNr).asInteger() == doc_.number && rows_.field(Avansas).asInteger() == ownKind) {
-                waitFree(rows_);
+                holdSourceRecord(rows_);
                 rows_.remove();
                 continue;
             }
@@ -208,18 +184,19 @@ private:
         double inDocumentCurrency = 0;
     };
 
+    // The rate a paid document keeps, for a revaluation's document only.
+    std::optional<double> keptRate(double rate) const {
+        return doc_.revaluation ? std::optional<double>(rate) : std::nullopt;
+    }
+
+    // The paid part in the paid document's currency.
+    double inCurrencyOf(db::Table &t, const char *currencyField, const Paid &p) const {
+        return t.field(currencyField).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
+    }
+
     // Takes the paid amounts off the current record of an invoice table.
     void takeOffInvoice(db::Table &t, const Paid &p, double rate) {
-        using namespace ddf::pard1;
-        const double inCurrency = t.field(VKodas).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-        waitFree(t);
-        db::EditGuard edit(t);
-        t.field(ASuma).setAsFloat(money(t.field(ASuma).asFloat() - p.amount));
-        t.field(Vapsuma).setAsFloat(money(t.field(Vapsuma).asFloat() - inCurrency));
-        if (doc_.revaluation)
-            setRevaluedRate(t.field(PerskaicKursas), rate);
-        t.field(APoz).clear();
-        edit.post();
+        takeOffPaid(t, kInvoicePaid, p.amount, inCurrencyOf(t, ddf::pard1::VKodas, p), keptRate(rate));
     }
 
     void undoAdvanceLine(const Paid &p) {
@@ -227,14 +204,7 @@ private:
         invoices.open();
         if (!invoices.findKey({lines_.field(ddf::ipl2::FaktNr).asInteger()}))
             return;
-        using namespace ddf::parduz1;
-        const double inCurrency = invoices.field(Vkodas).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-        waitFree(invoices);
-        db::EditGuard edit(invoices);
-        invoices.field(Asuma).setAsFloat(money(invoices.field(Asuma).asFloat() - p.amount));
-        invoices.field(Vapsuma).setAsFloat(money(invoices.field(Vapsuma).asFloat() - inCurrency));
-        invoices.field(Apoz).clear();
-        edit.post();
+        takeOffPaid(invoices, kPrepaidPaid, p.amount, inCurrencyOf(invoices, ddf::parduz1::Vkodas, p));
     }
 
     void undoOtherSideLine(const Paid &p) {
@@ -242,16 +212,9 @@ private:
         const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
         db::Table other(folder_, QString::fromLatin1(side_.otherHeader));
         other.open();
-        if (!other.findKey({numberOr(paidNumber, -999)}))
+        if (!other.findKey({sourceNumber(paidNumber, -999)}))
             return;
-        using namespace ddf::ipl1;
-        waitFree(other);
-        db::EditGuard edit(other);
-        other.field(ASuma).setAsFloat(money(other.field(ASuma).asFloat() - p.amount));
-        other.field(AVsuma).setAsFloat(money(other.field(AVsuma).asFloat() - p.inCurrency));
-        if (doc_.revaluation)
-            setRevaluedRate(other.field(PerskaicKursas), rate);
-        edit.post();
+        takeOffPaid(other, kOtherSidePaid, p.amount, p.inCurrency, keptRate(rate));
     }
 
     void undoOrdinaryLine(const Paid &p) {
@@ -261,7 +224,7 @@ private:
             db::Table invoices(folder_, QString::fromLatin1(ddf::pard1::table_));
             invoices.open();
             const qint64 number =
-                doc_.revaluation ? numberOr(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
+                doc_.revaluation ? sourceNumber(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
             if (invoices.findKey({number}))
                 takeOffInvoice(invoices, p, rate);
             return;
@@ -292,7 +255,7 @@ private:
                 undoOtherSideLine(p);
             else
                 undoOrdinaryLine(p);
-            waitFree(lines_);
+            holdSourceRecord(lines_);
             if (doc_.revaluation) {
                 lines_.remove();
                 continue;

@@ -1,16 +1,17 @@
 #include "ledger/undo_stock.h"
 
 #include "core/company_settings.h"
-#include "core/lock_wait.h"
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "ledger/source_records.h"
 #include "platform/db/db.h"
 
 #include <QList>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace ledger {
 
@@ -19,13 +20,6 @@ namespace {
 using namespace ddf;
 
 QString stockTable(const char *table) { return QString::fromLatin1(table); }
-
-// A held source record ends the whole deletion: skipping it would commit a
-// half-undone document.
-void holdRecord(db::Table &t) {
-    if (core::WaitForRecordUnlock(t))
-        throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas"));
-}
 
 int quantityDecimals() { return core::companySettings().company.Pr_Kiek; }
 
@@ -38,22 +32,6 @@ double stockMoney(double v) { return core::RoundToDecimals(2, v); }
 // A text "T"/"G" mark compared as the documents write it.
 bool markIs(db::Table &t, const char *field, const char *mark) {
     return t.field(field).asString().trimmed().compare(QLatin1String(mark), Qt::CaseInsensitive) == 0;
-}
-
-void clearMark(db::Table &t, const char *field) {
-    holdRecord(t);
-    db::EditGuard edit(t);
-    t.field(field).clear();
-    edit.post();
-}
-
-// Deletes every record in the table's current range.
-void removeAllInRange(db::Table &t) {
-    t.first();
-    while (!t.eof()) {
-        holdRecord(t);
-        t.remove();
-    }
 }
 
 class Lots {
@@ -75,41 +53,16 @@ public:
             return;
         }
         // Several movement lots can share one key: fill them back in order.
-        for (; !t_.eof(); t_.next()) {
-            const double issued = t_.field(PrekJud::PardKie).asFloat();
-            if (std::abs(issued) < 0.00009)
-                continue;
-            if (q < issued) {
-                lower(q, s);
-                break;
-            }
-            q -= issued;
-            s -= t_.field(PrekJud::PardSum).asFloat();
-            clear();
-        }
-        t_.cancelRange();
+        fillBack(q, s, 0.00009, QString());
     }
 
     // Lines without a lot reference: the lots of the department and goods
     // whose cost reads as the line's price.
     void giveBackByPrice(int department, qint64 goods, double price, double q, double s, bool movement) {
         t_.setIndexFields(movement ? QStringLiteral("Pkodas;Prkodas;Kaina;Data") : QStringLiteral("Pkodas;Prkodas;Data"));
-        const double threshold = movement ? 0.00009 : 0.000009;
-        const QString priceText = costText(price);
         t_.setRange({department, goods}, {department, goods});
-        for (t_.first(); !t_.eof() && std::abs(q) > 1e-9; t_.next()) {
-            const double issued = t_.field(PrekJud::PardKie).asFloat();
-            if (costText(t_.field(PrekJud::Kaina).asFloat()) != priceText || std::abs(issued) < threshold)
-                continue;
-            if (q <= issued) {
-                lower(q, s);
-                break;
-            }
-            q -= issued;
-            s -= t_.field(PrekJud::PardSum).asFloat();
-            clear();
-        }
-        t_.cancelRange();
+        t_.first();
+        fillBack(q, s, movement ? 0.00009 : 0.000009, costText(price));
     }
 
     // Removes the lots a receipt brought in; refuses with message 25 when any
@@ -125,14 +78,37 @@ public:
                 return false;
             }
         }
-        removeAllInRange(t_);
+        removeSourceRange(t_);
         t_.cancelRange();
         return true;
     }
 
 private:
+    // Gives q and s back to the lots of the range from the current one on,
+    // passing over those that issued less than minIssued (and, with a price,
+    // those whose cost reads otherwise): a lot q covers is cleared, the first
+    // one it does not takes the rest and ends the walk. Walking by price, a
+    // lot issued exactly q takes the rest too, and the walk ends once q is
+    // given back.
+    void fillBack(double q, double s, double minIssued, const QString &priceText) {
+        const bool byPrice = !priceText.isEmpty();
+        for (; !t_.eof() && (!byPrice || std::abs(q) > 1e-9); t_.next()) {
+            const double issued = t_.field(PrekJud::PardKie).asFloat();
+            if (std::abs(issued) < minIssued || (byPrice && costText(t_.field(PrekJud::Kaina).asFloat()) != priceText))
+                continue;
+            if (q < issued || (byPrice && q == issued)) {
+                lower(q, s);
+                break;
+            }
+            q -= issued;
+            s -= t_.field(PrekJud::PardSum).asFloat();
+            clear();
+        }
+        t_.cancelRange();
+    }
+
     void lower(double q, double s) {
-        holdRecord(t_);
+        holdSourceRecord(t_);
         db::EditGuard edit(t_);
         t_.field(PrekJud::PardKie).setAsFloat(core::RoundToDecimals(qd_, t_.field(PrekJud::PardKie).asFloat() - q));
         t_.field(PrekJud::PardSum).setAsFloat(stockMoney(t_.field(PrekJud::PardSum).asFloat() - s));
@@ -140,7 +116,7 @@ private:
         edit.post();
     }
     void clear() {
-        holdRecord(t_);
+        holdSourceRecord(t_);
         db::EditGuard edit(t_);
         t_.field(PrekJud::PardKie).setAsFloat(0);
         t_.field(PrekJud::PardSum).setAsFloat(0);
@@ -152,31 +128,110 @@ private:
     int qd_;
 };
 
-// Lowers the paid amounts of an advance payment or receipt by what an
-// invoice used of it.
-void giveBackAdvance(db::Table &payments, qint64 number, double amount, double paymentCurrencyAmount) {
-    if (!payments.findKey({number}))
+// Advance receipts and payments spell their paid fields alike.
+const PaidFields kAdvancePaid{mok1::ASuma, mok1::AVsuma};
+
+// Every advance payment or receipt an invoice used (rows of pard5 or pirkim5,
+// which share their fields) gets back what the invoice took of it.
+void giveBackAdvances(const QString &folder, const char *usesTable, const QString &usesIndex, qint64 invoice,
+                      const char *paymentsTable) {
+    db::Table used(folder, stockTable(usesTable));
+    used.open();
+    if (!usesIndex.isEmpty())
+        used.setIndexFields(usesIndex);
+    used.setRange({invoice}, {invoice});
+    used.first();
+    if (used.eof())
         return;
-    holdRecord(payments);
-    db::EditGuard edit(payments);
-    payments.field(QStringLiteral("ASuma")).setAsFloat(stockMoney(payments.field(QStringLiteral("ASuma")).asFloat() - amount));
-    payments.field(QStringLiteral("AVsuma"))
-        .setAsFloat(stockMoney(payments.field(QStringLiteral("AVsuma")).asFloat() - paymentCurrencyAmount));
+    db::Table payments(folder, stockTable(paymentsTable));
+    payments.open();
+    for (; !used.eof(); used.next()) {
+        if (payments.findKey({used.field(pard5::MokNr).asInteger()}))
+            takeOffPaid(payments, kAdvancePaid,
+                        used.field(pard5::Suma).asFloat() + used.field(pard5::KursoPasikeit).asFloat(),
+                        used.field(pard5::SumMokVal).asFloat());
+    }
+}
+
+// Clears the confirmation of a purchase receipt's header.
+void unconfirmReceipt(db::Table &receipts) {
+    holdSourceRecord(receipts);
+    db::EditGuard edit(receipts);
+    receipts.field(pirkim1::TPoz).clear();
+    receipts.field(pirkim1::PKnyg).clear();
     edit.post();
+}
+
+// Clears the marks of the receipt's lines, then its header's; the lines of a
+// return first give their quantities back to the lots they returned.
+void unconfirmReceiptLines(const QString &folder, db::Table &receipts, qint64 receipt, bool isReturn) {
+    db::Table lines(folder, stockTable(pirkim2::table_));
+    lines.open();
+    lines.setRange({receipt}, {receipt});
+    std::unique_ptr<Lots> lots;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (isReturn) {
+            if (!lots)
+                lots = std::make_unique<Lots>(folder);
+            lots->giveBackToLot(1, lines.field(pirkim2::GrazFaktura).asInteger(), lines.field(pirkim2::EilNr).asInteger(),
+                                lines.field(pirkim2::PrKodas).asInteger(), lines.field(pirkim2::PrKiekis).asFloat(),
+                                lines.field(pirkim2::PrSuma).asFloat());
+        }
+        clearSourceMark(lines, pirkim2::TPoz);
+    }
+    unconfirmReceipt(receipts);
+}
+
+// Limits t, ordered by the index given (supplier, invoice number), to the
+// supplier and invoice number of the purchase-book entry.
+void rangeOnSupplierInvoice(db::Table &t, const QString &index, db::Table &book) {
+    t.setIndexFields(index);
+    const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
+    const QVariant number = book.field(pirknyg1::TFaktNr).asString();
+    t.setRange({client, number}, {client, number});
 }
 
 // A document line's lot reference counts when it names a document.
 bool hasLotReference(db::Table &t, const char *field) { return t.field(field).asInteger() != 0; }
 
+// The fields of an issue document's lines (write-offs atsnur2, movements
+// pvid2), which each spells its own way.
+struct IssueLineFields {
+    const char *goods, *quantity, *sum, *lotKind, *lotDocument, *lotLine, *price, *mark;
+};
+
+const IssueLineFields kWriteOffLine{atsnur2::Prkodas, atsnur2::Prkiekis, atsnur2::PrSuma, atsnur2::Dtipas,
+                                    atsnur2::FaktNr,  atsnur2::FaktEilNr, atsnur2::PrKaina, atsnur2::Tpoz};
+const IssueLineFields kMovementLine{pvid2::Prkodas, pvid2::Prkiekis, pvid2::Prsuma, pvid2::Dtipas,
+                                    pvid2::FaktNr,  pvid2::FaktEilnr, pvid2::Kaina,  pvid2::Tpoz};
+
+// Gives back what the lines of the range took, from the current line on: to
+// the lots they name when the first line names one, else (with a known
+// issuing department) to the department's lots whose cost reads as the
+// line's price. Every line's mark is cleared.
+void giveBackIssueLines(Lots &lots, db::Table &lines, const IssueLineFields &f, std::optional<int> department,
+                        bool movement) {
+    const bool referenced = hasLotReference(lines, f.lotDocument);
+    for (; !lines.eof(); lines.next()) {
+        const qint64 goods = lines.field(f.goods).asInteger();
+        const double q = lines.field(f.quantity).asFloat();
+        const double s = lines.field(f.sum).asFloat();
+        if (referenced)
+            lots.giveBackToLot(int(lines.field(f.lotKind).asInteger()), lines.field(f.lotDocument).asInteger(),
+                               lines.field(f.lotLine).asInteger(), goods, q, s);
+        else if (department)
+            lots.giveBackByPrice(*department, goods, lines.field(f.price).asFloat(), q, s, movement);
+        clearSourceMark(lines, f.mark);
+    }
+}
+
 void undoWriteOffDocument(const QString &folder, qint64 number) {
-    int department = 0;
-    bool hasDepartment = false;
+    std::optional<int> department;
     db::Table head(folder, stockTable(Atsnur1::table_));
     head.open();
     if (head.findKey({number})) {
         department = int(head.field(Atsnur1::Pkodas).asInteger());
-        hasDepartment = true;
-        clearMark(head, Atsnur1::Tpoz);
+        clearSourceMark(head, Atsnur1::Tpoz);
     }
     db::Table lines(folder, stockTable(atsnur2::table_));
     lines.open();
@@ -184,19 +239,8 @@ void undoWriteOffDocument(const QString &folder, qint64 number) {
     lines.first();
     if (lines.eof())
         return;
-    const bool referenced = hasLotReference(lines, atsnur2::FaktNr);
     Lots lots(folder);
-    for (; !lines.eof(); lines.next()) {
-        const qint64 goods = lines.field(atsnur2::Prkodas).asInteger();
-        const double q = lines.field(atsnur2::Prkiekis).asFloat();
-        const double s = lines.field(atsnur2::PrSuma).asFloat();
-        if (referenced)
-            lots.giveBackToLot(int(lines.field(atsnur2::Dtipas).asInteger()), lines.field(atsnur2::FaktNr).asInteger(),
-                               lines.field(atsnur2::FaktEilNr).asInteger(), goods, q, s);
-        else if (hasDepartment)
-            lots.giveBackByPrice(department, goods, lines.field(atsnur2::PrKaina).asFloat(), q, s, false);
-        clearMark(lines, atsnur2::Tpoz);
-    }
+    giveBackIssueLines(lots, lines, kWriteOffLine, department, false);
 }
 
 }  // namespace
@@ -217,8 +261,8 @@ bool UndoSalesInvoice(UndoContext &ctx) {
                 db::Table lines(folder, stockTable(pirkim2::table_));
                 lines.open();
                 lines.setRange({receipt}, {receipt});
-                removeAllInRange(lines);
-                holdRecord(heads);
+                removeSourceRange(lines);
+                holdSourceRecord(heads);
                 heads.remove();
             }
             ctx.returnDocument = true;
@@ -236,7 +280,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
                 }
             }
         }
-        clearMark(invoices, pard1::TPoz);
+        clearSourceMark(invoices, pard1::TPoz);
     }
 
     db::Table lines(folder, stockTable(pard2::table_));
@@ -253,14 +297,9 @@ bool UndoSalesInvoice(UndoContext &ctx) {
             const double vat = lines.field(pard2::PVMsuma).asFloat();
             const double amount = sum + core::RoundToDecimals(2, sum * markup / 100) + vat;
             const double currencyAmount = currencySum + core::RoundToDecimals(2, currencySum * markup / 100) + vat;
-            holdRecord(returned);
-            db::EditGuard edit(returned);
-            returned.field(pard1::ASuma).setAsFloat(stockMoney(returned.field(pard1::ASuma).asFloat() - amount));
-            returned.field(pard1::Vapsuma).setAsFloat(stockMoney(returned.field(pard1::Vapsuma).asFloat() - currencyAmount));
-            returned.field(pard1::APoz).clear();
-            edit.post();
+            takeOffPaid(returned, {pard1::ASuma, pard1::Vapsuma, pard1::APoz}, amount, currencyAmount);
         }
-        clearMark(lines, pard2::TPoz);
+        clearSourceMark(lines, pard2::TPoz);
     }
 
     db::Table links(folder, stockTable(pard4::table_));
@@ -275,18 +314,7 @@ bool UndoSalesInvoice(UndoContext &ctx) {
                                links.field(pard4::Prkiekis).asFloat(), links.field(pard4::Prsuma).asFloat());
     }
 
-    db::Table advances(folder, stockTable(pard5::table_));
-    advances.open();
-    advances.setRange({ctx.Dnum}, {ctx.Dnum});
-    advances.first();
-    if (!advances.eof()) {
-        db::Table receipts(folder, stockTable(ipl1::table_));
-        receipts.open();
-        for (; !advances.eof(); advances.next())
-            giveBackAdvance(receipts, advances.field(pard5::MokNr).asInteger(),
-                            advances.field(pard5::Suma).asFloat() + advances.field(pard5::KursoPasikeit).asFloat(),
-                            advances.field(pard5::SumMokVal).asFloat());
-    }
+    giveBackAdvances(folder, pard5::table_, QString(), ctx.Dnum, ipl1::table_);
     return true;
 }
 
@@ -297,10 +325,7 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
     if (book.findKey({ctx.Dnum}) && std::abs(book.field(pirknyg1::ASuma).asFloat()) > 0.001) {
         db::Table payments(folder, stockTable(mok2::table_));
         payments.open();
-        payments.setIndexFields(QStringLiteral("Gkodas;TfaktNr"));
-        const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
-        const QVariant number = book.field(pirknyg1::TFaktNr).asString();
-        payments.setRange({client, number}, {client, number});
+        rangeOnSupplierInvoice(payments, QStringLiteral("Gkodas;TfaktNr"), book);
         for (payments.first(); !payments.eof(); payments.next()) {
             if (markIs(payments, mok2::Tpoz, "T") && payments.field(mok2::Avans).asInteger() != 1) {
                 core::ShowErrorByCode(14, QStringLiteral("Mokėjimo Nr.") + payments.field(mok2::Mnum).asString());
@@ -340,43 +365,10 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
                 }
             }
         }
-        db::Table lines(folder, stockTable(pirkim2::table_));
-        lines.open();
-        lines.setRange({invoice}, {invoice});
-        lines.first();
-        std::unique_ptr<Lots> lots;
-        for (; !lines.eof(); lines.next()) {
-            if (isReturn) {
-                if (!lots)
-                    lots = std::make_unique<Lots>(folder);
-                lots->giveBackToLot(1, lines.field(pirkim2::GrazFaktura).asInteger(), lines.field(pirkim2::EilNr).asInteger(),
-                                    lines.field(pirkim2::PrKodas).asInteger(), lines.field(pirkim2::PrKiekis).asFloat(),
-                                    lines.field(pirkim2::PrSuma).asFloat());
-            }
-            clearMark(lines, pirkim2::TPoz);
-        }
-        holdRecord(invoices);
-        db::EditGuard edit(invoices);
-        invoices.field(pirkim1::TPoz).clear();
-        invoices.field(pirkim1::PKnyg).clear();
-        edit.post();
+        unconfirmReceiptLines(folder, invoices, invoice, isReturn);
     }
 
-    {
-        db::Table used(folder, stockTable(pirkim5::table_));
-        used.open();
-        used.setIndexFields(QStringLiteral("SaskNr"));
-        used.setRange({ctx.Dnum}, {ctx.Dnum});
-        used.first();
-        if (!used.eof()) {
-            db::Table payments(folder, stockTable(mok1::table_));
-            payments.open();
-            for (; !used.eof(); used.next())
-                giveBackAdvance(payments, used.field(pirkim5::MokNr).asInteger(),
-                                used.field(pirkim5::Suma).asFloat() + used.field(pirkim5::KursoPasikeit).asFloat(),
-                                used.field(pirkim5::SumMokVal).asFloat());
-        }
-    }
+    giveBackAdvances(folder, pirkim5::table_, QStringLiteral("SaskNr"), ctx.Dnum, mok1::table_);
 
     // Every cost invoice goes with the purchase, however many there are.
     if (!costInvoices.isEmpty()) {
@@ -384,11 +376,11 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
         costLines.open();
         for (const qint64 n : costInvoices) {
             if (book.findKey({n})) {
-                holdRecord(book);
+                holdSourceRecord(book);
                 book.remove();
             }
             costLines.setRange({n}, {n});
-            removeAllInRange(costLines);
+            removeSourceRange(costLines);
         }
     }
 
@@ -396,38 +388,24 @@ bool UndoPurchaseInvoice(UndoContext &ctx) {
         db::Table terms(folder, stockTable(Mter::table_));
         terms.open();
         const bool isReturn = terms.findKey({book.field(pirknyg1::MTerm).asString()}) && markIs(terms, Mter::Tipas, "G");
-        clearMark(book, pirknyg1::TPoz);
+        clearSourceMark(book, pirknyg1::TPoz);
         if (isReturn) {
             const double sum = book.field(pirknyg1::Suma).asFloat();
             const double currencySum = book.field(pirknyg1::Vsuma).asFloat();
             db::Table returned(folder, stockTable(pirknyg1::table_));
             returned.open();
-            returned.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
-            const QVariant client = book.field(pirknyg1::TpKodas).asInteger();
-            const QVariant number = book.field(pirknyg1::TFaktNr).asString();
-            returned.setRange({client, number}, {client, number});
+            rangeOnSupplierInvoice(returned, QStringLiteral("TpKodas;TFaktNr"), book);
             returned.first();
             // The return itself carries the same supplier and number.
             while (!returned.eof() && returned.field(pirknyg1::FaktNr).asInteger() == ctx.Dnum)
                 returned.next();
-            if (!returned.eof()) {
-                holdRecord(returned);
-                db::EditGuard edit(returned);
-                returned.field(pirknyg1::ASuma).setAsFloat(stockMoney(returned.field(pirknyg1::ASuma).asFloat() - sum));
-                returned.field(pirknyg1::Vapsuma).setAsFloat(stockMoney(returned.field(pirknyg1::Vapsuma).asFloat() - currencySum));
-                returned.field(pirknyg1::APoz).clear();
-                edit.post();
-            }
+            if (!returned.eof())
+                takeOffPaid(returned, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, sum, currencySum);
         }
     }
 
-    if (invoices.findKey({ctx.Dnum})) {
-        holdRecord(invoices);
-        db::EditGuard edit(invoices);
-        invoices.field(pirkim1::TPoz).clear();
-        invoices.field(pirkim1::PKnyg).clear();
-        edit.post();
-    }
+    if (invoices.findKey({ctx.Dnum}))
+        unconfirmReceipt(invoices);
     return true;
 }
 
@@ -442,27 +420,15 @@ bool UndoProduction(UndoContext &ctx) {
     db::Table receipts(folder, stockTable(pirkim1::table_));
     receipts.open();
     if (receipts.findKey({ctx.Dnum})) {
-        bool ok = false;
-        consumed = receipts.field(pirkim1::PFaktNr).asString().trimmed().toLongLong(&ok);
-        if (!ok)
-            consumed = 0;
+        consumed = sourceNumber(receipts.field(pirkim1::PFaktNr).asString(), 0);
         if (!Lots(folder).removeReceipt(1, ctx.Dnum, false))
             return false;
-        db::Table lines(folder, stockTable(pirkim2::table_));
-        lines.open();
-        lines.setRange({ctx.Dnum}, {ctx.Dnum});
-        for (lines.first(); !lines.eof(); lines.next())
-            clearMark(lines, pirkim2::TPoz);
-        holdRecord(receipts);
-        db::EditGuard edit(receipts);
-        receipts.field(pirkim1::TPoz).clear();
-        receipts.field(pirkim1::PKnyg).clear();
-        edit.post();
+        unconfirmReceiptLines(folder, receipts, ctx.Dnum, false);
     }
     db::Table accountLines(folder, stockTable(pirkim3::table_));
     accountLines.open();
     accountLines.setRange({ctx.Dnum}, {ctx.Dnum});
-    removeAllInRange(accountLines);
+    removeSourceRange(accountLines);
     undoWriteOffDocument(folder, consumed);
     return true;
 }
@@ -472,14 +438,12 @@ bool UndoStockMovement(UndoContext &ctx) {
     Lots lots(folder);
     if (!lots.removeReceipt(2, ctx.Dnum, true))
         return false;
-    int sender = 0;
-    bool hasSender = false;
+    std::optional<int> sender;
     db::Table head(folder, stockTable(Pvid1::table_));
     head.open();
     if (head.findKey({ctx.Dnum})) {
         sender = int(head.field(Pvid1::Siuntejas).asInteger());
-        hasSender = true;
-        clearMark(head, Pvid1::Tpoz);
+        clearSourceMark(head, Pvid1::Tpoz);
     }
     db::Table lines(folder, stockTable(pvid2::table_));
     lines.open();
@@ -488,18 +452,7 @@ bool UndoStockMovement(UndoContext &ctx) {
     lines.first();
     if (lines.eof())
         return true;
-    const bool referenced = hasLotReference(lines, pvid2::FaktNr);
-    for (; !lines.eof(); lines.next()) {
-        const qint64 goods = lines.field(pvid2::Prkodas).asInteger();
-        const double q = lines.field(pvid2::Prkiekis).asFloat();
-        const double s = lines.field(pvid2::Prsuma).asFloat();
-        if (referenced)
-            lots.giveBackToLot(int(lines.field(pvid2::Dtipas).asInteger()), lines.field(pvid2::FaktNr).asInteger(),
-                               lines.field(pvid2::FaktEilnr).asInteger(), goods, q, s);
-        clearMark(lines, pvid2::Tpoz);
-        if (!referenced && hasSender)
-            lots.giveBackByPrice(sender, goods, lines.field(pvid2::Kaina).asFloat(), q, s, true);
-    }
+    giveBackIssueLines(lots, lines, kMovementLine, sender, true);
     return true;
 }
 

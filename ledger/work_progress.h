@@ -24,14 +24,16 @@ public:
 // Calls finish when the scope is left; null stands for no progress.
 class WorkProgressScope {
 public:
-    WorkProgressScope(WorkProgress *progress, const QString &caption, qint64 total)
-        : p_(progress ? *progress : none_) {
+    // Work of several passes starts each itself.
+    explicit WorkProgressScope(WorkProgress *progress) : p_(progress ? *progress : none_) {}
+    WorkProgressScope(WorkProgress *progress, const QString &caption, qint64 total) : WorkProgressScope(progress) {
         p_.start(caption, total);
     }
     ~WorkProgressScope() { p_.finish(); }
     WorkProgressScope(const WorkProgressScope &) = delete;
     WorkProgressScope &operator=(const WorkProgressScope &) = delete;
 
+    WorkProgress &progress() { return p_; }
     void step(qint64 done) { p_.step(done); }
     bool cancelRequested() { return p_.cancelRequested(); }
     // Steps, then reads the cancel.

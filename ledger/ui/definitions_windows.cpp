@@ -1,20 +1,16 @@
 #include "ledger/ui/definitions_windows.h"
 
 #include "core/page_description.h"
-#include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
-#include "platform/process/launcher.h"
+#include "ledger/ui/list_printout.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTimer>
 
 #include <stdexcept>
@@ -161,21 +157,9 @@ void printDefinitionList(core::TextListPrinter &printer, const QString &dataFold
 
 core::PageDescription PrintDefinitionList(const QString &dataFolder, DefinitionKind kind, const QString &caption,
                                           const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("Apibr") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    core::TextListPrinter p(printer);
-    printDefinitionList(p, dataFolder, kind, caption);
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
-    return p.description();
+    return PrintListOutput(QStringLiteral("Apibr"), pdfPath, [&](core::TextListPrinter &p) {
+        printDefinitionList(p, dataFolder, kind, caption);
+    });
 }
 
 void registerDefinitionWindows(core::FormRegistry &registry) {

@@ -135,6 +135,14 @@ QToolButton *speedButton(QWidget *parent, const char *name, const char *hint, co
     return b;
 }
 
+// The model may cut what was typed: the edit then shows what it kept.
+void showKeptText(QLineEdit *e, const QString &typed, const QString &kept) {
+    if (kept == typed)
+        return;
+    e->setText(kept);
+    e->setCursorPosition(int(kept.size()));
+}
+
 QLineEdit *edit(QWidget *parent, const char *name, int width = 0) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -233,19 +241,11 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     connect(Edit6, &QLineEdit::textEdited, this,
             [this](const QString &t) { model_.setRegistrationDateText(t); updateState(); });
     connect(Edit7, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString kept = model_.setCommentText(t);
-        if (kept != t) {
-            Edit7->setText(kept);
-            Edit7->setCursorPosition(int(kept.size()));
-        }
+        showKeptText(Edit7, t, model_.setCommentText(t));
         updateState();
     });
     connect(Edit5, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString kept = model_.setReferenceText(t);
-        if (kept != t) {
-            Edit5->setText(kept);
-            Edit5->setCursorPosition(int(kept.size()));
-        }
+        showKeptText(Edit5, t, model_.setReferenceText(t));
         updateState();
     });
     connect(PadalinysEdit, &QLineEdit::textEdited, this, [this](const QString &t) { model_.setDepartmentText(t); });

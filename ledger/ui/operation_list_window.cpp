@@ -21,6 +21,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <functional>
 
 namespace ledger {
 
@@ -36,6 +37,16 @@ bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key()
 bool isPrintableKey(const QKeyEvent *k) {
     return !k->text().isEmpty() && k->text().at(0).isPrint() &&
            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Runs a step of the list's search; an engine error goes to the
+// application's handler and the window carries on.
+void runListStep(const std::function<void()> &step) {
+    try {
+        step();
+    } catch (const db::DbError &e) {
+        core::HandleApplicationError(e);
+    }
 }
 
 }  // namespace
@@ -158,11 +169,7 @@ void Toperforma::showCurrent() {
 }
 
 void Toperforma::setSearchMode(OperationSearchMode mode) {
-    try {
-        list_->setMode(mode);
-    } catch (const db::DbError &e) {
-        core::HandleApplicationError(e);
-    }
+    runListStep([&] { list_->setMode(mode); });
     source_->notifyDataSetChanged();
     grid_->gridModel()->reload();
     showCurrent();
@@ -190,21 +197,13 @@ void Toperforma::Edit1KeyUp() {
 }
 
 void Toperforma::RBtnClick() {
-    try {
-        list_->continueSearch();
-    } catch (const db::DbError &e) {
-        core::HandleApplicationError(e);
-    }
+    runListStep([&] { list_->continueSearch(); });
     showCurrent();
     grid_->setFocus();
 }
 
 void Toperforma::refresh() {
-    try {
-        list_->refresh();
-    } catch (const db::DbError &e) {
-        core::HandleApplicationError(e);
-    }
+    runListStep([&] { list_->refresh(); });
     grid_->gridModel()->reload();
     grid_->syncToCursor();
     if (core::RecordToolbar *t = core::RecordToolbar::instance()) t->setState(toolbarState());

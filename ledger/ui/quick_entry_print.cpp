@@ -1,16 +1,11 @@
 #include "ledger/ui/quick_entry_print.h"
 
 #include "core/clock.h"
-#include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/quick_entry.h"
+#include "ledger/ui/list_printout.h"
 #include "platform/db/db.h"
-#include "platform/process/launcher.h"
-
-#include <QDir>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace ledger {
 
@@ -57,21 +52,9 @@ int printQuickEntry(core::TextListPrinter &printer, const QuickEntryModel &model
 }
 
 core::PageDescription PrintQuickEntry(const QuickEntryModel &model, const QString &caption, const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    core::TextListPrinter p(printer);
-    printQuickEntry(p, model, caption);
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
-    return p.description();
+    return PrintListOutput(QStringLiteral("Rozarera"), pdfPath, [&](core::TextListPrinter &p) {
+        printQuickEntry(p, model, caption);
+    });
 }
 
 }  // namespace ledger

@@ -1,16 +1,11 @@
 #include "ledger/ui/revaluation_print.h"
 
 #include "core/clock.h"
-#include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/revaluation.h"
+#include "ledger/ui/list_printout.h"
 #include "platform/db/db.h"
-#include "platform/process/launcher.h"
-
-#include <QDir>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace ledger {
 
@@ -76,23 +71,9 @@ int printRevaluation(core::TextListPrinter &printer, const RevaluationModel &mod
 }
 
 core::PageDescription PrintRevaluation(const RevaluationModel &model, const QString &caption, const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("SkoluPersk") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    core::TextListPrinter p(printer);
-    printRevaluation(p, model, caption);
-    if (!pdf.isEmpty() && pdfPath.isEmpty())
-        process::launcher().openFile(pdf);
-    return p.description();
+    return PrintListOutput(QStringLiteral("SkoluPersk"), pdfPath, [&](core::TextListPrinter &p) {
+        printRevaluation(p, model, caption);
+    });
 }
 
 }  // namespace ledger

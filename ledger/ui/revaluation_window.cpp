@@ -30,13 +30,7 @@ RevaluationRateSource revalAskingRates() {
     return [](int code, const QString &date) {
         core::TValiutDlg dialog;
         dialog.GetRate(code, date, true);
-        const core::CurrencyState &s = core::currencyState();
-        RevaluationRate r;
-        r.known = s.RateKnown;
-        r.rate = s.CurrencyRate;
-        r.units = s.RateUnits;
-        r.symbol = s.CurrencySymbol;
-        return r;
+        return revaluationRateFromState(core::currencyState().RateKnown);
     };
 }
 

@@ -238,6 +238,81 @@ TEST_F(UndoStockTest, AWriteOffGivesBackToItsReferencedLots) {
     EXPECT_EQ(value(ddf::atsnur2::table_, {4}, "Tpoz").toString(), QString());
 }
 
+TEST_F(UndoStockTest, AnUnreferencedWriteOffGivesBackToTheDepartmentsLotsAtItsPriceUntilNothingIsLeft) {
+    add(ddf::Atsnur1::table_, {{"Nr", 4}, {"Pkodas", 1}, {"Tpoz", "T"}});
+    add(ddf::atsnur2::table_, {{"Nr", 4}, {"EilNr", 1}, {"Prkodas", 7}, {"Prkiekis", 3.0}, {"PrSuma", 6.0},
+                               {"PrKaina", 2.0}, {"Tpoz", "T"}});
+    addLot(1, 70, 1, 7, "2025.01.01", 5, 2, 2, 4);
+    addLot(1, 71, 1, 7, "2025.01.02", 5, 3, 4, 12);   // another cost
+    addLot(1, 72, 1, 7, "2025.01.03", 5, 2, 1, 2.5);  // issued exactly the rest: takes the rest
+    addLot(1, 73, 1, 7, "2025.01.04", 5, 2, 1, 2);
+    addLot(1, 74, 1, 7, "2025.01.01", 5, 2, 2, 4, 2);  // another department
+
+    ASSERT_TRUE(undo(8, 4));
+    EXPECT_EQ(lots(1, 70), (Lots{{0, 0}}));
+    EXPECT_EQ(lots(1, 71), (Lots{{4, 12}}));
+    EXPECT_EQ(lots(1, 72), (Lots{{0, 0.5}}));
+    EXPECT_EQ(lots(1, 73), (Lots{{1, 2}}));
+    EXPECT_EQ(lots(1, 74), (Lots{{2, 4}}));
+    EXPECT_EQ(value(ddf::atsnur2::table_, {4}, "Tpoz").toString(), QString());
+}
+
+TEST_F(UndoStockTest, AnInvoiceGivesItsAdvancesBackWhatItUsedOfThem) {
+    struct Case {
+        int dtip;
+        const char *uses;
+        Values use;
+        Values otherUse;
+        const char *payments;
+    };
+    const QList<Case> cases = {
+        {2, ddf::pard5::table_,
+         {{"FaktNr", 100}, {"MokNr", 11}, {"Suma", 30.0}, {"KursoPasikeit", 0.5}, {"SumMokVal", 25.0}},
+         {{"FaktNr", 101}, {"MokNr", 11}, {"Suma", 5.0}, {"SumMokVal", 5.0}}, ddf::ipl1::table_},
+        {4, ddf::pirkim5::table_,
+         {{"FaktNr", 200}, {"SaskNr", 100}, {"MokNr", 11}, {"Suma", 30.0}, {"KursoPasikeit", 0.5}, {"SumMokVal", 25.0}},
+         {{"FaktNr", 201}, {"SaskNr", 101}, {"MokNr", 11}, {"Suma", 5.0}, {"SumMokVal", 5.0}}, ddf::mok1::table_},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uses);
+        add(c.uses, c.use);
+        add(c.uses, c.otherUse);
+        add(c.payments, {{"Mnum", 11}, {"ASuma", 100.0}, {"AVsuma", 80.0}});
+        add(c.payments, {{"Mnum", 12}, {"ASuma", 100.0}, {"AVsuma", 80.0}});
+
+        ASSERT_TRUE(undo(c.dtip, 100));
+        EXPECT_DOUBLE_EQ(value(c.payments, {11}, "ASuma").toDouble(), 69.5);
+        EXPECT_DOUBLE_EQ(value(c.payments, {11}, "AVsuma").toDouble(), 55);
+        EXPECT_DOUBLE_EQ(value(c.payments, {12}, "ASuma").toDouble(), 100);
+    }
+}
+
+TEST_F(UndoStockTest, APurchaseReturnGivesItsLinesBackAndLowersTheReturnedEntrysPaidAmount) {
+    add(ddf::Mter::table_, {{"Kodas", "GR"}, {"Tipas", "G"}});
+    add(ddf::pirknyg1::table_, {{"FaktNr", 30}, {"TpKodas", 5}, {"TFaktNr", "S-1"}, {"ASuma", 50.0},
+                                {"Vapsuma", 40.0}, {"APoz", "T"}, {"TPoz", "T"}});
+    add(ddf::pirknyg1::table_, {{"FaktNr", 31}, {"TpKodas", 5}, {"TFaktNr", "S-1"}, {"MTerm", "GR"}, {"Suma", 20.0},
+                                {"Vsuma", 15.0}, {"TPoz", "T"}});
+    add(ddf::pirkim1::table_, {{"FaktNr", 201}, {"PKnyga", 31}, {"BuhPoz", true}, {"Tipas", "G"}, {"TPoz", "T"},
+                               {"PKnyg", "T"}});
+    add(ddf::pirkim2::table_, {{"FaktNr", 201}, {"EilNr", 1}, {"PrKodas", 7}, {"PrKiekis", 2.0}, {"PrSuma", 4.0},
+                               {"GrazFaktura", 200}, {"TPoz", "T"}});
+    addLot(1, 200, 1, 7, "2025.01.01", 5, 2, 3, 6);
+
+    ledger::UndoContext ctx;
+    ASSERT_TRUE(undo(4, 31, &ctx));
+    EXPECT_TRUE(ctx.returnDocument);
+    EXPECT_EQ(lots(1, 200), (Lots{{1, 2}}));
+    EXPECT_EQ(value(ddf::pirkim2::table_, {201, 1, 7}, "TPoz").toString(), QString());
+    EXPECT_EQ(value(ddf::pirkim1::table_, {201}, "TPoz").toString(), QString());
+    EXPECT_EQ(value(ddf::pirkim1::table_, {201}, "PKnyg").toString(), QString());
+    EXPECT_EQ(value(ddf::pirknyg1::table_, {31}, "TPoz").toString(), QString());
+    EXPECT_DOUBLE_EQ(value(ddf::pirknyg1::table_, {30}, "ASuma").toDouble(), 30);
+    EXPECT_DOUBLE_EQ(value(ddf::pirknyg1::table_, {30}, "Vapsuma").toDouble(), 25);
+    EXPECT_EQ(value(ddf::pirknyg1::table_, {30}, "APoz").toString(), QString());
+    EXPECT_EQ(value(ddf::pirknyg1::table_, {30}, "TPoz").toString(), QStringLiteral("T"));
+}
+
 TEST_F(UndoStockTest, ProductionRemovesItsProductsAndGivesTheMaterialsBack) {
     add(ddf::pirkim1::table_, {{"FaktNr", 500}, {"PFaktNr", "4"}, {"TPoz", "T"}, {"PKnyg", "T"}});
     add(ddf::pirkim2::table_, {{"FaktNr", 500}, {"EilNr", 1}, {"PrKodas", 9}, {"TPoz", "T"}});

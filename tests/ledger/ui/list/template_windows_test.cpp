@@ -61,6 +61,14 @@ protected:
     ledger::TOpForma *openCard(const core::OpenRequest &r) {
         return qobject_cast<ledger::TOpForma *>(core::FormRegistry::instance().open(r, &area_));
     }
+    // A new template as a copy of the stored one of the code.
+    ledger::TOpForma *openCopyOf(int code) {
+        core::OpenRequest r(QStringLiteral("TOpForma"));
+        r.NewRecordRequested = 1;
+        r.CopyRequested = 1;
+        r.RecordKey = code;
+        return openCard(r);
+    }
     static void typeInto(QTableView *grid, int row, int column, const QString &text) {
         grid->setCurrentIndex(grid->model()->index(row, column));
         grid->model()->setData(grid->model()->index(row, column), text);
@@ -96,11 +104,7 @@ TEST_F(TemplateWindows, ANewTemplateFromThePickListWritesItsCodeBackOnClose) {
 
 TEST_F(TemplateWindows, ARefusedSaveOnCloseKeepsTheCardOpenWithItsLines) {
     addTemplate(3, QStringLiteral("Nuoma"), {QStringLiteral("6300"), QStringLiteral("4430")});
-    core::OpenRequest r(QStringLiteral("TOpForma"));
-    r.NewRecordRequested = 1;
-    r.CopyRequested = 1;
-    r.RecordKey = 3;
-    ledger::TOpForma *card = openCard(r);
+    ledger::TOpForma *card = openCopyOf(3);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Operacijos šablonas - naujas"));
     EXPECT_EQ(card->codeEdit()->text(), QStringLiteral("3"));
@@ -127,11 +131,7 @@ TEST_F(TemplateWindows, ARefusedSaveOnCloseKeepsTheCardOpenWithItsLines) {
 
 TEST_F(TemplateWindows, LeavingTheCodeEditWithAUsedCodeEmptiesIt) {
     addTemplate(3, QStringLiteral("Nuoma"), {QStringLiteral("6300")});
-    core::OpenRequest r(QStringLiteral("TOpForma"));
-    r.NewRecordRequested = 1;
-    r.CopyRequested = 1;
-    r.RecordKey = 3;
-    ledger::TOpForma *card = openCard(r);
+    ledger::TOpForma *card = openCopyOf(3);
     ASSERT_NE(card, nullptr);
     card->codeEditExit();
     EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Kodas 3 jau yra!")});

@@ -71,6 +71,17 @@ protected:
             t.post();
         }
     }
+    // Stores cost item 4 "Nuoma" over account 6110 and opens its card.
+    core::DictionaryCardWindow *openRentCostItem() {
+        {
+            db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
+            t.open();
+            t.appendRecord({4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
+        }
+        core::OpenRequest r(QStringLiteral("TIstraip2"));
+        r.RecordKey = 4;
+        return qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    }
     static void press(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
         QApplication::sendEvent(w, &e);
@@ -380,14 +391,7 @@ TEST_F(LedgerSetupWindows, TheProfitAndLossCardSaysNaujasOnceAsTheBalanceCardDoe
 }
 
 TEST_F(LedgerSetupWindows, ClosingACostItemWithAtsisakytiKeepsTheCardAndItsEdits) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
-        t.open();
-        t.appendRecord({4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
-    }
-    core::OpenRequest r(QStringLiteral("TIstraip2"));
-    r.RecordKey = 4;
-    auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    core::DictionaryCardWindow *card = openRentCostItem();
     ASSERT_NE(card, nullptr);
     QLineEdit *accounts = card->edit(QStringLiteral("Saskaita"));
     accounts->end(false);
@@ -405,14 +409,7 @@ TEST_F(LedgerSetupWindows, ClosingACostItemWithAtsisakytiKeepsTheCardAndItsEdits
 
 TEST_F(LedgerSetupWindows, PlusInACostItemAppendsThePickedAccountWithoutASeparator) {
     addAccounts({QStringLiteral("2410")});
-    {
-        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
-        t.open();
-        t.appendRecord({4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
-    }
-    core::OpenRequest r(QStringLiteral("TIstraip2"));
-    r.RecordKey = 4;
-    auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
+    core::DictionaryCardWindow *card = openRentCostItem();
     ASSERT_NE(card, nullptr);
     QLineEdit *accounts = card->edit(QStringLiteral("Saskaita"));
     accounts->setCursorPosition(0);

@@ -1,0 +1,33 @@
+#include "ledger/ui/list_printout.h"
+
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/text_list_printer.h"
+#include "platform/process/launcher.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace ledger {
+
+core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdfPath,
+                                      const std::function<void(core::TextListPrinter &)> &draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdf = pdfPath;
+    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
+        QString folder = core::session().workFolder;
+        if (folder.isEmpty()) folder = QDir::tempPath();
+        pdf = QDir(folder).filePath(pdfStem + core::TimeTag() + QStringLiteral(".pdf"));
+    }
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    core::TextListPrinter p(printer);
+    draw(p);
+    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
+    return p.description();
+}
+
+}  // namespace ledger
