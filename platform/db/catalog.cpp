@@ -245,12 +245,32 @@ void insertIndexRow(const FolderUse &fu, const QString &key, const IndexDef &i, 
     st.run();
 }
 
+// Runs a statement whose one parameter is the table's catalog key.
+void runForKey(const QByteArray &sql, const QString &key) {
+    Stmt st(sql);
+    st.bindText(1, key);
+    st.run();
+}
+
 void deleteCatalogRows(const FolderUse &fu, const QString &key) {
-    for (const char *t : {"_tv_fields", "_tv_indexes"}) {
-        Stmt st("DELETE FROM " + meta(fu, t) + " WHERE tbl=?1");
-        st.bindText(1, key);
-        st.run();
-    }
+    for (const char *t : {"_tv_fields", "_tv_indexes"})
+        runForKey("DELETE FROM " + meta(fu, t) + " WHERE tbl=?1", key);
+}
+
+void deleteTableRow(const FolderUse &fu, const QString &key) {
+    runForKey("DELETE FROM " + meta(fu, "_tv_tables") + " WHERE name_lc=?1", key);
+}
+
+// Drops one SQLite index of the folder by its SQLite name.
+void dropSqlIndex(const FolderUse &fu, const QString &sqlName) {
+    Session::get().exec("DROP INDEX IF EXISTS \"" + fu.alias().toUtf8() + "\"." + quoteIdent(sqlName));
+}
+
+// Gives the folder's free space back (outside a transaction only).
+void vacuumFolder(const FolderUse &fu) {
+    if (inTransaction())
+        return;  // space is given back at the next pack outside a transaction
+    Session::get().exec("VACUUM \"" + fu.alias().toUtf8() + '"');
 }
 
 // The catalog rows of a table's fields, in definition order.
@@ -310,9 +330,7 @@ qint64 autoIncOf(const FolderUse &fu, const QString &key) {
 void dropIn(const FolderUse &fu, const QString &key) {
     Session::get().exec("DROP TABLE IF EXISTS " + fu.qualify(key));
     deleteCatalogRows(fu, key);
-    Stmt st("DELETE FROM " + meta(fu, "_tv_tables") + " WHERE name_lc=?1");
-    st.bindText(1, key);
-    st.run();
+    deleteTableRow(fu, key);
 }
 
 QByteArray columnList(const TableDef &def) {
@@ -486,31 +504,14 @@ void Folder::renameTable(const QString &folder, const QString &from, const QStri
         if (tableExists(folder, to))
             fail(ErrorCode::TableExists, QStringLiteral("Table %1 already exists").arg(to));
         ExclusiveUse ex2(folder, newKey);
-        Session &s = Session::get();
         for (const QString &ix : info.indexSqlNames)
-            s.exec("DROP INDEX IF EXISTS \"" + fu.alias().toUtf8() + "\"." + quoteIdent(ix));
-        s.exec("ALTER TABLE " + fu.qualify(oldKey) + " RENAME TO " + quoteIdent(newKey));
+            dropSqlIndex(fu, ix);
+        Session::get().exec("ALTER TABLE " + fu.qualify(oldKey) + " RENAME TO " + quoteIdent(newKey));
         qint64 ai = autoIncOf(fu, oldKey);
         deleteCatalogRows(fu, oldKey);
-        {
-            Stmt st("DELETE FROM " + meta(fu, "_tv_tables") + " WHERE name_lc=?1");
-            st.bindText(1, oldKey);
-            st.run();
-        }
+        deleteTableRow(fu, oldKey);
         insertTableRow(fu, newKey, fileNameFor(to), ai);
-        Stmt st("INSERT INTO " + meta(fu, "_tv_fields") +
-                "(tbl, pos, name, type, size, required) VALUES(?1,?2,?3,?4,?5,?6)");
-        for (int i = 0; i < info.def.fields.size(); ++i) {
-            const FieldDef &f = info.def.fields[i];
-            st.bindText(1, newKey);
-            st.bindInt(2, i);
-            st.bindText(3, f.name);
-            st.bindText(4, typeText(f.type));
-            st.bindInt(5, f.size);
-            st.bindInt(6, f.required);
-            st.run();
-            st.reset();
-        }
+        writeFieldRows(fu, newKey, info.def);
         makeIndexes(fu, newKey, info.def);
     } else {
         Stmt st("UPDATE " + meta(fu, "_tv_tables") + " SET file_name=?2 WHERE name_lc=?1");
@@ -583,13 +584,19 @@ void Folder::emptyTable(const QString &folder, const QString &table) {
     Session::get().exec("DELETE FROM " + fu.qualify(key));
 }
 
-bool Folder::copyFile(const QString &fromFolder, const QString &fileName, const QString &toFolder) {
+namespace {
+// A file of the folder copied or moved: a table with its data, a part of a
+// table with it, any other file as it is.
+bool transferFile(const QString &fromFolder, const QString &fileName, const QString &toFolder, bool move) {
     QString base;
-    if (isTableFileName(fileName, &base) && tableExists(fromFolder, base)) {
-        copyTable(fromFolder, fileName, toFolder);
+    if (isTableFileName(fileName, &base) && Folder::tableExists(fromFolder, base)) {
+        if (move)
+            Folder::moveTable(fromFolder, fileName, toFolder);
+        else
+            Folder::copyTable(fromFolder, fileName, toFolder);
         return true;
     }
-    if (isTablePartName(fileName, &base) && tableExists(fromFolder, base))
+    if (isTablePartName(fileName, &base) && Folder::tableExists(fromFolder, base))
         return true;  // goes with its table
     QString src = realFile(folderKey(fromFolder), fileName);
     if (src.isEmpty())
@@ -598,27 +605,20 @@ bool Folder::copyFile(const QString &fromFolder, const QString &fileName, const 
     if (QFileInfo(src) == QFileInfo(dst))
         return true;
     QFile::remove(dst);
-    return QFile::copy(src, dst);
-}
-
-bool Folder::moveFile(const QString &fromFolder, const QString &fileName, const QString &toFolder) {
-    QString base;
-    if (isTableFileName(fileName, &base) && tableExists(fromFolder, base)) {
-        moveTable(fromFolder, fileName, toFolder);
-        return true;
-    }
-    if (isTablePartName(fileName, &base) && tableExists(fromFolder, base))
-        return true;
-    QString src = realFile(folderKey(fromFolder), fileName);
-    if (src.isEmpty())
-        return false;
-    QString dst = QDir(folderKey(toFolder)).filePath(QFileInfo(src).fileName());
-    if (QFileInfo(src) == QFileInfo(dst))
-        return true;
-    QFile::remove(dst);
+    if (!move)
+        return QFile::copy(src, dst);
     if (QFile::rename(src, dst))
         return true;
     return QFile::copy(src, dst) && QFile::remove(src);
+}
+}  // namespace
+
+bool Folder::copyFile(const QString &fromFolder, const QString &fileName, const QString &toFolder) {
+    return transferFile(fromFolder, fileName, toFolder, false);
+}
+
+bool Folder::moveFile(const QString &fromFolder, const QString &fileName, const QString &toFolder) {
+    return transferFile(fromFolder, fileName, toFolder, true);
 }
 
 bool Folder::removeFile(const QString &folder, const QString &fileName) {
@@ -644,8 +644,7 @@ TableDef Folder::tableDef(const QString &folder, const QString &table) {
 
 namespace {
 void dropIndexIn(const FolderUse &fu, const QString &key, const TableInfo &info, int i) {
-    Session::get().exec("DROP INDEX IF EXISTS \"" + fu.alias().toUtf8() + "\"." +
-                        quoteIdent(info.indexSqlNames[i]));
+    dropSqlIndex(fu, info.indexSqlNames[i]);
     Stmt st("DELETE FROM " + meta(fu, "_tv_indexes") + " WHERE tbl=?1 AND name=?2");
     st.bindText(1, key);
     st.bindText(2, info.def.indexes[i].name);
@@ -715,10 +714,8 @@ void Folder::dropAllIndexes(const QString &folder, const QString &table) {
     ExclusiveUse ex(folder, key);
     Transaction tx;
     for (const QString &ix : info.indexSqlNames)
-        Session::get().exec("DROP INDEX IF EXISTS \"" + fu.alias().toUtf8() + "\"." + quoteIdent(ix));
-    Stmt st("DELETE FROM " + meta(fu, "_tv_indexes") + " WHERE tbl=?1");
-    st.bindText(1, key);
-    st.run();
+        dropSqlIndex(fu, ix);
+    runForKey("DELETE FROM " + meta(fu, "_tv_indexes") + " WHERE tbl=?1", key);
     tx.commit();
 }
 
@@ -867,9 +864,7 @@ void Folder::packAll(const QString &folder) {
     std::vector<std::unique_ptr<ExclusiveUse>> uses;
     for (const QString &t : listTables(folder, QStringLiteral("*")))
         uses.push_back(std::make_unique<ExclusiveUse>(folder, tableKey(t)));
-    if (inTransaction())
-        return;  // space is given back at the next pack outside a transaction
-    Session::get().exec("VACUUM \"" + fu.alias().toUtf8() + '"');
+    vacuumFolder(fu);
 }
 
 struct FolderHold::Impl {
@@ -936,9 +931,7 @@ void Folder::pack(const QString &folder, const QString &table) {
     FolderUse fu(folder, false);
     needTable(fu, table, key);
     ExclusiveUse ex(folder, key);
-    if (inTransaction())
-        return;  // space is given back at the next pack outside a transaction
-    Session::get().exec("VACUUM \"" + fu.alias().toUtf8() + '"');
+    vacuumFolder(fu);
 }
 
 void Folder::snapshot(const QString &folder, const QString &targetFile) {
