@@ -133,6 +133,33 @@ bool insideFolder(const QString &root, const QString &path) {
     return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
+int percentOf(qint64 done, qint64 total) { return total > 0 ? int(done * 100 / total) : 0; }
+
+// Points a zlib stream at one block's input and output.
+void pointStream(z_stream &zs, const char *in, int inLen, char *out, int outLen) {
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
+    zs.avail_in = uInt(inLen);
+    zs.next_out = reinterpret_cast<Bytef *>(out);
+    zs.avail_out = uInt(outLen);
+}
+
+// Marks the object busy for one operation; nothing starts while one runs.
+class Operation {
+public:
+    explicit Operation(bool &busy) : busy_(busy), started_(!busy) { busy_ = true; }
+    ~Operation() {
+        if (started_)
+            busy_ = false;
+    }
+    Operation(const Operation &) = delete;
+    Operation &operator=(const Operation &) = delete;
+    bool started() const { return started_; }
+
+private:
+    bool &busy_;
+    const bool started_;
+};
+
 }  // namespace
 
 QString ErrorText(int error) {
@@ -295,10 +322,7 @@ struct TBackupFile::Writer {
             return errCompression;
         }
         outBuf.resize(n);
-        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-        zs.avail_in = uInt(n);
-        zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
-        zs.avail_out = uInt(n);
+        pointStream(zs, data, n, outBuf.data(), n);
         const int rc = deflate(&zs, Z_FINISH);
         if (rc == Z_STREAM_END) {
             const int len = n - int(zs.avail_out);
@@ -352,14 +376,10 @@ bool TBackupFile::BackupFiles(const QStringList &masks, const QString &archiveNa
 }
 
 bool TBackupFile::BackupFiles(const QList<ArchiveSource> &filesIn, const QString &archiveName) {
-    if (busy_)
+    const Operation op(busy_);
+    if (!op.started())
         return false;
     reset();
-    busy_ = true;
-    struct Busy {
-        bool &b;
-        ~Busy() { b = false; }
-    } busyGuard{busy_};
     progress(QString(), 0);
 
     // The files that exist, each stored name once.
@@ -440,7 +460,7 @@ bool TBackupFile::BackupFiles(const QList<ArchiveSource> &filesIn, const QString
                     break;
                 }
                 done_ += n;
-                progress(s.storedName, totalSize_ > 0 ? int(done_ * 100 / totalSize_) : 0);
+                progress(s.storedName, percentOf(done_, totalSize_));
             }
             if (!goOn_)
                 break;
@@ -521,6 +541,38 @@ struct TBackupFile::Reader {
         return 0;
     }
 
+    // Opens the first volume and reads the header: the title, and the total
+    // size and file count into the object. False when the archive is missing
+    // (nothing reported), cannot be opened (its error reported) or its header
+    // is cut short or impossible (headerError reported).
+    bool openWithHeader(QByteArray *title, int headerError) {
+        const int opened = openFirst();
+        if (opened == -1)
+            return false;
+        if (opened != 0) {
+            bf.report(opened);
+            return false;
+        }
+        qint32 total, count;
+        if (!readHeader(title, &total, &count)) {
+            bf.report(headerError);
+            return false;
+        }
+        bf.totalSize_ = quint32(total);
+        bf.fileCount_ = count;
+        return true;
+    }
+
+    // The archive's header: title, total size and file count. False
+    // when it is cut short or its title length is impossible.
+    bool readHeader(QByteArray *title, qint32 *total, qint32 *count) {
+        qint32 titleLen;
+        if (!readInt(&titleLen) || titleLen < 0 || titleLen > kMaxTitle)
+            return false;
+        title->resize(titleLen);
+        return read(title->data(), titleLen) && readInt(total) && readInt(count);
+    }
+
     bool read(char *p, qint64 n) { return n == 0 || (in && in->read(p, n) == n); }
     bool readInt(qint32 *v) {
         char b[4];
@@ -577,7 +629,7 @@ struct TBackupFile::Reader {
                 return errCannotReadFile;
             if (out) {
                 bf.done_ += n;
-                if (!bf.progress(fileName, bf.totalSize_ > 0 ? int(bf.done_ * 100 / bf.totalSize_) : 0))
+                if (!bf.progress(fileName, percentOf(bf.done_, bf.totalSize_)))
                     return -1;
             }
             return 0;
@@ -655,10 +707,7 @@ struct TBackupFile::Reader {
             return errCompression;
         }
         decoded.resize(kBlock);
-        zs.next_in = reinterpret_cast<Bytef *>(block.data());
-        zs.avail_in = uInt(n);
-        zs.next_out = reinterpret_cast<Bytef *>(decoded.data());
-        zs.avail_out = kBlock;
+        pointStream(zs, block.constData(), n, decoded.data(), kBlock);
         const int rc = inflate(&zs, Z_FINISH);
         if (rc != Z_STREAM_END)
             return errCompression;  // broken, or more than one block's bytes
@@ -667,34 +716,11 @@ struct TBackupFile::Reader {
     }
 };
 
-// The header after the magic: title, total size and file count. False when
-// it is cut short or its title length is impossible.
-template <class ArchiveReader>
-bool readArchiveHeader(ArchiveReader &r, QByteArray *title, qint32 *total, qint32 *count) {
-    qint32 titleLen;
-    if (!r.readInt(&titleLen) || titleLen < 0 || titleLen > kMaxTitle)
-        return false;
-    title->resize(titleLen);
-    return r.read(title->data(), titleLen) && r.readInt(total) && r.readInt(count);
-}
-
 bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolder, QList<ArchiveEntry> *list) {
     Reader r(*this, archiveName);
-    const int opened = r.openFirst();
-    if (opened == -1)
-        return false;
-    if (opened != 0) {
-        report(opened);
-        return false;
-    }
-    qint32 total, count;
     QByteArray title;
-    if (!readArchiveHeader(r, &title, &total, &count)) {
-        report(errCannotReadArchive);
+    if (!r.openWithHeader(&title, errCannotReadArchive))
         return false;
-    }
-    totalSize_ = quint32(total);
-    fileCount_ = count;
 
     const bool restoring = list == nullptr;
     QString root;
@@ -856,23 +882,20 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
 }
 
 bool TBackupFile::RestoreArchive(const QString &archiveName, const QString &targetFolder) {
-    if (busy_)
+    const Operation op(busy_);
+    if (!op.started())
         return false;
     reset();
-    busy_ = true;
-    const bool ok = runRead(archiveName, targetFolder, nullptr);
-    busy_ = false;
-    return ok;
+    return runRead(archiveName, targetFolder, nullptr);
 }
 
 bool TBackupFile::ListEntries(const QString &archiveName, QList<ArchiveEntry> *entries) {
-    if (busy_)
+    const Operation op(busy_);
+    if (!op.started())
         return false;
     reset();
-    busy_ = true;
     QList<ArchiveEntry> list;
     const bool ok = runRead(archiveName, QString(), &list);
-    busy_ = false;
     if (entries)
         *entries = list;
     return ok;
@@ -883,30 +906,14 @@ bool TBackupFile::ReadArchiveInfo(const QString &archiveName, QStringList *fileL
         title->clear();
     if (fileList)
         fileList->clear();
-    if (busy_)
+    const Operation op(busy_);
+    if (!op.started())
         return false;
     reset();
-    busy_ = true;
-    struct Busy {
-        bool &b;
-        ~Busy() { b = false; }
-    } busyGuard{busy_};
     Reader r(*this, archiveName);
-    const int opened = r.openFirst();
-    if (opened == -1)
-        return false;
-    if (opened != 0) {
-        report(errCannotReadArchive);
-        return false;
-    }
-    qint32 total, count;
     QByteArray t;
-    if (!readArchiveHeader(r, &t, &total, &count)) {
-        report(errInvalidArchive);
+    if (!r.openWithHeader(&t, errInvalidArchive))
         return false;
-    }
-    totalSize_ = quint32(total);
-    fileCount_ = count;
     if (title)
         *title = text::fromCp1257(t);
     if (!fileList)
