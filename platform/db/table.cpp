@@ -385,27 +385,23 @@ struct Table::Impl : CursorWatch {
     // ------------------------------------------------------------ moves
 
     void checkBrowse() {
-        if (state == State::Edit || state == State::Insert)
+        if (editing())
             owner->post();
     }
 
-    void first() {
+    // Stands on the first or the last record in order (mode First or Last).
+    void toEnd(Mode mode) {
         Page p;
         stale = false;
-        if (fetch(Mode::First, &p, 1) == 0)
+        if (fetch(mode, &p, 1) == 0)
             return setEmpty();
         take(p, 0);
         nextLimit = 8;
     }
 
-    void last() {
-        Page p;
-        stale = false;
-        if (fetch(Mode::Last, &p, 1) == 0)
-            return setEmpty();
-        take(p, 0);
-        nextLimit = 8;
-    }
+    void first() { toEnd(Mode::First); }
+
+    void last() { toEnd(Mode::Last); }
 
     void next() {
         if (!hasCur()) {

@@ -87,44 +87,39 @@ Condition Condition::leaf(Op op, const QString &f, const QVariant &v) {
     return c;
 }
 
-Condition Condition::startsWith(const QString &f, const QString &v, bool ci) {
-    Condition c = leaf(StartsWith, f, v);
-    c.caseInsensitive = ci;
+namespace {
+
+Condition withCase(Condition c, bool caseInsensitive) {
+    c.caseInsensitive = caseInsensitive;
     return c;
+}
+
+Condition group(Condition::Op op, const QList<Condition> &children) {
+    Condition r;
+    r.op = op;
+    r.children = children;
+    return r;
+}
+
+}  // namespace
+
+Condition Condition::startsWith(const QString &f, const QString &v, bool ci) {
+    return withCase(leaf(StartsWith, f, v), ci);
 }
 
 Condition Condition::endsWith(const QString &f, const QString &v, bool ci) {
-    Condition c = leaf(EndsWith, f, v);
-    c.caseInsensitive = ci;
-    return c;
+    return withCase(leaf(EndsWith, f, v), ci);
 }
 
 Condition Condition::contains(const QString &f, const QString &v, bool ci) {
-    Condition c = leaf(Contains, f, v);
-    c.caseInsensitive = ci;
-    return c;
+    return withCase(leaf(Contains, f, v), ci);
 }
 
-Condition Condition::all(const QList<Condition> &c) {
-    Condition r;
-    r.op = And;
-    r.children = c;
-    return r;
-}
+Condition Condition::all(const QList<Condition> &c) { return group(And, c); }
 
-Condition Condition::any(const QList<Condition> &c) {
-    Condition r;
-    r.op = Or;
-    r.children = c;
-    return r;
-}
+Condition Condition::any(const QList<Condition> &c) { return group(Or, c); }
 
-Condition Condition::negate(const Condition &c) {
-    Condition r;
-    r.op = Not;
-    r.children = {c};
-    return r;
-}
+Condition Condition::negate(const Condition &c) { return group(Not, {c}); }
 
 namespace detail {
 
