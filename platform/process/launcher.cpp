@@ -1,5 +1,7 @@
 #include "platform/process/launcher.h"
 
+#include "platform/process/handler_query.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -11,24 +13,11 @@ namespace {
 SystemLauncher g_systemLauncher;
 Launcher *g_launcher = nullptr;
 
-// The asking of xdg-mime is short; a hung one must not hold the program.
-constexpr int kQueryTimeoutMs = 5000;
-
 // False only when xdg-mime answers, and names no application for the type.
 bool handlerKnown(const QString &path) {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty()) return true;
-    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-    QProcess query;
-    query.setProcessChannelMode(QProcess::SeparateChannels);
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
-    if (!query.waitForFinished(kQueryTimeoutMs)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return true;
-    }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return true;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    return detail::defaultHandlerKnown(xdgMime, QMimeDatabase().mimeTypeForFile(path).name());
 }
 
 }  // namespace
@@ -75,5 +64,26 @@ StartResult RecordingLauncher::startProgram(const QString &program, const QStrin
     calls.push_back({Call::Start, program, arguments, workingFolder});
     return startResult;
 }
+
+namespace detail {
+
+// The asking is short; a hung query must not hold the program.
+constexpr int kQueryTimeoutMs = 5000;
+
+bool defaultHandlerKnown(const QString &queryProgram, const QString &mimeType) {
+    if (queryProgram.isEmpty()) return true;
+    QProcess query;
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start(queryProgram, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace detail
 
 }  // namespace process

@@ -1,5 +1,7 @@
 #include "platform/process/url_opener.h"
 
+#include "platform/process/handler_query.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,8 +12,6 @@ namespace {
 
 SystemUrlOpener g_systemUrlOpener;
 UrlOpener *g_urlOpener = nullptr;
-
-constexpr int kSchemeQueryTimeoutMs = 5000;
 
 // The program's path; empty when there is no such executable.
 QString findProgram(const QString &name) {
@@ -26,21 +26,6 @@ QString linkScheme(const QString &url) {
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     const QRegularExpressionMatch m = scheme.match(url);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
-}
-
-// False only when the query program answers and names no program.
-bool schemeHandlerKnown(const QString &query, const QString &scheme) {
-    if (query.isEmpty()) return true;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
-    if (!p.waitForFinished(kSchemeQueryTimeoutMs)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return true;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return true;
-    return !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
 }  // namespace
@@ -60,7 +45,9 @@ OpenResult SystemUrlOpener::openUrl(const QString &url) {
     if (scheme.isEmpty()) return OpenResult::Failed;
     if (!SystemLauncher::displayAvailable()) return OpenResult::NoDisplay;
     const QString opener = findProgram(opener_);
-    if (opener.isEmpty() || !schemeHandlerKnown(findProgram(query_), scheme)) return OpenResult::NoHandler;
+    if (opener.isEmpty() ||
+        !detail::defaultHandlerKnown(findProgram(query_), QStringLiteral("x-scheme-handler/") + scheme))
+        return OpenResult::NoHandler;
     return QProcess::startDetached(opener, {url}) ? OpenResult::Opened : OpenResult::Failed;
 }
 
