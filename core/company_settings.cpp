@@ -23,6 +23,107 @@ int textToIntOrZero(const QString &text) {
     return ok ? v : 0;
 }
 
+// A key of the .pdb file read as it is: the member it fills and its default
+// (a flag is any number but 0, the profile's reading of a yes/no key).
+template <class T, class Default = T>
+struct PdbKey {
+    const char *section;
+    const char *key;
+    T CompanySettings::*member;
+    Default def;
+};
+// A key that is on only when its text is exactly "1".
+struct OneKey {
+    const char *section;
+    const char *key;
+    bool CompanySettings::*member;
+};
+
+const PdbKey<QString, const char *> kTextKeys[] = {
+    {"INDEKSAI", "E1", &CompanySettings::INDEKSAI_E1, "0"},
+    {"TIK_DATA", "E1", &CompanySettings::TIK_DATA_E1, ""},
+    {"TIK_DATA", "E2", &CompanySettings::TIK_DATA_E2, ""},
+    {"SYSTEM", "EuruKursas", &CompanySettings::EuruKursas, "3.4528"},
+    {"Spausd_Font", "E1", &CompanySettings::Spausd_Font_E1, ""},
+    {"FAKTURA_Nr", "PardDokSerija", &CompanySettings::PardDokSerija, ""},
+    {"FAKTURA_NUO", "PardavimuPirkejas", &CompanySettings::PardavimuPirkejas, ""},
+    {"FAKTURA_NUO", "PardavimuMokTerm", &CompanySettings::PardavimuMokTerm, ""},
+    {"FAKTURA_NUO", "PardavimuKasosID", &CompanySettings::PardavimuKasosID, ""},
+    {"Pirkimai", "Projektas", &CompanySettings::Pirkimai_Projektas, ""},
+    {"Pirkimai", "MokDvigubaDsask", &CompanySettings::MokDvigubaDsask, ""},
+    {"PirkimoTiekejas", "PirkimoTiekejas", &CompanySettings::PirkimoTiekejas, ""},
+    {"FAKTURA_NUO", "PossaCom", &CompanySettings::PossaCom, "COM1"},
+    {"FAKTURA_NUO", "KaupiklioLikuciai", &CompanySettings::KaupiklioLikuciai, ""},
+};
+const PdbKey<int> kNumberKeys[] = {
+    {"VerNr", "E1", &CompanySettings::VerNr_E1, 0},
+    {"SYSTEM", "XLS_AUTOSAVE", &CompanySettings::XLS_AUTOSAVE, 0},
+    {"Preke", "Nuo", &CompanySettings::Nuo, -1},
+    {"Preke", "Iki", &CompanySettings::Iki, -1},
+    {"FAKTURA_Nr", "PardFakturosNr", &CompanySettings::PardFakturosNr, -1},
+    {"FAKTURA_Nr", "PardDokNr", &CompanySettings::PardDokNr, -1},
+    {"Padalinys", "VidinioPardKainaSuPVM", &CompanySettings::VidinioPardKainaSuPVM, 0},
+    {"FAKTURA_NUO", "KasosAparatas", &CompanySettings::KasosAparatas, 0},
+};
+const PdbKey<bool> kFlagKeys[] = {
+    {"TIK_DATA", "OperPadalinys", &CompanySettings::OperPadalinys, false},
+    {"Pirkimai", "OrdSumaGavau", &CompanySettings::OrdSumaGavau, false},
+    {"SYSTEM", "NegalimaKeistiNr", &CompanySettings::NegalimaKeistiNr, false},
+    {"FAKTURA_NUO", "NeperspetiApieNr", &CompanySettings::NeperspetiApieNr, false},
+    {"FAKTURA_NUO", "NeperspetiApieSavik", &CompanySettings::NeperspetiApieSavik, false},
+    {"FAKTURA_NUO", "PardavimasSuPVM", &CompanySettings::PardavimasSuPVM, false},
+    {"FAKTURA_NUO", "KlientPrekNuolaida", &CompanySettings::KlientPrekNuolaida, false},
+    {"FAKTURA_NUO", "SkaiciuotiGdata", &CompanySettings::SkaiciuotiGdata, false},
+    {"FAKTURA_NUO", "AntkainNuolaida", &CompanySettings::AntkainNuolaida, true},
+    {"FAKTURA_NUO", "DokPadalVienas", &CompanySettings::DokPadalVienas, false},
+    {"FAKTURA_NUO", "FakturosData", &CompanySettings::FakturosData, false},
+    {"FAKTURA_NUO", "Pirkejas", &CompanySettings::Pirkejas, false},
+    {"FAKTURA_NUO", "Kainorastis", &CompanySettings::Kainorastis, false},
+    {"FAKTURA_NUO", "DokumentoNr", &CompanySettings::DokumentoNr, false},
+    {"FAKTURA_NUO", "BiudzetPajam", &CompanySettings::BiudzetPajam, false},
+    {"FAKTURA_NUO", "PrekTekstas", &CompanySettings::PrekTekstas, false},
+    {"FAKTURA_NUO", "Dezes", &CompanySettings::Dezes, false},
+    {"FAKTURA_NUO", "Projektas", &CompanySettings::FAKTURA_NUO_Projektas, false},
+    {"FAKTURA_NUO", "Objektas", &CompanySettings::Objektas, false},
+    {"FAKTURA_NUO", "IplaukosPagalDokumentoNr", &CompanySettings::IplaukosPagalDokumentoNr, false},
+    {"FAKTURA_NUO", "GrazinimaiSuMinusu", &CompanySettings::GrazinimaiSuMinusu, true},
+    {"FAKTURA", "PVMNuoBendrosSumos", &CompanySettings::PVMNuoBendrosSumos, false},
+    {"Pirkimai", "PirkAvansBeKoresp", &CompanySettings::PirkAvansBeKoresp, false},
+    {"Pirkimai", "MokPagalSkolosSask", &CompanySettings::MokPagalSkolosSask, false},
+    {"Pirkimai", "MokPagalPadalinius", &CompanySettings::MokPagalPadalinius, true},
+    {"Pirkimai", "MokNeigSumos", &CompanySettings::MokNeigSumos, true},
+    {"Pirkimai", "TLKPozymis", &CompanySettings::TLKPozymis, false},
+    {"Pirkimai", "PanevezioTLK", &CompanySettings::PanevezioTLK, false},
+    {"Pirkimai", "AvansaiPagalIstraip", &CompanySettings::AvansaiPagalIstraip, false},
+    {"Pirkimai", "AvansaiPagalSutartis", &CompanySettings::AvansaiPagalSutartis, true},
+    {"Pirkimai", "MokDvigubaBuh", &CompanySettings::MokDvigubaBuh, false},
+    {"Pirkimai", "MokPagalProjektus", &CompanySettings::MokPagalProjektus, true},
+    {"Pirkimai", "IslaiduStraipsniai", &CompanySettings::IslaiduStraipsniai, false},
+    {"Pirkimai", "PirkimaiPardKaina", &CompanySettings::PirkimaiPardKaina, false},
+    {"Pirkimai", "EM_komentaras", &CompanySettings::EM_komentaras, true},
+    {"Pirkimai", "EM_istraipsnis", &CompanySettings::EM_istraipsnis, false},
+    {"Pirkimai", "EM_faktdata", &CompanySettings::EM_faktdata, true},
+    {"Pirkimai", "EM_faktsuma", &CompanySettings::EM_faktsuma, true},
+    {"VartAtask", "Mokejimai", &CompanySettings::Mokejimai, true},
+    {"SYSTEM", "SKOLOSM", &CompanySettings::SKOLOSM, false},
+    {"SYSTEM", "SkoluCentai", &CompanySettings::SkoluCentai, true},
+    {"SYSTEM", "KoreguotiKaina", &CompanySettings::KoreguotiKaina, true},
+    {"FAKTURA_NUO", "ProjektPagalPadalini", &CompanySettings::ProjektPagalPadalini, false},
+    {"FAKTURA_NUO", "PrekesSvoris", &CompanySettings::PrekesSvoris, false},
+    {"FAKTURA_NUO", "PardFaktSumuoti", &CompanySettings::PardFaktSumuoti, false},
+    {"PARAMETRAI", "PardavimoPP", &CompanySettings::PardavimoPP, false},
+    {"PARAMETRAI", "DKPProjektus", &CompanySettings::DKPProjektus, false},
+};
+const OneKey kOneKeys[] = {
+    {"AVANS_PVM", "E1", &CompanySettings::AVANS_PVM_E1},
+    {"FAKTURA_NUO", "Kodas", &CompanySettings::Kodas},
+    {"FAKTURA_NUO", "Mterminas", &CompanySettings::Mterminas},
+    {"FAKTURA_NUO", "Padalin", &CompanySettings::Padalin},
+    {"FAKTURA_NUO", "Kontaktas", &CompanySettings::Kontaktas},
+    {"FAKTURA_NUO", "Masmuo", &CompanySettings::Masmuo},
+    {"FAKTURA_NUO", "Koment", &CompanySettings::Koment},
+    {"PVM", "NulPVM", &CompanySettings::NulPVM},
+};
 }  // namespace
 
 CompanySettings &companySettings() {
@@ -45,93 +146,24 @@ QString decimalsMask(int decimals) {
 }
 
 void readPdbSettings(const ini::IniFile &f, CompanySettings &s) {
-    s.INDEKSAI_E1 = rs(f, "INDEKSAI", "E1", "0");
-    s.TIK_DATA_E1 = rs(f, "TIK_DATA", "E1");
-    s.TIK_DATA_E2 = rs(f, "TIK_DATA", "E2");
-    s.VerNr_E1 = ri(f, "VerNr", "E1", 0);
-    s.AVANS_PVM_E1 = rs(f, "AVANS_PVM", "E1") == QLatin1String("1");
-    s.OperPadalinys = rb(f, "TIK_DATA", "OperPadalinys", false);
-    s.OrdSumaGavau = rb(f, "Pirkimai", "OrdSumaGavau", false);
-    s.NegalimaKeistiNr = rb(f, "SYSTEM", "NegalimaKeistiNr", false);
-    s.XLS_AUTOSAVE = ri(f, "SYSTEM", "XLS_AUTOSAVE", 0);
-    s.EuruKursas = rs(f, "SYSTEM", "EuruKursas", "3.4528");
-    s.Nuo = ri(f, "Preke", "Nuo", -1);
-    s.Iki = ri(f, "Preke", "Iki", -1);
-    s.Spausd_Font_E1 = rs(f, "Spausd_Font", "E1");
-    s.PardFakturosNr = ri(f, "FAKTURA_Nr", "PardFakturosNr", -1);
-    s.PardDokNr = ri(f, "FAKTURA_Nr", "PardDokNr", -1);
-    s.PardDokSerija = rs(f, "FAKTURA_Nr", "PardDokSerija");
-    s.NeperspetiApieNr = rb(f, "FAKTURA_NUO", "NeperspetiApieNr", false);
-    s.NeperspetiApieSavik = rb(f, "FAKTURA_NUO", "NeperspetiApieSavik", false);
-    s.PardavimasSuPVM = rb(f, "FAKTURA_NUO", "PardavimasSuPVM", false);
-    s.KlientPrekNuolaida = rb(f, "FAKTURA_NUO", "KlientPrekNuolaida", false);
-    s.SkaiciuotiGdata = rb(f, "FAKTURA_NUO", "SkaiciuotiGdata", false);
+    for (const auto &k : kTextKeys)
+        s.*k.member = rs(f, k.section, k.key, k.def);
+    for (const auto &k : kNumberKeys)
+        s.*k.member = ri(f, k.section, k.key, k.def);
+    for (const auto &k : kFlagKeys)
+        s.*k.member = rb(f, k.section, k.key, k.def);
+    for (const OneKey &k : kOneKeys)
+        s.*k.member = rs(f, k.section, k.key) == QLatin1String("1");
     s.BlankP = rs(f, "FAKTURA_NUO", "BlankP") != QLatin1String("Trumpa");
-    s.Kodas = rs(f, "FAKTURA_NUO", "Kodas") == QLatin1String("1");
-    s.Mterminas = rs(f, "FAKTURA_NUO", "Mterminas") == QLatin1String("1");
-    s.Padalin = rs(f, "FAKTURA_NUO", "Padalin") == QLatin1String("1");
-    s.Kontaktas = rs(f, "FAKTURA_NUO", "Kontaktas") == QLatin1String("1");
-    s.Masmuo = rs(f, "FAKTURA_NUO", "Masmuo") == QLatin1String("1");
-    s.Koment = rs(f, "FAKTURA_NUO", "Koment") == QLatin1String("1");
-    s.AntkainNuolaida = rb(f, "FAKTURA_NUO", "AntkainNuolaida", true);
-    s.DokPadalVienas = rb(f, "FAKTURA_NUO", "DokPadalVienas", false);
-    s.FakturosData = rb(f, "FAKTURA_NUO", "FakturosData", false);
-    s.Pirkejas = rb(f, "FAKTURA_NUO", "Pirkejas", false);
-    s.Kainorastis = rb(f, "FAKTURA_NUO", "Kainorastis", false);
-    s.DokumentoNr = rb(f, "FAKTURA_NUO", "DokumentoNr", false);
-    s.PardavimuPirkejas = rs(f, "FAKTURA_NUO", "PardavimuPirkejas");
-    s.PardavimuMokTerm = rs(f, "FAKTURA_NUO", "PardavimuMokTerm");
-    s.PardavimuKasosID = rs(f, "FAKTURA_NUO", "PardavimuKasosID");
-    s.BiudzetPajam = rb(f, "FAKTURA_NUO", "BiudzetPajam", false);
     s.Ivedimo_forma = textToIntOrZero(rs(f, "FAKTURA_NUO", "Ivedimo_forma"));
-    s.NulPVM = rs(f, "PVM", "NulPVM") == QLatin1String("1");
-    s.PrekTekstas = rb(f, "FAKTURA_NUO", "PrekTekstas", false);
-    s.Dezes = rb(f, "FAKTURA_NUO", "Dezes", false);
-    s.FAKTURA_NUO_Projektas = rb(f, "FAKTURA_NUO", "Projektas", false);
-    s.Objektas = rb(f, "FAKTURA_NUO", "Objektas", false);
-    s.IplaukosPagalDokumentoNr = rb(f, "FAKTURA_NUO", "IplaukosPagalDokumentoNr", false);
-    s.GrazinimaiSuMinusu = rb(f, "FAKTURA_NUO", "GrazinimaiSuMinusu", true);
-    s.PVMNuoBendrosSumos = rb(f, "FAKTURA", "PVMNuoBendrosSumos", false);
-    s.Pirkimai_Projektas = rs(f, "Pirkimai", "Projektas");
     s.Pirkim = textToIntOrZero(rs(f, "Padalinys", "Pirkim"));
     s.Pard = textToIntOrZero(rs(f, "Padalinys", "Pard"));
-    s.VidinioPardKainaSuPVM = ri(f, "Padalinys", "VidinioPardKainaSuPVM", 0);
-    s.PirkAvansBeKoresp = rb(f, "Pirkimai", "PirkAvansBeKoresp", false);
-    s.MokPagalSkolosSask = rb(f, "Pirkimai", "MokPagalSkolosSask", false);
-    s.MokPagalPadalinius = rb(f, "Pirkimai", "MokPagalPadalinius", true);
-    s.MokNeigSumos = rb(f, "Pirkimai", "MokNeigSumos", true);
-    s.TLKPozymis = rb(f, "Pirkimai", "TLKPozymis", false);
-    s.PanevezioTLK = rb(f, "Pirkimai", "PanevezioTLK", false);
-    s.AvansaiPagalIstraip = rb(f, "Pirkimai", "AvansaiPagalIstraip", false);
-    s.AvansaiPagalSutartis = rb(f, "Pirkimai", "AvansaiPagalSutartis", true);
-    s.MokDvigubaBuh = rb(f, "Pirkimai", "MokDvigubaBuh", false);
-    s.MokDvigubaDsask = rs(f, "Pirkimai", "MokDvigubaDsask");
-    s.MokPagalProjektus = rb(f, "Pirkimai", "MokPagalProjektus", true);
     s.MokPagalProjektusGiven = !rs(f, "Pirkimai", "MokPagalProjektus").trimmed().isEmpty();
-    s.IslaiduStraipsniai = rb(f, "Pirkimai", "IslaiduStraipsniai", false);
-    s.PirkimaiPardKaina = rb(f, "Pirkimai", "PirkimaiPardKaina", false);
-    s.EM_komentaras = rb(f, "Pirkimai", "EM_komentaras", true);
-    s.EM_istraipsnis = rb(f, "Pirkimai", "EM_istraipsnis", false);
-    s.EM_faktdata = rb(f, "Pirkimai", "EM_faktdata", true);
-    s.EM_faktsuma = rb(f, "Pirkimai", "EM_faktsuma", true);
-    s.Mokejimai = rb(f, "VartAtask", "Mokejimai", true);
     for (int i = 0; i < 5; ++i) {
         s.SASKAITA[i] =
             f.readString(QStringLiteral("VATASKAITA"), QStringLiteral("SASKAITA%1").arg(i + 1),
                          QStringLiteral("Sąskaita%1").arg(i + 1));
     }
-    s.SKOLOSM = rb(f, "SYSTEM", "SKOLOSM", false);
-    s.SkoluCentai = rb(f, "SYSTEM", "SkoluCentai", true);
-    s.KoreguotiKaina = rb(f, "SYSTEM", "KoreguotiKaina", true);
-    s.ProjektPagalPadalini = rb(f, "FAKTURA_NUO", "ProjektPagalPadalini", false);
-    s.PrekesSvoris = rb(f, "FAKTURA_NUO", "PrekesSvoris", false);
-    s.PardFaktSumuoti = rb(f, "FAKTURA_NUO", "PardFaktSumuoti", false);
-    s.PardavimoPP = rb(f, "PARAMETRAI", "PardavimoPP", false);
-    s.DKPProjektus = rb(f, "PARAMETRAI", "DKPProjektus", false);
-    s.PirkimoTiekejas = rs(f, "PirkimoTiekejas", "PirkimoTiekejas");
-    s.PossaCom = rs(f, "FAKTURA_NUO", "PossaCom", "COM1");
-    s.KasosAparatas = ri(f, "FAKTURA_NUO", "KasosAparatas", 0);
-    s.KaupiklioLikuciai = rs(f, "FAKTURA_NUO", "KaupiklioLikuciai");
 }
 
 }  // namespace core
