@@ -507,43 +507,39 @@ QStringList IniFile::sections() const {
     return out;
 }
 
-QList<IniFile::Entry> IniFile::entries(const QString &section) const {
-    d->refreshIfChanged();
-    QList<Entry> out;
-    const Section *s = d->findSection(section);
+namespace {
+// One item per key of the section (its first line), in file order; none
+// when the section is missing.
+template <class Out, class Make>
+Out perKey(const Section *s, Make make) {
+    Out out;
     if (!s) return out;
     out.reserve(qsizetype(s->lines.size()));
     for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i)
-        if (s->isFirstOfKey(i)) out.append(Entry{s->lines[i].key().toString(), s->lines[i].value()});
+        if (s->isFirstOfKey(i)) out.append(make(s->lines[i]));
     return out;
+}
+}  // namespace
+
+QList<IniFile::Entry> IniFile::entries(const QString &section) const {
+    d->refreshIfChanged();
+    return perKey<QList<Entry>>(d->findSection(section),
+                                [](const Line &l) { return Entry{l.key().toString(), l.value()}; });
 }
 
 QStringList IniFile::keys(const QString &section) const {
     d->refreshIfChanged();
-    QStringList out;
-    const Section *s = d->findSection(section);
-    if (!s) return out;
-    out.reserve(qsizetype(s->lines.size()));
-    for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i)
-        if (s->isFirstOfKey(i)) out.append(s->lines[i].key().toString());
-    return out;
+    return perKey<QStringList>(d->findSection(section), [](const Line &l) { return l.key().toString(); });
 }
 
 QStringList IniFile::sectionLines(const QString &section) const {
     d->refreshIfChanged();
-    QStringList out;
-    const Section *s = d->findSection(section);
-    if (!s) return out;
-    out.reserve(qsizetype(s->lines.size()));
-    for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i) {
-        if (!s->isFirstOfKey(i)) continue;
-        const Line &l = s->lines[i];
+    return perKey<QStringList>(d->findSection(section), [](const Line &l) {
         QString line;
         line.reserve(l.keyLen + 1 + l.valueLen);
         line.append(l.key()).append(u'=').append(l.valueView());
-        out.append(std::move(line));
-    }
-    return out;
+        return line;
+    });
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
