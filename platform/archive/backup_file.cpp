@@ -31,6 +31,9 @@ const char kNextDisk[] = "NEXT:DISK";
 const char kMagicDeflate[4] = {'E', 'C', '2', 0};
 const char kMagicLzrw[4] = {'E', 'C', 'S', 0};
 
+// The archive name that stands for the object's stream instead of a file.
+bool isStreamName(const QString &archiveName) { return archiveName == QLatin1String(":STREAM"); }
+
 int zlibLevel(TCompressionLevel l) {
     switch (l) {
     case clFastest: return 1;
@@ -262,7 +265,7 @@ struct TBackupFile::Writer {
 
     bool openVolume(int k) {
         volumeHasBlock = false;
-        if (archiveName == QLatin1String(":STREAM")) {
+        if (isStreamName(archiveName)) {
             out = bf.stream_;
             return out && (out->isOpen() || out->open(QIODevice::WriteOnly));
         }
@@ -471,7 +474,7 @@ bool TBackupFile::BackupFiles(const QList<ArchiveSource> &filesIn, const QString
             if (!volumeFull)
                 break;
             // The file goes on in the next volume.
-            if (volume_ >= kMaxVolumes || archiveName == QLatin1String(":STREAM")) {
+            if (volume_ >= kMaxVolumes || isStreamName(archiveName)) {
                 report(errCannotWriteArchive);
                 break;
             }
@@ -522,7 +525,7 @@ struct TBackupFile::Reader {
             inflateEnd(&zs);
     }
 
-    bool isStream() const { return archiveName == QLatin1String(":STREAM"); }
+    bool isStream() const { return isStreamName(archiveName); }
 
     // 0 opened, -1 missing, else the error.
     int openFirst() {
