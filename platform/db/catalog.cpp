@@ -266,6 +266,12 @@ void dropSqlIndex(const FolderUse &fu, const QString &sqlName) {
     Session::get().exec("DROP INDEX IF EXISTS \"" + fu.alias().toUtf8() + "\"." + quoteIdent(sqlName));
 }
 
+// A value of the old field goes into the new one unchanged: same type, and
+// no shorter text.
+bool storedAsIs(const FieldDef &of, const FieldDef &nf) {
+    return of.type == nf.type && !(nf.type == FieldType::Alpha && nf.size < of.size);
+}
+
 // Gives the folder's free space back (outside a transaction only).
 void vacuumFolder(const FolderUse &fu) {
     if (inTransaction())
@@ -758,7 +764,7 @@ void Folder::restructure(const QString &folder, const QString &table, const Tabl
                     const FieldDef &of = info.def.fields[from[i]];
                     const FieldDef &nf = newDef.fields[i];
                     QVariant old = rd.value(from[i] + 1);
-                    if (of.type == nf.type && !(nf.type == FieldType::Alpha && nf.size < of.size))
+                    if (storedAsIs(of, nf))
                         v = old;
                     else if (isBlobType(of.type) && isBlobType(nf.type))
                         v = toStorage(nf, old, false);
@@ -829,7 +835,7 @@ void Folder::appendRecordsByName(const QString &fromFolder, const QString &fromT
                 const FieldDef &of = from.def.fields[pos[i]];
                 const FieldDef &nf = to.def.fields[i];
                 const QVariant old = rd.value(pos[i] + 1);
-                if (of.type == nf.type && !(nf.type == FieldType::Alpha && nf.size < of.size)) {
+                if (storedAsIs(of, nf)) {
                     v = old;
                 } else if (isBlobType(of.type) && isBlobType(nf.type)) {
                     v = toStorage(nf, old, false);
