@@ -129,6 +129,24 @@ QString ExpandFilterDateText(const QString &s) {
     return ExpandDateText(s);
 }
 
+bool pickOnPlus(const QList<FilterField> &fields, const QComboBox *fieldList, QLineEdit *valueEdit,
+                const QEvent *event) {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<const QKeyEvent *>(event)->text() != QLatin1String("+"))
+        return false;
+    const int i = fieldList->currentIndex();
+    if (i < 0 || i >= fields.size() || fields[i].tag < 1) return false;
+    if (pickListRequestHook()) pickListRequestHook()(fields[i].tag, valueEdit);
+    return true;
+}
+
+void expandRowDate(const QList<FilterField> &fields, const QComboBox *fieldList,
+                   QLineEdit *valueEdit) {
+    const int i = fieldList->currentIndex();
+    if (i < 0 || i >= fields.size() || valueEdit->text().isEmpty()) return;
+    if (isDateField(fields[i])) valueEdit->setText(ExpandFilterDateText(valueEdit->text()));
+}
+
 QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowValues> &rows,
                         int limit, bool *applicable) {
     QString text;
@@ -253,25 +271,13 @@ void TFilterRow::RowChange() {
 }
 
 void TFilterRow::ValueExit() {
-    const int i = fieldList_->currentIndex();
-    if (i < 0 || i >= box_->FilterFields().size() || valueEdit_->text().isEmpty()) return;
-    if (isDateField(box_->FilterFields()[i]))
-        valueEdit_->setText(ExpandFilterDateText(valueEdit_->text()));
+    expandRowDate(box_->FilterFields(), fieldList_, valueEdit_);
 }
 
 bool TFilterRow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == valueEdit_) {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->text() == QLatin1String("+")) {
-            const int i = fieldList_->currentIndex();
-            if (i >= 0 && i < box_->FilterFields().size() && box_->FilterFields()[i].tag >= 1) {
-                if (pickListRequestHook())
-                    pickListRequestHook()(box_->FilterFields()[i].tag, valueEdit_);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            ValueExit();
-        }
+        if (pickOnPlus(box_->FilterFields(), fieldList_, valueEdit_, event)) return true;
+        if (event->type() == QEvent::FocusOut) ValueExit();
     }
     return QFrame::eventFilter(watched, event);
 }
