@@ -159,10 +159,7 @@ void TfrmAbout::FormShow() { Memo1->setPlainText(aboutMemoLines().join(QLatin1Ch
 
 void TfrmAbout::OKButtonClick() {
     // Inside the MDI area the sub-window closes and frees both.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeWithFrame(this);
 }
 
 void TfrmAbout::btnAtnaujintiInternetuClick() {

@@ -3,6 +3,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/session_state.h"
+#include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
@@ -425,7 +426,7 @@ bool DictionaryCardWindow::saveCard() {
     putPick();
     if (r == DictionaryCardModel::SaveResult::Saved && correctionMode_) {
         discardOnClose_ = true;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+        closeWithFrame(this);
     }
     return true;
 }
@@ -459,7 +460,7 @@ void DictionaryCardWindow::recordDelete() {
 
 void DictionaryCardWindow::recordCancel() {
     discardOnClose_ = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeWithFrame(this);
 }
 
 std::array<bool, RecordActionCount> DictionaryCardWindow::offeredActions() const {

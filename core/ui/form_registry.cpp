@@ -246,6 +246,13 @@ QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, boo
     return sub;
 }
 
+void closeWithFrame(QWidget *w) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}
+
 void fitIntoArea(QMdiSubWindow *sub) {
     const QWidget *viewport = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr;
     if (!viewport || viewport->width() <= 0 || viewport->height() <= 0 || sub->isMaximized())

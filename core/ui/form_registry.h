@@ -17,9 +17,6 @@
 #include <optional>
 
 class QMdiArea;
-class QWidget;
-
-class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 
@@ -106,6 +103,9 @@ void bringToFront(QWidget *w);
 // nullptr without an area.
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags = {},
                           bool deleteAlone = false);
+// Closes a window through its MDI sub-window when it has one (which frees
+// both), else the window itself.
+void closeWithFrame(QWidget *w);
 // Keeps a new child window whole inside the work area, and gives a list or
 // grid window room for its rows.
 void fitIntoArea(QMdiSubWindow *sub);

@@ -1,9 +1,9 @@
 #include "core/ui/grid_dictionary_window.h"
 
 #include "core/dictionary/grid_edit_model.h"
+#include "core/ui/form_registry.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,7 +36,7 @@ GridDictionaryWindow::GridDictionaryWindow(const GridDictionaryDef &def, QWidget
 GridDictionaryWindow::~GridDictionaryWindow() = default;
 
 void GridDictionaryWindow::closeWindow() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    closeWithFrame(this);
 }
 
 void GridDictionaryWindow::recordOk() {

@@ -86,18 +86,21 @@ TfrmSecMain::TfrmSecMain(QWidget *parent) : QDialog(parent) {
     label(panel, QStringLiteral("UserID"), 6, 10, 50);
     lblUserID = label(panel, QString(), 56, 10, 40);
     lblUserID->setObjectName(QStringLiteral("lblUserID"));
-    btnPirmas = button(panel, "btnPirmas", QStringLiteral("|<"), 96, 6, 28);
-    btnPirmas->setToolTip(QStringLiteral("Pirmas"));
-    btnAnkstesnis = button(panel, "btnAnkstesnis", QStringLiteral("<"), 124, 6, 28);
-    btnAnkstesnis->setToolTip(QStringLiteral("Ankstesnis"));
-    btnKitas = button(panel, "btnKitas", QStringLiteral(">"), 152, 6, 28);
-    btnKitas->setToolTip(QStringLiteral("Kitas"));
-    btnPaskutinis = button(panel, "btnPaskutinis", QStringLiteral(">|"), 180, 6, 28);
-    btnPaskutinis->setToolTip(QStringLiteral("Paskutinis"));
-    btnNaujas = button(panel, "btnNaujas", QStringLiteral("+"), 216, 6, 28);
-    btnNaujas->setToolTip(QStringLiteral("Naujas įrašas"));
-    btnTrinti = button(panel, "btnTrinti", QStringLiteral("-"), 244, 6, 28);
-    btnTrinti->setToolTip(QStringLiteral("Pašalinti įrašą"));
+    // The record buttons: small, with their meaning in a tip.
+    auto recordButton = [panel](const char *name, const QString &text, int x, const QString &tip) {
+        QPushButton *b = button(panel, name, text, x, 6, 28);
+        b->setToolTip(tip);
+        return b;
+    };
+    btnPirmas = recordButton("btnPirmas", QStringLiteral("|<"), 96, QStringLiteral("Pirmas"));
+    btnAnkstesnis =
+        recordButton("btnAnkstesnis", QStringLiteral("<"), 124, QStringLiteral("Ankstesnis"));
+    btnKitas = recordButton("btnKitas", QStringLiteral(">"), 152, QStringLiteral("Kitas"));
+    btnPaskutinis =
+        recordButton("btnPaskutinis", QStringLiteral(">|"), 180, QStringLiteral("Paskutinis"));
+    btnNaujas = recordButton("btnNaujas", QStringLiteral("+"), 216, QStringLiteral("Naujas įrašas"));
+    btnTrinti =
+        recordButton("btnTrinti", QStringLiteral("-"), 244, QStringLiteral("Pašalinti įrašą"));
     btnBaigti = button(panel, "btnBaigti", QStringLiteral("Baigti"), 320, 6, 80);
 
     nbEditForm = new QStackedWidget(edit);

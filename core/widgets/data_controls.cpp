@@ -34,6 +34,28 @@ void FieldLink::edit() const {
         t->edit();
 }
 
+void FieldLink::follow(QObject *control, const std::function<void()> &onRecord,
+                       const std::function<void()> &onDataSet,
+                       const std::function<void()> &onUpdate) {
+    for (QMetaObject::Connection &c : connections_) QObject::disconnect(c);
+    if (!source_) return;
+    connections_[0] = QObject::connect(source_, &TDataSource::recordChanged, control, onRecord);
+    connections_[1] = QObject::connect(source_, &TDataSource::dataSetChanged, control, onDataSet);
+    connections_[2] =
+        QObject::connect(source_, &TDataSource::updateRecordRequested, control, onUpdate);
+}
+
+bool updateOrKeepFocus(QWidget *control, const std::function<void()> &update) {
+    try {
+        update();
+        return true;
+    } catch (const std::exception &e) {
+        control->setFocus();
+        HandleApplicationError(e);
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- millimetres
 
 namespace {
@@ -143,14 +165,8 @@ TPoDBComboBox::TPoDBComboBox(QWidget *parent) : QComboBox(parent) {
 }
 
 void TPoDBComboBox::rebind() {
-    disconnect(c1_);
-    disconnect(c2_);
-    disconnect(c3_);
-    if (TDataSource *ds = link_.dataSource()) {
-        c1_ = connect(ds, &TDataSource::recordChanged, this, &TPoDBComboBox::dataChange);
-        c2_ = connect(ds, &TDataSource::dataSetChanged, this, &TPoDBComboBox::activeChange);
-        c3_ = connect(ds, &TDataSource::updateRecordRequested, this, &TPoDBComboBox::updateData);
-    }
+    link_.follow(
+        this, [this] { dataChange(); }, [this] { activeChange(); }, [this] { updateData(); });
     activeChange();
     dataChange();
 }
@@ -228,14 +244,7 @@ void TPoDBComboBox::keyPressEvent(QKeyEvent *e) {
 }
 
 void TPoDBComboBox::focusOutEvent(QFocusEvent *e) {
-    try {
-        updateData();
-    } catch (const std::exception &ex) {
-        setFocus();
-        HandleApplicationError(ex);
-        return;
-    }
-    QComboBox::focusOutEvent(e);
+    if (updateOrKeepFocus(this, [this] { updateData(); })) QComboBox::focusOutEvent(e);
 }
 
 }  // namespace core

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 namespace db {
 class Table;
 }
@@ -56,11 +58,21 @@ public:
     bool hasField() const { return table() != nullptr; }
     // Puts the record into edit mode when it is browsed.
     void edit() const;
+    // Calls the control back, while it lives, when the source's record moves,
+    // when its rows change and when it asks for pending values; the calls of
+    // a former source are dropped.
+    void follow(QObject *control, const std::function<void()> &onRecord,
+                const std::function<void()> &onDataSet, const std::function<void()> &onUpdate);
 
 private:
     QPointer<TDataSource> source_;
     QString field_;
+    QMetaObject::Connection connections_[3];
 };
+
+// Writes a control's pending value as it loses the focus; on a failure the
+// focus stays in the control and the user is told. False then.
+bool updateOrKeepFocus(QWidget *control, const std::function<void()> &update);
 
 class TMyUpDown;
 
@@ -146,7 +158,6 @@ private:
     FieldLink link_;
     QStringList values_;
     bool modified_ = false;
-    QMetaObject::Connection c1_, c2_, c3_;
 };
 
 }  // namespace core

@@ -103,14 +103,8 @@ TDateDBEdit::TDateDBEdit(QWidget *parent) : QLineEdit(parent) {
 }
 
 void TDateDBEdit::rebind() {
-    disconnect(c1_);
-    disconnect(c2_);
-    disconnect(c3_);
-    if (TDataSource *ds = link_.dataSource()) {
-        c1_ = connect(ds, &TDataSource::recordChanged, this, &TDateDBEdit::dataChange);
-        c2_ = connect(ds, &TDataSource::dataSetChanged, this, &TDateDBEdit::dataChange);
-        c3_ = connect(ds, &TDataSource::updateRecordRequested, this, &TDateDBEdit::updateData);
-    }
+    link_.follow(
+        this, [this] { dataChange(); }, [this] { dataChange(); }, [this] { updateData(); });
     dataChange();
 }
 
@@ -172,14 +166,7 @@ void TDateDBEdit::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void TDateDBEdit::focusOutEvent(QFocusEvent *e) {
-    try {
-        updateData();
-    } catch (const std::exception &ex) {
-        setFocus();
-        HandleApplicationError(ex);
-        return;
-    }
-    QLineEdit::focusOutEvent(e);
+    if (updateOrKeepFocus(this, [this] { updateData(); })) QLineEdit::focusOutEvent(e);
 }
 
 }  // namespace core

@@ -52,7 +52,6 @@ private:
     void rebind();
     FieldLink link_;
     bool modified_ = false;
-    QMetaObject::Connection c1_, c2_, c3_;
 };
 
 }  // namespace core

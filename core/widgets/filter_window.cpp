@@ -33,8 +33,54 @@ const QString kRowsTable = ddf::FiltravimasDetal::table_;
 const char *const kOperators[9] = {"=", "<>", ">", "<", ">=", "<=", "=", "=", "="};
 const char *const kConnectives[2] = {"and", "or"};
 
+// The engine conditions of the list's items: six comparisons, then "Prasideda",
+// "Baigiasi" and "Turi" on text.
+using Comparison = db::Condition (*)(const QString &, const QVariant &);
+const Comparison kComparisons[6] = {&db::Condition::eq, &db::Condition::ne, &db::Condition::gt,
+                                    &db::Condition::lt, &db::Condition::ge, &db::Condition::le};
+using TextMatch = db::Condition (*)(const QString &, const QString &, bool);
+const TextMatch kTextMatches[3] = {&db::Condition::startsWith, &db::Condition::endsWith,
+                                   &db::Condition::contains};
+
+// A stored condition outside the list is "Lygu".
+int conditionIndex(int condition) {
+    return condition >= 0 && condition <= 8 ? condition : 0;
+}
+
 bool rowTakesPart(const QList<FilterField> &fields, const FilterRowValues &r) {
     return r.field >= 0 && r.field < fields.size() && !r.value.trimmed().isEmpty();
+}
+
+// Deletes the rows of a table whose field holds the id.
+void deleteWhere(const QString &folder, const QString &table, const QString &field, int id) {
+    db::Query q(folder);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                  .arg(db::Folder::sqlName(folder, table), field));
+    q.bind(1, id);
+    q.exec();
+}
+
+// Runs a change of the saved filters as one transaction, committed when the
+// change returns true. On an engine error nothing of it is kept and the user
+// is told; false then.
+bool commitOrReport(const std::function<bool()> &change) {
+    try {
+        db::Transaction tx;
+        if (!change()) return false;
+        tx.commit();
+        return true;
+    } catch (const db::DbError &e) {
+        HandleApplicationError(e);
+        return false;
+    }
+}
+
+// The typed name of a filter to save; empty after telling the user it is missing.
+QString filterName(const QLineEdit *edit) {
+    const QString name = edit->text().trimmed();
+    if (name.isEmpty())
+        prompter().message(MessageKind::Plain, QString(), QStringLiteral("Nėra filtro pavadinimo."));
+    return name;
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geo) {
@@ -83,6 +129,24 @@ QString ExpandFilterDateText(const QString &s) {
     return ExpandDateText(s);
 }
 
+bool pickOnPlus(const QList<FilterField> &fields, const QComboBox *fieldList, QLineEdit *valueEdit,
+                const QEvent *event) {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<const QKeyEvent *>(event)->text() != QLatin1String("+"))
+        return false;
+    const int i = fieldList->currentIndex();
+    if (i < 0 || i >= fields.size() || fields[i].tag < 1) return false;
+    if (pickListRequestHook()) pickListRequestHook()(fields[i].tag, valueEdit);
+    return true;
+}
+
+void expandRowDate(const QList<FilterField> &fields, const QComboBox *fieldList,
+                   QLineEdit *valueEdit) {
+    const int i = fieldList->currentIndex();
+    if (i < 0 || i >= fields.size() || valueEdit->text().isEmpty()) return;
+    if (isDateField(fields[i])) valueEdit->setText(ExpandFilterDateText(valueEdit->text()));
+}
+
 QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowValues> &rows,
                         int limit, bool *applicable) {
     QString text;
@@ -90,7 +154,7 @@ QString BuildFilterText(const QList<FilterField> &fields, const QList<FilterRowV
     for (const FilterRowValues &r : rows) {
         if (!rowTakesPart(fields, r)) continue;
         const FilterField &f = fields[r.field];
-        const int c = r.condition >= 0 && r.condition <= 8 ? r.condition : 0;
+        const int c = conditionIndex(r.condition);
         QString value = r.value;
         if (db::isTextType(f.type)) {
             value = c == 6   ? value + '*'
@@ -127,38 +191,10 @@ db::Condition BuildFilterCondition(const db::TableDef &def, const QList<FilterFi
         QString value = text ? r.value : r.value.trimmed();
         if (f.type == db::FieldType::Date || f.type == db::FieldType::DateTime)
             value = ExpandFilterDateText(value);
-        int c = r.condition >= 0 && r.condition <= 8 ? r.condition : 0;
+        int c = conditionIndex(r.condition);
         if (!text && c == 6) c = 0;  // a number or date "begins with" is written as equality
-        db::Condition leaf;
-        switch (c) {
-            case 0:
-                leaf = db::Condition::eq(f.name, value);
-                break;
-            case 1:
-                leaf = db::Condition::ne(f.name, value);
-                break;
-            case 2:
-                leaf = db::Condition::gt(f.name, value);
-                break;
-            case 3:
-                leaf = db::Condition::lt(f.name, value);
-                break;
-            case 4:
-                leaf = db::Condition::ge(f.name, value);
-                break;
-            case 5:
-                leaf = db::Condition::le(f.name, value);
-                break;
-            case 6:
-                leaf = db::Condition::startsWith(f.name, value, ci);
-                break;
-            case 7:
-                leaf = db::Condition::endsWith(f.name, value, ci);
-                break;
-            default:  // "Turi"
-                leaf = db::Condition::contains(f.name, value, ci);
-                break;
-        }
+        db::Condition leaf =
+            c < 6 ? kComparisons[c](f.name, value) : kTextMatches[c - 6](f.name, value, ci);
         leaf.caseInsensitive = ci;
         if (any && join == 1) {
             groups << db::Condition::all(group);
@@ -220,7 +256,7 @@ FilterRowValues TFilterRow::rowValues() const {
 
 void TFilterRow::setRowValues(const FilterRowValues &s) {
     fieldList_->setCurrentIndex(s.field < fieldList_->count() ? s.field : -1);
-    conditionList_->setCurrentIndex(s.condition >= 0 && s.condition <= 8 ? s.condition : 0);
+    conditionList_->setCurrentIndex(conditionIndex(s.condition));
     valueEdit_->setText(s.value);
     connectiveList_->setCurrentIndex(s.connective == 1 ? 1 : 0);
 }
@@ -235,25 +271,13 @@ void TFilterRow::RowChange() {
 }
 
 void TFilterRow::ValueExit() {
-    const int i = fieldList_->currentIndex();
-    if (i < 0 || i >= box_->FilterFields().size() || valueEdit_->text().isEmpty()) return;
-    if (isDateField(box_->FilterFields()[i]))
-        valueEdit_->setText(ExpandFilterDateText(valueEdit_->text()));
+    expandRowDate(box_->FilterFields(), fieldList_, valueEdit_);
 }
 
 bool TFilterRow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == valueEdit_) {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->text() == QLatin1String("+")) {
-            const int i = fieldList_->currentIndex();
-            if (i >= 0 && i < box_->FilterFields().size() && box_->FilterFields()[i].tag >= 1) {
-                if (pickListRequestHook())
-                    pickListRequestHook()(box_->FilterFields()[i].tag, valueEdit_);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            ValueExit();
-        }
+        if (pickOnPlus(box_->FilterFields(), fieldList_, valueEdit_, event)) return true;
+        if (event->type() == QEvent::FocusOut) ValueExit();
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -383,12 +407,12 @@ void SavedFilters::writeRows(int id, const QList<FilterRowValues> &rows) {
 int SavedFilters::saveNew(const QString &name, const QString &text, bool caseSensitive,
                           const QList<FilterRowValues> &rows) {
     if (!available()) return 0;
-    try {
-        db::Transaction tx;
+    int id = 0;
+    const bool saved = commitOrReport([&] {
         db::Query q(folder_);
         q.exec(QStringLiteral("SELECT max(%1) AS id FROM %2")
                    .arg(ddf::Filtravimas::Id, db::Folder::sqlName(folder_, kFiltersTable)));
-        const int id = int(q.asInteger(QStringLiteral("id"))) + 1;
+        id = int(q.asInteger(QStringLiteral("id"))) + 1;
         q.close();
         const bool first = list().isEmpty();
         db::Table t(folder_, kFiltersTable);
@@ -402,20 +426,15 @@ int SavedFilters::saveNew(const QString &name, const QString &text, bool caseSen
         if (first) t.field(ddf::Filtravimas::Pagrindinis).setAsInteger(1);
         t.post();
         writeRows(id, rows);
-        tx.commit();
-        return id;
-    } catch (const db::DbError &e) {
-        // Nothing of the filter is kept (one transaction); the user is told.
-        HandleApplicationError(e);
-        return 0;
-    }
+        return true;
+    });
+    return saved ? id : 0;
 }
 
 bool SavedFilters::update(int id, const QString &name, const QString &text, bool caseSensitive,
                           const QList<FilterRowValues> &rows) {
     if (!available()) return false;
-    try {
-        db::Transaction tx;
+    return commitOrReport([&] {
         db::Table t(folder_, kFiltersTable);
         t.open();
         if (!t.locate({ddf::Filtravimas::Id}, {id})) return false;
@@ -424,49 +443,24 @@ bool SavedFilters::update(int id, const QString &name, const QString &text, bool
         t.field(ddf::Filtravimas::Salyga1).setAsString(text);
         t.field(ddf::Filtravimas::Raides).setAsInteger(caseSensitive ? 1 : 0);
         t.post();
-        db::Query q(folder_);
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                      .arg(db::Folder::sqlName(folder_, kRowsTable),
-                           ddf::FiltravimasDetal::FiltravimasId));
-        q.bind(1, id);
-        q.exec();
+        deleteWhere(folder_, kRowsTable, ddf::FiltravimasDetal::FiltravimasId, id);
         writeRows(id, rows);
-        tx.commit();
         return true;
-    } catch (const db::DbError &e) {
-        // Nothing changed (one transaction); the user is told.
-        HandleApplicationError(e);
-        return false;
-    }
+    });
 }
 
 bool SavedFilters::remove(int id) {
     if (!available()) return false;
-    try {
-        db::Transaction tx;
-        db::Query q(folder_);
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                      .arg(db::Folder::sqlName(folder_, kRowsTable),
-                           ddf::FiltravimasDetal::FiltravimasId));
-        q.bind(1, id);
-        q.exec();
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                      .arg(db::Folder::sqlName(folder_, kFiltersTable), ddf::Filtravimas::Id));
-        q.bind(1, id);
-        q.exec();
-        tx.commit();
+    return commitOrReport([&] {
+        deleteWhere(folder_, kRowsTable, ddf::FiltravimasDetal::FiltravimasId, id);
+        deleteWhere(folder_, kFiltersTable, ddf::Filtravimas::Id, id);
         return true;
-    } catch (const db::DbError &e) {
-        // Nothing changed (one transaction); the user is told.
-        HandleApplicationError(e);
-        return false;
-    }
+    });
 }
 
 bool SavedFilters::makeMain(int id) {
     if (!available()) return false;
-    try {
-        db::Transaction tx;
+    return commitOrReport([&] {
         db::Table t(folder_, kFiltersTable);
         t.open();
         t.setFilter(db::Condition::eq(ddf::Filtravimas::Identas, identity_));
@@ -478,13 +472,8 @@ bool SavedFilters::makeMain(int id) {
                 t.field(ddf::Filtravimas::Pagrindinis).clear();
             t.post();
         }
-        tx.commit();
         return true;
-    } catch (const db::DbError &e) {
-        // Nothing changed (one transaction); the user is told.
-        HandleApplicationError(e);
-        return false;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- window
@@ -670,12 +659,8 @@ void TfFilterForm::showEvent(QShowEvent *event) {
 }
 
 void TfFilterForm::SpeedButton7Click() {
-    const QString name = nameEdit_->text().trimmed();
-    if (name.isEmpty()) {
-        prompter().message(MessageKind::Plain, QString(),
-                           QStringLiteral("Nėra filtro pavadinimo."));
-        return;
-    }
+    const QString name = filterName(nameEdit_);
+    if (name.isEmpty()) return;
     const int id =
         store()->saveNew(name, memo_->toPlainText(), caseBox_->isChecked(), box_->allRowValues());
     reloadSaved(id ? id : currentSavedFilter());
@@ -686,12 +671,8 @@ void TfFilterForm::SpeedButton4Click() {
         SpeedButton7Click();
         return;
     }
-    const QString name = nameEdit_->text().trimmed();
-    if (name.isEmpty()) {
-        prompter().message(MessageKind::Plain, QString(),
-                           QStringLiteral("Nėra filtro pavadinimo."));
-        return;
-    }
+    const QString name = filterName(nameEdit_);
+    if (name.isEmpty()) return;
     const int id = currentSavedFilter();
     store()->update(id, name, memo_->toPlainText(), caseBox_->isChecked(), box_->allRowValues());
     reloadSaved(id);

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
@@ -49,6 +50,14 @@ std::function<void(int kind, QWidget *target)> &pickListRequestHook();
 
 // ExpandDateText of the date edits ("26.3.5" -> "2026.03.05").
 QString ExpandFilterDateText(const QString &typed);
+
+// The value edit of a filter or search row whose field is chosen in fieldList:
+// '+' asks for the pick list of the field's kind (true: the key is taken), and
+// leaving the edit expands a date.
+bool pickOnPlus(const QList<FilterField> &fields, const QComboBox *fieldList, QLineEdit *valueEdit,
+                const QEvent *event);
+void expandRowDate(const QList<FilterField> &fields, const QComboBox *fieldList,
+                   QLineEdit *valueEdit);
 
 // The content of one filter row.
 struct FilterRowValues {

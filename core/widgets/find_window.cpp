@@ -42,25 +42,13 @@ bool TFindRow::hasFocusedControl() const {
 }
 
 void TFindRow::ValueExit() {
-    const int i = fieldList_->currentIndex();
-    if (i < 0 || i >= box_->FindFields().size() || valueEdit_->text().isEmpty()) return;
-    if (isDateField(box_->FindFields()[i]))
-        valueEdit_->setText(ExpandFilterDateText(valueEdit_->text()));
+    expandRowDate(box_->FindFields(), fieldList_, valueEdit_);
 }
 
 bool TFindRow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == valueEdit_) {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->text() == QLatin1String("+")) {
-            const int i = fieldList_->currentIndex();
-            if (i >= 0 && i < box_->FindFields().size() && box_->FindFields()[i].tag >= 1) {
-                if (pickListRequestHook())
-                    pickListRequestHook()(box_->FindFields()[i].tag, valueEdit_);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            ValueExit();
-        }
+        if (pickOnPlus(box_->FindFields(), fieldList_, valueEdit_, event)) return true;
+        if (event->type() == QEvent::FocusOut) ValueExit();
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -423,17 +423,22 @@ void TPoFPasirink::newEntry() {
     FormRegistry::instance().open(request, area);
 }
 
+bool pickGridKey(QWidget *window, const QKeyEvent *key, const std::function<void()> &choose) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        choose();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        window->hide();
+        return true;
+    }
+    return false;
+}
+
 bool TPoFPasirink::eventFilter(QObject *o, QEvent *e) {
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            chooseCurrent();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            hide();
-            return true;
-        }
+        if (pickGridKey(this, k, [this] { chooseCurrent(); })) return true;
         if (!k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & Qt::ControlModifier)) {
             search_->setFocus();
             search_->setText(search_->text() + k->text());

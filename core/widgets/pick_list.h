@@ -157,6 +157,10 @@ void ShowPickFormWithCallback(int kind, std::function<void(const QString &)> cal
 // The main window's pick-list request: kind and target, without the checks.
 void OpenPicker(int kind, QWidget *target);
 
+// The keys a pick window's grid answers: Enter chooses the current row,
+// Escape hides the window. True when the key was one of them.
+bool pickGridKey(QWidget *window, const QKeyEvent *key, const std::function<void()> &choose);
+
 // Captions "code name" of report filters.
 void OpenCaptionQuery();
 void ShowCodeWithName(int kind, const QString &code, QLabel *label);

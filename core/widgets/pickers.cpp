@@ -156,17 +156,9 @@ PickReceiver *PickerWindowBase::dataGridTarget() const {
 }
 
 bool PickerWindowBase::eventFilter(QObject *o, QEvent *e) {
-    if (o == grid_ && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            chooseCurrent();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            hide();
-            return true;
-        }
-    }
+    if (o == grid_ && e->type() == QEvent::KeyPress &&
+        pickGridKey(this, static_cast<QKeyEvent *>(e), [this] { chooseCurrent(); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 

@@ -164,7 +164,7 @@ void TLikForma::recordDelete() {
 
 void TLikForma::recordCancel() {
     closeWithoutQuestion_ = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close(); else close();
+    core::closeWithFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> TLikForma::offeredActions() const {

@@ -281,10 +281,7 @@ core::ToolbarState TfBuhOperIvedimas::toolbarState() const {
 }
 
 void TfBuhOperIvedimas::closeWindow() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    core::closeWithFrame(this);
 }
 
 void TfBuhOperIvedimas::closeEvent(QCloseEvent *e) {

@@ -4,6 +4,7 @@
 #include "core/currency_rates.h"
 #include "core/session_state.h"
 #include "core/ui/currency_dialog.h"
+#include "core/ui/form_registry.h"
 #include "ledger/revaluation.h"
 #include "ledger/ui/revaluation_print.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -214,10 +214,7 @@ void TfKLientSkolVal::recordDelete() {
 void TfKLientSkolVal::recordPrint() { PrintRevaluation(*model_, caption_); }
 
 void TfKLientSkolVal::recordCancel() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    core::closeWithFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> TfKLientSkolVal::offeredActions() const {

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/dictionary_windows.h"
+#include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -303,10 +303,7 @@ bool TOpForma::moveTo(TemplateCard::Move where) {
 
 void TOpForma::Nutr() {
     discardOnClose_ = true;
-    if (parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()))
-        parentWidget()->close();
-    else
-        close();
+    core::closeWithFrame(this);
 }
 
 void TOpForma::codeEditExit() {

@@ -200,10 +200,7 @@ bool TArxForm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TArxForm::closeWindow() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    core::closeWithFrame(this);
 }
 
 void TArxForm::closeEvent(QCloseEvent *event) {

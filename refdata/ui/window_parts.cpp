@@ -1,6 +1,7 @@
 #include "refdata/ui/window_parts.h"
 
 #include "core/dictionary/grid_edit_model.h"
+#include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
 
 #include <QAbstractItemView>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -99,7 +99,7 @@ void showToolbarStateOf(QWidget *window, const core::RecordWindow &record) {
 }
 
 void closeInFrame(QWidget *window) {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) sub->close(); else window->close();
+    core::closeWithFrame(window);
 }
 
 void appendGridRow(core::GridEditModel &model, QAbstractItemView *view) {

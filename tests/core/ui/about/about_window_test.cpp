@@ -4,6 +4,7 @@
 #include "core/ui/about_window.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/ui_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,7 @@ QStringList filesUnder(const QStringList &folders) {
     return out;
 }
 
-class AboutWindow : public ::testing::Test {
+class AboutWindow : public ui_test::ToolbarHostTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(programDir.isValid() && workDir.isValid());
@@ -72,13 +73,7 @@ protected:
         core::session().workFolder = workDir.path();
         core::FormRegistry::instance().clearFactories();
         core::registerAboutWindow();
-        host = std::make_unique<QMainWindow>();
-        area = new QMdiArea(host.get());
-        host->setCentralWidget(area);
-        toolbar = new core::RecordToolbar(host.get(), area);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        ASSERT_TRUE(showHost());
     }
     void TearDown() override {
         host.reset();
@@ -97,9 +92,6 @@ protected:
     QTemporaryDir programDir;
     QTemporaryDir workDir;
     QString previousProgramFolder;
-    std::unique_ptr<QMainWindow> host;
-    QMdiArea *area = nullptr;
-    core::RecordToolbar *toolbar = nullptr;
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scoped{&prompter};
 };

@@ -12,6 +12,7 @@
 #include "core/ui/frame_module.h"
 #include "core/ui/main_window.h"
 #include "core/ui/module_menus.h"
+#include "core/ui/ui_test_support.h"
 #include "core/widgets/modules_panel.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
@@ -37,12 +38,7 @@ protected:
     void SetUp() override {
         CompanyFixture::SetUp();
         ASSERT_TRUE(work.isValid());
-        core::resetSession();
-        core::resetCompanySettings();
-        core::registerStandardFormNames();
-        core::FormRegistry::instance().clearFactories();
-        core::commands().clear();
-        core::clearModules();
+        ui_test::resetWindowLayer();
         core::registerModule(std::make_unique<core::FrameModule>());
         core::startModules();
         core::session().pdbPath = pdbPath();
@@ -60,11 +56,7 @@ protected:
         core::destroyPickListWindow();
         core::destroyPickerWindows();
         core::destroyModulePanel();
-        core::FormRegistry::instance().clearFactories();
-        core::commands().clear();
-        core::clearModules();
-        core::resetSession();
-        core::resetCompanySettings();
+        ui_test::clearWindowLayer();
         CompanyFixture::TearDown();
     }
     void connect() {

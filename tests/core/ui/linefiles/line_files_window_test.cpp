@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/line_files_window.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/ui_test_support.h"
 #include "platform/db/db.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ const KindDef kKinds[] = {{core::LineFileKind::Sales, "Parp_1", "Pardavimas.CSV"
                           {core::LineFileKind::Purchase, "Pirp_1", "Pirkimas.CSV"},
                           {core::LineFileKind::WriteOff, "Atsnur_1", "Nurasimas.CSV"}};
 
-class LineFilesWindow : public ::testing::Test {
+class LineFilesWindow : public ui_test::ToolbarHostTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(work.isValid());
@@ -56,13 +57,7 @@ protected:
                 return core::LineBuffer{work.path(), table, [count] { ++*count; }};
             });
         }
-        host = std::make_unique<QMainWindow>();
-        area = new QMdiArea(host.get());
-        host->setCentralWidget(area);
-        toolbar = new core::RecordToolbar(host.get(), area);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        ASSERT_TRUE(showHost());
     }
     void TearDown() override {
         host.reset();
@@ -87,9 +82,6 @@ protected:
 
     QTemporaryDir work;
     int refreshed[core::kLineFileKindCount] = {};
-    std::unique_ptr<QMainWindow> host;
-    QMdiArea *area = nullptr;
-    core::RecordToolbar *toolbar = nullptr;
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scoped{&prompter};
 };

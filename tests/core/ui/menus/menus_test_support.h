@@ -10,6 +10,7 @@
 #include "core/ui/menu_commands.h"
 #include "core/ui/module_menus.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/ui_test_support.h"
 #include "core/session_state.h"
 
 #include <QAction>
@@ -30,22 +31,13 @@ inline QString S(const char *s) { return QString::fromUtf8(s); }
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::resetSession();
-        core::resetCompanySettings();
-        core::registerStandardFormNames();
-        core::FormRegistry::instance().clearFactories();
-        core::commands().clear();
-        core::clearModules();
+        ui_test::resetWindowLayer();
         main = std::make_unique<core::TPforma>();
         menus = main->menus();
     }
     void TearDown() override {
         main.reset();
-        core::FormRegistry::instance().clearFactories();
-        core::commands().clear();
-        core::clearModules();
-        core::resetSession();
-        core::resetCompanySettings();
+        ui_test::clearWindowLayer();
     }
 
     // An item of a module's own menu by caption.

@@ -1,5 +1,6 @@
 #include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
+#include "core/ui/ui_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,18 +38,12 @@ private:
     QString name_;
 };
 
-class RecordToolbarTest : public ::testing::Test {
+class RecordToolbarTest : public ui_test::ToolbarHostTest {
 protected:
     void SetUp() override {
         core::resetSession();
         core::clearOwnHandlerTargets();
-        host = std::make_unique<QMainWindow>();
-        area = new QMdiArea(host.get());
-        host->setCentralWidget(area);
-        toolbar = new core::RecordToolbar(host.get(), area);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        ASSERT_TRUE(showHost());
     }
     void TearDown() override {
         host.reset();
@@ -61,17 +56,9 @@ protected:
         for (int i = 0; i < core::RecordActionCount; ++i) s[i] = toolbar->action(RecordAction(i))->isEnabled();
         return s;
     }
-    QMdiSubWindow *addDocument(FakeDocument *doc) {
-        QMdiSubWindow *sub = area->addSubWindow(doc);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        return sub;
-    }
+    QMdiSubWindow *addDocument(FakeDocument *doc) { return showChild(doc); }
     void choose(RecordAction a) { toolbar->action(a)->trigger(); }
 
-    std::unique_ptr<QMainWindow> host;
-    QMdiArea *area = nullptr;
-    core::RecordToolbar *toolbar = nullptr;
 };
 
 TEST_F(RecordToolbarTest, StateEnablesOnlyByteOneOnItemAndButtonTogether) {

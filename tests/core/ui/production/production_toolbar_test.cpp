@@ -1,6 +1,7 @@
 #include "core/session_state.h"
 #include "core/ui/production_window_helpers.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/ui_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,18 +31,12 @@ public:
     int saved = 0;
 };
 
-class ProductionToolbar : public ::testing::Test {
+class ProductionToolbar : public ui_test::ToolbarHostTest {
 protected:
     void SetUp() override {
         core::resetSession();
         core::clearOwnHandlerTargets();
-        host = std::make_unique<QMainWindow>();
-        area = new QMdiArea(host.get());
-        host->setCentralWidget(area);
-        toolbar = new core::RecordToolbar(host.get(), area);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        ASSERT_TRUE(showHost());
         // The main window's own "Gerai" serves the window named in ActiveFormName.
         core::registerOwnHandlerTarget(QStringLiteral("Nurasymas"), [this](RecordAction a) {
             if (a == core::ActionGerai) ++mainSaves;
@@ -59,12 +54,7 @@ protected:
         for (int i = 0; i < 6; ++i) on[i] = toolbar->button(kSix[i])->isEnabled();
         return on;
     }
-    QMdiSubWindow *addWindow(QWidget *w) {
-        QMdiSubWindow *sub = area->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        return sub;
-    }
+    QMdiSubWindow *addWindow(QWidget *w) { return showChild(w); }
     // A production window that takes the buttons over, counting its saves.
     QMdiSubWindow *addProductionWindow(int *saves) {
         auto *w = new QWidget;
@@ -79,9 +69,6 @@ protected:
         toolbar->button(core::ActionGerai)->click();
     }
 
-    std::unique_ptr<QMainWindow> host;
-    QMdiArea *area = nullptr;
-    core::RecordToolbar *toolbar = nullptr;
     int mainSaves = 0;
 };
 

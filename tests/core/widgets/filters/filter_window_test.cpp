@@ -27,16 +27,6 @@ namespace {
 
 using core::FilterRowValues;
 
-db::TableDef listDef() {
-    db::TableDef d;
-    d.fields = {{"Kodas", db::FieldType::Alpha, 20, false},
-                {"Pavad", db::FieldType::Alpha, 40, false},
-                {"Suma", db::FieldType::Number, 0, false},
-                {"Data", db::FieldType::Date, 0, false}};
-    d.indexes = {{"Kodas", {"Kodas"}, true, true, false, false}};
-    return d;
-}
-
 void createSavedFilterTables(const QString &folder) {
     db::TableDef f;
     f.fields = {{"Id", db::FieldType::Integer, 0, false},
@@ -63,7 +53,7 @@ protected:
     void SetUp() override {
         core::setClock(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
         folder = dir.path();
-        db::Folder::createTable(folder, "sarasas", listDef());
+        db::Folder::createTable(folder, "sarasas", filterstest::listDef());
         db::Table t(folder, "sarasas");
         t.open();
         const QVariantList rows[] = {{"K1", "ab", 99, "2026.03.05"},

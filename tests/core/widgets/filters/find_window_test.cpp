@@ -22,13 +22,7 @@ class FindWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::setClock(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
-        db::TableDef d;
-        d.fields = {{"Kodas", db::FieldType::Alpha, 20, false},
-                    {"Pavad", db::FieldType::Alpha, 40, false},
-                    {"Suma", db::FieldType::Number, 0, false},
-                    {"Data", db::FieldType::Date, 0, false}};
-        d.indexes = {{"Kodas", {"Kodas"}, true, true, false, false}};
-        db::Folder::createTable(dir.path(), "sarasas", d);
+        db::Folder::createTable(dir.path(), "sarasas", filterstest::listDef());
         table = std::make_unique<db::Table>(dir.path(), "sarasas");
         table->open();
         const QVariantList rows[] = {{"A1", "Medis ir kt.", 10, "2026.03.05"},

@@ -11,6 +11,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/menu_commands.h"
 #include "core/ui/module_menus.h"
+#include "core/ui/ui_test_support.h"
 #include "core/session_state.h"
 #include "core/widgets/modules_panel.h"
 
@@ -74,12 +75,7 @@ class ListsFixture : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         testsupport::CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::registerStandardFormNames();
-        core::FormRegistry::instance().clearFactories();
-        core::commands().clear();
-        core::clearModules();
+        ui_test::resetWindowLayer();
         core::registerModulePanelAndLists();
         main = std::make_unique<core::TPforma>();
         core::session().dataFolder = dataFolder();
@@ -89,11 +85,7 @@ protected:
     void TearDown() override {
         core::destroyModulePanel();
         main.reset();
-        core::FormRegistry::instance().clearFactories();
-        core::commands().clear();
-        core::clearModules();
-        core::resetSession();
-        core::resetCompanySettings();
+        ui_test::clearWindowLayer();
         testsupport::CompanyFixture::TearDown();
     }
 
