@@ -116,6 +116,15 @@ void closeInFrame(QWidget *window) {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) sub->close(); else window->close();
 }
 
+QPushButton *addPlainButton(QWidget *window, QBoxLayout *to, const QString &caption,
+                            const std::function<void()> &onClick) {
+    auto *b = new QPushButton(caption, window);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, window, [onClick] { onClick(); });
+    to->addWidget(b);
+    return b;
+}
+
 void removeCurrentRow(core::GridEditModel &model, QAbstractItemView *view,
                       const std::function<QString(int row)> &question) {
     const int row = view->currentIndex().row();

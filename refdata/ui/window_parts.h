@@ -100,6 +100,10 @@ bool moveCard(DetailCardModel &model, int where, const CardEdits &fields, QTabWi
 // "Užrašyti" below a card; returns the save button.
 QPushButton *addCardButtons(QWidget *window, QBoxLayout *layout, const std::function<void(int)> &moveTo,
                             const std::function<void()> &save);
+// A button that is never the default one, added to the layout; a click runs
+// onClick.
+QPushButton *addPlainButton(QWidget *window, QBoxLayout *to, const QString &caption,
+                            const std::function<void()> &onClick);
 // A grid of rows edited in place: one cell selected, typing or a double
 // click edits it.
 void setUpRowGrid(QTableView *view, QAbstractItemModel *rows);
