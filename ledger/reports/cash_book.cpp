@@ -17,6 +17,16 @@ namespace ledger {
 
 namespace {
 
+// A row of a label and its amounts: the opening and the closing rows.
+CashBookRow cashBookLabelRow(const QString &text, std::optional<double> receipt = {},
+                             std::optional<double> expense = {}) {
+    CashBookRow r;
+    r.text = text;
+    r.receipt = receipt;
+    r.expense = expense;
+    return r;
+}
+
 db::TableDef cashTableDef() {
     using db::FieldType;
     db::TableDef def;
@@ -169,7 +179,7 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
     }
 
     // ---- listing, with each operation's lines read in the same order
-    result.rows.push_back({.text = QStringLiteral("Likutis pradžioje"), .receipt = result.opening});
+    result.rows.push_back(cashBookLabelRow(QStringLiteral("Likutis pradžioje"), result.opening));
     {
         db::Query q(p_.workFolder);
         q.addFolder(data);
@@ -231,10 +241,10 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
             }
         }
     }
-    result.rows.push_back({.text = QStringLiteral("Iš viso "), .receipt = result.receipts, .expense = result.expenses});
+    result.rows.push_back(cashBookLabelRow(QStringLiteral("Iš viso "), result.receipts, result.expenses));
     result.rows.push_back(
-        {.text = QStringLiteral("Likutis pabaigoje"), .receipt = result.opening + result.receipts - result.expenses});
-    result.rows.push_back({.text = QStringLiteral("Iš jų darbo apmokėjimui")});
+        cashBookLabelRow(QStringLiteral("Likutis pabaigoje"), result.opening + result.receipts - result.expenses));
+    result.rows.push_back(cashBookLabelRow(QStringLiteral("Iš jų darbo apmokėjimui")));
     return result;
 }
 
