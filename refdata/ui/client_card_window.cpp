@@ -244,14 +244,13 @@ void ClientCardWindow::updateState() {
 void ClientCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool ClientCardWindow::saveCard() {
-    const ClientCardModel::SaveResult r = model_->save();
-    if (r == ClientCardModel::SaveResult::Refused) {
-        focusField(model_->focusField());
+    bool written = false;
+    if (!saveShownCard(*model_, fields_, tabs_, &written)) {
         updateState();
         return false;
     }
     showModel();
-    if (r != ClientCardModel::SaveResult::Saved) return true;
+    if (!written) return true;
     if (auto *w = qobject_cast<QWidget *>(pickTarget_.data()))
         core::PutPickedValue(w, QString::number(model_->code()));
     if (correctionMode_) closeCard();

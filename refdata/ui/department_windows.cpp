@@ -171,9 +171,7 @@ void DepartmentCardWindow::updateState() {
 void DepartmentCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool DepartmentCardWindow::saveCard() {
-    const DepartmentCardModel::SaveResult r = model_->save();
-    if (r == DepartmentCardModel::SaveResult::Refused) {
-        focusField(model_->focusField());
+    if (!saveShownCard(*model_, fields_, tabs_)) {
         updateState();
         return false;
     }

@@ -139,6 +139,14 @@ bool proceedFromCard(DetailCardModel &model, const CardEdits &fields, QTabWidget
     return false;
 }
 
+bool saveShownCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages, bool *written) {
+    const DetailCardModel::SaveResult r = model.save();
+    if (written) *written = r == DetailCardModel::SaveResult::Saved;
+    if (r != DetailCardModel::SaveResult::Refused) return true;
+    fields.focus(model.focusField(), pages);
+    return false;
+}
+
 bool moveCard(DetailCardModel &model, int where, const CardEdits &fields, QTabWidget *pages) {
     if (!proceedFromCard(model, fields, pages)) return false;
     static const DetailCardModel::Move moves[] = {DetailCardModel::Move::First, DetailCardModel::Move::Prior,

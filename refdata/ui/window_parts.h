@@ -93,6 +93,9 @@ void removeCurrentRow(core::GridEditModel &model, QAbstractItemView *view,
 // The question about a card's pending edits; when the card stays, the focus
 // goes to the field it names. True when the window may go on.
 bool proceedFromCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages);
+// Saves the card; a refusal puts the focus on the field it names. False when
+// refused; *written tells whether the save wrote anything.
+bool saveShownCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages, bool *written = nullptr);
 // The move of the card buttons (0..3: first, prior, next, last) after that
 // question; false when the card stays.
 bool moveCard(DetailCardModel &model, int where, const CardEdits &fields, QTabWidget *pages);
