@@ -17,16 +17,6 @@ namespace ledger {
 
 namespace {
 
-// A row of a label and its amounts: the opening and the closing rows.
-CashBookRow cashBookLabelRow(const QString &text, std::optional<double> receipt = {},
-                             std::optional<double> expense = {}) {
-    CashBookRow r;
-    r.text = text;
-    r.receipt = receipt;
-    r.expense = expense;
-    return r;
-}
-
 db::TableDef cashTableDef() {
     using db::FieldType;
     db::TableDef def;
@@ -179,7 +169,7 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
     }
 
     // ---- listing, with each operation's lines read in the same order
-    result.rows.push_back(cashBookLabelRow(QStringLiteral("Likutis pradžioje"), result.opening));
+    result.rows.push_back({.text = QStringLiteral("Likutis pradžioje"), .receipt = result.opening});
     {
         db::Query q(p_.workFolder);
         q.addFolder(data);
@@ -241,10 +231,10 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
             }
         }
     }
-    result.rows.push_back(cashBookLabelRow(QStringLiteral("Iš viso "), result.receipts, result.expenses));
+    result.rows.push_back({.text = QStringLiteral("Iš viso "), .receipt = result.receipts, .expense = result.expenses});
     result.rows.push_back(
-        cashBookLabelRow(QStringLiteral("Likutis pabaigoje"), result.opening + result.receipts - result.expenses));
-    result.rows.push_back(cashBookLabelRow(QStringLiteral("Iš jų darbo apmokėjimui")));
+        {.text = QStringLiteral("Likutis pabaigoje"), .receipt = result.opening + result.receipts - result.expenses});
+    result.rows.push_back({.text = QStringLiteral("Iš jų darbo apmokėjimui")});
     return result;
 }
 

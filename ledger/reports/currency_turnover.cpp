@@ -11,19 +11,6 @@ namespace ledger {
 
 namespace {
 
-// A row of a label and its amounts: the opening, turnover and closing rows.
-CurrencyTurnoverRow currencyLabelRow(const QString &comment, std::optional<double> currencyDebit,
-                                     std::optional<double> currencyCredit, std::optional<double> baseDebit,
-                                     std::optional<double> baseCredit) {
-    CurrencyTurnoverRow r;
-    r.comment = comment;
-    r.currencyDebit = currencyDebit;
-    r.currencyCredit = currencyCredit;
-    r.baseDebit = baseDebit;
-    r.baseCredit = baseCredit;
-    return r;
-}
-
 bool hasField(const QString &folder, const QString &table, const QString &field) {
     return db::Folder::tableDef(folder, table).fieldIndex(field) >= 0;
 }
@@ -136,13 +123,17 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, Wo
             r.rows.push_back(row);
         }
     }
-    r.rows.push_back(currencyLabelRow(QStringLiteral("Likutis pradžioje:"), r.openingCurrency, std::nullopt,
-                                      r.openingBase, std::nullopt));
-    r.rows.push_back(currencyLabelRow(QStringLiteral("Sąskaitos periodo apyvartos :"), r.debitCurrency,
-                                      r.creditCurrency, r.debitBase, r.creditBase));
-    r.rows.push_back(currencyLabelRow(QStringLiteral("Likutis pabaigoje:"),
-                                      r.openingCurrency + r.debitCurrency - r.creditCurrency, std::nullopt,
-                                      r.openingBase + r.debitBase - r.creditBase, std::nullopt));
+    r.rows.push_back({.comment = QStringLiteral("Likutis pradžioje:"),
+                      .currencyDebit = r.openingCurrency,
+                      .baseDebit = r.openingBase});
+    r.rows.push_back({.comment = QStringLiteral("Sąskaitos periodo apyvartos :"),
+                      .currencyDebit = r.debitCurrency,
+                      .currencyCredit = r.creditCurrency,
+                      .baseDebit = r.debitBase,
+                      .baseCredit = r.creditBase});
+    r.rows.push_back({.comment = QStringLiteral("Likutis pabaigoje:"),
+                      .currencyDebit = r.openingCurrency + r.debitCurrency - r.creditCurrency,
+                      .baseDebit = r.openingBase + r.debitBase - r.creditBase});
     return r;
 }
 
