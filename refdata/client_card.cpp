@@ -82,8 +82,7 @@ core::DictionaryDescription ClientCardModel::description() {
 }
 
 ClientCardModel::ClientCardModel(const QString &folder)
-    : folder_(folder),
-      client_(std::make_unique<core::DictionaryCardModel>(description(), folder)),
+    : DetailCardModel(description(), folder),
       accounts_(std::make_unique<core::GridEditModel>(folder, ccn(ddf::tieksask::table_),
                                                       QStringList{ccn(ddf::tieksask::Tiekejas), ccn(ddf::tieksask::Saskaita)},
                                                       clientAccountColumns(this), core::GridEditModel::Writing::Cached)),
@@ -91,6 +90,7 @@ ClientCardModel::ClientCardModel(const QString &folder)
           folder, ccn(ddf::tiekpadal::table_),
           QStringList{ccn(ddf::tiekpadal::TpKodas), ccn(ddf::tiekpadal::PadalKodas)}, clientDepartmentColumns(),
           core::GridEditModel::Writing::Cached)) {
+    details_ = {accounts_.get(), departments_.get()};
     showDetails(0, true);
 }
 
@@ -100,7 +100,7 @@ void ClientCardModel::setListIndexFields(const QString &fields) {
     followsNames_ = fields == QLatin1String("TPAV");
 }
 
-qint64 ClientCardModel::code() const { return client_->key().toLongLong(); }
+qint64 ClientCardModel::code() const { return card_->key().toLongLong(); }
 
 void ClientCardModel::showDetails(qint64 code, bool stored) {
     ShowDetailRows(*accounts_, ccn(ddf::tieksask::Tiekejas), code, stored);
@@ -108,8 +108,8 @@ void ClientCardModel::showDetails(qint64 code, bool stored) {
 }
 
 bool ClientCardModel::load(qint64 code) {
-    if (!client_->load(code)) return false;
-    loaded_ = CardFieldValues(*client_);
+    if (!card_->load(code)) return false;
+    loaded_ = CardFieldValues(*card_);
     copyCode_ = -1;
     focusField_.clear();
     showDetails(code, true);
@@ -121,20 +121,20 @@ qint64 ClientCardModel::nextClientCode(const QString &folder) {
 }
 
 void ClientCardModel::startNew() {
-    client_->startNew();
+    card_->startNew();
     copyCode_ = -1;
     focusField_.clear();
     showDetails(code(), false);
 }
 
 bool ClientCardModel::startCopy() {
-    if (client_->mode() != core::DictionaryCardModel::Mode::Showing || !client_->hasRow()) return false;
+    if (card_->mode() != core::DictionaryCardModel::Mode::Showing || !card_->hasRow()) return false;
     const ClientCopySource source = ReadClientForCopy(folder_, code());
     const qint64 newCode = nextClientCode(folder_);
-    client_->startCopy();
-    for (const core::DictionaryField &f : client_->description().fields)
-        client_->setValue(f.name, source.fields.value(f.name));
-    client_->setValue(client_->description().keyField, newCode);
+    card_->startCopy();
+    for (const core::DictionaryField &f : card_->description().fields)
+        card_->setValue(f.name, source.fields.value(f.name));
+    card_->setValue(card_->description().keyField, newCode);
     showDetails(newCode, false);
     const int bank = 0, account = 2;  // columns of the account grid
     for (const ClientCopySource::Account &a : source.accounts) {
@@ -153,21 +153,21 @@ QString ClientCardModel::setText(const QString &field, const QString &typed) {
     if (clientDateField(field) || clientNumberField(field)) {
         const QString t = typed.trimmed();
         if (t.isEmpty()) {
-            client_->setValue(field, QVariant());
+            card_->setValue(field, QVariant());
             return typed;
         }
         if (clientDateField(field)) {
             const QDate d = db::textToDate(t);
-            if (d.isValid()) client_->setValue(field, d);
+            if (d.isValid()) card_->setValue(field, d);
         } else {
             double v = 0;
-            if (core::parseGridNumber(t, &v)) client_->setValue(field, v);
+            if (core::parseGridNumber(t, &v)) card_->setValue(field, v);
         }
         // An unfinished date or number keeps the stored value until it reads.
         return typed;
     }
-    const QString kept = client_->setText(field, typed);
-    if (field == client_->description().keyField && isNew()) {
+    const QString kept = card_->setText(field, typed);
+    if (field == card_->description().keyField && isNew()) {
         bool ok = false;
         const qint64 c = kept.trimmed().toLongLong(&ok);
         if (ok) {
@@ -178,26 +178,22 @@ QString ClientCardModel::setText(const QString &field, const QString &typed) {
         db::Table t(folder_, ccn(ddf::banks::table_));
         t.open(db::OpenMode::ReadOnly);
         t.setIndexFields(ccn(ddf::banks::BankCode));
-        if (t.findKey({kept.trimmed()})) client_->setValue(ccn(P::Boadr), t.field(ccn(ddf::banks::BankInfo)).asString());
+        if (t.findKey({kept.trimmed()})) card_->setValue(ccn(P::Boadr), t.field(ccn(ddf::banks::BankInfo)).asString());
     }
     return kept;
-}
-
-bool ClientCardModel::isModified() const {
-    return client_->isModified() || accounts_->isModified() || departments_->isModified();
 }
 
 ClientCardModel::SaveResult ClientCardModel::save() {
     namespace P = ddf::Pirktiek;
     focusField_.clear();
     if (!isModified()) return SaveResult::NothingToSave;
-    if (BlankCardValue(client_->key())) {
+    if (BlankCardValue(card_->key())) {
         focusField_ = ccn(P::Tpkodas);
         core::ShowErrorByCode(6);
         return SaveResult::Refused;
     }
     for (const char *f : {P::Ksask1, P::Ksask2}) {
-        const QString account = client_->text(ccn(f)).trimmed();
+        const QString account = card_->text(ccn(f)).trimmed();
         if (!account.isEmpty() && !accountInChart(folder_, account)) {
             focusField_ = ccn(f);
             core::ShowErrorByCode(8, account);
@@ -208,7 +204,7 @@ ClientCardModel::SaveResult ClientCardModel::save() {
     // unfinished line: it goes, as in the other grids.
     DropUnfinishedRows({accounts_.get(), departments_.get()});
     const qint64 c = code();
-    core::RowValues row = ChangedCardFields(*client_, loaded_, isNew());
+    core::RowValues row = ChangedCardFields(*card_, loaded_, isNew());
     if (isNew()) row[ccn(P::DataT)] = core::today();
     row[ccn(P::DataK)] = core::today();
     row[ccn(P::Rezerv)] = QVariant();
@@ -216,7 +212,7 @@ ClientCardModel::SaveResult ClientCardModel::save() {
     if (isNew())
         clientCache.insertRow(row);
     else
-        clientCache.editStored({client_->value(ccn(P::Tpkodas))}, row);
+        clientCache.editStored({card_->value(ccn(P::Tpkodas))}, row);
     if (!SaveClientCaches(clientCache, accounts_->cache(), departments_->cache())) {
         focusField_ = isNew() ? ccn(P::Tpkodas) : QString();
         return SaveResult::Refused;
@@ -226,26 +222,20 @@ ClientCardModel::SaveResult ClientCardModel::save() {
 }
 
 bool ClientCardModel::remove() {
-    if (!client_->remove()) return false;
+    if (!card_->remove()) return false;
     copyCode_ = -1;
-    if (client_->hasRow())
+    if (card_->hasRow())
         load(code());
     else
         showDetails(0, true);
     return true;
 }
 
-ClientCardModel::Pending ClientCardModel::resolvePending() {
-    if (!isModified()) return Pending::Proceed;
-    return ResolveCardEdits([this] { return save() != SaveResult::Refused; }, [this] { discard(); }) ? Pending::Proceed
-                                                                                                      : Pending::Stay;
-}
-
 void ClientCardModel::discard() {
-    client_->discard();
+    card_->discard();
     copyCode_ = -1;
     focusField_.clear();
-    if (client_->hasRow())
+    if (card_->hasRow())
         showDetails(code(), true);
     else
         showDetails(0, true);
@@ -256,14 +246,14 @@ bool ClientCardModel::move(Move where) {
     db::Table t(folder_, ccn(P::table_));
     t.open(db::OpenMode::ReadOnly);
     if (followsNames_) t.setIndexFields(ccn(P::TPav)); else t.setIndex(QString());
-    const bool shown = client_->mode() == core::DictionaryCardModel::Mode::Showing && client_->hasRow();
+    const bool shown = card_->mode() == core::DictionaryCardModel::Mode::Showing && card_->hasRow();
     if (where == Move::First || where == Move::Last || !shown) {
         if (where == Move::Last) t.last(); else t.first();
         if (t.isEmpty() || t.eof()) return false;
     } else {
         const qint64 current = code();
         if (followsNames_) {
-            const QString name = client_->text(ccn(P::TPav));
+            const QString name = card_->text(ccn(P::TPav));
             t.findNearest({name});
             while (!t.eof() && t.field(ccn(P::Tpkodas)).asInteger() != current &&
                    t.field(ccn(P::TPav)).asString().compare(name, Qt::CaseInsensitive) == 0)
@@ -284,7 +274,7 @@ bool ClientCardModel::move(Move where) {
 }
 
 bool ClientCardModel::checkAccountField(const QString &field) {
-    const QString account = client_->text(field).trimmed();
+    const QString account = card_->text(field).trimmed();
     if (account.isEmpty() || accountInChart(folder_, account)) return true;
     focusField_ = field;
     core::ShowErrorByCode(8, account);
@@ -292,7 +282,7 @@ bool ClientCardModel::checkAccountField(const QString &field) {
 }
 
 std::optional<QString> ClientCardModel::currencySymbol() {
-    const QString typed = client_->text(ccn(ddf::Pirktiek::Vkodas)).trimmed();
+    const QString typed = card_->text(ccn(ddf::Pirktiek::Vkodas)).trimmed();
     if (typed.isEmpty() || typed == QLatin1String("0")) return QString();
     db::Table t(folder_, ccn(ddf::valiuta::table_));
     t.open(db::OpenMode::ReadOnly);
@@ -305,7 +295,7 @@ std::optional<QString> ClientCardModel::currencySymbol() {
 
 std::optional<qint64> ClientCardModel::warnAboutCompanyCode() {
     const std::optional<qint64> other =
-        OtherClientWithCompanyCode(folder_, client_->text(ccn(ddf::Pirktiek::Ikodas)), code());
+        OtherClientWithCompanyCode(folder_, card_->text(ccn(ddf::Pirktiek::Ikodas)), code());
     if (other) core::ShowMessageBox(4, DuplicateCompanyCodeWarning(*other));
     return other;
 }
@@ -327,7 +317,7 @@ QString ClientCardModel::bankName(const QString &bankCode) const {
 QString ClientCardModel::codeName(const QString &field) const {
     namespace P = ddf::Pirktiek;
     bool ok = false;
-    const int c = client_->text(field).trimmed().toInt(&ok);
+    const int c = card_->text(field).trimmed().toInt(&ok);
     if (!ok) return QString();
     const bool city = field.compare(ccn(P::Miestas), Qt::CaseInsensitive) == 0;
     db::Table t(folder_, ccn(city ? ddf::miestai::table_ : ddf::asmenys::table_));
@@ -337,6 +327,6 @@ QString ClientCardModel::codeName(const QString &field) const {
     return t.field(ccn(city ? ddf::miestai::pavad : ddf::asmenys::Pava)).asString();
 }
 
-QString ClientCardModel::mailtoUrl() const { return ClientMailtoUrl(client_->text(ccn(ddf::Pirktiek::Epastas))); }
+QString ClientCardModel::mailtoUrl() const { return ClientMailtoUrl(card_->text(ccn(ddf::Pirktiek::Epastas))); }
 
 }  // namespace refdata

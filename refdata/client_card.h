@@ -3,7 +3,7 @@
 // each table's edits kept in a cache until one save writes all three.
 #pragma once
 
-#include "core/dictionary/dictionary_card_model.h"
+#include "refdata/model_helpers.h"
 
 #include <QHash>
 #include <QString>
@@ -18,21 +18,16 @@ class GridEditModel;
 
 namespace refdata {
 
-class ClientCardModel {
+class ClientCardModel : public DetailCardModel {
 public:
-    using SaveResult = core::DictionaryCardModel::SaveResult;
-    using Move = core::DictionaryCardModel::Move;
-    using Pending = core::DictionaryCardModel::Pending;
-
     explicit ClientCardModel(const QString &folder);
-    ~ClientCardModel();
+    ~ClientCardModel() override;
 
     // The client fields the card edits, with their limits.
     static core::DictionaryDescription description();
-    QString folder() const { return folder_; }
 
-    core::DictionaryCardModel &client() { return *client_; }
-    const core::DictionaryCardModel &client() const { return *client_; }
+    core::DictionaryCardModel &client() { return *card_; }
+    const core::DictionaryCardModel &client() const { return *card_; }
     core::GridEditModel &accounts() { return *accounts_; }
     core::GridEditModel &departments() { return *departments_; }
 
@@ -45,9 +40,7 @@ public:
     // nothing changed) when there is none.
     bool load(qint64 code);
     qint64 code() const;
-    bool hasClient() const { return client_->hasRow(); }
-    // A new client or a copy, not saved yet.
-    bool isNew() const { return client_->mode() != core::DictionaryCardModel::Mode::Showing; }
+    bool hasClient() const { return card_->hasRow(); }
     bool isCopy() const { return copyCode_ >= 0; }
     qint64 copyCode() const { return copyCode_; }
 
@@ -67,15 +60,11 @@ public:
     // banks.db fills the bank's name. Returns the text the field keeps.
     QString setText(const QString &field, const QString &text);
 
-    // The client's edits or the cached rows of either grid.
-    bool isModified() const;
-
     // Checks the code and the debt accounts Ksask1 and Ksask2, stamps the
     // dates and writes the client, its accounts and its departments in one
     // transaction. A refusal shows its message (a repeated key: the failing
     // table's), keeps every edit and names the field to focus.
-    SaveResult save();
-    QString focusField() const { return focusField_; }
+    SaveResult save() override;
 
     // A client named by a purchase or a sale gives message 15; otherwise
     // question 7 and, on "Taip", the client, its accounts and its departments
@@ -83,13 +72,9 @@ public:
     // nothing, not even the pending edits. True when deleted.
     bool remove();
 
-    // Question 6 when modified: "Taip" saves (Stay when refused), "Ne" drops
-    // the edits, "Atsisakyti" stays.
-    Pending resolvePending();
     // Steps in the order followed; false when there is nowhere to go.
     bool move(Move where);
-    // Drops every edit: the stored client again (or nothing).
-    void discard();
+    void discard() override;
 
     // Leaving an account field (Ksask1-Ksask4): a non-empty account missing
     // from the chart gives message 8; false then.
@@ -111,14 +96,10 @@ public:
 private:
     void showDetails(qint64 code, bool stored);
 
-    QString folder_;
-    std::unique_ptr<core::DictionaryCardModel> client_;
     std::unique_ptr<core::GridEditModel> accounts_;
     std::unique_ptr<core::GridEditModel> departments_;
     bool followsNames_ = false;
     qint64 copyCode_ = -1;
-    QString focusField_;
-    core::RowValues loaded_;  // the client as read, to write only what changed
     mutable QHash<QString, QString> bankNames_;
 };
 

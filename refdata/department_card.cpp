@@ -53,29 +53,29 @@ core::DictionaryDescription DepartmentCardModel::description() {
 }
 
 DepartmentCardModel::DepartmentCardModel(const QString &folder)
-    : folder_(folder),
-      department_(std::make_unique<core::DictionaryCardModel>(description(), folder)),
+    : DetailCardModel(description(), folder),
       projects_(std::make_unique<core::GridEditModel>(
           folder, dpn(ddf::padalprojekt::table_), QStringList{dpn(ddf::padalprojekt::Pkodas), dpn(ddf::padalprojekt::Kodas)},
           departmentLinkColumns(this, true), core::GridEditModel::Writing::Cached)),
       objects_(std::make_unique<core::GridEditModel>(
           folder, dpn(ddf::padalobjekt::table_), QStringList{dpn(ddf::padalobjekt::Pkodas), dpn(ddf::padalobjekt::Kodas)},
           departmentLinkColumns(this, false), core::GridEditModel::Writing::Cached)) {
+    details_ = {projects_.get(), objects_.get()};
     showLinks(0, true);
 }
 
 DepartmentCardModel::~DepartmentCardModel() = default;
 
-int DepartmentCardModel::code() const { return department_->key().toInt(); }
+int DepartmentCardModel::code() const { return card_->key().toInt(); }
 
 void DepartmentCardModel::showLinks(int code, bool stored) {
-    for (core::GridEditModel *grid : {projects_.get(), objects_.get()})
+    for (core::GridEditModel *grid : details_)
         ShowDetailRows(*grid, dpn(ddf::padalprojekt::Pkodas), code, stored);
 }
 
 bool DepartmentCardModel::load(int code) {
-    if (!department_->load(code)) return false;
-    loaded_ = CardFieldValues(*department_);
+    if (!card_->load(code)) return false;
+    loaded_ = CardFieldValues(*card_);
     focusField_.clear();
     showLinks(code, true);
     return true;
@@ -86,7 +86,7 @@ int DepartmentCardModel::nextDepartmentCode(const QString &folder) {
 }
 
 void DepartmentCardModel::startNew() {
-    department_->startNew();
+    card_->startNew();
     focusField_.clear();
     showLinks(code(), false);
 }
@@ -96,42 +96,37 @@ QString DepartmentCardModel::setText(const QString &field, const QString &typed)
         const QString t = typed.trimmed();
         double v = 0;
         if (t.isEmpty())
-            department_->setValue(field, QVariant());
+            card_->setValue(field, QVariant());
         else if (core::parseGridNumber(t, &v))
-            department_->setValue(field, v);
+            card_->setValue(field, v);
         return typed;
     }
-    const QString kept = department_->setText(field, typed);
-    if (field == department_->description().keyField && isNew()) {
+    const QString kept = card_->setText(field, typed);
+    if (field == card_->description().keyField && isNew()) {
         bool ok = false;
         const int c = kept.trimmed().toInt(&ok);
         if (ok)
-            for (core::GridEditModel *grid : {projects_.get(), objects_.get()}) grid->cache().rekeyMaster({c});
+            for (core::GridEditModel *grid : details_) grid->cache().rekeyMaster({c});
     }
     return kept;
-}
-
-bool DepartmentCardModel::isModified() const {
-    return department_->isModified() || projects_->isModified() || objects_->isModified();
 }
 
 DepartmentCardModel::SaveResult DepartmentCardModel::save() {
     namespace P = ddf::Padal;
     focusField_.clear();
     if (!isModified()) return SaveResult::NothingToSave;
-    if (BlankCardValue(department_->key())) {
+    if (BlankCardValue(card_->key())) {
         focusField_ = dpn(P::Kodas);
         core::ShowErrorByCode(6, QStringLiteral("padalinio"));
         return SaveResult::Refused;
     }
     // A line without its project or object is unfinished: it goes.
-    // A line without its project or object is unfinished: it goes.
     DropUnfinishedRows({projects_.get(), objects_.get()});
     const int c = code();
     core::ChangeCache cache(folder_, dpn(P::table_), {dpn(P::Kodas)});
-    if (department_->isModified()) {
-        const core::RowValues row = ChangedCardFields(*department_, loaded_, isNew());
-        if (isNew()) cache.insertRow(row); else cache.editStored({department_->value(dpn(P::Kodas))}, row);
+    if (card_->isModified()) {
+        const core::RowValues row = ChangedCardFields(*card_, loaded_, isNew());
+        if (isNew()) cache.insertRow(row); else cache.editStored({card_->value(dpn(P::Kodas))}, row);
     }
     const core::ChangeCache::ApplyResult r = core::ChangeCache::apply({&cache, &projects_->cache(), &objects_->cache()});
     if (!r) {
@@ -149,32 +144,26 @@ DepartmentCardModel::SaveResult DepartmentCardModel::save() {
 }
 
 bool DepartmentCardModel::remove() {
-    if (!department_->remove()) return false;
-    if (department_->hasRow()) load(code()); else showLinks(0, true);
+    if (!card_->remove()) return false;
+    if (card_->hasRow()) load(code()); else showLinks(0, true);
     return true;
 }
 
-DepartmentCardModel::Pending DepartmentCardModel::resolvePending() {
-    if (!isModified()) return Pending::Proceed;
-    return ResolveCardEdits([this] { return save() != SaveResult::Refused; }, [this] { discard(); }) ? Pending::Proceed
-                                                                                                      : Pending::Stay;
-}
-
 bool DepartmentCardModel::move(Move where) {
-    if (!department_->move(where)) return false;
+    if (!card_->move(where)) return false;
     showLinks(code(), true);
     return true;
 }
 
 void DepartmentCardModel::discard() {
-    department_->discard();
+    card_->discard();
     focusField_.clear();
-    showLinks(department_->hasRow() ? code() : 0, true);
+    showLinks(card_->hasRow() ? code() : 0, true);
 }
 
 QString DepartmentCardModel::parentName(bool tell) {
     bool ok = false;
-    const int parent = department_->text(dpn(ddf::Padal::PagrPadalinys)).trimmed().toInt(&ok);
+    const int parent = card_->text(dpn(ddf::Padal::PagrPadalinys)).trimmed().toInt(&ok);
     if (!ok) return QString();
     core::ReferenceLookups lookups(folder_);
     if (const std::optional<core::CurrentDepartmentRecord> d = lookups.findDepartment(parent)) return d->Pava;
@@ -184,7 +173,7 @@ QString DepartmentCardModel::parentName(bool tell) {
 
 QString DepartmentCardModel::employeeName(const QString &field) const {
     bool ok = false;
-    const int c = department_->text(field).trimmed().toInt(&ok);
+    const int c = card_->text(field).trimmed().toInt(&ok);
     if (!ok) return QString();
     db::Table t(folder_, dpn(ddf::asmenys::table_));
     t.open(db::OpenMode::ReadOnly);

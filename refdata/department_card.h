@@ -4,9 +4,9 @@
 // printout and export "PAD".
 #pragma once
 
-#include "core/dictionary/dictionary_card_model.h"
 #include "core/dictionary/list_export.h"
 #include "core/dictionary/list_print_layout.h"
+#include "refdata/model_helpers.h"
 
 #include <QHash>
 #include <QString>
@@ -19,27 +19,21 @@ class GridEditModel;
 
 namespace refdata {
 
-class DepartmentCardModel {
+class DepartmentCardModel : public DetailCardModel {
 public:
-    using SaveResult = core::DictionaryCardModel::SaveResult;
-    using Move = core::DictionaryCardModel::Move;
-    using Pending = core::DictionaryCardModel::Pending;
-
     explicit DepartmentCardModel(const QString &folder);
-    ~DepartmentCardModel();
+    ~DepartmentCardModel() override;
 
     static core::DictionaryDescription description();
-    QString folder() const { return folder_; }
 
-    core::DictionaryCardModel &department() { return *department_; }
-    const core::DictionaryCardModel &department() const { return *department_; }
+    core::DictionaryCardModel &department() { return *card_; }
+    const core::DictionaryCardModel &department() const { return *card_; }
     core::GridEditModel &projects() { return *projects_; }
     core::GridEditModel &objects() { return *objects_; }
 
     bool load(int code);
     int code() const;
-    bool hasDepartment() const { return department_->hasRow(); }
-    bool isNew() const { return department_->mode() != core::DictionaryCardModel::Mode::Showing; }
+    bool hasDepartment() const { return card_->hasRow(); }
 
     // The last department code + 1 (1 for an empty table).
     static int nextDepartmentCode(const QString &folder);
@@ -51,26 +45,19 @@ public:
     // its cached projects and objects along.
     QString setText(const QString &field, const QString &text);
 
-    // The department's edits or the cached rows of either grid.
-    bool isModified() const;
-
     // An empty code gives message 6 ("padalinio"); then the department, its
     // projects and its objects in one transaction. A repeated department
     // code gives message 16 with the code, any other engine error its text;
     // a refusal writes nothing and keeps every edit.
-    SaveResult save();
-    QString focusField() const { return focusField_; }
+    SaveResult save() override;
 
     // Question 7; on "Taip" the department with its projects and objects in
     // one transaction, and the card shows the next department. No document
     // is checked. True when deleted.
     bool remove();
 
-    // Question 6 when modified, grid-only edits included: "Taip" saves
-    // (Stay when refused), "Ne" drops the edits, "Atsisakyti" stays.
-    Pending resolvePending();
     bool move(Move where);
-    void discard();
+    void discard() override;
 
     // The parent department's name; an unknown code gives message 7 when
     // tell is set, and an empty name.
@@ -83,12 +70,8 @@ public:
 private:
     void showLinks(int code, bool stored);
 
-    QString folder_;
-    std::unique_ptr<core::DictionaryCardModel> department_;
     std::unique_ptr<core::GridEditModel> projects_;
     std::unique_ptr<core::GridEditModel> objects_;
-    QString focusField_;
-    core::RowValues loaded_;  // the department as read, to write only what changed
     mutable QHash<QString, QString> linkNames_;
 };
 

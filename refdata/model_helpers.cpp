@@ -65,4 +65,22 @@ bool ResolveCardEdits(const std::function<bool()> &save, const std::function<voi
     }
 }
 
+DetailCardModel::DetailCardModel(const core::DictionaryDescription &description, const QString &folder)
+    : folder_(folder), card_(std::make_unique<core::DictionaryCardModel>(description, folder)) {}
+
+DetailCardModel::~DetailCardModel() = default;
+
+bool DetailCardModel::isModified() const {
+    if (card_->isModified()) return true;
+    for (const core::GridEditModel *grid : details_)
+        if (grid->isModified()) return true;
+    return false;
+}
+
+DetailCardModel::Pending DetailCardModel::resolvePending() {
+    if (!isModified()) return Pending::Proceed;
+    return ResolveCardEdits([this] { return save() != SaveResult::Refused; }, [this] { discard(); }) ? Pending::Proceed
+                                                                                                      : Pending::Stay;
+}
+
 }  // namespace refdata

@@ -169,10 +169,7 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
     }
 
     // ---- listing, with each operation's lines read in the same order
-    CashBookRow openingRow;
-    openingRow.text = QStringLiteral("Likutis pradžioje");
-    openingRow.receipt = result.opening;
-    result.rows.push_back(openingRow);
+    result.rows.push_back({.text = QStringLiteral("Likutis pradžioje"), .receipt = result.opening});
     {
         db::Query q(p_.workFolder);
         q.addFolder(data);
@@ -234,18 +231,10 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
             }
         }
     }
-    CashBookRow total;
-    total.text = QStringLiteral("Iš viso ");
-    total.receipt = result.receipts;
-    total.expense = result.expenses;
-    result.rows.push_back(total);
-    CashBookRow closing;
-    closing.text = QStringLiteral("Likutis pabaigoje");
-    closing.receipt = result.opening + result.receipts - result.expenses;
-    result.rows.push_back(closing);
-    CashBookRow wages;
-    wages.text = QStringLiteral("Iš jų darbo apmokėjimui");
-    result.rows.push_back(wages);
+    result.rows.push_back({.text = QStringLiteral("Iš viso "), .receipt = result.receipts, .expense = result.expenses});
+    result.rows.push_back(
+        {.text = QStringLiteral("Likutis pabaigoje"), .receipt = result.opening + result.receipts - result.expenses});
+    result.rows.push_back({.text = QStringLiteral("Iš jų darbo apmokėjimui")});
     return result;
 }
 

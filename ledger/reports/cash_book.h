@@ -26,10 +26,10 @@ struct CashBookParams {
 
 // One grid row; the amounts are blank when empty.
 struct CashBookRow {
-    QString order;       // "mm.dd - reference", or the operation number
-    QString text;        // comment, at most 50 characters, or a closing label
-    QString account;     // corresponding account
-    std::optional<double> receipt, expense;
+    QString order{};     // "mm.dd - reference", or the operation number
+    QString text{};      // comment, at most 50 characters, or a closing label
+    QString account{};   // corresponding account
+    std::optional<double> receipt{}, expense{};
     bool operator==(const CashBookRow &) const = default;
 };
 

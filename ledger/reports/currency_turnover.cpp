@@ -123,23 +123,17 @@ CurrencyTurnoverResult BuildCurrencyTurnover(const CurrencyTurnoverParams &p, Wo
             r.rows.push_back(row);
         }
     }
-    CurrencyTurnoverRow opening;
-    opening.comment = QStringLiteral("Likutis pradžioje:");
-    opening.currencyDebit = r.openingCurrency;
-    opening.baseDebit = r.openingBase;
-    r.rows.push_back(opening);
-    CurrencyTurnoverRow turnover;
-    turnover.comment = QStringLiteral("Sąskaitos periodo apyvartos :");
-    turnover.currencyDebit = r.debitCurrency;
-    turnover.currencyCredit = r.creditCurrency;
-    turnover.baseDebit = r.debitBase;
-    turnover.baseCredit = r.creditBase;
-    r.rows.push_back(turnover);
-    CurrencyTurnoverRow closing;
-    closing.comment = QStringLiteral("Likutis pabaigoje:");
-    closing.currencyDebit = r.openingCurrency + r.debitCurrency - r.creditCurrency;
-    closing.baseDebit = r.openingBase + r.debitBase - r.creditBase;
-    r.rows.push_back(closing);
+    r.rows.push_back({.comment = QStringLiteral("Likutis pradžioje:"),
+                      .currencyDebit = r.openingCurrency,
+                      .baseDebit = r.openingBase});
+    r.rows.push_back({.comment = QStringLiteral("Sąskaitos periodo apyvartos :"),
+                      .currencyDebit = r.debitCurrency,
+                      .currencyCredit = r.creditCurrency,
+                      .baseDebit = r.debitBase,
+                      .baseCredit = r.creditBase});
+    r.rows.push_back({.comment = QStringLiteral("Likutis pabaigoje:"),
+                      .currencyDebit = r.openingCurrency + r.debitCurrency - r.creditCurrency,
+                      .baseDebit = r.openingBase + r.debitBase - r.creditBase});
     return r;
 }
 

@@ -26,8 +26,8 @@ struct CurrencyTurnoverParams {
 };
 
 struct CurrencyTurnoverRow {
-    QString date, number, comment;
-    std::optional<double> currencyDebit, currencyCredit, baseDebit, baseCredit;
+    QString date{}, number{}, comment{};
+    std::optional<double> currencyDebit{}, currencyCredit{}, baseDebit{}, baseCredit{};
     bool operator==(const CurrencyTurnoverRow &) const = default;
 };
 

@@ -407,13 +407,15 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, WorkProgres
         }
         Sums accountSums, mainSums;
         int rows = 0, main = std::get<1>(it->first);
+        const auto addMainSubtotal = [&] {
+            result.rows << amountsRow(GroupTurnoverRow::Kind::Subtotal, QString(),
+                                      QStringLiteral("Iš viso pagal pagr.padalinį: ") + QString::number(main), mainSums)
+                        << emptyRow();
+        };
         for (; it != c.sums.cend() && std::get<0>(it->first) == account; ++it) {
             const int rowMain = std::get<1>(it->first), code = std::get<2>(it->first);
             if (grouped && p.mainDepartmentTotals && rowMain != main) {
-                result.rows << amountsRow(GroupTurnoverRow::Kind::Subtotal, QString(),
-                                          QStringLiteral("Iš viso pagal pagr.padalinį: ") + QString::number(main),
-                                          mainSums)
-                            << emptyRow();
+                addMainSubtotal();
                 mainSums = Sums{};
                 main = rowMain;
             }
@@ -431,11 +433,7 @@ GroupTurnoverResult BuildGroupTurnover(const GroupTurnoverParams &p, WorkProgres
             ++rows;
         }
         if (grouped && rows > 1) {
-            if (p.mainDepartmentTotals)
-                result.rows << amountsRow(GroupTurnoverRow::Kind::Subtotal, QString(),
-                                          QStringLiteral("Iš viso pagal pagr.padalinį: ") + QString::number(main),
-                                          mainSums)
-                            << emptyRow();
+            if (p.mainDepartmentTotals) addMainSubtotal();
             result.rows << amountsRow(GroupTurnoverRow::Kind::Total, QString(), QStringLiteral("Iš viso: ") + bsask,
                                       accountSums)
                         << emptyRow();

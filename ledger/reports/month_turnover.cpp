@@ -160,6 +160,13 @@ MonthTurnoverReport::~MonthTurnoverReport() {
 
 namespace {
 
+// Binds both ends of the range, also of one not typed (whose ends take everything).
+template <class Range>
+void bindBothEnds(db::Query &q, const QString &fromName, const QString &toName, const Range &range) {
+    q.bind(fromName, range.from);
+    q.bind(toName, range.to);
+}
+
 db::TableDef monthPairTableDef() {
     using db::FieldType;
     db::TableDef def;
@@ -388,8 +395,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         }
         q.bind(QStringLiteral(":last"), p_.lastDate);
         if (!p_.walkAllOperations) {
-            q.bind(QStringLiteral(":lo"), d.accounts.from);
-            q.bind(QStringLiteral(":hi"), d.accounts.to);
+            bindBothEnds(q, QStringLiteral(":lo"), QStringLiteral(":hi"), d.accounts);
         }
         q.exec();
 
@@ -479,10 +485,8 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                            indexedColumn(d.data, ddf::dklik::table_, ddf::dklik::Bsask),
                            depExpr.arg(QStringLiteral("k.Pkodas"))));
         q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
-        q.bind(QStringLiteral(":lo"), d.accounts.from);
-        q.bind(QStringLiteral(":hi"), d.accounts.to);
-        q.bind(QStringLiteral(":dfrom"), d.departments.from);
-        q.bind(QStringLiteral(":dto"), d.departments.to);
+        bindBothEnds(q, QStringLiteral(":lo"), QStringLiteral(":hi"), d.accounts);
+        bindBothEnds(q, QStringLiteral(":dfrom"), QStringLiteral(":dto"), d.departments);
         q.exec();
         for (; !q.eof(); q.next())
             opening.insert(q.value(0).toString().trimmed(), q.value(1).toDouble());
@@ -498,14 +502,10 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                              "WHERE t._k0 >= :lo AND t._k0 <= :hi ORDER BY t._k0, t._k1, t._k2")
                   .arg(depExpr.arg(QStringLiteral("t.Pkodas")), pairs, padal, kPadal));
     q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
-    q.bind(QStringLiteral(":dfrom"), d.departments.from);
-    q.bind(QStringLiteral(":dto"), d.departments.to);
-    q.bind(QStringLiteral(":pfrom"), d.projects.from);
-    q.bind(QStringLiteral(":pto"), d.projects.to);
-    q.bind(QStringLiteral(":ofrom"), d.objects.from);
-    q.bind(QStringLiteral(":oto"), d.objects.to);
-    q.bind(QStringLiteral(":lo"), d.accounts.from);
-    q.bind(QStringLiteral(":hi"), d.accounts.to);
+    bindBothEnds(q, QStringLiteral(":dfrom"), QStringLiteral(":dto"), d.departments);
+    bindBothEnds(q, QStringLiteral(":pfrom"), QStringLiteral(":pto"), d.projects);
+    bindBothEnds(q, QStringLiteral(":ofrom"), QStringLiteral(":oto"), d.objects);
+    bindBothEnds(q, QStringLiteral(":lo"), QStringLiteral(":hi"), d.accounts);
     q.exec();
 
     std::vector<MonthTurnoverRow> &rows = result.rows;

@@ -24,10 +24,15 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     }
-    core::TextListPrinter p(printer);
-    draw(p);
+    core::PageDescription description;
+    {
+        // The file is complete only once the painter is gone.
+        core::TextListPrinter p(printer);
+        draw(p);
+        description = p.description();
+    }
     if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
-    return p.description();
+    return description;
 }
 
 }  // namespace ledger

@@ -34,10 +34,6 @@ QString ccw(const char *name) { return QString::fromLatin1(name); }
 
 constexpr int kMovePrior = 1, kMoveNext = 2;  // moveTo() as the buttons number the moves
 
-bool askClientCardQuestion(const QString &text) {
-    return core::prompter().ask(core::catalogueCaption(), text, false) == core::Answer::Yes;
-}
-
 // "Pridėti" and "Pašalinti" below a grid of the card.
 void addGridButtons(QBoxLayout *into, QWidget *page, ClientCardWindow *card, void (ClientCardWindow::*add)(),
                     void (ClientCardWindow::*remove)()) {
@@ -248,14 +244,13 @@ void ClientCardWindow::updateState() {
 void ClientCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool ClientCardWindow::saveCard() {
-    const ClientCardModel::SaveResult r = model_->save();
-    if (r == ClientCardModel::SaveResult::Refused) {
-        focusField(model_->focusField());
+    bool written = false;
+    if (!saveShownCard(*model_, fields_, tabs_, &written)) {
         updateState();
         return false;
     }
     showModel();
-    if (r != ClientCardModel::SaveResult::Saved) return true;
+    if (!written) return true;
     if (auto *w = qobject_cast<QWidget *>(pickTarget_.data()))
         core::PutPickedValue(w, QString::number(model_->code()));
     if (correctionMode_) closeCard();
@@ -276,28 +271,18 @@ void ClientCardWindow::writeMail() {
 void ClientCardWindow::addAccount() { appendGridRow(model_->accounts(), accountGrid_); }
 
 void ClientCardWindow::removeAccount() {
-    const int row = accountGrid_->currentIndex().row();
-    if (row < 0 || !askClientCardQuestion(QStringLiteral("Ar tikrai pašalinti šį banką?"))) return;
-    model_->accounts().removeRows(row, 1);
+    removeCurrentRow(model_->accounts(), accountGrid_, [](int) { return QStringLiteral("Ar tikrai pašalinti šį banką?"); });
 }
 
 void ClientCardWindow::addDepartment() { appendGridRow(model_->departments(), departmentGrid_); }
 
 void ClientCardWindow::removeDepartment() {
-    const int row = departmentGrid_->currentIndex().row();
-    if (row < 0 || !askClientCardQuestion(QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"))) return;
-    model_->departments().removeRows(row, 1);
+    removeCurrentRow(model_->departments(), departmentGrid_,
+                     [](int) { return QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"); });
 }
 
 void ClientCardWindow::moveTo(int where) {
-    if (model_->resolvePending() == ClientCardModel::Pending::Stay) {
-        focusField(model_->focusField());
-        return;
-    }
-    static const ClientCardModel::Move moves[] = {ClientCardModel::Move::First, ClientCardModel::Move::Prior,
-                                                  ClientCardModel::Move::Next, ClientCardModel::Move::Last};
-    model_->move(moves[where]);
-    showModel();
+    if (moveCard(*model_, where, fields_, tabs_)) showModel();
 }
 
 void ClientCardWindow::recordPrevious() { moveTo(kMovePrior); }
@@ -342,8 +327,7 @@ core::ToolbarState ClientCardWindow::toolbarState() const {
 }
 
 void ClientCardWindow::closeEvent(QCloseEvent *e) {
-    if (!closing_ && model_->resolvePending() == ClientCardModel::Pending::Stay) {
-        focusField(model_->focusField());
+    if (!closing_ && !proceedFromCard(*model_, fields_, tabs_)) {
         e->ignore();
         return;
     }
@@ -399,12 +383,8 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
             emit line->textEdited(line->text());
             return true;
         }
-        switch (fields_.key(field, line, k)) {
-            case CardEdits::Key::Taken: return true;
-            case CardEdits::Key::Next: focusNextChild(); return true;
-            case CardEdits::Key::Previous: focusPreviousChild(); return true;
-            case CardEdits::Key::Ignored: break;
-        }
+        if (fields_.takeKey(field, line, k, [this](bool next) { next ? focusNextChild() : focusPreviousChild(); }))
+            return true;
     }
     return QWidget::eventFilter(o, e);
 }

@@ -171,9 +171,7 @@ void DepartmentCardWindow::updateState() {
 void DepartmentCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
 
 bool DepartmentCardWindow::saveCard() {
-    const DepartmentCardModel::SaveResult r = model_->save();
-    if (r == DepartmentCardModel::SaveResult::Refused) {
-        focusField(model_->focusField());
+    if (!saveShownCard(*model_, fields_, tabs_)) {
         updateState();
         return false;
     }
@@ -183,24 +181,17 @@ bool DepartmentCardWindow::saveCard() {
 }
 
 void DepartmentCardWindow::removeLine(core::GridEditView *grid, const QString &question) {
-    const int row = grid->currentIndex().row();
-    if (row < 0) return;
-    const QString code = grid->editModel()->value(row, dwn(ddf::padalprojekt::Kodas)).toString();
-    if (core::prompter().ask(core::catalogueCaption(), question + code, false) != core::Answer::Yes) return;
-    grid->editModel()->removeRows(row, 1);
+    core::GridEditModel &lines = *grid->editModel();
+    removeCurrentRow(lines, grid, [&lines, question](int row) {
+        return question + lines.value(row, dwn(ddf::padalprojekt::Kodas)).toString();
+    });
 }
 
 void DepartmentCardWindow::removeProject() { removeLine(projectGrid_, QStringLiteral("Ar tikrai pašalinti projektą: ")); }
 void DepartmentCardWindow::removeObject() { removeLine(objectGrid_, QStringLiteral("Ar tikrai pašalinti objektą: ")); }
 
 void DepartmentCardWindow::moveTo(int where) {
-    if (model_->resolvePending() == DepartmentCardModel::Pending::Stay) {
-        focusField(model_->focusField());
-        return;
-    }
-    static const DepartmentCardModel::Move moves[] = {DepartmentCardModel::Move::First, DepartmentCardModel::Move::Prior,
-                                                      DepartmentCardModel::Move::Next, DepartmentCardModel::Move::Last};
-    model_->move(moves[where]);
+    if (!moveCard(*model_, where, fields_, tabs_)) return;
     justStarted_ = false;
     showModel();
 }
@@ -243,8 +234,7 @@ core::ToolbarState DepartmentCardWindow::toolbarState() const {
 }
 
 void DepartmentCardWindow::closeEvent(QCloseEvent *e) {
-    if (!closing_ && model_->resolvePending() == DepartmentCardModel::Pending::Stay) {
-        focusField(model_->focusField());
+    if (!closing_ && !proceedFromCard(*model_, fields_, tabs_)) {
         e->ignore();
         return;
     }
@@ -271,12 +261,9 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
             showing_ = false;
         }
     } else if (e->type() == QEvent::KeyPress) {
-        switch (fields_.key(field, line, static_cast<QKeyEvent *>(e))) {
-            case CardEdits::Key::Taken: return true;
-            case CardEdits::Key::Next: focusNextChild(); return true;
-            case CardEdits::Key::Previous: focusPreviousChild(); return true;
-            case CardEdits::Key::Ignored: break;
-        }
+        if (fields_.takeKey(field, line, static_cast<QKeyEvent *>(e),
+                            [this](bool next) { next ? focusNextChild() : focusPreviousChild(); }))
+            return true;
     }
     return QWidget::eventFilter(o, e);
 }

@@ -265,16 +265,9 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
     priceGrid_->pickers[0] = [](GoodsRowsView *v) { core::ShowPickList(21, v); };
     left->addWidget(priceGrid_);
     auto *priceButtons = new QHBoxLayout;
-    auto addButton = [this](QBoxLayout *to, const QString &caption, auto onClick) {
-        auto *b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, onClick);
-        to->addWidget(b);
-        return b;
-    };
-    addButton(priceButtons, QStringLiteral("Rodyti visus"), [this] { showAllPrices(); });
-    addButton(priceButtons, QStringLiteral("Pašalinti"), [this] { removePrice(); });
-    addButton(priceButtons, QStringLiteral("Pašalinti visus"), [this] { removeAllPrices(); });
+    addPlainButton(this, priceButtons, QStringLiteral("Rodyti visus"), [this] { showAllPrices(); });
+    addPlainButton(this, priceButtons, QStringLiteral("Pašalinti"), [this] { removePrice(); });
+    addPlainButton(this, priceButtons, QStringLiteral("Pašalinti visus"), [this] { removeAllPrices(); });
     left->addLayout(priceButtons);
     pl->addLayout(left, 3);
     auto *calc = new QGroupBox(QStringLiteral("Kainos skaičiavimas"), prices);
@@ -350,12 +343,12 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
         nameGrid_->pickers[c] = [](GoodsRowsView *v) { languageList().showForControl(v); };
     nl->addWidget(nameGrid_);
     auto *navigator = new QHBoxLayout;
-    addButton(navigator, QStringLiteral("Įterpti"), [this] {
+    addPlainButton(this, navigator, QStringLiteral("Įterpti"), [this] {
         const int row = nameRows_->appendBlankRow();
         nameGrid_->setCurrentIndex(nameRows_->index(row, 0));
         nameGrid_->setFocus();
     });
-    addButton(navigator, QStringLiteral("Pašalinti"), [this] {
+    addPlainButton(this, navigator, QStringLiteral("Pašalinti"), [this] {
         const QModelIndex i = nameGrid_->currentIndex();
         if (!i.isValid()) return;
         nameRows_->removeRowAt(i.row());
@@ -367,11 +360,11 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
 
     // ---- record buttons
     auto *buttons = new QHBoxLayout;
-    addButton(buttons, QStringLiteral("Pirmas įrašas"), [this] { moveTo(GoodsMove::First); });
-    addButton(buttons, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(GoodsMove::Prior); });
-    addButton(buttons, QStringLiteral("Kitas įrašas"), [this] { moveTo(GoodsMove::Next); });
-    addButton(buttons, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(GoodsMove::Last); });
-    saveButton_ = addButton(buttons, QStringLiteral("Užrašyti"), [this] { saveCard(); });
+    addPlainButton(this, buttons, QStringLiteral("Pirmas įrašas"), [this] { moveTo(GoodsMove::First); });
+    addPlainButton(this, buttons, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(GoodsMove::Prior); });
+    addPlainButton(this, buttons, QStringLiteral("Kitas įrašas"), [this] { moveTo(GoodsMove::Next); });
+    addPlainButton(this, buttons, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(GoodsMove::Last); });
+    saveButton_ = addPlainButton(this, buttons, QStringLiteral("Užrašyti"), [this] { saveCard(); });
     saveButton_->setObjectName(QStringLiteral("UzrasytiBtn"));
     layout->addLayout(buttons);
 

@@ -160,19 +160,12 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     });
     connect(code_, &QLineEdit::editingFinished, this, [this] { codeEdited(); });
 
-    auto addButton = [this](QBoxLayout *to, const QString &caption, auto onClick) {
-        auto *b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, onClick);
-        to->addWidget(b);
-        return b;
-    };
     auto *nav = new QHBoxLayout;
-    addButton(nav, QStringLiteral("Pirmas įrašas"), [this] { moveTo(int(PriceListMove::First)); });
-    addButton(nav, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(int(PriceListMove::Prior)); });
-    addButton(nav, QStringLiteral("Kitas įrašas"), [this] { moveTo(int(PriceListMove::Next)); });
-    addButton(nav, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(int(PriceListMove::Last)); });
-    addButton(nav, QStringLiteral("Dokumentą į EXCEL"), [this] { exportList(); });
+    addPlainButton(this, nav, QStringLiteral("Pirmas įrašas"), [this] { moveTo(int(PriceListMove::First)); });
+    addPlainButton(this, nav, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(int(PriceListMove::Prior)); });
+    addPlainButton(this, nav, QStringLiteral("Kitas įrašas"), [this] { moveTo(int(PriceListMove::Next)); });
+    addPlainButton(this, nav, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(int(PriceListMove::Last)); });
+    addPlainButton(this, nav, QStringLiteral("Dokumentą į EXCEL"), [this] { exportList(); });
     // The standard filter and search windows, over the list's rows.
     searchTable_ = std::make_unique<db::Table>(folder_, plw(ddf::kainos::table_));
     searchTable_->open(db::OpenMode::ReadOnly);
@@ -201,33 +194,33 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     main->addWidget(grid_, 1);
 
     auto *bottom = new QHBoxLayout;
-    addButton(bottom, QStringLiteral("Įtraukti grupę"), [this] {
+    addPlainButton(this, bottom, QStringLiteral("Įtraukti grupę"), [this] {
         QPointer<PriceListEditorWindow> self(this);
         core::ShowPickFormWithCallback(11, [self](const QString &g) {
             if (self && !g.trimmed().isEmpty()) self->fillGroup(g.trimmed().toLongLong());
         });
     });
-    addButton(bottom, QStringLiteral("Įtraukti visas prekes"), [this] { fillAll(); });
+    addPlainButton(this, bottom, QStringLiteral("Įtraukti visas prekes"), [this] { fillAll(); });
     count_ = new QLabel(this);
     bottom->addWidget(count_);
-    panelButton_ = addButton(bottom, QStringLiteral("Skaičiavimai >>"), [this] { togglePanel(); });
-    addButton(bottom, QStringLiteral("Pašalinti pažymėtas"), [this] { removeSelected(); });
+    panelButton_ = addPlainButton(this, bottom, QStringLiteral("Skaičiavimai >>"), [this] { togglePanel(); });
+    addPlainButton(this, bottom, QStringLiteral("Pašalinti pažymėtas"), [this] { removeSelected(); });
     main->addLayout(bottom);
 
     // ---- the calculation panel, hidden at first
     panel_ = new QGroupBox(this);
     auto *pl = new QVBoxLayout(panel_);
-    addButton(pl, QStringLiteral("Perskaičiuoti kainą su PVM"), [this] { recalculateGross(); });
+    addPlainButton(this, pl, QStringLiteral("Perskaičiuoti kainą su PVM"), [this] { recalculateGross(); });
     auto *marks = new QGroupBox(QStringLiteral(" Prekių žymėjimas "), panel_);
     auto *ml = new QVBoxLayout(marks);
-    addButton(ml, QStringLiteral("Nustatyti visoms"), [this] { markAll(); });
-    addButton(ml, QStringLiteral("Nustatyti grupei"), [this] {
+    addPlainButton(this, ml, QStringLiteral("Nustatyti visoms"), [this] { markAll(); });
+    addPlainButton(this, ml, QStringLiteral("Nustatyti grupei"), [this] {
         QPointer<PriceListEditorWindow> self(this);
         core::ShowPickFormWithCallback(11, [self](const QString &g) {
             if (self && !g.trimmed().isEmpty()) self->markGroup(g.trimmed().toLongLong());
         });
     });
-    addButton(ml, QStringLiteral("Invertuoti pažymėjimą"), [this] { invertMarks(); });
+    addPlainButton(this, ml, QStringLiteral("Invertuoti pažymėjimą"), [this] { invertMarks(); });
     selected_ = new QCheckBox(QStringLiteral("Pažymėta"), marks);
     selected_->setChecked(true);
     connect(selected_, &QCheckBox::toggled, this, [this](bool on) { rows_->setNewRowsSelected(on); });
@@ -251,7 +244,7 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     inStock_->setChecked(true);
     cl->addWidget(inStock_);
     cl->addWidget(whole);
-    addButton(cl, QStringLiteral("Perskaičiuoti"), [this] { recalculate(); });
+    addPlainButton(this, cl, QStringLiteral("Perskaičiuoti"), [this] { recalculate(); });
     pl->addWidget(calc);
     auto *sur = new QGroupBox(QStringLiteral(" Ankainio nustatymas "), panel_);
     auto *sl = new QFormLayout(sur);

@@ -1,8 +1,11 @@
 #include "refdata/ui/window_parts.h"
 
 #include "core/dictionary/grid_edit_model.h"
+#include "core/messages.h"
+#include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "refdata/model_helpers.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -73,6 +76,17 @@ CardEdits::Key CardEdits::key(const QString &field, QLineEdit *line, QKeyEvent *
     return Key::Ignored;
 }
 
+bool CardEdits::takeKey(const QString &field, QLineEdit *line, QKeyEvent *k,
+                        const std::function<void(bool next)> &step) const {
+    switch (key(field, line, k)) {
+        case Key::Taken: return true;
+        case Key::Next: step(true); return true;
+        case Key::Previous: step(false); return true;
+        case Key::Ignored: break;
+    }
+    return false;
+}
+
 std::array<bool, core::RecordActionCount> offeredOnly(std::initializer_list<core::RecordAction> actions) {
     std::array<bool, core::RecordActionCount> a{};
     for (core::RecordAction action : actions) a[action] = true;
@@ -100,6 +114,45 @@ void showToolbarStateOf(QWidget *window, const core::RecordWindow &record) {
 
 void closeInFrame(QWidget *window) {
     core::closeWithFrame(window);
+}
+
+QPushButton *addPlainButton(QWidget *window, QBoxLayout *to, const QString &caption,
+                            const std::function<void()> &onClick) {
+    auto *b = new QPushButton(caption, window);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, window, [onClick] { onClick(); });
+    to->addWidget(b);
+    return b;
+}
+
+void removeCurrentRow(core::GridEditModel &model, QAbstractItemView *view,
+                      const std::function<QString(int row)> &question) {
+    const int row = view->currentIndex().row();
+    if (row < 0) return;
+    if (core::prompter().ask(core::catalogueCaption(), question(row), false) != core::Answer::Yes) return;
+    model.removeRows(row, 1);
+}
+
+bool proceedFromCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages) {
+    if (model.resolvePending() != DetailCardModel::Pending::Stay) return true;
+    fields.focus(model.focusField(), pages);
+    return false;
+}
+
+bool saveShownCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages, bool *written) {
+    const DetailCardModel::SaveResult r = model.save();
+    if (written) *written = r == DetailCardModel::SaveResult::Saved;
+    if (r != DetailCardModel::SaveResult::Refused) return true;
+    fields.focus(model.focusField(), pages);
+    return false;
+}
+
+bool moveCard(DetailCardModel &model, int where, const CardEdits &fields, QTabWidget *pages) {
+    if (!proceedFromCard(model, fields, pages)) return false;
+    static const DetailCardModel::Move moves[] = {DetailCardModel::Move::First, DetailCardModel::Move::Prior,
+                                                  DetailCardModel::Move::Next, DetailCardModel::Move::Last};
+    model.move(moves[where]);
+    return true;
 }
 
 void appendGridRow(core::GridEditModel &model, QAbstractItemView *view) {

@@ -34,6 +34,8 @@ class GridEditModel;
 
 namespace refdata {
 
+class DetailCardModel;
+
 // Registers className with a factory that makes the window and shows it
 // whole inside the work area.
 void registerShownForm(core::FormRegistry &registry, const QString &className, core::FormKind kind,
@@ -58,6 +60,9 @@ public:
     // A key typed in the edit of field: its pick list takes it (Taken), or
     // Enter and Down step to the next edit, Escape and Up to the previous one.
     Key key(const QString &field, QLineEdit *line, QKeyEvent *k) const;
+    // The same with the step done by step (true: to the next edit); true
+    // when the key was used.
+    bool takeKey(const QString &field, QLineEdit *line, QKeyEvent *k, const std::function<void(bool next)> &step) const;
 
     std::map<QString, QLineEdit *> edits;
     std::map<QString, int> pickKinds;
@@ -80,10 +85,28 @@ void showToolbarStateOf(QWidget *window, const core::RecordWindow &record);
 void closeInFrame(QWidget *window);
 // A new last row of the grid, made current in its first column.
 void appendGridRow(core::GridEditModel &model, QAbstractItemView *view);
+// The current row of the grid goes after question (given the row) is
+// answered "Taip"; nothing without a current row.
+void removeCurrentRow(core::GridEditModel &model, QAbstractItemView *view,
+                      const std::function<QString(int row)> &question);
+
+// The question about a card's pending edits; when the card stays, the focus
+// goes to the field it names. True when the window may go on.
+bool proceedFromCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages);
+// Saves the card; a refusal puts the focus on the field it names. False when
+// refused; *written tells whether the save wrote anything.
+bool saveShownCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages, bool *written = nullptr);
+// The move of the card buttons (0..3: first, prior, next, last) after that
+// question; false when the card stays.
+bool moveCard(DetailCardModel &model, int where, const CardEdits &fields, QTabWidget *pages);
 // The row of "Pirmas/Ankstesnis/Kitas/Paskutinis įrašas" (moveTo 0..3) and
 // "Užrašyti" below a card; returns the save button.
 QPushButton *addCardButtons(QWidget *window, QBoxLayout *layout, const std::function<void(int)> &moveTo,
                             const std::function<void()> &save);
+// A button that is never the default one, added to the layout; a click runs
+// onClick.
+QPushButton *addPlainButton(QWidget *window, QBoxLayout *to, const QString &caption,
+                            const std::function<void()> &onClick);
 // A grid of rows edited in place: one cell selected, typing or a double
 // click edits it.
 void setUpRowGrid(QTableView *view, QAbstractItemModel *rows);

@@ -11,14 +11,13 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
 #include "ledger/reports/report_common.h"
+#include "ledger/ui/list_printout.h"
 #include "ledger/ui/work_progress_window.h"
-#include "platform/process/launcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,8 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -334,26 +331,7 @@ void printAccountPageHead(core::TextListPrinter &p, const QString &caption, cons
 
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
                                  const std::function<void(core::TextListPrinter &)> &draw) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        const QString folder = core::session().workFolder.isEmpty() ? QDir::tempPath() : core::session().workFolder;
-        pdf = QDir(folder).filePath(pdfStem + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    core::PageDescription description;
-    {
-        // The file is complete only once the painter is gone.
-        core::TextListPrinter p(printer);
-        draw(p);
-        description = p.description();
-    }
-    if (!pdf.isEmpty() && pdfPath.isEmpty())
-        process::launcher().openFile(pdf);
-    return description;
+    return PrintListOutput(pdfStem, pdfPath, draw);
 }
 
 void registerQueryWindow(core::FormRegistry &registry, const QString &className,

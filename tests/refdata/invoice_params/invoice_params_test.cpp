@@ -8,6 +8,7 @@
 #include "debts/settlement_act_names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "refdata/pdb_keys.h"
 #include "support/company_fixture.h"
 
 #include <QFile>
@@ -189,10 +190,7 @@ TEST_F(InvoiceParamsTest, MissingOrNonNumericKeysGiveTheDefaults) {
     EXPECT_EQ(p->printFromLine, "2");
     ASSERT_TRUE(p->save());
 
-    struct Row {
-        const char *section, *key, *value;
-    };
-    const Row rows[] = {
+    refdatatest::ExpectPdbKeys(pdbPath(), {
         {"FAKTURA", "DATECS_PVM", "10"},           {"FAKTURA", "DATECS_CEKIAI_DIR", "C:\\CASYST"},
         {"FAKTURA", "GrazinimeNulinKiekiai", "1"}, {"FAKTURA_NUO", "PossaCom", "COM1"},
         {"FAKTURA_NUO", "AntkainNuolaida", "1"},   {"FAKTURA_NUO", "Mterminas", "<none>"},
@@ -202,8 +200,7 @@ TEST_F(InvoiceParamsTest, MissingOrNonNumericKeysGiveTheDefaults) {
         {"Preke", "Nuo", "<none>"},                {"FAKTURA_Nr", "PardFakturosNr", "n"},  // untouched: left
         {"AVANS_PVM", "E1", "2"},                  {"SUTARTYS", "PARDAVIMEPERKELTI", "1"},
         {"SUTARTYS", "NrIntervalas1", "1"},        {"SUTARTYS", "NrIntervalas2", "2"},
-    };
-    for (const Row &r : rows) EXPECT_EQ(pdb(r.section, r.key), QString::fromUtf8(r.value)) << r.section << '/' << r.key;
+    });
 }
 
 // The checks of a closing that the sales and prepayment code rely on.
@@ -224,13 +221,15 @@ TEST_F(InvoiceParamsTest, ClosingWritesTheConditionalKeys) {
     p->setFlag("FAKTURA_NUO/PrekTekstas", true);
     ASSERT_TRUE(p->save());
 
-    EXPECT_EQ(pdb("FAKTURA_NUO", "BlankP"), "<none>");
-    EXPECT_EQ(pdb("FAKTURA_NUO", "AntkainNuolaida"), "0");
-    EXPECT_EQ(pdb("SUTARTYS", "PARDAVIME"), "0");
-    EXPECT_EQ(pdb("SUTARTYS", "PARDAVIMOEILUTEJE"), "0");
-    EXPECT_EQ(pdb("SUTARTYS", "PIRKIMOEILUTEJE"), "0");
-    EXPECT_EQ(pdb("AVANS_PVM", "E1"), "1");
-    EXPECT_EQ(pdb("FAKTURA_NUO", "GaliojimoData"), "1");
+    refdatatest::ExpectPdbKeys(pdbPath(), {
+        {"FAKTURA_NUO", "BlankP", "<none>"},
+        {"FAKTURA_NUO", "AntkainNuolaida", "0"},
+        {"SUTARTYS", "PARDAVIME", "0"},
+        {"SUTARTYS", "PARDAVIMOEILUTEJE", "0"},
+        {"SUTARTYS", "PIRKIMOEILUTEJE", "0"},
+        {"AVANS_PVM", "E1", "1"},
+        {"FAKTURA_NUO", "GaliojimoData", "1"},
+    });
     // At once, without a new database open.
     const core::CompanySettings &c = core::companySettings();
     EXPECT_TRUE(c.AVANS_PVM_E1);
@@ -314,11 +313,13 @@ TEST_F(InvoiceParamsTest, BadInputIsStoredWithItsFallback) {
     EXPECT_EQ(company(ddf::IMONE::PardNur), "2");
     EXPECT_EQ(param(107, ddf::param::Lauk1), "10");
     EXPECT_EQ(param(50, ddf::param::Pav1), "T");  // appended
-    EXPECT_EQ(pdb("FAKTURA", "PardPrekesKiekis"), "");
-    EXPECT_EQ(pdb("Padalinys", "Pirkim"), "<none>");
-    EXPECT_EQ(pdb("Padalinys", "Pard"), "5");
-    EXPECT_EQ(pdb("Padalinys", "PardGraz"), "<none>");
-    EXPECT_EQ(pdb("Pirkimai", "Projektas"), "<none>");
+    refdatatest::ExpectPdbKeys(pdbPath(), {
+        {"FAKTURA", "PardPrekesKiekis", ""},
+        {"Padalinys", "Pirkim", "<none>"},
+        {"Padalinys", "Pard", "5"},
+        {"Padalinys", "PardGraz", "<none>"},
+        {"Pirkimai", "Projektas", "<none>"},
+    });
     EXPECT_EQ(core::companySettings().company.PardNur, "2");
 
     p->returnDepartment = "5";

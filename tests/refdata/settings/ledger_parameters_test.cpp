@@ -6,6 +6,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "refdata/pdb_keys.h"
 #include "support/company_fixture.h"
 
 #include <QFile>
@@ -81,14 +82,16 @@ TEST_F(LedgerParametersTest, SaveWritesTheThreeStoresAndKeepsForeignKeys) {
     EXPECT_EQ(field(ddf::IMONE::table_, ddf::IMONE::Uzdata), "2023.12.31");
     EXPECT_EQ(rows(ddf::PARDSASK::table_), 1);
     EXPECT_EQ(rows(ddf::PIRKSASK::table_), 1);
-    EXPECT_EQ(pdb("TIK_DATA", "E1"), "2024.02.01");
-    EXPECT_EQ(pdb("TIK_DATA", "E2"), "2024.12.31");
-    EXPECT_EQ(pdb("TIK_DATA", "OperPadalinys"), "1");
-    EXPECT_EQ(pdb("PARAMETRAI", "PardavimoPP"), "0");
-    EXPECT_EQ(pdb("PARAMETRAI", "DKPProjektus"), "1");
-    EXPECT_EQ(pdb("PARAMETRAI", "OP_NR"), "150");
-    EXPECT_EQ(pdb("TIK_DATA", "Svetimas"), "lieka");
-    EXPECT_EQ(pdb("PARAMETRAI", "Kitas"), "7");
+    refdatatest::ExpectPdbKeys(pdbPath(), {
+        {"TIK_DATA", "E1", "2024.02.01"},
+        {"TIK_DATA", "E2", "2024.12.31"},
+        {"TIK_DATA", "OperPadalinys", "1"},
+        {"PARAMETRAI", "PardavimoPP", "0"},
+        {"PARAMETRAI", "DKPProjektus", "1"},
+        {"PARAMETRAI", "OP_NR", "150"},
+        {"TIK_DATA", "Svetimas", "lieka"},
+        {"PARAMETRAI", "Kitas", "7"},
+    });
 
     const core::CompanySettings &c = core::companySettings();
     EXPECT_EQ(c.company.Uzdata, "2023.12.31");
