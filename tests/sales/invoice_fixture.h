@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -42,12 +43,8 @@ protected:
         CompanyFixture::TearDown();
     }
 
-    void addRow(const QString &table, const QList<QPair<QString, QVariant>> &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (const auto &v : values) t.field(v.first).setValue(v.second);
-        t.post();
+    void addRow(const QString &table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), table, values);
     }
     qint64 count(const QString &table, const db::Condition &c = db::Condition()) {
         db::Table t(dataFolder(), table);
