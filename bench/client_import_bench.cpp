@@ -1,5 +1,6 @@
 // New clients from a workbook of 10,000 rows: reading the .xlsx and writing
 // the clients in one transaction, beside 10,000 clients already there.
+#include "bench/bench_main.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "refdata/client_import.h"
@@ -76,10 +77,4 @@ BENCHMARK(BM_ImportClientsFromWorkbook)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }

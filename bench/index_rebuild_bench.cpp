@@ -2,6 +2,7 @@
 // about a million ledger lines, and the pack it ends with: once per folder
 // beside once per table (what the pack did before).
 #include "bench/bench_database.h"
+#include "bench/bench_main.h"
 #include "core/prompter.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
@@ -100,11 +101,4 @@ BENCHMARK(BM_PackOncePerTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db::shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }

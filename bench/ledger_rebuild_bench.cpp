@@ -2,6 +2,7 @@
 // lines: the first run writes back the lines whose rounding changes them,
 // the second finds none. Reports the time and the peak memory of the run.
 #include "bench/bench_database.h"
+#include "bench/bench_main.h"
 #include "bench/ledger_book.h"
 #include "core/prompter.h"
 #include "ledger/turnover_rebuild.h"
@@ -84,11 +85,4 @@ BENCHMARK(BM_RebuildAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db::shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }
