@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/company_fixture.h"
+#include "support/company_session.h"
 #include "support/table_rows.h"
 
 #include "core/clock.h"
@@ -26,20 +27,14 @@ class InvoiceFixture : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::resetMessageState();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
+        testsupport::StartSession(dataFolder(), work_.path());
         core::session().pdbPath = pdbPath();
         core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
         prompterScope_ = std::make_unique<core::ScopedPrompter>(&prompter_);
     }
     void TearDown() override {
         prompterScope_.reset();
-        core::setClock(QDateTime());
-        core::resetSession();
-        core::resetCompanySettings();
+        testsupport::EndSession();
         CompanyFixture::TearDown();
     }
 

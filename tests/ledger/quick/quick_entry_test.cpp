@@ -45,9 +45,7 @@ protected:
     }
     void TearDown() override {
         model_.reset();
-        core::setClock(QDateTime());
-        core::resetSession();
-        core::resetCompanySettings();
+        testsupport::EndSession();
         CompanyFixture::TearDown();
     }
 
