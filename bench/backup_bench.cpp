@@ -3,6 +3,7 @@
 // Figures in MB/s of the catalog file.
 #include "platform/archive/backup_file.h"
 #include "platform/db/db.h"
+#include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,26 +26,16 @@ struct Data {
         target = dir.filePath("target");
         QDir().mkpath(folder);
         QDir().mkpath(target);
-        auto f = [](const char *n, db::FieldType t, int size = 0) {
-            db::FieldDef d;
-            d.name = n;
-            d.type = t;
-            d.size = size;
-            return d;
-        };
         using T = db::FieldType;
+        using testsupport::fieldDef;
         db::TableDef def;
-        def.fields = {f("Dnum", T::Integer), f("Data", T::Date), f("Sask", T::Alpha, 12), f("Suma", T::Money),
-                      f("Pastaba", T::Alpha, 60)};
+        def.fields = {fieldDef("Dnum", T::Integer), fieldDef("Data", T::Date), fieldDef("Sask", T::Alpha, 12),
+                      fieldDef("Suma", T::Money), fieldDef("Pastaba", T::Alpha, 60)};
         db::IndexDef pk;
         pk.name = "Dnum";
         pk.fields = {"Dnum"};
         pk.primary = true;
-        def.indexes << pk;
-        db::IndexDef bySask;
-        bySask.name = "BySask";
-        bySask.fields = {"Sask"};
-        def.indexes << bySask;
+        def.indexes << pk << testsupport::secondaryIndex("BySask", {"Sask"});
         db::Folder::createTable(folder, "buh2.db", def);
         db::Folder::createTable(target, "buh2.db", def);
         {

@@ -1,15 +1,12 @@
-// A company database for the sales benchmarks: created in a temporary folder
-// with the quick password hash, then filled straight through prepared
-// inserts in one transaction (stored invoices of two buyers, their receipts,
-// goods lots) and given a stored invoice form to print with.
+// A company database for the sales benchmarks (made by bench_database.h),
+// filled straight through prepared inserts in one transaction (stored
+// invoices of two buyers, their receipts, goods lots) and given a stored
+// invoice form to print with.
 #pragma once
 
-#include "core/password_hash.h"
-#include "core/prompter.h"
+#include "bench/bench_database.h"
 #include "ddf/names.h"
-#include "maintenance/database_creation.h"
 #include "platform/db/db.h"
-#include "platform/ini/ini_file.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"
 #include "printforms/ui/print_job.h"
@@ -22,29 +19,9 @@
 #include <QPrinter>
 #include <QString>
 
-#include <cstdio>
 #include <memory>
 
 namespace bench {
-
-struct Company {
-    QString pdb;
-    QString folder;  // the data folder; empty when the database could not be made
-};
-
-// Creates `name`.pdb in `dir`; `quiet` answers what the creation asks.
-inline Company CreateCompany(const QString &dir, const QString &name, core::ScriptedPrompter &quiet) {
-    Company c;
-    c.pdb = QDir(dir).filePath(name + QStringLiteral(".pdb"));
-    core::setPasswordHashIterations(1000);
-    core::setPrompter(&quiet);
-    if (!maintenance::CreateDatabase(c.pdb, name)) {
-        std::fprintf(stderr, "cannot create the database\n");
-        return c;
-    }
-    c.folder = ini::IniFile(c.pdb).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
-    return c;
-}
 
 // `perBuyer` invoices for each of buyers 5 and 6, 8 a day from 2015.01.01
 // (numbered on, buyer 5's first); the first `perBuyer` numbers, buyer 5's,

@@ -1,8 +1,10 @@
 // New clients from a workbook of 10,000 rows: reading the .xlsx and writing
 // the clients in one transaction, beside 10,000 clients already there.
+#include "bench/bench_main.h"
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "refdata/client_import.h"
+#include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,31 +16,17 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kExisting = 10000;
 
-db::FieldDef clientField(const char *n, db::FieldType t, int size = 0) {
-    db::FieldDef d;
-    d.name = QString::fromLatin1(n);
-    d.type = t;
-    d.size = size;
-    return d;
-}
-
 // The fields of Pirktiek.db the import writes, with its key and company-code index.
 void createClients(const QString &folder) {
     using T = db::FieldType;
+    using testsupport::fieldDef;
     db::TableDef def;
-    def.fields = {clientField("Tpkodas", T::Integer),    clientField("TPav", T::Alpha, 60),
-                  clientField("Kontakt", T::Alpha, 40),  clientField("Adres", T::Alpha, 40),
-                  clientField("Telef", T::Alpha, 20),    clientField("Ikodas", T::Alpha, 15),
-                  clientField("PVMMokKodas", T::Alpha, 15)};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Tpkodas");
-    primary.fields = {QStringLiteral("Tpkodas")};
-    primary.primary = primary.unique = true;
-    db::IndexDef company;
-    company.name = QStringLiteral("Ikodas");
-    company.fields = {QStringLiteral("Ikodas")};
-    company.caseInsensitive = true;
-    def.indexes = {primary, company};
+    def.fields = {fieldDef("Tpkodas", T::Integer),    fieldDef("TPav", T::Alpha, 60),
+                  fieldDef("Kontakt", T::Alpha, 40),  fieldDef("Adres", T::Alpha, 40),
+                  fieldDef("Telef", T::Alpha, 20),    fieldDef("Ikodas", T::Alpha, 15),
+                  fieldDef("PVMMokKodas", T::Alpha, 15)};
+    def.indexes = {testsupport::primaryIndex({"Tpkodas"}),
+                   testsupport::secondaryIndex("Ikodas", {"Ikodas"}, true)};
     db::Folder::createTable(folder, QStringLiteral("Pirktiek.db"), def);
 }
 
@@ -89,10 +77,4 @@ BENCHMARK(BM_ImportClientsFromWorkbook)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }

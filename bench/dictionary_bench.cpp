@@ -5,6 +5,7 @@
 #include "core/dictionary/change_cache.h"
 #include "core/ui/text_list_printer.h"
 #include "platform/db/db.h"
+#include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,27 +18,16 @@ namespace {
 constexpr int kAccounts = 10000;
 constexpr int kChanged = 5000;
 
-db::FieldDef field(const char *n, db::FieldType t, int size = 0) {
-    db::FieldDef d;
-    d.name = QString::fromLatin1(n);
-    d.type = t;
-    d.size = size;
-    return d;
-}
-
 // SASK.DB as the structure file defines it, filled with kAccounts accounts.
 void createChart(const QString &folder) {
     using T = db::FieldType;
+    using testsupport::fieldDef;
     db::TableDef def;
-    def.fields = {field("BSASK", T::Alpha, 10), field("SAPAV", T::Alpha, 50), field("SATIP", T::Short),
-                  field("Kdata", T::Date),      field("Detali", T::Short),    field("Poz1", T::Integer),
-                  field("Poz2", T::Integer)};
-    def.fields[0].required = true;
-    db::IndexDef primary;
-    primary.name = QStringLiteral("BSASK");
-    primary.fields = {QStringLiteral("BSASK")};
-    primary.primary = primary.unique = true;
-    def.indexes = {primary};
+    def.fields = {fieldDef("BSASK", T::Alpha, 10, true), fieldDef("SAPAV", T::Alpha, 50),
+                  fieldDef("SATIP", T::Short),           fieldDef("Kdata", T::Date),
+                  fieldDef("Detali", T::Short),          fieldDef("Poz1", T::Integer),
+                  fieldDef("Poz2", T::Integer)};
+    def.indexes = {testsupport::primaryIndex({"BSASK"})};
     db::Folder::createTable(folder, QStringLiteral("SASK.DB"), def);
     db::Transaction tr;
     db::Table t(folder, QStringLiteral("SASK.DB"));

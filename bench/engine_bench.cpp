@@ -1,6 +1,7 @@
 // The table cursor beside raw prepared SQLite statements doing the same work
 // on a comparable table (same columns and indexes) in a file of its own.
 #include "platform/db/db.h"
+#include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -48,30 +49,14 @@ Row makeRow(int i, int total) {
 }
 
 db::TableDef linesDef() {
-    auto f = [](const char *n, db::FieldType t, int size = 0) {
-        db::FieldDef d;
-        d.name = n;
-        d.type = t;
-        d.size = size;
-        return d;
-    };
     using T = db::FieldType;
+    using testsupport::fieldDef;
     db::TableDef def;
-    def.fields = {f("Dtip", T::Alpha, 3),   f("Dnum", T::Alpha, 20),  f("Eil", T::Integer),
-                  f("Data", T::Date),       f("Saskd", T::Alpha, 12), f("Saskk", T::Alpha, 12),
-                  f("Suma", T::Money),      f("Val", T::Alpha, 3),    f("Pastaba", T::Alpha, 60)};
-    db::IndexDef pk;
-    pk.name = "Dtip;Dnum;Eil";
-    pk.fields = {"Dtip", "Dnum", "Eil"};
-    pk.primary = pk.unique = true;
-    db::IndexDef byDate;
-    byDate.name = "Data";
-    byDate.fields = {"Data"};
-    db::IndexDef bySaskd;
-    bySaskd.name = "Saskd";
-    bySaskd.fields = {"Saskd"};
-    bySaskd.caseInsensitive = true;
-    def.indexes = {pk, byDate, bySaskd};
+    def.fields = {fieldDef("Dtip", T::Alpha, 3),  fieldDef("Dnum", T::Alpha, 20),  fieldDef("Eil", T::Integer),
+                  fieldDef("Data", T::Date),      fieldDef("Saskd", T::Alpha, 12), fieldDef("Saskk", T::Alpha, 12),
+                  fieldDef("Suma", T::Money),     fieldDef("Val", T::Alpha, 3),    fieldDef("Pastaba", T::Alpha, 60)};
+    def.indexes = {testsupport::primaryIndex({"Dtip", "Dnum", "Eil"}), testsupport::secondaryIndex("Data", {"Data"}),
+                   testsupport::secondaryIndex("Saskd", {"Saskd"}, true)};
     return def;
 }
 
@@ -91,24 +76,10 @@ QString makeName(int i) {
 }
 
 db::TableDef namesDef() {
+    using testsupport::fieldDef;
     db::TableDef def;
-    db::FieldDef kodas;
-    kodas.name = "Kodas";
-    kodas.type = db::FieldType::Integer;
-    db::FieldDef pavad;
-    pavad.name = "Pavad";
-    pavad.type = db::FieldType::Alpha;
-    pavad.size = 80;
-    def.fields = {kodas, pavad};
-    db::IndexDef pk;
-    pk.name = "Kodas";
-    pk.fields = {"Kodas"};
-    pk.primary = pk.unique = true;
-    db::IndexDef byName;
-    byName.name = "Pavad";
-    byName.fields = {"Pavad"};
-    byName.caseInsensitive = true;
-    def.indexes = {pk, byName};
+    def.fields = {fieldDef("Kodas", db::FieldType::Integer), fieldDef("Pavad", db::FieldType::Alpha, 80)};
+    def.indexes = {testsupport::primaryIndex({"Kodas"}), testsupport::secondaryIndex("Pavad", {"Pavad"}, true)};
     return def;
 }
 

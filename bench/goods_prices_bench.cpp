@@ -3,12 +3,10 @@
 // Creates a company database in a temporary folder with that many goods, one
 // stock lot each, then times "Įtraukti visas prekes", "Perskaičiuoti" from
 // the stock lots, and the client's price of an item per call.
-#include "core/password_hash.h"
+#include "bench/bench_database.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "maintenance/database_creation.h"
 #include "platform/db/db.h"
-#include "platform/ini/ini_file.h"
 #include "refdata/goods_prices.h"
 #include "refdata/price_lists.h"
 
@@ -58,15 +56,9 @@ int main(int argc, char **argv) {
     const int goods = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    const QString pdb = dir.filePath(QStringLiteral("Prekes.pdb"));
-    core::setPasswordHashIterations(1000);
     core::ScriptedPrompter quiet;
-    core::setPrompter(&quiet);
-    if (!maintenance::CreateDatabase(pdb, QStringLiteral("Prekes"))) {
-        std::fprintf(stderr, "cannot create the database\n");
-        return 1;
-    }
-    const QString folder = ini::IniFile(pdb).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
+    const QString folder = bench::CreateCompany(dir.path(), QStringLiteral("Prekes"), quiet).folder;
+    if (folder.isEmpty()) return 1;
     QElapsedTimer setup;
     setup.start();
     benchFill(folder, goods);

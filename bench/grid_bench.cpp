@@ -8,6 +8,7 @@
 
 #include "core/widgets/sort_grid.h"
 #include "platform/db/db.h"
+#include "tests/support/table_defs.h"
 
 namespace {
 
@@ -19,29 +20,14 @@ const QString &folder() {
     static bool made = false;
     if (!made) {
         made = true;
-        auto fd = [](const char *n, db::FieldType t, int size = 0) {
-            db::FieldDef f;
-            f.name = QString::fromLatin1(n);
-            f.type = t;
-            f.size = size;
-            return f;
-        };
+        using testsupport::fieldDef;
         db::TableDef def;
-        def.fields = {fd("Kodas", db::FieldType::Alpha, 10), fd("Pavad", db::FieldType::Alpha, 40),
-                      fd("Kiekis", db::FieldType::Integer), fd("Data", db::FieldType::Date),
-                      fd("Suma", db::FieldType::Money)};
-        db::IndexDef primary;
-        primary.name = "Kodas";
-        primary.fields = {"Kodas"};
-        primary.primary = primary.unique = true;
-        db::IndexDef byName;
-        byName.name = "ixPavad";
-        byName.fields = {"Pavad"};
-        byName.caseInsensitive = true;
-        db::IndexDef byCount;
-        byCount.name = "ixKiekis";
-        byCount.fields = {"Kiekis"};
-        def.indexes = {primary, byName, byCount};
+        def.fields = {fieldDef("Kodas", db::FieldType::Alpha, 10), fieldDef("Pavad", db::FieldType::Alpha, 40),
+                      fieldDef("Kiekis", db::FieldType::Integer), fieldDef("Data", db::FieldType::Date),
+                      fieldDef("Suma", db::FieldType::Money)};
+        def.indexes = {testsupport::primaryIndex({"Kodas"}),
+                       testsupport::secondaryIndex("ixPavad", {"Pavad"}, true),
+                       testsupport::secondaryIndex("ixKiekis", {"Kiekis"})};
         db::Folder::createTable(dir.path(), "prekes.db", def);
         db::Table t(dir.path(), "prekes.db");
         t.open();

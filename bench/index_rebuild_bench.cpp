@@ -1,10 +1,9 @@
 // The whole "&8. Indeksų atkūrimas" command on a company database holding
 // about a million ledger lines, and the pack it ends with: once per folder
 // beside once per table (what the pack did before).
-#include "core/app_paths.h"
-#include "core/password_hash.h"
+#include "bench/bench_database.h"
+#include "bench/bench_main.h"
 #include "core/prompter.h"
-#include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
 
@@ -23,11 +22,7 @@ namespace {
 
 constexpr int kLines = 1000000;
 
-struct Company {
-    QTemporaryDir dir;
-    QString dataFolder;
-    core::ScriptedPrompter prompter;
-};
+using Company = bench::ProgramCompany;
 
 Company *g_company = nullptr;
 
@@ -36,15 +31,6 @@ Company &company() {
     if (g_company) return *g_company;
     g_company = new Company;
     Company &c = *g_company;
-    const QString bin = QCoreApplication::applicationDirPath();
-    for (const char *f : {"update32.ddf", "gamyba32.ddf", "defaultb.txb", "tarvel-defaults.ini"})
-        QFile::copy(QDir(bin).filePath(f), c.dir.filePath(f));
-    core::setProgramFolder(c.dir.path());
-    core::setPasswordHashIterations(1000);
-    core::setPrompter(&c.prompter);
-    if (!maintenance::CreateDatabase(c.dir.filePath("Imone.pdb"), "Imone")) std::abort();
-    c.dataFolder = c.dir.filePath("Imone");
-    maintenance::setBusyTableCheckOff(false);
     db::Transaction tx;
     db::Table t(c.dataFolder, "buh2.db");
     t.open();
@@ -115,11 +101,4 @@ BENCHMARK(BM_PackOncePerTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db::shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }

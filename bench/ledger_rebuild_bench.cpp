@@ -1,12 +1,11 @@
 // The monthly turnover rebuild over a generated book of a million entry
 // lines: the first run writes back the lines whose rounding changes them,
 // the second finds none. Reports the time and the peak memory of the run.
+#include "bench/bench_database.h"
+#include "bench/bench_main.h"
 #include "bench/ledger_book.h"
-#include "core/app_paths.h"
-#include "core/password_hash.h"
 #include "core/prompter.h"
 #include "ledger/turnover_rebuild.h"
-#include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
 
@@ -23,11 +22,7 @@
 
 namespace {
 
-struct Company {
-    QTemporaryDir dir;
-    QString dataFolder;
-    core::ScriptedPrompter prompter;
-};
+using Company = bench::ProgramCompany;
 
 Company *g_company = nullptr;
 
@@ -35,15 +30,6 @@ Company &company() {
     if (g_company) return *g_company;
     g_company = new Company;
     Company &c = *g_company;
-    const QString bin = QCoreApplication::applicationDirPath();
-    for (const char *f : {"update32.ddf", "gamyba32.ddf", "defaultb.txb", "tarvel-defaults.ini"})
-        QFile::copy(QDir(bin).filePath(f), c.dir.filePath(f));
-    core::setProgramFolder(c.dir.path());
-    core::setPasswordHashIterations(1000);
-    core::setPrompter(&c.prompter);
-    if (!maintenance::CreateDatabase(c.dir.filePath("Imone.pdb"), "Imone")) std::abort();
-    c.dataFolder = c.dir.filePath("Imone");
-    maintenance::setBusyTableCheckOff(false);
     QElapsedTimer timer;
     timer.start();
     bench::FillLedgerBook(c.dataFolder);
@@ -99,11 +85,4 @@ BENCHMARK(BM_RebuildAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db::shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 #include "core/ui/dialogs.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
+#include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -29,52 +30,45 @@ constexpr Line kLines[kLinesPerOperation] = {{"2410", 1}, {"5000", 2}, {"4492", 
 QString dateOf(int op) { return QStringLiteral("2026.%1.%2").arg(op % 12 + 1, 2, 10, QChar('0')).arg(op % 28 + 1, 2, 10, QChar('0')); }
 double amountOf(int op, int line) { return double((op * 37 + line * 11) % 100000) / 100.0; }
 
-db::FieldDef field(const char *n, db::FieldType t, int size = 0) {
-    db::FieldDef d;
-    d.name = n;
-    d.type = t;
-    d.size = size;
-    return d;
-}
-db::IndexDef index(const char *name, const QStringList &fields, bool primary = false) {
-    db::IndexDef i;
-    i.name = primary ? fields.join(';') : QString::fromLatin1(name);
-    i.fields = fields;
-    i.primary = primary;
-    i.unique = primary;
-    return i;
-}
+using testsupport::fieldDef;
+using testsupport::primaryIndex;
+using testsupport::secondaryIndex;
 
 // The ledger tables as the structure file defines them.
 void createLedgerTables(const QString &folder) {
     using T = db::FieldType;
     db::TableDef h;
-    h.fields = {field("Dtip", T::Short),     field("Dnum", T::Integer),       field("Odata", T::Date),
-                field("Rdata", T::Date),     field("Koment", T::Alpha, 100),  field("Dvieta", T::Integer),
-                field("Kdata", T::Date),     field("Dokumentas", T::Alpha, 40), field("Rpoz", T::Integer)};
-    h.indexes = {index("", {"Dtip", "Dnum"}, true), index("Rdata", {"Rdata"}), index("DtipRdata", {"Dtip", "Rdata"})};
+    h.fields = {fieldDef("Dtip", T::Short), fieldDef("Dnum", T::Integer),
+                fieldDef("Odata", T::Date), fieldDef("Rdata", T::Date),
+                fieldDef("Koment", T::Alpha, 100), fieldDef("Dvieta", T::Integer),
+                fieldDef("Kdata", T::Date), fieldDef("Dokumentas", T::Alpha, 40),
+                fieldDef("Rpoz", T::Integer)};
+    h.indexes = {primaryIndex({"Dtip", "Dnum"}), secondaryIndex("Rdata", {"Rdata"}),
+                 secondaryIndex("DtipRdata", {"Dtip", "Rdata"})};
     db::Folder::createTable(folder, "Buh1.db", h);
     db::TableDef l;
-    l.fields = {field("Dtip", T::Short),     field("Dnum", T::Integer),       field("Sapoz", T::Short),
-                field("Bsask", T::Alpha, 10), field("Pkodas", T::Integer),    field("Tekstas", T::Alpha, 100),
-                field("Rdata", T::Date),     field("Suma", T::Number),        field("Projekt", T::Alpha, 10),
-                field("Objekt", T::Alpha, 10)};
-    l.indexes = {index("", {"Dtip", "Dnum", "Sapoz", "Bsask", "Pkodas", "Tekstas", "Projekt", "Objekt"}, true),
-                 index("DtipDnum", {"Dtip", "Dnum"}), index("BsaskRdata", {"Bsask", "Rdata"})};
+    l.fields = {fieldDef("Dtip", T::Short), fieldDef("Dnum", T::Integer),
+                fieldDef("Sapoz", T::Short), fieldDef("Bsask", T::Alpha, 10),
+                fieldDef("Pkodas", T::Integer), fieldDef("Tekstas", T::Alpha, 100),
+                fieldDef("Rdata", T::Date), fieldDef("Suma", T::Number),
+                fieldDef("Projekt", T::Alpha, 10), fieldDef("Objekt", T::Alpha, 10)};
+    l.indexes = {primaryIndex({"Dtip", "Dnum", "Sapoz", "Bsask", "Pkodas", "Tekstas", "Projekt", "Objekt"}),
+                 secondaryIndex("DtipDnum", {"Dtip", "Dnum"}), secondaryIndex("BsaskRdata", {"Bsask", "Rdata"})};
     db::Folder::createTable(folder, "buh2.db", l);
     db::TableDef k;
-    k.fields = {field("Bsask", T::Alpha, 10), field("Data", T::Alpha, 7), field("Pkodas", T::Integer),
-                field("Projekt", T::Alpha, 10), field("Objekt", T::Alpha, 10), field("Dsuma", T::Number),
-                field("Ksuma", T::Number)};
-    k.indexes = {index("", {"Bsask", "Data", "Pkodas", "Projekt", "Objekt"}, true)};
+    k.fields = {fieldDef("Bsask", T::Alpha, 10), fieldDef("Data", T::Alpha, 7),
+                fieldDef("Pkodas", T::Integer), fieldDef("Projekt", T::Alpha, 10),
+                fieldDef("Objekt", T::Alpha, 10), fieldDef("Dsuma", T::Number),
+                fieldDef("Ksuma", T::Number)};
+    k.indexes = {primaryIndex({"Bsask", "Data", "Pkodas", "Projekt", "Objekt"})};
     db::Folder::createTable(folder, "dkapm.db", k);
     db::TableDef bh1;
-    bh1.fields = {field("Bh1Nr", T::AutoInc)};
-    bh1.indexes = {index("", {"Bh1Nr"}, true)};
+    bh1.fields = {fieldDef("Bh1Nr", T::AutoInc)};
+    bh1.indexes = {primaryIndex({"Bh1Nr"})};
     db::Folder::createTable(folder, "bh1.db", bh1);
     db::TableDef bh2;
-    bh2.fields = {field("Nr", T::AutoInc), field("Bh1Nr", T::Integer)};
-    bh2.indexes = {index("", {"Nr"}, true), index("Bh1Nr", {"Bh1Nr"})};
+    bh2.fields = {fieldDef("Nr", T::AutoInc), fieldDef("Bh1Nr", T::Integer)};
+    bh2.indexes = {primaryIndex({"Nr"}), secondaryIndex("Bh1Nr", {"Bh1Nr"})};
     db::Folder::createTable(folder, "bh2.db", bh2);
 }
 

@@ -4,11 +4,10 @@
 // temporary folder, then runs the built program (Tarvel beside this one) in
 // batch mode and prints its wall time and peak memory, and the time of the
 // same export inside this process (the whole year and one month of it).
+#include "bench/bench_database.h"
 #include "core/app_paths.h"
-#include "core/password_hash.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "maintenance/database_creation.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/purchase_journal.h"
@@ -86,15 +85,11 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    const QString pdb = dir.filePath(QStringLiteral("Didele.pdb"));
-    core::setPasswordHashIterations(1000);
     core::ScriptedPrompter quiet;
-    core::setPrompter(&quiet);
-    if (!maintenance::CreateDatabase(pdb, QStringLiteral("Didele"))) {
-        std::fprintf(stderr, "cannot create the database\n");
-        return 1;
-    }
-    const QString folder = ini::IniFile(pdb).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
+    const bench::Company company = bench::CreateCompany(dir.path(), QStringLiteral("Didele"), quiet);
+    if (company.folder.isEmpty()) return 1;
+    const QString pdb = company.pdb;
+    const QString folder = company.folder;
     ini::IniFile(pdb).writeString(QStringLiteral("SYSTEM"), QStringLiteral("BATCHUSER"), QStringLiteral("eksportas"));
     QElapsedTimer clock;
     clock.start();

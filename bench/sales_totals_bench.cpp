@@ -4,13 +4,11 @@
 // and VAT codes, then times RecalcTotals over that many goods lines (VAT, cost
 // and sales rows on a few accounts), with look-ups fresh and kept.
 #include "core/company_settings.h"
-#include "core/password_hash.h"
+#include "bench/bench_database.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "maintenance/database_creation.h"
 #include "platform/db/db.h"
-#include "platform/ini/ini_file.h"
 #include "sales/invoice/line_computation_lookups.h"
 #include "sales/invoice/totals.h"
 
@@ -87,15 +85,9 @@ int main(int argc, char **argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 300;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    const QString pdb = dir.filePath(QStringLiteral("Pardavimai.pdb"));
-    core::setPasswordHashIterations(1000);
     core::ScriptedPrompter quiet;
-    core::setPrompter(&quiet);
-    if (!maintenance::CreateDatabase(pdb, QStringLiteral("Pardavimai"))) {
-        std::fprintf(stderr, "cannot create the database\n");
-        return 1;
-    }
-    const QString folder = ini::IniFile(pdb).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
+    const QString folder = bench::CreateCompany(dir.path(), QStringLiteral("Pardavimai"), quiet).folder;
+    if (folder.isEmpty()) return 1;
     stbFill(folder);
 
     core::CompanySettings settings;

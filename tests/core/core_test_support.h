@@ -14,6 +14,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
+#include "support/temp_program_folder.h"
 
 namespace coretest {
 
@@ -28,27 +29,7 @@ inline QByteArray readFile(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A temporary program folder (Tarvel.ini lives there).
-class TempProgramFolder {
-public:
-    // The user's folders (Tarvel.ini, the default work folder) go there too.
-    TempProgramFolder()
-        : previous_(core::programFolder()), previousUser_(core::setUserFolders(dir_.path())) {
-        core::setProgramFolder(dir_.path());
-    }
-    ~TempProgramFolder() {
-        core::setProgramFolder(previous_);
-        core::setUserFolders(previousUser_);
-    }
-    TempProgramFolder(const TempProgramFolder &) = delete;
-    TempProgramFolder &operator=(const TempProgramFolder &) = delete;
-    QString file(const QString &name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-    QString previousUser_;
-};
+using testsupport::TempProgramFolder;
 
 // A fresh company database, the program-wide state reset and pointed at it,
 // and no hooks of other modules.

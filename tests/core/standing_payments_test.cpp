@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "support/table_rows.h"
 
 namespace {
 
@@ -12,16 +13,9 @@ class StandingPayments : public coretest::OpenedCompany {
 protected:
     void addParam(int kodas, const QString &pav1, const QString &pav2, const QString &lauk1 = {},
                   const QString &lauk2 = {}, const QString &dbpav = {}) {
-        db::Table t(dataFolder(), QStringLiteral("param.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(kodas);
-        t.field("Pav1").setAsString(pav1);
-        t.field("Pav2").setAsString(pav2);
-        t.field("Lauk1").setAsString(lauk1);
-        t.field("Lauk2").setAsString(lauk2);
-        t.field("DBPav").setAsString(dbpav);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("param.db"),
+                               {{"Kodas", kodas}, {"Pav1", pav1}, {"Pav2", pav2}, {"Lauk1", lauk1},
+                                {"Lauk2", lauk2}, {"DBPav", dbpav}});
     }
     // "kind|code|description|account|payment code|expense item", in key order.
     QStringList rows() {

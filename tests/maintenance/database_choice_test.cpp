@@ -9,7 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
-#include "temp_program_folder.h"
+#include "support/temp_program_folder.h"
 
 
 #include <QDateTime>
@@ -21,6 +21,7 @@
 namespace {
 
 using maintenance::ChoiceResult;
+using testsupport::TempProgramFolder;
 
 // Answers the dialogs from queues and records what was shown.
 class FakeUi : public maintenance::DatabaseChoiceUi {
@@ -73,6 +74,20 @@ protected:
         actions.openBackupWindow = [] {};
         maintenance::DatabaseChoice choice(ui, actions);
         return choice.run(args);
+    }
+
+    // The choice answered with `fresh` and "Yes" to making it, the database
+    // really made.
+    ChoiceResult runCreating(const QString &fresh) {
+        ui.answers << fresh;
+        prompter.answers = {core::Answer::Yes};
+        maintenance::DatabaseChoiceActions actions;
+        actions.openDatabase = [] {};
+        actions.createDatabase = [](const QString &path, const QString &base) {
+            maintenance::CreateDatabase(path, base);
+        };
+        maintenance::DatabaseChoice choice(ui, actions);
+        return choice.run({});
     }
 
     TempProgramFolder program;
@@ -234,15 +249,7 @@ TEST_F(ChoiceTest, NewDatabaseIsReallyCreatedAndOpened) {
     ASSERT_TRUE(testsupport::CompanyDatabase::copyDataFiles(program.path()));
     core::setPasswordHashIterations(1000);
     const QString fresh = program.file("Imone2.pdb");
-    ui.answers << fresh;
-    prompter.answers = {core::Answer::Yes};
-    maintenance::DatabaseChoiceActions actions;
-    actions.openDatabase = [] {};
-    actions.createDatabase = [](const QString &path, const QString &base) {
-        maintenance::CreateDatabase(path, base);
-    };
-    maintenance::DatabaseChoice choice(ui, actions);
-    EXPECT_EQ(choice.run({}), ChoiceResult::Opened);
+    EXPECT_EQ(runCreating(fresh), ChoiceResult::Opened);
     EXPECT_EQ(core::session().dataFolder, program.file("Imone2"));
     EXPECT_EQ(prompter.texts(),
               (QStringList{"Sukurti naują Duomenų bazę ?", "Duomenų bazė sukurta !"}));
@@ -301,15 +308,7 @@ TEST_F(ChoiceTest, NewDatabaseLeavesTheProgramFolderUntouched) {
     const QStringList before = folderSnapshot(program.path());
     SeparateUserFolders user;
     const QString fresh = user.file("Imone2.pdb");
-    ui.answers << fresh;
-    prompter.answers = {core::Answer::Yes};
-    maintenance::DatabaseChoiceActions actions;
-    actions.openDatabase = [] {};
-    actions.createDatabase = [](const QString &path, const QString &base) {
-        maintenance::CreateDatabase(path, base);
-    };
-    maintenance::DatabaseChoice choice(ui, actions);
-    EXPECT_EQ(choice.run({}), ChoiceResult::Opened);
+    EXPECT_EQ(runCreating(fresh), ChoiceResult::Opened);
     EXPECT_EQ(core::session().dataFolder, user.file("Imone2"));
     EXPECT_TRUE(QFileInfo(fresh).isFile());
     // The merged structure copy went to the user's cache and is gone again.

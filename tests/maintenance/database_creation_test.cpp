@@ -8,7 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
-#include "temp_program_folder.h"
+#include "support/temp_program_folder.h"
 
 #include <QElapsedTimer>
 
@@ -18,6 +18,17 @@ namespace {
 
 using testsupport::CompanyDatabase;
 using testsupport::CompanyFixture;
+using testsupport::TempProgramFolder;
+
+// A program folder holding the shipped data files, the quick password hash
+// and a scripted prompter: what a creation run starts from.
+struct CreationRun {
+    CreationRun() { core::setPasswordHashIterations(1000); }
+    TempProgramFolder program;
+    const bool copied = CompanyDatabase::copyDataFiles(program.path());
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped{&prompter};
+};
 
 // The shipped definition with its scripts, as the program reads it.
 struct ShippedDefinition {
@@ -176,17 +187,14 @@ TEST_F(CompanyFixture, DefaultRecordsScriptsVersionAndPdbFile) {
 }
 
 TEST(DatabaseCreation, DataFolderIsNamedUpToTheFirstDot) {
-    TempProgramFolder program;
-    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
-    core::setPasswordHashIterations(1000);
-    core::ScriptedPrompter prompter;
-    core::ScopedPrompter scoped(&prompter);
-    const QString pdb = program.file("a.b.pdb");
+    CreationRun run;
+    ASSERT_TRUE(run.copied);
+    const QString pdb = run.program.file("a.b.pdb");
     ASSERT_TRUE(maintenance::CreateDatabase(pdb, "a.b"));
-    EXPECT_EQ(prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
-    EXPECT_TRUE(db::Folder::tableExists(program.file("a"), "param.db"));
-    EXPECT_EQ(ini::IniFile(pdb).readString("DBAZE", "Adresas"), program.file("a"));
-    db::Folder::release(program.file("a"));
+    EXPECT_EQ(run.prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
+    EXPECT_TRUE(db::Folder::tableExists(run.program.file("a"), "param.db"));
+    EXPECT_EQ(ini::IniFile(pdb).readString("DBAZE", "Adresas"), run.program.file("a"));
+    db::Folder::release(run.program.file("a"));
 }
 
 class RecordingProgress : public maintenance::CreationProgress {
@@ -200,21 +208,18 @@ public:
 };
 
 TEST(DatabaseCreation, ShowsItsStepsAndWarnsWithoutDefaultRecords) {
-    TempProgramFolder program;
-    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
-    QFile::remove(program.file("defaultb.txb"));
-    core::setPasswordHashIterations(1000);
-    core::ScriptedPrompter prompter;
-    core::ScopedPrompter scoped(&prompter);
+    CreationRun run;
+    ASSERT_TRUE(run.copied);
+    QFile::remove(run.program.file("defaultb.txb"));
     RecordingProgress progress;
     maintenance::setBusyTableCheckOff(false);
-    ASSERT_TRUE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone", &progress));
-    EXPECT_EQ(prompter.texts(),
+    ASSERT_TRUE(maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone", &progress));
+    EXPECT_EQ(run.prompter.texts(),
               (QStringList{"Duomenų bazė sukurta !", "Negaliu perkelti sisteminių parametrų"}));
     // Both through the catalogue: code 23, then code 0.
-    ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[0].window, core::PromptWindow::CodedMessage);
-    EXPECT_EQ(prompter.asked[1].window, core::PromptWindow::CodedMessage);
+    ASSERT_EQ(run.prompter.asked.size(), 2u);
+    EXPECT_EQ(run.prompter.asked[0].window, core::PromptWindow::CodedMessage);
+    EXPECT_EQ(run.prompter.asked[1].window, core::PromptWindow::CodedMessage);
     ASSERT_GE(progress.steps.size(), 3);
     EXPECT_EQ(progress.steps.first(), "Paruošiame struktūros failus ...");
     EXPECT_EQ(progress.steps.at(1), "Kuriame IMONE.DB...");
@@ -231,11 +236,11 @@ TEST(DatabaseCreation, ShowsItsStepsAndWarnsWithoutDefaultRecords) {
     EXPECT_TRUE(std::is_sorted(tableGauges.begin(), tableGauges.end()));
     EXPECT_EQ(tableGauges.last(), 100);
 
-    db::Table param(program.file("Imone"), "param.db");
+    db::Table param(run.program.file("Imone"), "param.db");
     param.open();
     EXPECT_TRUE(param.isEmpty());
     param.close();
-    db::Folder::release(program.file("Imone"));
+    db::Folder::release(run.program.file("Imone"));
 }
 
 // Nothing is left of a creation that fails: no .pdb, no data folder, no
@@ -271,24 +276,21 @@ TEST(DatabaseCreation, FailureLeavesNothing) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempProgramFolder program;
-        ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
-        c.spoil(program);
-        core::setPasswordHashIterations(1000);
-        core::ScriptedPrompter prompter;
-        core::ScopedPrompter scoped(&prompter);
+        CreationRun run;
+        ASSERT_TRUE(run.copied);
+        c.spoil(run.program);
         try {
-            maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone");
+            maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone");
             ADD_FAILURE() << "creation did not fail";
         } catch (const maintenance::StructureFileError &e) {
             if (*c.error) EXPECT_EQ(e.text(), c.error);
         } catch (const db::DbError &e) {
             EXPECT_EQ(*c.error, '\0') << e.message().toStdString();
         }
-        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
-        EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
-        EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
-        EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+        EXPECT_TRUE(run.prompter.texts().isEmpty()) << run.prompter.texts().join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(run.program.file("Imone.pdb")));
+        EXPECT_FALSE(QFileInfo::exists(run.program.file("Imone")));
+        EXPECT_FALSE(QFile::exists(run.program.file("Update32.ddf_")));
         EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
     }
 }
@@ -385,20 +387,17 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempProgramFolder program;
-        ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
-        c.damage(program);
-        core::setPasswordHashIterations(1000);
-        core::ScriptedPrompter prompter;
-        core::ScopedPrompter scoped(&prompter);
+        CreationRun run;
+        ASSERT_TRUE(run.copied);
+        c.damage(run.program);
         QElapsedTimer timer;
         timer.start();
-        EXPECT_FALSE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"));
+        EXPECT_FALSE(maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone"));
         EXPECT_LT(timer.elapsed(), 5000);
-        EXPECT_EQ(prompter.texts(), QStringList{QString::fromStdString(c.message)});
-        EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
-        EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
-        EXPECT_FALSE(QFile::exists(program.file("Update32.ddf_")));
+        EXPECT_EQ(run.prompter.texts(), QStringList{QString::fromStdString(c.message)});
+        EXPECT_FALSE(QFile::exists(run.program.file("Imone.pdb")));
+        EXPECT_FALSE(QFileInfo::exists(run.program.file("Imone")));
+        EXPECT_FALSE(QFile::exists(run.program.file("Update32.ddf_")));
         EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
     }
 }
@@ -430,15 +429,12 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempProgramFolder program;
-        ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
-        c.change(program);
-        core::setPasswordHashIterations(1000);
-        core::ScriptedPrompter prompter;
-        core::ScopedPrompter scoped(&prompter);
-        ASSERT_TRUE(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"));
-        EXPECT_EQ(prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
-        const QString data = program.file("Imone");
+        CreationRun run;
+        ASSERT_TRUE(run.copied);
+        c.change(run.program);
+        ASSERT_TRUE(maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone"));
+        EXPECT_EQ(run.prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
+        const QString data = run.program.file("Imone");
         EXPECT_EQ(db::Folder::tableExists(data, "FiltravimasDetal.DB"), !*c.absentTable);
         db::Table valiuta(data, "valiuta.db");
         valiuta.open();
@@ -451,11 +447,8 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
 // Everything from the first table to the default forms is one transaction:
 // a failure at the very end rolls it all back.
 TEST(DatabaseCreation, RunsInOneTransaction) {
-    TempProgramFolder program;
-    ASSERT_TRUE(CompanyDatabase::copyDataFiles(program.path()));
-    core::setPasswordHashIterations(1000);
-    core::ScriptedPrompter prompter;
-    core::ScopedPrompter scoped(&prompter);
+    CreationRun run;
+    ASSERT_TRUE(run.copied);
     bool inTransaction = false;
     qint64 users = 0;
     maintenance::setAppendDefaultDocumentForms([&](const QString &folder) {
@@ -466,14 +459,14 @@ TEST(DatabaseCreation, RunsInOneTransaction) {
         t.close();
         throw db::DbError(db::ErrorCode::IoError, "disk gone");
     });
-    EXPECT_THROW(maintenance::CreateDatabase(program.file("Imone.pdb"), "Imone"), db::DbError);
+    EXPECT_THROW(maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone"), db::DbError);
     maintenance::setAppendDefaultDocumentForms(nullptr);
     EXPECT_TRUE(inTransaction);
     EXPECT_EQ(users, 2);
     EXPECT_FALSE(db::inTransaction());
-    EXPECT_FALSE(QFile::exists(program.file("Imone.pdb")));
-    EXPECT_FALSE(QFileInfo::exists(program.file("Imone")));
-    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_FALSE(QFile::exists(run.program.file("Imone.pdb")));
+    EXPECT_FALSE(QFileInfo::exists(run.program.file("Imone")));
+    EXPECT_TRUE(run.prompter.texts().isEmpty());
 }
 
 // A folder that already holds something is never built into, nor an existing

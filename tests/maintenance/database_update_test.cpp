@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/table_defs.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,29 +22,13 @@ using testsupport::CompanyFixture;
 
 // ---------------------------------------------------------------- TableNeedsRestructure
 
-db::FieldDef field(const QString &name, db::FieldType type, int size = 0, bool required = false) {
-    db::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.required = required;
-    return f;
-}
-
 // A table K (integer, required), V (text 10), S ($) with primary K and index Vi on V.
 db::TableDef sampleTable() {
+    using testsupport::fieldDef;
     db::TableDef t;
-    t.fields = {field("K", db::FieldType::Integer, 0, true), field("V", db::FieldType::Alpha, 10),
-                field("S", db::FieldType::Money)};
-    db::IndexDef primary;
-    primary.name = "K";
-    primary.fields = {"K"};
-    primary.primary = primary.unique = true;
-    db::IndexDef vi;
-    vi.name = "Vi";
-    vi.fields = {"V"};
-    vi.caseInsensitive = true;
-    t.indexes = {primary, vi};
+    t.fields = {fieldDef("K", db::FieldType::Integer, 0, true), fieldDef("V", db::FieldType::Alpha, 10),
+                fieldDef("S", db::FieldType::Money)};
+    t.indexes = {testsupport::primaryIndex({"K"}), testsupport::secondaryIndex("Vi", {"V"}, true)};
     return t;
 }
 

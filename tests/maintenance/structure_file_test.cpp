@@ -3,7 +3,8 @@
 #include "maintenance/structure_file.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
-#include "temp_program_folder.h"
+#include "support/table_defs.h"
+#include "support/temp_program_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::TempProgramFolder;
+
+// A table of one integer field "A".
+db::TableDef integerTable() {
+    db::TableDef def;
+    def.fields << testsupport::fieldDef("A", db::FieldType::Integer);
+    return def;
+}
 
 using maintenance::StructureFileError;
 
@@ -219,11 +229,7 @@ TEST(StructureFile, RunStructureScriptsOnTheGivenFolder) {
                   "[SCRIPTCOUNT]\nSCRIPTCOUNT=2\n");
     QTemporaryDir other;
     QTemporaryDir target;
-    db::TableDef def;
-    db::FieldDef f;
-    f.name = "A";
-    f.type = db::FieldType::Integer;
-    def.fields << f;
+    const db::TableDef def = integerTable();
     db::Folder::createTable(other.path(), "x.db", def);
     db::Folder::createTable(target.path(), "x.db", def);
     {
@@ -280,11 +286,7 @@ TEST(StructureFile, RunStructureScriptsIsBoundedByWhatIsThere) {
                   "[DEFAULTRECORDS01]\nLINECOUNT=1\nLINE01=DELETE FROM x\n"
                   "[SCRIPTCOUNT]\nSCRIPTCOUNT=2147483647\n");
     QTemporaryDir target;
-    db::TableDef def;
-    db::FieldDef f;
-    f.name = "A";
-    f.type = db::FieldType::Integer;
-    def.fields << f;
+    const db::TableDef def = integerTable();
     db::Folder::createTable(target.path(), "x.db", def);
     const ini::IniFile merged(program.file("m.ddf_"));
     QElapsedTimer timer;
@@ -305,11 +307,7 @@ TEST(StructureFile, RunStructureScriptsIsBoundedByWhatIsThere) {
 TEST(StructureFile, CountAndCopyMatchingFiles) {
     QTemporaryDir from;
     QTemporaryDir to;
-    db::TableDef def;
-    db::FieldDef f;
-    f.name = "A";
-    f.type = db::FieldType::Integer;
-    def.fields << f;
+    const db::TableDef def = integerTable();
     db::Folder::createTable(from.path(), "pard1.db", def);
     db::Folder::createTable(from.path(), "pard2.db", def);
     db::Folder::createTable(from.path(), "kita.db", def);

@@ -7,27 +7,17 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "support/table_rows.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QVariant>
 
-#include <initializer_list>
-#include <utility>
-
 namespace journaltest {
 
-using Values = std::initializer_list<std::pair<const char *, QVariant>>;
-
-inline void appendRow(const QString &folder, const char *table, Values values) {
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open();
-    t.insert();
-    for (const auto &[name, value] : values) t.field(QString::fromLatin1(name)).setValue(value);
-    t.post();
-    t.close();
-}
+// Inserts one row into `table` of `folder` with the named fields set.
+inline constexpr auto &appendRow = testsupport::InsertRow;
 
 inline void addInvoice(const QString &folder, int faktNr, const char *faktD, const char *odata,
                        int supplier, const QString &supplierInvoice, const char *term,

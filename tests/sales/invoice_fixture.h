@@ -3,6 +3,8 @@
 #pragma once
 
 #include "support/company_fixture.h"
+#include "support/company_session.h"
+#include "support/table_rows.h"
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -25,29 +27,19 @@ class InvoiceFixture : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::resetMessageState();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
+        testsupport::StartSession(dataFolder(), work_.path());
         core::session().pdbPath = pdbPath();
         core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
         prompterScope_ = std::make_unique<core::ScopedPrompter>(&prompter_);
     }
     void TearDown() override {
         prompterScope_.reset();
-        core::setClock(QDateTime());
-        core::resetSession();
-        core::resetCompanySettings();
+        testsupport::EndSession();
         CompanyFixture::TearDown();
     }
 
-    void addRow(const QString &table, const QList<QPair<QString, QVariant>> &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (const auto &v : values) t.field(v.first).setValue(v.second);
-        t.post();
+    void addRow(const QString &table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), table, values);
     }
     qint64 count(const QString &table, const db::Condition &c = db::Condition()) {
         db::Table t(dataFolder(), table);

@@ -6,24 +6,14 @@
 #include "core/prompter.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 namespace salestest {
 
-using Values = std::initializer_list<std::pair<const char *, QVariant>>;
-
 // Inserts one row into `table` of `folder` with the named fields set.
-inline void putRow(const QString &folder, const char *table, Values values) {
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open();
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    row.post();
-}
+inline constexpr auto &putRow = testsupport::InsertRow;
 
 // A fresh company where a held record is asked about without waiting, and
 // the questions go to a scripted prompter.

@@ -1,13 +1,16 @@
 // Small steps many company tests share: a row written by field names, and the
-// program-wide state set back to a new run's, pointing at the company.
+// program-wide state set back to a new run's, pointing at the company, and
+// set back again after the test.
 #pragma once
 
+#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -32,6 +35,13 @@ inline void StartSession(const QString &dataFolder, const QString &workFolder) {
     core::resetMessageState();
     core::session().dataFolder = dataFolder;
     core::session().workFolder = workFolder;
+}
+
+// The clock, the session and the company settings set back after a test.
+inline void EndSession() {
+    core::setClock(QDateTime());
+    core::resetSession();
+    core::resetCompanySettings();
 }
 
 // A fresh company whose folder is the session's.

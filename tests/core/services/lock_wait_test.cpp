@@ -20,7 +20,7 @@
 namespace {
 
 using servicestest::appendRow;
-using servicestest::field;
+using servicestest::fieldDef;
 
 const char *kEnvFolder = "TARVEL_LOCKHOLDER_FOLDER";
 const char *kEnvTable = "TARVEL_LOCKHOLDER_TABLE";
@@ -77,8 +77,8 @@ protected:
         savedInterval_ = core::lockProbeIntervalMs();
         core::setLockProbeIntervalMs(kIntervalMs);
         db::TableDef def;
-        def.fields << field("Kodas", db::FieldType::Integer) << field("Pav", db::FieldType::Alpha, 20);
-        def.indexes << servicestest::primary({"Kodas"});
+        def.fields << fieldDef("Kodas", db::FieldType::Integer) << fieldDef("Pav", db::FieldType::Alpha, 20);
+        def.indexes << servicestest::primaryIndex({"Kodas"});
         db::Folder::createTable(dataFolder(), kTable, def);
         appendRow(dataFolder(), kTable, {1, "Pirmas"});
         appendRow(dataFolder(), kTable, {2, "Antras"});

@@ -11,7 +11,7 @@
 namespace {
 
 using servicestest::appendRow;
-using servicestest::field;
+using servicestest::fieldDef;
 using servicestest::rows;
 
 const QString kLines = QStringLiteral("eilutes.db");
@@ -21,10 +21,10 @@ protected:
     void SetUp() override {
         Company::SetUp();
         db::TableDef def;
-        def.fields << field("Dnum", db::FieldType::Integer) << field("Eil", db::FieldType::Integer)
-                   << field("Pav", db::FieldType::Alpha, 20) << field("Suma", db::FieldType::Number)
-                   << field("Data", db::FieldType::Date);
-        def.indexes << servicestest::primary({"Dnum", "Eil"});
+        def.fields << fieldDef("Dnum", db::FieldType::Integer) << fieldDef("Eil", db::FieldType::Integer)
+                   << fieldDef("Pav", db::FieldType::Alpha, 20) << fieldDef("Suma", db::FieldType::Number)
+                   << fieldDef("Data", db::FieldType::Date);
+        def.indexes << servicestest::primaryIndex({"Dnum", "Eil"});
         db::Folder::createTable(dataFolder(), kLines, def);
     }
     void addLines() {
@@ -97,7 +97,7 @@ TEST_F(RecordHelpers, DuplicateAllRecordsOfEmptyTableChangesNothing) {
 TEST_F(RecordHelpers, TableOfSixtyOneFieldsIsRefusedByBothDuplications) {
     db::TableDef def;
     for (int i = 1; i <= 61; ++i)
-        def.fields << field(QStringLiteral("F%1").arg(i), db::FieldType::Integer);
+        def.fields << fieldDef(QStringLiteral("F%1").arg(i), db::FieldType::Integer);
     db::Folder::createTable(dataFolder(), "platus.db", def);
     QVariantList row;
     for (int i = 1; i <= 61; ++i)
@@ -128,8 +128,8 @@ TEST_F(RecordHelpers, CopyTableByFieldNamesCopiesSameNamedFieldsFromCurrentRecor
     addLines();
     db::TableDef def;
     // Pav is a number here: texts that do not convert stay blank.
-    def.fields << field("Kita", db::FieldType::Alpha, 5) << field("Suma", db::FieldType::Number)
-               << field("Pav", db::FieldType::Number) << field("Eil", db::FieldType::Integer);
+    def.fields << fieldDef("Kita", db::FieldType::Alpha, 5) << fieldDef("Suma", db::FieldType::Number)
+               << fieldDef("Pav", db::FieldType::Number) << fieldDef("Eil", db::FieldType::Integer);
     db::Folder::createTable(dataFolder(), "kopija.db", def);
     db::Table source(dataFolder(), kLines);
     source.open();
@@ -143,7 +143,7 @@ TEST_F(RecordHelpers, CopyTableByFieldNamesCopiesSameNamedFieldsFromCurrentRecor
 
 TEST_F(RecordHelpers, DefaultFormsAreAddedOnlyWhenAllFourTablesExist) {
     db::TableDef def;
-    def.fields << field("Kodas", db::FieldType::Integer) << field("Pav", db::FieldType::Alpha, 20);
+    def.fields << fieldDef("Kodas", db::FieldType::Integer) << fieldDef("Pav", db::FieldType::Alpha, 20);
     const QString uninst = QDir(programFolder()).filePath("Uninst__.___");
     QDir().mkpath(uninst);
     for (const QString &t : {QStringLiteral("dokum1.db"), QStringLiteral("dokum2.db")}) {
@@ -177,7 +177,7 @@ TEST(FilesByMask, DeletesMatchingFilesAndTablesOnly) {
     }
     QDir(dir.path()).mkdir("d.txt");
     db::TableDef def;
-    def.fields << field("A", db::FieldType::Integer);
+    def.fields << fieldDef("A", db::FieldType::Integer);
     db::Folder::createTable(dir.path(), "darbo.db", def);
     core::DeleteFilesByMask(dir.filePath("*.txt"));
     core::DeleteFilesByMask(dir.filePath("*.db"));

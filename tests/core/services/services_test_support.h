@@ -6,26 +6,13 @@
 
 #include "core/session_state.h"
 #include "platform/db/db.h"
+#include "support/table_defs.h"
 #include "support/company_session.h"
 
 namespace servicestest {
 
-inline db::FieldDef field(const QString &name, db::FieldType type, int size = 0) {
-    db::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
-inline db::IndexDef primary(const QStringList &fields) {
-    db::IndexDef i;
-    i.name = fields.join(u';');
-    i.fields = fields;
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
+using testsupport::fieldDef;
+using testsupport::primaryIndex;
 
 inline void appendRow(const QString &folder, const QString &table, const QVariantList &values) {
     db::Table t(folder, table);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using servicestest::field;
+using servicestest::fieldDef;
 
 const QString kPvm = QStringLiteral("pvm_bandymas.db");
 
@@ -15,8 +15,8 @@ protected:
     // Rows: code, rate on top (null: empty), rate included.
     void makeTable(const QList<QVariantList> &rows) {
         db::TableDef def;
-        def.fields << field("PVMKod", db::FieldType::Short) << field("PVMPav", db::FieldType::Alpha, 30)
-                   << field("PVMPr1", db::FieldType::Number) << field("PVMPr2", db::FieldType::Number);
+        def.fields << fieldDef("PVMKod", db::FieldType::Short) << fieldDef("PVMPav", db::FieldType::Alpha, 30)
+                   << fieldDef("PVMPr1", db::FieldType::Number) << fieldDef("PVMPr2", db::FieldType::Number);
         db::Folder::dropTable(dataFolder(), kPvm);
         db::Folder::createTable(dataFolder(), kPvm, def);  // no index: load order is insertion order
         db::Table t(dataFolder(), kPvm);

@@ -1,4 +1,5 @@
 #include "support/company_session.h"
+#include "support/table_rows.h"
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -44,18 +45,12 @@ protected:
     }
     void TearDown() override {
         model_.reset();
-        core::setClock(QDateTime());
-        core::resetSession();
-        core::resetCompanySettings();
+        testsupport::EndSession();
         CompanyFixture::TearDown();
     }
 
-    void addRow(const QString &table, const QList<QPair<QString, QVariant>> &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (const auto &v : values) t.field(v.first).setValue(v.second);
-        t.post();
+    void addRow(const QString &table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), table, values);
     }
     // A grid row typed cell by cell: document, debit, credit, amount, then
     // optional departments, projects and objects (debit, credit).

@@ -2,6 +2,7 @@
 #include "ledger/templates.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,12 @@ protected:
         db::Folder::emptyTable(dataFolder(), QStringLiteral("BUHOP2.DB"));
     }
     void addHeader(int code, const QString &comment) {
-        db::Table t(dataFolder(), QStringLiteral("buhop.db"));
-        t.open();
-        t.insert();
-        t.field("OKodas").setAsInteger(code);
-        t.field("Koment").setAsString(comment);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("buhop.db"), {{"OKodas", code}, {"Koment", comment}});
     }
     void addLine(int code, int line, const QString &account, int side, const QString &form) {
-        db::Table t(dataFolder(), QStringLiteral("BUHOP2.DB"));
-        t.open();
-        t.insert();
-        t.field("OKODAS").setAsInteger(code);
-        t.field("Eiln").setAsInteger(line);
-        t.field("BSASK").setAsString(account);
-        t.field("SAPOZ").setAsInteger(side);
-        t.field("FORM").setAsString(form);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("BUHOP2.DB"),
+                               {{"OKODAS", code}, {"Eiln", line}, {"BSASK", account}, {"SAPOZ", side},
+                                {"FORM", form}});
     }
     // "code:line:account:side:form" per stored line, in key order.
     QStringList storedLines() {

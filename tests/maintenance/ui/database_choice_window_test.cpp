@@ -1,6 +1,6 @@
 #include "core/prompter.h"
 #include "maintenance/ui/database_choice_window.h"
-#include "maintenance/temp_program_folder.h"
+#include "support/temp_program_folder.h"
 
 #include "core/ui/progress_window.h"
 
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::TempProgramFolder;
 
 QPushButton *button(QWidget &w, const QString &text) {
     for (QPushButton *b : w.findChildren<QPushButton *>())

@@ -15,7 +15,8 @@ using dbtest::codeOf;
 
 db::TableDef keyedDef() {
     db::TableDef def;
-    def.fields << dbtest::fd("Kodas", db::FieldType::Integer) << dbtest::fd("Pav", db::FieldType::Alpha, 20);
+    def.fields << dbtest::fieldDef("Kodas", db::FieldType::Integer)
+               << dbtest::fieldDef("Pav", db::FieldType::Alpha, 20);
     def.indexes << dbtest::primaryIndex({"Kodas"}) << dbtest::secondaryIndex("ByPav", {"Pav"}, true);
     return def;
 }

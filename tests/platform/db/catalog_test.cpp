@@ -13,8 +13,8 @@ namespace {
 
 db::TableDef partnersDef() {
     db::TableDef def;
-    def.fields = {fd("Kodas", FieldType::Alpha, 10, true), fd("Pav", FieldType::Alpha, 40),
-                  fd("Suma", FieldType::Money), fd("Data", FieldType::Date)};
+    def.fields = {fieldDef("Kodas", FieldType::Alpha, 10, true), fieldDef("Pav", FieldType::Alpha, 40),
+                  fieldDef("Suma", FieldType::Money), fieldDef("Data", FieldType::Date)};
     def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pav", {"Pav"}, true)};
     return def;
 }
@@ -100,8 +100,8 @@ TEST_F(CatalogTest, RestructureCopiesFieldsByNameThroughText) {
     Folder::createTable(folder, "pard1", partnersDef());
     fill(folder, "pard1", 3);
     db::TableDef def;
-    def.fields = {fd("Kodas", FieldType::Alpha, 2), fd("Suma", FieldType::Alpha, 10),
-                  fd("Pav", FieldType::Integer), fd("Naujas", FieldType::Integer)};
+    def.fields = {fieldDef("Kodas", FieldType::Alpha, 2), fieldDef("Suma", FieldType::Alpha, 10),
+                  fieldDef("Pav", FieldType::Integer), fieldDef("Naujas", FieldType::Integer)};
     def.indexes = {secondaryIndex("Suma", {"Suma"})};
     Folder::restructure(folder, "pard1", def);
 

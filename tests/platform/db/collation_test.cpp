@@ -90,7 +90,7 @@ protected:
     // The texts walked through a case-insensitive index of a new table.
     QStringList throughIndex(const QStringList &texts) {
         db::TableDef def;
-        def.fields = {fd("Nr", FieldType::Integer), fd("Pavad", FieldType::Alpha, 80)};
+        def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 80)};
         def.indexes = {primaryIndex({"Nr"}), secondaryIndex("Pavad", {"Pavad"}, true)};
         const QString name = QStringLiteral("t%1").arg(++tables_);
         db::Folder::createTable(folder, name, def);
@@ -250,7 +250,7 @@ Condition ciEq(const QString &field, const QString &value) {
 
 TEST_F(CollationTest, CaseInsensitiveFiltersMatchWholeLettersOfTheOrder) {
     db::TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer), fd("Pavad", FieldType::Alpha, 40)};
+    def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 40)};
     def.indexes = {primaryIndex({"Nr"})};
     db::Folder::createTable(folder, "klientai", def);
     db::Table t(folder, "klientai");
@@ -327,7 +327,7 @@ TEST_F(CollationTest, IndexesOfAnOlderOrderAreRebuiltWhenTheFolderIsFirstUsed) {
     std::reverse(shuffled.begin(), shuffled.end());
     throughIndex(shuffled);  // t1: a case-insensitive index
     db::TableDef def;
-    def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pavad", FieldType::Alpha, 40)};
+    def.fields = {fieldDef("Kodas", FieldType::Alpha, 10), fieldDef("Pavad", FieldType::Alpha, 40)};
     def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pavad", {"Pavad"}, true),
                    secondaryIndex("KodasPavad", {"Kodas", "Pavad"}, true)};
     db::Folder::createTable(folder, "prekes", def);
@@ -370,7 +370,7 @@ TEST_F(CollationTest, RebuildUndoneByARollbackIsDoneAgain) {
     std::reverse(shuffled.begin(), shuffled.end());
     const QString other = subFolder("kitas");
     db::TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer)};
+    def.fields = {fieldDef("Nr", FieldType::Integer)};
     db::Folder::createTable(other, "zurnalas", def);
     throughIndex(shuffled);
     makeOldCatalog(folder);
@@ -405,7 +405,7 @@ TEST_F(CollationTest, ReadOnlyCatalogOfTheOlderOrder) {
         GTEST_SKIP() << "file modes do not hold for root";
     const QString plain = subFolder("be_indeksu");
     db::TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer), fd("Pavad", FieldType::Alpha, 20)};
+    def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 20)};
     def.indexes = {primaryIndex({"Nr"})};
     db::Folder::createTable(plain, "sarasas", def);
     {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "support/table_defs.h"
 
 #include <QTemporaryDir>
 
@@ -21,33 +22,9 @@ inline db::ErrorCode codeOf(const std::function<void()> &f) {
     return db::ErrorCode::None;
 }
 
-inline db::FieldDef fd(const QString &name, db::FieldType type, int size = 0, bool required = false) {
-    db::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.required = required;
-    return f;
-}
-
-inline db::IndexDef primaryIndex(const QStringList &fields) {
-    db::IndexDef i;
-    i.name = fields.join(u';');
-    i.fields = fields;
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
-
-inline db::IndexDef secondaryIndex(const QString &name, const QStringList &fields, bool ci = false,
-                                   bool unique = false) {
-    db::IndexDef i;
-    i.name = name;
-    i.fields = fields;
-    i.caseInsensitive = ci;
-    i.unique = unique;
-    return i;
-}
+using testsupport::fieldDef;
+using testsupport::primaryIndex;
+using testsupport::secondaryIndex;
 
 // Values of one field from the current record to the end.
 inline QStringList walk(db::Table &t, const QString &field) {
@@ -75,6 +52,18 @@ protected:
     QString subFolder(const QString &name) {
         QDir(folder).mkpath(name);
         return folder + u'/' + name;
+    }
+
+    // Table "pard1" (Kodas, Pav) holding the rows A and B.
+    void makeTwoRowTable() {
+        db::TableDef def;
+        def.fields = {fieldDef("Kodas", db::FieldType::Alpha, 10), fieldDef("Pav", db::FieldType::Alpha, 20)};
+        def.indexes = {primaryIndex({"Kodas"})};
+        db::Folder::createTable(folder, "pard1", def);
+        db::Table t(folder, "pard1");
+        t.open();
+        t.appendRecord({"A", "a"});
+        t.appendRecord({"B", "b"});
     }
 
     QString folder;

@@ -8,7 +8,7 @@
 namespace {
 
 using dbtest::codeOf;
-using dbtest::fd;
+using dbtest::fieldDef;
 using T = db::FieldType;
 
 class FolderHoldTest : public ::testing::Test {
@@ -18,7 +18,7 @@ protected:
         folder_ = dir_.path();
         for (const char *name : {"a.db", "b.db"}) {
             db::TableDef def;
-            def.fields = {fd("K", T::Integer), fd("V", T::Alpha, 10)};
+            def.fields = {fieldDef("K", T::Integer), fieldDef("V", T::Alpha, 10)};
             def.indexes = {dbtest::primaryIndex({"K"})};
             db::Folder::createTable(folder_, name, def);
         }
@@ -75,8 +75,8 @@ TEST_F(FolderHoldTest, PackAllKeepsRowsAndRefusesABusyTable) {
 TEST(AppendRecordsByName, CopiesByNameAndReportsWhatIsLost) {
     QTemporaryDir from, to;
     db::TableDef old;
-    old.fields = {fd("Kodas", T::Alpha, 5), fd("Pav", T::Alpha, 20), fd("Kiekis", T::Alpha, 10),
-                  fd("Gone", T::Integer), fd("Suma", T::Money)};
+    old.fields = {fieldDef("Kodas", T::Alpha, 5), fieldDef("Pav", T::Alpha, 20), fieldDef("Kiekis", T::Alpha, 10),
+                  fieldDef("Gone", T::Integer), fieldDef("Suma", T::Money)};
     old.indexes = {dbtest::primaryIndex({"Kodas"})};
     db::Folder::createTable(from.path(), "t.db", old);
     {
@@ -87,8 +87,8 @@ TEST(AppendRecordsByName, CopiesByNameAndReportsWhatIsLost) {
     }
     db::TableDef now;
     // Kiekis becomes a number, Pav shorter, Gone dropped, New added.
-    now.fields = {fd("KODAS", T::Alpha, 5), fd("Pav", T::Alpha, 6), fd("Kiekis", T::Number),
-                  fd("New", T::Alpha, 3), fd("Suma", T::Money)};
+    now.fields = {fieldDef("KODAS", T::Alpha, 5), fieldDef("Pav", T::Alpha, 6), fieldDef("Kiekis", T::Number),
+                  fieldDef("New", T::Alpha, 3), fieldDef("Suma", T::Money)};
     db::Folder::createTable(to.path(), "t.db", now);
 
     QList<db::ValueLoss> losses;

@@ -12,8 +12,8 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         db::TableDef def;
-        def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pav", FieldType::Alpha, 40),
-                      fd("Suma", FieldType::Money)};
+        def.fields = {fieldDef("Kodas", FieldType::Alpha, 10), fieldDef("Pav", FieldType::Alpha, 40),
+                      fieldDef("Suma", FieldType::Money)};
         def.indexes = {primaryIndex({"Kodas"})};
         Folder::createTable(folder, "pard1", def);
         db::Table t(folder, "pard1");
@@ -57,7 +57,7 @@ TEST_F(QueryTest, BoundValuesStayValues) {
 TEST_F(QueryTest, JoinsTablesOfTwoFolders) {
     const QString work = subFolder("darbas");
     db::TableDef def;
-    def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Kiekis", FieldType::Integer)};
+    def.fields = {fieldDef("Kodas", FieldType::Alpha, 10), fieldDef("Kiekis", FieldType::Integer)};
     Folder::createTable(work, "tmp", def);
     {
         db::Table t(work, "tmp");
@@ -191,8 +191,8 @@ TEST_F(QueryTest, OnlyRowWorkIsAllowed) {
 // in order, with the stored types.
 TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
     db::TableDef def;
-    def.fields = {fd("Nr", FieldType::Integer), fd("Kiek", FieldType::Money), fd("Txt", FieldType::Alpha, 250),
-                  fd("Bin", FieldType::Binary)};
+    def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Kiek", FieldType::Money),
+                  fieldDef("Txt", FieldType::Alpha, 250), fieldDef("Bin", FieldType::Binary)};
     Folder::createTable(folder, "didele", def);
     const int rows = 40000;  // about 11 MB of text
     {

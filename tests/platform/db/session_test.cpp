@@ -98,7 +98,7 @@ TEST_F(DbTest, LeftoverFoldersOfDeadProcessesAreRemoved) {
 
 TEST_F(DbTest, TestDurabilityTurnsSyncingAndTheJournalFileOff) {
     db::TableDef def;
-    def.fields = {fd("Kodas", db::FieldType::Alpha, 10)};
+    def.fields = {fieldDef("Kodas", db::FieldType::Alpha, 10)};
     db::Folder::createTable(folder, "pard1", def);
     auto settings = [&] {
         const QString alias = Session::get().aliasOf(folder);

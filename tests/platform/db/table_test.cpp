@@ -15,10 +15,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         db::TableDef def;
-        def.fields = {fd("Dtip", FieldType::Alpha, 3), fd("Dnum", FieldType::Alpha, 20),
-                      fd("Eil", FieldType::Integer), fd("Data", FieldType::Date),
-                      fd("Saskd", FieldType::Alpha, 12), fd("Suma", FieldType::Money),
-                      fd("Pastaba", FieldType::Alpha, 10)};
+        def.fields = {fieldDef("Dtip", FieldType::Alpha, 3), fieldDef("Dnum", FieldType::Alpha, 20),
+                      fieldDef("Eil", FieldType::Integer), fieldDef("Data", FieldType::Date),
+                      fieldDef("Saskd", FieldType::Alpha, 12), fieldDef("Suma", FieldType::Money),
+                      fieldDef("Pastaba", FieldType::Alpha, 10)};
         db::IndexDef newestFirst = secondaryIndex("Naujausi", {"Data"});
         newestFirst.descending = true;
         def.indexes = {primaryIndex({"Dtip", "Dnum", "Eil"}), secondaryIndex("Data", {"Data"}),
@@ -75,7 +75,7 @@ TEST_F(TableTest, WalksInTheOrderOfEachIndex) {
 
 TEST_F(TableTest, NumbersOrderWithBlankFirst) {
     db::TableDef def;
-    def.fields = {fd("Kodas", FieldType::Integer), fd("Kaina", FieldType::Number)};
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Kaina", FieldType::Number)};
     def.indexes = {secondaryIndex("Kaina", {"Kaina"})};
     db::Folder::createTable(folder, "kainos", def);
     db::Table t(folder, "kainos");
@@ -224,7 +224,7 @@ TEST_F(TableTest, ValuesAreStoredInTheirTextForms) {
 
 TEST_F(TableTest, UniqueIndexRejectsRepeatedKeysIncludingBlanks) {
     db::TableDef def;
-    def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pav", FieldType::Alpha, 20, true)};
+    def.fields = {fieldDef("Kodas", FieldType::Alpha, 10), fieldDef("Pav", FieldType::Alpha, 20, true)};
     def.indexes = {primaryIndex({"Kodas"})};
     db::Folder::createTable(folder, "kodai", def);
     db::Table t(folder, "kodai");
@@ -327,7 +327,7 @@ TEST_F(TableTest, LocateSearchesInCurrentOrder) {
 
 TEST_F(TableTest, AutoIncAndInsertionOrderWithoutKey) {
     db::TableDef def;
-    def.fields = {fd("Nr", FieldType::AutoInc), fd("Tekstas", FieldType::Alpha, 5)};
+    def.fields = {fieldDef("Nr", FieldType::AutoInc), fieldDef("Tekstas", FieldType::Alpha, 5)};
     db::Folder::createTable(folder, "zurnalas", def);
     db::Table t(folder, "zurnalas");
     t.open();
@@ -433,7 +433,7 @@ TEST_F(TableTest, EditsInsideAWriteTransactionSeeOtherCursorsAndKeepOrder) {
 
 TEST_F(TableTest, WalksPastManyPages) {
     db::TableDef def;
-    def.fields = {fd("N", FieldType::Integer), fd("G", FieldType::Integer)};
+    def.fields = {fieldDef("N", FieldType::Integer), fieldDef("G", FieldType::Integer)};
     def.indexes = {secondaryIndex("G", {"G"})};
     db::Folder::createTable(folder, "daug", def);
     db::Table t(folder, "daug");

@@ -14,14 +14,7 @@ class TransactionTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        db::TableDef def;
-        def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pav", FieldType::Alpha, 20)};
-        def.indexes = {primaryIndex({"Kodas"})};
-        db::Folder::createTable(folder, "pard1", def);
-        db::Table t(folder, "pard1");
-        t.open();
-        t.appendRecord({"A", "a"});
-        t.appendRecord({"B", "b"});
+        makeTwoRowTable();
     }
 
     // The rows as stored, read by a cursor of its own.

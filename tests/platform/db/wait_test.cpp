@@ -59,7 +59,7 @@ protected:
 
     static void makeTable(const QString &f, int rows) {
         db::TableDef def;
-        def.fields = {fd("Kodas", FieldType::Alpha, 10), fd("Pav", FieldType::Alpha, 400)};
+        def.fields = {fieldDef("Kodas", FieldType::Alpha, 10), fieldDef("Pav", FieldType::Alpha, 400)};
         def.indexes = {primaryIndex({"Kodas"})};
         db::Folder::createTable(f, "pard1", def);
         db::Table t(f, "pard1");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "tests/support/table_defs.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,6 +31,9 @@
 extern char **environ;
 
 namespace stress {
+
+using testsupport::fieldDef;
+using testsupport::primaryIndex;
 
 // ---------------------------------------------------------------- processes
 
@@ -161,36 +165,19 @@ inline qint64 figure(const QByteArray &line, const QByteArray &name) {
     return -1;
 }
 
-inline db::FieldDef field(const char *name, db::FieldType type, int size = 0) {
-    db::FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
-inline db::IndexDef primary(const QStringList &fields) {
-    db::IndexDef i;
-    i.name = fields.join(u';');
-    i.fields = fields;
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
-
 // ---------------------------------------------------------------- load
 
 // One counter row every save adds to, and the lines of the saves.
 inline void makeLoadFolder(const QString &folder) {
     using T = db::FieldType;
     db::TableDef counter;
-    counter.fields = {field("Id", T::Integer), field("N", T::Integer)};
-    counter.indexes = {primary({"Id"})};
+    counter.fields = {fieldDef("Id", T::Integer), fieldDef("N", T::Integer)};
+    counter.indexes = {primaryIndex({"Id"})};
     db::Folder::createTable(folder, "skait", counter);
     db::TableDef lines;
-    lines.fields = {field("Proc", T::Integer), field("Save", T::Integer), field("Eil", T::Integer),
-                    field("Suma", T::Money), field("Txt", T::Alpha, 40)};
-    lines.indexes = {primary({"Proc", "Save", "Eil"})};
+    lines.fields = {fieldDef("Proc", T::Integer), fieldDef("Save", T::Integer), fieldDef("Eil", T::Integer),
+                    fieldDef("Suma", T::Money), fieldDef("Txt", T::Alpha, 40)};
+    lines.indexes = {primaryIndex({"Proc", "Save", "Eil"})};
     db::Folder::createTable(folder, "eil", lines);
     db::Table t(folder, "skait");
     t.open();
@@ -298,12 +285,12 @@ inline LoadCheck checkLoadFolder(const QString &folder, int procs) {
 inline void makeCrashFolder(const QString &folder) {
     using T = db::FieldType;
     db::TableDef cnt;
-    cnt.fields = {field("Id", T::Integer), field("N", T::Integer)};
-    cnt.indexes = {primary({"Id"})};
+    cnt.fields = {fieldDef("Id", T::Integer), fieldDef("N", T::Integer)};
+    cnt.indexes = {primaryIndex({"Id"})};
     db::Folder::createTable(folder, "cnt", cnt);
     db::TableDef lin;
-    lin.fields = {field("N", T::Integer), field("Eil", T::Integer), field("Txt", T::Alpha, 400)};
-    lin.indexes = {primary({"N", "Eil"})};
+    lin.fields = {fieldDef("N", T::Integer), fieldDef("Eil", T::Integer), fieldDef("Txt", T::Alpha, 400)};
+    lin.indexes = {primaryIndex({"N", "Eil"})};
     db::Folder::createTable(folder, "lin", lin);
     db::Table t(folder, "cnt");
     t.open();

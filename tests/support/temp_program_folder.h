@@ -1,4 +1,4 @@
-// A temporary program folder for the tests of this folder.
+// A temporary program folder (Tarvel.ini lives there), set back when done.
 #pragma once
 
 #include "core/app_paths.h"
@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+namespace testsupport {
 
 class TempProgramFolder {
 public:
@@ -38,3 +40,5 @@ private:
     QString previous_;
     QString previousUser_;
 };
+
+}  // namespace testsupport
