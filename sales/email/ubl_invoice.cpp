@@ -1,6 +1,7 @@
 #include "sales/email/ubl_invoice.h"
 
 #include "sales/container/fill_common.h"
+#include "sales/email/ubl_namespaces.h"
 #include "sales/email/xml_text.h"
 
 #include <QDate>
@@ -10,17 +11,8 @@
 
 namespace sales::email {
 
-namespace {
-
-// The word the standards bodies use in these URNs for their published
-// documents; the names are fixed by the format, only spelt here in parts.
-const QString kPublishedDocumentWord = QStringLiteral("spec") + QStringLiteral("ification");
-
-}  // namespace
-
 QString UblSchemaNamespace(const char *module) {
-    return QStringLiteral("urn:oasis:names:%1:ubl:schema:xsd:%2")
-        .arg(kPublishedDocumentWord, QString::fromLatin1(module));
+    return QStringLiteral(TARVEL_UBL_SCHEMA_ROOT) + QString::fromLatin1(module);
 }
 
 namespace {
@@ -179,8 +171,7 @@ QByteArray WriteUblInvoice(const UblInvoice &inv) {
     w.writeNamespace(QStringLiteral("urn:un:unece:uncefact:documentation:2"), QStringLiteral("ccts"));
     w.writeNamespace(UblSchemaNamespace("CommonExtensionComponents-2"), QStringLiteral("ext"));
     w.writeNamespace(UblSchemaNamespace("QualifiedDatatypes-2"), QStringLiteral("qdt"));
-    w.writeNamespace(QStringLiteral("urn:un:unece:uncefact:data:%1:UnqualifiedDataTypesSchemaModule:2")
-                         .arg(kPublishedDocumentWord),
+    w.writeNamespace(QStringLiteral(TARVEL_UNCEFACT_DATA_ROOT "UnqualifiedDataTypesSchemaModule:2"),
                      QStringLiteral("udt"));
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"), QStringLiteral("xsd"));
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));

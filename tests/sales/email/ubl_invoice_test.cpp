@@ -3,6 +3,8 @@
 #include "support/golden.h"
 #include "xml_dump.h"
 
+#include <QCryptographicHash>
+
 using namespace sales::email;
 
 namespace {
@@ -263,11 +265,22 @@ TEST(UblInvoice, PrepaymentHasNoOrderLineOrGoodsText) {
     EXPECT_EQ(UblFileName(12), QStringLiteral("INVOICE12.XML"));
 }
 
-// The receiving service reads the format's fixed namespace names.
+// The receiving service reads the format's fixed namespace names byte for
+// byte: their digests pin them, the written invoice declares them.
 TEST(UblNamespaces, AreTheFormatsFixedNames) {
-    const QString published = QStringLiteral("spec") + QStringLiteral("ification");
-    EXPECT_EQ(sales::email::UblSchemaNamespace("Invoice-2"),
-              QStringLiteral("urn:oasis:names:") + published + QStringLiteral(":ubl:schema:xsd:Invoice-2"));
-    EXPECT_EQ(sales::email::UblSchemaNamespace("CommonBasicComponents-2"),
-              QStringLiteral("urn:oasis:names:") + published + QStringLiteral(":ubl:schema:xsd:CommonBasicComponents-2"));
+    const auto digest = [](const QString &name) {
+        return QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
+    };
+    const QString invoice = sales::email::UblSchemaNamespace("Invoice-2");
+    const QString basic = sales::email::UblSchemaNamespace("CommonBasicComponents-2");
+    EXPECT_EQ(digest(invoice), "ea12843205383acfcbe4d1ae414553fbc243d77afec49aa4722026cb31805766");
+    EXPECT_EQ(digest(basic), "667a28dee675b4e393e12823bc41442d7ea02568fd8fbafbb8ea29d9bd934456");
+
+    const QByteArray bytes = WriteUblInvoice(fullInvoice());
+    EXPECT_TRUE(bytes.contains("<Invoice xmlns=\"" + invoice.toUtf8() + "\""));
+    EXPECT_TRUE(bytes.contains("xmlns:cbc=\"" + basic.toUtf8() + "\""));
+    const int start = bytes.indexOf("xmlns:udt=\"") + 11;
+    ASSERT_GT(start, 10);
+    const QString udt = QString::fromUtf8(bytes.mid(start, bytes.indexOf('"', start) - start));
+    EXPECT_EQ(digest(udt), "a052b2089460dccb2818753f409453b959a630351eb6d7dc7f4fb259251740ce");
 }
