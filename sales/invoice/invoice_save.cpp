@@ -536,31 +536,14 @@ void SaveStockView::walkLots(int department, int goods, LotOrder order, double f
         open_->open(db::OpenMode::ReadOnly);
     }
     db::Table &lots = *open_;
-    if (order == LotOrder::ByCost) {
-        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
-        lots.setRange({department, goods, fromCost}, {department, goods});
-    } else {
-        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
-        lots.setRange({department, goods}, {department, goods});
-    }
+    RangeLots(lots, department, goods, order, fromCost);
     const bool mayBeOwn = ownGoods_.contains(goods);
     for (lots.first(); !lots.eof(); lots.next()) {
-        const double quantity = lots.field(ddf::PrekJud::Kiekis).asFloat();
-        const double issued = lots.field(ddf::PrekJud::PardKie).asFloat();
         // A used-up lot is passed over by every walk: not read further.
-        if (!mayBeOwn && std::fabs(quantity - issued) < 0.00001) continue;
-        StockLot v;
-        v.Pkodas = int(lots.field(ddf::PrekJud::Pkodas).asInteger());
-        v.Prkodas = int(lots.field(ddf::PrekJud::PrKodas).asInteger());
-        v.Data = lots.field(ddf::PrekJud::Data).asString();
-        v.Dtipas = int(lots.field(ddf::PrekJud::Dtipas).asInteger());
-        v.Dnum = int(lots.field(ddf::PrekJud::Dnum).asInteger());
-        v.Eilnr = int(lots.field(ddf::PrekJud::Eilnr).asInteger());
-        v.Kiekis = quantity;
-        v.Kaina = lots.field(ddf::PrekJud::Kaina).asFloat();
-        v.Suma = lots.field(ddf::PrekJud::Suma).asFloat();
-        v.Pardkie = issued;
-        v.PardSum = lots.field(ddf::PrekJud::PardSum).asFloat();
+        if (!mayBeOwn && std::fabs(lots.field(ddf::PrekJud::Kiekis).asFloat() -
+                                   lots.field(ddf::PrekJud::PardKie).asFloat()) < 0.00001)
+            continue;
+        StockLot v = LotAt(lots);
         if (mayBeOwn) {
             const auto it = own_.constFind(svLotKey(v.Dtipas, v.Dnum, v.Eilnr, v.Prkodas, v.Pkodas));
             if (it != own_.constEnd()) {

@@ -6,6 +6,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "sales/invoice/stock_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,8 +201,7 @@ LineIssueResult StockIssue::IssueFromLots(LineRow &line, int lineCounter, double
                     break;
             }
         } else {
-            lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
-            lots.setRange({line.Pkodas, line.Kodas}, {line.Pkodas, line.Kodas});
+            RangeLots(lots, line.Pkodas, line.Kodas, LotOrder::ByDate, 0);
             for (lots.first(); !lots.eof(); lots.next()) {
                 if (std::abs(need) < 1e-9)
                     break;

@@ -19,34 +19,40 @@ StockLots::StockLots(const QString &dataFolder)
 StockLots::StockLots(const QString &dataFolder, int quantityDecimals, int salePriceDecimals)
     : folder_(dataFolder), quantityDecimals_(quantityDecimals), salePriceDecimals_(salePriceDecimals) {}
 
-void StockLots::walkLots(int department, int goods, LotOrder order, double fromCost,
-                         const std::function<bool(const StockLot &)> &visit) {
-    const bool byCost = order == LotOrder::ByCost;
-    db::Table lots(folder_, QString::fromLatin1(ddf::PrekJud::table_));
-    lots.open(db::OpenMode::ReadOnly);
-    if (byCost) {
+void RangeLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
+    if (order == LotOrder::ByCost) {
         lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
         lots.setRange({department, goods, fromCost}, {department, goods});
     } else {
         lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
         lots.setRange({department, goods}, {department, goods});
     }
-    for (lots.first(); !lots.eof(); lots.next()) {
-        StockLot v;
-        v.Pkodas = int(lots.field(ddf::PrekJud::Pkodas).asInteger());
-        v.Prkodas = int(lots.field(ddf::PrekJud::PrKodas).asInteger());
-        v.Data = lots.field(ddf::PrekJud::Data).asString();
-        v.Dtipas = int(lots.field(ddf::PrekJud::Dtipas).asInteger());
-        v.Dnum = int(lots.field(ddf::PrekJud::Dnum).asInteger());
-        v.Eilnr = int(lots.field(ddf::PrekJud::Eilnr).asInteger());
-        v.Kiekis = lots.field(ddf::PrekJud::Kiekis).asFloat();
-        v.Kaina = lots.field(ddf::PrekJud::Kaina).asFloat();
-        v.Suma = lots.field(ddf::PrekJud::Suma).asFloat();
-        v.Pardkie = lots.field(ddf::PrekJud::PardKie).asFloat();
-        v.PardSum = lots.field(ddf::PrekJud::PardSum).asFloat();
-        if (!visit(v))
+}
+
+StockLot LotAt(db::Table &lots) {
+    StockLot v;
+    v.Pkodas = int(lots.field(ddf::PrekJud::Pkodas).asInteger());
+    v.Prkodas = int(lots.field(ddf::PrekJud::PrKodas).asInteger());
+    v.Data = lots.field(ddf::PrekJud::Data).asString();
+    v.Dtipas = int(lots.field(ddf::PrekJud::Dtipas).asInteger());
+    v.Dnum = int(lots.field(ddf::PrekJud::Dnum).asInteger());
+    v.Eilnr = int(lots.field(ddf::PrekJud::Eilnr).asInteger());
+    v.Kiekis = lots.field(ddf::PrekJud::Kiekis).asFloat();
+    v.Kaina = lots.field(ddf::PrekJud::Kaina).asFloat();
+    v.Suma = lots.field(ddf::PrekJud::Suma).asFloat();
+    v.Pardkie = lots.field(ddf::PrekJud::PardKie).asFloat();
+    v.PardSum = lots.field(ddf::PrekJud::PardSum).asFloat();
+    return v;
+}
+
+void StockLots::walkLots(int department, int goods, LotOrder order, double fromCost,
+                         const std::function<bool(const StockLot &)> &visit) {
+    db::Table lots(folder_, QString::fromLatin1(ddf::PrekJud::table_));
+    lots.open(db::OpenMode::ReadOnly);
+    RangeLots(lots, department, goods, order, fromCost);
+    for (lots.first(); !lots.eof(); lots.next())
+        if (!visit(LotAt(lots)))
             break;
-    }
 }
 
 bool StockLots::writeShortage(const Shortage &s) {

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace db {
+class Table;
+}
+
 namespace sales {
 
 // A stock lot of PrekJud.db as the line computation reads it.
@@ -81,6 +85,12 @@ private:
     int quantityDecimals_;
     int salePriceDecimals_;
 };
+
+// Narrows an open PrekJud.db cursor to one goods item's lots of a department
+// in the walk's order (by cost from fromCost up).
+void RangeLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
+// The lot under the cursor.
+StockLot LotAt(db::Table &lots);
 
 // The text shown when the shortage table is missing.
 QString missingShortageTableText();
