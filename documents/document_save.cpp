@@ -4,18 +4,20 @@
 
 namespace documents {
 
-void DocumentSave::run(const std::function<void()> &body, const std::function<void()> &beforeCommit) {
-    countersWritten_ = false;
-    {
-        // The destructor rolls back when anything below throws.
-        db::Transaction tx;
-        if (body)
-            body();
-        if (beforeCommit)
-            beforeCommit();
-        tx.commit();
-    }
+DocumentSave::DocumentSave(const QString &pdbPath) : pdbPath_(pdbPath), tx_(std::make_unique<db::Transaction>()) {}
+
+DocumentSave::~DocumentSave() = default;
+
+void DocumentSave::commit(const std::function<void()> &beforeCommit) {
+    if (beforeCommit)
+        beforeCommit();
+    tx_->commit();
     countersWritten_ = counters_.apply(pdbPath_);
+}
+
+void DocumentSave::rollback() {
+    tx_->rollback();
+    counters_ = PdbCounters();
 }
 
 }  // namespace documents
