@@ -318,7 +318,7 @@ void registerInvoicePrinting() {
         v.advanceDateText = texts.advanceDate;
         const QList<VatSlot> groups = InvoiceVatSlots(m);
         for (qsizetype i = 0; i < groups.size() && i < qsizetype(v.vatGroups.size()); ++i)
-            v.vatGroups[size_t(i)] = VatGroupValues{groups[i].net, groups[i].rate, groups[i].vat, groups[i].comment};
+            v.vatGroups[size_t(i)] = VatGroupValues{groups[i].taxable, groups[i].rate, groups[i].vat, groups[i].name};
     };
     printforms::RegisterContainer(kInvoiceDocumentType, [] { return std::make_unique<TFaktContainer>(); });
     printforms::RegisterVariablesMenus(kInvoiceDocumentType, invoiceVariablesMenus());
