@@ -282,9 +282,9 @@ DocumentView readStoredDocument(const QString &dataFolder, const DocumentTables 
     readRoles(h, column, head, kHeaderInts);
     readRoles(h, column, head, kHeaderAmounts);
     head.posted = h.value(column++).toBool();
-    head.term.code = h.value(column++).toString().trimmed();
+    head.term.code = h.value(column++).toString();
     const QVariant termType = h.value(column++);
-    head.term.found = !termType.isNull() && !head.term.code.isEmpty();
+    head.term.found = !termType.isNull() && !head.term.code.trimmed().isEmpty();
     head.term.type = head.term.found ? termType.toString().trimmed() : QString();
     head.term.days = h.value(column++).toInt();
     head.departmentName = h.value(column++).toString();

@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/amounts.h"
 #include "platform/db/db.h"
 
 #include <cmath>
@@ -16,10 +17,7 @@ namespace sales::fill {
 
 double round2(double v) { return core::RoundToDecimals(2, v); }
 
-QString money(double v) {
-    const double r = core::RoundToDecimals(2, v);
-    return QString::number(r == 0 ? 0.0 : r, 'f', 2);
-}
+QString money(double v) { return documents::amountText(v); }
 
 QString fmt(double v, const QString &mask) {
     const QString s = core::FormatNumberText(QString::number(v, 'f', 10), mask);
@@ -237,45 +235,31 @@ void addWeightsAndNotes(printforms::TEilute &row, double netto1, double netto2, 
     row.AddValue(119, note);
 }
 
-VatGroupValues *vatGroupOf(VatGroupSlots &groups, int vatCode, const QHash<int, PrintVatRate> &rates) {
-    for (VatGroupSlot &g : groups)
-        if (g.code == vatCode)
-            return &g.values;
-    for (VatGroupSlot &g : groups)
-        if (g.code == -1 && std::fabs(g.values.taxable) < 0.001) {
-            g.code = vatCode;
-            const PrintVatRate r = rates.value(vatCode);
-            g.values.text = r.Koment;
-            g.values.rate = r.Pvmpr1 != 0 ? r.Pvmpr1 : r.Pvmpr2;
-            return &g.values;
-        }
-    return nullptr;
+documents::VatGroup *vatGroupOf(documents::VatTotals &groups, int vatCode, const QHash<int, PrintVatRate> &rates) {
+    if (groups.find(vatCode) == nullptr && groups.size() >= 5)
+        return nullptr;
+    const PrintVatRate r = rates.value(vatCode);
+    const documents::VatRate rate{vatCode, r.Koment, r.Pvmpr1, r.Pvmpr2};
+    return &groups.group(vatCode, &rate);
 }
 
-void writeVatGroups(printforms::Container &c, const std::array<VatGroupValues, 5> &groups, bool repeatAsSixToEight,
+void writeVatGroups(printforms::Container &c, const QList<documents::VatGroup> &groups, bool repeatAsSixToEight,
                     double sign) {
-    for (int n = 1; n <= 5; ++n) {
-        const VatGroupValues &g = groups[size_t(n - 1)];
+    for (int n = 1; n <= 5 && n <= groups.size(); ++n) {
+        const documents::VatGroup &g = groups.at(n - 1);
         if (std::fabs(g.taxable) <= 0.009)
             continue;
         c.setSlot(152 + n, money(sign * g.taxable));
         c.setSlot(157 + n, money(g.rate));
         c.setSlot(162 + n, money(sign * g.vat));
-        c.setSlot(177 + n, g.text);
+        c.setSlot(177 + n, g.name);
         if (repeatAsSixToEight && n <= 3) {
             c.setSlot(205 + n, money(g.taxable));
             c.setSlot(208 + n, money(g.rate));
             c.setSlot(211 + n, money(g.vat));
-            c.setSlot(214 + n, g.text);
+            c.setSlot(214 + n, g.name);
         }
     }
-}
-
-void writeVatGroups(printforms::Container &c, const VatGroupSlots &groups, double sign) {
-    std::array<VatGroupValues, 5> values;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = groups[i].values;
-    writeVatGroups(c, values, false, sign);
 }
 
 Driver findDriver(const QString &folder, const QString &codeText) {
