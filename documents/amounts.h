@@ -20,7 +20,8 @@ double containedVat(double gross, double rate);
 double toBaseCurrency(double amount, double rate, double units);
 // "0.00" with cents, never "-0.00".
 QString amountText(double value);
-// "0.00" right-aligned in width characters (the totals' edits).
+// "0.00" as the totals' edits show it: two blanks on the left for every
+// character it is short of width (a blank is half a digit wide).
 QString paddedAmount(double value, int width);
 
 }  // namespace documents

@@ -72,6 +72,11 @@ const Role<L, double> kLineAmounts[] = {
 
 QString name(const char *n) { return QString::fromLatin1(n); }
 
+// A join compares a key column of the joined table with a field of the row
+// it belongs to. The field is written "+field": its column affinity would
+// otherwise convert the key column's values, and SQLite could not look them
+// up in the key's index (numeric key columns carry no affinity).
+
 bool hasTable(const QString &folder, const char *table) { return table && db::Folder::tableExists(folder, name(table)); }
 
 // The selected columns of roles: alias.field, or NULL for a role not given.
@@ -122,14 +127,14 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
     columns << (department ? QStringLiteral("d.") + name(ddf::Padal::Pava) : QStringLiteral("NULL"));
     columns << (agent ? QStringLiteral("a.") + name(ddf::asmenys::Pava) : QStringLiteral("NULL"));
     if (term)
-        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = p.%3")
+        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = +p.%3")
                      .arg(table(ddf::Mter::table_), keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas), name(t.term));
     if (department)
-        joins += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = p.%3")
+        joins += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = +p.%3")
                      .arg(table(ddf::Padal::table_), keyColumn(folder, ddf::Padal::table_, ddf::Padal::Kodas),
                           name(t.department));
     if (agent)
-        joins += QStringLiteral(" LEFT JOIN %1 a ON a.%2 = p.%3")
+        joins += QStringLiteral(" LEFT JOIN %1 a ON a.%2 = +p.%3")
                      .arg(table(ddf::asmenys::table_), keyColumn(folder, ddf::asmenys::table_, ddf::asmenys::Kodas),
                           name(t.agent));
     s.header = QStringLiteral("SELECT %1 FROM %2 p%3 WHERE p.%4 = ?")
@@ -157,20 +162,20 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
                                  name(ddf::pvm::Koment))
                       : QStringLiteral("NULL, NULL, NULL, NULL"));
     if (goods)
-        joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = l.%3")
+        joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = +l.%3")
                      .arg(table(ddf::prekes::table_), keyColumn(folder, ddf::prekes::table_, ddf::prekes::PrKodas),
                           name(t.goods));
     if (group)
-        joins += QStringLiteral(" LEFT JOIN %1 k ON k.%2 = g.%3")
+        joins += QStringLiteral(" LEFT JOIN %1 k ON k.%2 = +g.%3")
                      .arg(table(ddf::Lentyna::table_), keyColumn(folder, ddf::Lentyna::table_, ddf::Lentyna::Lnr),
                           name(ddf::prekes::LNr));
     if (texts)
-        joins += QStringLiteral(" LEFT JOIN %1 x ON l.%2 <> 0 AND x.%3 = l.%4 AND x.%5 = l.%2")
+        joins += QStringLiteral(" LEFT JOIN %1 x ON l.%2 <> 0 AND x.%3 = +l.%4 AND x.%5 = +l.%2")
                      .arg(table(ddf::prekinfo::table_), name(t.textNumber),
                           keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::PrKodas), name(t.goods),
                           keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::TekstoNr));
     if (rates)
-        joins += QStringLiteral(" LEFT JOIN %1 v ON v.%2 = l.%3")
+        joins += QStringLiteral(" LEFT JOIN %1 v ON v.%2 = +l.%3")
                      .arg(table(ddf::pvm::table_), keyColumn(folder, ddf::pvm::table_, ddf::pvm::PVMKod),
                           name(t.vatCode));
     QStringList order;
@@ -188,7 +193,7 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
                          .arg(name(t.advanceAmount),
                               receipts ? QStringLiteral("r.") + name(t.receiptDateField) : QStringLiteral("NULL"),
                               table(t.advances),
-                              receipts ? QStringLiteral(" LEFT JOIN %1 r ON r.%2 = a.%3")
+                              receipts ? QStringLiteral(" LEFT JOIN %1 r ON r.%2 = +a.%3")
                                              .arg(table(t.receipts), keyColumn(folder, t.receipts, t.receiptNumber),
                                                   name(t.advanceReceipt))
                                        : QString(),

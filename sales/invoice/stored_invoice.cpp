@@ -127,6 +127,9 @@ const documents::DocumentTables &prepaymentInvoiceTables() {
 }
 
 documents::DocumentView ReadStoredInvoice(const QString &dataFolder, int invoiceNumber) {
+    // A number below one names no invoice.
+    if (invoiceNumber < 1)
+        return {};
     return documents::readStoredDocument(dataFolder, salesInvoiceTables(), invoiceNumber);
 }
 

@@ -10,8 +10,8 @@ namespace sales {
 const documents::DocumentTables &salesInvoiceTables();
 const documents::DocumentTables &prepaymentInvoiceTables();
 
-// The stored invoice of the number (found false when there is none). An
-// empty folder follows the open database.
+// The stored invoice of the number (found false when there is none, or
+// for a number below one). An empty folder follows the open database.
 documents::DocumentView ReadStoredInvoice(const QString &dataFolder, int invoiceNumber);
 
 }  // namespace sales
