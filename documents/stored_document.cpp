@@ -7,8 +7,10 @@
 #include "platform/db/db.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace documents {
 
@@ -77,7 +79,58 @@ QString name(const char *n) { return QString::fromLatin1(n); }
 // otherwise convert the key column's values, and SQLite could not look them
 // up in the key's index (numeric key columns carry no affinity).
 
-bool hasTable(const QString &folder, const char *table) { return table && db::Folder::tableExists(folder, name(table)); }
+// The key column of a field in a table's structure (see keyColumn).
+QString keyColumnOf(const db::TableDef &def, const QString &field) {
+    const int pos = def.fieldIndex(field);
+    if (pos < 0)
+        return field;
+    // The index where the field stands earliest serves a condition on it.
+    const db::IndexDef *best = nullptr;
+    qsizetype bestAt = 0;
+    for (const db::IndexDef &idx : def.indexes) {
+        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
+            if (idx.fields.at(i).compare(field, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!best || i < bestAt)
+                best = &idx, bestAt = i;
+            break;
+        }
+    }
+    if (!best)
+        return field;
+    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
+    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+}
+
+// The structures of the tables a read names, each read from the catalog once.
+class Structures {
+public:
+    explicit Structures(const QString &folder) : folder_(folder) {}
+    bool has(const char *table) { return table && def(table); }
+    QString key(const char *table, const char *field) {
+        const db::TableDef *d = def(table);
+        return d ? keyColumnOf(*d, name(field)) : name(field);
+    }
+
+private:
+    const db::TableDef *def(const char *table) {
+        const QString key = name(table).toLower();
+        auto it = defs_.find(key);
+        if (it == defs_.end()) {
+            std::optional<db::TableDef> d;
+            try {
+                d = db::Folder::tableDef(folder_, name(table));
+            } catch (const db::DbError &e) {
+                if (e.code() != db::ErrorCode::NoSuchTable)
+                    throw;
+            }
+            it = defs_.insert(key, d);
+        }
+        return it->has_value() ? &**it : nullptr;
+    }
+    QString folder_;
+    QHash<QString, std::optional<db::TableDef>> defs_;
+};
 
 // The selected columns of roles: alias.field, or NULL for a role not given.
 template <class Owner, class V, size_t N>
@@ -108,6 +161,7 @@ void require(const DocumentTables &t) {
 
 Statements statementsOf(const QString &folder, const DocumentTables &t) {
     require(t);
+    Structures st(folder);
     Statements s;
     const auto table = [&](const char *n) { return db::Folder::sqlName(folder, name(n)); };
 
@@ -119,26 +173,26 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
     columns << (t.posted ? QStringLiteral("p.") + name(t.posted) : QStringLiteral("NULL"));
     columns << (t.term ? QStringLiteral("p.") + name(t.term) : QStringLiteral("NULL"));
     QString joins;
-    const bool term = t.term && hasTable(folder, ddf::Mter::table_);
-    const bool department = t.department && hasTable(folder, ddf::Padal::table_);
-    const bool agent = t.agent && hasTable(folder, ddf::asmenys::table_);
+    const bool term = t.term && st.has(ddf::Mter::table_);
+    const bool department = t.department && st.has(ddf::Padal::table_);
+    const bool agent = t.agent && st.has(ddf::asmenys::table_);
     columns << (term ? QStringLiteral("m.%1, m.%2").arg(name(ddf::Mter::Tipas), name(ddf::Mter::Dienos))
                      : QStringLiteral("NULL, NULL"));
     columns << (department ? QStringLiteral("d.") + name(ddf::Padal::Pava) : QStringLiteral("NULL"));
     columns << (agent ? QStringLiteral("a.") + name(ddf::asmenys::Pava) : QStringLiteral("NULL"));
     if (term)
         joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = +p.%3")
-                     .arg(table(ddf::Mter::table_), keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas), name(t.term));
+                     .arg(table(ddf::Mter::table_), st.key(ddf::Mter::table_, ddf::Mter::Kodas), name(t.term));
     if (department)
         joins += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = +p.%3")
-                     .arg(table(ddf::Padal::table_), keyColumn(folder, ddf::Padal::table_, ddf::Padal::Kodas),
+                     .arg(table(ddf::Padal::table_), st.key(ddf::Padal::table_, ddf::Padal::Kodas),
                           name(t.department));
     if (agent)
         joins += QStringLiteral(" LEFT JOIN %1 a ON a.%2 = +p.%3")
-                     .arg(table(ddf::asmenys::table_), keyColumn(folder, ddf::asmenys::table_, ddf::asmenys::Kodas),
+                     .arg(table(ddf::asmenys::table_), st.key(ddf::asmenys::table_, ddf::asmenys::Kodas),
                           name(t.agent));
     s.header = QStringLiteral("SELECT %1 FROM %2 p%3 WHERE p.%4 = ?")
-                   .arg(columns.join(QStringLiteral(", ")), table(t.header), joins, keyColumn(folder, t.header, t.number));
+                   .arg(columns.join(QStringLiteral(", ")), table(t.header), joins, st.key(t.header, t.number));
 
     // The lines with their goods, the goods' group, the additional texts
     // and the VAT codes.
@@ -147,10 +201,10 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
     selectRoles(columns, t, QStringLiteral("l"), kLineInts);
     selectRoles(columns, t, QStringLiteral("l"), kLineAmounts);
     joins.clear();
-    const bool goods = t.goods && hasTable(folder, ddf::prekes::table_);
-    const bool group = goods && hasTable(folder, ddf::Lentyna::table_);
-    const bool texts = goods && t.textNumber && hasTable(folder, ddf::prekinfo::table_);
-    const bool rates = t.vatCode && hasTable(folder, ddf::pvm::table_);
+    const bool goods = t.goods && st.has(ddf::prekes::table_);
+    const bool group = goods && st.has(ddf::Lentyna::table_);
+    const bool texts = goods && t.textNumber && st.has(ddf::prekinfo::table_);
+    const bool rates = t.vatCode && st.has(ddf::pvm::table_);
     columns << (goods ? QStringLiteral("g.%1, g.%2, g.%3, g.%4, g.%5, g.%6")
                             .arg(name(ddf::prekes::PrPav), name(ddf::prekes::Vienet), name(ddf::prekes::Artikulas),
                                  name(ddf::prekes::Paieska), name(ddf::prekes::Svoris), name(ddf::prekes::SvorisBrutto))
@@ -163,41 +217,41 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
                       : QStringLiteral("NULL, NULL, NULL, NULL"));
     if (goods)
         joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = +l.%3")
-                     .arg(table(ddf::prekes::table_), keyColumn(folder, ddf::prekes::table_, ddf::prekes::PrKodas),
+                     .arg(table(ddf::prekes::table_), st.key(ddf::prekes::table_, ddf::prekes::PrKodas),
                           name(t.goods));
     if (group)
         joins += QStringLiteral(" LEFT JOIN %1 k ON k.%2 = +g.%3")
-                     .arg(table(ddf::Lentyna::table_), keyColumn(folder, ddf::Lentyna::table_, ddf::Lentyna::Lnr),
+                     .arg(table(ddf::Lentyna::table_), st.key(ddf::Lentyna::table_, ddf::Lentyna::Lnr),
                           name(ddf::prekes::LNr));
     if (texts)
         joins += QStringLiteral(" LEFT JOIN %1 x ON l.%2 <> 0 AND x.%3 = +l.%4 AND x.%5 = +l.%2")
                      .arg(table(ddf::prekinfo::table_), name(t.textNumber),
-                          keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::PrKodas), name(t.goods),
-                          keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::TekstoNr));
+                          st.key(ddf::prekinfo::table_, ddf::prekinfo::PrKodas), name(t.goods),
+                          st.key(ddf::prekinfo::table_, ddf::prekinfo::TekstoNr));
     if (rates)
         joins += QStringLiteral(" LEFT JOIN %1 v ON v.%2 = +l.%3")
-                     .arg(table(ddf::pvm::table_), keyColumn(folder, ddf::pvm::table_, ddf::pvm::PVMKod),
+                     .arg(table(ddf::pvm::table_), st.key(ddf::pvm::table_, ddf::pvm::PVMKod),
                           name(t.vatCode));
     QStringList order;
     for (const char *f : {t.lineOrder, t.lineOrder2})
         if (f)
-            order << QStringLiteral("l.") + keyColumn(folder, t.lines, f);
+            order << QStringLiteral("l.") + st.key(t.lines, f);
     s.lines = QStringLiteral("SELECT %1 FROM %2 l%3 WHERE l.%4 = ?%5")
-                  .arg(columns.join(QStringLiteral(", ")), table(t.lines), joins, keyColumn(folder, t.lines, t.lineKey),
+                  .arg(columns.join(QStringLiteral(", ")), table(t.lines), joins, st.key(t.lines, t.lineKey),
                        order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")));
 
     // The advances used, in the order of their receipts.
-    if (t.advances && t.advanceKey && t.advanceReceipt && t.advanceAmount && hasTable(folder, t.advances)) {
-        const bool receipts = t.receipts && t.receiptNumber && t.receiptDateField && hasTable(folder, t.receipts);
+    if (t.advances && t.advanceKey && t.advanceReceipt && t.advanceAmount && st.has(t.advances)) {
+        const bool receipts = t.receipts && t.receiptNumber && t.receiptDateField && st.has(t.receipts);
         s.advances = QStringLiteral("SELECT a.%1, %2 FROM %3 a%4 WHERE a.%5 = ? ORDER BY a.%6")
                          .arg(name(t.advanceAmount),
                               receipts ? QStringLiteral("r.") + name(t.receiptDateField) : QStringLiteral("NULL"),
                               table(t.advances),
                               receipts ? QStringLiteral(" LEFT JOIN %1 r ON r.%2 = +a.%3")
-                                             .arg(table(t.receipts), keyColumn(folder, t.receipts, t.receiptNumber),
+                                             .arg(table(t.receipts), st.key(t.receipts, t.receiptNumber),
                                                   name(t.advanceReceipt))
                                        : QString(),
-                              keyColumn(folder, t.advances, t.advanceKey), keyColumn(folder, t.advances, t.advanceReceipt));
+                              st.key(t.advances, t.advanceKey), st.key(t.advances, t.advanceReceipt));
     }
     return s;
 }
@@ -205,29 +259,7 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
 }  // namespace
 
 QString keyColumn(const QString &folder, const char *table, const char *field) {
-    const QString fieldName = name(field);
-    if (!hasTable(folder, table))
-        return fieldName;
-    const db::TableDef def = db::Folder::tableDef(folder, name(table));
-    const int pos = def.fieldIndex(fieldName);
-    if (pos < 0)
-        return fieldName;
-    // The index where the field stands earliest serves a condition on it.
-    const db::IndexDef *best = nullptr;
-    qsizetype bestAt = 0;
-    for (const db::IndexDef &idx : def.indexes) {
-        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
-            if (idx.fields.at(i).compare(fieldName, Qt::CaseInsensitive) != 0)
-                continue;
-            if (!best || i < bestAt)
-                best = &idx, bestAt = i;
-            break;
-        }
-    }
-    if (!best)
-        return fieldName;
-    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
-    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+    return Structures(folder).key(table, field);
 }
 
 QStringList storedDocumentStatements(const QString &dataFolder, const DocumentTables &tables) {

@@ -132,29 +132,7 @@ void setDocumentNumber(printforms::Container &c, const QString &number, int leng
 }
 
 QString keyColumn(const QString &folder, const char *table, const char *field) {
-    const QString name = QLatin1String(field);
-    if (!db::Folder::tableExists(folder, QLatin1String(table)))
-        return name;
-    const db::TableDef def = db::Folder::tableDef(folder, QLatin1String(table));
-    const int pos = def.fieldIndex(name);
-    if (pos < 0)
-        return name;
-    // The index where the field stands earliest serves a condition on it.
-    const db::IndexDef *best = nullptr;
-    qsizetype bestAt = 0;
-    for (const db::IndexDef &idx : def.indexes) {
-        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
-            if (idx.fields.at(i).compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (!best || i < bestAt)
-                best = &idx, bestAt = i;
-            break;
-        }
-    }
-    if (!best)
-        return name;
-    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
-    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+    return documents::keyColumn(folder, table, field);
 }
 
 QHash<int, QStringList> rowsByCodes(const QString &folder, const char *table, const char *keyField,
