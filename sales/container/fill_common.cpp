@@ -131,6 +131,15 @@ void setDocumentNumber(printforms::Container &c, const QString &number, int leng
     c.setSlot(186, number.right(length));
 }
 
+void setRegisterSlots(printforms::Container &c, const documents::DocumentHeader &h, int numberLength) {
+    setDocumentNumber(c, h.documentNumber, numberLength);
+    c.setSlot(138, h.cashRegister);
+    c.setSlot(139, h.cashRegisterId);
+    c.setSlot(140, h.receipt);
+    c.setSlot(225, h.receiptDate);
+    c.setSlot(184, h.term.code);
+}
+
 QString keyColumn(const QString &folder, const char *table, const char *field) {
     return documents::keyColumn(folder, table, field);
 }

@@ -60,6 +60,9 @@ void setHeaderTexts(printforms::Container &c, const QString &number, const QStri
 int documentNumberLength(const QString &folder);
 // Slot 136 and, with a length above 0, the series (185) and number (186).
 void setDocumentNumber(printforms::Container &c, const QString &number, int length);
+// The document number (as above), slots 138 to 140 and 225 (the cash
+// register and its receipt) and 184 (the payment term) of a header.
+void setRegisterSlots(printforms::Container &c, const documents::DocumentHeader &h, int numberLength);
 
 // The engine's key column of a field, so that SQL finds rows through an
 // index (plain SQL over a field does not); the field itself when no index

@@ -88,12 +88,7 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     c.setSlot(32, v.document.paymentText);
     c.setSlot(116, h.agentName);
     c.setSlot(127, v.discountPercent);
-    setDocumentNumber(c, h.documentNumber, numberLength);
-    c.setSlot(138, h.cashRegister);
-    c.setSlot(139, h.cashRegisterId);
-    c.setSlot(140, h.receipt);
-    c.setSlot(225, h.receiptDate);
-    c.setSlot(184, h.term.code);
+    setRegisterSlots(c, h, numberLength);
     c.setSlot(259, h.order);
     c.setSlot(31, v.currencySign);
     c.setSlot(30, money(v.vat));
@@ -340,12 +335,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         c.setSlot(62, stored.surname);
         c.setSlot(177, stored.personalCode);
     }
-    setDocumentNumber(c, h.documentNumber, numberLength);
-    c.setSlot(138, h.cashRegister);
-    c.setSlot(139, h.cashRegisterId);
-    c.setSlot(140, h.receipt);
-    c.setSlot(225, h.receiptDate);
-    c.setSlot(184, h.term.code);
+    setRegisterSlots(c, h, numberLength);
     c.setSlot(132, money(suma - vatTotal));
     c.setSlot(133, money(vatTotal));
     c.setSlot(30, money(vatTotal));
