@@ -66,7 +66,6 @@ protected:
         if (count("Padal.db", db::Condition::eq("Kodas", 1)) == 0) addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
     }
     void TearDown() override {
-        sales::SetBeforeCommitHook({});
         core::setLockProbeIntervalMs(500);
         InvoiceFixture::TearDown();
     }
@@ -255,7 +254,7 @@ TEST_F(InvoiceSaveTest, ReconfirmWithoutAWindowLeavesLotsLinksAndTurnoversAsThey
     const QStringList before = state();
     InvoiceModel again;
     again.services = sales::ProgramInvoiceServices(again);
-    again.reconfirm(number);
+    again.reconfirm(number, core::promptAnswers());
     EXPECT_EQ(state(), before);
     EXPECT_EQ(ledgerNet(number), kFifoPosting);
     expectTurnoversMatchLines();
@@ -263,7 +262,7 @@ TEST_F(InvoiceSaveTest, ReconfirmWithoutAWindowLeavesLotsLinksAndTurnoversAsThey
 
     InvoiceModel gone;
     gone.services = sales::ProgramInvoiceServices(gone);
-    EXPECT_THROW(gone.reconfirm(number + 50), sales::SaveAbort);
+    EXPECT_THROW(gone.reconfirm(number + 50, core::promptAnswers()), sales::SaveAbort);
 }
 
 // Confirmed before the sales closing date: issued, not posted; the delete
@@ -400,14 +399,14 @@ TEST_F(InvoiceSaveTest, RefusedSaleBelowCostWritesNothing) {
 // A failure just before the commit leaves every table as before and the
 // model as the user left it; for a stored invoice the give-back goes too.
 TEST_F(InvoiceSaveTest, FailureBeforeTheCommitKeepsTablesAndBuffers) {
-    sales::SetBeforeCommitHook([] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); });
+    const auto failure = [] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); };
     InvoiceModel m;
     fill(m, 8, true);
     const QStringList before = snapshot(dataFolder());
     const QList<sales::LineRow> lines = m.lines();
     const QList<sales::AccountRow> accounts = m.accountRows();
     const sales::InvoiceHeader header = m.header;
-    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_FALSE(m.Uzrasyti(core::promptAnswers(), failure));
     EXPECT_TRUE(saidText(QStringLiteral("Bandomasis gedimas")));
     EXPECT_EQ(snapshot(dataFolder()), before);
     const QList<sales::LineRow> after = m.lines();
@@ -419,13 +418,11 @@ TEST_F(InvoiceSaveTest, FailureBeforeTheCommitKeepsTablesAndBuffers) {
               std::make_tuple(header.FaktNr, header.TpKodas, header.TPoz));
     EXPECT_TRUE(m.isNew && m.changed && m.confirmed);
 
-    sales::SetBeforeCommitHook({});
     ASSERT_TRUE(m.Uzrasyti());
     const QStringList saved = snapshot(dataFolder());
-    sales::SetBeforeCommitHook([] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); });
     InvoiceModel again;
     again.services = sales::ProgramInvoiceServices(again);
-    EXPECT_THROW(again.reconfirm(m.header.FaktNr), sales::SaveAbort);
+    EXPECT_THROW(again.reconfirm(m.header.FaktNr, core::promptAnswers(), failure), sales::SaveAbort);
     EXPECT_EQ(snapshot(dataFolder()), saved);
     expectTurnoversMatchLines();
 }
