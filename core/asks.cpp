@@ -40,10 +40,13 @@ Ask Ask::failure(const std::exception &e) {
 QString Ask::shownText() const {
     switch (kind) {
         case Kind::Question:
-        case Kind::Choice: return questionTextByCode(code, text);
+        case Kind::Choice:
+            return questionTextByCode(code, text);
         case Kind::Notice:
-        case Kind::Refusal: return errorTextByCode(code, text);
-        case Kind::Failure: return exceptionBoxText(text);
+        case Kind::Refusal:
+            return errorTextByCode(code, text);
+        case Kind::Failure:
+            return exceptionBoxText(text);
     }
     return text;
 }
@@ -77,7 +80,8 @@ std::optional<Answer> Checks::choose(const Ask &question) {
     found_ << q;
     // An answer given to another question (the data changed meanwhile) is
     // not taken: this one is asked.
-    if (nextChosen_ < chosen_.size() && chosen_[nextChosen_].first == q) return chosen_[nextChosen_++].second;
+    if (nextChosen_ < chosen_.size() && chosen_[nextChosen_].first == q)
+        return chosen_[nextChosen_++].second;
     waiting_ = true;
     return std::nullopt;
 }
@@ -114,9 +118,13 @@ std::optional<Ask> answerChecks(const std::function<void(Checks &)> &check, cons
         for (; i < found.size() && !again; ++i) {
             const Ask &a = found[i];
             switch (a.kind) {
-                case Ask::Kind::Notice: by.show(a); break;
+                case Ask::Kind::Notice:
+                    by.show(a);
+                    break;
                 case Ask::Kind::Refusal:
-                case Ask::Kind::Failure: by.show(a); return a;
+                case Ask::Kind::Failure:
+                    by.show(a);
+                    return a;
                 case Ask::Kind::Question:
                     if (by.answer(a) != Answer::Yes) return a;
                     break;

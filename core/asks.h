@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace core {
 
@@ -46,7 +47,10 @@ struct Ask {
 
     // The text the user reads (the catalogue's composition).
     QString shownText() const;
-    bool operator==(const Ask &o) const { return kind == o.kind && code == o.code && text == o.text; }
+    // The same question or message: kind, code and text.
+    bool operator==(const Ask &o) const {
+        return kind == o.kind && code == o.code && text == o.text;
+    }
 };
 
 using AskFn = std::function<Answer(const Ask &)>;

@@ -18,11 +18,21 @@ std::string asksAsText(const QList<Ask> &asks) {
     for (const Ask &a : asks) {
         const char *kind = "?";
         switch (a.kind) {
-            case Ask::Kind::Question: kind = "Q"; break;
-            case Ask::Kind::Choice: kind = "C"; break;
-            case Ask::Kind::Notice: kind = "N"; break;
-            case Ask::Kind::Refusal: kind = "R"; break;
-            case Ask::Kind::Failure: kind = "F"; break;
+            case Ask::Kind::Question:
+                kind = "Q";
+                break;
+            case Ask::Kind::Choice:
+                kind = "C";
+                break;
+            case Ask::Kind::Notice:
+                kind = "N";
+                break;
+            case Ask::Kind::Refusal:
+                kind = "R";
+                break;
+            case Ask::Kind::Failure:
+                kind = "F";
+                break;
         }
         out << QString::fromLatin1(kind) + QString::number(a.code);
     }
@@ -53,7 +63,12 @@ TEST(SaveChecks, TheWalkShowsNoticesAsksInOrderAndStopsAtTheFirstNoOrARefusal) {
         {"Ne to the first", false, {Answer::No}, "N11 Q1", "Q1", 0},
         {"Atsisakyti to the second", false, {Answer::Yes, Answer::Cancel}, "N11 Q1 Q8", "Q8", 1},
         {"a closed window stops too", false, {Answer::Closed}, "N11 Q1", "Q1", 0},
-        {"the refusal after the questions", true, {Answer::Yes, Answer::Yes}, "N11 Q1 Q8 R9", "R9", 1},
+        {"the refusal after the questions",
+         true,
+         {Answer::Yes, Answer::Yes},
+         "N11 Q1 Q8 R9",
+         "R9",
+         1},
         {"no answers: each question's default", false, {}, "N11 Q1", "Q1", 0},
     };
     for (const Case &c : cases) {
@@ -99,7 +114,8 @@ TEST(SaveChecks, AChoiceRunsTheChecksAgainWithItsAnswer) {
             ++runs;
             checks.notice(Ask::notice(11));
             checks.confirm(Ask::question(1));
-            const std::optional<Answer> a = checks.choose(Ask::question(4, QStringLiteral("15 Prekė: 10")));
+            const std::optional<Answer> a =
+                checks.choose(Ask::question(4, QStringLiteral("15 Prekė: 10")));
             if (!a) return;
             if (*a == Answer::No) {
                 checks.notice(Ask::notice(21, QStringLiteral("15")));
@@ -147,11 +163,13 @@ TEST(SaveChecks, ThePrompterAnswersAsTheCatalogueAsks) {
     ASSERT_EQ(prompter.asked.size(), 3u);
     EXPECT_EQ(prompter.asked[0].text, QStringLiteral("Prekė 10 parduodama žemiau savikainos."));
     EXPECT_EQ(prompter.asked[0].window, core::PromptWindow::CodedQuestion);
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("Operacijų žurnalas uždarytas iki: 2024.01.01"));
+    EXPECT_EQ(prompter.asked[1].text,
+              QStringLiteral("Operacijų žurnalas uždarytas iki: 2024.01.01"));
     EXPECT_EQ(prompter.asked[1].window, core::PromptWindow::CodedMessage);
     EXPECT_EQ(prompter.asked[2].caption, QStringLiteral("Rozarera"));
     EXPECT_EQ(prompter.asked[2].kind, core::MessageKind::Error);
-    EXPECT_EQ(prompter.asked[2].text, Ask::failure(std::runtime_error("Bandomasis gedimas")).shownText());
+    EXPECT_EQ(prompter.asked[2].text,
+              Ask::failure(std::runtime_error("Bandomasis gedimas")).shownText());
     EXPECT_EQ(Ask::question(11, QStringLiteral("10")).shownText(), prompter.asked[0].text);
 }
 

@@ -801,6 +801,15 @@ TEST_F(InvoiceSaveTest, TheShortageQuestionOfTheSaveCutsTheLineAndTheChecksGoOn)
 // saves at the new cost (5 x 2.00 + 3 x 3.00 = 19.00).
 TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhile) {
     setGoodsPrice(2.0);
+    const auto priceSecondLot = [&](double price) {
+        db::Table lots(dataFolder(), "PrekJud.db");
+        lots.open();
+        ASSERT_TRUE(lots.locate({"Dnum"}, {2}));
+        lots.edit();
+        lots.field("Kaina").setValue(price);
+        lots.field("Suma").setValue(10 * price);
+        lots.post();
+    };
     for (const core::Answer second : {core::Answer::No, core::Answer::Yes}) {
         SCOPED_TRACE(second == core::Answer::No ? "Ne" : "Taip");
         InvoiceModel m;
@@ -812,33 +821,20 @@ TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhi
         answers.ask = [&](const core::Ask &q) {
             met << q.shownText();
             if (met.size() > 1) return second;
-            // Meanwhile at another station.
-            db::Table lots(dataFolder(), "PrekJud.db");
-            lots.open();
-            EXPECT_TRUE(lots.locate({"Dnum"}, {2}));
-            lots.edit();
-            lots.field("Kaina").setValue(3.0);
-            lots.field("Suma").setValue(30.0);
-            lots.post();
+            priceSecondLot(3.0);  // meanwhile at another station
             return core::Answer::Yes;
         };
         const QString question = QStringLiteral("Prekė 10 parduodama žemiau savikainos.");
         if (second == core::Answer::No) {
             EXPECT_FALSE(m.Uzrasyti(answers));
-            EXPECT_EQ(met, (QList<QString>{question, question, QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
-                                           sales::saveInterruptedText()}));
+            const QString failed = QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!");
+            EXPECT_EQ(met, (QList<QString>{question, question, failed, sales::saveInterruptedText()}));
             EXPECT_EQ(lotState(2).issued, 0.0);
             EXPECT_EQ(count("pard1.db"), 0);
             EXPECT_EQ(count("pard4.db"), 0);
             EXPECT_TRUE(m.isNew && m.changed && m.confirmed);
-            // Back as it was for the next case.
-            db::Table lots(dataFolder(), "PrekJud.db");
-            lots.open();
-            ASSERT_TRUE(lots.locate({"Dnum"}, {2}));
-            lots.edit();
-            lots.field("Kaina").setValue(2.4);
-            lots.field("Suma").setValue(24.0);
-            lots.post();
+            // The other station's change undone, every table is as before.
+            priceSecondLot(2.4);
             EXPECT_EQ(snapshot(dataFolder()), before);
         } else {
             ASSERT_TRUE(m.Uzrasyti(answers)) << met.join('\n').toStdString();
