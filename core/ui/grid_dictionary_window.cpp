@@ -40,6 +40,7 @@ void GridDictionaryWindow::closeWindow() {
 }
 
 void GridDictionaryWindow::recordOk() {
+    commitOpenCellEditor(view_);
     const QModelIndex i = view_->currentIndex();
     if (i.isValid() && def_.columnCheck) def_.columnCheck(i.row(), i.column());
     if (!def_.save()) {
@@ -68,6 +69,8 @@ void GridDictionaryWindow::recordDelete() {
 }
 
 void GridDictionaryWindow::recordCancel() {
+    // Closing without saving: what is being typed goes too, unread.
+    dropOpenCellEditors(this);
     closeWithoutQuestion_ = true;
     closeWindow();
 }
@@ -94,6 +97,8 @@ ToolbarState GridDictionaryWindow::toolbarState() const {
 }
 
 void GridDictionaryWindow::closeEvent(QCloseEvent *e) {
+    // The question is about everything typed, the open cell too.
+    if (!closeWithoutQuestion_) commitOpenCellEditor(view_);
     if (!closeWithoutQuestion_ && !def_.confirmClose()) {
         e->ignore();
         return;
