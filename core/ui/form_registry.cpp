@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QAction>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -296,8 +298,18 @@ QPoint cascadePlace(QMdiArea *area, QMdiSubWindow *sub) {
 }  // namespace
 
 void closeFrameWithWindow(QMdiSubWindow *sub) {
-    if (sub && sub->widget() && !sub->widget()->findChild<QObject *>(QStringLiteral("frameCloser"), Qt::FindDirectChildrenOnly))
+    if (!sub) return;
+    if (sub->widget() && !sub->widget()->findChild<QObject *>(QStringLiteral("frameCloser"), Qt::FindDirectChildrenOnly))
         new FrameCloser(sub, sub->widget());
+    // Ctrl+W is the record menu's "Gerai": the frame's close keeps Ctrl+F4
+    // only, or the two would cancel each other out and neither would run.
+    if (QMenu *menu = sub->systemMenu()) {
+        const QKeySequence gerai(Qt::CTRL | Qt::Key_W);
+        for (QAction *a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(gerai) > 0) a->setShortcuts(keys);
+        }
+    }
 }
 
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, bool deleteAlone) {

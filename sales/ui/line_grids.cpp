@@ -209,11 +209,14 @@ bool LineGridView::eventFilter(QObject *o, QEvent *e) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (lineKey(k) || pickerKey(k)) return true;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // The cell is written and its editor closed now; the move is
-            // made on release, from the cell written.
+            // The cell is written and its editor closed first, then the grid
+            // moves from the cell written; the release that follows is no
+            // second move.
             closingEditor_ = true;
             core::commitOpenCellEditor(this);
             closingEditor_ = false;
+            moveByTab();
+            firstKey_ = true;
             return true;
         }
     }
