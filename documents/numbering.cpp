@@ -1,5 +1,6 @@
 #include "documents/numbering.h"
 
+#include "core/session_state.h"
 #include "documents/document_error.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -13,8 +14,11 @@ namespace {
 // A counter that is -1 is switched off; a missing one reads as -1 too.
 constexpr qint64 kCounterOff = -1;
 
+// An empty folder follows the open database.
+QString folderOf(const QString &folder) { return folder.isEmpty() ? core::session().dataFolder : folder; }
+
 void requireSeries(const NumberSeries &s) {
-    if (!db::Folder::tableExists(s.folder, s.table))
+    if (!db::Folder::tableExists(folderOf(s.folder), s.table))
         throw DocumentError(DocumentError::Reason::UnknownTable,
                             QStringLiteral("Numeracijos lentelės %1 nėra.").arg(s.table));
 }
@@ -58,21 +62,21 @@ qint64 lastNumber(db::Table &t, const QVariantList &prefix, const QString &numbe
 
 qint64 lastNumber(const NumberSeries &s) {
     requireSeries(s);
-    db::Table t(s.folder, s.table);
+    db::Table t(folderOf(s.folder), s.table);
     openSeries(t, s);
     return lastNumber(t, s.prefix, s.numberField);
 }
 
 bool numberTaken(const NumberSeries &s, qint64 number) {
     requireSeries(s);
-    db::Table t(s.folder, s.table);
+    db::Table t(folderOf(s.folder), s.table);
     openSeries(t, s);
     return t.findKey(keyOf(s, number));
 }
 
 qint64 freeNumberAfter(const NumberSeries &s, qint64 taken, int tries) {
     requireSeries(s);
-    db::Table t(s.folder, s.table);
+    db::Table t(folderOf(s.folder), s.table);
     openSeries(t, s);
     for (int i = 1; i <= tries; ++i)
         if (!t.findKey(keyOf(s, taken + i)))
@@ -93,8 +97,9 @@ qint64 takeNextNumber(const NumberSeries &s) {
     return lastNumber(s) + 1;
 }
 
-void raiseTableCounter(const QString &folder, const QString &table, const QString &field, qint64 number) {
+void raiseTableCounter(const QString &dataFolder, const QString &table, const QString &field, qint64 number) {
     requireTransaction(QStringLiteral("Skaitiklis"));
+    const QString folder = folderOf(dataFolder);
     if (!db::Folder::tableExists(folder, table))
         throw DocumentError(DocumentError::Reason::UnknownTable,
                             QStringLiteral("Numeracijos lentelės %1 nėra.").arg(table));

@@ -23,7 +23,7 @@ namespace documents {
 // leading fields hold the prefix (the kind, when the table holds several)
 // and then the number.
 struct NumberSeries {
-    QString folder;
+    QString folder;       // empty: the open database
     QString table;        // "pard1.db"
     QString indexFields;  // "FaktNr", "Tipas;Nr"; empty: the primary index
     QVariantList prefix;  // values of the fields before the number

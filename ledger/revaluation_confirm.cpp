@@ -144,10 +144,7 @@ private:
         documents::DocumentSave save{QString()};
         // The document's number as proposed, unless another station took it
         // meanwhile: then the one after the last.
-        m_.number_ = int(documents::takeNumber({folder_, QString::fromLatin1(ddf::kursoitaka1::table_),
-                                                QStringLiteral("Tipas;Nr"), {m_.side_},
-                                                QString::fromLatin1(ddf::kursoitaka1::Nr)},
-                                               m_.number_, 0));
+        m_.number_ = int(documents::takeNumber(revaluationNumberSeries(folder_, m_.side_), m_.number_, 0));
         // New payment methods belong to the confirmation: a rollback takes them too.
         const int gainMethod = methodFor(methods, reval::gainAccount(m_.side_));
         const int lossMethod = methodFor(methods, reval::lossAccount(m_.side_));
