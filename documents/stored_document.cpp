@@ -74,11 +74,6 @@ const Role<L, double> kLineAmounts[] = {
 
 QString name(const char *n) { return QString::fromLatin1(n); }
 
-// A join compares a key column of the joined table with a field of the row
-// it belongs to. The field is written "+field": its column affinity would
-// otherwise convert the key column's values, and SQLite could not look them
-// up in the key's index (numeric key columns carry no affinity).
-
 // The key column of a field in a table's structure (see keyColumn).
 QString keyColumnOf(const db::TableDef &def, const QString &field) {
     const int pos = def.fieldIndex(field);
@@ -158,6 +153,11 @@ void require(const DocumentTables &t) {
         throw DocumentError(DocumentError::Reason::UnknownTable,
                             QStringLiteral("Dokumento aprašui trūksta antraštės ar eilučių lentelės."));
 }
+
+// A join compares a key column of the joined table with a field of the row
+// it belongs to. The field is written "+field": its column affinity would
+// otherwise convert the key column's values, and SQLite could not look them
+// up in the key's index (numeric key columns carry no affinity).
 
 Statements statementsOf(const QString &folder, const DocumentTables &t) {
     require(t);
