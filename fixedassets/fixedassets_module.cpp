@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "fixedassets/fixed_asset_state.h"
+#include "fixedassets/undo_steps.h"
 
 namespace fixedassets {
 
@@ -20,5 +21,7 @@ void FixedAssetsModule::moduleSwitched(core::Module module) {
         ReadITSettings();
     }
 }
+
+void FixedAssetsModule::registerUndoSteps() { registerAssetUndoSteps(); }
 
 }  // namespace fixedassets

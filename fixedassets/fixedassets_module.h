@@ -11,6 +11,8 @@ public:
     void databaseOpened() override;
     void programClosing() override;
     void moduleSwitched(core::Module module) override;
+    // The low-value asset transfer's and write-off's.
+    void registerUndoSteps() override;
 };
 
 }  // namespace fixedassets

@@ -1,9 +1,10 @@
 // The stock issue of a confirmed sales invoice: each stocked line takes its
-// quantity from the lots of its department (oldest first, or the lots of the
-// card's cost), the lots' issued quantity and cost grow, and pard4.db links
-// the line to every lot it touched. The give-back undoes what a stored
-// invoice issued. Everything here runs inside the caller's db::Transaction
-// (the save or the delete), so a failure rolls all of it back.
+// quantity through the lot engine (stock/lot_engine.h) from the lots of its
+// department (oldest first, or the lots of the card's cost), and pard4.db
+// links the line to every lot it touched. The give-back returns what a
+// stored invoice issued to the lots its links name. Everything here runs
+// inside the caller's db::Transaction (the save or the delete), so a failure
+// rolls all of it back.
 #pragma once
 
 #include "sales/invoice/invoice_rows.h"

@@ -1,8 +1,8 @@
-#include "ledger/operation_deletion.h"
+#include "core/ledger/undo_steps.h"
 
 #include <map>
 
-namespace ledger {
+namespace core {
 
 namespace {
 
@@ -20,4 +20,4 @@ const UndoStep *undoStepFor(int dtip) {
     return it == undoSteps().end() ? nullptr : &it->second;
 }
 
-}  // namespace ledger
+}  // namespace core

@@ -1,12 +1,15 @@
 // Deleting a ledger operation gives back what its source document's
-// confirmation changed, through the undo step of the operation's type.
+// confirmation changed, through the undo step of the operation's document
+// type. Each subsystem registers the steps of the document types it owns when
+// the program starts (AppModule::registerUndoSteps); the deletion looks them
+// up here, beside the one posting path that removes the operation.
 #pragma once
 
 #include <QString>
 
 #include <functional>
 
-namespace ledger {
+namespace core {
 
 // What an undo step knows of the operation being deleted.
 struct UndoContext {
@@ -29,4 +32,4 @@ void registerUndoStep(int dtip, UndoStep step);
 // Null when the type has none.
 const UndoStep *undoStepFor(int dtip);
 
-}  // namespace ledger
+}  // namespace core

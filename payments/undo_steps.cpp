@@ -1,14 +1,13 @@
-#include "ledger/undo_payments.h"
+#include "payments/undo_steps.h"
 
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "ledger/source_records.h"
-#include "ledger/operation_deletion.h"
+#include "core/ledger/source_records.h"
 #include "platform/db/db.h"
 
 #include <optional>
 
-namespace ledger {
+namespace payments {
 
 namespace {
 
@@ -35,9 +34,9 @@ const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim
                         ddf::ipl1::table_, 1, 2};
 
 // Sales invoices and purchase-book entries spell their paid fields alike.
-const PaidFields kInvoicePaid{ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz, ddf::pard1::PerskaicKursas};
-const PaidFields kPrepaidPaid{ddf::parduz1::Asuma, ddf::parduz1::Vapsuma, ddf::parduz1::Apoz};
-const PaidFields kOtherSidePaid{ddf::ipl1::ASuma, ddf::ipl1::AVsuma, nullptr, ddf::ipl1::PerskaicKursas};
+const core::PaidFields kInvoicePaid{ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz, ddf::pard1::PerskaicKursas};
+const core::PaidFields kPrepaidPaid{ddf::parduz1::Asuma, ddf::parduz1::Vapsuma, ddf::parduz1::Apoz};
+const core::PaidFields kOtherSidePaid{ddf::ipl1::ASuma, ddf::ipl1::AVsuma, nullptr, ddf::ipl1::PerskaicKursas};
 
 struct Document {
     qint64 number = 0;
@@ -51,7 +50,7 @@ struct Document {
 
 class PaymentUndo {
 public:
-    PaymentUndo(const UndoContext &ctx, const Side &side)
+    PaymentUndo(const core::UndoContext &ctx, const Side &side)
         : folder_(ctx.dataFolder), side_(side), header_(ctx.dataFolder, QString::fromLatin1(side.header)),
           lines_(ctx.dataFolder, QString::fromLatin1(side.lines)),
           rows_(ctx.dataFolder, QString::fromLatin1(ddf::kursoitaka2::table_)) {
@@ -83,7 +82,7 @@ private:
         doc_.sideCode = doc_.kind == 0 ? side_.ordinaryCode : side_.advanceCode;
         if (!checkRevaluations())
             return false;
-        holdSourceRecord(header_);
+        core::holdSourceRecord(header_);
         if (doc_.revaluation) {
             header_.remove();
             removeAccountLines();
@@ -103,7 +102,7 @@ private:
         db::Table accounts(folder_, QString::fromLatin1(side_.receipt ? ddf::ipl3::table_ : ddf::mok3::table_));
         accounts.open();
         accounts.setRange({doc_.number}, {doc_.number});
-        removeSourceRange(accounts);
+        core::removeSourceRange(accounts);
     }
 
     bool advanceUsed() {
@@ -164,7 +163,7 @@ private:
                 continue;
             }
             if (rows_.field(MokNr).asInteger() == doc_.number && rows_.field(Avansas).asInteger() == ownKind) {
-                holdSourceRecord(rows_);
+                core::holdSourceRecord(rows_);
                 rows_.remove();
                 continue;
             }
@@ -196,7 +195,7 @@ private:
 
     // Takes the paid amounts off the current record of an invoice table.
     void takeOffInvoice(db::Table &t, const Paid &p, double rate) {
-        takeOffPaid(t, kInvoicePaid, p.amount, inCurrencyOf(t, ddf::pard1::VKodas, p), keptRate(rate));
+        core::takeOffPaid(t, kInvoicePaid, p.amount, inCurrencyOf(t, ddf::pard1::VKodas, p), keptRate(rate));
     }
 
     void undoAdvanceLine(const Paid &p) {
@@ -204,7 +203,7 @@ private:
         invoices.open();
         if (!invoices.findKey({lines_.field(ddf::ipl2::FaktNr).asInteger()}))
             return;
-        takeOffPaid(invoices, kPrepaidPaid, p.amount, inCurrencyOf(invoices, ddf::parduz1::Vkodas, p));
+        core::takeOffPaid(invoices, kPrepaidPaid, p.amount, inCurrencyOf(invoices, ddf::parduz1::Vkodas, p));
     }
 
     void undoOtherSideLine(const Paid &p) {
@@ -212,9 +211,9 @@ private:
         const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
         db::Table other(folder_, QString::fromLatin1(side_.otherHeader));
         other.open();
-        if (!other.findKey({sourceNumber(paidNumber, -999)}))
+        if (!other.findKey({core::sourceNumber(paidNumber, -999)}))
             return;
-        takeOffPaid(other, kOtherSidePaid, p.amount, p.inCurrency, keptRate(rate));
+        core::takeOffPaid(other, kOtherSidePaid, p.amount, p.inCurrency, keptRate(rate));
     }
 
     void undoOrdinaryLine(const Paid &p) {
@@ -224,7 +223,7 @@ private:
             db::Table invoices(folder_, QString::fromLatin1(ddf::pard1::table_));
             invoices.open();
             const qint64 number =
-                doc_.revaluation ? sourceNumber(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
+                doc_.revaluation ? core::sourceNumber(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
             if (invoices.findKey({number}))
                 takeOffInvoice(invoices, p, rate);
             return;
@@ -255,7 +254,7 @@ private:
                 undoOtherSideLine(p);
             else
                 undoOrdinaryLine(p);
-            holdSourceRecord(lines_);
+            core::holdSourceRecord(lines_);
             if (doc_.revaluation) {
                 lines_.remove();
                 continue;
@@ -279,14 +278,47 @@ private:
 
 }  // namespace
 
-bool UndoPaymentDocument(UndoContext &ctx) {
+bool UndoPaymentDocument(core::UndoContext &ctx) {
     PaymentUndo undo(ctx, ctx.Dtip == kReceipt ? kReceiptSide : kPaymentSide);
     return undo.run();
 }
 
-void registerPaymentUndoSteps() {
-    registerUndoStep(kReceipt, UndoPaymentDocument);
-    registerUndoStep(kPayment, UndoPaymentDocument);
+namespace {
+
+constexpr int kCashOrder = 7;
+constexpr int kAdvanceReport = 16;
+constexpr int kPaymentRequest = 20;
+
+bool undoCashOrder(core::UndoContext &c) {
+    core::clearHeaderMark(c.dataFolder, c.Dnum, ddf::KASA::table_, ddf::KASA::NR, ddf::KASA::Tpoz);
+    return true;
 }
 
-}  // namespace ledger
+bool undoAdvanceReport(core::UndoContext &c) {
+    db::Table t(c.dataFolder, QString::fromLatin1(ddf::AvansAp1::table_));
+    t.open();
+    if (t.findKey({c.Dnum})) {
+        core::holdSourceRecord(t);
+        db::EditGuard e(t);
+        t.field(QString::fromLatin1(ddf::AvansAp1::patvirt)).setAsBoolean(false);
+        e.post();
+    }
+    return true;
+}
+
+bool undoPaymentRequest(core::UndoContext &c) {
+    core::clearHeaderMark(c.dataFolder, c.Dnum, ddf::Mparaiska1::table_, ddf::Mparaiska1::Nr, ddf::Mparaiska1::Tpoz);
+    return true;
+}
+
+}  // namespace
+
+void registerPaymentUndoSteps() {
+    core::registerUndoStep(kReceipt, UndoPaymentDocument);
+    core::registerUndoStep(kPayment, UndoPaymentDocument);
+    core::registerUndoStep(kCashOrder, undoCashOrder);
+    core::registerUndoStep(kAdvanceReport, undoAdvanceReport);
+    core::registerUndoStep(kPaymentRequest, undoPaymentRequest);
+}
+
+}  // namespace payments
