@@ -137,7 +137,6 @@ struct LotEngine::Impl {
             s -= walk.field(PrekJud::PardSum).asFloat();
             clear(rid);
         }
-        walk.cancelRange();
     }
 };
 
@@ -308,7 +307,6 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
                 if (!take(LotAt(w)))
                     break;
             }
-            w.cancelRange();
         }
     }
     res.rest = need;
@@ -335,17 +333,12 @@ void LotEngine::giveBack(const LotKey &key, int department, double q, double s, 
         return;
     }
     db::Table &w = d->walk;
-    w.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-    w.setRange({key.kind, key.document, key.line, key.goods}, {key.kind, key.document, key.line, key.goods});
+    RangeLotsOfKey(w, key);
     w.first();
-    if (w.eof()) {
-        w.cancelRange();
+    if (w.eof())
         return;  // the lot is gone: nothing to give back to
-    }
     if (key.kind != kMovementLots) {
-        const qint64 rid = w.bookmark().rid;
-        w.cancelRange();
-        d->lower(rid, q, s);
+        d->lower(w.bookmark().rid, q, s);
         return;
     }
     // Several movement lots can share one key: fill them back in order.

@@ -55,8 +55,15 @@ void sortInWalkOrder(std::vector<Ordered> &lots, LotOrder order) {
 }
 
 // The open lots of (department, goods): the used-up flag blank or false.
+// Choosing an index positions the cursor (a read): only when it stands on
+// another one. The fields name the whole index.
+void useIndex(db::Table &lots, const QString &fields) {
+    if (lots.indexFields().join(u';').compare(fields, Qt::CaseInsensitive) != 0)
+        lots.setIndexFields(fields);
+}
+
 std::vector<Ordered> readOpen(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
-    lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;PardPoz"));
+    useIndex(lots, QStringLiteral("Pkodas;Prkodas;PardPoz"));
     lots.setRange({department, goods, QVariant()}, {department, goods, false});
     std::vector<Ordered> out;
     for (lots.first(); !lots.eof(); lots.next()) {
@@ -65,7 +72,6 @@ std::vector<Ordered> readOpen(db::Table &lots, int department, int goods, LotOrd
             continue;
         out.push_back(std::move(o));
     }
-    lots.cancelRange();
     sortInWalkOrder(out, order);
     return out;
 }
@@ -76,11 +82,6 @@ QList<Lot> lotsOf(const std::vector<Ordered> &ordered) {
     for (const Ordered &o : ordered)
         out.append(o.lot);
     return out;
-}
-
-void rangeOnKey(db::Table &lots, const LotKey &key) {
-    lots.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-    lots.setRange({key.kind, key.document, key.line, key.goods}, {key.kind, key.document, key.line, key.goods});
 }
 
 }  // namespace
@@ -95,6 +96,16 @@ void RangeLots(db::Table &lots, int department, int goods, LotOrder order, doubl
         lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
         lots.setRange({department, goods}, {department, goods});
     }
+}
+
+void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo) {
+    lots.setIndexFields(QStringLiteral("Prkodas;Pkodas"));
+    lots.setRange({goods, departmentFrom}, {goods, departmentTo});
+}
+
+void RangeLotsOfKey(db::Table &lots, const LotKey &key) {
+    useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    lots.setRange({key.kind, key.document, key.line, key.goods}, {key.kind, key.document, key.line, key.goods});
 }
 
 Lot LotAt(db::Table &lots) {
@@ -123,7 +134,7 @@ QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, 
 }
 
 std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department) {
-    rangeOnKey(lots, key);
+    RangeLotsOfKey(lots, key);
     std::optional<Lot> chosen;
     for (lots.first(); !lots.eof(); lots.next()) {
         if (!chosen)
@@ -133,12 +144,11 @@ std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int departm
             break;
         }
     }
-    lots.cancelRange();
     return chosen;
 }
 
 Lot LotByKey(db::Table &lots, const LotKey &key) {
-    rangeOnKey(lots, key);
+    RangeLotsOfKey(lots, key);
     lots.first();
     if (lots.eof()) {
         lots.cancelRange();
@@ -156,7 +166,8 @@ Lot LotByKey(db::Table &lots, const LotKey &key) {
 // ------------------------------------------------------------ given back
 
 struct LotsGivenBack::Impl {
-    db::Table lots;
+    db::Table lots;   // the open lots
+    db::Table byKey;  // the lots the links name
     // What went back, by (department, goods), summed per lot key.
     QHash<QPair<int, int>, QList<TakenFromLot>> taken;
     // The lots those links name, found once per (department, goods).
@@ -164,9 +175,11 @@ struct LotsGivenBack::Impl {
 };
 
 LotsGivenBack::LotsGivenBack(const QString &dataFolder) : d(std::make_unique<Impl>()) {
-    d->lots.setFolder(dataFolder);
-    d->lots.setTableName(LotTable());
-    d->lots.open(db::OpenMode::ReadOnly);
+    for (db::Table *t : {&d->lots, &d->byKey}) {
+        t->setFolder(dataFolder);
+        t->setTableName(LotTable());
+        t->open(db::OpenMode::ReadOnly);
+    }
 }
 
 LotsGivenBack::~LotsGivenBack() = default;
@@ -195,18 +208,18 @@ QList<Lot> LotsGivenBack::openLots(int department, int goods, LotOrder order, do
     if (named == d->named.end()) {
         // Each link goes back to the lot the give-back chooses for it.
         std::vector<Ordered> found;
+        db::Table &k = d->byKey;
         for (const TakenFromLot &t : *taken) {
-            rangeOnKey(d->lots, t.lot);
+            RangeLotsOfKey(k, t.lot);
             std::optional<Ordered> chosen;
-            for (d->lots.first(); !d->lots.eof(); d->lots.next()) {
+            for (k.first(); !k.eof(); k.next()) {
                 if (!chosen)
-                    chosen = orderedAt(d->lots);
-                if (d->lots.field(PrekJud::Pkodas).asInteger() == t.department) {
-                    chosen = orderedAt(d->lots);
+                    chosen = orderedAt(k);
+                if (k.field(PrekJud::Pkodas).asInteger() == t.department) {
+                    chosen = orderedAt(k);
                     break;
                 }
             }
-            d->lots.cancelRange();
             if (chosen && chosen->lot.Pkodas == department) {
                 chosen->lot.Pardkie -= t.quantity;
                 chosen->lot.PardSum -= t.cost;

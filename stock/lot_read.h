@@ -24,17 +24,24 @@ QString LotTable();
 // Narrows an open lot cursor to one goods item's lots of a department in the
 // walk's order (by cost from fromCost up), used-up lots included.
 void RangeLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
+// Narrows an open lot cursor to the lots of one goods item in the departments
+// from..to (index Prkodas;Pkodas;Data), used-up lots included.
+void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo);
+// Narrows an open lot cursor to the lots of one owner key (index
+// Dtipas;Dnum;Eilnr;Prkodas): one lot, or several received by a movement.
+void RangeLotsOfKey(db::Table &lots, const LotKey &key);
 // The lot under the cursor.
 Lot LotAt(db::Table &lots);
 
 // The lots of (department, goods) not flagged used up, in the order's key
 // order (by cost: Kaina not below fromCost). Reads through the index on the
 // used-up flag, so a long history of used-up lots costs nothing. The cursor
-// is left on that index without a range.
+// is left on that index and range.
 QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
 
 // The lot a link (kind, document, line, goods) names: of several lots with
-// that key the one of the department, else the first. Null when none.
+// that key the one of the department, else the first. Null when none. The
+// cursor is left on that index and range.
 std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department);
 // The first lot with the key; LotError NoSuchLot when there is none.
 Lot LotByKey(db::Table &lots, const LotKey &key);
@@ -50,7 +57,7 @@ struct TakenFromLot {
 // The open lots as they will stand once a stored document's issue has gone
 // back to its lots (the give-back by links runs first in its save): a lot
 // the document used up is open again, and every lot it took from shows that
-// much less issued. Read only; holds one open of the lot table.
+// much less issued. Read only; holds two opens of the lot table.
 class LotsGivenBack {
 public:
     explicit LotsGivenBack(const QString &dataFolder);
