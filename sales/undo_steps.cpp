@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "sales/invoice/stock_issue.h"
 #include "stock/lot_engine.h"
 
 #include <cmath>
@@ -84,17 +85,11 @@ bool UndoSalesInvoice(core::UndoContext &ctx) {
     }
 
     // The lots get back what the links say they gave; the links stay.
-    db::Table links(folder, suTable(pard4::table_));
-    links.open();
-    links.setRange({ctx.Dnum}, {ctx.Dnum});
-    links.first();
-    if (!links.eof()) {
+    const QList<stock::TakenFromLot> links = StockLinksOf(folder, ctx.Dnum);
+    if (!links.isEmpty()) {
         stock::LotEngine lots(folder, stock::Formats::company());
-        for (; !links.eof(); links.next())
-            lots.giveBack({int(links.field(pard4::Dtipas).asInteger()), int(links.field(pard4::Pirknr).asInteger()),
-                           int(links.field(pard4::Eilnr).asInteger()), int(links.field(pard4::Prkodas).asInteger())},
-                          0, links.field(pard4::Prkiekis).asFloat(), links.field(pard4::Prsuma).asFloat(),
-                          stock::GiveBack::OverLotsOfKey);
+        for (const stock::TakenFromLot &l : links)
+            lots.giveBack(l.lot, l.department, l.quantity, l.cost, stock::GiveBack::OverLotsOfKey);
     }
 
     core::giveBackAdvanceUses(folder, pard5::table_, QString(), ctx.Dnum, ipl1::table_);

@@ -541,17 +541,7 @@ void SaveStockView::beginSave(int storedInvoice) {
     held_.clear();
     view_ = std::make_unique<stock::LotsGivenBack>(folder_);
     if (storedInvoice == 0) return;
-    QList<stock::TakenFromLot> taken;
-    db::Table links(folder_, svT(ddf::pard4::table_));
-    links.open(db::OpenMode::ReadOnly);
-    links.setRange({storedInvoice}, {storedInvoice});
-    for (links.first(); !links.eof(); links.next())
-        taken.append({{int(links.field(ddf::pard4::Dtipas).asInteger()), int(links.field(ddf::pard4::Pirknr).asInteger()),
-                       int(links.field(ddf::pard4::Eilnr).asInteger()), int(links.field(ddf::pard4::Prkodas).asInteger())},
-                      int(links.field(ddf::pard4::Pkodas).asInteger()),
-                      links.field(ddf::pard4::Prkiekis).asFloat(),
-                      links.field(ddf::pard4::Prsuma).asFloat()});
-    view_->setTaken(taken);
+    view_->setTaken(StockLinksOf(folder_, storedInvoice));
 }
 
 void SaveStockView::endSave(bool write) {

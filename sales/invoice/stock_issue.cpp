@@ -173,18 +173,23 @@ void StockIssue::IssueLines(QList<LineRow> &lines, const QString &paymentTermTyp
     }
 }
 
-void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals) {
-    requireIssueTransaction("The stock give-back");
-    QList<stock::TakenFromLot> given;
+QList<stock::TakenFromLot> StockLinksOf(const QString &dataFolder, int invoice) {
+    QList<stock::TakenFromLot> taken;
     db::Table links(dataFolder, QString::fromLatin1(ddf::pard4::table_));
-    links.open();
+    links.open(db::OpenMode::ReadOnly);
     links.setRange({invoice}, {invoice});
     for (links.first(); !links.eof(); links.next())
-        given.append({{int(links.field(ddf::pard4::Dtipas).asInteger()), int(links.field(ddf::pard4::Pirknr).asInteger()),
+        taken.append({{int(links.field(ddf::pard4::Dtipas).asInteger()), int(links.field(ddf::pard4::Pirknr).asInteger()),
                        int(links.field(ddf::pard4::Eilnr).asInteger()), int(links.field(ddf::pard4::Prkodas).asInteger())},
                       int(links.field(ddf::pard4::Pkodas).asInteger()),
                       links.field(ddf::pard4::Prkiekis).asFloat(),
                       links.field(ddf::pard4::Prsuma).asFloat()});
+    return taken;
+}
+
+void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals) {
+    requireIssueTransaction("The stock give-back");
+    const QList<stock::TakenFromLot> given = StockLinksOf(dataFolder, invoice);
     if (given.isEmpty())
         return;
 
@@ -199,9 +204,7 @@ void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals)
             throw EZemiauSavik(recordLockedText());
         throw;
     }
-    links.first();
-    while (!links.eof())
-        links.remove();
+    DropStockLinks(dataFolder, invoice);
 }
 
 void DropStockLinks(const QString &dataFolder, int invoice) {

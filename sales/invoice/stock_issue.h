@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sales/invoice/invoice_rows.h"
+#include "stock/lot_read.h"
 
 #include <QList>
 #include <QString>
@@ -115,6 +116,9 @@ private:
 // Asks the below-cost question when the unit cost is above the base price by
 // more than 0.0001 (and the question is on). True when the sale may go on.
 bool ConfirmSaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &options);
+
+// What the stored invoice took from each lot: its pard4.db rows.
+QList<stock::TakenFromLot> StockLinksOf(const QString &dataFolder, int invoice);
 
 // Gives back what the stored invoice issued: each pard4.db row of the invoice
 // goes back to its lot (issued quantity and cost less the row's, the used-up
