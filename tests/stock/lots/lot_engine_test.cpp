@@ -334,3 +334,21 @@ TEST_F(LotEngineTest, TheOpenLotsInWalkOrderAndAsTheyStandOnceAnIssueWentBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LotOwners, ReceiptKindsAreAnyReceiptButAMovement) {
+    struct Case {
+        int kind;
+        bool owner, receipt;
+    };
+    const Case cases[] = {{stock::kPurchaseLots, true, true},     {stock::kMovementLots, true, false},
+                          {stock::kSalesReturnLots, true, true},  {stock::kProductionLots, true, true},
+                          {0, false, false},                      {5, false, false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(stock::IsOwnerKind(c.kind), c.owner) << c.kind;
+        EXPECT_EQ(stock::IsReceiptLot(c.kind), c.receipt) << c.kind;
+    }
+}
+
+}  // namespace
