@@ -175,8 +175,7 @@ void LotEngine::receive(const NewLot &n) {
     t.field(PrekJud::Suma).setAsFloat(money(n.sum));
     t.field(PrekJud::PardPoz).setAsBoolean(false);
     t.field(PrekJud::PardKaina).setAsFloat(core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice));
-    if (n.textNumber != 0)
-        t.field(PrekJud::TekstoNr).setAsInteger(n.textNumber);
+    t.field(PrekJud::TekstoNr).setAsInteger(n.textNumber);
     if (n.expiry.size() > 9)
         t.field(PrekJud::GaliojaIki).setAsString(n.expiry);
     if (!n.account.isEmpty())

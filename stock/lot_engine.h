@@ -26,7 +26,7 @@ struct NewLot {
     double price = 0;      // unit cost: price format
     double sum = 0;        // "0.00"
     double salePrice = 0;  // sale-price format
-    int textNumber = 0;
+    int textNumber = 0;  // 0: none
     QString expiry;   // yyyy.mm.dd; written only when longer than 9 characters
     QString account;  // Bsask
     QString user;     // Dvieta
