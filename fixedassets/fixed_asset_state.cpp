@@ -2,6 +2,7 @@
 
 #include "core/database_session.h"
 #include "core/session_state.h"
+#include "fixedassets/settings.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -10,6 +11,7 @@ namespace fixedassets {
 void ReadITSettings() {
     const ini::IniFile pdb(core::session().pdbPath);
     core::readFixedAssetOptions(pdb);
+    readFixedAssetSettings(pdb, moduleSettings());
 }
 
 bool &FixedAssetBalancesOpen() {

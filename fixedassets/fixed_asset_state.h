@@ -6,7 +6,7 @@
 namespace fixedassets {
 
 // Reads section ITURTAS of the open database's .pdb file again into
-// core::session().fixedAssets.
+// core::session().fixedAssets and the module's settings (settings.h).
 void ReadITSettings();
 
 // True while the opening-balance window is open.

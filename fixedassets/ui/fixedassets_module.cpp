@@ -1,4 +1,4 @@
-#include "fixedassets/fixedassets_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
 
 #include "core/company_settings.h"
 #include "fixedassets/fixed_asset_state.h"
