@@ -60,6 +60,8 @@ QDate ShiftDate(int days, int months, int years, const QDate &date) {
     return QDate(year, month, day);
 }
 
+double roundAmount(double value) { return core::RoundReal(2, value); }
+
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 
 QString CalcLastUseDate(int kind, const QString &dateText, double norm, int maxLength, const QDate &today) {

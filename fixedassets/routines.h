@@ -29,6 +29,9 @@ inline constexpr char kNoOpeningBalance[] = "<nėra>";
 // before.
 QDate ShiftDate(int days, int months, int years, const QDate &date);
 
+// Amounts of the depreciation: 2 decimals, a 5 in the next decimal up (RoundReal).
+double roundAmount(double value);
+
 // Whole number, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
 double RoundHalfEven(double value);
 
