@@ -346,6 +346,25 @@ void CardModel::discard() {
     values_ = stored_;
 }
 
+CardModel::StatePage CardModel::chooseState(int code) {
+    values_.insert(L(AM::Stovis), code);
+    if (code == StateWrittenOff || code == StateSold) {
+        values_.insert(L(AM::Priezastis), QVariant());
+        return code == StateWrittenOff ? StatePage::WriteOff : StatePage::Sale;
+    }
+    values_.insert(L(AM::LikvData), QVariant());
+    values_.insert(L(AM::PardData), QVariant());
+    if (code == StateInUse || code == StateConserved) values_.insert(L(AM::Priezastis), QVariant());
+    return StatePage::Other;
+}
+
+void CardModel::restoreState(const QVariant &state, const QVariant &reason, bool sale) {
+    values_.insert(L(AM::Stovis), state);
+    values_.insert(L(AM::Priezastis), reason);
+    values_.insert(L(AM::NursData), QVariant());
+    if (sale) values_.insert(L(AM::PardData), QVariant());
+}
+
 bool CardModel::move(Move where) {
     const QStringList order = numbers();
     if (order.isEmpty()) return false;

@@ -9,6 +9,7 @@
 #include "core/dictionary/change_cache.h"
 #include "fixedassets/routines.h"
 #include "fixedassets/settings.h"
+#include "printforms/container.h"
 
 #include <QList>
 #include <QString>
@@ -39,7 +40,8 @@ struct History {
 // empty text or one that is no date.
 QString ReadTypedDate(const QString &typed, int centuryDivider);
 
-class CardModel {
+// The card printout (type 22) copies from the model as the editor shows it.
+class CardModel : public printforms::PrintSource {
 public:
     // The editor (16.103) rounds the amounts only when no notice was shown and
     // clears the write-off and sale dates of other states; the forming windows
@@ -100,6 +102,14 @@ public:
     bool remove();
     // The stored card again (or none when it was new).
     void discard();
+
+    // The state list of the editor: the fields a chosen state sets (saved by
+    // the caller). 3 and 4 open their pages with the reason emptied.
+    enum class StatePage { Other, WriteOff, Sale };
+    StatePage chooseState(int code);
+    // "Atšaukti operaciją" / "Naikinti operaciją": the state and reason
+    // remembered when the panel opened, the write-off (and sale) date emptied.
+    void restoreState(const QVariant &state, const QVariant &reason, bool sale);
 
     // Moves over the set; false when there is nowhere to go.
     bool move(Move where);

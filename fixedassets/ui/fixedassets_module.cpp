@@ -2,10 +2,24 @@
 
 #include "core/company_settings.h"
 #include "fixedassets/fixed_asset_state.h"
+#include "fixedassets/settings.h"
+#include "platform/db/db_types.h"
+#include "fixedassets/ui/card_editor_window.h"
 
 namespace fixedassets {
 
+void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
+    registerCardEditorWindow(registry);
+}
+
 void FixedAssetsModule::databaseOpened() {
+    try {
+        reloadModuleSettings();
+    } catch (const db::DbError &e) {
+        // A RIDAKOEF that is no number: the windows read the section again
+        // when they open and report it there; the database opens all the same.
+        if (e.code() != db::ErrorCode::ConvertError) throw;
+    }
     FixedAssetCompanyTitle() = core::companySettings().companyTitle;
     FixedAssetBalancesOpen() = false;
 }
