@@ -5,11 +5,15 @@
 #include "fixedassets/settings.h"
 #include "platform/db/db_types.h"
 #include "fixedassets/ui/card_editor_window.h"
+#include "fixedassets/ui/mileage_window.h"
+#include "fixedassets/ui/value_changes_window.h"
 
 namespace fixedassets {
 
 void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerCardEditorWindow(registry);
+    registerValueChangesWindow(registry);
+    registerMileageWindow(registry);
 }
 
 void FixedAssetsModule::databaseOpened() {

@@ -11,6 +11,7 @@
 #include "fixedassets/ui/fixedassets_module.h"
 #include "printforms/registry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -98,6 +99,19 @@ protected:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
         typeKeys(edit, text);
+    }
+
+    // Types into the current cell of a grid (the first key opens its editor)
+    // and presses Enter there, which writes the cell.
+    static void typeCell(QAbstractItemView *view, const QString &text) {
+        view->setFocus();
+        typeKeys(view, text.left(1));
+        QWidget *editor = QApplication::focusWidget();
+        if (text.size() > 1) typeKeys(editor, text.mid(1));
+        QTest::keyPress(editor ? editor : view, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::keyRelease(view, Qt::Key_Return);
+        QApplication::processEvents();
     }
 
     std::unique_ptr<QMainWindow> host;
