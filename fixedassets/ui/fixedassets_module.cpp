@@ -4,7 +4,9 @@
 #include "fixedassets/fixed_asset_state.h"
 #include "fixedassets/settings.h"
 #include "platform/db/db_types.h"
+#include "fixedassets/list_print.h"
 #include "fixedassets/ui/card_editor_window.h"
+#include "fixedassets/ui/dictionary_windows.h"
 #include "fixedassets/ui/mileage_window.h"
 #include "fixedassets/ui/value_changes_window.h"
 
@@ -14,6 +16,8 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerCardEditorWindow(registry);
     registerValueChangesWindow(registry);
     registerMileageWindow(registry);
+    registerDictionaryWindows(registry);
+    registerListPrinting();
 }
 
 void FixedAssetsModule::databaseOpened() {

@@ -136,12 +136,12 @@ void TfrmITRida::recordDelete() {
     updateToolbar();
 }
 
-QList<TfrmITRida::PrintRow> TfrmITRida::printRows() const {
-    QList<PrintRow> out;
+QList<MileagePrintSource::Row> TfrmITRida::mileageRows() const {
+    QList<Row> out;
     db::Table t(folder_, QString::fromLatin1(ddf::ITRida::table_));
     t.open(db::OpenMode::ReadOnly);
     for (int r = 0; r < cardRows_->rowCount(); ++r) {
-        PrintRow p;
+        Row p;
         p.invNr = cardRows_->text(r, QString::fromLatin1(ddf::AMORT::InvNr));
         p.name = cardRows_->text(r, QString::fromLatin1(ddf::AMORT::Pavadinimas));
         p.purchaseDate = cardRows_->text(r, QString::fromLatin1(ddf::AMORT::PirkData));

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
-#include "printforms/container.h"
+#include "fixedassets/list_print.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ namespace fixedassets {
 class CardDetailRows;
 class DetailGridView;
 
-class TfrmITRida : public QWidget, public core::RecordWindow, public printforms::PrintSource {
+class TfrmITRida : public QWidget, public core::RecordWindow, public MileagePrintSource {
     Q_OBJECT
 public:
     explicit TfrmITRida(const QString &folder, QWidget *parent = nullptr);
@@ -35,11 +35,8 @@ public:
 
     // The printed rows (type 62): each mileage card with the km of its first
     // row in period order.
-    struct PrintRow {
-        QString invNr, name, purchaseDate, value, km;
-    };
-    QList<PrintRow> printRows() const;
-    QString printedPeriod() const;  // year, " m.  " and the month's name
+    QList<Row> mileageRows() const override;
+    QString printedPeriod() const override;
 
     void recordOk() override;
     void recordDelete() override;

@@ -14,7 +14,12 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <map>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace fatest {
 

@@ -194,3 +194,18 @@ TEST_F(Routines, ArchiveRowKeepsTheVersionAndCutsTheCaption) {
 }
 
 }  // namespace
+
+#include "fixedassets/code_lists.h"
+
+namespace {
+TEST_F(Routines, CodeListRowsAreWrittenAfterTheAnswer) {
+    const fixedassets::CodeList &l = *fixedassets::findCodeList("TfrmITGrupe");
+    fixedassets::CodeListModel m(dataFolder(), l.table, l.keyField, l.columns);
+    m.grid().insertRows(0, 1);
+    EXPECT_TRUE(m.grid().setText(0, 0, "1"));
+    EXPECT_TRUE(m.grid().setText(0, 1, "Pastatai"));
+    EXPECT_TRUE(m.grid().isModified());
+    EXPECT_TRUE(m.resolvePending(true));
+    EXPECT_EQ(rows(ddf::itgrupe::table_, "itgrupeid, pavadinimas"), QStringList{"1|Pastatai"});
+}
+}  // namespace
