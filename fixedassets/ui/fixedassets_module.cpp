@@ -4,7 +4,9 @@
 #include "fixedassets/fixed_asset_state.h"
 #include "fixedassets/settings.h"
 #include "platform/db/db_types.h"
+#include "fixedassets/card_print.h"
 #include "fixedassets/list_print.h"
+#include "fixedassets/ui/register_window.h"
 #include "fixedassets/ui/card_editor_window.h"
 #include "fixedassets/ui/dictionary_windows.h"
 #include "fixedassets/ui/mileage_window.h"
@@ -17,7 +19,9 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerValueChangesWindow(registry);
     registerMileageWindow(registry);
     registerDictionaryWindows(registry);
+    registerRegisterWindow(registry);
     registerListPrinting();
+    registerCardPrinting();
 }
 
 void FixedAssetsModule::databaseOpened() {
