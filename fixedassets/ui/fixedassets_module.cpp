@@ -7,6 +7,7 @@
 #include "fixedassets/card_print.h"
 #include "fixedassets/list_print.h"
 #include "fixedassets/ui/register_window.h"
+#include "fixedassets/ui/run_window.h"
 #include "fixedassets/ui/card_editor_window.h"
 #include "fixedassets/ui/dictionary_windows.h"
 #include "fixedassets/ui/mileage_window.h"
@@ -20,6 +21,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerMileageWindow(registry);
     registerDictionaryWindows(registry);
     registerRegisterWindow(registry);
+    registerRunWindow(registry);
     registerListPrinting();
     registerCardPrinting();
 }
