@@ -6,6 +6,7 @@
 #include "platform/db/db_types.h"
 #include "fixedassets/card_print.h"
 #include "fixedassets/list_print.h"
+#include "fixedassets/ui/forming_window.h"
 #include "fixedassets/ui/register_window.h"
 #include "fixedassets/ui/run_window.h"
 #include "fixedassets/ui/card_editor_window.h"
@@ -22,6 +23,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerDictionaryWindows(registry);
     registerRegisterWindow(registry);
     registerRunWindow(registry);
+    registerFormingWindow(registry);
     registerListPrinting();
     registerCardPrinting();
 }

@@ -1,6 +1,7 @@
 #include "fixedassets/ui/run_window.h"
 
 #include "core/clock.h"
+#include "core/messages.h"
 #include "core/prompts.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
