@@ -229,8 +229,10 @@ void DepreciationRun::walkCards(const QString &period, const QString &ledgerDate
     {
         using namespace ddf::ELEMENT;
         const QString inv = s.key(table_, InvNr), sd = s.key(table_, SkaicData);
-        q.prepare(QStringLiteral("SELECT %1, MAX(%2), %3 FROM %4 WHERE %2 <> :p GROUP BY %1")
-                      .arg(L(InvNr), L(SkaicData), L(AmIsViso), s.table(table_)));
+        // One pass over the primary index (InvNr;SkaicData).
+        q.prepare(QStringLiteral("SELECT %1, MAX(%2), %3 FROM %4 WHERE %2 <> :p GROUP BY %5")
+                      .arg(L(InvNr), s.primary(table_, SkaicData), L(AmIsViso), s.table(table_),
+                           s.primary(table_, InvNr)));
         q.bind(QStringLiteral("p"), period);
         q.exec();
         for (; !q.eof(); q.next()) latest.insert(q.value(0).toString(), q.value(2).toDouble());
@@ -250,8 +252,8 @@ void DepreciationRun::walkCards(const QString &period, const QString &ledgerDate
     QHash<QString, double> changes, kms;
     {
         using namespace ddf::ITverte;
-        q.prepare(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %4 < :d GROUP BY %1")
-                      .arg(L(InvNr), L(Suma), s.table(table_), L(Data)));
+        q.prepare(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %4 < :d GROUP BY %5")
+                      .arg(L(InvNr), L(Suma), s.table(table_), L(Data), s.primary(table_, InvNr)));
         q.bind(QStringLiteral("d"), period + QStringLiteral(".01"));
         q.exec();
         for (; !q.eof(); q.next()) changes.insert(q.value(0).toString(), q.value(1).toDouble());

@@ -28,11 +28,12 @@ void ElementRegister::fill(int state, Column order) {
     q.prepare(QStringLiteral("SELECT a.%1, a.%2, a.%3, a.%4, a.%5, v.s, e.t FROM %6 a "
                              "LEFT JOIN (SELECT %7 AS k, SUM(%8) AS s FROM %9 GROUP BY %7) v ON v.k = a.%10 "
                              "LEFT JOIN (SELECT %11 AS k, MAX(%12), %13 AS t FROM %14 GROUP BY %11) e ON e.k = a.%10 "
-                             "WHERE a.%15 = :state ORDER BY a.%16, a.%10")
+                             "WHERE a.%15 = :state ORDER BY a.%16%17")
                   .arg(L(A::InvNr), L(A::Pavadinimas), L(A::PirkData), L(A::PradVerte), L(A::PradNusdv),
                        s.table(A::table_), s.primary(V::table_, V::InvNr), L(V::Suma), s.table(V::table_))
                   .arg(s.primary(A::table_, A::InvNr), s.primary(E::table_, E::InvNr), s.primary(E::table_, E::SkaicData),
-                       L(E::AmIsViso), s.table(E::table_), L(A::Stovis), orderBy));
+                       L(E::AmIsViso), s.table(E::table_), L(A::Stovis), orderBy)
+                  .arg(order == ColumnInvNr ? QString() : QStringLiteral(", a.") + s.primary(A::table_, A::InvNr)));
     q.bind(QStringLiteral("state"), state);
     q.exec();
     for (; !q.eof(); q.next()) {
