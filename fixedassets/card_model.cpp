@@ -1,6 +1,7 @@
 #include "fixedassets/card_model.h"
 
 #include "core/clock.h"
+#include "core/dictionary/grid_edit_model.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompts.h"
@@ -69,6 +70,34 @@ QString ReadTypedDate(const QString &typed, int centuryDivider) {
     if (twoDigitYear) y += y < centuryDivider ? 2000 : 1900;
     const QDate date(y, m, d);
     return date.isValid() ? db::dateToText(date) : QString();
+}
+
+bool ReadTypedValue(TypedKind kind, const QString &typed, QVariant *value) {
+    const QString t = typed.trimmed();
+    *value = QVariant();
+    if (t.isEmpty()) return true;
+    bool ok = true;
+    switch (kind) {
+    case TypedKind::Amount: {
+        double d = 0;
+        ok = core::parseGridNumber(t, &d);
+        if (ok) *value = d;
+        else core::ShowErrorByCode(5, t);
+        break;
+    }
+    case TypedKind::Whole: {
+        const qint64 n = t.toLongLong(&ok);
+        if (ok) *value = n;
+        else core::ShowErrorByCode(3, t);
+        break;
+    }
+    case TypedKind::Date: {
+        const QString date = ReadTypedDate(t, core::session().centuryDivider);
+        if (!date.isEmpty()) *value = date;
+        break;
+    }
+    }
+    return ok;
 }
 
 CardModel::CardModel(const QString &folder, const FixedAssetSettings &settings, Rules rules, const QString &caption)
@@ -147,45 +176,23 @@ bool CardModel::setText(const char *field, const QString &typed) {
     QVariant v;
     switch (f.type) {
     case db::FieldType::Number:
-        if (!t.isEmpty()) {
-            QString n = t;
-            n.replace(u',', u'.');
-            bool ok = false;
-            const double d = n.toDouble(&ok);
-            if (!ok) {
-                core::ShowErrorByCode(5, t);
-                return false;
-            }
-            v = d;
-        }
+        if (!ReadTypedValue(TypedKind::Amount, t, &v)) return false;
         break;
     case db::FieldType::Short:
     case db::FieldType::Integer:
-        if (!t.isEmpty()) {
-            bool ok = false;
-            const qint64 n = t.toLongLong(&ok);
-            if (!ok) {
-                core::ShowErrorByCode(3, t);
-                return false;
-            }
-            v = n;
-        }
+        if (!ReadTypedValue(TypedKind::Whole, t, &v)) return false;
         break;
-    case db::FieldType::Date: {
-        const QString date = ReadTypedDate(t, core::session().centuryDivider);
-        if (!date.isEmpty()) v = date;
+    case db::FieldType::Date:
+        ReadTypedValue(TypedKind::Date, t, &v);
         break;
-    }
     case db::FieldType::Logical:
         v = !t.isEmpty() && t != QLatin1String("0");
         break;
     default:
-        if (isTextDate(name)) {
-            const QString date = ReadTypedDate(t, core::session().centuryDivider);
-            if (!date.isEmpty()) v = date;
-        } else if (!typed.isEmpty()) {
+        if (isTextDate(name))
+            ReadTypedValue(TypedKind::Date, t, &v);
+        else if (!typed.isEmpty())
             v = f.size > 0 ? typed.left(f.size) : typed;
-        }
     }
     values_.insert(name, v);
     return true;

@@ -40,6 +40,12 @@ struct History {
 // empty text or one that is no date.
 QString ReadTypedDate(const QString &typed, int centuryDivider);
 
+// A typed amount, whole number or date as the field stores it (null for an
+// empty text or a date that cannot be read). A text that is no number gives
+// the catalogue's message (5 amounts, 3 whole numbers) and false.
+enum class TypedKind { Amount, Whole, Date };
+bool ReadTypedValue(TypedKind kind, const QString &typed, QVariant *value);
+
 // The card printout (type 22) copies from the model as the editor shows it.
 class CardModel : public printforms::PrintSource {
 public:

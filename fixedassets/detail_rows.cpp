@@ -154,40 +154,20 @@ bool CardDetailRows::setText(int row, int column, const QString &text) {
     if (c.readOnly) return false;
     const QString t = text.trimmed();
     QVariant v;
-    if (!t.isEmpty()) {
-        switch (c.kind) {
-        case DetailColumn::Kind::Number: {
-            QString n = t;
-            n.replace(u',', u'.');
-            bool ok = false;
-            const double d = n.toDouble(&ok);
-            if (!ok) {
-                core::ShowErrorByCode(5, t);
-                return false;
-            }
-            v = d;
-            break;
-        }
-        case DetailColumn::Kind::Integer: {
-            bool ok = false;
-            const int n = t.toInt(&ok);
-            if (!ok) {
-                core::ShowErrorByCode(3, t);
-                return false;
-            }
-            v = n;
-            break;
-        }
-        case DetailColumn::Kind::Date: {
-            // A date that cannot be read empties the field.
-            const QString date = ReadTypedDate(t, core::session().centuryDivider);
-            if (!date.isEmpty()) v = date;
-            break;
-        }
-        case DetailColumn::Kind::Text:
-            v = c.maxLength > 0 ? text.left(c.maxLength) : text;
-            break;
-        }
+    switch (c.kind) {
+    case DetailColumn::Kind::Number:
+        if (!ReadTypedValue(TypedKind::Amount, t, &v)) return false;
+        break;
+    case DetailColumn::Kind::Integer:
+        if (!ReadTypedValue(TypedKind::Whole, t, &v)) return false;
+        break;
+    case DetailColumn::Kind::Date:
+        // A date that cannot be read empties the field.
+        ReadTypedValue(TypedKind::Date, t, &v);
+        break;
+    case DetailColumn::Kind::Text:
+        if (!t.isEmpty()) v = c.maxLength > 0 ? text.left(c.maxLength) : text;
+        break;
     }
     Row &r = rows_[size_t(row)];
     r.values.insert(c.field, v);

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
