@@ -130,8 +130,7 @@ void TfrmITRida::recordOk() {
 void TfrmITRida::recordDelete() {
     const QModelIndex i = mileage_->currentIndex();
     if (!i.isValid()) return;
-    core::AskByCode(3);
-    if (core::messageState().AnswerCode != 1) return;
+    if (core::AskByCode(3) != core::Answer::Yes) return;
     rows_->removeRowAt(i.row());
     updateToolbar();
 }
