@@ -29,8 +29,13 @@ QString &ReportTempFolder() {
     return v;
 }
 
-void DeleteReportTempTables() {
+QString ReportWorkFolder() {
     const QString folder = ReportTempFolder();
+    return folder.isEmpty() ? core::session().workFolder : folder;
+}
+
+void DeleteReportTempTables() {
+    const QString folder = ReportWorkFolder();
     if (folder.isEmpty()) return;
     static const char *const names[] = {"at207", "at600", "at6001", "at600a", "at601",
                                         "at602", "at699", "tmpmat", "tmpnemat", "tmpfin"};

@@ -209,3 +209,20 @@ TEST_F(Routines, CodeListRowsAreWrittenAfterTheAnswer) {
     EXPECT_EQ(rows(ddf::itgrupe::table_, "itgrupeid, pavadinimas"), QStringList{"1|Pastatai"});
 }
 }  // namespace
+
+#include "fixedassets/fixed_asset_state.h"
+
+namespace {
+TEST_F(Routines, ReportWorkTablesGoToTheWorkFolderWhileNoneIsSet) {
+    fixedassets::ReportTempFolder().clear();
+    EXPECT_EQ(fixedassets::ReportWorkFolder(), core::session().workFolder);
+    db::TableDef def;
+    def.fields = {{QStringLiteral("A"), db::FieldType::Integer, 0, false}};
+    db::Folder::createTable(core::session().workFolder, QStringLiteral("at600.db"), def);
+    fixedassets::DeleteReportTempTables();
+    EXPECT_FALSE(db::Folder::tableExists(core::session().workFolder, QStringLiteral("at600.db")));
+    fixedassets::ReportTempFolder() = dataFolder();
+    EXPECT_EQ(fixedassets::ReportWorkFolder(), dataFolder());
+    fixedassets::ReportTempFolder().clear();
+}
+}  // namespace
