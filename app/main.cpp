@@ -5,7 +5,7 @@
 // the database is chosen and opened at the main window's first activation.
 #include "contracts/contracts_module.h"
 #include "debts/debts_module.h"
-#include "fixedassets/fixedassets_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "printforms/printforms_module.h"
 #include "printforms/ui/form_list_module.h"

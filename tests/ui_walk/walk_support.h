@@ -11,7 +11,7 @@
 #include "core/ui/frame_module.h"
 #include "core/ui/record_toolbar.h"
 #include "debts/debts_module.h"
-#include "fixedassets/fixedassets_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "payments/ui/payments_module.h"
