@@ -141,14 +141,14 @@ TEST_F(LotEngineTest, WhatAnIssueTakesAndAtWhatCost) {
           {"C", 1, "2024.03.02", 4, 2.00, 8.00}, {"D", 1, "2024.03.01", 4, 2.004, 8.02}},
          IssueKind::SaleAtCardCost, 6, 2.00, {{"D", 4, 8.02}, {"C", 2, 4.00}}, 0, false,
          {{0, 0, false}, {0, 0, false}, {2, 4.00, false}, {4, 8.02, true}}},
-        // Chosen price 2.00 in cost order: C (2.00) whole, then 1 x 2.00 of
-        // D (2.004 rounded); A at another price is never touched, B is
-        // stored below the price.
+        // Chosen price 2.00 in cost order: B (1.999 reads 2.00, stored
+        // below the price) whole, then 3 x 2.00 of C; D (2.004) is not
+        // reached and A at another price is never touched.
         {"by price",
          {{"A", 1, "2024.03.01", 5, 2.40, 12.00}, {"B", 1, "2024.03.02", 2, 1.999, 4.00},
           {"C", 1, "2024.03.03", 4, 2.00, 8.00}, {"D", 1, "2024.03.02", 3, 2.004, 6.01}},
-         IssueKind::WriteOffAtPrice, 5, 2.00, {{"C", 4, 8.00}, {"D", 1, 2.00}}, 0, false,
-         {{0, 0, false}, {0, 0, false}, {4, 8.00, true}, {1, 2.00, false}}},
+         IssueKind::WriteOffAtPrice, 5, 2.00, {{"B", 2, 4.00}, {"C", 3, 6.00}}, 0, false,
+         {{0, 0, false}, {2, 4.00, true}, {3, 6.00, false}, {0, 0, false}}},
         // Part of a lot at its cost rounded to the price decimals: 3 x 1.23.
         {"by price, part of a lot", {{"A", 1, "2024.03.01", 10, 1.23456, 12.35}}, IssueKind::WriteOffAtPrice, 3, 1.23,
          {{"A", 3, 3.69}}, 0, false, {{3, 3.69, false}}},
