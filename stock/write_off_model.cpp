@@ -274,6 +274,15 @@ void WriteOffModel::resetDefaults() {
 // ---------------------------------------------------------------- accounts of a line
 
 WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
+    // The department's suffix and account take part: the cache is theirs.
+    const QString key = departmentSuffix_ + u'|' + departmentAccount_;
+    if (key != accountsKey_) {
+        accountsCache_.clear();
+        accountsKey_ = key;
+    }
+    const auto cached = accountsCache_.constFind(goods);
+    if (cached != accountsCache_.constEnd())
+        return *cached;
     const core::CompanySettings &cs = core::companySettings();
     Accounts a;
     core::ReferenceLookups refs(dataFolder_);
@@ -302,6 +311,7 @@ WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
         a.credit = stockAccount;
     else
         a.credit = cs.salesAccount(3);
+    accountsCache_.insert(goods, a);
     return a;
 }
 
@@ -361,6 +371,8 @@ bool WriteOffModel::readHeader(int nr) {
 }
 
 void WriteOffModel::ShowDocument() {
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
+    accountsCache_.clear();
     ClearBuffers();
     resetDefaults();
     commissionNames = {};
@@ -514,6 +526,8 @@ bool WriteOffModel::closeQuestion() {
 
 void WriteOffModel::ClearForNew() {
     OfferSave();
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
+    accountsCache_.clear();
     ClearBuffers();
     setAccountRows({});
     isNew = true;

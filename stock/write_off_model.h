@@ -9,6 +9,7 @@
 #include "core/asks.h"
 #include "stock/stock_documents.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -266,6 +267,8 @@ private:
     QString storedKoment_;
     bool readOnly_ = false;
     std::unique_ptr<AccountChart> chart_;
+    QHash<int, Accounts> accountsCache_;
+    QString accountsKey_;
 };
 
 }  // namespace stock

@@ -92,8 +92,9 @@ struct WriteOffSave {
         for (const FifoLine &l : std::as_const(fifo))
             if (std::abs(l.Kiekis) > 0.000001)
                 accounts << (m.kind == kLosses ? cs.purchaseAccount(9) : l.SasD.trimmed()) << l.SasK.trimmed();
+        AccountChart chart(m.dataFolder_);
         for (const QString &a : std::as_const(accounts))
-            if (!m.chart_->exists(a)) {
+            if (!chart.exists(a)) {
                 c.refuse(core::Ask::refusal(8, a, kWsUnconfirm));
                 return;
             }
