@@ -8,6 +8,7 @@ namespace fixedassets {
 class FixedAssetsModule : public core::AppModule {
 public:
     QString name() const override { return QStringLiteral("fixedassets"); }
+    void registerMenus(core::MenuRegistry &menus) override;
     void databaseOpened() override;
     void programClosing() override;
     void moduleSwitched(core::Module module) override;

@@ -347,11 +347,8 @@ void DictionaryCardWindow::showConditional() {
 }
 
 void DictionaryCardWindow::applyRequest(const OpenRequest &request) {
-    // The card takes the pick target over; the shared one is cleared.
-    if (request.PickTarget) {
-        pickTarget_ = request.PickTarget;
-        pickState().PendingPickTarget = nullptr;
-    }
+    // The card takes the pick target over.
+    if (request.PickTarget) pickTarget_ = request.PickTarget;
     correctionMode_ = request.CorrectionMode != 0;
     if (!request.ListIndexFields.isEmpty()) model_->setIndexOrder(request.ListIndexFields);
     if (request.RecordKey.isValid() && !model_->load(request.RecordKey)) model_->move(DictionaryCardModel::Move::First);

@@ -1,9 +1,15 @@
 #include "payments/ui/payments_module.h"
 
+#include "payments/ui/client_account_picker.h"
+#include "payments/ui/payment_lists.h"
 #include "payments/ui/revaluation_list_window.h"
 
 namespace payments {
 
-void PaymentsModule::registerWindows(core::FormRegistry &registry) { registerRevaluationListWindow(registry); }
+void PaymentsModule::registerWindows(core::FormRegistry &registry) {
+    registerRevaluationListWindow(registry);
+    registerPaymentLists(registry);
+    registerClientAccountPicker(registry);
+}
 
 }  // namespace payments

@@ -172,24 +172,10 @@ QLineEdit *ClientCardWindow::edit(const QString &field) const { return fields_.e
 
 QLabel *ClientCardWindow::nameLabel(const QString &field) const { return fields_.nameLabel(field); }
 
-void ClientCardWindow::applyRequest(const core::OpenRequest &given) {
-    core::OpenRequest request = given;
-    // The client-department pick list's "Koreguoti": correct the client it
-    // handed over, then close.
-    core::SpecialPickState &special = core::specialPickState();
-    if (special.OpenedFromPicker == 1 && !request.NewRecordRequested && !request.RecordKey.isValid()) {
-        special.OpenedFromPicker = 0;
-        request.CorrectionMode = 1;
-        bool ok = false;
-        const qint64 client = special.ClientToEdit.trimmed().toLongLong(&ok);
-        if (ok) request.RecordKey = client;
-        if (!request.PickTarget) request.PickTarget = core::pickState().PendingPickTarget.data();
-    }
-    // The card takes the pick target over; the shared one is cleared.
-    if (request.PickTarget) {
-        pickTarget_ = request.PickTarget;
-        core::pickState().PendingPickTarget = nullptr;
-    }
+void ClientCardWindow::applyRequest(const core::OpenRequest &request) {
+    // The card takes the request's pick target (the client-department pick
+    // list's "Koreguoti" hands its target, the client and correction mode).
+    if (request.PickTarget) pickTarget_ = request.PickTarget;
     correctionMode_ = request.CorrectionMode != 0;
     model_->setListIndexFields(request.ListIndexFields);
     if (request.NewRecordRequested && !request.CopyRequested) {

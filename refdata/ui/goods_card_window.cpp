@@ -1,5 +1,6 @@
 #include "refdata/ui/goods_card_window.h"
 
+#include "refdata/open_requests.h"
 #include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/lookups/reference_lookups.h"
@@ -403,8 +404,8 @@ void GoodsCardWindow::setFieldText(const QString &field, const QString &t) {
 void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
     // Each request brings its own target (none from the goods list).
     pickTarget_ = request.PickTarget;
-    if (request.PickTarget) core::pickState().PendingPickTarget = nullptr;
-    openedFromPicker_ = request.OpenedFromPicker != 0;
+    const GoodsCardRequest values = request.payloadOr<GoodsCardRequest>();
+    openedFromPicker_ = values.OpenedFromPicker != 0;
     // The picker's last code was handed over: the card clears it.
     if (openedFromPicker_) goodsPickerState().lastPickedCode.clear();
     if (!request.ListIndexFields.isEmpty()) order_ = request.ListIndexFields;
@@ -426,8 +427,8 @@ void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
         refreshGrids();
         showModel();
         if (openedFromPicker_) {
-            if (request.PickContext == QLatin1String("11") || request.PickContext == QLatin1String("7"))
-                proposeCode(request.NewGoodsGroup);
+            if (values.PickContext == QLatin1String("11") || values.PickContext == QLatin1String("7"))
+                proposeCode(values.NewGoodsGroup);
         } else {
             // Without a chosen group the proposal is the last code + 1; a
             // group chosen in the list proposes again inside that group.
@@ -666,7 +667,9 @@ void GoodsCardWindow::startNewItem(bool copy) {
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
     r.CopyRequested = copy ? 1 : 0;
-    r.OpenedFromPicker = openedFromPicker_ ? 1 : 0;
+    GoodsCardRequest values;
+    values.OpenedFromPicker = openedFromPicker_ ? 1 : 0;
+    r.carry(values);
     r.PickTarget = pickTarget_;
     r.ListIndexFields = order_;
     if (model_.loadedCode() != 0) r.RecordKey = model_.loadedCode();

@@ -1,5 +1,6 @@
 #include "sales/ui/invoice_batch_window.h"
 
+#include "sales/open_requests.h"
 #include "core/session_state.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
@@ -116,7 +117,7 @@ QToolButton *ibwButton(const QString &caption, QWidget *parent) {
 }  // namespace
 
 TfFakturuSpausd::TfFakturuSpausd(const core::OpenRequest &request, QWidget *parent)
-    : QWidget(parent), batch_(request.InvoicePrintMode) {
+    : QWidget(parent), batch_(request.payloadOr<InvoiceBatchRequest>().InvoicePrintMode) {
     setObjectName(QString::fromLatin1(kInvoiceBatchWindowClass));
     setAttribute(Qt::WA_DeleteOnClose);
     build();

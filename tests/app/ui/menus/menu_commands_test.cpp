@@ -1,4 +1,8 @@
-#include "menus_test_support.h"
+#include "program_menus.h"
+
+#include "fixedassets/open_requests.h"
+#include "maintenance/open_requests.h"
+#include "sales/open_requests.h"
 #include "platform/db/db.h"
 
 #include "core/prompter.h"
@@ -11,7 +15,7 @@
 namespace {
 
 using core::Module;
-using menus_test::MainWindowTest;
+using program_menus::MainWindowTest;
 
 using menus_test::S;
 
@@ -32,7 +36,7 @@ struct FakeClass {
         codes << r.DefinitionListCode;
         kinds << r.RequestedWindowKind;
         listKinds << r.ListKindText;
-        assetNames << r.FixedAssetWindowName;
+        assetNames << r.payloadOr<fixedassets::FixedAssetWindowRequest>().FixedAssetWindowName;
         requests.push_back(r);
     }
 
@@ -179,7 +183,7 @@ TEST_F(MainWindowTest, BackupRefusesWhileAWindowIsOpen) {
     named("mnuDuomenuAtkurimas")->trigger();
     EXPECT_EQ(archive.made, 1);
     EXPECT_EQ(core::session().ActiveFormName, QStringLiteral("DuomAtst"));
-    EXPECT_EQ(archive.requests.back().ActiveFormName, QStringLiteral("DuomAtst"));
+    EXPECT_EQ(archive.requests.back().payloadOr<maintenance::BackupRequest>().ActiveFormName, QStringLiteral("DuomAtst"));
 }
 
 TEST_F(MainWindowTest, AWindowThatFailsToBuildSaysWhyAndOpensNothing) {
@@ -245,7 +249,7 @@ TEST_F(MainWindowTest, NewSalesInvoiceFromTheCashReceiptMenuStartsOnPageKita) {
         [&](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
             EXPECT_EQ(r.NewRecordRequested, 1);
             EXPECT_EQ(r.ListIndexText, QStringLiteral("FaktNr"));
-            EXPECT_EQ(r.CashReceiptFlag, -1);  // from the menu: not given
+            EXPECT_EQ(r.payloadOr<sales::InvoiceRequest>().CashReceiptFlag, -1);  // from the menu: not given
             auto *w = new QWidget;
             tabs = new QTabWidget(w);
             tabs->addTab(new QWidget, QStringLiteral("Pagrindinis"));
@@ -276,7 +280,7 @@ TEST_F(MainWindowTest, CashRegisterButtonsOpenANewInvoiceWithTheReceiptFlag) {
         ASSERT_NE(b, nullptr);
         b->click();
         ASSERT_FALSE(invoice.requests.empty());
-        EXPECT_EQ(invoice.requests.back().CashReceiptFlag, flag);
+        EXPECT_EQ(invoice.requests.back().payloadOr<sales::InvoiceRequest>().CashReceiptFlag, flag);
         EXPECT_EQ(invoice.requests.back().NewRecordRequested, 1);
     }
     EXPECT_EQ(invoice.made, 1);  // the open invoice window is served again

@@ -1,9 +1,9 @@
 #include "core/company_settings.h"
 #include "core/error_messages.h"
-#include "core/production_helpers.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "production/production_helpers.h"
 #include "support/company_fixture.h"
 
 #include <QObject>
@@ -52,9 +52,9 @@ TEST(ProductionMessages, TheTwentyThreeTextsAsWritten) {
         {0, ""},
         {24, ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(core::ProductionMessage(c.n), S(c.text)) << c.n;
-    for (int n = 1; n <= core::kProductionMessageCount; ++n)
-        EXPECT_FALSE(core::ProductionMessage(n).isEmpty()) << n;
+    for (const Case &c : cases) EXPECT_EQ(production::ProductionMessage(c.n), S(c.text)) << c.n;
+    for (int n = 1; n <= production::kProductionMessageCount; ++n)
+        EXPECT_FALSE(production::ProductionMessage(n).isEmpty()) << n;
 }
 
 TEST(ProductionFormats, DecimalFormatAndTheQuantityFormat) {
@@ -62,7 +62,7 @@ TEST(ProductionFormats, DecimalFormatAndTheQuantityFormat) {
         int decimals;
         const char *format;
     } cases[] = {{0, "0."}, {1, "0.0"}, {3, "0.000"}, {-2, "0."}};
-    for (const Case &c : cases) EXPECT_EQ(core::MakeDecimalFormat(c.decimals), S(c.format)) << c.decimals;
+    for (const Case &c : cases) EXPECT_EQ(production::MakeDecimalFormat(c.decimals), S(c.format)) << c.decimals;
 
     core::resetCompanySettings();
     const struct {
@@ -71,7 +71,7 @@ TEST(ProductionFormats, DecimalFormatAndTheQuantityFormat) {
     } quantity[] = {{3, "0.000"}, {0, "0."}, {12, "0.00000000"}};  // kept to 10 characters
     for (const auto &q : quantity) {
         core::companySettings().company.Pr_Kiek = q.decimals;
-        EXPECT_EQ(core::productionQuantityFormat(), S(q.format)) << q.decimals;
+        EXPECT_EQ(production::productionQuantityFormat(), S(q.format)) << q.decimals;
     }
     core::resetCompanySettings();
 }
@@ -83,7 +83,7 @@ TEST(ProductionTexts, MonthCodeLeavesOtherMonthsAlone) {
     } cases[] = {{1, "JAN"}, {6, "JUN"}, {9, "SEP"}, {12, "DEC"}, {0, "keep"}, {13, "keep"}, {-1, "keep"}};
     for (const Case &c : cases) {
         QString result = QStringLiteral("keep");
-        core::MonthCode(c.month, result);
+        production::MonthCode(c.month, result);
         EXPECT_EQ(result, S(c.result)) << c.month;
     }
 }
@@ -92,23 +92,23 @@ TEST(ProductionTexts, TrimBlanksBothEnds) {
     struct Case {
         const char *in, *out;
     } cases[] = {{"  Miltai  ", "Miltai"}, {"\t Cukrus\r\n", "Cukrus"}, {"a  b", "a  b"}, {"   ", ""}, {"", ""}};
-    for (const Case &c : cases) EXPECT_EQ(core::TrimBlanks(S(c.in)), S(c.out)) << c.in;
+    for (const Case &c : cases) EXPECT_EQ(production::TrimBlanks(S(c.in)), S(c.out)) << c.in;
 }
 
 TEST(ProductionForms, LiveFormReference) {
     auto form = std::make_unique<QObject>();
     form->setObjectName(QStringLiteral("GamSar4Form"));
     QPointer<QObject> live(form.get());
-    EXPECT_TRUE(core::IsLiveFormReference(live));
+    EXPECT_TRUE(production::IsLiveFormReference(live));
     for (const char *name : {"frmGamyba", "Dialogas", ""}) {
         form->setObjectName(QString::fromLatin1(name));
-        EXPECT_FALSE(core::IsLiveFormReference(live)) << name;
+        EXPECT_FALSE(production::IsLiveFormReference(live)) << name;
     }
     form->setObjectName(QStringLiteral("gamdokforma"));
-    EXPECT_TRUE(core::IsLiveFormReference(live));
+    EXPECT_TRUE(production::IsLiveFormReference(live));
     form.reset();
-    EXPECT_FALSE(core::IsLiveFormReference(live));
-    EXPECT_FALSE(core::IsLiveFormReference(QPointer<QObject>()));
+    EXPECT_FALSE(production::IsLiveFormReference(live));
+    EXPECT_FALSE(production::IsLiveFormReference(QPointer<QObject>()));
 }
 
 // A work table with one float field for the field operations.
@@ -146,7 +146,7 @@ TEST_F(QuantityField, TextIsStoredRoundedToTheProductionQuantityFormat) {
     };
     for (const Case &c : cases) {
         core::companySettings().company.Pr_Kiek = c.decimals;
-        core::SetQuantityFieldFromText(S(c.text), kiekis());
+        production::SetQuantityFieldFromText(S(c.text), kiekis());
         EXPECT_DOUBLE_EQ(kiekis().asFloat(), c.stored) << c.text;
     }
     table->post();
@@ -156,11 +156,11 @@ TEST_F(QuantityField, TextIsStoredRoundedToTheProductionQuantityFormat) {
 TEST_F(QuantityField, ABadTextThrowsTheConversionErrorAndKeepsTheField) {
     kiekis().setAsFloat(4.5);
     for (const char *bad : {"abc", "", "1.2.3", "inf", "nan"}) {
-        EXPECT_THROW(core::SetQuantityFieldFromText(S(bad), kiekis()), core::ConvertError) << bad;
+        EXPECT_THROW(production::SetQuantityFieldFromText(S(bad), kiekis()), core::ConvertError) << bad;
         EXPECT_DOUBLE_EQ(kiekis().asFloat(), 4.5) << bad;
     }
     try {
-        core::SetQuantityFieldFromText(QStringLiteral("x1"), kiekis());
+        production::SetQuantityFieldFromText(QStringLiteral("x1"), kiekis());
     } catch (const core::ConvertError &e) {
         // What the application's error handler shows.
         EXPECT_EQ(core::translatedExceptionText(e), S("Neteisingai įvedėte duomenis. Taisykite !!! "));
@@ -178,7 +178,7 @@ TEST_F(QuantityField, RoundFieldToFormatKeepsTheShownDecimals) {
     };
     for (const Case &c : cases) {
         kiekis().setValue(c.value);
-        core::RoundFieldToFormat(kiekis(), S(c.format));
+        production::RoundFieldToFormat(kiekis(), S(c.format));
         EXPECT_FALSE(kiekis().isNull()) << c.format;
         EXPECT_DOUBLE_EQ(kiekis().asFloat(), c.stored) << c.value.toString().toStdString();
     }
@@ -254,7 +254,7 @@ TEST_F(GoodsLookups, OnlyGoodsOfAStockedGroupAreFound) {
         QString name, unit = QStringLiteral("vnt"), account = QStringLiteral("old");
         bool found = !c.found;
         int group = -1;
-        core::LookupStockGoods(*goods, *groups, c.code, name, unit, account, found, group);
+        production::LookupStockGoods(*goods, *groups, c.code, name, unit, account, found, group);
         EXPECT_EQ(found, c.found) << c.code;
         EXPECT_EQ(name, S(c.name)) << c.code;
         if (c.found) {
@@ -275,14 +275,14 @@ TEST_F(GoodsLookups, ProductionLookupAlsoGivesCodesAndPlannedCost) {
     bool found = false;
     int group = 0;
     double planned = -1;
-    core::LookupProductionGoods(*goods, *groups, 100, name, unit, account, artikulas, paieska, found, group,
+    production::LookupProductionGoods(*goods, *groups, 100, name, unit, account, artikulas, paieska, found, group,
                                 planned);
     EXPECT_TRUE(found);
     EXPECT_EQ(artikulas, QStringLiteral("ART-100"));
     EXPECT_EQ(paieska, QStringLiteral("P100"));
     EXPECT_DOUBLE_EQ(planned, 1.25);
 
-    core::LookupProductionGoods(*goods, *groups, 101, name, unit, account, artikulas, paieska, found, group,
+    production::LookupProductionGoods(*goods, *groups, 101, name, unit, account, artikulas, paieska, found, group,
                                 planned);
     EXPECT_FALSE(found);
     EXPECT_EQ(name, S("Tokio kodo nėra !!!"));
@@ -296,20 +296,20 @@ TEST_F(GoodsLookups, TheNameIsCutToItsCapacityBeforeAndAfterTrimming) {
         const char *name;
     } cases[] = {{5, "Mil"}, {9, "Miltai"}, {10, "Miltai k"}, {2, ""}, {255, "Miltai kvietiniai"}};
     for (const Case &c : cases) {
-        core::GoodsTextCapacities caps;
+        production::GoodsTextCapacities caps;
         caps.name = c.capacity;
         caps.unit = 1;
-        const core::GoodsLookup r = core::lookupStockGoods(*goods, *groups, 100, caps);
+        const production::GoodsLookup r = production::lookupStockGoods(*goods, *groups, 100, caps);
         EXPECT_EQ(r.name, S(c.name)) << c.capacity;
         EXPECT_EQ(r.unit, QStringLiteral("k"));
     }
     // The not-found name is cut to the capacity too.
-    core::GoodsTextCapacities caps;
+    production::GoodsTextCapacities caps;
     caps.name = 5;
     QString name, unit, account;
     bool found = true;
     int group = 0;
-    core::LookupStockGoods(*goods, *groups, 101, name, unit, account, found, group, caps);
+    production::LookupStockGoods(*goods, *groups, 101, name, unit, account, found, group, caps);
     EXPECT_EQ(name, QStringLiteral("Tokio"));
 }
 
@@ -323,15 +323,15 @@ TEST_F(GoodsLookups, AppendCodeNameAndTheFolders) {
     db::Folder::createTable(work.path(), QStringLiteral("Kodai.db"), def);
     db::Table codes;
     codes.setTableName(QStringLiteral("Kodai.db"));
-    core::SetWorkFolder(codes);
+    production::SetWorkFolder(codes);
     EXPECT_EQ(codes.folder(), work.path());
     codes.open();
     codes.appendRecord({5, S("Cechas Nr. 1")});
-    EXPECT_EQ(core::AppendCodeName(codes, 5), S("5   Cechas Nr. 1"));
-    EXPECT_EQ(core::AppendCodeName(codes, 7), QStringLiteral("7"));
+    EXPECT_EQ(production::AppendCodeName(codes, 5), S("5   Cechas Nr. 1"));
+    EXPECT_EQ(production::AppendCodeName(codes, 7), QStringLiteral("7"));
 
     db::Table data;
-    core::SetDataFolder(data);
+    production::SetDataFolder(data);
     EXPECT_EQ(data.folder(), dataFolder());
 }
 

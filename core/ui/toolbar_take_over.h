@@ -1,5 +1,5 @@
 // The record toolbar as the production, low-value-asset and fixed-asset
-// windows drive it: they set the six buttons directly and take the buttons
+// windows drive it (the frame's, so windows of any subsystem may use it): they set the six buttons directly and take the buttons
 // over with handlers of their own instead of binding the record menu.
 //
 // A take-over is kept per window: a pressed button runs the handlers of the

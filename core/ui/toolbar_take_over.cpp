@@ -1,4 +1,4 @@
-#include "core/ui/production_window_helpers.h"
+#include "core/ui/toolbar_take_over.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

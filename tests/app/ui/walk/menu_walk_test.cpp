@@ -1,7 +1,9 @@
 // Every command of the "Žodynai", "Operacijos" and "Ataskaitos" menus of
 // the ledger, purchases, sales, stock, production and contracts modules, run
 // one after the other over a company database, as the about window's hidden
-// self-test once did: none may crash, throw or fail to build its window.
+// self-test once did: none may crash, throw or fail to build its window. The
+// menus and windows are those of every module, as the program registers them.
+#include "app/modules/subsystem_modules.h"
 #include "core/app_module.h"
 #include "core/commands.h"
 #include "core/company_settings.h"
@@ -40,13 +42,15 @@ protected:
         ASSERT_TRUE(work.isValid());
         ui_test::resetWindowLayer();
         core::registerModule(std::make_unique<core::FrameModule>());
+        app::registerSubsystemModules();
         core::startModules();
+        // Not shown: its first activation would choose a database. Made
+        // first, as the program does: it starts with no database.
+        main = std::make_unique<core::TPforma>();
         core::session().pdbPath = pdbPath();
         core::session().dataFolder = dataFolder();
         core::session().workFolder = work.path();
         core::openDatabase();
-        // Not shown: its first activation would choose a database.
-        main = std::make_unique<core::TPforma>();
         // Modal windows a command opens are closed by the walk.
         connect();
     }

@@ -1,4 +1,4 @@
-#include "core/production_helpers.h"
+#include "production/production_helpers.h"
 
 #include "core/company_settings.h"
 #include "core/error_messages.h"
@@ -13,7 +13,8 @@
 #include <cmath>
 #include <limits>
 
-namespace core {
+namespace production {
+
 namespace {
 
 const char *const kProductionMessages[kProductionMessageCount] = {
@@ -51,7 +52,7 @@ QString cutTo(const QString &text, int capacity) { return text.left(qMax(capacit
 
 // The value's shortest decimal form in the mask's decimals.
 QString formattedValue(double value, const QString &mask) {
-    return FormatNumberText(QString::number(value, 'g', QLocale::FloatingPointShortest), mask);
+    return core::FormatNumberText(QString::number(value, 'g', QLocale::FloatingPointShortest), mask);
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ QString MakeDecimalFormat(int decimals) {
 }
 
 QString productionQuantityFormat() {
-    return MakeDecimalFormat(companySettings().company.Pr_Kiek).left(kFormatCapacity);
+    return MakeDecimalFormat(core::companySettings().company.Pr_Kiek).left(kFormatCapacity);
 }
 
 void RoundFieldToFormat(db::Field field, const QString &format) {
@@ -83,9 +84,9 @@ void RoundFieldToFormat(db::Field field, const QString &format) {
 
 void SetQuantityFieldFromText(const QString &text, db::Field field) {
     // NaN for a text that is no number, so every typed number passes.
-    const double value = StrToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
+    const double value = core::StrToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
     if (!std::isfinite(value))
-        throw ConvertError(
+        throw core::ConvertError(
             QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
     field.setAsString(formattedValue(value, productionQuantityFormat()));
 }
@@ -94,9 +95,9 @@ void MonthCode(int month, QString &result) {
     if (month >= 1 && month <= 12) result = QString::fromLatin1(kMonthCodes[month - 1]);
 }
 
-void SetDataFolder(db::Table &table) { table.setFolder(session().dataFolder); }
+void SetDataFolder(db::Table &table) { table.setFolder(core::session().dataFolder); }
 
-void SetWorkFolder(db::Table &table) { table.setFolder(session().workFolder); }
+void SetWorkFolder(db::Table &table) { table.setFolder(core::session().workFolder); }
 
 QString AppendCodeName(db::Table &table, int number) {
     QString text = QString::number(number);
@@ -165,4 +166,4 @@ bool isFormName(const QObject *control) {
     return control && control->objectName().contains(QLatin1String("FORM"), Qt::CaseInsensitive);
 }
 
-}  // namespace core
+}  // namespace production

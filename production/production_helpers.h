@@ -1,8 +1,8 @@
-// Small operations shared by the production, low-value-asset, fixed-asset
-// and stock windows: their messages, the stocked-goods look-ups, quantity
-// formats, month codes, code names and the folders of their tables. Window
-// free; the toolbar take-over of these windows is in
-// core/ui/production_window_helpers.h.
+// Small operations of the production windows, which the low-value-asset,
+// fixed-asset and stock windows share: their messages, the stocked-goods
+// look-ups, quantity formats, month codes, code names and the folders of
+// their tables. Window free; the toolbar take-over of these windows is the
+// frame's (core/ui/toolbar_take_over.h).
 #pragma once
 
 #include <QPointer>
@@ -15,7 +15,7 @@ class Table;
 
 class QObject;
 
-namespace core {
+namespace production {
 
 // ---- messages
 constexpr int kProductionMessageCount = 23;
@@ -101,4 +101,4 @@ bool IsLiveFormReference(const QPointer<T> &control) {
     return !control.isNull() && isFormName(control.data());
 }
 
-}  // namespace core
+}  // namespace production

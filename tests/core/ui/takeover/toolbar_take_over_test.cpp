@@ -1,5 +1,5 @@
 #include "core/session_state.h"
-#include "core/ui/production_window_helpers.h"
+#include "core/ui/toolbar_take_over.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/ui_test_support.h"
 

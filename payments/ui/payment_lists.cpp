@@ -1,0 +1,76 @@
+#include "payments/ui/payment_lists.h"
+
+#include "core/ui/form_registry.h"
+#include "core/widgets/document_lists.h"
+
+namespace payments {
+
+namespace {
+
+QString U(const char *s) { return QString::fromUtf8(s); }
+
+core::ListColumn col(const char *field, const char *title = nullptr) {
+    return {QString::fromLatin1(field), title ? U(title) : QString::fromLatin1(field)};
+}
+
+QStringList fields(std::initializer_list<const char *> names) {
+    QStringList l;
+    for (const char *n : names) l << QString::fromLatin1(n);
+    return l;
+}
+
+core::DocumentListDef cashExpenseOrders() {
+    core::DocumentListDef d;
+    d.className = QStringLiteral("TKioSar");
+    d.caption = U("Kasos išlaidų orderių sąrašas");
+    d.table = QStringLiteral("kasa.db");
+    d.initialOrder = QStringLiteral("nr");
+    d.columns = {col("Nr"), col("Data"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"),
+                 col("Kam", "Pavardė,vardas"), col("Suma")};
+    d.orders = fields({"Nr", "Data", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.documentClass = QStringLiteral("TKioForm");
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 1}};
+    return d;
+}
+
+core::DocumentListDef paymentList() {
+    core::DocumentListDef d;
+    d.className = QStringLiteral("TMokSar");
+    d.caption = U("Mokėjimų sąrašas");
+    d.table = QStringLiteral("mok1.db");
+    d.initialOrder = QStringLiteral("mnum");
+    d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"), col("Tpav"),
+                 col("Suma")};
+    d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.documentClass = QStringLiteral("TMokejimas");
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("MBud"), 13}, {QStringLiteral("VKodas"), 17},
+                   {QStringLiteral("MatAts"), 1}};
+    return d;
+}
+
+core::DocumentListDef receiptList() {
+    core::DocumentListDef d;
+    d.className = QStringLiteral("TIplSar");
+    d.caption = U("Įplaukų sarašas");
+    d.table = QStringLiteral("ipl1.db");
+    d.initialOrder = QStringLiteral("mnum");
+    d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Siuntėjas"), col("Tpav"),
+                 col("Suma")};
+    d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.documentClass = QStringLiteral("TIplaukos");
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("MBud"), 13}, {QStringLiteral("MatAts"), 1}};
+    // The receipt batch printing.
+    d.buttons = {{QStringLiteral("SpausdintiBtn"), U("Spausdinti"), QString(),
+                  core::OpenRequest(QStringLiteral("TfIplSpausd"))}};
+    return d;
+}
+
+}  // namespace
+
+void registerPaymentLists(core::FormRegistry &registry) {
+    core::registerDocumentList(registry, cashExpenseOrders());
+    core::registerDocumentList(registry, paymentList());
+    core::registerDocumentList(registry, receiptList());
+}
+
+}  // namespace payments
