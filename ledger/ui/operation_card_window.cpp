@@ -8,7 +8,7 @@
 #include "core/widgets/pickers.h"
 #include "ledger/entry_aids.h"
 #include "ledger/operation_print.h"
-#include "printforms/ui/print_entries.h"
+#include "printforms/printing.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

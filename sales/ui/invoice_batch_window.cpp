@@ -7,7 +7,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "printforms/form_lists.h"
-#include "printforms/ui/print_entries.h"
+#include "printforms/printing.h"
 #include "sales/container/fakt_container.h"
 
 #include <QAbstractTableModel>

@@ -12,6 +12,7 @@
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/sales_module.h"
 #include "sales/open_requests.h"
+#include "support/printing_windows.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
