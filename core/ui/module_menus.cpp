@@ -254,8 +254,6 @@ QStringList ModuleMenus::classNames() const {
             if (!n.isEmpty() && !names.contains(n)) names << n;
         }
     }
-    // The expense-item chooser of the invoice lists.
-    if (!names.contains(QLatin1String("TPbaras"))) names << QStringLiteral("TPbaras");
     return names;
 }
 
