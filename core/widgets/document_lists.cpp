@@ -26,6 +26,18 @@ namespace {
 QString U(const char *s) { return QString::fromUtf8(s); }
 }  // namespace
 
+ListColumn listColumn(const char *field, const char *title) {
+    return {QString::fromLatin1(field), title ? QString::fromUtf8(title) : QString::fromLatin1(field)};
+}
+
+ListColumn markColumn(const char *title) { return {QString(), QString::fromUtf8(title)}; }
+
+QStringList fieldNames(std::initializer_list<const char *> names) {
+    QStringList l;
+    for (const char *n : names) l << QString::fromLatin1(n);
+    return l;
+}
+
 // ---------------------------------------------------------------- window
 
 DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *parent)

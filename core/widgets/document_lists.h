@@ -40,6 +40,12 @@ struct ListColumn {
     QString title;
 };
 
+// Builders for the lists' tables: a column of a field (its title the field's
+// name unless given), the computed mark column, a list of field names.
+ListColumn listColumn(const char *field, const char *title = nullptr);
+ListColumn markColumn(const char *title);
+QStringList fieldNames(std::initializer_list<const char *> names);
+
 // A button above the grid that opens a window of its own.
 struct ListButton {
     QString name;

@@ -7,17 +7,12 @@ namespace payments {
 
 namespace {
 
-QString U(const char *s) { return QString::fromUtf8(s); }
-
-core::ListColumn col(const char *field, const char *title = nullptr) {
-    return {QString::fromLatin1(field), title ? U(title) : QString::fromLatin1(field)};
+QString U(const char *s) {
+    return QString::fromUtf8(s);
 }
-
-QStringList fields(std::initializer_list<const char *> names) {
-    QStringList l;
-    for (const char *n : names) l << QString::fromLatin1(n);
-    return l;
-}
+using core::fieldNames;
+using core::listColumn;
+using core::markColumn;
 
 core::DocumentListDef cashExpenseOrders() {
     core::DocumentListDef d;
@@ -25,9 +20,13 @@ core::DocumentListDef cashExpenseOrders() {
     d.caption = U("Kasos išlaidų orderių sąrašas");
     d.table = QStringLiteral("kasa.db");
     d.initialOrder = QStringLiteral("nr");
-    d.columns = {col("Nr"), col("Data"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"),
-                 col("Kam", "Pavardė,vardas"), col("Suma")};
-    d.orders = fields({"Nr", "Data", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.columns = {listColumn("Nr"),
+                 listColumn("Data"),
+                 listColumn("Tpoz", "Patvirt"),
+                 listColumn("Tpkodas", "Gavėjas"),
+                 listColumn("Kam", "Pavardė,vardas"),
+                 listColumn("Suma")};
+    d.orders = fieldNames({"Nr", "Data", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TKioForm");
     d.fieldTags = {{QStringLiteral("Tpkodas"), 1}};
     return d;
@@ -39,11 +38,17 @@ core::DocumentListDef paymentList() {
     d.caption = U("Mokėjimų sąrašas");
     d.table = QStringLiteral("mok1.db");
     d.initialOrder = QStringLiteral("mnum");
-    d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"), col("Tpav"),
-                 col("Suma")};
-    d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.columns = {listColumn("Mnum"),
+                 listColumn("Mdata"),
+                 listColumn("Tpoz", "Patvirt"),
+                 listColumn("Tpkodas", "Gavėjas"),
+                 listColumn("Tpav"),
+                 listColumn("Suma")};
+    d.orders = fieldNames({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TMokejimas");
-    d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("MBud"), 13}, {QStringLiteral("VKodas"), 17},
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 6},
+                   {QStringLiteral("MBud"), 13},
+                   {QStringLiteral("VKodas"), 17},
                    {QStringLiteral("MatAts"), 1}};
     return d;
 }
@@ -54,11 +59,17 @@ core::DocumentListDef receiptList() {
     d.caption = U("Įplaukų sarašas");
     d.table = QStringLiteral("ipl1.db");
     d.initialOrder = QStringLiteral("mnum");
-    d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Siuntėjas"), col("Tpav"),
-                 col("Suma")};
-    d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.columns = {listColumn("Mnum"),
+                 listColumn("Mdata"),
+                 listColumn("Tpoz", "Patvirt"),
+                 listColumn("Tpkodas", "Siuntėjas"),
+                 listColumn("Tpav"),
+                 listColumn("Suma")};
+    d.orders = fieldNames({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TIplaukos");
-    d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("MBud"), 13}, {QStringLiteral("MatAts"), 1}};
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 10},
+                   {QStringLiteral("MBud"), 13},
+                   {QStringLiteral("MatAts"), 1}};
     // The receipt batch printing.
     d.buttons = {{QStringLiteral("SpausdintiBtn"), U("Spausdinti"), QString(),
                   core::OpenRequest(QStringLiteral("TfIplSpausd"))}};

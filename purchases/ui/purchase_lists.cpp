@@ -11,18 +11,12 @@ namespace purchases {
 
 namespace {
 
-QString U(const char *s) { return QString::fromUtf8(s); }
-
-core::ListColumn col(const char *field, const char *title = nullptr) {
-    return {QString::fromLatin1(field), title ? U(title) : QString::fromLatin1(field)};
+QString U(const char *s) {
+    return QString::fromUtf8(s);
 }
-core::ListColumn markColumn(const char *title) { return {QString(), U(title)}; }
-
-QStringList fields(std::initializer_list<const char *> names) {
-    QStringList l;
-    for (const char *n : names) l << QString::fromLatin1(n);
-    return l;
-}
+using core::fieldNames;
+using core::listColumn;
+using core::markColumn;
 
 core::DocumentListDef purchaseBills() {
     core::DocumentListDef d;
@@ -30,20 +24,29 @@ core::DocumentListDef purchaseBills() {
     d.caption = U("Pirkimo sąskaitų sąrašas");
     d.table = QStringLiteral("pirknyg1.db");
     d.initialOrder = QStringLiteral("Faktnr");
-    d.columns = {col("Faktnr"), col("Faktd"), col("TFaktNr", "Tiekėjo fakt.Nr."), col("Tpoz", "Patvirt"),
-                 col("Tpkodas", "Tiekėjas"), col("Tpav"), col("Suma"), markColumn("Pož.")};
-    d.orders = fields({"Faktnr", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.columns = {listColumn("Faktnr"),
+                 listColumn("Faktd"),
+                 listColumn("TFaktNr", "Tiekėjo fakt.Nr."),
+                 listColumn("Tpoz", "Patvirt"),
+                 listColumn("Tpkodas", "Tiekėjas"),
+                 listColumn("Tpav"),
+                 listColumn("Suma"),
+                 markColumn("Pož.")};
+    d.orders = fieldNames({"Faktnr", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TPirkFakt");
     d.newDocumentValue = -1;
-    d.markInputs = fields({"Mterm"});
+    d.markInputs = fieldNames({"Mterm"});
     d.mark = [](const QVariantList &v, const QString &cashTerm) {
         return purchaseBillMark(cashTerm, v.value(0).toString());
     };
-    d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("Mterm"), 14}, {QStringLiteral("BSask"), 4}};
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 6},
+                   {QStringLiteral("Mterm"), 14},
+                   {QStringLiteral("BSask"), 4}};
     // Company type 1 lists the bills of the expense item chosen last.
     d.onActivate = [](db::Table &table) {
         if (core::companySettings().companyType == 1)
-            table.setFilter(db::Condition::eq(QStringLiteral("Bsask"), core::session().expenseItem));
+            table.setFilter(
+                db::Condition::eq(QStringLiteral("Bsask"), core::session().expenseItem));
     };
     return d;
 }
@@ -54,23 +57,29 @@ core::DocumentListDef purchaseInvoices() {
     d.caption = U("Pirkimo faktūrų sarašas");
     d.table = QStringLiteral("pirkim1.db");
     d.initialOrder = QStringLiteral("Faktnr");
-    d.columns = {col("Faktnr"), col("Pknyga", "Sąsk.Nr."), col("Faktd"), col("TFaktNr", "Tiekėjo fakt.Nr."),
-                 col("Tpoz", "Patvirt"), col("Tpkodas", "Tiekėjas"), col("Tpav"), col("Suma"),
+    d.columns = {listColumn("Faktnr"),
+                 listColumn("Pknyga", "Sąsk.Nr."),
+                 listColumn("Faktd"),
+                 listColumn("TFaktNr", "Tiekėjo fakt.Nr."),
+                 listColumn("Tpoz", "Patvirt"),
+                 listColumn("Tpkodas", "Tiekėjas"),
+                 listColumn("Tpav"),
+                 listColumn("Suma"),
                  markColumn("Požymis")};
     d.furtherFields = true;
-    d.hiddenFields = fields({"Rpoz", "Gpoz"});
+    d.hiddenFields = fieldNames({"Rpoz", "Gpoz"});
     d.fieldTitles = {{QStringLiteral("bsask"), U("Skolos sąskaita")},
                      {QStringLiteral("mterm"), U("Mok.terminas")},
                      {QStringLiteral("pkodas"), U("Padalinys")},
                      {QStringLiteral("vkodas"), U("Valiuta")},
                      {QStringLiteral("avans"), U("Avanso požymis")},
                      {QStringLiteral("matats"), U("Mat.atsakingas asmuo")}};
-    d.orders = fields({"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.orders = fieldNames({"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TPirkimas");
-    d.markInputs = fields({"Mterm", "Tpoz", "Pknyg", "Gpoz"});
+    d.markInputs = fieldNames({"Mterm", "Tpoz", "Pknyg", "Gpoz"});
     d.mark = [](const QVariantList &v, const QString &cashTerm) {
-        return purchaseInvoiceMark(cashTerm, v.value(0).toString(), v.value(1).toString(), v.value(2).toString(),
-                                   v.value(3).toString());
+        return purchaseInvoiceMark(cashTerm, v.value(0).toString(), v.value(1).toString(),
+                                   v.value(2).toString(), v.value(3).toString());
     };
     d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("bsask"), 4},
                    {QStringLiteral("Mterm"), 14},  {QStringLiteral("PKodas"), 16},

@@ -9,17 +9,12 @@ namespace sales {
 
 namespace {
 
-QString U(const char *s) { return QString::fromUtf8(s); }
-
-core::ListColumn col(const char *field, const char *title = nullptr) {
-    return {QString::fromLatin1(field), title ? U(title) : QString::fromLatin1(field)};
+QString U(const char *s) {
+    return QString::fromUtf8(s);
 }
-
-QStringList fields(std::initializer_list<const char *> names) {
-    QStringList l;
-    for (const char *n : names) l << QString::fromLatin1(n);
-    return l;
-}
+using core::fieldNames;
+using core::listColumn;
+using core::markColumn;
 
 // The invoice batch printing in a mode: 0 print, 1 e-mail.
 core::OpenRequest batchPrinting(int mode) {
@@ -36,26 +31,33 @@ core::DocumentListDef invoiceList() {
     d.caption = U("Pardavimo faktūrų sąrašas");
     d.table = QStringLiteral("pard1.db");
     d.initialOrder = QStringLiteral("faktnr");
-    d.columns = {col("Faktnr"), col("Faktd"), col("DokumentoNr"), col("Tpoz", "Patvirt"),
-                 col("Tpkodas", "Pirkėjas"), col("Tpav"), col("Suma"), {QString(), U("Pož.")}};
-    d.orders = fields({"Faktnr", "Faktd", "DokumentoNr", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.columns = {listColumn("Faktnr"),
+                 listColumn("Faktd"),
+                 listColumn("DokumentoNr"),
+                 listColumn("Tpoz", "Patvirt"),
+                 listColumn("Tpkodas", "Pirkėjas"),
+                 listColumn("Tpav"),
+                 listColumn("Suma"),
+                 markColumn("Pož.")};
+    d.orders = fieldNames({"Faktnr", "Faktd", "DokumentoNr", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TPardavimas");
-    d.markInputs = fields({"Mterm", "Tipas"});
+    d.markInputs = fieldNames({"Mterm", "Tipas"});
     d.mark = [](const QVariantList &v, const QString &cashTerm) {
         return salesInvoiceMark(cashTerm, v.value(0).toString(), v.value(1).toString());
     };
-    d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("Mterm"), 14},
-                   {QStringLiteral("PKodas"), 16},  {QStringLiteral("VKodas"), 17},
-                   {QStringLiteral("BSask"), 4},    {QStringLiteral("Agentas"), 1},
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 10},    {QStringLiteral("Mterm"), 14},
+                   {QStringLiteral("PKodas"), 16},     {QStringLiteral("VKodas"), 17},
+                   {QStringLiteral("BSask"), 4},       {QStringLiteral("Agentas"), 1},
                    {QStringLiteral("Vairuotojas"), 29}};
     core::OpenRequest norfa(QStringLiteral("TfEksportPardXMLNorfa"));
     norfa.carry(SalesXmlExportRequest());  // the export's flag cleared
     d.buttons = {{QStringLiteral("SpausdintiBtn"), U("Spausdinti"), QString(), batchPrinting(0)},
-                 {QStringLiteral("SiuntimasBtn"), QStringLiteral("@"), U("Siuntimas elektroniniu paštu "),
-                  batchPrinting(1)},
+                 {QStringLiteral("SiuntimasBtn"), QStringLiteral("@"),
+                  U("Siuntimas elektroniniu paštu "), batchPrinting(1)},
                  {QStringLiteral("EksportasXMLBtn"), U("Eksportas į XML formatą"), QString(),
                   core::OpenRequest(QStringLiteral("TfEksportPardXML"))},
-                 {QStringLiteral("EksportasNorfaBtn"), U("Eksportas į XML formatą (Norfa)"), QString(), norfa}};
+                 {QStringLiteral("EksportasNorfaBtn"), U("Eksportas į XML formatą (Norfa)"),
+                  QString(), norfa}};
     // The invoice window's hand-over byte is cleared with every open.
     d.documentPayload = std::make_shared<const InvoiceRequest>();
     d.closesLookupTables = true;
@@ -64,6 +66,8 @@ core::DocumentListDef invoiceList() {
 
 }  // namespace
 
-void registerInvoiceList(core::FormRegistry &registry) { core::registerDocumentList(registry, invoiceList()); }
+void registerInvoiceList(core::FormRegistry &registry) {
+    core::registerDocumentList(registry, invoiceList());
+}
 
 }  // namespace sales

@@ -1,5 +1,6 @@
 // The stock-lot pickers, opened through the frame's entries as a document
 // grid's '*', '-' and '+' open them.
+#include "core/widgets/pickers/fake_data_grid.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -17,25 +18,7 @@
 
 namespace {
 
-// A data grid as the pickers see it: the selected column's field and the
-// fields of its record.
-class FakeDataGrid : public QWidget, public core::PickReceiver {
-public:
-    Kind pickReceiverKind() const override { return Kind::DataGrid; }
-    bool canReceivePick() const override { return !readOnly; }
-    void editRecord() override { ++edits; }
-    void setPickedText(const QString &v) override { fields[selected] = v; }
-    QString selectedFieldName() const override { return selected; }
-    bool hasField(const QString &f) const override { return known.contains(f, Qt::CaseInsensitive); }
-    void setFieldValue(const QString &f, const QVariant &v) override { fields[f] = v.toString(); }
-    void columnExit() override { ++exits; }
-
-    bool readOnly = false;
-    QString selected = QStringLiteral("Kodas");
-    QStringList known;
-    QMap<QString, QString> fields;
-    int edits = 0, exits = 0;
-};
+using pickers_test::FakeDataGrid;
 
 class PickersTest : public testsupport::CompanyFixture {
 protected:
