@@ -1,5 +1,6 @@
 #include "core/dictionary/dictionary_card_model.h"
 
+#include "core/table_changes.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -199,6 +200,7 @@ bool DictionaryCardModel::remove() {
             ShowTranslatedException(e);
             return false;
         }
+        noteTableWritten(desc_.table);
     } else {
         ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
         cache.deleteStored(fullKey(loadedKey_));
