@@ -119,7 +119,9 @@ void collectMenus(MenuRegistry &menus) {
 
 namespace menu {
 
-QString U(const char *s) { return QString::fromUtf8(s); }
+QString U(const char *s) {
+    return QString::fromUtf8(s);
+}
 
 MenuEntry I(int tag, const char *caption, const char *shortcut, const MenuCommand &command) {
     MenuEntry e;
@@ -130,7 +132,9 @@ MenuEntry I(int tag, const char *caption, const char *shortcut, const MenuComman
     return e;
 }
 
-MenuEntry I(int tag, const char *caption, const MenuCommand &command) { return I(tag, caption, "", command); }
+MenuEntry I(int tag, const char *caption, const MenuCommand &command) {
+    return I(tag, caption, "", command);
+}
 
 MenuEntry Sub(int tag, const char *caption, std::vector<MenuEntry> items) {
     MenuEntry e = I(tag, caption, "", MenuCommand());
@@ -143,7 +147,9 @@ MenuEntry Named(MenuEntry entry, const char *objectName) {
     return entry;
 }
 
-MenuEntry Sep() { return I(0, "-", "", MenuCommand()); }
+MenuEntry Sep() {
+    return I(0, "-", "", MenuCommand());
+}
 
 MenuCommand F(const char *className) {
     MenuCommand c;
@@ -165,7 +171,8 @@ MenuCommand A(const char *actionId) {
     return c;
 }
 
-MenuCommand C(const char *commandId, const char *what, const char *argument, const char *doneMessage) {
+MenuCommand C(const char *commandId, const char *what, const char *argument,
+              const char *doneMessage) {
     MenuCommand c;
     c.kind = MenuCommand::Command;
     c.id = QString::fromLatin1(commandId);

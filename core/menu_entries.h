@@ -97,7 +97,8 @@ public:
     void addProcessing(int position, MenuEntry item);
     // The caption and work of the "G" or "H" item while the module is shown;
     // a module without one hides that item.
-    void setProcessingItem(Module m, ProcessingSlot slot, const QString &caption, MenuCommand command);
+    void setProcessingItem(Module m, ProcessingSlot slot, const QString &caption,
+                           MenuCommand command);
     void addNewDocument(Module m, NewDocumentEntry entry);
 
     const std::vector<MenuEntry> &items(Module m, ModuleTop top) const;

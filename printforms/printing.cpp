@@ -21,7 +21,9 @@ PrintingWindows &installed() {
 
 }  // namespace
 
-void SetPrintingWindows(PrintingWindows implementation) { installed() = std::move(implementation); }
+void SetPrintingWindows(PrintingWindows implementation) {
+    installed() = std::move(implementation);
+}
 
 bool PrintDocument(int type, int formNo, int count, int copies, const PrintSource *source) {
     if (!installed().printDocument) notInstalled();
@@ -38,7 +40,8 @@ void ShowPrintFormList(int type, int copies, const PrintSource *source) {
     installed().showFormList(type, copies, source);
 }
 
-std::unique_ptr<Canvas> MakePainterCanvas(QPainter *painter, core::PageDescription *record, bool printer) {
+std::unique_ptr<Canvas> MakePainterCanvas(QPainter *painter, core::PageDescription *record,
+                                          bool printer) {
     if (!installed().painterCanvas) notInstalled();
     return installed().painterCanvas(painter, record, printer);
 }

@@ -35,16 +35,19 @@ void ShowPrintFormList(int type, int copies, const PrintSource *source);
 // A canvas that paints on the painter and records into the page description,
 // either or both (each may be null). Texts are measured with the same font
 // in every case, so the recording tells where the painter draws.
-std::unique_ptr<Canvas> MakePainterCanvas(QPainter *painter, core::PageDescription *record, bool printer);
+std::unique_ptr<Canvas> MakePainterCanvas(QPainter *painter, core::PageDescription *record,
+                                          bool printer);
 // The height of the box the text takes in the element's font at a pixel size.
 int TextBoxHeight(const ElementFont &font, int pixelSize, const QString &text);
 
 // The window layer's implementation.
 struct PrintingWindows {
-    std::function<bool(int type, int formNo, int count, int copies, const PrintSource *source)> printDocument;
+    std::function<bool(int type, int formNo, int count, int copies, const PrintSource *source)>
+        printDocument;
     std::function<void(int type, int formNo, int copies, const PrintSource *source)> showPreview;
     std::function<void(int type, int copies, const PrintSource *source)> showFormList;
-    std::function<std::unique_ptr<Canvas>(QPainter *painter, core::PageDescription *record, bool printer)>
+    std::function<std::unique_ptr<Canvas>(QPainter *painter, core::PageDescription *record,
+                                          bool printer)>
         painterCanvas;
     std::function<int(const ElementFont &font, int pixelSize, const QString &text)> textBoxHeight;
 };

@@ -15,13 +15,16 @@
 
 namespace payments {
 
-TPasPirkSask::TPasPirkSask() : PickerWindowBase(QStringLiteral("PasPirkSask"), QStringLiteral("Pasirinkti")) {
+TPasPirkSask::TPasPirkSask()
+    : PickerWindowBase(QStringLiteral("PasPirkSask"), QStringLiteral("Pasirinkti")) {
     resize(600, 360);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(grid_);
 }
 
-TPasPirkSask::~TPasPirkSask() { model_->clear(); }
+TPasPirkSask::~TPasPirkSask() {
+    model_->clear();
+}
 
 void TPasPirkSask::releaseData() {
     model_->clear();
@@ -60,8 +63,10 @@ void TPasPirkSask::fill() {
 bool TPasPirkSask::eventFilter(QObject *o, QEvent *e) {
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;  // chosen on release
-        if (k->key() == Qt::Key_Escape || (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            return true;  // chosen on release
+        if (k->key() == Qt::Key_Escape ||
+            (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) {
             pickedClient_.clear();
             hide();
             return true;
@@ -80,7 +85,8 @@ bool TPasPirkSask::eventFilter(QObject *o, QEvent *e) {
 void TPasPirkSask::chooseCurrent() {
     const int row = currentRow();
     if (row < 0 || !table_) return;
-    pickedClient_ = model_->text(row, core::resolveFieldName(table_->def(), ddf::Pirktiek::Tpkodas));
+    pickedClient_ =
+        model_->text(row, core::resolveFieldName(table_->def(), ddf::Pirktiek::Tpkodas));
     pickedClientName_ = model_->text(row, model_->columns().value(2).field);
     hide();
 }
@@ -89,7 +95,8 @@ TPasPirkSask &clientAccountPicker() {
     static QPointer<TPasPirkSask> window;
     if (!window) {
         window = new TPasPirkSask;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(), &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(),
+                         &QObject::deleteLater);
     }
     return *window;
 }

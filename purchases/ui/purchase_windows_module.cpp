@@ -4,6 +4,8 @@
 
 namespace purchases {
 
-void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) { registerPurchaseLists(registry); }
+void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) {
+    registerPurchaseLists(registry);
+}
 
 }  // namespace purchases

@@ -17,7 +17,8 @@ namespace stock {
 
 namespace {
 
-core::GridColumn pickerColumn(const QString &title, const QString &field, const QString &format = {}) {
+core::GridColumn pickerColumn(const QString &title, const QString &field,
+                              const QString &format = {}) {
     return {field, title, format};
 }
 
@@ -38,7 +39,8 @@ W &singletonOf(QPointer<W> &p) {
 // ---------------------------------------------------------------- stock
 
 TfPasirinkLikut::TfPasirinkLikut()
-    : PickerWindowBase(QStringLiteral("fPasirinkLikut"), QStringLiteral("Pasirinkti sandėliuojamą prekę")) {
+    : PickerWindowBase(QStringLiteral("fPasirinkLikut"),
+                       QStringLiteral("Pasirinkti sandėliuojamą prekę")) {
     using core::LotSearch;
     resize(760, 400);
     auto *lay = new QVBoxLayout(this);
@@ -56,18 +58,22 @@ TfPasirinkLikut::TfPasirinkLikut()
         if (c >= 0 && c < 8 && modes[c]) search_->setMode(modes[c]);
     });
     for (int id : {1, 2, 3, 4, 7}) {
-        auto *sc = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + id)), this);
+        auto *sc =
+            new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + id)), this);
         connect(sc, &QShortcut::activated, this, [this, id] { search_->setMode(id); });
     }
     const core::CompanySettings &cs = core::companySettings();
-    model_->setColumns({pickerColumn(QStringLiteral("Preke"), QStringLiteral("Preke")),
-                        pickerColumn(QStringLiteral("Padalinys"), QStringLiteral("Padalinys")),
-                        pickerColumn(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")),
-                        pickerColumn(QStringLiteral("Artikulas"), QStringLiteral("Artikulas")),
-                        pickerColumn(QStringLiteral("Pardavimo kaina"), QStringLiteral("Rkaina"), cs.salePriceFormat),
-                        pickerColumn(QStringLiteral("Kaina su PVM"), QStringLiteral("KainaSuPVM"), cs.salePriceFormat),
-                        pickerColumn(QStringLiteral("Likutis"), QStringLiteral("Likutis"), cs.quantityFormat),
-                        pickerColumn(QStringLiteral("Paieska"), QStringLiteral("Paieska"))});
+    model_->setColumns(
+        {pickerColumn(QStringLiteral("Preke"), QStringLiteral("Preke")),
+         pickerColumn(QStringLiteral("Padalinys"), QStringLiteral("Padalinys")),
+         pickerColumn(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")),
+         pickerColumn(QStringLiteral("Artikulas"), QStringLiteral("Artikulas")),
+         pickerColumn(QStringLiteral("Pardavimo kaina"), QStringLiteral("Rkaina"),
+                      cs.salePriceFormat),
+         pickerColumn(QStringLiteral("Kaina su PVM"), QStringLiteral("KainaSuPVM"),
+                      cs.salePriceFormat),
+         pickerColumn(QStringLiteral("Likutis"), QStringLiteral("Likutis"), cs.quantityFormat),
+         pickerColumn(QStringLiteral("Paieska"), QStringLiteral("Paieska"))});
 }
 
 void TfPasirinkLikut::reopen(const core::OpenRequest &request) {
@@ -78,10 +84,10 @@ void TfPasirinkLikut::reopen(const core::OpenRequest &request) {
 
 void TfPasirinkLikut::fill() {
     QString sql = QStringLiteral(
-                      "SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, "
-                      "p.Artikulas AS Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, "
-                      "SUM(ifnull(j.Kiekis,0)) - SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska "
-                      "FROM %1 j LEFT JOIN %2 p ON p.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0");
+        "SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, "
+        "p.Artikulas AS Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, "
+        "SUM(ifnull(j.Kiekis,0)) - SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska "
+        "FROM %1 j LEFT JOIN %2 p ON p.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0");
     QVariantList binds;
     if (!departmentFilter_.isEmpty()) {
         sql += QStringLiteral(" AND j.Pkodas = ?");
@@ -135,7 +141,8 @@ void TfPasirinkLikut::chooseCurrent() {
 // ---------------------------------------------------------------- goods texts
 
 TfPasirinkPrTeksta::TfPasirinkPrTeksta()
-    : PickerWindowBase(QStringLiteral("fPasirinkPrTeksta"), QStringLiteral("Pasirinkti prekės tekstą")) {
+    : PickerWindowBase(QStringLiteral("fPasirinkPrTeksta"),
+                       QStringLiteral("Pasirinkti prekės tekstą")) {
     resize(520, 320);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(grid_);
@@ -153,11 +160,12 @@ void TfPasirinkPrTeksta::reopen(const core::OpenRequest &request) {
 
 void TfPasirinkPrTeksta::fill() {
     core::SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
-    const QString sql =
-        QStringLiteral("SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS Likutis, "
-                       "j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
-                       "FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = j.TekstoNr AND i.PrKodas = j.PrKodas "
-                       "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND j.PrKodas = ?");
+    const QString sql = QStringLiteral(
+        "SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS "
+        "Likutis, "
+        "j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
+        "FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = j.TekstoNr AND i.PrKodas = j.PrKodas "
+        "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND j.PrKodas = ?");
     loadRows(sql, {ddf::PrekJud::table_, ddf::prekinfo::table_}, {goodsCode_});
 }
 
@@ -172,14 +180,19 @@ void TfPasirinkPrTeksta::chooseCurrent() {
     if (!g) return;
     g->setFieldValue(g->selectedFieldName(), pickedText_);
     g->setFieldValue(QStringLiteral("TekstoNr"), number);
-    if (g->hasField(QStringLiteral("Savikaina"))) g->setFieldValue(QStringLiteral("Savikaina"), cost);
+    if (g->hasField(QStringLiteral("Savikaina")))
+        g->setFieldValue(QStringLiteral("Savikaina"), cost);
     g->columnExit();
 }
 
 // ---------------------------------------------------------------- windows
 
-TfPasirinkLikut &stockPicker() { return singletonOf(gStock); }
-TfPasirinkPrTeksta &goodsTextPicker() { return singletonOf(gText); }
+TfPasirinkLikut &stockPicker() {
+    return singletonOf(gStock);
+}
+TfPasirinkPrTeksta &goodsTextPicker() {
+    return singletonOf(gText);
+}
 
 void destroyStockPickers() {
     auto kill = [](auto &p) {

@@ -4,6 +4,8 @@
 
 namespace stock {
 
-void StockWindowsModule::registerWindows(core::FormRegistry &registry) { registerStockPickers(registry); }
+void StockWindowsModule::registerWindows(core::FormRegistry &registry) {
+    registerStockPickers(registry);
+}
 
 }  // namespace stock

@@ -22,10 +22,11 @@ TEST(PurchaseListMarks, RulesPerList) {
     for (const Case &c : cases) {
         const QString cash = c.mterm[0] ? QStringLiteral("GR") : QStringLiteral("aaa");
         const QString mterm = QString::fromLatin1(c.mterm);
-        const QString got = c.invoice ? purchases::purchaseInvoiceMark(cash, mterm, QString::fromLatin1(c.tpoz),
-                                                                        QString::fromLatin1(c.pknyg),
-                                                                        QString::fromLatin1(c.gpoz))
-                                      : purchases::purchaseBillMark(cash, mterm);
+        const QString got =
+            c.invoice ? purchases::purchaseInvoiceMark(cash, mterm, QString::fromLatin1(c.tpoz),
+                                                       QString::fromLatin1(c.pknyg),
+                                                       QString::fromLatin1(c.gpoz))
+                      : purchases::purchaseBillMark(cash, mterm);
         EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.mterm << c.tpoz << c.pknyg << c.gpoz;
     }
 }

@@ -17,7 +17,8 @@ TEST(SalesInvoiceListMark, CashTermOrReturn) {
     };
     for (const Case &c : cases) {
         const QString cash = c.mterm[0] ? QStringLiteral("GR") : QStringLiteral("aaa");
-        EXPECT_EQ(sales::salesInvoiceMark(cash, QString::fromLatin1(c.mterm), QString::fromLatin1(c.tipas)),
+        EXPECT_EQ(sales::salesInvoiceMark(cash, QString::fromLatin1(c.mterm),
+                                          QString::fromLatin1(c.tipas)),
                   QString::fromLatin1(c.expected))
             << c.mterm << c.tipas;
     }

@@ -86,7 +86,8 @@ TEST_F(ModulesPanelTest, NewItemsOpenTheirWindowsWithTheirValues) {
         EXPECT_EQ(h.newRecord, 1) << c.item;
         EXPECT_EQ(h.indexFields, QString::fromLatin1(c.order)) << c.item;
         EXPECT_EQ(h.document, c.document) << c.item;
-        EXPECT_EQ(docs.requests.front().payloadOr<contracts::ContractRequest>().ContractKind, c.contractKind)
+        EXPECT_EQ(docs.requests.front().payloadOr<contracts::ContractRequest>().ContractKind,
+                  c.contractKind)
             << c.item;
     }
 }

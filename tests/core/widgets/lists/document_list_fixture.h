@@ -12,7 +12,9 @@
 
 namespace lists_test {
 
-inline db::FieldDef F(const char *name, db::FieldType t, int size = 0) { return {QString::fromLatin1(name), t, size}; }
+inline db::FieldDef F(const char *name, db::FieldType t, int size = 0) {
+    return {QString::fromLatin1(name), t, size};
+}
 inline db::IndexDef primary(const char *f) {
     db::IndexDef i;
     i.name = QString::fromLatin1(f);
@@ -31,11 +33,12 @@ class DocumentListsTest : public ListsFixture {
 protected:
     void createSalesInvoices(int rows) {
         db::TableDef def;
-        def.fields = {F("Faktnr", db::FieldType::Integer), F("Faktd", db::FieldType::Date),
-                      F("DokumentoNr", db::FieldType::Alpha, 20), F("Tpoz", db::FieldType::Alpha, 1),
-                      F("Tpkodas", db::FieldType::Integer), F("Tpav", db::FieldType::Alpha, 60),
-                      F("Suma", db::FieldType::Number), F("Mterm", db::FieldType::Alpha, 10),
-                      F("Tipas", db::FieldType::Alpha, 1)};
+        def.fields = {
+            F("Faktnr", db::FieldType::Integer),        F("Faktd", db::FieldType::Date),
+            F("DokumentoNr", db::FieldType::Alpha, 20), F("Tpoz", db::FieldType::Alpha, 1),
+            F("Tpkodas", db::FieldType::Integer),       F("Tpav", db::FieldType::Alpha, 60),
+            F("Suma", db::FieldType::Number),           F("Mterm", db::FieldType::Alpha, 10),
+            F("Tipas", db::FieldType::Alpha, 1)};
         def.indexes = {primary("Faktnr"), secondary("Faktd")};
         // The database may ship the table one day: this test sets its own.
         db::Folder::dropTable(dataFolder(), QStringLiteral("pard1.db"));
@@ -45,8 +48,9 @@ protected:
         db::Transaction tx;
         for (int i = 1; i <= rows; ++i) {
             // Dates run backwards so the date order differs from the number order.
-            t.appendRecord({i * 10, db::dateToText(QDate(2024, 12, 31).addDays(-i)), QStringLiteral("D%1").arg(i),
-                            QStringLiteral("T"), 5, QStringLiteral("Pirkejas"), 12.5 * i,
+            t.appendRecord({i * 10, db::dateToText(QDate(2024, 12, 31).addDays(-i)),
+                            QStringLiteral("D%1").arg(i), QStringLiteral("T"), 5,
+                            QStringLiteral("Pirkejas"), 12.5 * i,
                             i == 2 ? QStringLiteral("K1") : QStringLiteral("GR"),
                             i == 2 ? QStringLiteral("G") : QString()});
         }
@@ -55,9 +59,12 @@ protected:
     void addTerms() {
         db::Table t(dataFolder(), QStringLiteral("Mter.db"));
         t.open();
-        t.appendRecord({QStringLiteral("AA"), QStringLiteral("Grąžinimas 1"), 0, QStringLiteral("G"), QString()});
-        t.appendRecord({QStringLiteral("GR"), QStringLiteral("Grąžinimas 2"), 0, QStringLiteral("G"), QString()});
-        t.appendRecord({QStringLiteral("K1"), QStringLiteral("Kasa"), 0, QStringLiteral("K"), QString()});
+        t.appendRecord({QStringLiteral("AA"), QStringLiteral("Grąžinimas 1"), 0,
+                        QStringLiteral("G"), QString()});
+        t.appendRecord({QStringLiteral("GR"), QStringLiteral("Grąžinimas 2"), 0,
+                        QStringLiteral("G"), QString()});
+        t.appendRecord(
+            {QStringLiteral("K1"), QStringLiteral("Kasa"), 0, QStringLiteral("K"), QString()});
     }
     core::DocumentListWindow *openList(const char *cls) {
         QWidget *w = core::FormRegistry::instance().open(QString::fromLatin1(cls), main->mdiArea());

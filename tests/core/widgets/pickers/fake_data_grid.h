@@ -17,7 +17,9 @@ public:
     void editRecord() override { ++edits; }
     void setPickedText(const QString &v) override { fields[selected] = v; }
     QString selectedFieldName() const override { return selected; }
-    bool hasField(const QString &f) const override { return known.contains(f, Qt::CaseInsensitive); }
+    bool hasField(const QString &f) const override {
+        return known.contains(f, Qt::CaseInsensitive);
+    }
     void setFieldValue(const QString &f, const QVariant &v) override { fields[f] = v.toString(); }
     void columnExit() override { ++exits; }
 

@@ -28,7 +28,8 @@ TEST_F(PaymentListsTest, NewDocumentValuePerList) {
     const struct {
         const char *list, *document;
         int value;
-    } cases[] = {{"TKioSar", "TKioForm", 0}, {"TMokSar", "TMokejimas", 0}, {"TIplSar", "TIplaukos", 0}};
+    } cases[] = {
+        {"TKioSar", "TKioForm", 0}, {"TMokSar", "TMokejimas", 0}, {"TIplSar", "TIplaukos", 0}};
     for (const auto &c : cases) {
         lists_test::FakeDocuments fake;
         fake.registerAs(QString::fromLatin1(c.document));
@@ -52,7 +53,8 @@ TEST_F(PaymentListsTest, TheReceiptListPrintsItsReceipts) {
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(fake.made.size(), 1u);
     // The other two lists have no buttons.
-    EXPECT_EQ(openList("TMokSar")->findChild<QPushButton *>(QStringLiteral("SpausdintiBtn")), nullptr);
+    EXPECT_EQ(openList("TMokSar")->findChild<QPushButton *>(QStringLiteral("SpausdintiBtn")),
+              nullptr);
 }
 
 }  // namespace

@@ -43,12 +43,12 @@ TEST_F(PurchaseListsTest, NewDocumentValuePerList) {
 
 TEST_F(PurchaseListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
     db::TableDef def;
-    def.fields = {F("Faktnr", db::FieldType::Integer), F("FaktD", db::FieldType::Date),
-                  F("Mterm", db::FieldType::Alpha, 10),  F("Tpoz", db::FieldType::Alpha, 1),
-                  F("Gpoz", db::FieldType::Alpha, 1),    F("Pknyg", db::FieldType::Alpha, 1),
-                  F("Tpkodas", db::FieldType::Integer),  F("Tfaktnr", db::FieldType::Alpha, 20),
-                  F("Pknyga", db::FieldType::Integer),   F("Bsask", db::FieldType::Alpha, 10),
-                  F("Suma", db::FieldType::Number),      F("Rpoz", db::FieldType::Alpha, 1)};
+    def.fields = {F("Faktnr", db::FieldType::Integer),  F("FaktD", db::FieldType::Date),
+                  F("Mterm", db::FieldType::Alpha, 10), F("Tpoz", db::FieldType::Alpha, 1),
+                  F("Gpoz", db::FieldType::Alpha, 1),   F("Pknyg", db::FieldType::Alpha, 1),
+                  F("Tpkodas", db::FieldType::Integer), F("Tfaktnr", db::FieldType::Alpha, 20),
+                  F("Pknyga", db::FieldType::Integer),  F("Bsask", db::FieldType::Alpha, 10),
+                  F("Suma", db::FieldType::Number),     F("Rpoz", db::FieldType::Alpha, 1)};
     def.indexes = {primary("Faktnr")};
     // The database may ship the table one day: this test sets its own.
     db::Folder::dropTable(dataFolder(), QStringLiteral("pirkim1.db"));
@@ -57,19 +57,21 @@ TEST_F(PurchaseListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
         db::Table t(dataFolder(), QStringLiteral("pirkim1.db"));
         t.open();
         t.appendRecord({1, QStringLiteral("2024.01.02"), QStringLiteral("GR"), QStringLiteral("T"),
-                        QStringLiteral("G"), QString(), 3, QStringLiteral("A-1"), 7, QStringLiteral("4430"), 10.0,
-                        QString()});
+                        QStringLiteral("G"), QString(), 3, QStringLiteral("A-1"), 7,
+                        QStringLiteral("4430"), 10.0, QString()});
     }
     addTerms();
     core::DocumentListWindow *list = openList("TPirkSar");
     ASSERT_NE(list, nullptr);
     const QStringList fields = list->columnFields();
-    EXPECT_EQ(fields.mid(0, 9), (QStringList{"Faktnr", "Pknyga", "Faktd", "TFaktNr", "Tpoz", "Tpkodas", "Tpav",
-                                              "Suma", QString()}));
+    EXPECT_EQ(fields.mid(0, 9), (QStringList{"Faktnr", "Pknyga", "Faktd", "TFaktNr", "Tpoz",
+                                             "Tpkodas", "Tpav", "Suma", QString()}));
     EXPECT_TRUE(fields.contains(QStringLiteral("Bsask")));
     EXPECT_FALSE(fields.contains(QStringLiteral("Gpoz")));
     EXPECT_FALSE(fields.contains(QStringLiteral("Rpoz")));
-    EXPECT_EQ(list->model()->headerData(int(fields.indexOf(QStringLiteral("Bsask"))), Qt::Horizontal).toString(),
+    EXPECT_EQ(list->model()
+                  ->headerData(int(fields.indexOf(QStringLiteral("Bsask"))), Qt::Horizontal)
+                  .toString(),
               S("Skolos sąskaita"));
     EXPECT_EQ(cell(list, 0, 8), QStringLiteral("Gamyba"));
     EXPECT_EQ(cell(list, 0, 3), QStringLiteral("A-1"));

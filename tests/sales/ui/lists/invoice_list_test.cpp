@@ -82,8 +82,11 @@ TEST_F(InvoiceListTest, SalesListButtonsHandTheirModes) {
         ASSERT_NE(b, nullptr) << c.button;
         b->click();
         ASSERT_EQ(fake.made.size(), 1u) << c.button;
-        EXPECT_EQ(fake.requests[0].payloadOr<sales::InvoiceBatchRequest>().InvoicePrintMode, c.mode) << c.button;
-        EXPECT_EQ(fake.requests[0].payloadOr<sales::SalesXmlExportRequest>().NorfaExportFlag, c.norfa) << c.button;
+        EXPECT_EQ(fake.requests[0].payloadOr<sales::InvoiceBatchRequest>().InvoicePrintMode, c.mode)
+            << c.button;
+        EXPECT_EQ(fake.requests[0].payloadOr<sales::SalesXmlExportRequest>().NorfaExportFlag,
+                  c.norfa)
+            << c.button;
     }
 }
 

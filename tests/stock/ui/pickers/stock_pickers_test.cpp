@@ -43,7 +43,8 @@ protected:
         db::Table t(dataFolder(), table);
         t.open();
         t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            t.field(it.key()).setValue(it.value());
         t.post();
         t.close();
     }
@@ -74,9 +75,17 @@ protected:
         addRow("prekinfo.db", {{"PrKodas", 5}, {"TekstoNr", 2}, {"Tekstas", "Žali"}});
     }
     void lot(int goods, int dept, int doc, double qty, double issued, bool usedUp, int text) {
-        addRow("PrekJud.db", {{"PrKodas", goods}, {"Pkodas", dept}, {"Data", "2026.01.05"}, {"Dtipas", 1},
-                              {"Dnum", doc}, {"Eilnr", 1}, {"Kiekis", qty}, {"PardKie", issued},
-                              {"PardPoz", usedUp}, {"TekstoNr", text}, {"Kaina", 1.5}});
+        addRow("PrekJud.db", {{"PrKodas", goods},
+                              {"Pkodas", dept},
+                              {"Data", "2026.01.05"},
+                              {"Dtipas", 1},
+                              {"Dnum", doc},
+                              {"Eilnr", 1},
+                              {"Kiekis", qty},
+                              {"PardKie", issued},
+                              {"PardPoz", usedUp},
+                              {"TekstoNr", text},
+                              {"Kaina", 1.5}});
     }
 };
 
@@ -92,7 +101,8 @@ TEST_F(StockPickersTest, StockPickerListsOpenLotsPerGoodsAndDepartment) {
     EXPECT_EQ(w.model()->text(1, "Pavadinimas"), "Kriaušės");
     chooseRow(w.grid(), 0);
     EXPECT_EQ(grid.fields.value("Kodas"), "5");
-    EXPECT_FALSE(grid.fields.contains("Pkodas"));  // a department filter keeps the document's department
+    EXPECT_FALSE(
+        grid.fields.contains("Pkodas"));  // a department filter keeps the document's department
     EXPECT_EQ(w.pickedGoodsDepartment(), "1");
 
     // All departments, chosen in the article column.
@@ -127,7 +137,6 @@ TEST_F(StockPickersTest, GoodsTextPickerListsTheOpenLotsOfOneGoodsItemWithText) 
     EXPECT_EQ(grid.fields.value("TekstoNr"), "2");
     EXPECT_EQ(grid.fields.value("Savikaina"), "1.5");
 }
-
 
 TEST_F(StockPickersTest, MinusOpensTheStockPickerButNotTheTextPickerAndAReadOnlyTargetNone) {
     QLineEdit edit, readOnly;
