@@ -29,8 +29,6 @@ constexpr int kCommentLength = 60;
 constexpr int kReferenceLength = 15;
 const QString kUnknownAccount = QStringLiteral("Klaida!");
 
-bool answeredYes() { return core::messageState().AnswerCode == 1; }
-
 QString todayText() { return db::dateToText(core::today()); }
 
 // Codes typed into a short integer column: digits with an optional sign.
@@ -178,11 +176,10 @@ bool OperationCardModel::move(Move m) {
 bool OperationCardModel::offerToSave() {
     if (!changed)
         return true;
-    core::AskByCode(5);
-    const int answer = core::messageState().AnswerCode;
-    if (answer == 1)
+    const core::Answer answer = core::AskByCode(5);
+    if (answer == core::Answer::Yes)
         return save() != SaveResult::Refused;
-    return answer != 3;
+    return answer != core::Answer::Cancel;
 }
 
 // ---------------------------------------------------------------- new, copy, F4
@@ -407,8 +404,7 @@ void OperationCardModel::appendLine() { lines << BufferLine(); }
 bool OperationCardModel::deleteLine(int row) {
     if (lines.isEmpty() || row < 0 || row >= lines.size())
         return false;
-    core::AskByCode(7);
-    if (!answeredYes())
+    if (core::AskByCode(7) != core::Answer::Yes)
         return false;
     lines.removeAt(row);
     markChanged();
@@ -502,8 +498,7 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         return SaveResult::Refused;
     }
     if (cs.dateWindow && (dateText < cs.TIK_DATA_E1 || dateText > cs.TIK_DATA_E2)) {
-        core::AskByCode(1, dateText);
-        if (!answeredYes())
+        if (core::AskByCode(1, dateText) != core::Answer::Yes)
             return SaveResult::Refused;
     }
 
@@ -643,11 +638,10 @@ bool OperationCardModel::deleteShown() {
 bool OperationCardModel::canClose() {
     if (!changed || lines.isEmpty())
         return true;
-    core::AskByCode(5);
-    const int answer = core::messageState().AnswerCode;
-    if (answer == 3)
+    const core::Answer answer = core::AskByCode(5);
+    if (answer == core::Answer::Cancel)
         return false;
-    if (answer != 1)
+    if (answer != core::Answer::Yes)
         return true;
     // A refused save keeps the card open with its lines.
     return save() != SaveResult::Refused;

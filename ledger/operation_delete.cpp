@@ -34,8 +34,7 @@ bool mayDelete(const QString &folder, int dtip, int dnum) {
         core::ShowErrorByCode(1, closing);
         return false;
     }
-    core::AskByCode(3);
-    if (core::messageState().AnswerCode != 1)
+    if (core::AskByCode(3) != core::Answer::Yes)
         return false;
     const core::SessionState &s = core::session();
     // With logon off there is no user to tell apart: anyone deletes.

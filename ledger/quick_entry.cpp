@@ -349,11 +349,10 @@ bool QuickEntryModel::post() {
 
 bool QuickEntryModel::clearForNew() {
     if (isModified()) {
-        core::AskByCode(2);
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 1) {
+        const core::Answer answer = core::AskByCode(2);
+        if (answer == core::Answer::Yes) {
             if (!post()) return false;
-        } else if (answer != 2) {
+        } else if (answer != core::Answer::No) {
             return false;
         }
     }
@@ -368,10 +367,9 @@ bool QuickEntryModel::clearForNew() {
 
 bool QuickEntryModel::confirmClose() {
     if (!isModified()) return true;
-    core::AskByCode(2);
-    const int answer = core::messageState().AnswerCode;
-    if (answer == 1) return post();
-    return answer == 2;
+    const core::Answer answer = core::AskByCode(2);
+    if (answer == core::Answer::Yes) return post();
+    return answer == core::Answer::No;
 }
 
 void QuickEntryModel::closeLookupTables() {

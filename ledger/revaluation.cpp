@@ -840,8 +840,7 @@ QString RevaluationModel::clientName(int code) const {
 bool RevaluationModel::deleteRow(int index) {
     if (!isNew_ || index < 0 || index >= int(rows_.size()))
         return false;
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1)
+    if (core::AskByCode(7) != core::Answer::Yes)
         return false;
     countTotal(rows_[size_t(index)], -1);
     rows_.erase(rows_.begin() + index);
@@ -850,8 +849,7 @@ bool RevaluationModel::deleteRow(int index) {
 }
 
 bool RevaluationModel::deleteDocument() {
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1)
+    if (core::AskByCode(7) != core::Answer::Yes)
         return false;
     db::Table heads(dataFolder_, QString::fromLatin1(ddf::kursoitaka1::table_));
     heads.open();

@@ -882,20 +882,18 @@ bool InvoiceModel::TakeBlankNumber(int blank) {
 
 bool InvoiceModel::OfferSave() {
     if (!changed || std::fabs(totals.net) < 0.001) return true;
-    core::AskByCode(2);
-    switch (core::messageState().AnswerCode) {
-        case 1: return Uzrasyti();
-        case 2: return true;
+    switch (core::AskByCode(2)) {
+        case core::Answer::Yes: return Uzrasyti();
+        case core::Answer::No: return true;
         default: return false;
     }
 }
 
 bool InvoiceModel::closeQuestion() {
     if (!changed || lineCount() == 0) return true;
-    core::AskByCode(2);
-    switch (core::messageState().AnswerCode) {
-        case 1: return Uzrasyti();
-        case 2: return true;
+    switch (core::AskByCode(2)) {
+        case core::Answer::Yes: return Uzrasyti();
+        case core::Answer::No: return true;
         default: return false;
     }
 }
@@ -954,43 +952,48 @@ bool InvoiceModel::move(Move m) {
 namespace {
 
 // Message 40, then the reason the save or the delete failed.
-void imShowFailure(const std::exception &e, int catalogueCode) {
-    if (catalogueCode != 0) core::ShowErrorByCode(catalogueCode);
-    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) core::ShowErrorByCode(0, abort->text());
-    else core::ShowTranslatedException(e);
+void imShowFailure(const core::Answers &answers, const std::exception &e, int catalogueCode) {
+    if (catalogueCode != 0) answers.show(core::Ask::refusal(catalogueCode));
+    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) answers.show(core::Ask::refusal(0, abort->text()));
+    else answers.show(core::Ask::failure(e));
 }
 
 }  // namespace
 
-bool InvoiceModel::Uzrasyti() {
+bool InvoiceModel::Uzrasyti() { return Uzrasyti(core::promptAnswers()); }
+
+bool InvoiceModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     try {
-        return SaveInvoiceBody(*this) != SaveOutcome::Stopped;
+        return SaveInvoiceBody(*this, answers, beforeCommit) != SaveOutcome::Stopped;
     } catch (const SaveAbort &e) {
-        imShowFailure(e, 40);
+        imShowFailure(answers, e, 40);
     } catch (const db::DbError &e) {
-        imShowFailure(e, 40);
+        imShowFailure(answers, e, 40);
     }
     return false;
 }
 
-bool InvoiceModel::Pasalinti() {
+bool InvoiceModel::Pasalinti() { return Pasalinti(core::promptAnswers()); }
+
+bool InvoiceModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     try {
-        return DeleteInvoiceBody(*this) == DeleteOutcome::Deleted;
+        return DeleteInvoiceBody(*this, answers, beforeCommit) == DeleteOutcome::Deleted;
     } catch (const SaveAbort &e) {
-        imShowFailure(e, 0);
+        imShowFailure(answers, e, 0);
     } catch (const db::DbError &e) {
-        imShowFailure(e, 0);
+        imShowFailure(answers, e, 0);
     }
     return false;
 }
 
-void InvoiceModel::reconfirm(int invoice) {
+void InvoiceModel::reconfirm(int invoice, const core::Answers &answers, const std::function<void()> &beforeCommit) {
     header.FaktNr = invoice;
     copy = false;
     if (!ShowInvoice()) throw SaveAbort(QStringLiteral("Faktūros Nr. %1 nėra!").arg(invoice));
     confirmed = true;
     changed = true;
-    if (SaveInvoiceBody(*this) == SaveOutcome::Stopped) throw SaveAbort(saveInterruptedText());
+    if (SaveInvoiceBody(*this, answers, beforeCommit) == SaveOutcome::Stopped)
+        throw SaveAbort(saveInterruptedText());
 }
 
 }  // namespace sales

@@ -55,7 +55,7 @@ int nextFreeInvoiceNumber(const QString &dataFolder, int taken) {
 }
 
 NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editText, int previousNumber,
-                               bool warnTaken) {
+                               bool warnTaken, const core::Answers &answers) {
     NumberCheck r;
     bool ok = false;
     const int typed = editText.trimmed().toInt(&ok);
@@ -63,7 +63,7 @@ NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editTex
         r.number = typed;
         r.editText = editText;
     } else {
-        core::ShowErrorByCode(3, editText);
+        answers.show(core::Ask::notice(3, editText));
         r.lineFound = false;
         r.focusEdit = true;
         r.number = previousNumber;
@@ -72,7 +72,7 @@ NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editTex
     if (!invoiceExists(dataFolder, r.number)) return r;
     r.lineFound = false;
     r.focusEdit = true;
-    if (warnTaken) core::ShowErrorByCode(4, r.editText);
+    if (warnTaken) answers.show(core::Ask::notice(4, r.editText));
     r.number = nextFreeInvoiceNumber(dataFolder, r.number);
     r.editText = QString::number(r.number);
     return r;

@@ -34,10 +34,8 @@ constexpr int kSvSeriesParam = 106;
 QString svT(const char *table) { return QString::fromLatin1(table); }
 double svMoney(double v) { return core::RoundToDecimals(2, v); }
 
-std::function<void()> &svBeforeCommit() {
-    static std::function<void()> hook;
-    return hook;
-}
+// What stopping the save at a check means to the model.
+enum SvMark { kSvUnconfirm = 1 };
 
 QString svLotKey(int kind, int document, int line, int goods, int department) {
     return QStringLiteral("%1/%2/%3/%4/%5").arg(kind).arg(document).arg(line).arg(goods).arg(department);
@@ -141,12 +139,12 @@ std::pair<QString, QString> svSplit(const QString &text, int width) {
 
 // A new invoice's document number that another invoice has: the next free
 // among the following nine, else the last stored number + 1.
-QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width) {
+QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width, const core::Answers &answers) {
     db::Table t(folder, svT(ddf::pard1::table_));
     t.open(db::OpenMode::ReadOnly);
     t.setIndexFields(QString::fromLatin1(ddf::pard1::DokumentoNr));
     if (!t.findKey({typed})) return typed;
-    core::ShowErrorByCode(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!"));
+    answers.show(core::Ask::notice(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!")));
     const auto [series, numberText] = svSplit(typed, width);
     bool ok = false;
     const qint64 number = numberText.toLongLong(&ok);
@@ -513,12 +511,6 @@ void svLinkPrepayment(const QString &folder, int prepayment, int invoice) {
 
 }  // namespace
 
-void SetBeforeCommitHook(std::function<void()> hook) { svBeforeCommit() = std::move(hook); }
-
-void RunBeforeCommitHook() {
-    if (svBeforeCommit()) svBeforeCommit()();
-}
-
 // ---------------------------------------------------------------- stock view
 
 SaveStockView::SaveStockView(const QString &dataFolder) : folder_(dataFolder), lots_(dataFolder) {}
@@ -629,26 +621,56 @@ SaveOutcome SaveBuyerDepartmentOnly(InvoiceModel &m) {
     return SaveOutcome::Saved;
 }
 
-SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
+namespace {
+
+// What the checks leave for the write.
+struct SvChecked {
+    InvoiceHeader h;
+    QList<LineRow> lines;
+    bool confirmed = false;
+    bool post = false;
+    // Per line, the unit cost the user agreed to sell below (negative: not asked).
+    QList<double> acceptedCosts;
+    std::optional<core::CurrentClientRecord> client;
+};
+
+// The line computation's questions go to the save's checks while they run.
+class SvLineQuestions {
+public:
+    SvLineQuestions(InvoiceModel &m, core::Checks &c) : m_(m) {
+        if (m_.services.setSaveChecks) m_.services.setSaveChecks(&c);
+    }
+    ~SvLineQuestions() {
+        if (m_.services.setSaveChecks) m_.services.setSaveChecks(nullptr);
+    }
+    SvLineQuestions(const SvLineQuestions &) = delete;
+    SvLineQuestions &operator=(const SvLineQuestions &) = delete;
+
+private:
+    InvoiceModel &m_;
+};
+
+// The checks before anything is written: the buyer, the dates, the account
+// lines, every line recomputed with the lots as they will be once the stored
+// invoice has given its issue back, the total and the below-cost question
+// from the cost the lots give now. They read the model and the tables, write
+// nothing and show nothing.
+void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope &stockView) {
     const core::CompanySettings &cs = core::companySettings();
     const QString folder = m.dataFolder();
-    if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
+    out = SvChecked();
+    InvoiceHeader &h = out.h;
+    h = m.header;
     QList<LineRow> lines = m.lines();
-    if (!m.changed || lines.isEmpty()) return SaveOutcome::NothingToSave;
-
-    InvoiceHeader h = m.header;
     if (h.TpKodas == 0) {
-        core::ShowErrorByCode(0, QStringLiteral("Būtina nurodyti pirkėją"));
-        m.confirmed = false;
-        return SaveOutcome::Stopped;
+        c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti pirkėją"), kSvUnconfirm));
+        return;
     }
     if (cs.dateWindow) {
         const QString &from = cs.TIK_DATA_E1;
         const QString &to = cs.TIK_DATA_E2;
-        if (h.FaktD < from || h.FaktD > to || h.OData < from || h.OData > to) {
-            core::AskByCode(1, h.FaktD + QStringLiteral(" ; ") + h.OData);
-            if (core::messageState().QuestionAnswer != 1) return SaveOutcome::Stopped;
-        }
+        if (h.FaktD < from || h.FaktD > to || h.OData < from || h.OData > to)
+            c.confirm(core::Ask::question(1, h.FaktD + QStringLiteral(" ; ") + h.OData));
     }
     bool confirmed = m.confirmed;
     bool post = false;
@@ -661,15 +683,11 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         }
         const QString closing = cs.company.Uzdata.trimmed();
         if (!closedUntil.isEmpty() && closedUntil > h.OData) {
-            core::AskByCode(8);
-            if (core::messageState().QuestionAnswer != 1) {
-                m.confirmed = false;
-                return SaveOutcome::Stopped;
-            }
+            // "Taip" saves it confirmed without the ledger operation.
+            c.confirm(core::Ask::question(8, QString(), kSvUnconfirm));
         } else if (!closing.isEmpty() && h.OData < closing) {
-            core::ShowErrorByCode(1, closing);
-            m.confirmed = false;
-            return SaveOutcome::Stopped;
+            c.refuse(core::Ask::refusal(1, closing, kSvUnconfirm));
+            return;
         } else {
             post = true;
         }
@@ -684,28 +702,26 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
             if (!seen.contains(a.Saskaita)) {
                 seen.insert(a.Saskaita);
                 if (!sask.findKey({a.Saskaita})) {
-                    m.confirmed = false;
-                    core::ShowErrorByCode(9, QStringLiteral("pardavimų"));
-                    return SaveOutcome::Stopped;
+                    c.refuse(core::Ask::refusal(9, QStringLiteral("pardavimų"), kSvUnconfirm));
+                    return;
                 }
             }
             debit += a.Dsuma;
             credit += a.Ksuma;
         }
+        // Saved unconfirmed.
         if (std::fabs(debit - credit) > 0.009) {
-            core::ShowErrorByCode(11);
+            c.notice(core::Ask::notice(11));
             confirmed = false;
         }
     }
 
-    // The lines as the save writes them, recomputed with the lots as they
-    // will be once the stored invoice has given its issue back.
     bool exists = false;
     const bool storedConfirmed = svStoredConfirmed(folder, h.FaktNr, &exists);
-    SvStockViewScope stockView(m);
     stockView.begin(exists && storedConfirmed && !m.isNew ? h.FaktNr : 0);
     double linesTotal = 0;
     {
+        const SvLineQuestions lineQuestions(m, c);
         core::ReferenceLookups look(folder);
         QList<LineRow> kept;
         for (LineRow l : lines) {
@@ -715,22 +731,27 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
                 goods = look.findGoodsItem(l.Kodas);
                 if (!goods) {
                     look.CloseLookupTables();
-                    core::ShowErrorByCode(7, QString::number(l.Kodas));
-                    m.confirmed = false;
-                    return SaveOutcome::Stopped;
+                    c.refuse(core::Ask::refusal(7, QString::number(l.Kodas), kSvUnconfirm));
+                    return;
                 }
             }
             if ((confirmed || !cs.KoreguotiKaina) && l.Kodas != 0 && m.services.recalcLine) {
-                if (!m.services.recalcLine(h, l)) continue;
+                const bool keep = m.services.recalcLine(h, l);
+                // A question the line computation asked waits for its answer.
+                if (c.ended()) {
+                    look.CloseLookupTables();
+                    return;
+                }
+                if (!keep) continue;
                 if (goods && l.NurMetodas != goods->NurasMetodas) l.NurMetodas = goods->NurasMetodas;
             }
             if (cs.DokPadalVienas && l.Pkodas != h.PKodas) l.Pkodas = h.PKodas;
             if (confirmed && m.termType == QLatin1String("G") && l.Kodas != 0 && l.NurMetodas != 0 &&
                 l.NurMetodas != 3) {
                 look.CloseLookupTables();
-                core::ShowErrorByCode(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių"));
-                m.confirmed = false;
-                return SaveOutcome::Stopped;
+                c.refuse(core::Ask::refusal(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių"),
+                                            kSvUnconfirm));
+                return;
             }
             linesTotal += l.Suma;
             kept << l;
@@ -740,34 +761,47 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     }
     if (confirmed && std::fabs(linesTotal) < 0.01 &&
         ini::IniFile(m.pdbPath()).readBool(QStringLiteral("FAKTURA"), QStringLiteral("NeleistiTvirtNulinKiekis"), false)) {
-        core::ShowErrorByCode(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui."));
-        m.confirmed = false;
-        return SaveOutcome::Stopped;
+        c.refuse(core::Ask::refusal(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui."), kSvUnconfirm));
+        return;
     }
 
-    // The below-cost question from the cost the lots give now, before
-    // anything is held; the issue asks again only when the lots changed.
+    // The issue asks again only when the lots changed meanwhile.
     const StockIssueOptions issueOptions = StockIssueOptions::forInvoice(folder, h);
-    QList<double> acceptedCosts;
     for (const LineRow &l : lines) {
         double accepted = -1;
         if (confirmed && LineIssuesFromLots(l, m.termType)) {
-            if (!ConfirmSaleBelowCost(l, l.Savikaina, issueOptions)) {
-                m.confirmed = false;
-                return SaveOutcome::Stopped;
+            if (SaleBelowCost(l, l.Savikaina, issueOptions)) {
+                core::Ask q = BelowCostQuestion(l);
+                q.mark = kSvUnconfirm;
+                c.confirm(q);
             }
             accepted = l.Savikaina;
         }
-        acceptedCosts << accepted;
+        out.acceptedCosts << accepted;
     }
 
     core::ReferenceLookups refs(folder);
-    const std::optional<core::CurrentClientRecord> client = refs.findClient(h.TpKodas);
+    out.client = refs.findClient(h.TpKodas);
     refs.CloseLookupTables();
-    if (!client) {
-        core::ShowErrorByCode(7, QString::number(h.TpKodas));
-        return SaveOutcome::Stopped;
+    if (!out.client) {
+        c.refuse(core::Ask::refusal(7, QString::number(h.TpKodas)));
+        return;
     }
+    out.lines = lines;
+    out.confirmed = confirmed;
+    out.post = post;
+}
+
+// The write: the lock waits, the numbers of a new invoice, then one write
+// transaction. The model's buffers are only read until the commit.
+SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView, const core::Answers &answers,
+                    const std::function<void()> &beforeCommit) {
+    const core::CompanySettings &cs = core::companySettings();
+    const QString folder = m.dataFolder();
+    InvoiceHeader &h = ck.h;
+    QList<LineRow> &lines = ck.lines;
+    const bool confirmed = ck.confirmed;
+    const bool post = ck.post;
 
     // Other stations' table locks: wait, or stop quietly.
     for (const char *table : {ddf::pard1::table_, ddf::pard2::table_, ddf::pard5::table_}) {
@@ -777,12 +811,13 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     }
 
     if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {
-        const QString free = svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width);
+        const QString free =
+            svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width, answers);
         h.DokumentoNr = free;
         m.header.DokumentoNr = free;
     }
     if (m.isNew) {
-        const NumberCheck c = CheckInvoiceNumber(folder, m.numberText, h.FaktNr, !cs.NeperspetiApieNr);
+        const NumberCheck c = CheckInvoiceNumber(folder, m.numberText, h.FaktNr, !cs.NeperspetiApieNr, answers);
         m.header.FaktNr = c.number;
         m.numberText = c.editText;
         if (!c.lineFound) return SaveOutcome::Stopped;
@@ -814,8 +849,9 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         }
         if (confirmed) {
             StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);
+            o.ask = [&answers](const core::Ask &q) { return answers.answer(q); };
             StockIssue issue(o);
-            issue.IssueLines(lines, m.termType, acceptedCosts);
+            issue.IssueLines(lines, m.termType, ck.acceptedCosts);
             costIssued = issue.costIssued();
             packagingCost = issue.packagingCost();
             // The cost-of-sales lines take the cost the lots gave.
@@ -831,7 +867,7 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);
 
         SvHeaderValues v;
-        v.client = &*client;
+        v.client = &*ck.client;
         v.confirmed = confirmed;
         v.post = post && confirmed;
         v.buyerPaysVat = m.buyerPaysVat;
@@ -857,7 +893,7 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         }
         svWriteHeader(folder, h, totals.shown, v);
 
-        QString ledgerText = QString::number(h.TpKodas) + QStringLiteral("  ") + client->TPav;
+        QString ledgerText = QString::number(h.TpKodas) + QStringLiteral("  ") + ck.client->TPav;
         if (m.termType == QLatin1String("G")) ledgerText += QStringLiteral(" - grąžinimas");
         svWriteAccounts(folder, h, totals.accounts, ledgerText.left(255), post && confirmed);
 
@@ -868,10 +904,10 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         if (m.prepaymentLinkPending && m.prepaymentNumber != 0)
             svLinkPrepayment(folder, m.prepaymentNumber, h.FaktNr);
 
-        RunBeforeCommitHook();
+        if (beforeCommit) beforeCommit();
         tx.commit();
     } catch (const SvNumberTaken &) {
-        core::ShowErrorByCode(4, QString::number(h.FaktNr));
+        answers.show(core::Ask::refusal(4, QString::number(h.FaktNr)));
         m.header.FaktNr = nextFreeInvoiceNumber(folder, h.FaktNr);
         m.numberText = QString::number(m.header.FaktNr);
         return SaveOutcome::Stopped;
@@ -885,6 +921,23 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     m.isNew = false;
     m.changed = false;
     return SaveOutcome::Saved;
+}
+
+}  // namespace
+
+SaveOutcome SaveInvoiceBody(InvoiceModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
+    if (!m.changed || m.lineCount() == 0) return SaveOutcome::NothingToSave;
+
+    SvChecked checked;
+    SvStockViewScope stockView(m);
+    const std::optional<core::Ask> stop =
+        core::answerChecks([&](core::Checks &c) { svCheck(m, c, checked, stockView); }, answers);
+    if (stop) {
+        if (stop->mark == kSvUnconfirm) m.confirmed = false;
+        return SaveOutcome::Stopped;
+    }
+    return svWrite(m, checked, stockView, answers, beforeCommit);
 }
 
 }  // namespace sales

@@ -2,7 +2,6 @@
 
 #include "core/company_settings.h"
 #include "core/lock_wait.h"
-#include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -65,11 +64,17 @@ double BasePrice(const LineRow &line, const StockIssueOptions &o) {
     return core::RoundToDecimals(o.salePriceDecimals, line.Kaina * o.rate / units);
 }
 
+bool SaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &o) {
+    return o.askBelowCost && unitCost - BasePrice(line, o) > 0.0001;
+}
+
+core::Ask BelowCostQuestion(const LineRow &line) { return core::Ask::question(11, QString::number(line.Kodas)); }
+
 bool ConfirmSaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &o) {
-    if (!o.askBelowCost || unitCost - BasePrice(line, o) <= 0.0001)
+    if (!SaleBelowCost(line, unitCost, o))
         return true;
-    core::AskByCode(11, QString::number(line.Kodas));
-    return core::messageState().QuestionAnswer == 1;
+    const core::Ask q = BelowCostQuestion(line);
+    return (o.ask ? o.ask(q) : q.byDefault) == core::Answer::Yes;
 }
 
 struct StockIssue::Impl {

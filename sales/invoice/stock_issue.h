@@ -6,6 +6,7 @@
 // (the save or the delete), so a failure rolls all of it back.
 #pragma once
 
+#include "core/asks.h"
 #include "sales/invoice/invoice_rows.h"
 
 #include <QList>
@@ -53,6 +54,8 @@ struct StockIssueOptions {
     int currency = 0;
     double rate = 1;
     int rateUnits = 1;
+    // Answers the below-cost question the issue asks; none: its default "Ne".
+    core::AskFn ask;
 
     // The company's formats and question setting with the given invoice values.
     static StockIssueOptions forInvoice(const QString &dataFolder, const InvoiceHeader &header);
@@ -111,8 +114,13 @@ private:
     double packagingCost_ = 0;
 };
 
-// Asks the below-cost question when the unit cost is above the base price by
-// more than 0.0001 (and the question is on). True when the sale may go on.
+// Whether the below-cost question is due: the unit cost is above the base
+// price by more than 0.0001 and the question is on.
+bool SaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &options);
+// Question 11 for the line's goods.
+core::Ask BelowCostQuestion(const LineRow &line);
+// Asks the below-cost question through options.ask when it is due. True
+// when the sale may go on.
 bool ConfirmSaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &options);
 
 // Gives back what the stored invoice issued: each pard4.db row of the invoice
