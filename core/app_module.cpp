@@ -13,6 +13,7 @@ void AppModule::registerWindows(FormRegistry &) {}
 void AppModule::registerCommands(CommandRegistry &) {}
 void AppModule::registerMenus(MenuRegistry &) {}
 void AppModule::registerBatchJobs(BatchJobRegistry &) {}
+void AppModule::registerUndoSteps() {}
 void AppModule::readSettings(ini::IniFile &) {}
 void AppModule::writeSettings(ini::IniFile &) {}
 void AppModule::databaseOpened() {}

@@ -3,12 +3,12 @@
 #include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/source_records.h"
+#include "core/ledger/undo_steps.h"
 #include "core/lock_wait.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "ledger/operation_deletion.h"
-#include "ledger/source_records.h"
 #include "platform/db/db.h"
 
 namespace ledger {
@@ -58,8 +58,8 @@ DeleteResult deleteOperation(const QString &dataFolder, int dtip, int dnum) {
         if (core::WaitForTableUnlock(lines))
             throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
         db::Transaction tx;
-        if (const UndoStep *step = undoStepFor(dtip)) {
-            UndoContext c;
+        if (const core::UndoStep *step = core::undoStepFor(dtip)) {
+            core::UndoContext c;
             c.dataFolder = folder;
             c.Dtip = dtip;
             c.Dnum = dnum;
@@ -73,7 +73,7 @@ DeleteResult deleteOperation(const QString &dataFolder, int dtip, int dnum) {
         tx.commit();
     } catch (const db::DbError &e) {
         // The transaction's destructor has rolled everything back.
-        showSourceWriteError(e);
+        core::showSourceWriteError(e);
         return DeleteResult::Refused;
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);

@@ -22,9 +22,13 @@ namespace excel {
 class Sheet;
 }
 
+namespace core {
+class WorkProgress;
+}  // namespace core
+
 namespace ledger {
 
-class WorkProgress;
+using WorkProgress = core::WorkProgress;
 
 // Side 1: suppliers (purchase book, payments settle debts); 2: buyers.
 inline constexpr int kRevaluationSuppliers = 1;

@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "ledger/revaluation_internal.h"
-#include "ledger/source_records.h"
+#include "core/ledger/source_records.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
 
@@ -76,7 +76,7 @@ public:
             result = write(rows);
         } catch (const db::DbError &e) {
             // The transaction has rolled everything back.
-            showSourceWriteError(e);
+            core::showSourceWriteError(e);
             result = Result::Failed;
         }
         if (m_.progress_)
@@ -188,7 +188,7 @@ private:
             return;
         }
         s.first();
-        holdSourceRecord(s);
+        core::holdSourceRecord(s);
         db::EditGuard edit(s);
         s.field(field).setAsInteger(number);
         edit.post();
@@ -209,7 +209,7 @@ private:
 
     void removeNumbered(db::Table &t, qint64 number) {
         t.setRange({number}, {number});
-        removeSourceRange(t);
+        core::removeSourceRange(t);
         t.cancelRange();
     }
 
@@ -291,10 +291,10 @@ private:
                                                 // expense item, which the key does not hold.
                                                 {Pnum, QString::number(counter)}};
         if (advance) {
-            v << qMakePair(FaktNr, QVariant(sourceNumber(r.Tfaktnr, counter))) << qMakePair(Suma, QVariant(reval::money(-r.KursoPasikeit)))
+            v << qMakePair(FaktNr, QVariant(core::sourceNumber(r.Tfaktnr, counter))) << qMakePair(Suma, QVariant(reval::money(-r.KursoPasikeit)))
               << qMakePair(Mpoz, QVariant(QStringLiteral("G"))) << qMakePair(Avans, QVariant(2));
         } else {
-            v << qMakePair(FaktNr, QVariant(suppliers_ ? qint64(counter) : sourceNumber(r.Tfaktnr, counter)))
+            v << qMakePair(FaktNr, QVariant(suppliers_ ? qint64(counter) : core::sourceNumber(r.Tfaktnr, counter)))
               << qMakePair(Suma, QVariant(reval::money(r.KursoPasikeit)));
         }
         revalAppend(*side.lines, v);
@@ -304,10 +304,10 @@ private:
         const double diff = r.KursoPasikeit;
         if (advance) {
             db::Table &h = *debt_.header;
-            if (!h.findKey({sourceNumber(r.Tfaktnr, -999)}))
+            if (!h.findKey({core::sourceNumber(r.Tfaktnr, -999)}))
                 return;
             using namespace ddf::mok1;
-            holdSourceRecord(h);
+            core::holdSourceRecord(h);
             db::EditGuard edit(h);
             h.field(QString::fromLatin1(ASuma)).setAsFloat(reval::money(h.field(QString::fromLatin1(ASuma)).asFloat() - diff));
             setRevaluationRate(h.field(QString::fromLatin1(PerskaicKursas)), r.Vkursas2);
@@ -325,12 +325,12 @@ private:
                 }
             }
         } else {
-            found = inv.findKey({sourceNumber(r.Tfaktnr, 0)});
+            found = inv.findKey({core::sourceNumber(r.Tfaktnr, 0)});
         }
         if (!found)
             return;
         using namespace ddf::pard1;
-        holdSourceRecord(inv);
+        core::holdSourceRecord(inv);
         db::EditGuard edit(inv);
         inv.field(QString::fromLatin1(ASuma)).setAsFloat(reval::money(inv.field(QString::fromLatin1(ASuma)).asFloat() + diff));
         setRevaluationRate(inv.field(QString::fromLatin1(PerskaicKursas)), r.Vkursas2);
@@ -348,7 +348,7 @@ private:
             db::Table &a = *side.accounts;
             using namespace ddf::mok3;
             if (a.findKey({number, account, sapoz})) {
-                holdSourceRecord(a);
+                core::holdSourceRecord(a);
                 db::EditGuard edit(a);
                 a.field(QString::fromLatin1(Suma)).setAsFloat(reval::money(a.field(QString::fromLatin1(Suma)).asFloat() + amount));
                 edit.post();

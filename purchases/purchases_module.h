@@ -12,6 +12,8 @@ public:
     void registerMenus(core::MenuRegistry &menus) override;
     // The purchase journal export of the command line.
     void registerBatchJobs(core::BatchJobRegistry &jobs) override;
+    // The purchase invoice's (document type 4).
+    void registerUndoSteps() override;
 };
 
 }  // namespace purchases

@@ -4,7 +4,7 @@
 #include "core/app_module.h"
 #include "core/ui/unbuilt_menus.h"
 #include "debts/debts_module.h"
-#include "fixedassets/fixedassets_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "payments/ui/payments_module.h"
@@ -15,7 +15,7 @@
 #include "purchases/ui/purchase_windows_module.h"
 #include "refdata/ui/refdata_module.h"
 #include "sales/ui/sales_module.h"
-#include "stock/ui/stock_windows_module.h"
+#include "stock/ui/stock_module.h"
 
 #include <memory>
 
@@ -34,7 +34,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<ledger::LedgerModule>());
     core::registerModule(std::make_unique<sales::SalesModule>());
     core::registerModule(std::make_unique<payments::PaymentsModule>());
-    core::registerModule(std::make_unique<stock::StockWindowsModule>());
+    core::registerModule(std::make_unique<stock::StockModule>());
     core::registerModule(std::make_unique<production::ProductionModule>());
     core::registerModule(std::make_unique<core::UnbuiltSubsystemsModule>());
 }

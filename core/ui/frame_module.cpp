@@ -53,6 +53,7 @@ void startModules() {
     forEachModule([](AppModule &m) {
         m.registerWindows(FormRegistry::instance());
         m.registerCommands(commands());
+        m.registerUndoSteps();
     });
 }
 

@@ -150,7 +150,7 @@ void TfKLientSkolVal::showDocument() {
 }
 
 void TfKLientSkolVal::compute() {
-    ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     model_->setProgress(&progress);
     model_->compute();
     model_->setProgress(nullptr);

@@ -3,6 +3,7 @@
 #include "payments/ui/client_account_picker.h"
 #include "payments/ui/payment_lists.h"
 #include "payments/ui/revaluation_list_window.h"
+#include "payments/undo_steps.h"
 
 namespace payments {
 
@@ -11,5 +12,7 @@ void PaymentsModule::registerWindows(core::FormRegistry &registry) {
     registerPaymentLists(registry);
     registerClientAccountPicker(registry);
 }
+
+void PaymentsModule::registerUndoSteps() { registerPaymentUndoSteps(); }
 
 }  // namespace payments

@@ -138,9 +138,9 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     tabs_->addTab(page, QStringLiteral("Padaliniai"));
 
     for (core::GridEditModel *m : {&model_->accounts(), &model_->departments()})
-        followGridEdits(this, m, [this] { updateState(); });
+        core::followGridEdits(this, m, [this] { updateState(); });
 
-    saveButton_ = addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
+    saveButton_ = core::addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
     resize(900, 600);
     applyRequest(request);
 }
@@ -224,7 +224,7 @@ void ClientCardWindow::showNames() {
 void ClientCardWindow::updateState() {
     setWindowTitle(model_->isNew() ? QStringLiteral("Naujas klientas") : QStringLiteral("Kliento peržiūra"));
     saveButton_->setVisible(model_->isModified());
-    showToolbarStateOf(this, *this);
+    core::showToolbarStateOf(this, *this);
 }
 
 void ClientCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
@@ -245,7 +245,7 @@ bool ClientCardWindow::saveCard() {
 
 void ClientCardWindow::closeCard() {
     closing_ = true;
-    closeInFrame(this);
+    core::closeInFrame(this);
 }
 
 void ClientCardWindow::writeMail() {
@@ -254,17 +254,17 @@ void ClientCardWindow::writeMail() {
         core::ShowMessageBox(2, QStringLiteral("Nepavyko atidaryti elektroninio pašto programos."));
 }
 
-void ClientCardWindow::addAccount() { appendGridRow(model_->accounts(), accountGrid_); }
+void ClientCardWindow::addAccount() { core::appendGridRow(model_->accounts(), accountGrid_); }
 
 void ClientCardWindow::removeAccount() {
-    removeCurrentRow(model_->accounts(), accountGrid_, [](int) { return QStringLiteral("Ar tikrai pašalinti šį banką?"); });
+    core::removeCurrentRow(model_->accounts(), accountGrid_, [](int) { return QStringLiteral("Ar tikrai pašalinti šį banką?"); });
 }
 
-void ClientCardWindow::addDepartment() { appendGridRow(model_->departments(), departmentGrid_); }
+void ClientCardWindow::addDepartment() { core::appendGridRow(model_->departments(), departmentGrid_); }
 
 void ClientCardWindow::removeDepartment() {
-    removeCurrentRow(model_->departments(), departmentGrid_,
-                     [](int) { return QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"); });
+    core::removeCurrentRow(model_->departments(), departmentGrid_,
+                           [](int) { return QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"); });
 }
 
 void ClientCardWindow::moveTo(int where) {
@@ -300,8 +300,8 @@ void ClientCardWindow::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> ClientCardWindow::offeredActions() const {
-    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                        core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 core::ToolbarState ClientCardWindow::toolbarState() const {
@@ -357,7 +357,7 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusOut) {
         // Another window taking the focus (a pick list, a message) is not leaving the field.
         // Nor is the focus taken back to a refused field.
-        if (leavesField(e) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
+        if (core::leavesField(e) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
     } else if (e->type() == QEvent::FocusIn && field == returning_) {
         returning_.clear();
     } else if (e->type() == QEvent::KeyPress) {
@@ -376,8 +376,8 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
 }
 
 void registerClientCardWindow(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TTiekejas"), core::FormKind::F,
-                      [](const core::OpenRequest &r) { return new ClientCardWindow(r); });
+    core::registerShownForm(registry, QStringLiteral("TTiekejas"), core::FormKind::F,
+                            [](const core::OpenRequest &r) { return new ClientCardWindow(r); });
 }
 
 }  // namespace refdata

@@ -536,7 +536,7 @@ bool TPardfPar::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void registerInvoiceParamsWindow(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TPardfPar"), core::FormKind::F, [](const core::OpenRequest &request) {
+    core::registerShownForm(registry, QStringLiteral("TPardfPar"), core::FormKind::F, [](const core::OpenRequest &request) {
         const core::SessionState &s = core::session();
         return new TPardfPar(s.dataFolder, s.workFolder, s.pdbPath,
                              request.payloadOr<InvoiceParametersRequest>().SalesParametersSwitch ? InvoiceParams::Mode::Sales : InvoiceParams::Mode::Other);

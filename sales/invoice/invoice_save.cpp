@@ -37,10 +37,6 @@ double svMoney(double v) { return core::RoundToDecimals(2, v); }
 // What stopping the save at a check means to the model.
 enum SvMark { kSvUnconfirm = 1 };
 
-QString svLotKey(int kind, int document, int line, int goods, int department) {
-    return QStringLiteral("%1/%2/%3/%4/%5").arg(kind).arg(document).arg(line).arg(goods).arg(department);
-}
-
 // Another station saved the number meanwhile.
 struct SvNumberTaken {};
 
@@ -523,29 +519,8 @@ void SaveStockView::walkLots(int department, int goods, LotOrder order, double f
         lots_.walkLots(department, goods, order, fromCost, visit);
         return;
     }
-    if (!open_) {
-        open_ = std::make_unique<db::Table>(folder_, svT(ddf::PrekJud::table_));
-        open_->open(db::OpenMode::ReadOnly);
-    }
-    db::Table &lots = *open_;
-    RangeLots(lots, department, goods, order, fromCost);
-    const bool mayBeOwn = ownGoods_.contains(goods);
-    for (lots.first(); !lots.eof(); lots.next()) {
-        // A used-up lot is passed over by every walk: not read further.
-        if (!mayBeOwn && std::fabs(lots.field(ddf::PrekJud::Kiekis).asFloat() -
-                                   lots.field(ddf::PrekJud::PardKie).asFloat()) < 0.00001)
-            continue;
-        StockLot v = LotAt(lots);
-        if (mayBeOwn) {
-            const auto it = own_.constFind(svLotKey(v.Dtipas, v.Dnum, v.Eilnr, v.Prkodas, v.Pkodas));
-            if (it != own_.constEnd()) {
-                v.Pardkie -= it->quantity;
-                v.PardSum -= it->cost;
-            }
-        }
-        if (!visit(v)) break;
-    }
-    lots.cancelRange();
+    for (const StockLot &lot : view_->openLots(department, goods, order, fromCost))
+        if (!visit(lot)) break;
 }
 
 void SaveStockView::recordShortage(const Shortage &shortage) {
@@ -555,30 +530,15 @@ void SaveStockView::recordShortage(const Shortage &shortage) {
 
 void SaveStockView::beginSave(int storedInvoice) {
     saving_ = true;
-    own_.clear();
-    ownGoods_.clear();
     held_.clear();
+    view_ = std::make_unique<stock::LotsGivenBack>(folder_);
     if (storedInvoice == 0) return;
-    db::Table links(folder_, svT(ddf::pard4::table_));
-    links.open(db::OpenMode::ReadOnly);
-    links.setRange({storedInvoice}, {storedInvoice});
-    for (links.first(); !links.eof(); links.next()) {
-        Own &o = own_[svLotKey(int(links.field(ddf::pard4::Dtipas).asInteger()),
-                               int(links.field(ddf::pard4::Pirknr).asInteger()),
-                               int(links.field(ddf::pard4::Eilnr).asInteger()),
-                               int(links.field(ddf::pard4::Prkodas).asInteger()),
-                               int(links.field(ddf::pard4::Pkodas).asInteger()))];
-        ownGoods_.insert(int(links.field(ddf::pard4::Prkodas).asInteger()));
-        o.quantity += links.field(ddf::pard4::Prkiekis).asFloat();
-        o.cost += links.field(ddf::pard4::Prsuma).asFloat();
-    }
+    view_->setTaken(StockLinksOf(folder_, storedInvoice));
 }
 
 void SaveStockView::endSave(bool write) {
     saving_ = false;
-    open_.reset();
-    own_.clear();
-    ownGoods_.clear();
+    view_.reset();
     const QList<Shortage> held = std::exchange(held_, {});
     if (write)
         for (const Shortage &s : held) lots_.writeShortage(s);

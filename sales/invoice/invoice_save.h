@@ -11,16 +11,14 @@
 #include "core/asks.h"
 #include "sales/invoice/stock_source.h"
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-namespace db {
-class Table;
+namespace stock {
+class LotsGivenBack;
 }
 
 namespace sales {
@@ -67,16 +65,11 @@ public:
     void endSave(bool write);
 
 private:
-    struct Own {
-        double quantity = 0, cost = 0;
-    };
     QString folder_;
     StockLots lots_;
     bool saving_ = false;
     // Held open through the save's line check: one open for all its lines.
-    std::unique_ptr<db::Table> open_;
-    QHash<QString, Own> own_;
-    QSet<int> ownGoods_;
+    std::unique_ptr<stock::LotsGivenBack> view_;
     QList<Shortage> held_;
 };
 

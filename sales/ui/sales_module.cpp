@@ -9,6 +9,7 @@
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/undo_steps.h"
 
 #include <QTabWidget>
 
@@ -61,5 +62,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registry.addKnownName(QStringLiteral("TfSutartysPasir"));
     registry.addKnownName(QStringLiteral("TfTiekPadalPasir"));
 }
+
+void SalesModule::registerUndoSteps() { registerSalesUndoSteps(); }
 
 }  // namespace sales

@@ -13,6 +13,8 @@ public:
     // main window's buttons "Kasos čekis" ("1") and "Faktūra" ("0").
     void registerCommands(core::CommandRegistry &commands) override;
     void registerMenus(core::MenuRegistry &menus) override;
+    // The sales invoice's and the sales price change's.
+    void registerUndoSteps() override;
 };
 
 }  // namespace sales

@@ -1,11 +1,11 @@
-#include "stock/ui/stock_windows_module.h"
+#include "stock/ui/stock_module.h"
 
 #include "core/app_module.h"
 #include "core/menu_entries.h"
 
 namespace stock {
 
-void StockWindowsModule::registerMenus(core::MenuRegistry &menus) {
+void StockModule::registerMenus(core::MenuRegistry &menus) {
     using namespace core::menu;
     using core::Module;
     using core::ModuleTop;

@@ -7,7 +7,7 @@
 #include "ledger/operation_delete.h"
 #include "ledger/revaluation.h"
 #include "ledger/work_progress.h"
-#include "ledger/undo_payments.h"
+#include "payments/undo_steps.h"
 #include "platform/excel/workbook.h"
 
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ protected:
         savedSettings_ = core::companySettings();
         core::session().automaticLogon = true;
         core::setLockProbeIntervalMs(0);
-        ledger::registerPaymentUndoSteps();
+        payments::registerPaymentUndoSteps();
         auto &s = core::companySettings();
         s.purchaseAccounts.fill(QString());
         s.salesAccounts.fill(QString());
