@@ -33,7 +33,6 @@ class InvoiceByKeyboard : public walk::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
         process::setLauncher(&launcher_);
         for (const char *account : {"2410", "5000", "6000", "4492"})
             addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});

@@ -21,6 +21,7 @@
 #include "refdata/ui/refdata_module.h"
 #include "sales/ui/sales_module.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -58,6 +59,7 @@ protected:
         area = new QMdiArea(host.get());
         host->setCentralWidget(area);
         toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
         host->resize(1200, 800);
         host->show();
         host->activateWindow();
