@@ -363,13 +363,18 @@ void TPardavimas::FormCreate() {
     ReceiptButton->setVisible(false);
     bottom->addWidget(PardKainaSuPVM);
     bottom->addStretch(1);
+    // The totals on a row of their own: the currency and language edits of
+    // the panel below would squeeze them out of sight.
+    auto *totals = new QHBoxLayout;
+    totals->addStretch(1);
     PaidLabel = new QLabel(this);
     PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
     TotalLabel = new QLabel(this);
     TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
-    bottom->addWidget(PaidLabel);
-    bottom->addWidget(TotalLabel);
+    totals->addWidget(PaidLabel);
+    totals->addWidget(TotalLabel);
     buildHeaderControls(of, wf, bottom);
+    root->addLayout(totals);
     root->addLayout(bottom);
     connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);
     connect(SBtn2, &QPushButton::clicked, this, &TPardavimas::Ankstesnis);

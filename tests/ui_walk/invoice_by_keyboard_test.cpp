@@ -194,6 +194,11 @@ TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
     key(Qt::Key_Return);
     EXPECT_EQ(grid->displayText(0, F::Suma), "40.00");
     EXPECT_EQ(grid->displayText(1, F::Suma), "30.00");
+    // The totals, whole on the window: 70.00 + 21 % VAT 14.70 = 84.70.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->TotalLabel->text(), "Suma: 70.00   PVM: 14.70   Iš viso: 84.70");
+    EXPECT_TRUE(w->TotalLabel->isVisible());
+    EXPECT_GE(w->TotalLabel->width(), w->TotalLabel->sizeHint().width());
 
     w->Box1->setFocus();
     key(Qt::Key_Space);  // confirmed
