@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -388,7 +389,9 @@ void TPardavimas::FormCreate() {
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e] { headerEdited(e); });
     }
-    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM)})
+    // The page tabs too: Enter goes on from them into the lines grid.
+    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM),
+                       static_cast<QWidget *>(TabbedNote->tabBar())})
         w->installEventFilter(this);
     connect(PardKainaSuPVM, &QCheckBox::clicked, this, [this](bool on) {
         model_.pricesWithVat = on;

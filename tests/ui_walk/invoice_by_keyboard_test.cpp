@@ -158,8 +158,7 @@ TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
     EXPECT_EQ(w->EditPirkejoPav->text(), "UAB Pirkėjas");
 
     sales::LineGridView *grid = w->LinesGrid[0];
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
-    ASSERT_EQ(target(), grid);
+    ASSERT_TRUE(enterUntil(grid));  // Enter walks the header, the page tabs, into the lines
     key(Qt::Key_Insert);  // the first line of the empty grid
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->currentIndex().column(), int(F::Kodas));
