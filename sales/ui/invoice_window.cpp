@@ -362,11 +362,11 @@ void TPardavimas::FormCreate() {
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
-    bottom->addWidget(PardKainaSuPVM);
     bottom->addStretch(1);
-    // The totals on a row of their own: the currency and language edits of
-    // the panel below would squeeze them out of sight.
+    // The totals on a row of their own, with the price box: the currency and
+    // language edits of the panel below would squeeze them out of sight.
     auto *totals = new QHBoxLayout;
+    totals->addWidget(PardKainaSuPVM);
     totals->addStretch(1);
     PaidLabel = new QLabel(this);
     PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
