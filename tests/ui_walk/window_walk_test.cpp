@@ -287,3 +287,47 @@ TEST_F(WindowWalk, EditableGridsRefuseBadCellsAndKeepWhatWasCommitted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bad input typed into the fields of cards and query windows: a letter in a
+// number is refused with the catalogue's message and the field keeps the
+// focus; a day past the month's end is taken as its last day.
+TEST_F(WindowWalk, FieldsRefuseALetterInANumberAndMendADayPastTheMonth) {
+    const struct {
+        const char *window;
+        const char *field;
+        const char *typed;
+        const char *message;  // empty: none
+        const char *shown;    // the field's text once left
+    } cases[] = {
+        {"TNprek", "Kaina", "7x", "Klaidingas numeris ( gali būti tik skaičiai ): 7x", "7x"},
+        {"TfKasosKnygaUzkl", "Edit1", "2024.02.30-2024.03.31", "", "2024.02.29-2024.03.31"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        QPointer<QWidget> w = open(QString::fromLatin1(c.window));
+        ASSERT_TRUE(w);
+        // A pick list the window opened at once is left with Escape.
+        QCoreApplication::processEvents();
+        if (QApplication::activeWindow() != host.get()) {
+            key(Qt::Key_Escape);
+            host->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        }
+        auto *edit = w->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        prompter_.asked.clear();
+        type(QString::fromUtf8(c.typed));
+        key(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter_.texts(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        if (*c.message) EXPECT_EQ(target(), edit);  // the field keeps the focus
+        closeAll(w);
+    }
+}
+
+}  // namespace
