@@ -151,7 +151,7 @@ void ShowErrorByCode(int code, const QString &text, MessageKind kind) {
     prompter().messageWith(kind, catalogueCaption(), g_state.MessageText, options);
 }
 
-void AskByCode(int code, const QString &text) {
+Answer AskByCode(int code, const QString &text) {
     g_state.AnswerCode = 0;
     const QString question = questionTextByCode(code, text);
     if (g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(false);
@@ -167,6 +167,7 @@ void AskByCode(int code, const QString &text) {
     const bool found = a == Answer::Yes;
     if (found && g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(true);
     g_state.QuestionAnswer = found ? 1 : 0;
+    return a;
 }
 
 void TruncateWithWarning(const QString &text, int n) {

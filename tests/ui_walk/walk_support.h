@@ -11,7 +11,7 @@
 #include "core/ui/frame_module.h"
 #include "core/ui/record_toolbar.h"
 #include "debts/debts_module.h"
-#include "fixedassets/fixedassets_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "payments/ui/payments_module.h"
@@ -20,6 +20,7 @@
 #include "purchases/purchases_module.h"
 #include "refdata/ui/refdata_module.h"
 #include "sales/ui/sales_module.h"
+#include "stock/stock_module.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@ protected:
         core::registerModule(std::make_unique<printforms::FormListModule>());
         core::registerModule(std::make_unique<debts::DebtsModule>());
         core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+        core::registerModule(std::make_unique<stock::StockModule>());
         core::registerModule(std::make_unique<purchases::PurchasesModule>());
         core::registerModule(std::make_unique<refdata::RefdataModule>());
         core::registerModule(std::make_unique<ledger::LedgerModule>());
