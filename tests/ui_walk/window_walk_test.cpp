@@ -74,15 +74,25 @@ protected:
     bool pressGerai() {
         if (!toolbar->action(core::ActionGerai)->isEnabled() || !target()) return false;
         written_.clear();
+        // A window that asks before it saves ("Įrašyti pakeitimus į duomenų
+        // bazę ?") is answered "Taip", as the user saving does.
+        prompter_.answers = {core::Answer::Yes};
         QFileInfo file(dataFolder() + QStringLiteral("/tarvel.sqlite"));
         const QDateTime before = file.lastModified();
         key(Qt::Key_W, Qt::ControlModifier);
         QCoreApplication::processEvents();
+        prompter_.answers.clear();
         file.refresh();
         // Reports fill work tables of their own ("Paglik900_6.db"): not a save.
         for (const QString &t : std::as_const(written_))
             if (!t.contains(QLatin1Char('_'))) return true;
         return file.lastModified() != before;
+    }
+    // A message after "Gerai" other than the question before the save.
+    bool toldSomething() const {
+        for (const QString &t : prompter_.texts())
+            if (t != QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?")) return true;
+        return false;
     }
     // The text shown anywhere in the window: edits, combo boxes, grid cells.
     static bool shows(QWidget *w, const QString &text) {
@@ -183,14 +193,15 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         if (edit && first) committed = edit->text();
         else if (cell.isValid()) committed = cell.data().toString();
         const bool wrote = w && pressGerai();
-        const bool told = !prompter_.asked.empty();
+        const bool told = toldSomething();
         // The messages the windows give for what the walk typed: a date that
         // is none, an account not in the chart, a code that exists, a backup
         // made. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
-            QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !")};
+            QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"),
+            QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?")};
         for (const QString &text : prompter_.texts())
             if (!expected.contains(text)) said << cls + QStringLiteral(": ") + text;
         closeAll(w);
@@ -235,6 +246,8 @@ TEST_F(WindowWalk, EditableGridsRefuseBadCellsAndKeepWhatWasCommitted) {
             closeAll(w);
             continue;
         }
+        // A grid that asks before it writes a row it leaves is answered "Taip".
+        prompter_.answers.assign(20, core::Answer::Yes);
         g->setFocus();
         key(Qt::Key_Insert);
         QCoreApplication::processEvents();
@@ -273,7 +286,7 @@ TEST_F(WindowWalk, EditableGridsRefuseBadCellsAndKeepWhatWasCommitted) {
         const QString shown = number >= 0 ? g->model()->index(row, number).data().toString() : QString();
         prompter_.asked.clear();
         const bool wrote = pressGerai();
-        const bool told = !prompter_.asked.empty();
+        const bool told = toldSomething();
         closeAll(w);
         if (wrote && !told && !shown.isEmpty()) {
             QPointer<QWidget> again = open(cls);
