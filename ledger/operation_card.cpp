@@ -10,6 +10,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "ledger/entry_aids.h"
 #include "ledger/operation_delete.h"
 #include "ledger/operation_numbers.h"
@@ -572,13 +573,10 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         int takenNumber = 0;
         try {
             db::Transaction tx;
-            if (isNew) {
-                db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
-                h.open();
-                if (h.findKey({header.Dtip, header.Dnum})) {
-                    takenNumber = header.Dnum;
-                    header.Dnum = nextFreeNumber();
-                }
+            // Probed inside the transaction: no other station posts the number meanwhile.
+            if (isNew && documents::numberTaken(operationNumberSeries(header.Dtip, folder_), header.Dnum)) {
+                takenNumber = header.Dnum;
+                header.Dnum = nextFreeNumber();
             }
             core::LedgerPosting posting(folder_);
             posting.ReplaceOperation(header, posted, core::HeaderFields::Card, !isNew);

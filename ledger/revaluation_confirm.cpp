@@ -10,6 +10,8 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/messages.h"
 #include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
 #include "ledger/revaluation_internal.h"
 #include "core/ledger/source_records.h"
 #include "ledger/work_progress.h"
@@ -44,12 +46,7 @@ void revalAppend(db::Table &t, const QList<QPair<const char *, QVariant>> &value
     t.appendRecord(row);
 }
 
-qint64 revalLastKey(db::Table &t, const char *field) {
-    if (t.isEmpty())
-        return 0;
-    t.last();
-    return t.field(QString::fromLatin1(field)).asInteger();
-}
+qint64 revalLastKey(db::Table &t, const char *field) { return documents::lastNumber(t, {}, QString::fromLatin1(field)); }
 
 }  // namespace
 
@@ -144,7 +141,10 @@ private:
         if (suppliers_)
             invoices.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
 
-        db::Transaction tx;
+        documents::DocumentSave save{QString()};
+        // The document's number as proposed, unless another station took it
+        // meanwhile: then the one after the last.
+        m_.number_ = int(documents::takeNumber(revaluationNumberSeries(folder_, m_.side_), m_.number_, 0));
         // New payment methods belong to the confirmation: a rollback takes them too.
         const int gainMethod = methodFor(methods, reval::gainAccount(m_.side_));
         const int lossMethod = methodFor(methods, reval::lossAccount(m_.side_));
@@ -168,14 +168,14 @@ private:
                 if (m_.progress_) {
                     m_.progress_->step(qint64(pos));
                     if (m_.progress_->cancelRequested()) {
-                        tx.rollback();
+                        save.rollback();
                         return RevaluationModel::ConfirmResult::Cancelled;
                     }
                 }
             }
         }
         setSettingsNumber(revalLastKey(debtHeader, ddf::mok1::Mnum));
-        tx.commit();
+        save.commit();
         return RevaluationModel::ConfirmResult::Confirmed;
     }
 

@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/wait_cursor.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
 #include "platform/ini/ini_file.h"
@@ -103,7 +104,7 @@ void MenuCommands::open(const MenuCommand &c) {
 
 void MenuCommands::runCommand(const MenuCommand &c) {
     if (!runCommandById(c.id, c.what, c.argument)) return;
-    if (!c.doneMessage.isEmpty()) ShowErrorByCode(0, c.doneMessage);
+    if (!c.doneMessage.isEmpty()) ShowErrorByCode(0, c.doneMessage, MessageKind::Information);
 }
 
 void MenuCommands::recalculateAll() {
@@ -118,7 +119,7 @@ void MenuCommands::recalculateAll() {
     c.run(QStringLiteral("recalculateClientDebts"), QStringLiteral("Pirkimai"));
     c.run(QStringLiteral("recalculateClientDebts"), QStringLiteral("Pardavimai"));
     c.run(QStringLiteral("recalculateStockLots"));
-    ShowErrorByCode(0, QString::fromUtf8(kBalancesDone));
+    ShowErrorByCode(0, QString::fromUtf8(kBalancesDone), MessageKind::Information);
 }
 
 void MenuCommands::printFont() {

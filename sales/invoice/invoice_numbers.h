@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace documents {
+struct NumberSeries;
+}
+
 namespace sales {
 
 struct NumberCheck {
@@ -24,6 +28,8 @@ struct NumberCheck {
 NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editText, int previousNumber,
                                bool warnTaken, const core::Answers &answers = core::promptAnswers());
 
+// The invoice numbers: FaktNr of pard1.db.
+documents::NumberSeries invoiceNumberSeries(const QString &dataFolder);
 bool invoiceExists(const QString &dataFolder, int number);
 // The first free number after a taken one, by the rule above.
 int nextFreeInvoiceNumber(const QString &dataFolder, int taken);

@@ -9,6 +9,9 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "documents/posting.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/advances.h"
@@ -69,41 +72,11 @@ bool svStoredConfirmed(const QString &folder, int invoice, bool *exists) {
     return *exists && t.field(ddf::pard1::TPoz).asString().trimmed() == QLatin1String("T");
 }
 
-// The .pdb counter of invoice numbers, raised to the saved number under the
-// file's lock (the re-read value counts, not the one loaded at open).
-struct SvCounterWrite {
-    ini::IniFile *file = nullptr;
-    ini::IniFile::Changes *changes = nullptr;
-    int number = 0;
-};
-SvCounterWrite *g_svCounter = nullptr;
-
-void svWriteCounter() {
-    SvCounterWrite &c = *g_svCounter;
-    const int stored = c.file->readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
-    if (stored != -1 && stored < c.number)
-        c.changes->writeInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), c.number);
-}
-
 int svFileCounter(const QString &pdbPath) {
     if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return -1;
     ini::IniFile f(pdbPath);
     f.reload();
     return f.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
-}
-
-void svRaiseFileCounter(const QString &pdbPath, int number) {
-    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return;
-    ini::IniFile f(pdbPath);
-    ini::IniFile::Changes changes;
-    SvCounterWrite w{&f, &changes, number};
-    g_svCounter = &w;
-    ini::IniFile::UpdateOptions options;
-    options.afterRead = &svWriteCounter;
-    // A counter left behind only makes the next proposal a taken number,
-    // which the number check moves on from.
-    (void)f.update(changes, options);
-    g_svCounter = nullptr;
 }
 
 // The document number's width: param.db 106 Pav2 (1 when empty or not a number).
@@ -134,13 +107,14 @@ std::pair<QString, QString> svSplit(const QString &text, int width) {
 }
 
 // A new invoice's document number that another invoice has: the next free
-// among the following nine, else the last stored number + 1.
-QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width, const core::Answers &answers) {
+// among the following nine, else the last stored number + 1. With answers
+// the taken number is named to the user.
+QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width, const core::Answers *answers) {
     db::Table t(folder, svT(ddf::pard1::table_));
     t.open(db::OpenMode::ReadOnly);
     t.setIndexFields(QString::fromLatin1(ddf::pard1::DokumentoNr));
     if (!t.findKey({typed})) return typed;
-    answers.show(core::Ask::notice(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!")));
+    if (answers) answers->show(core::Ask::notice(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!")));
     const auto [series, numberText] = svSplit(typed, width);
     bool ok = false;
     const qint64 number = numberText.toLongLong(&ok);
@@ -165,21 +139,15 @@ void svRemoveRange(const QString &folder, const char *table, int invoice) {
     }
 }
 
-// The numbering kept with a new invoice's save.
-void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool settingsCounter) {
-    if (!settingsCounter) {
-        db::Table s(folder, svT(ddf::PARDSASK::table_));
-        s.open();
-        if (s.isEmpty()) {
-            db::EditGuard row(s, db::EditGuard::Start::Insert);
-            s.field(ddf::PARDSASK::Faktnr).setAsInteger(h.FaktNr);
-            row.post();
-        } else if (s.first(), s.field(ddf::PARDSASK::Faktnr).asInteger() < h.FaktNr) {
-            db::EditGuard row(s);
-            s.field(ddf::PARDSASK::Faktnr).setAsInteger(h.FaktNr);
-            row.post();
-        }
-    }
+// The numbering kept with a new invoice's save, inside its transaction:
+// the invoice counter (pardsask.db, or the .pdb file's after the commit) and
+// the document series.
+void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool settingsCounter,
+                     documents::PdbCounters &pdb) {
+    if (settingsCounter)
+        pdb.raiseTo(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), h.FaktNr);
+    else
+        documents::raiseTableCounter(folder, svT(ddf::PARDSASK::table_), svT(ddf::PARDSASK::Faktnr), h.FaktNr);
     if (h.DokumentoNr.trimmed().isEmpty()) return;
     const SvSeries series = svReadSeries(folder);
     const auto [prefix, numberText] = svSplit(h.DokumentoNr, series.width);
@@ -423,23 +391,14 @@ void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTot
 // pard3.db rows and, when posted, the ledger operation of type 2.
 void svWriteAccounts(const QString &folder, const InvoiceHeader &h, const QList<AccountRow> &accounts,
                      const QString &ledgerText, bool post) {
-    QList<core::OperationLine> posted;
+    documents::PostingBuilder operation(2, h.FaktNr);
+    operation.setHeader(h.FaktD, h.OData, ledgerText,
+                        h.DokumentoNr.trimmed().isEmpty() ? QString::number(h.FaktNr) : h.DokumentoNr);
     db::Table p3(folder, svT(ddf::pard3::table_));
     p3.open();
     for (const AccountRow &r : accounts) {
-        double amount = 0;
-        int side = 1;
-        if (std::fabs(r.Dsuma) > 0.001 && std::fabs(r.Ksuma) > 0.001) {
-            amount = r.Dsuma - r.Ksuma;
-            side = amount > 0 ? 1 : 2;
-            amount = std::fabs(amount);
-        } else if (std::fabs(r.Dsuma) > 0.009) {
-            amount = r.Dsuma;
-        } else {
-            amount = r.Ksuma;
-            side = 2;
-        }
-        amount = svMoney(amount);
+        const documents::SideAmount posted = documents::sideOf(r.Dsuma, r.Ksuma);
+        const int side = int(posted.side);
         bool found = false;
         p3.setRange({h.FaktNr, r.Saskaita, side, r.Pkodas, r.Projekt, r.Objekt},
                     {h.FaktNr, r.Saskaita, side, r.Pkodas, r.Projekt, r.Objekt});
@@ -460,39 +419,21 @@ void svWriteAccounts(const QString &folder, const InvoiceHeader &h, const QList<
                 p3.field(ddf::pard3::Istraipsnis).setAsString(r.Istraipsnis);
             }
             p3.field(ddf::pard3::FaktD).setAsString(h.FaktD);
-            p3.field(ddf::pard3::Suma).setAsFloat(svMoney(p3.field(ddf::pard3::Suma).asFloat() + amount));
+            p3.field(ddf::pard3::Suma).setAsFloat(svMoney(p3.field(ddf::pard3::Suma).asFloat() + posted.amount));
             p3.field(ddf::pard3::Otipas).setAsString(r.Otipas);
             row.post();
         }
         p3.cancelRange();
-        if (!post) continue;
-        core::OperationLine l;
-        l.Bsask = r.Saskaita;
-        l.Tekstas = r.KSask;
-        l.Pkodas = r.Pkodas != 0 ? QString::number(r.Pkodas) : QString();
-        l.Sapoz = side;
-        l.Suma = amount;
-        l.Projekt = r.Projekt != 0 ? QString::number(r.Projekt) : QString();
-        l.Objekt = r.Objekt != 0 ? QString::number(r.Objekt) : QString();
-        l.Rdata = h.OData;
-        posted << l;
+        if (post)
+            operation.add({r.Saskaita, posted.side, posted.amount, r.Pkodas, r.Projekt, r.Objekt, r.KSask, QString()});
     }
     core::LedgerPosting posting(folder);
-    if (post) {
-        core::OperationHeader oh;
-        oh.Dtip = 2;
-        oh.Dnum = h.FaktNr;
-        oh.Odata = h.FaktD;
-        oh.Rdata = h.OData;
-        oh.Koment = ledgerText;
-        oh.Dokumentas = h.DokumentoNr.trimmed().isEmpty() ? QString::number(h.FaktNr) : h.DokumentoNr;
-        posting.ReplaceOperation(oh, posted, core::HeaderFields::Posting);
-        if (h.SkolPkodas != 0) posting.FlagOperationHeader(2, h.FaktNr);
-    } else {
+    if (post)
+        operation.post(posting, h.SkolPkodas != 0);
+    else
         // An operation left from an earlier posting of this invoice would
         // no longer match it.
-        posting.RemoveOperation(2, h.FaktNr);
-    }
+        operation.remove(posting);
 }
 
 void svLinkPrepayment(const QString &folder, int prepayment, int invoice) {
@@ -772,7 +713,7 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
 
     if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {
         const QString free =
-            svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width, answers);
+            svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width, &answers);
         h.DokumentoNr = free;
         m.header.DokumentoNr = free;
     }
@@ -788,10 +729,17 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
     QList<AdvanceRow> advances = m.advances();
     SvTotals totals;
     double costIssued = 0, packagingCost = 0;
+    QString documentNumberTaken;
     try {
-        db::Transaction tx;
+        documents::DocumentSave save(m.pdbPath());
+        // The numbers probed again where no other station can take them meanwhile.
         if (m.isNew && invoiceExists(folder, h.FaktNr)) throw SvNumberTaken{};
-        if (m.isNew) svKeepNumbering(folder, h, settingsCounter);
+        if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {
+            const QString free =
+                svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width, nullptr);
+            if (free != h.DokumentoNr) documentNumberTaken = std::exchange(h.DokumentoNr, free);
+        }
+        if (m.isNew) svKeepNumbering(folder, h, settingsCounter, save.pdbCounters());
 
         GiveBackStoredInvoice(folder, h.FaktNr, cs.company.Pr_Kiek);
         svRemoveRange(folder, ddf::pard2::table_, h.FaktNr);
@@ -864,8 +812,7 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
         if (m.prepaymentLinkPending && m.prepaymentNumber != 0)
             svLinkPrepayment(folder, m.prepaymentNumber, h.FaktNr);
 
-        if (beforeCommit) beforeCommit();
-        tx.commit();
+        save.commit(beforeCommit);
     } catch (const SvNumberTaken &) {
         answers.show(core::Ask::refusal(4, QString::number(h.FaktNr)));
         m.header.FaktNr = nextFreeInvoiceNumber(folder, h.FaktNr);
@@ -873,7 +820,8 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
         return SaveOutcome::Stopped;
     }
 
-    if (settingsCounter) svRaiseFileCounter(m.pdbPath(), h.FaktNr);
+    if (!documentNumberTaken.isEmpty())
+        answers.show(core::Ask::notice(0, QStringLiteral("Dokumento Nr. ") + documentNumberTaken + QStringLiteral(" jau yra!")));
     m.prepaymentLinkPending = false;
     m.header.FaktNr = h.FaktNr;
     m.copy = false;

@@ -375,6 +375,24 @@ TEST_F(Revaluation, ASecondRevaluationAtTheSameDateFindsNoRows) {
     EXPECT_TRUE(again->rows().empty());
 }
 
+// The number shown when the document was started is taken again inside
+// the confirmation: another station confirmed one meanwhile, so this one
+// takes the next and its rows carry it.
+TEST_F(Revaluation, ANumberConfirmedMeanwhileByAnotherStationMovesOn) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->number(), 1);
+    add("kursoitaka1.db", {{"Tipas", ledger::kRevaluationSuppliers}, {"Nr", 1}, {"Data", "2025.05.01"}});
+    ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    EXPECT_EQ(m->number(), 2);
+    EXPECT_EQ(rows("kursoitaka1.db"), 2);
+    db::Table lines(dataFolder(), QStringLiteral("kursoitaka2.db"));
+    lines.open(db::OpenMode::ReadOnly);
+    lines.first();
+    ASSERT_FALSE(lines.eof());
+    EXPECT_EQ(lines.field("Nr").asInteger(), 2);
+}
+
 TEST_F(Revaluation, UncheckedConfirmationWritesNothing) {
     purchase(1, "A-1", 1000, 900, 0.9);
     auto m = computed(ledger::kRevaluationSuppliers);

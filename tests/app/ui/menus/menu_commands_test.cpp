@@ -235,6 +235,8 @@ TEST_F(MainWindowTest, CommandsOfModulesRunTheActionsOfOtherParts) {
                                   QStringLiteral("Pardavimai")}));
     EXPECT_EQ(scripted.texts(), (QStringList{S("Likučių perskaičiavimas baigtas..."),
                                              S("Likučių perskaičiavimas baigtas...")}));
+    // Work done shows the information picture.
+    for (const core::Prompt &p : scripted.asked) EXPECT_EQ(p.kind, core::MessageKind::Information);
 }
 
 }  // namespace
