@@ -153,7 +153,10 @@ void DictionaryListWindow::refresh() {
                                description_.kindValues + QVariantList{key});
     }
     if (found) grid_->syncToCursor();
-    if (RecordToolbar *t = RecordToolbar::instance()) t->setState(toolbarState());
+    // A list re-read behind the card that saved keeps the card's toolbar.
+    const bool active = area_ ? area_->activeSubWindow() && area_->activeSubWindow()->widget() == this
+                              : isActiveWindow();
+    if (RecordToolbar *t = RecordToolbar::instance(); t && active) t->setState(toolbarState());
 }
 
 void DictionaryListWindow::changeEvent(QEvent *e) {
@@ -364,11 +367,8 @@ void DictionaryCardWindow::showConditional() {
 }
 
 void DictionaryCardWindow::applyRequest(const OpenRequest &request) {
-    // The card takes the pick target over; the shared one is cleared.
-    if (request.PickTarget) {
-        pickTarget_ = request.PickTarget;
-        pickState().PendingPickTarget = nullptr;
-    }
+    // The card takes the pick target over.
+    if (request.PickTarget) pickTarget_ = request.PickTarget;
     correctionMode_ = request.CorrectionMode != 0;
     if (!request.ListIndexFields.isEmpty()) model_->setIndexOrder(request.ListIndexFields);
     if (request.RecordKey.isValid() && !model_->load(request.RecordKey)) model_->move(DictionaryCardModel::Move::First);

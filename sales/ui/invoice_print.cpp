@@ -7,7 +7,8 @@
 #include "core/text_helpers.h"
 #include "platform/process/launcher.h"
 #include "printforms/elements.h"
-#include "printforms/ui/qt_canvas.h"
+#include "printforms/canvas.h"
+#include "printforms/printing.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
@@ -37,18 +38,17 @@ int ipLineHeight(int pixelSize) {
     QString sample;
     for (int c = 32; c <= 255; ++c)
         sample += QChar(c);
-    const QFontMetrics fm(printforms::MakeFont(ipReportFont(), pixelSize));
-    return fm.boundingRect(sample).height();
+    return printforms::TextBoxHeight(ipReportFont(), pixelSize, sample);
 }
 
 core::PageDescription ipDrawOn(const InvoicePrintData &data, QPainter *painter, int pageWidth, int dpi,
                              const std::function<void()> &deviceNewPage) {
     core::PageDescription record;
     const int pixel = int(std::lround(10.0 * dpi / 72.0));
-    printforms::QtCanvas canvas(painter, &record, true);
+    const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(painter, &record, true);
     const PageGeometry g = MakeGeometry(pageWidth, ipLineHeight(pixel), data.positions);
     record.beginPage();
-    DrawInvoice(canvas, g, data, ipReportFont().name, pixel, 2, [&] {
+    DrawInvoice(*canvas, g, data, ipReportFont().name, pixel, 2, [&] {
         if (deviceNewPage)
             deviceNewPage();
         record.beginPage();

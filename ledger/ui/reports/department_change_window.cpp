@@ -7,7 +7,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ledger/reports/report_common.h"
-#include "ledger/ui/work_progress_window.h"
+#include "core/ui/work_progress_window.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCheckBox>
@@ -102,7 +102,7 @@ TfSaskApyvPadal::TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
 
-    ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     const DepartmentChangeResult result = BuildDepartmentChange(params, &progress);
     model_->setResult(result);
     showRangeLabels({result.periodLabel, result.departmentLabel, result.accountLabel, result.projectLabel,

@@ -12,6 +12,7 @@
 #include "sales/batch/invoice_batch.h"
 #include "sales/email/ui/batch_email.h"
 #include "support/smtp_sink.h"
+#include "support/printing_windows.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "printforms/ui/qt_canvas.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
+#include "support/printing_windows.h"
 
 #include <QFileInfo>
 #include <QFontInfo>
