@@ -609,19 +609,23 @@ void MovementModel::ShowDocument() {
 }
 
 void MovementModel::readStoredAccounts() {
-    QList<MovementAccountRow> rows;
+    // The preview holds one row per account, project and object: both sides
+    // of an account come together.
+    QMap<std::tuple<QString, int, int>, MovementAccountRow> rows;
     db::Table t(dataFolder_, mvT(pvid3::table_));
     t.open(db::OpenMode::ReadOnly);
     t.setRange({number}, {number});
     for (t.first(); !t.eof(); t.next()) {
-        MovementAccountRow r;
-        r.Bsask = t.field(pvid3::Bsask).asString();
-        r.Projekt = int(t.field(pvid3::Projekt).asInteger());
-        r.Objekt = int(t.field(pvid3::Objekt).asInteger());
-        (t.field(pvid3::Sapoz).asInteger() == 1 ? r.Dsuma : r.Ksuma) = t.field(pvid3::Suma).asFloat();
-        rows << r;
+        const QString account = t.field(pvid3::Bsask).asString().trimmed();
+        const int project = int(t.field(pvid3::Projekt).asInteger());
+        const int object = int(t.field(pvid3::Objekt).asInteger());
+        MovementAccountRow &r = rows[{account.toUpper(), project, object}];
+        r.Bsask = account;
+        r.Projekt = project;
+        r.Objekt = object;
+        (t.field(pvid3::Sapoz).asInteger() == 1 ? r.Dsuma : r.Ksuma) += t.field(pvid3::Suma).asFloat();
     }
-    setAccountRows(rows);
+    setAccountRows(rows.values());
 }
 
 bool MovementModel::OfferSave() {

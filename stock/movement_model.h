@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "printforms/container.h"
 #include "stock/stock_documents.h"
 
 #include <QHash>
@@ -54,11 +55,11 @@ enum class MovementPage { Cost, Sale, Accounts, Physical, Article };
 
 enum class MovementSaved { Saved, NothingToSave, Stopped, Failed };
 
-class MovementModel {
+class MovementModel : public printforms::PrintSource {
 public:
     MovementModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                   const QString &pdbPath = QString());
-    ~MovementModel();
+    ~MovementModel() override;
     MovementModel(const MovementModel &) = delete;
     MovementModel &operator=(const MovementModel &) = delete;
 

@@ -334,8 +334,13 @@ struct MovementSave {
             m.answers.show(core::Ask::notice(4, QString::number(takenMeanwhile)));
         m.number = number;
         m.numberText = QString::number(number);
-        m.ShowDocument();
         core::noteTableWritten(msT(Pvid1::table_));
+        // Saved: a failure to show it again is no failure of the save.
+        try {
+            m.ShowDocument();
+        } catch (const db::DbError &e) {
+            m.answers.show(core::Ask::failure(e));
+        }
         return MovementSaved::Saved;
     }
 };

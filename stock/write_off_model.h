@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "printforms/container.h"
 #include "stock/stock_documents.h"
 
 #include <QHash>
@@ -67,13 +68,13 @@ enum WriteOffKind { kWriteOff = 1, kStocktaking = 2, kProductionMaterials = 3, k
 // How a save ended.
 enum class WriteOffSaved { Saved, NothingToSave, Stopped, Failed };
 
-class WriteOffModel {
+class WriteOffModel : public printforms::PrintSource {
 public:
     // Lines are read from and written to dataFolder; buffers are made in
     // workFolder. Empty folders follow the open database.
     WriteOffModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                   const QString &pdbPath = QString());
-    ~WriteOffModel();
+    ~WriteOffModel() override;
     WriteOffModel(const WriteOffModel &) = delete;
     WriteOffModel &operator=(const WriteOffModel &) = delete;
 

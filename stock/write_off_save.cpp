@@ -313,8 +313,13 @@ struct WriteOffSave {
         m.number = number;
         m.numberText = QString::number(number);
         m.isNew = false;
-        m.ShowDocument();
-        m.setFifoLines(fifoLeft);
+        // Saved: a failure to show it again is no failure of the save.
+        try {
+            m.ShowDocument();
+            m.setFifoLines(fifoLeft);
+        } catch (const db::DbError &e) {
+            m.answers.show(core::Ask::failure(e));
+        }
         m.printEnabled = true;
         m.changed = false;
         for (const QString &s : std::as_const(shortages))

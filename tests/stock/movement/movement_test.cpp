@@ -92,6 +92,21 @@ TEST_F(MovementTest, TheWorkedExampleIssuesReceivesAndPosts) {
     EXPECT_DOUBLE_EQ(m->lines().first().Kiekis, 12);
 }
 
+TEST_F(MovementTest, BetweenDepartmentsOfOneAccountBothSidesShowOnOnePreviewRow) {
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Bsask = '' WHERE Kodas = 2")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Padal.db"))));
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 2);
+    m->confirmClicked(true);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList());
+    EXPECT_EQ(rows(ddf::pvid3::table_, {"Bsask", "Sapoz", "Suma"}), (QStringList{"2040 1 4.8", "2040 2 4.8"}));
+    ASSERT_EQ(m->accountRows().size(), 1);
+    EXPECT_DOUBLE_EQ(m->accountRows().first().Dsuma, 4.80);
+    EXPECT_DOUBLE_EQ(m->accountRows().first().Ksuma, 4.80);
+}
+
 TEST_F(MovementTest, AShortfallInTheSecondLineStoresNothing) {
     twoLots();
     putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
