@@ -426,4 +426,17 @@ void LotEngine::giveBackByPrice(int department, int goods, double price, double 
     d->fillBack(q, s, movement ? 0.00009 : 0.000009, d->priceText(price));
 }
 
+std::optional<int> LotEngine::takeOverIssue(const LotKey &named, double quantity, double cost) {
+    const std::optional<Lot> lot = FirstLotOfDocument(d->walk, named.kind, named.document, named.goods, std::nullopt);
+    if (!lot || !d->at(lot->rid))
+        return std::nullopt;
+    db::Table &t = d->edit;
+    core::holdSourceRecord(t);
+    db::EditGuard e(t);
+    t.field(PrekJud::PardKie).setAsFloat(d->quantity(t.field(PrekJud::PardKie).asFloat() + quantity));
+    t.field(PrekJud::PardSum).setAsFloat(money(t.field(PrekJud::PardSum).asFloat() + cost));
+    e.post();
+    return lot->Eilnr;
+}
+
 }  // namespace stock

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Table;
@@ -160,6 +161,12 @@ public:
     // cleared, the first one it does not (or, walking by price, that issued
     // exactly the rest) takes the rest.
     void giveBackByPrice(int department, int goods, double price, double quantity, double cost, PriceGiveBack how);
+
+    // A document line whose lot (kind, document, line, goods) is gone: the
+    // first lot of that kind and document with the goods, in key order,
+    // takes the line's quantity and cost as issued. Its line number, or
+    // nothing when there is none.
+    std::optional<int> takeOverIssue(const LotKey &named, double quantity, double cost);
 
     // Every write waits for a lot another station edits; still held after
     // the wait it throws db::DbError(RecordLocked, "Įrašas užblokuotas"),

@@ -171,6 +171,28 @@ std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int departm
     return chosen;
 }
 
+std::optional<Lot> FirstLotOfDocument(db::Table &lots, int kind, int document, int goods,
+                                      std::optional<int> department) {
+    useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    lots.setRange({kind, document}, {kind, document});
+    for (lots.first(); !lots.eof(); lots.next()) {
+        if (lots.field(PrekJud::PrKodas).asInteger() != goods)
+            continue;
+        if (department && lots.field(PrekJud::Pkodas).asInteger() != *department)
+            continue;
+        return LotAt(lots);
+    }
+    return std::nullopt;
+}
+
+bool LotExists(db::Table &lots, const LotKey &key, std::optional<int> department) {
+    RangeLotsOfKey(lots, key);
+    for (lots.first(); !lots.eof(); lots.next())
+        if (!department || lots.field(PrekJud::Pkodas).asInteger() == *department)
+            return true;
+    return false;
+}
+
 Lot LotByKey(db::Table &lots, const LotKey &key) {
     RangeLotsOfKey(lots, key);
     lots.first();

@@ -52,6 +52,13 @@ QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department);
 // that key the one of the department, else the first. Null when none. The
 // cursor is left on that index and range.
 std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department);
+// The first lot of a kind and document with the goods (of the department
+// when one is given), in key order; null when none. The cursor is left on
+// the owner index and range.
+std::optional<Lot> FirstLotOfDocument(db::Table &lots, int kind, int document, int goods,
+                                      std::optional<int> department);
+// Whether a lot with exactly the key exists (of the department when given).
+bool LotExists(db::Table &lots, const LotKey &key, std::optional<int> department);
 // The first lot with the key; LotError NoSuchLot when there is none.
 Lot LotByKey(db::Table &lots, const LotKey &key);
 

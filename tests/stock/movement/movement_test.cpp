@@ -6,6 +6,7 @@
 #include "stock/movement_model.h"
 
 #include "core/ledger/ledger_posting.h"
+#include "platform/excel/workbook.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 
@@ -328,6 +329,38 @@ TEST_F(MovementTest, DeletingAnUnconfirmedMovementLeavesNoRowOfIt) {
     EXPECT_EQ(count(ddf::Pvid1::table_), 0);
     EXPECT_EQ(count(ddf::pvid2::table_), 0);
     EXPECT_EQ(count(ddf::pvid3::table_), 0);
+}
+
+TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.01", 9, 1.00, 9.00, 0, 0, 11});
+    const QString path = work_.filePath(QStringLiteral("vid.xlsx"));
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas"));
+        s.setNumber(1, 1, 10);  // price 0: the goods item's cost price
+        s.setNumber(1, 2, 3);
+        s.setNumber(2, 1, 11);  // quantity 0: skipped
+        s.setNumber(2, 2, 0);
+        s.setNumber(3, 1, 11);
+        s.setNumber(3, 2, 2);
+        s.setNumber(3, 3, 1.00);
+        s.setNumber(4, 2, 1);   // no code but a quantity: a line that fails the look-up, then the end
+        s.setNumber(5, 1, 10);
+        s.setNumber(5, 2, 1);
+        wb.save(path);
+    }
+    auto m = newMovement();
+    m->importWorkbook(path);
+    QStringList got;
+    for (const MovementLine &l : m->lines())
+        got << QStringLiteral("%1 %2 %3").arg(l.Kodas).arg(l.Kiekis).arg(l.Kaina, 0, 'f', 2);
+    // The goods-less line stays; on the cost page it covers nothing.
+    EXPECT_EQ(got, (QStringList{"10 3 2.40", "11 2 1.00", "0 0 0.00"}));
+    EXPECT_EQ(script_.texts(), (QStringList{"Kodo  nėra žodynuose!", "Negalima perduoti daugiau už likutį:0.00"}));
+    script_.met.clear();
+    m->importWorkbook(work_.filePath(QStringLiteral("nera.xlsx")));
+    EXPECT_EQ(script_.texts(), QStringList{"Duomenų perkėlimas neįmanomas!"});
 }
 
 }  // namespace

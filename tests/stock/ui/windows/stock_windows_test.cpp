@@ -3,7 +3,10 @@
 // chooser and the sale-price chooser handing their choice back.
 #include "stock/documents_fixture.h"
 
+#include "core/commands.h"
+#include "core/ui/program_settings_window.h"
 #include "core/ui/record_toolbar.h"
+#include "printforms/ui/print_entries.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
@@ -11,10 +14,13 @@
 #include "stock/ui/chooser_windows.h"
 #include "stock/ui/movement_window.h"
 #include "stock/ui/stock_module.h"
+#include "stock/ui/stock_printing.h"
 #include "stock/ui/write_off_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -279,6 +285,42 @@ TEST_F(StockWindowsTest, ClosingAChangedWriteOffAsksAndCancelKeepsItOpen) {
     EXPECT_EQ(prompter_.texts(), QStringList{"Dokumentas buvo pakeistas. Ar išsaugoti?"});
     EXPECT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+}
+
+TEST_F(StockWindowsTest, TheActAndTheWaybillGoToAPdfWithoutAPrinter) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("3"));
+    printforms::installPrintingWindows();
+    const QString pdf = work_.filePath(QStringLiteral("aktas.pdf"));
+    const core::PageDescription pages = stock::PrintWriteOffAct(w->model(), w, pdf);
+    EXPECT_EQ(pages.pageCount(), 1);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    bool total = false;
+    for (const core::PageItem &i : pages.page(0))
+        total = total || i.text.trimmed() == QLatin1String("7.20");
+    EXPECT_TRUE(total) << "3 x 2.40";
+}
+
+TEST_F(StockWindowsTest, TheSettingsWindowsRepairButtonRunsTheStockRepair) {
+    core::commands().clear();
+    stock::StockModule().registerCommands(core::commands());
+    put(ddf::pard1::table_, {{"FaktNr", 5}, {"PKodas", 1}});
+    put(ddf::pard3::table_, {{"FaktNr", 5}, {"Bsask", "502"}, {"Suma", 3.0}});
+    auto *w = new core::TPoFProgramosParam;
+    w->show();
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Taisymas baigtas."});
+    EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {5}, "NuolaidSuma").toDouble(), 3.00);
+    delete w;
+    core::commands().clear();
 }
 
 }  // namespace
