@@ -106,6 +106,9 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
     goods.setIndexFields(QStringLiteral("Artikulas"));
+    db::Table lots(dataFolder_, LotTable());
+    lots.open(db::OpenMode::ReadOnly);
+    QList<WriteOffLine> rows;
     for (QString l : text.split(u'\n')) {
         l = l.left(255);
         if (l.endsWith(u'\r'))
@@ -124,20 +127,18 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
             importMessages << QString::fromUtf8(kNotFound) + article;
             continue;
         }
-        const double rest = WriteOffQuantityFifo(int(goods.field(prekes::PrKodas).asInteger()), quantity);
+        const double rest = fifoRows(lots, int(goods.field(prekes::PrKodas).asInteger()), quantity, rows);
         if (rest >= 0.000001)
             importMessages << QStringLiteral("Nepakanka likučio: ") + article + u' ' + f_.quantityText(rest);
     }
+    appendLines(rows);
     SetChanged();
     Totals();
 }
 
-double WriteOffModel::WriteOffQuantityFifo(int goods, double quantity) {
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+double WriteOffModel::fifoRows(db::Table &lots, int goods, double quantity, QList<WriteOffLine> &out) {
     double x = quantity;
     const IssueRequest q{IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0};
-    QList<WriteOffLine> added;
     for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
         if (x < 0.000001)
             break;
@@ -153,22 +154,38 @@ double WriteOffModel::WriteOffQuantityFifo(int goods, double quantity) {
         row.Likutis = f_.quantity(remaining);
         row.LikSuma = value;
         row.Suma = round2(amount);
-        appendLine(row);
+        out << row;
         x -= take;
     }
     return std::max(0.0, x);
 }
 
-void WriteOffModel::WriteOffShortage(int goods, double counted) {
+double WriteOffModel::WriteOffQuantityFifo(int goods, double quantity) {
     db::Table lots(dataFolder_, LotTable());
     lots.open(db::OpenMode::ReadOnly);
+    QList<WriteOffLine> rows;
+    const double rest = fifoRows(lots, goods, quantity, rows);
+    appendLines(rows);
+    return rest;
+}
+
+double WriteOffModel::shortageRows(db::Table &lots, int goods, double counted, QList<WriteOffLine> &out) {
     double balance = 0;
     for (const Lot &lot : ServingLots(lots, {IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0}, f_.lots))
         balance += lot.Kiekis - lot.Pardkie;
     // A count at or above the balance is no shortage: no row.
     const double shortage = balance - counted;
-    if (shortage >= 0.000001)
-        WriteOffQuantityFifo(goods, shortage);
+    if (shortage < 0.000001)
+        return 0;
+    return fifoRows(lots, goods, shortage, out);
+}
+
+void WriteOffModel::WriteOffShortage(int goods, double counted) {
+    db::Table lots(dataFolder_, LotTable());
+    lots.open(db::OpenMode::ReadOnly);
+    QList<WriteOffLine> rows;
+    shortageRows(lots, goods, counted, rows);
+    appendLines(rows);
 }
 
 void WriteOffModel::importCollector(const std::function<bool(int, int)> &progress) {
@@ -184,8 +201,11 @@ void WriteOffModel::importCollector(const std::function<bool(int, int)> &progres
     goods.open(db::OpenMode::ReadOnly);
     db::Table counts(dataFolder_, table);
     counts.open(db::OpenMode::ReadOnly);
+    db::Table lots(dataFolder_, LotTable());
+    lots.open(db::OpenMode::ReadOnly);
     const int total = int(counts.recordCount());
     int step = 0;
+    QList<WriteOffLine> rows;
     for (counts.first(); !counts.eof(); counts.next()) {
         if (progress && !progress(++step, total))
             break;
@@ -194,8 +214,10 @@ void WriteOffModel::importCollector(const std::function<bool(int, int)> &progres
             importMessages << QString::fromUtf8(kNotFound) + QString::number(code);
             continue;
         }
-        WriteOffShortage(code, counts.field(QStringLiteral("Kiekis")).asFloat());
+        shortageRows(lots, code, counts.field(QStringLiteral("Kiekis")).asFloat(), rows);
     }
+    // The rows added so far stay, also after a cancel.
+    appendLines(rows);
     SetChanged();
     Totals();
 }

@@ -153,6 +153,22 @@ int WriteOffModel::appendLine(WriteOffLine row) {
     return int(t.fieldByPos(0).asInteger());
 }
 
+void WriteOffModel::appendLines(QList<WriteOffLine> rows) {
+    if (rows.isEmpty())
+        return;
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(work_.folder(), linesTable_);
+    t.open();
+    for (WriteOffLine &row : rows) {
+        row.Nr = 0;
+        if (row.Enr == 0)
+            row.Enr = ++lineCounter_;
+        t.appendRecord(lineValues(row));
+    }
+    t.close();
+    tr.commit();
+}
+
 void WriteOffModel::updateLine(const WriteOffLine &row) {
     db::Table t(work_.folder(), linesTable_);
     t.open();

@@ -23,6 +23,9 @@
 namespace core {
 struct CurrentGoodsRecord;
 }
+namespace db {
+class Table;
+}
 
 namespace stock {
 
@@ -133,6 +136,8 @@ public:
     int lineCount() const;
     // NewRecord: the next line number; returns the row's Nr.
     int appendLine(WriteOffLine row = WriteOffLine());
+    // Rows appended in one write, each with the next line number.
+    void appendLines(QList<WriteOffLine> rows);
     void updateLine(const WriteOffLine &row);
     void removeLine(int nr);
     QList<FifoLine> fifoLines() const;
@@ -250,6 +255,11 @@ private:
     };
     Accounts accountsOf(int goods);
     void quantityEvent(int nr);
+    // The rows that take the quantity from the department's lots, oldest
+    // first (one per lot); the rest they could not take.
+    double fifoRows(db::Table &lots, int goods, double quantity, QList<WriteOffLine> &out);
+    // The rows of the shortage of a counted quantity against the balance.
+    double shortageRows(db::Table &lots, int goods, double counted, QList<WriteOffLine> &out);
     // Likutis and LikSuma of a line from the lots at its price, less the
     // other lines of that goods and price (and itself unless leaveOut).
     void balanceOf(WriteOffLine &line, bool leaveOut);
