@@ -65,6 +65,8 @@ MovementModel::MovementModel(const QString &dataFolder, const QString &workFolde
     linesTable_ = work_.make("Pvidp", workTableDef(kMvLinesFields, QStringLiteral("ENr"),
                                                    {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}));
     accountsTable_ = work_.make("VidBuh", workTableDef(kMvAccountsFields, QStringLiteral("Bsask;Projekt;Objekt")));
+    lines_ = WorkRows(work_.folder(), linesTable_);
+    accounts_ = WorkRows(work_.folder(), accountsTable_);
 }
 
 MovementModel::~MovementModel() = default;
@@ -73,26 +75,17 @@ MovementModel::~MovementModel() = default;
 
 QList<MovementLine> MovementModel::lines() const {
     QList<MovementLine> out;
-    db::Table t(work_.folder(), linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        out << mvFrom(t);
+    lines_.readAll([&out](db::Table &t) { out << mvFrom(t); });
     return out;
 }
 
 std::optional<MovementLine> MovementModel::line(int enr) const {
-    db::Table t(work_.folder(), linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({enr}))
-        return std::nullopt;
-    return mvFrom(t);
+    std::optional<MovementLine> out;
+    lines_.readOne(enr, [&out](db::Table &t) { out = mvFrom(t); });
+    return out;
 }
 
-int MovementModel::lineCount() const {
-    db::Table t(work_.folder(), linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    return int(t.recordCount());
-}
+int MovementModel::lineCount() const { return lines_.count(); }
 
 int MovementModel::appendLine(MovementLine row) {
     row.ENr = 0;
@@ -100,63 +93,34 @@ int MovementModel::appendLine(MovementLine row) {
         row.EilNr = ++lineCounter_;
     if (headerReason_ != 0 && row.Priezastis == 0)
         row.Priezastis = headerReason_;
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
-    t.appendRecord(mvValues(row));
-    t.last();
-    return int(t.fieldByPos(0).asInteger());
+    return lines_.append(mvValues(row));
 }
 
-void MovementModel::updateLine(const MovementLine &row) {
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
-    if (!t.findKey({row.ENr}))
-        return;
-    db::EditGuard g(t);
-    const QVariantList v = mvValues(row);
-    for (int p = 1; p < v.size(); ++p)
-        t.fieldByPos(p).setValue(v.at(p));
-    g.post();
-}
+void MovementModel::updateLine(const MovementLine &row) { lines_.update(row.ENr, mvValues(row)); }
 
-void MovementModel::removeLine(int enr) {
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
-    if (t.findKey({enr}))
-        t.remove();
-}
+void MovementModel::removeLine(int enr) { lines_.remove(enr); }
 
 void MovementModel::setLines(const QList<MovementLine> &rows) {
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(work_.folder()).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(work_.folder(), linesTable_));
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
+    QList<QVariantList> values;
     for (const MovementLine &r : rows)
-        t.appendRecord(mvValues(r));
-    t.close();
-    tr.commit();
+        values << mvValues(r);
+    lines_.replace(values);
 }
 
 QList<MovementAccountRow> MovementModel::accountRows() const {
     QList<MovementAccountRow> out;
-    db::Table t(work_.folder(), accountsTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
+    accounts_.readAll([&out](db::Table &t) {
         out << MovementAccountRow{t.fieldByPos(0).asString(), int(t.fieldByPos(1).asInteger()),
                                   int(t.fieldByPos(2).asInteger()), t.fieldByPos(3).asFloat(), t.fieldByPos(4).asFloat()};
+    });
     return out;
 }
 
 void MovementModel::setAccountRows(const QList<MovementAccountRow> &rows) {
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(work_.folder())
-        .exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(work_.folder(), accountsTable_));
-    db::Table t(work_.folder(), accountsTable_);
-    t.open();
+    QList<QVariantList> values;
     for (const MovementAccountRow &r : rows)
-        t.appendRecord(mvAccountValues(r));
-    t.close();
-    tr.commit();
+        values << mvAccountValues(r);
+    accounts_.replace(values);
 }
 
 // ---------------------------------------------------------------- state

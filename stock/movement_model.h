@@ -200,6 +200,7 @@ private:
     QString pdbPath_;
     WorkTables work_;
     QString linesTable_, accountsTable_;
+    WorkRows lines_, accounts_;
     DocFormats f_;
     bool readOnly_ = false;
     int lineCounter_ = 0;

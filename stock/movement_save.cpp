@@ -346,20 +346,12 @@ struct MovementSave {
 };
 
 bool MovementModel::Uzrasyti(const std::function<void()> &beforeCommit) {
-    try {
-        lastSave = MovementSave(*this).run(beforeCommit);
+    bool unconfirm = false;
+    if (RunDocumentSave(answers, [&] { lastSave = MovementSave(*this).run(beforeCommit); }, &unconfirm))
         return lastSave != MovementSaved::Stopped;
-    } catch (const ENeraLikucio &e) {
-        if (e.unconfirm()) {
-            confirmBox = false;
-            readOnly_ = false;
-        }
-        answers.show(core::Ask::refusal(40));
-        if (!e.text().isEmpty())
-            answers.show(core::Ask::refusal(0, e.text()));
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::refusal(40));
-        answers.show(core::Ask::failure(e));
+    if (unconfirm) {
+        confirmBox = false;
+        readOnly_ = false;
     }
     lastSave = MovementSaved::Failed;
     changed = true;

@@ -1,5 +1,6 @@
 #include "stock/stock_documents.h"
 
+#include "core/asks.h"
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
@@ -149,6 +150,82 @@ QString WorkTables::make(const char *prefix, const db::TableDef &def) {
 }
 
 void WorkTables::empty(const QString &table) { db::Folder::emptyTable(folder_, table); }
+
+void WorkRows::readAll(const std::function<void(db::Table &)> &each) const {
+    db::Table t(folder_, table_);
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next())
+        each(t);
+}
+
+bool WorkRows::readOne(int key, const std::function<void(db::Table &)> &read) const {
+    db::Table t(folder_, table_);
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({key}))
+        return false;
+    read(t);
+    return true;
+}
+
+int WorkRows::count() const {
+    db::Table t(folder_, table_);
+    t.open(db::OpenMode::ReadOnly);
+    return int(t.recordCount());
+}
+
+int WorkRows::append(const QVariantList &values) const {
+    db::Table t(folder_, table_);
+    t.open();
+    t.appendRecord(values);
+    t.last();
+    return int(t.fieldByPos(0).asInteger());
+}
+
+void WorkRows::update(int key, const QVariantList &values) const {
+    db::Table t(folder_, table_);
+    t.open();
+    if (!t.findKey({key}))
+        return;
+    db::EditGuard g(t);
+    for (int p = 1; p < values.size(); ++p)
+        t.fieldByPos(p).setValue(values.at(p));
+    g.post();
+}
+
+void WorkRows::remove(int key) const {
+    db::Table t(folder_, table_);
+    t.open();
+    if (t.findKey({key}))
+        t.remove();
+}
+
+void WorkRows::replace(const QList<QVariantList> &rows) const {
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Query(folder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, table_));
+    db::Table t(folder_, table_);
+    t.open();
+    for (const QVariantList &r : rows)
+        t.appendRecord(r);
+    t.close();
+    tr.commit();
+}
+
+bool RunDocumentSave(const core::Answers &answers, const std::function<void()> &save, bool *unconfirm) {
+    *unconfirm = false;
+    try {
+        save();
+        return true;
+    } catch (const ENeraLikucio &e) {
+        *unconfirm = e.unconfirm();
+        answers.show(core::Ask::refusal(40));
+        if (!e.text().isEmpty())
+            answers.show(core::Ask::refusal(0, e.text()));
+    } catch (const db::DbError &e) {
+        answers.show(core::Ask::refusal(40));
+        answers.show(core::Ask::failure(e));
+    }
+    return false;
+}
 
 db::TableDef workTableDef(const char *fields, const QString &primary, const QStringList &secondary) {
     db::TableDef d;

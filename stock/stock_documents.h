@@ -11,9 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
+namespace core {
+struct Answers;
+}
 namespace db {
 class Table;
 struct TableDef;
@@ -104,6 +108,35 @@ private:
     QString folder_;
     QStringList made_;
 };
+
+// The rows of one work table of a document window, keyed by its first field
+// (an autoincrement): the model's buffers read and write them through it.
+class WorkRows {
+public:
+    WorkRows() = default;
+    WorkRows(const QString &folder, const QString &table) : folder_(folder), table_(table) {}
+    const QString &table() const { return table_; }
+    // Every row in the key's order.
+    void readAll(const std::function<void(db::Table &)> &each) const;
+    // The row of the key; false when there is none.
+    bool readOne(int key, const std::function<void(db::Table &)> &read) const;
+    int count() const;
+    // The new row's key (values: every field, the key null).
+    int append(const QVariantList &values) const;
+    // Every field but the key.
+    void update(int key, const QVariantList &values) const;
+    void remove(int key) const;
+    // All rows replaced in one write.
+    void replace(const QList<QVariantList> &rows) const;
+
+private:
+    QString folder_, table_;
+};
+
+// Runs a document's save: a refusal (ENeraLikucio) or an engine error shows
+// message 40 and its text, and false comes back; unconfirm says whether the
+// refusal unticks "Patvirtinti".
+bool RunDocumentSave(const core::Answers &answers, const std::function<void()> &save, bool *unconfirm);
 
 // A work table's definition: fields written "Name:Type" with the structure
 // file's type letter and an alpha's size ("Nr:+ Kodas:I SasD:A10"), the

@@ -80,20 +80,6 @@ FifoLine fifoFrom(db::Table &t) {
     return r;
 }
 
-// Rows of one work table replaced in one write.
-template <class Row>
-void replaceRows(const QString &folder, const QString &table, const QList<Row> &rows,
-                 QVariantList (*values)(const Row &)) {
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(folder).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder, table));
-    db::Table t(folder, table);
-    t.open();
-    for (const Row &r : rows)
-        t.appendRecord(values(r));
-    t.close();
-    tr.commit();
-}
-
 bool woConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 
 }  // namespace
@@ -111,6 +97,9 @@ WriteOffModel::WriteOffModel(const QString &dataFolder, const QString &workFolde
                                                      QStringLiteral("Kodas;Kain;Projekt;Objekt")}));
     fifoTable_ = work_.make("NurasFIFO", workTableDef(kFifoFields, QStringLiteral("Nr")));
     accountsTable_ = work_.make("Atsbuh", workTableDef(kSummaryFields, QStringLiteral("Bsask;Ksask;Projekt;Objekt")));
+    lines_ = WorkRows(work_.folder(), linesTable_);
+    fifo_ = WorkRows(work_.folder(), fifoTable_);
+    accounts_ = WorkRows(work_.folder(), accountsTable_);
     totalAmountText = core::PadNumberLeft(amountText(0), 15);
     totalQuantityText = core::PadNumberLeft(amountText(0), 12);
 }
@@ -119,125 +108,82 @@ WriteOffModel::~WriteOffModel() = default;
 
 // ---------------------------------------------------------------- buffers
 
+namespace {
+
+QList<QVariantList> woValuesOf(const QList<WriteOffLine> &rows) {
+    QList<QVariantList> out;
+    for (const WriteOffLine &r : rows)
+        out << lineValues(r);
+    return out;
+}
+
+}  // namespace
+
 QList<WriteOffLine> WriteOffModel::lines() const {
     QList<WriteOffLine> out;
-    db::Table t(work_.folder(), linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        out << lineFrom(t);
+    lines_.readAll([&out](db::Table &t) { out << lineFrom(t); });
     return out;
 }
 
 std::optional<WriteOffLine> WriteOffModel::line(int nr) const {
-    db::Table t(work_.folder(), linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({nr}))
-        return std::nullopt;
-    return lineFrom(t);
+    std::optional<WriteOffLine> out;
+    lines_.readOne(nr, [&out](db::Table &t) { out = lineFrom(t); });
+    return out;
 }
 
-int WriteOffModel::lineCount() const {
-    db::Table t(work_.folder(), linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    return int(t.recordCount());
-}
+int WriteOffModel::lineCount() const { return lines_.count(); }
 
 int WriteOffModel::appendLine(WriteOffLine row) {
     row.Nr = 0;
     if (row.Enr == 0)
         row.Enr = ++lineCounter_;
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
-    t.appendRecord(lineValues(row));
-    t.last();
-    return int(t.fieldByPos(0).asInteger());
+    return lines_.append(lineValues(row));
 }
 
 void WriteOffModel::appendLines(QList<WriteOffLine> rows) {
     if (rows.isEmpty())
         return;
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
     for (WriteOffLine &row : rows) {
         row.Nr = 0;
         if (row.Enr == 0)
             row.Enr = ++lineCounter_;
-        t.appendRecord(lineValues(row));
     }
-    t.close();
-    tr.commit();
+    QList<WriteOffLine> all = lines();
+    all += rows;
+    setLines(all);
 }
 
-void WriteOffModel::updateLine(const WriteOffLine &row) {
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
-    if (!t.findKey({row.Nr}))
-        return;
-    db::EditGuard g(t);
-    const QVariantList v = lineValues(row);
-    for (int p = 1; p < v.size(); ++p)
-        t.fieldByPos(p).setValue(v.at(p));
-    g.post();
-}
+void WriteOffModel::updateLine(const WriteOffLine &row) { lines_.update(row.Nr, lineValues(row)); }
 
-void WriteOffModel::removeLine(int nr) {
-    db::Table t(work_.folder(), linesTable_);
-    t.open();
-    if (t.findKey({nr}))
-        t.remove();
-}
+void WriteOffModel::removeLine(int nr) { lines_.remove(nr); }
 
-void WriteOffModel::setLines(const QList<WriteOffLine> &rows) {
-    replaceRows<WriteOffLine>(work_.folder(), linesTable_, rows, &lineValues);
-}
+void WriteOffModel::setLines(const QList<WriteOffLine> &rows) { lines_.replace(woValuesOf(rows)); }
 
 QList<FifoLine> WriteOffModel::fifoLines() const {
     QList<FifoLine> out;
-    db::Table t(work_.folder(), fifoTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        out << fifoFrom(t);
+    fifo_.readAll([&out](db::Table &t) { out << fifoFrom(t); });
     return out;
 }
 
 int WriteOffModel::appendFifoLine(FifoLine row) {
     row.Nr = 0;
-    db::Table t(work_.folder(), fifoTable_);
-    t.open();
-    t.appendRecord(fifoValues(row));
-    t.last();
-    return int(t.fieldByPos(0).asInteger());
+    return fifo_.append(fifoValues(row));
 }
 
-void WriteOffModel::updateFifoLine(const FifoLine &row) {
-    db::Table t(work_.folder(), fifoTable_);
-    t.open();
-    if (!t.findKey({row.Nr}))
-        return;
-    db::EditGuard g(t);
-    const QVariantList v = fifoValues(row);
-    for (int p = 1; p < v.size(); ++p)
-        t.fieldByPos(p).setValue(v.at(p));
-    g.post();
-}
+void WriteOffModel::updateFifoLine(const FifoLine &row) { fifo_.update(row.Nr, fifoValues(row)); }
 
-void WriteOffModel::removeFifoLine(int nr) {
-    db::Table t(work_.folder(), fifoTable_);
-    t.open();
-    if (t.findKey({nr}))
-        t.remove();
-}
+void WriteOffModel::removeFifoLine(int nr) { fifo_.remove(nr); }
 
 void WriteOffModel::setFifoLines(const QList<FifoLine> &rows) {
-    replaceRows<FifoLine>(work_.folder(), fifoTable_, rows, &fifoValues);
+    QList<QVariantList> values;
+    for (const FifoLine &r : rows)
+        values << fifoValues(r);
+    fifo_.replace(values);
 }
 
 QList<AccountSumRow> WriteOffModel::accountRows() const {
     QList<AccountSumRow> out;
-    db::Table t(work_.folder(), accountsTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
+    accounts_.readAll([&out](db::Table &t) {
         AccountSumRow r;
         r.Bsask = t.fieldByPos(0).asString();
         r.Ksask = t.fieldByPos(1).asString();
@@ -246,14 +192,15 @@ QList<AccountSumRow> WriteOffModel::accountRows() const {
         r.Dsuma = t.fieldByPos(4).asFloat();
         r.Ksuma = t.fieldByPos(5).asFloat();
         out << r;
-    }
+    });
     return out;
 }
 
 void WriteOffModel::setAccountRows(const QList<AccountSumRow> &rows) {
-    replaceRows<AccountSumRow>(work_.folder(), accountsTable_, rows, [](const AccountSumRow &r) -> QVariantList {
-        return {r.Bsask, r.Ksask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma};
-    });
+    QList<QVariantList> values;
+    for (const AccountSumRow &r : rows)
+        values << QVariantList{r.Bsask, r.Ksask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma};
+    accounts_.replace(values);
 }
 
 void WriteOffModel::ClearBuffers() {

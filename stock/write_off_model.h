@@ -270,6 +270,7 @@ private:
     QString pdbPath_;
     WorkTables work_;
     QString linesTable_, fifoTable_, accountsTable_;
+    WorkRows lines_, fifo_, accounts_;
     DocFormats f_;
     int lineCounter_ = 0;
     int defaultReason_ = 0;

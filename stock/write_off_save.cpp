@@ -330,20 +330,12 @@ struct WriteOffSave {
 };
 
 bool WriteOffModel::Uzrasyti(const std::function<void()> &beforeCommit) {
-    try {
-        lastSave = WriteOffSave(*this).run(beforeCommit);
+    bool unconfirm = false;
+    if (RunDocumentSave(answers, [&] { lastSave = WriteOffSave(*this).run(beforeCommit); }, &unconfirm))
         return lastSave != WriteOffSaved::Stopped;
-    } catch (const ENeraLikucio &e) {
-        if (e.unconfirm()) {
-            confirmBox = false;
-            readOnly_ = false;
-        }
-        answers.show(core::Ask::refusal(40));
-        if (!e.text().isEmpty())
-            answers.show(core::Ask::refusal(0, e.text()));
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::refusal(40));
-        answers.show(core::Ask::failure(e));
+    if (unconfirm) {
+        confirmBox = false;
+        readOnly_ = false;
     }
     lastSave = WriteOffSaved::Failed;
     return false;

@@ -1,6 +1,8 @@
 #include "stock/ui/buffer_grid.h"
 
 #include "core/ui/grid_edit_view.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -200,6 +202,22 @@ void BufferGridView::columnExit() {
     const QModelIndex i = currentIndex();
     if (i.isValid() && onColumnExit)
         onColumnExit(i.row(), i.column());
+}
+
+const QPair<QString, QString> &GoodsNames::of(int code) {
+    static const QPair<QString, QString> none;
+    if (code == 0)
+        return none;
+    auto it = cache_.find(code);
+    if (it == cache_.end()) {
+        db::Table p(folder_(), QString::fromLatin1(ddf::prekes::table_));
+        p.open(db::OpenMode::ReadOnly);
+        QPair<QString, QString> v{QStringLiteral("Nerasta"), QString()};
+        if (p.findKey({code}))
+            v = {p.field(ddf::prekes::PrPav).asString(), p.field(ddf::prekes::Vienet).asString()};
+        it = cache_.insert(code, v);
+    }
+    return *it;
 }
 
 }  // namespace stock

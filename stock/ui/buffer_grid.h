@@ -7,6 +7,8 @@
 #include "core/widgets/pick_list.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QPair>
 #include <QTableView>
 
 #include <functional>
@@ -89,6 +91,20 @@ protected:
 private:
     bool handled(QKeyEvent *event);
     BufferGridModel *model_;
+};
+
+// The names and units of the goods a grid shows, each read once; "Nerasta"
+// for a code that is not there.
+class GoodsNames {
+public:
+    explicit GoodsNames(std::function<QString()> dataFolder) : folder_(std::move(dataFolder)) {}
+    QString name(int code) { return of(code).first; }
+    QString unit(int code) { return of(code).second; }
+
+private:
+    const QPair<QString, QString> &of(int code);
+    std::function<QString()> folder_;
+    QHash<int, QPair<QString, QString>> cache_;
 };
 
 }  // namespace stock

@@ -400,20 +400,7 @@ void TVidinis::refresh() {
 
 void TVidinis::updateToolbar() { core::showToolbarStateOf(this, *this); }
 
-QString TVidinis::goodsName(int code, bool unit) {
-    if (code == 0)
-        return QString();
-    auto it = goods_.constFind(code);
-    if (it == goods_.constEnd()) {
-        db::Table p(model_.dataFolder(), QString::fromLatin1(ddf::prekes::table_));
-        p.open(db::OpenMode::ReadOnly);
-        QPair<QString, QString> v{QStringLiteral("Nerasta"), QString()};
-        if (p.findKey({code}))
-            v = {p.field(ddf::prekes::PrPav).asString(), p.field(ddf::prekes::Vienet).asString()};
-        it = goods_.insert(code, v);
-    }
-    return unit ? it->second : it->first;
-}
+QString TVidinis::goodsName(int code, bool unit) { return unit ? goods_.unit(code) : goods_.name(code); }
 
 bool TVidinis::eventFilter(QObject *watched, QEvent *event) {
     auto *e = qobject_cast<QLineEdit *>(watched);

@@ -6,6 +6,7 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "stock/ui/buffer_grid.h"
 #include "stock/movement_model.h"
 
 #include <QWidget>
@@ -96,7 +97,7 @@ private:
     std::array<BufferGridModel *, 5> models_{};
     QList<MovementLine> lines_;
     QList<MovementAccountRow> accounts_;
-    QHash<int, QPair<QString, QString>> goods_;
+    GoodsNames goods_{[this] { return model_.dataFolder(); }};
     bool showing_ = false;
     bool closing_ = false;
     bool orderShown_ = false;

@@ -6,6 +6,7 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "stock/ui/buffer_grid.h"
 #include "stock/write_off_model.h"
 
 #include <QWidget>
@@ -114,7 +115,7 @@ private:
     QList<WriteOffLine> lines_;
     QList<FifoLine> fifo_;
     QList<AccountSumRow> accounts_;
-    QHash<int, QPair<QString, QString>> goods_;
+    GoodsNames goods_{[this] { return model_.dataFolder(); }};
     QString separator_ = QStringLiteral(";");
     bool showing_ = false;
     bool closing_ = false;
