@@ -2,6 +2,7 @@
 
 #include "core/session_state.h"
 #include "core/text_helpers.h"
+#include "core/ui/pdf_output.h"
 #include "core/ui/text_list_printer.h"
 #include "platform/process/launcher.h"
 
@@ -20,10 +21,8 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         if (folder.isEmpty()) folder = QDir::tempPath();
         pdf = QDir(folder).filePath(pdfStem + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
+    core::PdfOutput file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
     core::PageDescription description;
     {
         // The file is complete only once the painter is gone.
@@ -31,6 +30,7 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         draw(p);
         description = p.description();
     }
+    if (!pdf.isEmpty() && !file.finish()) return description;
     if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
     return description;
 }

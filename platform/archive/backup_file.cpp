@@ -1,6 +1,7 @@
 #include "platform/archive/backup_file.h"
 
 #include "platform/archive/lzrw1kh.h"
+#include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
@@ -71,12 +72,6 @@ QString volumeName(const QString &archiveName, int k) {
     const QFileInfo fi(archiveName);
     const QString base = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
     return fi.dir().filePath(base + QLatin1Char('.') + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')));
-}
-
-void syncFile(QFile &f) {
-    f.flush();
-    if (f.handle() >= 0)
-        ::fsync(f.handle());
 }
 
 bool isSep(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
@@ -245,9 +240,9 @@ struct TBackupFile::Writer {
     TBackupFile &bf;
     QString archiveName;
     QIODevice *out = nullptr;
-    std::unique_ptr<QFile> file;
-    // Volumes written so far under temporary names (and their final names).
-    QStringList temps, finals;
+    // Volumes written so far, each a new file beside its final name that
+    // takes that name at commit; the uncommitted ones go with the writer.
+    std::vector<std::unique_ptr<output::OutputFile>> volumes;
     bool volumeHasBlock = false;
     z_stream zs{};
     bool zInit = false;
@@ -257,10 +252,6 @@ struct TBackupFile::Writer {
     ~Writer() {
         if (zInit)
             deflateEnd(&zs);
-        if (file)
-            file->close();
-        for (const QString &t : temps)
-            QFile::remove(t);
     }
 
     bool openVolume(int k) {
@@ -269,34 +260,21 @@ struct TBackupFile::Writer {
             out = bf.stream_;
             return out && (out->isOpen() || out->open(QIODevice::WriteOnly));
         }
-        const QString finalName = volumeName(archiveName, k);
-        QTemporaryFile tmp(finalName + QStringLiteral(".XXXXXX"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
+        // An archive is made as any new file is, so the users who share the
+        // data folder can restore it.
+        auto volume = std::make_unique<output::OutputFile>(volumeName(archiveName, k));
+        if (!volume->open())
             return false;
-        const QString tmpName = tmp.fileName();
-        tmp.close();
-        // An archive is made as any new file is (temporary files are private),
-        // so the users who share the data folder can restore it.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(QFile::encodeName(tmpName).constData(), 0666 & ~mask);
-        temps << tmpName;
-        finals << finalName;
-        file = std::make_unique<QFile>(tmpName);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        out = file.get();
+        out = volume->device();
+        volumes.push_back(std::move(volume));
         return true;
     }
 
     bool closeVolume() {
-        if (!file)
+        if (volumes.empty() || out != volumes.back()->device())
             return true;
-        syncFile(*file);
-        const bool ok = file->error() == QFileDevice::NoError;
-        file->close();
-        file.reset();
+        auto *file = static_cast<QFileDevice *>(out);
+        const bool ok = file->flush() && file->error() == QFileDevice::NoError;
         out = nullptr;
         return ok;
     }
@@ -304,12 +282,11 @@ struct TBackupFile::Writer {
     bool put(const QByteArray &b) { return out && out->write(b) == b.size(); }
     qint64 position() const { return out ? out->pos() : 0; }
 
-    // Puts the finished volumes in place, the first one last.
+    // Puts the finished volumes in place (synced first), the first one last.
     bool commit() {
-        for (int i = int(temps.size()) - 1; i >= 0; --i) {
-            if (std::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(finals[i]).constData()) != 0)
+        for (int i = int(volumes.size()) - 1; i >= 0; --i) {
+            if (!volumes[size_t(i)]->commit())
                 return false;
-            temps.removeAt(i);
         }
         return true;
     }

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/output/output_file.h"
 #include "platform/process/launcher.h"
 #include "sales/container/fill_common.h"
 #include "sales/email/xml_text.h"
@@ -173,24 +174,11 @@ QStringList ClearRunFiles(const QString &folder, FileFormat format) {
 }
 
 WriteResult WriteNewFile(const QString &path, const QByteArray &bytes, bool ownerOnly) {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        QFile::remove(path);
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            return WriteResult::Locked;
-    }
-    QFile f(path);
-    // NewOnly: a file made by someone else in between is never written into.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly;
-    const bool opened = ownerOnly ? f.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : f.open(mode);
-    if (!opened)
-        return WriteResult::Failed;
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.close();
-        f.remove();
-        return WriteResult::Failed;
-    }
-    f.close();
-    return WriteResult::Written;
+    output::OutputFile out(path, ownerOnly ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           : QFileDevice::Permissions());
+    if (!out.open())
+        return out.refusal() == output::Refusal::Directory ? WriteResult::Locked : WriteResult::Failed;
+    return out.write(bytes) && out.commit() ? WriteResult::Written : WriteResult::Failed;
 }
 
 WriteResult WritePageFiles(const QString &folder, const QString &address, int invoiceNumber,

@@ -87,8 +87,9 @@ bool IsUsableFolder(const QString &folder);
 QStringList ClearRunFiles(const QString &folder, FileFormat format);
 
 enum class WriteResult { Written, Locked, Failed };
-// Writes a file anew: an existing one is removed first (Locked when it
-// stays). ownerOnly creates it readable by its owner only.
+// Writes a file anew, through a new file renamed over an existing one
+// (Locked when a folder holds the name). ownerOnly makes it readable by its
+// owner only.
 WriteResult WriteNewFile(const QString &path, const QByteArray &bytes, bool ownerOnly = false);
 
 // Writes the pages of one invoice for one address, each page's bytes under

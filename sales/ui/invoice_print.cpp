@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
+#include "core/ui/pdf_output.h"
 #include "platform/process/launcher.h"
 #include "printforms/elements.h"
 #include "printforms/ui/qt_canvas.h"
@@ -130,13 +131,14 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
             work = QDir::tempPath();
         pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
+    core::PdfOutput file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf))
+        return r;
     printer.setPageSize(QPageSize(QPageSize::A4));
     r.pages = PrintInvoiceLayout(data, printer);
     r.drawn = r.pages.pageCount() > 0;
+    if (!pdf.isEmpty() && !file.finish())
+        r.drawn = false;
     r.pdfPath = pdf;
     if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
         process::launcher().openFile(pdf);
