@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -495,6 +496,12 @@ struct TBackupFile::Reader {
     z_stream zs{};
     bool zInit = false;
     QByteArray block, decoded;
+    // A restore writes no more than the archive says it holds: in all (the
+    // header's total) and per file (its size in the file-ID list, when the
+    // list names it). -1: no limit.
+    qint64 limit = -1;
+    qint64 fileLimit = -1;
+    qint64 fileWritten = 0;
 
     Reader(TBackupFile &b, const QString &name) : bf(b), archiveName(name) {}
     ~Reader() {
@@ -605,10 +612,13 @@ struct TBackupFile::Reader {
                     return errInvalidArchive;
                 collect->append(p, n);
             }
+            if (out && ((limit >= 0 && bf.done_ + n > limit) || (fileLimit >= 0 && fileWritten + n > fileLimit)))
+                return errInvalidArchive;
             if (out && out->write(p, n) != n)
                 return errCannotReadFile;
             if (out) {
                 bf.done_ += n;
+                fileWritten += n;
                 if (!bf.progress(fileName, percentOf(bf.done_, bf.totalSize_)))
                     return -1;
             }
@@ -703,6 +713,11 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         return false;
 
     const bool restoring = list == nullptr;
+    // The header's total is a 32-bit number: a file-ID list whose sizes add
+    // up to it modulo 2^32 tells the total of a larger archive.
+    const qint64 headerTotal = totalSize_;
+    r.limit = headerTotal;
+    QHash<QByteArray, qint64> listedSizes;
     QString root;
     if (restoring) {
         if (targetFolder.isEmpty() || !QDir().mkpath(targetFolder)) {
@@ -714,9 +729,12 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
 
     std::unique_ptr<QFile> out;  // the file being restored
     QDateTime outDate;
-    auto finishOut = [&]() {
+    // 0, or the error: a file shorter than its listed size is a broken
+    // archive (its blocks do not add up).
+    auto finishOut = [&]() -> int {
         if (!out)
-            return true;
+            return 0;
+        const bool whole = r.fileLimit < 0 || r.fileWritten == r.fileLimit;
         const bool ok = out->flush() && out->error() == QFileDevice::NoError;
         out->close();
         if (ok && outDate.isValid() && QFile::exists(out->fileName())) {
@@ -725,7 +743,7 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
                 f.setFileTime(outDate, QFileDevice::FileModificationTime);
         }
         out.reset();
-        return ok;
+        return !ok ? errCannotReadFile : whole ? 0 : errInvalidArchive;
     };
     QString current;  // stored name of the entry whose data is read
 
@@ -772,8 +790,8 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
                 break;
             continue;
         }
-        if (!finishOut()) {
-            report(errCannotReadFile);
+        if (const int err = finishOut()) {
+            report(err);
             break;
         }
         current = name;
@@ -784,6 +802,32 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         }
         if (list)
             list->append({name, quint32(date)});
+        r.fileLimit = restoring ? listedSizes.value(raw, -1) : -1;
+        r.fileWritten = 0;
+        if (restoring && name == QLatin1String(kFileList)) {
+            QByteArray body;
+            const int rc = r.section(nullptr, &body, QString());
+            if (rc != 0) {
+                report(rc > 0 ? rc : errInvalidArchive);
+                break;
+            }
+            qint64 sum = body.size();
+            QList<QByteArray> lines = body.split('\n');
+            lines.removeLast();  // only whole lines count (a list may go on in the next volume)
+            for (const QByteArray &line : lines) {
+                const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+                const qsizetype tab = l.lastIndexOf('\t'), eq = l.lastIndexOf('=');
+                bool ok = false;
+                const qint64 size = eq > tab && tab > 0 ? l.mid(eq + 1).toLongLong(&ok) : -1;
+                if (!ok || size < 0)
+                    continue;
+                listedSizes.insert(l.left(tab), size);
+                sum += size;
+            }
+            if (sum > headerTotal && (sum & 0xFFFFFFFFLL) == headerTotal)
+                r.limit = sum;
+            continue;
+        }
 
         QString target;
         bool write = false;
@@ -854,8 +898,8 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         if (rc != 0)
             break;
     }
-    if (!finishOut())
-        report(errCannotReadFile);
+    if (const int err = finishOut())
+        report(err);
     if (restoring && lastError_ == 0 && goOn_)
         progress(QString(), 100);
     return lastError_ == 0 && goOn_;
