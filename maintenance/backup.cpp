@@ -532,8 +532,9 @@ void BackupRestore::FormClose(const AfterRestoreSteps &steps) {
     const QString dir = remembered_.trimmed();
     if (!setup_.pdbPath.isEmpty() && !dir.isEmpty() && dir != QLatin1String("ERROR") && QFileInfo(dir).isDir() &&
         dir != rememberedAtOpen_.trimmed()) {
-        ini::IniFile pdb(setup_.pdbPath);
-        pdb.writeString(kSystemSection, kBackupDirKey, dir);
+        ini::IniFile::Changes c;
+        c.writeString(kSystemSection, kBackupDirKey, dir);
+        (void)ini::IniFile(setup_.pdbPath).update(c);  // only the folder proposed next time
     }
     if (!rebuildOnClose_)
         return;
