@@ -107,5 +107,10 @@ QString MailSenderProgram();
 QString MailSenderArgument(EmailMode mode, const QString &dataFolder);
 // Starts it through the program's launcher; false when it did not start.
 bool StartMailSender(EmailMode mode, const QString &dataFolder);
+// Hands the e-mail folder to the mail sender before it starts: its setting
+// "Katalogas" in the html.ini it will read (<data folder>/ini, made as the
+// sender makes it, from the user's own html.ini), for the document kind, or
+// for the kinds not begun yet. False when html.ini could not be written.
+bool HandMailFolderToSender(EmailMode mode, const QString &dataFolder, const QString &mailFolder);
 
 }  // namespace sales::email
