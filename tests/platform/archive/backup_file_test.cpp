@@ -408,7 +408,10 @@ TEST_F(ArchiveTest, MutatedArchivesStayInsideTheirTargetAndTotal) {
         qint64 written = 0;
         for (const QFileInfo &f : QDir(path("m/out")).entryInfoList(QDir::Files | QDir::Hidden))
             written += f.size();
-        const quint32 total = quint32(le(bytes, 4 + qMax(0, qMin(le(bytes, 0), int(bytes.size())))));
+        // The header's total as the reader sees it (none when the header is cut).
+        const qint64 titleLength = bytes.size() >= 4 ? le(bytes, 0) : -1;
+        const qint64 at = 4 + titleLength;
+        const qint64 total = titleLength >= 0 && at + 4 <= bytes.size() ? qint64(quint32(le(bytes, at))) : 0;
         EXPECT_LE(written, qMax<qint64>(total, 0)) << "round " << round;
         QStringList beside = QDir(path("m")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         beside.removeAll("out");
