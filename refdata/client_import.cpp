@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace refdata {
 
@@ -42,6 +43,10 @@ ClientImportResult ImportClientsFromSheet(const QString &dataFolder, const excel
             continue;
         }
         const qint64 code = ImportedClientCode(companyCode, highest);
+        if (code > std::numeric_limits<qint32>::max()) {
+            result.refused << companyCode;
+            continue;
+        }
         if (clients.findKey({code})) {
             ++result.skipped;
             continue;
@@ -78,6 +83,9 @@ std::optional<ClientImportResult> RunClientImport(const QString &dataFolder, con
         core::ShowTranslatedException(e);
         return std::nullopt;
     }
+    if (!result.refused.isEmpty())
+        core::ShowMessageBox(2, QStringLiteral("Nebeliko laisvų klientų kodų: neįkelti klientai, kurių įmonės kodai ") +
+                                    result.refused.join(QStringLiteral(", ")) + QLatin1Char('.'));
     ini::IniFile::Changes c;
     c.writeString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"), QFileInfo(workbookPath).absolutePath());
     ini::IniFile pdb(pdbPath);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,9 @@ namespace refdata {
 struct ClientImportResult {
     int added = 0;
     int skipped = 0;  // a client with the company code or the code exists
+    // Company codes of rows that got no client: no code is left below the
+    // largest a client code can be.
+    QStringList refused;
 };
 
 // Appends a client for every row whose company code no client has: code
