@@ -67,16 +67,30 @@ ClientImportResult ImportClientsFromSheet(const QString &dataFolder, const excel
     return result;
 }
 
-ClientImportResult ImportClientsFromWorkbook(const QString &dataFolder, const QString &path) {
-    return ImportClientsFromSheet(dataFolder, excel::ReadActiveSheet(path));
+ClientImportResult ImportClientsFromWorkbook(const QString &dataFolder, const QString &path,
+                                             const excel::ReadProgress &progress) {
+    return ImportClientsFromSheet(dataFolder, excel::ReadActiveSheet(path, excel::kMaxWorkbookPartBytes, progress));
 }
 
 std::optional<ClientImportResult> RunClientImport(const QString &dataFolder, const QString &pdbPath,
-                                                  const QString &workbookPath) {
+                                                  const QString &workbookPath, const ClientImportProgress &progress) {
     ClientImportResult result;
+    struct ReadingDone {
+        const ClientImportProgress &p;
+        ~ReadingDone() {
+            if (p.readingDone) p.readingDone();
+        }
+    };
     try {
-        result = ImportClientsFromWorkbook(dataFolder, workbookPath);
+        excel::SheetCells cells;
+        {
+            ReadingDone done{progress};
+            cells = excel::ReadActiveSheet(workbookPath, excel::kMaxWorkbookPartBytes, progress.reading);
+        }
+        result = ImportClientsFromSheet(dataFolder, cells);
     } catch (const excel::WorkbookReadError &e) {
+        if (e.kind() == excel::WorkbookReadError::Kind::Cancelled)
+            return std::nullopt;
         core::ShowErrorByCode(22, e.kind() == excel::WorkbookReadError::Kind::Missing ? QString() : e.reason());
         return std::nullopt;
     } catch (const db::DbError &e) {
