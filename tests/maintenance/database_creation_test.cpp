@@ -352,7 +352,8 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         "Duomenų struktūros faile sugadintas skyrius \"FILES\" (FILE02).",
         damagedTable("valiuta.db", "SECONDARY02"),
     };
-    const QByteArray garbage("\x89\x01\xfe garbage \xff\x00\x13 ;; == \x7f\xc3\x28", 27);
+    static const char kGarbage[] = "\x89\x01\xfe garbage \xff\x00\x13 ;; == \x7f\xc3\x28";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
     const Case cases[] = {
         {"FIELDSCOUNT far beyond the fields",
          [&](auto &p) { spoil(p, ddf, "[valiuta.db]\nFIELDSCOUNT=5", "[valiuta.db]\nFIELDSCOUNT=2147483647"); },
