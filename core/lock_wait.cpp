@@ -48,7 +48,6 @@ void pauseBetweenProbes(int ms) {
 
 template <typename Probe>
 bool waitWhileLocked(Probe probe, const QString &question) {
-    messageState().QuestionAnswer = 0;
     bool locked = true;
     for (;;) {
         for (int i = 0; i < kLockProbesPerSeries; ++i) {
@@ -58,8 +57,7 @@ bool waitWhileLocked(Probe probe, const QString &question) {
             if (i + 1 < kLockProbesPerSeries)
                 pauseBetweenProbes(g_probeIntervalMs);
         }
-        AskByCode(0, question);
-        if (messageState().QuestionAnswer != 1)
+        if (AskByCode(0, question) != Answer::Yes)
             return locked;
     }
 }
@@ -90,10 +88,8 @@ bool WaitForRecordUnlock(db::Table &table) {
 }
 
 bool AskBusyRetry(const QString &what) {
-    messageState().QuestionAnswer = 0;
-    AskByCode(0, QStringLiteral("Duomenų katalogas ") + what +
-                     QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
-    return messageState().QuestionAnswer == 1;
+    return AskByCode(0, QStringLiteral("Duomenų katalogas ") + what +
+                            QStringLiteral(" yra užrakintas, ar norite pakartoti?")) == Answer::Yes;
 }
 
 void installBusyQuestion() { db::setBusyQuestion(AskBusyRetry); }

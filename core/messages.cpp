@@ -137,7 +137,7 @@ void ShowErrorByCode(int code, const QString &text) {
     prompter().messageWith(MessageKind::Warning, catalogueCaption(), g_state.MessageText, options);
 }
 
-void AskByCode(int code, const QString &text) {
+Answer AskByCode(int code, const QString &text) {
     g_state.AnswerCode = 0;
     const QString question = questionTextByCode(code, text);
     if (g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(false);
@@ -153,6 +153,7 @@ void AskByCode(int code, const QString &text) {
     const bool found = a == Answer::Yes;
     if (found && g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(true);
     g_state.QuestionAnswer = found ? 1 : 0;
+    return a;
 }
 
 void TruncateWithWarning(const QString &text, int n) {

@@ -1,7 +1,10 @@
 // The numbered message catalogue: windows pass a message number and the text
 // for its gap; the catalogue composes the text, captions it with the active
-// document window and leaves the answer in program-wide values.
+// document window and returns the answer. The program-wide values below keep
+// it for the windows that read them; services never do (core/asks.h).
 #pragma once
+
+#include "core/asks.h"
 
 #include <QString>
 
@@ -52,9 +55,10 @@ int errorHelpTopic(int code);
 
 // Shows numbered message `code`; AnswerCode becomes 3.
 void ShowErrorByCode(int code, const QString &text = QString());
-// Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti";
-// the caller reads QuestionAnswer and AnswerCode.
-void AskByCode(int code, const QString &text = QString());
+// Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti" and
+// returns the answer; QuestionAnswer and AnswerCode keep it for the windows
+// that read them.
+Answer AskByCode(int code, const QString &text = QString());
 // When text is longer than n: TruncatedText = its first n characters and
 // message 21 with n. Otherwise nothing changes.
 void TruncateWithWarning(const QString &text, int n);

@@ -1,6 +1,7 @@
 #include "core/ui/record_toolbar.h"
 
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/ui/wait_cursor.h"
 #include "core/session_state.h"
 
@@ -167,6 +168,10 @@ void RecordToolbar::resetIfLastChild() {
 }
 
 void RecordToolbar::trigger(RecordAction a) {
+    // The cell being typed into belongs to what the command acts on; what
+    // "Nutraukti" drops is the window's to say.
+    if (a != ActionNutraukti && area_)
+        if (QMdiSubWindow *active = area_->activeSubWindow()) commitOpenCellEditors(active->widget());
     // Copy first: the handler may bind others.
     const RecordHandler h = handlers_[a];
     if (h) h();

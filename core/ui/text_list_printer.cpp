@@ -1,11 +1,11 @@
 #include "core/ui/text_list_printer.h"
 
+#include "core/pdf_output.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/grid_print_helpers.h"
-#include "core/ui/pdf_output.h"
-#include "platform/process/launcher.h"
+#include "core/ui/pdf_target.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -146,7 +146,7 @@ PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSou
         if (folder.isEmpty()) folder = QDir::tempPath();
         pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + TimeTag() + QStringLiteral(".pdf"));
     }
-    PdfOutput file;
+    PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf))
         return PageDescription();
     PageDescription description;
@@ -158,7 +158,7 @@ PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSou
     }
     if (!pdf.isEmpty() && !file.finish())
         return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
+    if (!pdf.isEmpty() && pdfPath.isEmpty()) AnnounceWrittenPdf(pdf);
     return description;
 }
 

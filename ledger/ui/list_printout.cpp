@@ -1,10 +1,10 @@
 #include "ledger/ui/list_printout.h"
 
+#include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_output.h"
+#include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/process/launcher.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -21,7 +21,7 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         if (folder.isEmpty()) folder = QDir::tempPath();
         pdf = QDir(folder).filePath(pdfStem + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    core::PdfOutput file;
+    core::PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
     core::PageDescription description;
     {
@@ -31,7 +31,7 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         description = p.description();
     }
     if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
+    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
     return description;
 }
 

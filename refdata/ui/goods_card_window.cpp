@@ -136,8 +136,7 @@ void gwMessage(const QString &text) {
 }
 
 bool gwAsk(const QString &text) {
-    core::AskByCode(0, text);
-    return core::messageState().AnswerCode == 1;
+    return core::AskByCode(0, text) == core::Answer::Yes;
 }
 
 }  // namespace

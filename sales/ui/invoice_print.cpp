@@ -1,11 +1,11 @@
 #include "sales/ui/invoice_print.h"
 
+#include "core/pdf_output.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_output.h"
-#include "platform/process/launcher.h"
+#include "core/ui/pdf_target.h"
 #include "printforms/elements.h"
 #include "printforms/ui/qt_canvas.h"
 #include "sales/invoice/header_fields.h"
@@ -131,7 +131,7 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
             work = QDir::tempPath();
         pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    core::PdfOutput file;
+    core::PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf))
         return r;
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -141,7 +141,7 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
         r.drawn = false;
     r.pdfPath = pdf;
     if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
-        process::launcher().openFile(pdf);
+        core::AnnounceWrittenPdf(pdf);
     return r;
 }
 

@@ -10,7 +10,9 @@
 #include "core/open_request.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/table_changes.h"
 #include "core/widgets/pick_list.h"
+#include "ddf/names.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -629,8 +631,17 @@ void TPardavimas::Uzrasyti() {
     if (model_.isNew) model_.numberText = Edit1->text();
     if (Box1->isEnabled()) model_.confirmed = Box1->isChecked();
     const int number = model_.header.FaktNr;
+    const bool noLines = model_.lines().isEmpty();
+    const bool wasChanged = model_.changed;
     const bool saved = model_.Uzrasyti();
     showModel();
+    if (saved && wasChanged && !noLines && !model_.changed) core::noteTableWritten(QString::fromLatin1(ddf::pard1::table_));
+    // Nothing to save without lines: the keys go where the first line is typed.
+    if (noLines && LinesGrid[0] && LinesGrid[0]->isEnabled()) {
+        TabbedNote->setCurrentIndex(0);
+        LinesGrid[0]->setFocus();
+        return;
+    }
     // A number found taken was replaced in the edit: the user looks there.
     if (!saved && model_.header.FaktNr != number && !Panel1->isHidden()) Edit1->setFocus();
 }
@@ -649,7 +660,9 @@ void TPardavimas::Nutr() {
 }
 
 void TPardavimas::Pasalinti() {
-    if (model_.Pasalinti()) showModel();
+    if (!model_.Pasalinti()) return;
+    core::noteTableWritten(QString::fromLatin1(ddf::pard1::table_));
+    showModel();
 }
 
 InvoicePrintWindowValues TPardavimas::printValues() {
