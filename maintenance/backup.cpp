@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/commands.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/record_helpers.h"
 #include "ddf/names.h"
 #include "maintenance/index_rebuild.h"
@@ -496,7 +497,7 @@ bool BackupRestore::MakeBackup() {
     }
     lastArchive_ = archivePath;
     RecordBackupDate(setup_.dataFolder, core::today());
-    core::ShowErrorByCode(0, QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"));
+    core::ShowErrorByCode(0, QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"), core::MessageKind::Information);
     return true;
 }
 
@@ -515,7 +516,8 @@ bool BackupRestore::RestoreBackup(int row) {
         QString text = QStringLiteral("Duomenų atstatymas atliktas sėkmingai!");
         if (!report.settingsNotPlaced.isEmpty())
             text += QStringLiteral("\nNepavyko atkurti nustatymų failų: ") + report.settingsNotPlaced.join(QStringLiteral(", "));
-        core::ShowErrorByCode(0, text);
+        core::ShowErrorByCode(0, text, report.settingsNotPlaced.isEmpty() ? core::MessageKind::Information
+                                                                          : core::MessageKind::Warning);
         return true;
     }
     if (outcome == RestoreOutcome::Failed) {

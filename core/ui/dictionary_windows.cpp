@@ -154,7 +154,10 @@ void DictionaryListWindow::refresh() {
                                description_.kindValues + QVariantList{key});
     }
     if (found) grid_->syncToCursor();
-    if (RecordToolbar *t = RecordToolbar::instance()) t->setState(toolbarState());
+    // A list re-read behind the card that saved keeps the card's toolbar.
+    const bool active = area_ ? area_->activeSubWindow() && area_->activeSubWindow()->widget() == this
+                              : isActiveWindow();
+    if (RecordToolbar *t = RecordToolbar::instance(); t && active) t->setState(toolbarState());
 }
 
 void DictionaryListWindow::changeEvent(QEvent *e) {

@@ -22,6 +22,7 @@
 #include "sales/ui/sales_module.h"
 #include "stock/stock_module.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -60,6 +61,7 @@ protected:
         area = new QMdiArea(host.get());
         host->setCentralWidget(area);
         toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
         host->resize(1200, 800);
         host->show();
         host->activateWindow();
@@ -87,8 +89,16 @@ protected:
         if (QWidget *t = target()) QTest::keyClick(t, k, m);
     }
     static void type(const QString &text) {
-        for (const QChar c : text)
-            if (QWidget *t = target()) QTest::keyClicks(t, QString(c));
+        for (const QChar c : text) {
+            QWidget *t = target();
+            if (!t) continue;
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(t, QString(c));
+            } else {  // letters beyond ASCII come as text, as a keyboard layout gives them
+                QTest::sendKeyEvent(QTest::Press, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
     // Sub-windows shown whose window is gone or hidden: grey frames.
     QStringList emptyFrames() const {
