@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -331,7 +332,16 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
     applyRequest(request);
 }
 
-DictionaryCardWindow::~DictionaryCardWindow() = default;
+DictionaryCardWindow::~DictionaryCardWindow() {
+    // The controls go first, while the maps and the model are still here: a
+    // control's last events (focus out as it goes) reach the helpers that
+    // filter them, and those ask this card.
+    QList<QPointer<QObject>> own;
+    for (QObject *child : children())
+        own.append(child);
+    for (const QPointer<QObject> &child : own)
+        delete child.data();
+}
 
 QLineEdit *DictionaryCardWindow::edit(const QString &field) const {
     auto it = edits_.find(field);

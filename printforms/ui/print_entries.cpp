@@ -46,10 +46,7 @@ bool printWithForm(int type, int formNo, int count, int copies, const PrintSourc
     std::unique_ptr<Container> c = buildContainer(type, formNo, count, source);
     if (!c)
         return false;
-    std::unique_ptr<QPrinter> printer = MakePrinter();
-    const bool printed = PrintAll(*c, *printer, copies, 0);
-    if (printed) AnnouncePdfOutput(*printer);
-    return printed;
+    return PrintOnDefaultPrinter([&](QPrinter &printer) { return PrintAll(*c, printer, copies, 0); });
 }
 
 void previewWithForm(int type, int formNo, int copies, const PrintSource *source) {

@@ -5,7 +5,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "platform/process/launcher.h"
+#include "core/ui/pdf_target.h"
 #include "printforms/elements.h"
 #include "printforms/canvas.h"
 #include "printforms/printing.h"
@@ -131,13 +131,14 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
             work = QDir::tempPath();
         pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
+    core::PdfTarget file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf))
+        return r;
     printer.setPageSize(QPageSize(QPageSize::A4));
     r.pages = PrintInvoiceLayout(data, printer);
     r.drawn = r.pages.pageCount() > 0;
+    if (!pdf.isEmpty() && !file.finish())
+        r.drawn = false;
     r.pdfPath = pdf;
     if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
         core::AnnounceWrittenPdf(pdf);
