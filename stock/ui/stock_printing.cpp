@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/pdf_target.h"
 #include "core/ui/progress_window.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
@@ -69,25 +70,29 @@ core::PageDescription spPrint(const Drawer &draw, const QString &pdfPath) {
             work = QDir::tempPath();
         pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter;
-    if (!painter.begin(&printer))
+    // A PDF goes through the output helper: it takes its place once painted.
+    core::PdfTarget file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf))
         return {};
-    // The job always ends, also after an error.
-    struct End {
-        QPainter &p;
-        ~End() {
-            if (p.isActive())
-                p.end();
-        }
-    } end{painter};
-    core::PageDescription pages = spDraw(&painter, painter.device()->width(), painter.device()->height(),
-                                         printer.resolution(), draw, [&] { printer.newPage(); });
-    painter.end();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    core::PageDescription pages;
+    {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return {};
+        // The job always ends, also after an error.
+        struct End {
+            QPainter &p;
+            ~End() {
+                if (p.isActive())
+                    p.end();
+            }
+        } end{painter};
+        pages = spDraw(&painter, painter.device()->width(), painter.device()->height(), printer.resolution(), draw,
+                       [&] { printer.newPage(); });
+    }
+    if (!pdf.isEmpty() && !file.finish())
+        return {};
     if (pages.pageCount() > 0 && !pdf.isEmpty() && pdfPath.isEmpty())
         core::AnnounceWrittenPdf(pdf);
     return pages;
