@@ -363,4 +363,37 @@ TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
     EXPECT_EQ(script_.texts(), QStringList{"Duomenų perkėlimas neįmanomas!"});
 }
 
+TEST_F(MovementTest, ASalesOrdersLinesComeOnTheSalePricePage) {
+    put(ddf::sutart1::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "1"}, {"Paskutinis", false}});
+    put(ddf::sutart1::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "2"}, {"Paskutinis", true}});
+    put(ddf::sutart3::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "1"}, {"EilNr", 1}, {"PrKodas", 11},
+                               {"Kiekis", 9.0}, {"Kaina", 1.0}, {"Suma", 9.0}});
+    put(ddf::sutart3::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "2"}, {"EilNr", 1}, {"PrKodas", 10},
+                               {"Kiekis", 2.0}, {"Kaina", 5.0}, {"Proc", 10.0}, {"Suma", 11.0}});
+    auto m = newMovement();
+    addLine(*m, 11, 0, 1.00);
+    script_.answers = {core::Answer::Yes};  // the lines there go first
+    m->orderText = QStringLiteral("44");
+    m->orderExit();
+    EXPECT_EQ(m->page, stock::MovementPage::Sale);
+    EXPECT_EQ(script_.texts(), QStringList{"Ar prieš įrašant užsakymo prekes, ištrinti esančias prekes?"});
+    ASSERT_EQ(m->lines().size(), 1);
+    const MovementLine l = m->lines().first();
+    EXPECT_EQ(l.Kodas, 10);
+    EXPECT_DOUBLE_EQ(l.Kiekis, 2);
+    EXPECT_DOUBLE_EQ(l.PardKaina, 5.50) << "5 + 10 %";
+    EXPECT_DOUBLE_EQ(l.PardSuma, 11.0);
+}
+
+TEST_F(MovementTest, ANewMovementBelowTheCounterLeavesTheCounter) {
+    twoLots();
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Pav2 = '150' WHERE Kodas = 105")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("param.db"))));
+    auto m = newMovement(120);
+    addLine(*m, 10, 1);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(value(ddf::Pvid1::table_, {120}, "Nr").toInt(), 120);
+    EXPECT_EQ(stock::readCounter(dataFolder(), stock::kMovementCounter), 150);
+}
+
 }  // namespace

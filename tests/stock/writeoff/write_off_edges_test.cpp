@@ -333,12 +333,64 @@ TEST_F(WriteOffEdgesTest, TheWorkbookImportReadsRowsFromEighteen) {
         wb.activeSheet().setNumber(20, 3, 10);
         wb.activeSheet().setNumber(20, 5, 9.0);
         wb.activeSheet().setNumber(20, 6, 1);
+        wb.activeSheet().setNumber(21, 3, 10);  // a price that is no number: skipped
+        wb.activeSheet().setText(21, 5, QStringLiteral("x"));
+        wb.activeSheet().setNumber(21, 6, 1);
         wb.save(path);
     }
     auto m = model();
     m->importExcel(path);
     EXPECT_EQ(bufferRows(*m), (QStringList{"10 2.00 5 10.00", "10 9.00 1 9.00"}));
-    EXPECT_EQ(m->importMessages, QStringList{"Nerastas prekės kodas: abc"});
+    EXPECT_EQ(m->importMessages, (QStringList{"Nerastas prekės kodas: abc", "Eilutė 21 praleista: 10"}));
+    // A file that is no workbook is said and adds nothing.
+    const QString text = work_.filePath(QStringLiteral("ne.xlsx"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ne darbo knyga");
+    f.close();
+    script_.met.clear();
+    m->importExcel(text);
+    EXPECT_EQ(script_.met.size(), 1);
+    EXPECT_EQ(m->lines().size(), 2);
+}
+
+TEST_F(WriteOffEdgesTest, StepsStopAtTheFirstAndTheLastWriteOff) {
+    for (int n : {3, 5, 8})
+        put(ddf::Atsnur1::table_, {{"Nr", n}, {"Data", "2024.03.05"}, {"Pkodas", 1}});
+    WriteOffModel m;
+    m.answers = script_.answering();
+    m.number = 5;
+    m.ShowDocument();
+    struct Case {
+        WriteOffModel::Move move;
+        int shown;
+    };
+    for (const Case &c : {Case{WriteOffModel::Move::Next, 8}, Case{WriteOffModel::Move::Next, 8},
+                          Case{WriteOffModel::Move::Prior, 5}, Case{WriteOffModel::Move::Prior, 3},
+                          Case{WriteOffModel::Move::Prior, 3}, Case{WriteOffModel::Move::Last, 8},
+                          Case{WriteOffModel::Move::First, 3}}) {
+        ASSERT_TRUE(m.move(c.move));
+        EXPECT_EQ(m.number, c.shown);
+    }
+}
+
+TEST_F(WriteOffEdgesTest, ALotHeldByAnotherStationRollsTheSaveBack) {
+    putLot({"B1", 1, "2024.03.01", 10, 2.00, 20.00});
+    auto m = model();
+    addLine(*m, 10, 2, 2.00);
+    m->confirmBox = true;
+    db::Table other(dataFolder(), stock::LotTable());
+    other.open();
+    other.first();
+    other.edit();
+    prompter_.answers = {core::Answer::No};  // no more waiting
+    script_.met.clear();
+    EXPECT_FALSE(m->Uzrasyti());
+    other.cancel();
+    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Įrašas užblokuotas"}));
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_TRUE(m->confirmBox) << "a held lot leaves the box ticked";
 }
 
 }  // namespace
