@@ -265,6 +265,8 @@ public:
 };
 // The first keyword of an SQL text (comments skipped), upper case.
 QByteArray firstKeyword(const QByteArray &sql);
+// Called with every statement a Query prepared (setQueryPrepareHook).
+std::function<void(const QString &)> &queryPrepareHook();
 
 // Value of a column as a QVariant (null, qint64, double, QString, QByteArray).
 QVariant columnValue(sqlite3_stmt *st, int c);

@@ -285,6 +285,8 @@ void Query::prepare(const QString &sql) {
     }
     if (!d->st)
         fail(ErrorCode::BadArgument, QStringLiteral("No SQL statement given"));
+    if (const auto &hook = queryPrepareHook())
+        hook(sql);
 }
 
 void Query::bind(const QString &name, const QVariant &value) {
