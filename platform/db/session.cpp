@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -337,7 +338,41 @@ void Session::throwSql(int rc, const QString &context) const {
     throw DbError(code, msg);
 }
 
+namespace {
+
+// BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT and RELEASE count as reading
+// statements for SQLite, but they end what a running reader relies on.
+bool controlsTransaction(sqlite3_stmt *st) {
+    const char *p = sqlite3_sql(st);
+    if (!p)
+        return false;
+    while (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')
+        ++p;
+    for (const char *w : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (strncasecmp(p, w, std::strlen(w)) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void Session::removeStream(ReadStream *r) {
+    auto it = std::find(streams_.begin(), streams_.end(), r);
+    if (it != streams_.end())
+        streams_.erase(it);
+}
+
+void Session::settleStreams() {
+    const std::vector<ReadStream *> running = streams_;
+    for (ReadStream *r : running) {
+        r->toBuffer();
+        ++streamsSettled_;
+    }
+}
+
 int Session::step(sqlite3_stmt *st, bool restartable) {
+    if (!streams_.empty() && (!sqlite3_stmt_readonly(st) || controlsTransaction(st)))
+        settleStreams();
     for (;;) {
         gaveUp_ = false;
         const int rc = sqlite3_step(st);
