@@ -46,8 +46,9 @@ void pauseBetweenProbes(int ms) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-template <typename Probe>
-bool waitWhileLocked(Probe probe, const QString &question) {
+// The question is made only when it is asked (most probes find nothing).
+template <typename Probe, typename Question>
+bool waitWhileLocked(Probe probe, Question question) {
     messageState().QuestionAnswer = 0;
     bool locked = true;
     for (;;) {
@@ -58,7 +59,7 @@ bool waitWhileLocked(Probe probe, const QString &question) {
             if (i + 1 < kLockProbesPerSeries)
                 pauseBetweenProbes(g_probeIntervalMs);
         }
-        AskByCode(0, question);
+        AskByCode(0, question());
         if (messageState().QuestionAnswer != 1)
             return locked;
     }
@@ -78,15 +79,16 @@ bool IsRecordLockedByOther(db::Table &table) {
 }
 
 bool WaitForTableUnlock(db::Table &table) {
-    return waitWhileLocked([&] { return tableLockedByOther(table); },
-                           QStringLiteral("Lentelė ") + table.tableName() +
-                               QStringLiteral(" yra užrakinta, ar norite pakartoti?"));
+    return waitWhileLocked([&] { return tableLockedByOther(table); }, [&] {
+        return QStringLiteral("Lentelė ") + table.tableName() + QStringLiteral(" yra užrakinta, ar norite pakartoti?");
+    });
 }
 
 bool WaitForRecordUnlock(db::Table &table) {
-    return waitWhileLocked([&] { return IsRecordLockedByOther(table); },
-                           QStringLiteral("Įrašas lentelėje ") + table.tableName() +
-                               QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
+    return waitWhileLocked([&] { return IsRecordLockedByOther(table); }, [&] {
+        return QStringLiteral("Įrašas lentelėje ") + table.tableName() +
+               QStringLiteral(" yra užrakintas, ar norite pakartoti?");
+    });
 }
 
 bool AskBusyRetry(const QString &what) {

@@ -243,6 +243,10 @@ private:
 class Stmt {
 public:
     explicit Stmt(const QByteArray &sql);
+    // A statement its user prepared and keeps (a cursor's reads): reset and
+    // its values cleared when dropped, not given back to the cache.
+    struct Borrowed {};
+    Stmt(sqlite3_stmt *st, const QByteArray &sql, Borrowed) : sql_(sql), st_(st), borrowed_(true) {}
     ~Stmt();
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
@@ -268,6 +272,7 @@ private:
     QByteArray sql_;
     sqlite3_stmt *st_ = nullptr;
     bool cached_ = false;
+    bool borrowed_ = false;
     bool stepped_ = false;  // a row came since the last reset
 };
 

@@ -580,6 +580,11 @@ QString Session::acquire(const QString &folder, bool create) {
     attached_.push_back(Attached{path, alias, 1, 0, 0});
     try {
         const QByteArray q = '"' + alias.toUtf8() + '"';
+        // Pages kept between reads (up to 32 MiB a catalog, taken as used):
+        // a walk in the order of a secondary index visits the table's pages
+        // out of order, and the default 2 MiB sends it to the file again and
+        // again.
+        exec("PRAGMA " + q + ".cache_size=-32768");
         // Not allowed inside a transaction; SQLite's defaults (a journal
         // file, full syncing) then hold for this catalog.
         if (sqlite3_get_autocommit(db_))
@@ -771,6 +776,11 @@ QByteArray FolderUse::qualify(const QString &sqlTable) const {
 Stmt::Stmt(const QByteArray &sql) : sql_(sql) { st_ = Session::get().take(sql_, &cached_); }
 
 Stmt::~Stmt() {
+    if (borrowed_) {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        return;
+    }
     if (st_ && Session::active())
         Session::get().giveBack(sql_, st_, cached_);
 }
