@@ -58,7 +58,8 @@ inline void createLedgerTables(const QString &folder) {
                 fieldDef("Rdata", T::Date),     fieldDef("Suma", T::Number),        fieldDef("Projekt", T::Alpha, 10),
                 fieldDef("Objekt", T::Alpha, 10)};
     l.indexes = {primaryIndex({"Dtip", "Dnum", "Sapoz", "Bsask", "Pkodas", "Tekstas", "Projekt", "Objekt"}),
-                 secondaryIndex("DtipDnum", {"Dtip", "Dnum"}), secondaryIndex("BsaskRdata", {"Bsask", "Rdata"})};
+                 secondaryIndex("DtipDnum", {"Dtip", "Dnum"}), secondaryIndex("BsaskRdata", {"Bsask", "Rdata"}),
+                 secondaryIndex("Tekstas", {"Tekstas"}, true)};
     db::Folder::createTable(folder, "buh2.db", l);
     db::TableDef k;
     k.fields = {fieldDef("Bsask", T::Alpha, 10), fieldDef("Data", T::Alpha, 7),    fieldDef("Pkodas", T::Integer),
@@ -107,6 +108,7 @@ public:
             "CREATE UNIQUE INDEX buh2_k ON buh2(Dtip, Dnum, Sapoz, Bsask, Pkodas, Tekstas, Projekt, Objekt);"
             "CREATE INDEX buh2_o ON buh2(Dtip, Dnum);"
             "CREATE INDEX buh2_b ON buh2(Bsask, Rdata);"
+            "CREATE INDEX buh2_t ON buh2(Tekstas COLLATE NOCASE);"
             "CREATE TABLE dkapm(Bsask TEXT, Data TEXT, Pkodas INTEGER, Projekt TEXT, Objekt TEXT, Dsuma REAL,"
             " Ksuma REAL, PRIMARY KEY(Bsask, Data, Pkodas, Projekt, Objekt));";
         checkRaw(sqlite3_exec(db_, schema, nullptr, nullptr, nullptr), db_);

@@ -102,4 +102,19 @@ QString SqlTable::in(const QString &name, const QString &subquery) const {
     return QStringLiteral("(%1 IN (%2) AND %3)").arg(column(k), subquery, plain);
 }
 
+QString SqlTable::leadingDigits(const QString &name, QChar first, QChar last) const {
+    const Key k = keyOf(name, false);
+    if (k.pos < 0 || !k.noCase || !first.isDigit() || !last.isDigit() || first.unicode() > 0x7F ||
+        last.unicode() > 0x7F || first > last)
+        return QString();
+    // In the case-insensitive order the digits follow each other and the
+    // letters follow them ('a' first), and the texts that begin with a
+    // character form one block up to the next character; a space is the
+    // last blank, before the overline.
+    const QString next = last == u'9' ? QStringLiteral("a") : QString(QChar(last.unicode() + 1));
+    const QString col = column(k);
+    return QStringLiteral("((%1 >= '%2' AND %1 < '%3') OR (%1 >= ' ' AND %1 < '%4'))")
+        .arg(col, QString(first), next, QString(QChar(0x203E)));
+}
+
 }  // namespace db

@@ -59,6 +59,15 @@ public:
     // the plain field compares them).
     QString in(const QString &name, const QString &subquery) const;
 
+    // A condition that holds for every row whose text, spaces before it left
+    // out, begins with a digit from `first` to `last` (the account codes of
+    // a range written in texts), written on the field's case-insensitive key
+    // column so that its index serves it where a range on the plain text
+    // could not. It holds for some other rows too: keep the plain condition
+    // beside it. Empty when the field has no such key column or the ends
+    // are no digits.
+    QString leadingDigits(const QString &name, QChar first, QChar last) const;
+
 private:
     struct Key {
         int pos = -1;

@@ -104,6 +104,55 @@ TEST_F(SqlKeysTest, ConditionsOnKeyColumnsKeepThePlainRows) {
     EXPECT_THROW(e.where("Nera", "=", ":v"), db::DbError);
 }
 
+// The digit-led texts of a range, found through a case-insensitive index:
+// every row of the plain condition on the trimmed text is among them.
+TEST_F(SqlKeysTest, LeadingDigitsHoldForEveryTextOfTheirRange) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Tekstas", FieldType::Alpha, 40)};
+    def.indexes = {primaryIndex({"Nr"}), secondaryIndex("Tekstas", {"Tekstas"}, true)};
+    Folder::createTable(folder, "txt", def);
+    {
+        db::Table t(folder, "txt");
+        t.open();
+        int nr = 0;
+        for (const char *text : {"2410", " 2410", "   24", "2410 Pirkėjai", "24:10", "24.10", "2", "29", "299999999999",
+                                 "3", "30", "9", "9z", "99", "Ąžuolas", "a2410", "A", "Y", "z", ":2410", "@", "~",
+                                 "	2410", "2́410", "24–", "", "0", "0a"})
+            t.appendRecord({++nr, QString::fromUtf8(text)});
+        t.appendRecord({++nr, QVariant()});
+    }
+    db::Query hold(folder);
+    const db::SqlTable x(folder, "txt", "x");
+    EXPECT_EQ(x.leadingDigits("Tekstas", u'2', u'x'), QString());
+    EXPECT_EQ(x.leadingDigits("Nr", u'2', u'3'), QString());
+    const auto nrs = [&](const QString &condition, const QString &lo, const QString &hi) {
+        db::Query q(folder);
+        q.prepare(QStringLiteral("SELECT x.Nr FROM %1 WHERE %2 ORDER BY x.Nr").arg(x.from(), condition));
+        if (condition.contains(QLatin1String(":lo"))) {
+            q.bind(QStringLiteral(":lo"), lo);
+            q.bind(QStringLiteral(":hi"), hi);
+        }
+        q.exec();
+        QList<qint64> out;
+        for (; !q.eof(); q.next())
+            out << q.value(0).toLongLong();
+        return out;
+    };
+    const QString plain = QStringLiteral("trim(x.Tekstas) >= :lo AND substr(trim(x.Tekstas), 1, 10) <= :hi");
+    for (const auto &[lo, hi] : {std::pair{"2410", "2410"}, {"24", "2499"}, {"2", "3"}, {"0", "9"}, {"3", "9z"},
+                                {"0", "99999999999"}, {"9", "9"}}) {
+        SCOPED_TRACE(std::string(lo) + "-" + hi);
+        const QString served = x.leadingDigits("Tekstas", QChar(lo[0]), QChar(hi[0]));
+        ASSERT_FALSE(served.isEmpty());
+        const QList<qint64> want = nrs(plain, lo, hi);
+        EXPECT_FALSE(want.isEmpty());
+        EXPECT_EQ(nrs(served + " AND " + plain, lo, hi), want);
+        EXPECT_THAT(testsupport::planViolations(folder,
+                                                QStringLiteral("SELECT x.Nr FROM %1 WHERE %2").arg(x.from(), served)),
+                    testing::IsEmpty());
+    }
+}
+
 TEST_F(SqlKeysTest, PlanCheckTellsAnIndexReadFromAWalk) {
     db::Query hold(folder);
     const db::SqlTable e = lines();
