@@ -55,10 +55,11 @@ QString SqlTable::column(const Key &k) const {
     return alias_.isEmpty() ? c : alias_ + u'.' + c;
 }
 
-// Number key columns carry no affinity: the value is made a number here, so
-// that no affinity of its own turns the comparison away from the index.
+// Number key columns carry no affinity: the value is made a number here and
+// loses its own affinity ('+'), which would otherwise be applied to the key
+// column and turn the comparison away from the index.
 QString SqlTable::valueFor(const Key &k, const QString &value) const {
-    return k.numeric ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(value) : value;
+    return k.numeric ? QStringLiteral("+CAST(%1 AS NUMERIC)").arg(value) : value;
 }
 
 QString SqlTable::key(const QString &name) const {

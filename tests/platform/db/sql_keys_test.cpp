@@ -173,6 +173,11 @@ TEST_F(SqlKeysTest, PlanCheckTellsAnIndexReadFromAWalk) {
                                 .arg(s.from(), e.from(), e.where("Bsask", "=", "s.Kodas"));
     EXPECT_THAT(testsupport::planViolations(folder, keyJoin, {"sask"}), testing::IsEmpty());
     EXPECT_THAT(testsupport::planViolations(folder, keyJoin), testing::SizeIs(1));  // the chart is walked
+    // Number keys too, joined to a column of a number affinity or bound.
+    const QString numberJoin =
+        QStringLiteral("SELECT sum(e.Suma) FROM %1 JOIN %2 ON %3 AND %4 WHERE s.Tipas = 1")
+            .arg(s.from(), e.from(), e.where("Dtip", "=", "s.Tipas"), e.where("Dnum", ">=", ":n"));
+    EXPECT_THAT(testsupport::planViolations(folder, numberJoin, {"sask"}), testing::IsEmpty());
 
     // The check sees every statement a Query prepares while it lives.
     testsupport::QueryPlanCheck plans(folder, {"sask"});
