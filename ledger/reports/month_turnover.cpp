@@ -414,10 +414,8 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             // found through the index on the text when the range's ends
             // begin with digits (account codes do).
             const db::SqlTable t(d.data, QString::fromLatin1(ddf::buh2::table_), QStringLiteral("x"));
-            const QString byText = d.accounts.from.isEmpty() || d.accounts.to.isEmpty()
-                                       ? QString()
-                                       : t.leadingDigits(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from.at(0),
-                                                         d.accounts.to.at(0));
+            const QString byText =
+                t.leadingDigits(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from, d.accounts.to);
             const QString ops = QStringLiteral("SELECT Dtip AS t, Dnum AS n FROM %1 WHERE %2 >= :lo AND %2 <= :hi "
                                                "AND %3 <= :last UNION SELECT x.Dtip, x.Dnum FROM %4 WHERE %5trim(x.Tekstas) "
                                                ">= :lo AND substr(trim(x.Tekstas), 1, 10) <= :hi AND x.Rdata <= :last")

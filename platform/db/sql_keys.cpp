@@ -103,19 +103,30 @@ QString SqlTable::in(const QString &name, const QString &subquery) const {
     return QStringLiteral("(%1 IN (%2) AND %3)").arg(column(k), subquery, plain);
 }
 
-QString SqlTable::leadingDigits(const QString &name, QChar first, QChar last) const {
+QString SqlTable::leadingDigits(const QString &name, const QString &lo, const QString &hi) const {
     const Key k = keyOf(name, false);
-    if (k.pos < 0 || !k.noCase || !first.isDigit() || !last.isDigit() || first.unicode() > 0x7F ||
-        last.unicode() > 0x7F || first > last)
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (k.pos < 0 || !k.noCase || lo.isEmpty() || hi.isEmpty() || !digit(lo[0]) || !digit(hi[0]) || lo[0] > hi[0])
         return QString();
     // In the case-insensitive order the digits follow each other and the
-    // letters follow them ('a' first), and the texts that begin with a
-    // character form one block up to the next character; a space is the
-    // last blank, before the overline.
-    const QString next = last == u'9' ? QStringLiteral("a") : QString(QChar(last.unicode() + 1));
+    // letters follow them ('a' first); the texts that begin with the same
+    // characters form one block, ended by the text whose last character is
+    // the next one. A space is the last blank, before the overline.
+    const auto next = [](QChar c) { return c == u'9' ? QChar(u'a') : QChar(c.unicode() + 1); };
+    QString from, to;
+    qsizetype shared = 0;
+    while (shared < 10 && shared < lo.size() && shared < hi.size() && lo[shared] == hi[shared] && digit(lo[shared]))
+        ++shared;
+    if (shared > 0) {
+        from = lo.left(shared);
+        to = from.left(shared - 1) + next(from[shared - 1]);
+    } else {
+        from = lo.left(1);
+        to = QString(next(hi[0]));
+    }
     const QString col = column(k);
     return QStringLiteral("((%1 >= '%2' AND %1 < '%3') OR (%1 >= ' ' AND %1 < '%4'))")
-        .arg(col, QString(first), next, QString(QChar(0x203E)));
+        .arg(col, from, to, QString(QChar(0x203E)));
 }
 
 }  // namespace db

@@ -60,13 +60,15 @@ public:
     QString in(const QString &name, const QString &subquery) const;
 
     // A condition that holds for every row whose text, spaces before it left
-    // out, begins with a digit from `first` to `last` (the account codes of
-    // a range written in texts), written on the field's case-insensitive key
-    // column so that its index serves it where a range on the plain text
-    // could not. It holds for some other rows too: keep the plain condition
-    // beside it. Empty when the field has no such key column or the ends
-    // are no digits.
-    QString leadingDigits(const QString &name, QChar first, QChar last) const;
+    // out, lies from `lo` to `hi` when compared on at most its first ten
+    // characters (the account codes of a range written in texts), written on
+    // the field's case-insensitive key column so that its index serves it
+    // where a range on the plain text could not: the texts that begin with
+    // the digits the two ends share (or with a digit between their first
+    // ones) and those that begin with a space. It holds for some other rows
+    // too: keep the plain condition beside it. Empty when the field has no
+    // such key column or the ends do not begin with digits.
+    QString leadingDigits(const QString &name, const QString &lo, const QString &hi) const;
 
 private:
     struct Key {

@@ -123,8 +123,9 @@ TEST_F(SqlKeysTest, LeadingDigitsHoldForEveryTextOfTheirRange) {
     }
     db::Query hold(folder);
     const db::SqlTable x(folder, "txt", "x");
-    EXPECT_EQ(x.leadingDigits("Tekstas", u'2', u'x'), QString());
-    EXPECT_EQ(x.leadingDigits("Nr", u'2', u'3'), QString());
+    EXPECT_EQ(x.leadingDigits("Tekstas", "2", "ZZZZZ"), QString());
+    EXPECT_EQ(x.leadingDigits("Tekstas", "", "3"), QString());
+    EXPECT_EQ(x.leadingDigits("Nr", "2", "3"), QString());
     const auto nrs = [&](const QString &condition, const QString &lo, const QString &hi) {
         db::Query q(folder);
         q.prepare(QStringLiteral("SELECT x.Nr FROM %1 WHERE %2 ORDER BY x.Nr").arg(x.from(), condition));
@@ -140,9 +141,10 @@ TEST_F(SqlKeysTest, LeadingDigitsHoldForEveryTextOfTheirRange) {
     };
     const QString plain = QStringLiteral("trim(x.Tekstas) >= :lo AND substr(trim(x.Tekstas), 1, 10) <= :hi");
     for (const auto &[lo, hi] : {std::pair{"2410", "2410"}, {"24", "2499"}, {"2", "3"}, {"0", "9"}, {"3", "9z"},
-                                {"0", "99999999999"}, {"9", "9"}}) {
+                                {"0", "99999999999"}, {"9", "9"}, {"29", "299999999999"}, {"2410", "2410a"},
+                                {"99", "99"}}) {
         SCOPED_TRACE(std::string(lo) + "-" + hi);
-        const QString served = x.leadingDigits("Tekstas", QChar(lo[0]), QChar(hi[0]));
+        const QString served = x.leadingDigits("Tekstas", QString::fromLatin1(lo), QString::fromLatin1(hi));
         ASSERT_FALSE(served.isEmpty());
         const QList<qint64> want = nrs(plain, lo, hi);
         EXPECT_FALSE(want.isEmpty());
