@@ -1,6 +1,5 @@
 // SQL with bound parameters over the attached folders, read like a cursor.
 #include "platform/db/rows.h"
-#include "platform/db/query_plan.h"
 
 #include <QDir>
 #include <QFile>
@@ -385,21 +384,6 @@ void Query::prepare(const QString &sql) {
         fail(ErrorCode::BadArgument, QStringLiteral("No SQL statement given"));
     if (const auto &hook = queryPrepareHook())
         hook(sql);
-    if (qEnvironmentVariableIsSet("TARVEL_PLAN_LOG") && word == "SELECT") {
-        static bool busy = false;
-        if (!busy) {
-            busy = true;
-            try {
-                for (const TableRead &r : tableReads(sql))
-                    if ((r.whole && r.hasIndex) || r.automaticIndex) {
-                        FILE *f = fopen(qgetenv("TARVEL_PLAN_LOG").constData(), "a");
-                        fprintf(f, "%s\t%s\t%s\n", qPrintable(r.table), qPrintable(r.detail), sql.simplified().left(400).toUtf8().constData());
-                        fclose(f);
-                    }
-            } catch (...) {}
-            busy = false;
-        }
-    }
 }
 
 void Query::bind(const QString &name, const QVariant &value) {
