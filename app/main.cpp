@@ -5,7 +5,7 @@
 // the database is chosen and opened at the main window's first activation.
 #include "contracts/contracts_module.h"
 #include "debts/debts_module.h"
-#include "fixedassets/fixedassets_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "printforms/printforms_module.h"
 #include "printforms/ui/form_list_module.h"
@@ -13,6 +13,7 @@
 #include "refdata/ui/refdata_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "sales/ui/sales_module.h"
+#include "stock/stock_module.h"
 #include "payments/ui/payments_module.h"
 #include "core/batch.h"
 #include "core/ui/dialogs.h"
@@ -60,6 +61,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<printforms::FormListModule>());
     core::registerModule(std::make_unique<debts::DebtsModule>());
     core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+    core::registerModule(std::make_unique<stock::StockModule>());
     core::registerModule(std::make_unique<purchases::PurchasesModule>());
     core::registerModule(std::make_unique<refdata::RefdataModule>());
     core::registerModule(std::make_unique<ledger::LedgerModule>());

@@ -5,6 +5,7 @@
 // its first confirmed save (check, issue, rows, posting) and the re-confirm
 // the stock correction runs (give back, issue and post again).
 #include "bench_company.h"
+#include "core/asks.h"
 #include "core/session_state.h"
 #include "sales/invoice/invoice_model.h"
 
@@ -116,7 +117,7 @@ int main(int argc, char **argv) {
         m.services = sales::ProgramInvoiceServices(m);
         QElapsedTimer clock;
         clock.start();
-        m.reconfirm(number);
+        m.reconfirm(number, core::promptAnswers());
         std::printf("re-confirm (give back, issue and post again): %.3f s\n", clock.nsecsElapsed() / 1e9);
     }
     db::shutdown();

@@ -12,6 +12,7 @@ AppModule::~AppModule() = default;
 void AppModule::registerWindows(FormRegistry &) {}
 void AppModule::registerCommands(CommandRegistry &) {}
 void AppModule::registerBatchJobs(BatchJobRegistry &) {}
+void AppModule::registerUndoSteps() {}
 void AppModule::readSettings(ini::IniFile &) {}
 void AppModule::writeSettings(ini::IniFile &) {}
 void AppModule::databaseOpened() {}

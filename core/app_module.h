@@ -37,6 +37,9 @@ public:
     virtual void registerCommands(CommandRegistry &commands);
     // Jobs the command-line batch gate runs without windows (core/batch.h).
     virtual void registerBatchJobs(BatchJobRegistry &jobs);
+    // The undo steps of the document types the module owns, which deleting
+    // a ledger operation runs (core/ledger/undo_steps.h).
+    virtual void registerUndoSteps();
     // Settings kept in the .pdb file: read at every database open, written
     // when the database closes.
     virtual void readSettings(ini::IniFile &pdb);

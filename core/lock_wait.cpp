@@ -49,7 +49,6 @@ void pauseBetweenProbes(int ms) {
 // The question is made only when it is asked (most probes find nothing).
 template <typename Probe, typename Question>
 bool waitWhileLocked(Probe probe, Question question) {
-    messageState().QuestionAnswer = 0;
     bool locked = true;
     for (;;) {
         for (int i = 0; i < kLockProbesPerSeries; ++i) {
@@ -59,8 +58,7 @@ bool waitWhileLocked(Probe probe, Question question) {
             if (i + 1 < kLockProbesPerSeries)
                 pauseBetweenProbes(g_probeIntervalMs);
         }
-        AskByCode(0, question());
-        if (messageState().QuestionAnswer != 1)
+        if (AskByCode(0, question()) != Answer::Yes)
             return locked;
     }
 }
@@ -92,10 +90,8 @@ bool WaitForRecordUnlock(db::Table &table) {
 }
 
 bool AskBusyRetry(const QString &what) {
-    messageState().QuestionAnswer = 0;
-    AskByCode(0, QStringLiteral("Duomenų katalogas ") + what +
-                     QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
-    return messageState().QuestionAnswer == 1;
+    return AskByCode(0, QStringLiteral("Duomenų katalogas ") + what +
+                            QStringLiteral(" yra užrakintas, ar norite pakartoti?")) == Answer::Yes;
 }
 
 void installBusyQuestion() { db::setBusyQuestion(AskBusyRetry); }

@@ -1,7 +1,10 @@
 // The numbered message catalogue: windows pass a message number and the text
 // for its gap; the catalogue composes the text, captions it with the active
-// document window and leaves the answer in program-wide values.
+// document window and returns the answer. The program-wide values below keep
+// it for the windows that read them; services never do (core/asks.h).
 #pragma once
+
+#include "core/asks.h"
 
 #include <QString>
 
@@ -9,6 +12,8 @@
 #include <optional>
 
 namespace core {
+
+enum class MessageKind;  // core/prompter.h
 
 struct MessageState {
     QString MessageText;         // the last composed message
@@ -50,11 +55,19 @@ QString questionTextByCode(int code, const QString &text);
 // The help topic of an error code; 0 when it has none.
 int errorHelpTopic(int code);
 
-// Shows numbered message `code`; AnswerCode becomes 3.
+// Shows numbered message `code`; AnswerCode becomes 3. A message that tells
+// of work done (23 "Duomenų bazė sukurta !", 35, 37, 41) shows the
+// information picture, any other the warning one.
 void ShowErrorByCode(int code, const QString &text = QString());
-// Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti";
-// the caller reads QuestionAnswer and AnswerCode.
-void AskByCode(int code, const QString &text = QString());
+// The same with the picture given: a caller's own text (code 0) of work done
+// is shown as information.
+void ShowErrorByCode(int code, const QString &text, MessageKind kind);
+// The picture ShowErrorByCode gives the code.
+MessageKind messageKindOfCode(int code);
+// Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti" and
+// returns the answer; QuestionAnswer and AnswerCode keep it for the windows
+// that read them.
+Answer AskByCode(int code, const QString &text = QString());
 // When text is longer than n: TruncatedText = its first n characters and
 // message 21 with n. Otherwise nothing changes.
 void TruncateWithWarning(const QString &text, int n);

@@ -3,6 +3,8 @@
 // a queue and records what was asked.
 #pragma once
 
+#include "core/asks.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,6 @@ namespace core {
 
 // Plain: a message without a picture.
 enum class MessageKind { Information, Warning, Error, Question, Plain };
-
-// Closed: the question window was closed without pressing any of its buttons.
-enum class Answer { Ok, Yes, No, Cancel, Closed };
 
 // Which of the program's own windows shows a prompt. The message-box prompter
 // shows every kind as a message box; the dialog prompter (core/dialogs.h)

@@ -9,6 +9,8 @@ class DebtsModule : public core::AppModule {
 public:
     QString name() const override { return QStringLiteral("debts"); }
     void readSettings(ini::IniFile &pdb) override;
+    // The mutual settlement act's.
+    void registerUndoSteps() override;
 };
 
 }  // namespace debts

@@ -2,6 +2,7 @@
 
 #include "core/database_session.h"
 #include "core/session_state.h"
+#include "fixedassets/settings.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -10,6 +11,7 @@ namespace fixedassets {
 void ReadITSettings() {
     const ini::IniFile pdb(core::session().pdbPath);
     core::readFixedAssetOptions(pdb);
+    readFixedAssetSettings(pdb, moduleSettings());
 }
 
 bool &FixedAssetBalancesOpen() {
@@ -27,8 +29,13 @@ QString &ReportTempFolder() {
     return v;
 }
 
-void DeleteReportTempTables() {
+QString ReportWorkFolder() {
     const QString folder = ReportTempFolder();
+    return folder.isEmpty() ? core::session().workFolder : folder;
+}
+
+void DeleteReportTempTables() {
+    const QString folder = ReportWorkFolder();
     if (folder.isEmpty()) return;
     static const char *const names[] = {"at207", "at600", "at6001", "at600a", "at601",
                                         "at602", "at699", "tmpmat", "tmpnemat", "tmpfin"};

@@ -6,7 +6,7 @@
 namespace fixedassets {
 
 // Reads section ITURTAS of the open database's .pdb file again into
-// core::session().fixedAssets.
+// core::session().fixedAssets and the module's settings (settings.h).
 void ReadITSettings();
 
 // True while the opening-balance window is open.
@@ -15,7 +15,10 @@ bool &FixedAssetBalancesOpen();
 QString &FixedAssetCompanyTitle();
 // Folder last used for the fixed-asset report work tables.
 QString &ReportTempFolder();
-// Deletes the leftover report work tables from ReportTempFolder().
+// The folder the report work tables go to: ReportTempFolder(), or the work
+// folder while it is still empty (never a table without a folder).
+QString ReportWorkFolder();
+// Deletes the leftover report work tables from ReportWorkFolder().
 void DeleteReportTempTables();
 
 }  // namespace fixedassets

@@ -10,6 +10,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "ledger/entry_aids.h"
 #include "ledger/operation_delete.h"
 #include "ledger/operation_numbers.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr int kCommentLength = 60;
 constexpr int kReferenceLength = 15;
 const QString kUnknownAccount = QStringLiteral("Klaida!");
-
-bool answeredYes() { return core::messageState().AnswerCode == 1; }
 
 QString todayText() { return db::dateToText(core::today()); }
 
@@ -178,11 +177,10 @@ bool OperationCardModel::move(Move m) {
 bool OperationCardModel::offerToSave() {
     if (!changed)
         return true;
-    core::AskByCode(5);
-    const int answer = core::messageState().AnswerCode;
-    if (answer == 1)
+    const core::Answer answer = core::AskByCode(5);
+    if (answer == core::Answer::Yes)
         return save() != SaveResult::Refused;
-    return answer != 3;
+    return answer != core::Answer::Cancel;
 }
 
 // ---------------------------------------------------------------- new, copy, F4
@@ -407,8 +405,7 @@ void OperationCardModel::appendLine() { lines << BufferLine(); }
 bool OperationCardModel::deleteLine(int row) {
     if (lines.isEmpty() || row < 0 || row >= lines.size())
         return false;
-    core::AskByCode(7);
-    if (!answeredYes())
+    if (core::AskByCode(7) != core::Answer::Yes)
         return false;
     lines.removeAt(row);
     markChanged();
@@ -502,8 +499,7 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         return SaveResult::Refused;
     }
     if (cs.dateWindow && (dateText < cs.TIK_DATA_E1 || dateText > cs.TIK_DATA_E2)) {
-        core::AskByCode(1, dateText);
-        if (!answeredYes())
+        if (core::AskByCode(1, dateText) != core::Answer::Yes)
             return SaveResult::Refused;
     }
 
@@ -577,13 +573,10 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         int takenNumber = 0;
         try {
             db::Transaction tx;
-            if (isNew) {
-                db::Table h(folder_, QString::fromLatin1(ddf::Buh1::table_));
-                h.open();
-                if (h.findKey({header.Dtip, header.Dnum})) {
-                    takenNumber = header.Dnum;
-                    header.Dnum = nextFreeNumber();
-                }
+            // Probed inside the transaction: no other station posts the number meanwhile.
+            if (isNew && documents::numberTaken(operationNumberSeries(header.Dtip, folder_), header.Dnum)) {
+                takenNumber = header.Dnum;
+                header.Dnum = nextFreeNumber();
             }
             core::LedgerPosting posting(folder_);
             posting.ReplaceOperation(header, posted, core::HeaderFields::Card, !isNew);
@@ -643,11 +636,10 @@ bool OperationCardModel::deleteShown() {
 bool OperationCardModel::canClose() {
     if (!changed || lines.isEmpty())
         return true;
-    core::AskByCode(5);
-    const int answer = core::messageState().AnswerCode;
-    if (answer == 3)
+    const core::Answer answer = core::AskByCode(5);
+    if (answer == core::Answer::Cancel)
         return false;
-    if (answer != 1)
+    if (answer != core::Answer::Yes)
         return true;
     // A refused save keeps the card open with its lines.
     return save() != SaveResult::Refused;

@@ -3,12 +3,12 @@
 #include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/source_records.h"
+#include "core/ledger/undo_steps.h"
 #include "core/lock_wait.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "ledger/operation_deletion.h"
-#include "ledger/source_records.h"
 #include "platform/db/db.h"
 
 namespace ledger {
@@ -34,8 +34,7 @@ bool mayDelete(const QString &folder, int dtip, int dnum) {
         core::ShowErrorByCode(1, closing);
         return false;
     }
-    core::AskByCode(3);
-    if (core::messageState().AnswerCode != 1)
+    if (core::AskByCode(3) != core::Answer::Yes)
         return false;
     const core::SessionState &s = core::session();
     // With logon off there is no user to tell apart: anyone deletes.
@@ -59,8 +58,8 @@ DeleteResult deleteOperation(const QString &dataFolder, int dtip, int dnum) {
         if (core::WaitForTableUnlock(lines))
             throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(core::kRecordLockedMessage));
         db::Transaction tx;
-        if (const UndoStep *step = undoStepFor(dtip)) {
-            UndoContext c;
+        if (const core::UndoStep *step = core::undoStepFor(dtip)) {
+            core::UndoContext c;
             c.dataFolder = folder;
             c.Dtip = dtip;
             c.Dnum = dnum;
@@ -74,7 +73,7 @@ DeleteResult deleteOperation(const QString &dataFolder, int dtip, int dnum) {
         tx.commit();
     } catch (const db::DbError &e) {
         // The transaction's destructor has rolled everything back.
-        showSourceWriteError(e);
+        core::showSourceWriteError(e);
         return DeleteResult::Refused;
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);

@@ -2,25 +2,17 @@
 
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "documents/numbering.h"
 
 namespace ledger {
 
+documents::NumberSeries operationNumberSeries(int documentType, const QString &dataFolder) {
+    return {dataFolder.isEmpty() ? core::session().dataFolder : dataFolder, QString::fromLatin1(ddf::Buh1::table_),
+            QStringLiteral("Dtip;Dnum"), {documentType}, QString::fromLatin1(ddf::Buh1::Dnum)};
+}
+
 int lastManualOperationNumber(const QString &dataFolder) {
-    db::Table h(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder, ddf::Buh1::table_);
-    h.open();
-    h.setIndexFields(QStringLiteral("Dtip;Dnum"));
-    // The last key of type 1: the one before the first key of type 2.
-    h.findNearest({2});
-    if (h.eof())
-        h.last();
-    else
-        h.prior();
-    while (!h.bof() && !h.eof() && h.field(ddf::Buh1::Dtip).asInteger() > 1)
-        h.prior();
-    if (h.bof() || h.eof() || h.field(ddf::Buh1::Dtip).asInteger() != 1)
-        return 0;
-    return int(h.field(ddf::Buh1::Dnum).asInteger());
+    return int(documents::lastNumber(operationNumberSeries(1, dataFolder)));
 }
 
 int nextFreeOperationNumber(int numberingStart, const QString &dataFolder) {

@@ -3,7 +3,15 @@
 
 #include <QString>
 
+namespace documents {
+struct NumberSeries;
+}
+
 namespace ledger {
+
+// The operations of a document type: Dnum of Buh1.db under Dtip. An empty
+// folder follows the open database.
+documents::NumberSeries operationNumberSeries(int documentType, const QString &dataFolder = QString());
 
 // The number of the last manual operation; 0 when there is none. An empty
 // folder follows the open database.

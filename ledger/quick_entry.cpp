@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "ledger/operation_numbers.h"
 #include "ledger/work_copy.h"
 #include "platform/db/db.h"
@@ -292,7 +293,7 @@ bool QuickEntryModel::post() {
     std::vector<std::pair<int, int>> posted;  // row, number
     try {
         db::Transaction tx;
-        int next = lastManualOperationNumber(dataFolder_) + 1;
+        int next = int(documents::takeNextNumber(operationNumberSeries(1, dataFolder_)));
         for (int i = 0; i < int(rows_.size()); ++i) {
             if (!rowNeedsPosting(i)) continue;
             const Row &r = rows_[size_t(i)];
@@ -349,11 +350,10 @@ bool QuickEntryModel::post() {
 
 bool QuickEntryModel::clearForNew() {
     if (isModified()) {
-        core::AskByCode(2);
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 1) {
+        const core::Answer answer = core::AskByCode(2);
+        if (answer == core::Answer::Yes) {
             if (!post()) return false;
-        } else if (answer != 2) {
+        } else if (answer != core::Answer::No) {
             return false;
         }
     }
@@ -368,10 +368,9 @@ bool QuickEntryModel::clearForNew() {
 
 bool QuickEntryModel::confirmClose() {
     if (!isModified()) return true;
-    core::AskByCode(2);
-    const int answer = core::messageState().AnswerCode;
-    if (answer == 1) return post();
-    return answer == 2;
+    const core::Answer answer = core::AskByCode(2);
+    if (answer == core::Answer::Yes) return post();
+    return answer == core::Answer::No;
 }
 
 void QuickEntryModel::closeLookupTables() {

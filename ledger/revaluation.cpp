@@ -10,6 +10,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "ledger/revaluation_internal.h"
 #include "ledger/work_copy.h"
 #include "ledger/work_progress.h"
@@ -756,6 +757,11 @@ void RevaluationModel::storeWorkRows() {
     work_->first();
 }
 
+documents::NumberSeries revaluationNumberSeries(const QString &dataFolder, int side) {
+    return {dataFolder, QString::fromLatin1(ddf::kursoitaka1::table_), QStringLiteral("Tipas;Nr"), {side},
+            QString::fromLatin1(ddf::kursoitaka1::Nr)};
+}
+
 void RevaluationModel::newDocument(const QString &date) {
     isNew_ = true;
     confirmed_ = false;
@@ -763,14 +769,8 @@ void RevaluationModel::newDocument(const QString &date) {
     date_ = date.isEmpty() ? db::dateToText(core::today()) : core::NormalizeDateText(date);
     clearRows();
     leftOut_.clear();
-    db::Table heads(dataFolder_, QString::fromLatin1(ddf::kursoitaka1::table_));
-    heads.open(db::OpenMode::ReadOnly);
-    heads.setRange({side_}, {side_});
-    number_ = 1;
-    if (!heads.isEmpty()) {
-        heads.last();
-        number_ = int(heads.field(QString::fromLatin1(ddf::kursoitaka1::Nr)).asInteger()) + 1;
-    }
+    // A proposal: the confirmation takes the number again inside its transaction.
+    number_ = int(documents::lastNumber(revaluationNumberSeries(dataFolder_, side_))) + 1;
 }
 
 bool RevaluationModel::setDate(const QString &typed) {
@@ -859,8 +859,7 @@ QString RevaluationModel::clientName(int code) const {
 bool RevaluationModel::deleteRow(int index) {
     if (!isNew_ || index < 0 || index >= int(rows_.size()))
         return false;
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1)
+    if (core::AskByCode(7) != core::Answer::Yes)
         return false;
     countTotal(rows_[size_t(index)], -1);
     rows_.erase(rows_.begin() + index);
@@ -869,8 +868,7 @@ bool RevaluationModel::deleteRow(int index) {
 }
 
 bool RevaluationModel::deleteDocument() {
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1)
+    if (core::AskByCode(7) != core::Answer::Yes)
         return false;
     db::Table heads(dataFolder_, QString::fromLatin1(ddf::kursoitaka1::table_));
     heads.open();

@@ -22,7 +22,14 @@ namespace excel {
 class Sheet;
 }
 
+namespace documents {
+struct NumberSeries;
+}
+
 namespace ledger {
+
+// The revaluation documents of a side: Nr of kursoitaka1.db under Tipas.
+documents::NumberSeries revaluationNumberSeries(const QString &dataFolder, int side);
 
 class WorkProgress;
 

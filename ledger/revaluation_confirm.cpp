@@ -10,8 +10,10 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/messages.h"
 #include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
 #include "ledger/revaluation_internal.h"
-#include "ledger/source_records.h"
+#include "core/ledger/source_records.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
 
@@ -44,12 +46,7 @@ void revalAppend(db::Table &t, const QList<QPair<const char *, QVariant>> &value
     t.appendRecord(row);
 }
 
-qint64 revalLastKey(db::Table &t, const char *field) {
-    if (t.isEmpty())
-        return 0;
-    t.last();
-    return t.field(QString::fromLatin1(field)).asInteger();
-}
+qint64 revalLastKey(db::Table &t, const char *field) { return documents::lastNumber(t, {}, QString::fromLatin1(field)); }
 
 }  // namespace
 
@@ -76,7 +73,7 @@ public:
             result = write(rows);
         } catch (const db::DbError &e) {
             // The transaction has rolled everything back.
-            showSourceWriteError(e);
+            core::showSourceWriteError(e);
             result = Result::Failed;
         }
         if (m_.progress_)
@@ -144,7 +141,10 @@ private:
         if (suppliers_)
             invoices.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
 
-        db::Transaction tx;
+        documents::DocumentSave save{QString()};
+        // The document's number as proposed, unless another station took it
+        // meanwhile: then the one after the last.
+        m_.number_ = int(documents::takeNumber(revaluationNumberSeries(folder_, m_.side_), m_.number_, 0));
         // New payment methods belong to the confirmation: a rollback takes them too.
         const int gainMethod = methodFor(methods, reval::gainAccount(m_.side_));
         const int lossMethod = methodFor(methods, reval::lossAccount(m_.side_));
@@ -168,14 +168,14 @@ private:
                 if (m_.progress_) {
                     m_.progress_->step(qint64(pos));
                     if (m_.progress_->cancelRequested()) {
-                        tx.rollback();
+                        save.rollback();
                         return RevaluationModel::ConfirmResult::Cancelled;
                     }
                 }
             }
         }
         setSettingsNumber(revalLastKey(debtHeader, ddf::mok1::Mnum));
-        tx.commit();
+        save.commit();
         return RevaluationModel::ConfirmResult::Confirmed;
     }
 
@@ -188,7 +188,7 @@ private:
             return;
         }
         s.first();
-        holdSourceRecord(s);
+        core::holdSourceRecord(s);
         db::EditGuard edit(s);
         s.field(field).setAsInteger(number);
         edit.post();
@@ -209,7 +209,7 @@ private:
 
     void removeNumbered(db::Table &t, qint64 number) {
         t.setRange({number}, {number});
-        removeSourceRange(t);
+        core::removeSourceRange(t);
         t.cancelRange();
     }
 
@@ -291,10 +291,10 @@ private:
                                                 // expense item, which the key does not hold.
                                                 {Pnum, QString::number(counter)}};
         if (advance) {
-            v << qMakePair(FaktNr, QVariant(sourceNumber(r.Tfaktnr, counter))) << qMakePair(Suma, QVariant(reval::money(-r.KursoPasikeit)))
+            v << qMakePair(FaktNr, QVariant(core::sourceNumber(r.Tfaktnr, counter))) << qMakePair(Suma, QVariant(reval::money(-r.KursoPasikeit)))
               << qMakePair(Mpoz, QVariant(QStringLiteral("G"))) << qMakePair(Avans, QVariant(2));
         } else {
-            v << qMakePair(FaktNr, QVariant(suppliers_ ? qint64(counter) : sourceNumber(r.Tfaktnr, counter)))
+            v << qMakePair(FaktNr, QVariant(suppliers_ ? qint64(counter) : core::sourceNumber(r.Tfaktnr, counter)))
               << qMakePair(Suma, QVariant(reval::money(r.KursoPasikeit)));
         }
         revalAppend(*side.lines, v);
@@ -304,10 +304,10 @@ private:
         const double diff = r.KursoPasikeit;
         if (advance) {
             db::Table &h = *debt_.header;
-            if (!h.findKey({sourceNumber(r.Tfaktnr, -999)}))
+            if (!h.findKey({core::sourceNumber(r.Tfaktnr, -999)}))
                 return;
             using namespace ddf::mok1;
-            holdSourceRecord(h);
+            core::holdSourceRecord(h);
             db::EditGuard edit(h);
             h.field(QString::fromLatin1(ASuma)).setAsFloat(reval::money(h.field(QString::fromLatin1(ASuma)).asFloat() - diff));
             setRevaluationRate(h.field(QString::fromLatin1(PerskaicKursas)), r.Vkursas2);
@@ -325,12 +325,12 @@ private:
                 }
             }
         } else {
-            found = inv.findKey({sourceNumber(r.Tfaktnr, 0)});
+            found = inv.findKey({core::sourceNumber(r.Tfaktnr, 0)});
         }
         if (!found)
             return;
         using namespace ddf::pard1;
-        holdSourceRecord(inv);
+        core::holdSourceRecord(inv);
         db::EditGuard edit(inv);
         inv.field(QString::fromLatin1(ASuma)).setAsFloat(reval::money(inv.field(QString::fromLatin1(ASuma)).asFloat() + diff));
         setRevaluationRate(inv.field(QString::fromLatin1(PerskaicKursas)), r.Vkursas2);
@@ -348,7 +348,7 @@ private:
             db::Table &a = *side.accounts;
             using namespace ddf::mok3;
             if (a.findKey({number, account, sapoz})) {
-                holdSourceRecord(a);
+                core::holdSourceRecord(a);
                 db::EditGuard edit(a);
                 a.field(QString::fromLatin1(Suma)).setAsFloat(reval::money(a.field(QString::fromLatin1(Suma)).asFloat() + amount));
                 edit.post();

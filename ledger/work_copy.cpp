@@ -60,8 +60,7 @@ std::unique_ptr<core::GridEditModel> workCopyGrid(const WorkCopy &copy, const QL
 
 bool deleteWorkCopyRow(core::GridEditModel &grid, int row, const std::function<void()> &removeStored) {
     if (row < 0 || row >= grid.rowCount()) return false;
-    core::AskByCode(7);
-    if (core::messageState().QuestionAnswer != 1) return false;
+    if (core::AskByCode(7) != core::Answer::Yes) return false;
     try {
         removeStored();
     } catch (const db::DbError &e) {

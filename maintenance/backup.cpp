@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/commands.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/record_helpers.h"
 #include "ddf/names.h"
 #include "maintenance/index_rebuild.h"
@@ -398,7 +399,7 @@ bool BackupRestore::MakeBackup() {
     }
     lastArchive_ = archivePath;
     RecordBackupDate(setup_.dataFolder, core::today());
-    core::ShowErrorByCode(0, QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"));
+    core::ShowErrorByCode(0, QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"), core::MessageKind::Information);
     return true;
 }
 
@@ -413,7 +414,7 @@ bool BackupRestore::RestoreBackup(int row) {
     if (outcome == RestoreOutcome::Restored) {
         QFile::remove(QDir(backupFolder_).filePath(item.entry + QStringLiteral(".BCT")));
         rebuildOnClose_ = true;
-        core::ShowErrorByCode(0, QStringLiteral("Duomenų atstatymas atliktas sėkmingai!"));
+        core::ShowErrorByCode(0, QStringLiteral("Duomenų atstatymas atliktas sėkmingai!"), core::MessageKind::Information);
         return true;
     }
     if (outcome == RestoreOutcome::Failed)

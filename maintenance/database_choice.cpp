@@ -112,10 +112,10 @@ void BackupReminder(const QString &dataFolder, const std::function<void()> &open
         throw core::ConvertError("Neteisingai įvedėte duomenis. Taisykite !!! ");
     if (!backupReminderDue(last, today, interval)) return;
     const qint64 elapsed = last.daysTo(today);
-    core::AskByCode(0, QString::number(elapsed) +
-                           QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai "
-                                          "padaryti dabar."));
-    if (core::messageState().QuestionAnswer != 1) return;
+    if (core::AskByCode(0, QString::number(elapsed) +
+                               QStringLiteral(" dienų nedarėte duomenų kopijos. Gal norite tai "
+                                              "padaryti dabar.")) != core::Answer::Yes)
+        return;
     core::session().ActiveFormName = QStringLiteral("DuomKop");
     if (openBackupWindow) openBackupWindow();
 }
@@ -171,8 +171,7 @@ bool DatabaseChoice::chooseInteractively(QString *pdbPath, QString *dataFolder) 
                 showError(blankDatabaseNameText());
                 continue;
             }
-            core::AskByCode(0, QStringLiteral("Sukurti naują Duomenų bazę ?"));
-            if (core::messageState().QuestionAnswer != 1) continue;
+            if (core::AskByCode(0, QStringLiteral("Sukurti naują Duomenų bazę ?")) != core::Answer::Yes) continue;
             if (actions_.createDatabase) actions_.createDatabase(path, baseName);
             // A creation that failed has said why; its missing .pdb file is
             // not reported again as a database of another version.

@@ -338,8 +338,9 @@ bool CopyDatabaseWithDictionaries(DatabaseCommandsUi &ui) {
                                    ltlFolder + QStringLiteral("_EUR"), &pdbPath))
             return false;
         if (QFileInfo::exists(pdbPath)) {
-            core::AskByCode(0, "Bazė " + pdbPath + " jau egzistuoja. Suformuoti ją iš naujo?");
-            if (core::messageState().QuestionAnswer != 1) continue;
+            if (core::AskByCode(0, "Bazė " + pdbPath + " jau egzistuoja. Suformuoti ją iš naujo?") !=
+                core::Answer::Yes)
+                continue;
             target = adresasOf(pdbPath);
             if (target == kError || target.trimmed().isEmpty()) {
                 core::ShowErrorByCode(0, QStringLiteral("Pasirinkote ne šios versijos duomenų bazę!"));

@@ -33,8 +33,7 @@ std::optional<QString> withFormTable(const QString &folder) {
 }
 
 bool askFormQuestion(const QString &question) {
-    core::AskByCode(0, question);
-    return core::messageState().QuestionAnswer == 1;
+    return core::AskByCode(0, question) == core::Answer::Yes;
 }
 
 bool sameFolder(const QString &a, const QString &b) {

@@ -2,6 +2,7 @@
 
 #include "core/batch.h"
 #include "purchases/purchase_journal.h"
+#include "purchases/undo_steps.h"
 
 namespace purchases {
 
@@ -11,5 +12,7 @@ void PurchasesModule::registerBatchJobs(core::BatchJobRegistry &jobs) {
                  ExportPurchaseJournal(r.dataFolder, r.fileName, r.from, r.to);
              });
 }
+
+void PurchasesModule::registerUndoSteps() { registerPurchaseUndoSteps(); }
 
 }  // namespace purchases

@@ -10,6 +10,8 @@ public:
     QString name() const override { return QStringLiteral("purchases"); }
     // The purchase journal export of the command line.
     void registerBatchJobs(core::BatchJobRegistry &jobs) override;
+    // The purchase invoice's (document type 4).
+    void registerUndoSteps() override;
 };
 
 }  // namespace purchases

@@ -120,8 +120,7 @@ bool CurrenciesModel::deleteCurrency(int row) {
 
 bool CurrenciesModel::deleteRate(int row) {
     if (rates_->rowCount() == 0 || row < 0 || row >= rates_->rowCount()) return false;
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1) return false;
+    if (core::AskByCode(7) != core::Answer::Yes) return false;
     rates_->removeRows(row, 1);
     return postGrid(*rates_);
 }

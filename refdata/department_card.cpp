@@ -194,8 +194,7 @@ QString DepartmentCardModel::linkName(bool project, const QVariant &code) const 
 }
 
 bool DeleteDepartmentAfterQuestion(const QString &folder, int code) {
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1) return false;
+    if (core::AskByCode(7) != core::Answer::Yes) return false;
     try {
         DeleteDepartmentWithLinks(folder, code);
     } catch (const db::DbError &e) {

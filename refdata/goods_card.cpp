@@ -349,8 +349,7 @@ bool DeleteGoodsItem(const QString &folder, qint64 code) {
         core::ShowErrorByCode(15);
         return false;
     }
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1) return false;
+    if (core::AskByCode(7) != core::Answer::Yes) return false;
     try {
         db::Transaction tx;
         gcRemoveRows(folder, kainos::table_, kainos::Preke, code);

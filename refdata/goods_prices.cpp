@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "stock/lot_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +139,7 @@ struct PurchaseTables {
     QString folder;
     std::unique_ptr<db::Table> lines;    // pirkim2.db by PrKodas;FaktD;FaktNr
     std::unique_ptr<db::Table> headers;  // pirkim1.db by FaktNr
-    std::unique_ptr<db::Table> lots;     // PrekJud.db by Prkodas;Pkodas
+    std::unique_ptr<db::Table> lots;     // the stock lots
     int closer = 0;
 };
 
@@ -251,15 +252,17 @@ LookedUpPrice GetStockLotPrice(const QString &folder, qint64 goods, const Depart
     using namespace ddf;
     PurchaseTables &t = purchaseTables();
     gpUseFolder(t, folder);
-    if (!t.lots)
-        t.lots = gpOpen(folder, PrekJud::table_,
-                        QStringLiteral("%1;%2").arg(gpName(PrekJud::PrKodas), gpName(PrekJud::Pkodas)));
+    if (!t.lots) {
+        t.lots = std::make_unique<db::Table>(folder, stock::LotTable());
+        t.lots->open(db::OpenMode::ReadOnly);
+    }
     db::Table &lots = *t.lots;
-    lots.setRange({goods, range.from}, {goods, range.to});
+    stock::RangeGoodsLots(lots, int(goods), range.from, range.to);
     PriceAccumulator acc;
-    for (lots.first(); !lots.eof(); lots.next())
-        acc.addLot(lots.field(gpName(PrekJud::Kiekis)).asFloat(), lots.field(gpName(PrekJud::PardKie)).asFloat(),
-                   lots.field(gpName(PrekJud::Kaina)).asFloat());
+    for (lots.first(); !lots.eof(); lots.next()) {
+        const stock::Lot lot = stock::LotAt(lots);
+        acc.addLot(lot.Kiekis, lot.Pardkie, lot.Kaina);
+    }
     lots.cancelRange();
     return acc.lotPrice(method);
 }

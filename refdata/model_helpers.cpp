@@ -57,10 +57,9 @@ void DropUnfinishedRows(std::initializer_list<core::GridEditModel *> grids) {
 }
 
 bool ResolveCardEdits(const std::function<bool()> &save, const std::function<void()> &discard) {
-    core::AskByCode(6);
-    switch (core::messageState().AnswerCode == 0 ? 3 : core::messageState().AnswerCode) {
-        case 1: return save();
-        case 2: discard(); return true;
+    switch (core::AskByCode(6)) {
+        case core::Answer::Yes: return save();
+        case core::Answer::No: discard(); return true;
         default: return false;
     }
 }

@@ -77,8 +77,7 @@ bool SmallCodeListModel::deleteRow(int row) {
             return false;
         }
     }
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1) return false;
+    if (core::AskByCode(7) != core::Answer::Yes) return false;
     grid_->removeRows(row, 1);
     return save();
 }

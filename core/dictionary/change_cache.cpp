@@ -1,5 +1,6 @@
 #include "core/dictionary/change_cache.h"
 
+#include "core/table_changes.h"
 #include "platform/db/db.h"
 
 #include <algorithm>
@@ -221,6 +222,7 @@ ChangeCache::ApplyResult ChangeCache::apply(const std::vector<ChangeCache *> &ca
         return result;
     }
     for (size_t i = 0; i < caches.size(); ++i) caches[i]->committed(std::move(autoValues[i]));
+    for (const ChangeCache *c : caches) noteTableWritten(c->table_);
     return result;
 }
 

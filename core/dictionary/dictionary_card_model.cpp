@@ -1,5 +1,6 @@
 #include "core/dictionary/dictionary_card_model.h"
 
+#include "core/table_changes.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -12,11 +13,7 @@ namespace {
 // A question of the card: its own text when it has one, else the catalogue's
 // numbered one. 1 "Taip", 2 "Ne", 3 "Atsisakyti" (and a closed window).
 int askCardQuestion(const QString &text, int code, bool withCancel) {
-    if (text.isEmpty()) {
-        AskByCode(code);
-        return messageState().AnswerCode == 0 ? 3 : messageState().AnswerCode;
-    }
-    switch (prompter().ask(catalogueCaption(), text, withCancel)) {
+    switch (text.isEmpty() ? AskByCode(code) : prompter().ask(catalogueCaption(), text, withCancel)) {
         case Answer::Yes: return 1;
         case Answer::No: return 2;
         default: return 3;
@@ -145,7 +142,9 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
         else
             ShowErrorByCode(16, code.toString());
     };
-    const bool isNew = mode_ != Mode::Showing;
+    // A card showing no row (its table empty) takes what is typed as a new
+    // row, as an edit of an empty table appends one.
+    const bool isNew = mode_ != Mode::Showing || !loadedKey_.isValid();
     if (isNew) {
         db::Table t(folder_, desc_.table);
         t.open(db::OpenMode::ReadOnly);
@@ -199,6 +198,7 @@ bool DictionaryCardModel::remove() {
             ShowTranslatedException(e);
             return false;
         }
+        noteTableWritten(desc_.table);
     } else {
         ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
         cache.deleteStored(fullKey(loadedKey_));

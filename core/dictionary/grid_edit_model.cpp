@@ -123,6 +123,12 @@ QVariantList GridEditModel::storedKey(int row) const {
 
 bool GridEditModel::isModified() const { return !cache_.isEmpty(); }
 
+bool GridEditModel::isUntouchedNewRow(int row) const {
+    if (row < 0 || row >= int(rows_.size())) return false;
+    const GridRow &r = rows_[size_t(row)];
+    return r.storedKey.isEmpty() && r.cacheId == 0;
+}
+
 bool GridEditModel::isUntouchedNewRow(const RowValues &values) const {
     const RowValues shown = newRowValues_ ? newRowValues_() : RowValues();
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

@@ -63,6 +63,8 @@ public:
 
     // The edits of the grid and the row in edit, never a flag.
     bool isModified() const;
+    // A new row nothing has been typed into yet.
+    bool isUntouchedNewRow(int row) const;
 
     // Cached: writes the cache in one transaction; new rows missing a
     // required field are dropped first. The auto-increment values of the

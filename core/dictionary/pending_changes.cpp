@@ -5,10 +5,9 @@
 namespace core {
 
 bool resolvePendingChanges(int questionCode, const std::function<bool()> &save) {
-    AskByCode(questionCode);
-    switch (messageState().AnswerCode) {
-        case 1: return save();
-        case 2: return true;
+    switch (AskByCode(questionCode)) {
+        case Answer::Yes: return save();
+        case Answer::No: return true;
         default: return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "core/ui/dictionary_windows.h"
 
+#include "core/table_changes.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/search_panel.h"
 #include "platform/db/db.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -117,10 +119,16 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const O
             if (w && w->widget() == this) refresh();
         });
     }
+    // A card that saved or deleted a row of the list's table: the list shows
+    // it without being clicked.
+    tableListener_ = listenForTableWrites([this](const QString &table) {
+        if (sameTable(table, def_.table)) QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
     resize(560, 420);
 }
 
 DictionaryListWindow::~DictionaryListWindow() {
+    stopListeningForTableWrites(tableListener_);
     grid_->setDataSource(nullptr);
     table_->close();
 }
@@ -145,7 +153,10 @@ void DictionaryListWindow::refresh() {
                                description_.kindValues + QVariantList{key});
     }
     if (found) grid_->syncToCursor();
-    if (RecordToolbar *t = RecordToolbar::instance()) t->setState(toolbarState());
+    // A list re-read behind the card that saved keeps the card's toolbar.
+    const bool active = area_ ? area_->activeSubWindow() && area_->activeSubWindow()->widget() == this
+                              : isActiveWindow();
+    if (RecordToolbar *t = RecordToolbar::instance(); t && active) t->setState(toolbarState());
 }
 
 void DictionaryListWindow::changeEvent(QEvent *e) {
@@ -176,7 +187,16 @@ OpenRequest DictionaryListWindow::cardRequest(bool isNew, bool copy) const {
 
 void DictionaryListWindow::openCard(bool isNew, bool copy) {
     if (!isNew && !currentKey().isValid()) return;
-    FormRegistry::instance().open(cardRequest(isNew, copy), area_ ? area_ : programArea());
+    QPointer<QWidget> card = FormRegistry::instance().open(cardRequest(isNew, copy), area_ ? area_ : programArea());
+    // The keys go to the card, also after the click that opened it ends.
+    if (card) {
+        bringToFront(card);
+        QMetaObject::invokeMethod(card, [card] {
+            if (!card) return;
+            bringToFront(card);
+            focusFirstControl(card);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void DictionaryListWindow::recordOk() { openCard(false, false); }

@@ -95,6 +95,7 @@ private:
     TDataSource *source_ = nullptr;
     TDBSortGrid *grid_ = nullptr;
     TSearchPanel *search_ = nullptr;
+    int tableListener_ = 0;
 };
 
 // One control of a card: a line edit, a radio group or a check box over a field.

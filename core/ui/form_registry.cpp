@@ -5,10 +5,14 @@
 #include "core/widgets/modules_panel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QAction>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -175,6 +179,16 @@ void bringToFront(QWidget *w) {
     frame->activateWindow();
 }
 
+void focusFirstControl(QWidget *w) {
+    if (!w || w->isAncestorOf(QApplication::focusWidget())) return;
+    for (QWidget *c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain()) {
+        if (w->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+            c->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void registerStandardFormNames() {
     static const char *const names[] = {
         "TPforma", "TABForm", "TAFinrod", "TAPForm", "TPerForma", "TA1Form", "TA2Form", "TA3Forma",
@@ -231,6 +245,73 @@ std::optional<QString> mdiChildCaption(const QMdiArea *area) {
     return w->widget() ? w->widget()->windowTitle() : w->windowTitle();
 }
 
+namespace {
+
+// Closes the MDI frame once the window inside it has closed itself, so that
+// no empty frame is left behind. The window's own close already ran: the
+// frame's close does not ask it again.
+class FrameCloser : public QObject {
+public:
+    FrameCloser(QMdiSubWindow *sub, QWidget *w) : QObject(w), sub_(sub), w_(w) {
+        setObjectName(QStringLiteral("frameCloser"));
+        w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o != w_) return false;
+        if (e->type() == QEvent::Close && closingFrame_) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::Hide && !closingFrame_)
+            QTimer::singleShot(0, this, [this] { closeEmptyFrame(); });
+        return false;
+    }
+
+private:
+    void closeEmptyFrame() {
+        if (!sub_ || !w_ || !w_->isHidden() || sub_->isHidden() || sub_->isMinimized() || sub_->isShaded())
+            return;
+        closingFrame_ = true;
+        sub_->close();
+        closingFrame_ = false;
+    }
+
+    QPointer<QMdiSubWindow> sub_;
+    QPointer<QWidget> w_;
+    bool closingFrame_ = false;
+};
+
+// Where a new child goes: the top left of the work area, each further window
+// a step lower and to the right, so a new window is never pushed to an edge.
+QPoint cascadePlace(QMdiArea *area, QMdiSubWindow *sub) {
+    const int step = 24;
+    int shown = 0;
+    for (QMdiSubWindow *other : area->subWindowList())
+        if (other != sub && other->isVisible() && !other->isMinimized()) ++shown;
+    const QSize room = area->viewport()->size();
+    const int steps = std::max(1, std::min(room.width() - sub->width(), room.height() - sub->height()) / step);
+    const int n = shown % steps;
+    return QPoint(n * step, n * step);
+}
+
+}  // namespace
+
+void closeFrameWithWindow(QMdiSubWindow *sub) {
+    if (!sub) return;
+    if (sub->widget() && !sub->widget()->findChild<QObject *>(QStringLiteral("frameCloser"), Qt::FindDirectChildrenOnly))
+        new FrameCloser(sub, sub->widget());
+    // Ctrl+W is the record menu's "Gerai": the frame's close keeps Ctrl+F4
+    // only, or the two would cancel each other out and neither would run.
+    if (QMenu *menu = sub->systemMenu()) {
+        const QKeySequence gerai(Qt::CTRL | Qt::Key_W);
+        for (QAction *a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(gerai) > 0) a->setShortcuts(keys);
+        }
+    }
+}
+
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, bool deleteAlone) {
     if (!area) {
         if (deleteAlone)
@@ -240,7 +321,9 @@ QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, boo
     }
     QMdiSubWindow *sub = area->addSubWindow(w, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    closeFrameWithWindow(sub);
     sub->show();
+    if (!sub->isMaximized()) sub->move(cascadePlace(area, sub));
     fitIntoArea(sub);
     keepCaptionClearOfModulePanel(sub);
     return sub;

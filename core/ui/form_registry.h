@@ -96,6 +96,9 @@ std::optional<QString> mdiChildCaption(const QMdiArea *area);
 // Brings a window to the front: restores it when minimised and activates its
 // MDI sub-window when it has one.
 void bringToFront(QWidget *w);
+// Gives the keyboard to the first control of a window that takes Tab, unless
+// one of its controls has it already.
+void focusFirstControl(QWidget *w);
 
 // Shows a window a factory made: as a child of the area, deleted when closed
 // (flags, when given, replace the child's frame and buttons); without an area
@@ -106,6 +109,8 @@ QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags = {}
 // Closes a window through its MDI sub-window when it has one (which frees
 // both), else the window itself.
 void closeWithFrame(QWidget *w);
+// Closes (and so frees) the sub-window when the window in it closes itself.
+void closeFrameWithWindow(QMdiSubWindow *sub);
 // Keeps a new child window whole inside the work area, and gives a list or
 // grid window room for its rows.
 void fitIntoArea(QMdiSubWindow *sub);

@@ -54,6 +54,7 @@ void startModules() {
     forEachModule([](AppModule &m) {
         m.registerWindows(FormRegistry::instance());
         m.registerCommands(commands());
+        m.registerUndoSteps();
     });
 }
 

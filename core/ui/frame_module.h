@@ -17,8 +17,8 @@ public:
     void moduleSwitched(Module module) override;
 };
 
-// Every registered module's windows and commands into the program's
-// registries; app/ calls it once the modules are registered.
+// Every registered module's windows, commands and undo steps into the
+// program's registries; app/ calls it once the modules are registered.
 void startModules();
 
 }  // namespace core

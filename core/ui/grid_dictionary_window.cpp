@@ -4,6 +4,8 @@
 #include "core/ui/form_registry.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,7 +32,22 @@ GridDictionaryWindow::GridDictionaryWindow(const GridDictionaryDef &def, QWidget
         row->addStretch(1);
         layout->addLayout(row);
     }
+    // Gerai follows the edits where it is offered only with them.
+    auto follow = [this] { updateToolbar(); };
+    connect(def.grid, &QAbstractItemModel::dataChanged, this, follow);
+    connect(def.grid, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(def.grid, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(def.grid, &QAbstractItemModel::modelReset, this, follow);
     resize(640, 360);
+}
+
+void GridDictionaryWindow::updateToolbar() {
+    RecordToolbar *t = RecordToolbar::instance();
+    if (!t) return;
+    // Only the active child sets the toolbar.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) return;
+    t->setState(toolbarState());
 }
 
 GridDictionaryWindow::~GridDictionaryWindow() = default;
@@ -40,6 +57,7 @@ void GridDictionaryWindow::closeWindow() {
 }
 
 void GridDictionaryWindow::recordOk() {
+    commitOpenCellEditor(view_);
     const QModelIndex i = view_->currentIndex();
     if (i.isValid() && def_.columnCheck) def_.columnCheck(i.row(), i.column());
     if (!def_.save()) {
@@ -47,9 +65,13 @@ void GridDictionaryWindow::recordOk() {
         const int row = def_.grid->failedRow();
         if (row >= 0) view_->setCurrentIndex(def_.grid->index(row, i.isValid() ? i.column() : 0));
         view_->setFocus();
+        updateToolbar();
         return;
     }
-    if (def_.stayOpenOnSave) return;
+    if (def_.stayOpenOnSave) {
+        updateToolbar();
+        return;
+    }
     closeWithoutQuestion_ = true;
     closeWindow();
 }
@@ -60,14 +82,18 @@ void GridDictionaryWindow::recordNew() {
     m->insertRows(row, 1);
     view_->setCurrentIndex(m->index(row, 0));
     view_->setFocus();
+    updateToolbar();
 }
 
 void GridDictionaryWindow::recordDelete() {
     const QModelIndex i = view_->currentIndex();
     if (i.isValid()) def_.deleteRow(i.row());
+    updateToolbar();
 }
 
 void GridDictionaryWindow::recordCancel() {
+    // Closing without saving: what is being typed goes too, unread.
+    dropOpenCellEditors(this);
     closeWithoutQuestion_ = true;
     closeWindow();
 }
@@ -94,6 +120,8 @@ ToolbarState GridDictionaryWindow::toolbarState() const {
 }
 
 void GridDictionaryWindow::closeEvent(QCloseEvent *e) {
+    // The question is about everything typed, the open cell too.
+    if (!closeWithoutQuestion_) commitOpenCellEditor(view_);
     if (!closeWithoutQuestion_ && !def_.confirmClose()) {
         e->ignore();
         return;

@@ -59,6 +59,7 @@ protected:
 
 private:
     void closeWindow();
+    void updateToolbar();
     GridDictionaryDef def_;
     GridEditView *view_ = nullptr;
     bool closeWithoutQuestion_ = false;

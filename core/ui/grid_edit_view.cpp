@@ -3,16 +3,63 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/grid_print_helpers.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace core {
+
+namespace {
+
+QWidget *openEditorOf(QAbstractItemView *view) {
+    if (!view) return nullptr;
+    const QModelIndex at = view->currentIndex();
+    QWidget *editor = at.isValid() ? view->indexWidget(at) : nullptr;
+    return editor && editor->isVisible() ? editor : nullptr;
+}
+
+void closeEditorOf(QAbstractItemView *view, QWidget *editor) {
+    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+}  // namespace
+
+bool commitOpenCellEditor(QAbstractItemView *view) {
+    QWidget *editor = openEditorOf(view);
+    if (!editor) return false;
+    const QPersistentModelIndex at(view->currentIndex());
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line) {
+        // An editor of another kind writes itself through its delegate.
+        QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+        closeEditorOf(view, editor);
+        return true;
+    }
+    const QString text = line->text();
+    closeEditorOf(view, editor);
+    return at.isValid() && view->model()->setData(at, text, Qt::EditRole);
+}
+
+void commitOpenCellEditors(QWidget *window) {
+    if (!window) return;
+    for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>())
+        if (openEditorOf(v)) commitOpenCellEditor(v);
+}
+
+void dropOpenCellEditors(QWidget *window) {
+    if (!window) return;
+    for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>())
+        if (QWidget *editor = openEditorOf(v)) closeEditorOf(v, editor);
+}
 
 GridEditView::GridEditView(GridEditModel *model, QWidget *parent) : QTableView(parent), model_(model) {
     setModel(model);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
     // Titles whole, and columns that fit what they show.
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
@@ -21,7 +68,10 @@ GridEditView::GridEditView(GridEditModel *model, QWidget *parent) : QTableView(p
 
 void GridEditView::setPickedText(const QString &value) {
     const QModelIndex i = currentIndex();
-    if (i.isValid()) model_->setText(i.row(), i.column(), value);
+    if (!i.isValid()) return;
+    // An editor still open on the cell would write its old text back.
+    if (QWidget *editor = openEditorOf(this)) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    model_->setText(i.row(), i.column(), value);
 }
 
 QString GridEditView::selectedFieldName() const {
@@ -34,15 +84,116 @@ void GridEditView::columnExit() {
     if (i.isValid() && columnExitCheck) columnExitCheck(i.row(), i.column());
 }
 
-void GridEditView::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+void GridEditView::moveOn(bool forward) {
+    if (state() == EditingState && !commitOpenCellEditor(this)) {
+        // Refused: the message was shown, the grid stays on the cell.
+        setFocus();
+        return;
+    }
+    if (forward)
         GridGoToNextEditableCell(this);
+    else
+        goToPreviousCell();
+}
+
+void GridEditView::goToPreviousCell() {
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid()) return;
+    int row = cur.row(), col = cur.column();
+    for (;;) {
+        if (--col < 0) {
+            if (--row < 0) return;
+            col = model_->columnCount() - 1;
+        }
+        const QModelIndex i = model_->index(row, col);
+        if (!isColumnHidden(col) && (model_->flags(i) & Qt::ItemIsEditable)) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+bool GridEditView::focusNextPrevChild(bool next) {
+    if (!tabKeyNavigation() || !isVisible() || !isEnabled()) return QTableView::focusNextPrevChild(next);
+    moveOn(next);
+    return true;
+}
+
+bool GridEditView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    bool opened = QTableView::edit(index, trigger, event);
+    // A key typed right after a click on the current cell, while the view
+    // still waits to tell the click from a double click, would be dropped:
+    // it opens the editor and goes into it.
+    if (!opened && trigger == AnyKeyPressed && event && index.isValid() && !indexWidget(index) &&
+        (model()->flags(index) & Qt::ItemIsEditable) && QTableView::edit(index, DoubleClicked, nullptr)) {
+        opened = true;
+        if (QWidget *editor = indexWidget(index)) QCoreApplication::sendEvent(editor, event);
+    }
+    // The keys that move are the grid's even while a cell editor has them.
+    if (opened)
+        if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);
+    return opened;
+}
+
+bool GridEditView::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && o->parent() == viewport()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            moveOn(true);
+            return true;
+        case Qt::Key_Tab:
+            if (!plain) break;
+            moveOn(!(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Backtab:
+            if (!plain) break;
+            moveOn(false);
+            return true;
+        case Qt::Key_Plus:
+            if ((k->modifiers() & Qt::KeypadModifier) && pickKinds.contains(currentIndex().column())) {
+                commitOpenCellEditor(this);
+                ShowPickList(pickKinds.value(currentIndex().column()), this);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(o, e);
+}
+
+void GridEditView::keyPressEvent(QKeyEvent *e) {
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        moveOn(true);
+        return;
+    }
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        moveOn(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return;
     }
     if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier) && currentIndex().isValid() &&
         pickKinds.contains(currentIndex().column())) {
         ShowPickList(pickKinds.value(currentIndex().column()), this);
         return;
+    }
+    const int rows = model_->rowCount();
+    const bool last = currentIndex().isValid() && currentIndex().row() == rows - 1;
+    const bool typed = plain && !e->text().isEmpty() && e->text().at(0).isPrint();
+    // Insert, Down past the last row and typing into an empty grid begin a
+    // new row, as Enter past the last cell does.
+    if (plain && (e->key() == Qt::Key_Insert || (e->key() == Qt::Key_Down && last && !model_->isUntouchedNewRow(rows - 1)) ||
+                  (rows == 0 && (typed || e->key() == Qt::Key_Down)))) {
+        if (!model_->insertRows(rows, 1)) return;
+        int c = 0;
+        while (c < model_->columnCount() && (isColumnHidden(c) || !(model_->flags(model_->index(rows, c)) & Qt::ItemIsEditable)))
+            ++c;
+        setCurrentIndex(model_->index(rows, c < model_->columnCount() ? c : 0));
+        if (!typed) return;
     }
     QTableView::keyPressEvent(e);
 }

@@ -1,7 +1,9 @@
-// The view of an editable dictionary grid: Enter acts as Tab, '+' on the
-// keypad opens the pick list of a column that has one, leaving a column runs
-// its check (false goes back to it), leaving a row writes it where the grid
-// writes row by row (false keeps the row current and in edit).
+// The view of an editable dictionary grid: Enter and Tab go to the next
+// editable cell (appending a row past the last), '+' on the keypad opens the
+// pick list of a column that has one, leaving a column runs its check (false
+// goes back to it), leaving a row writes it where the grid writes row by row
+// (false keeps the row current and in edit). A key that moves first writes the
+// open cell editor into the model and closes it; only then does the grid move.
 #pragma once
 
 #include "core/widgets/pick_list.h"
@@ -21,6 +23,7 @@ public:
     explicit GridEditView(GridEditModel *model, QWidget *parent = nullptr);
 
     GridEditModel *editModel() const { return model_; }
+    using QTableView::edit;
     std::function<bool(int row, int column)> columnExitCheck;
     std::function<bool(int row)> rowExit;
     std::function<void(int row)> rowEntered;
@@ -37,10 +40,27 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Enter, Tab and Backtab: the open editor written first; false when the
+    // model refused its text (the grid stays on the cell).
+    void moveOn(bool forward);
+    void goToPreviousCell();
     GridEditModel *model_;
     bool returning_ = false;
 };
+
+// Writes the text of the cell editor open in view into the model and closes
+// the editor (closed first, so the message of a refused value cannot make the
+// editor write a second time). True when an editor was open and the model took
+// its text.
+bool commitOpenCellEditor(QAbstractItemView *view);
+// The same for every item view inside window (before a record command).
+void commitOpenCellEditors(QWidget *window);
+// Closes the cell editors inside window without writing them ("Nutraukti").
+void dropOpenCellEditors(QWidget *window);
 
 }  // namespace core

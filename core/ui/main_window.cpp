@@ -332,6 +332,7 @@ void TPforma::openProgramSettings() {
     auto *w = new TPoFProgramosParam;
     QMdiSubWindow *sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    closeFrameWithWindow(sub);
     sub->resize(452, 240);
     const QSize area = mdi_->viewport()->size();
     sub->move(std::max(0, (area.width() - 452) / 2), std::max(0, (area.height() - 240) / 2));

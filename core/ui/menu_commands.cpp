@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/wait_cursor.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/ui/module_menus.h"
 #include "core/ui/record_toolbar.h"
 #include "core/session_state.h"
@@ -157,7 +158,7 @@ void MenuCommands::processingG() {
     case Module::Stock:
         if (runCommand(QStringLiteral("recalculateStockLots"),
                        QStringLiteral("atsargų likučių perskaičiavimas")))
-            ShowErrorByCode(0, QStringLiteral("Atsargų likučių perskaičiavimas baigtas..."));
+            ShowErrorByCode(0, QStringLiteral("Atsargų likučių perskaičiavimas baigtas..."), MessageKind::Information);
         break;
     case Module::Purchases:
     case Module::Sales: {
@@ -182,7 +183,7 @@ void MenuCommands::processingH() {
         ran = runCommand(QStringLiteral("recalculateClientDebts"),
                          QStringLiteral("klientų likučių perskaičiavimas"), name);
     }
-    if (ran) ShowErrorByCode(0, QString::fromUtf8(kBalancesDone));
+    if (ran) ShowErrorByCode(0, QString::fromUtf8(kBalancesDone), MessageKind::Information);
 }
 
 void MenuCommands::recalculateAll() {
@@ -197,7 +198,7 @@ void MenuCommands::recalculateAll() {
     c.run(QStringLiteral("recalculateClientDebts"), QStringLiteral("Pirkimai"));
     c.run(QStringLiteral("recalculateClientDebts"), QStringLiteral("Pardavimai"));
     c.run(QStringLiteral("recalculateStockLots"));
-    ShowErrorByCode(0, QString::fromUtf8(kBalancesDone));
+    ShowErrorByCode(0, QString::fromUtf8(kBalancesDone), MessageKind::Information);
 }
 
 void MenuCommands::printFont() {

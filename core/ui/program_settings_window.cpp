@@ -74,8 +74,7 @@ void TPoFProgramosParam::FormClose() {
     closed_ = true;
     bool saved = false;
     if (changed_ && ini_) {
-        AskByCode(0, QStringLiteral("Parametrai buvo pakeisti. Išsaugoti?"));
-        if (messageState().QuestionAnswer == 1) {
+        if (AskByCode(0, QStringLiteral("Parametrai buvo pakeisti. Išsaugoti?")) == Answer::Yes) {
             const QString sec = QStringLiteral("PROGRAM");
             // The file may have changed since the window opened (the last
             // database is written at every close); only the two keys change.

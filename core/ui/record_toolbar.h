@@ -101,11 +101,17 @@ public:
     // the handler a pressed button runs instead of its menu item; empty: the item.
     std::function<RecordHandler(RecordAction)> buttonTakeOver;
 
+protected:
+    // The program's menu shortcuts win over the keys an edit keeps for itself
+    // (Ctrl+X "Nutraukti", Ctrl+A "Ankstesnis", Ctrl+E ...).
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void trigger(RecordAction a);
     void onSubWindowActivated(QMdiSubWindow *w);
     void buttonPressed(RecordAction a);
 
+    QMainWindow *host_;
     QMdiArea *area_;
     std::array<QAction *, RecordActionCount> actions_{};
     std::array<QPushButton *, RecordActionCount> buttons_{};

@@ -1,5 +1,6 @@
 #include "core/ui/text_list_printer.h"
 
+#include "core/pdf_output.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
@@ -151,7 +152,7 @@ PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSou
     }
     TextListPrinter p(printer);
     printTextList(p, layout, rows);
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
+    if (!pdf.isEmpty() && pdfPath.isEmpty()) AnnounceWrittenPdf(pdf);
     return p.description();
 }
 

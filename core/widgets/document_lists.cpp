@@ -1,5 +1,6 @@
 #include "core/widgets/document_lists.h"
 
+#include "core/table_changes.h"
 #include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/ui/form_registry.h"
@@ -10,6 +11,8 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -230,10 +233,15 @@ DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *pare
     missingLabel_ = new QLabel(U("Lentelė ") + def_.table + U(" nerasta."), this);
     missingLabel_->setVisible(missing_);
     layout->addWidget(missingLabel_);
+    // A document saved or deleted shows here without a click.
+    tableListener_ = listenForTableWrites([this](const QString &table) {
+        if (sameTable(table, def_.table)) QMetaObject::invokeMethod(this, [this] { reloadRows(); }, Qt::QueuedConnection);
+    });
     resize(640, 400);
 }
 
 DocumentListWindow::~DocumentListWindow() {
+    stopListeningForTableWrites(tableListener_);
     grid_->setDataSource(nullptr);
     if (table_) table_->close();
 }
@@ -350,20 +358,24 @@ void DocumentListWindow::watchActivation() {
 
 bool DocumentListWindow::empty() const { return missing_ || model()->rowCount() == 0; }
 
-void DocumentListWindow::activateList() {
-    if (!missing_) {
-        try {
-            if (def_.className == QLatin1String("TPirfsar") && companySettings().companyType == 1)
-                table_->setFilter(db::Condition::eq(QStringLiteral("Bsask"), session().expenseItem));
-            const int row = grid_->currentIndex().row();
-            source_->notifyDataSetChanged();
-            if (model()->rowCount() > 0 && grid_->currentIndex().row() < 0)
-                grid_->selectRow(qBound(0, row, model()->rowCount() - 1));
-        } catch (const db::DbError &e) {
-            // The list keeps what it showed.
-            HandleApplicationError(e);
-        }
+void DocumentListWindow::reloadRows() {
+    if (missing_) return;
+    try {
+        if (def_.className == QLatin1String("TPirfsar") && companySettings().companyType == 1)
+            table_->setFilter(db::Condition::eq(QStringLiteral("Bsask"), session().expenseItem));
+        const int row = grid_->currentIndex().row();
+        table_->refresh();
+        source_->notifyDataSetChanged();
+        if (model()->rowCount() > 0 && grid_->currentIndex().row() < 0)
+            grid_->selectRow(qBound(0, row, model()->rowCount() - 1));
+    } catch (const db::DbError &e) {
+        // The list keeps what it showed.
+        HandleApplicationError(e);
     }
+}
+
+void DocumentListWindow::activateList() {
+    reloadRows();
     const ToolbarState s = toolbarState();
     SetToolbarState(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
 }
@@ -389,7 +401,14 @@ void DocumentListWindow::openDocument(bool newRecord) {
     request.ListIndexFields =
         missing_ ? QString() : table_->indexFields().join(QLatin1Char(';')).left(255);
     if (def_.className == QLatin1String("TPardSar")) request.SalesInvoiceHandOver = 0;
-    FormRegistry::instance().openSingle(request, areaOf(this));
+    QPointer<QWidget> document = FormRegistry::instance().openSingle(request, areaOf(this));
+    // The keys go to the document, also after the click that opened it ends.
+    if (document)
+        QMetaObject::invokeMethod(document, [document] {
+            if (!document) return;
+            bringToFront(document);
+            focusFirstControl(document);
+        }, Qt::QueuedConnection);
 }
 
 std::array<bool, RecordActionCount> DocumentListWindow::offeredActions() const {
@@ -435,6 +454,7 @@ void registerDocumentLists() {
             if (area) {
                 QMdiSubWindow *sub = area->addSubWindow(w);
                 sub->setAttribute(Qt::WA_DeleteOnClose);
+                closeFrameWithWindow(sub);
                 w->watchActivation();
                 sub->show();
                 fitIntoArea(sub);

@@ -84,6 +84,8 @@ public:
     void watchActivation();
     // The activation: filter (purchase bills of company type 1), refresh, toolbar.
     void activateList();
+    // Reads the rows again (filter included), the toolbar left alone.
+    void reloadRows();
     // Sorts by the order of a column; columns beyond the orders have none.
     void sortByColumn(int column);
     // "Gerai", Enter, double click: the selected document; with
@@ -116,6 +118,7 @@ private:
     bool missing_ = false;
     QString cashTerm_ = QStringLiteral("aaa");
     bool watching_ = false;
+    int tableListener_ = 0;
 };
 
 // Registers the six lists by class name ("F": one window each); also the

@@ -1,6 +1,5 @@
 #include "ledger/ui/ledger_module.h"
 
-#include "ledger/undo_payments.h"
 #include "ledger/ui/definitions_windows.h"
 #include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/operation_list_window.h"
@@ -16,8 +15,6 @@
 #include "ledger/operation_print.h"
 #include "ledger/ui/operation_card_window.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
-#include "ledger/undo_marks.h"
-#include "ledger/undo_stock.h"
 
 namespace ledger {
 
@@ -27,10 +24,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerQuickEntryWindow(registry);
     // The operation card and the printing of its operation (type 88).
     registerOperationCardWindow(registry);
-    registerMarkUndoSteps();
     registerOperationPrinting();
-    registerStockUndoSteps();
-    registerPaymentUndoSteps();
     registerPeriodWindows(registry);
     registerOpeningBalanceWindow(registry);
     registerDefinitionWindows(registry);

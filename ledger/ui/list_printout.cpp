@@ -1,5 +1,6 @@
 #include "ledger/ui/list_printout.h"
 
+#include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
@@ -31,7 +32,7 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         draw(p);
         description = p.description();
     }
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) process::launcher().openFile(pdf);
+    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
     return description;
 }
 

@@ -281,8 +281,7 @@ bool TOpForma::Uzrasyti() {
 }
 
 void TOpForma::Pasalinti() {
-    core::AskByCode(7);
-    if (core::messageState().AnswerCode != 1 || rows_->rowCount() == 0) return;
+    if (core::AskByCode(7) != core::Answer::Yes || rows_->rowCount() == 0) return;
     const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
     card_.removeRow(row);
     rows_->reset();
@@ -332,9 +331,8 @@ core::ToolbarState TOpForma::toolbarState() const {
 
 void TOpForma::closeEvent(QCloseEvent *e) {
     if (!discardOnClose_ && card_.isModified()) {
-        core::AskByCode(6);
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 3 || (answer == 1 && !Uzrasyti())) {
+        const core::Answer answer = core::AskByCode(6);
+        if (answer == core::Answer::Cancel || (answer == core::Answer::Yes && !Uzrasyti())) {
             e->ignore();  // "Atsisakyti", or a refused save: the edits stay
             return;
         }

@@ -1,9 +1,12 @@
 #include "payments/ui/payments_module.h"
 
 #include "payments/ui/revaluation_list_window.h"
+#include "payments/undo_steps.h"
 
 namespace payments {
 
 void PaymentsModule::registerWindows(core::FormRegistry &registry) { registerRevaluationListWindow(registry); }
+
+void PaymentsModule::registerUndoSteps() { registerPaymentUndoSteps(); }
 
 }  // namespace payments

@@ -9,6 +9,8 @@ class PaymentsModule : public core::AppModule {
 public:
     QString name() const override { return QStringLiteral("payments"); }
     void registerWindows(core::FormRegistry &registry) override;
+    // Receipts, payments, cash orders, advance reports, payment requests.
+    void registerUndoSteps() override;
 };
 
 }  // namespace payments

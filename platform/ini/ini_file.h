@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace ini {
@@ -92,8 +93,9 @@ public:
 
     struct UpdateOptions {
         int waitMs = 3000;
-        // Called with the lock held, after the re-read and before the write.
-        void (*afterRead)() = nullptr;
+        // Called with the lock held, after the re-read and before the write:
+        // it may read the file as it is now and add to the changes.
+        std::function<void()> afterRead;
     };
 
     // A read-modify-write that other processes doing the same cannot split:

@@ -649,14 +649,13 @@ bool DesignerWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void DesignerWindow::closeEvent(QCloseEvent *event) {
     if (surface_->isModified()) {
-        core::AskByCode(2);
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 1) {
+        const core::Answer answer = core::AskByCode(2);
+        if (answer == core::Answer::Yes) {
             if (!saveDocument()) {
                 event->ignore();
                 return;
             }
-        } else if (answer != 2) {
+        } else if (answer != core::Answer::No) {
             event->ignore();
             return;
         }

@@ -222,7 +222,8 @@ void PreviewWindow::resizeEvent(QResizeEvent *event) {
 
 void PreviewWindow::print(int onePage) {
     std::unique_ptr<QPrinter> printer = MakePrinter();
-    PrintAll(*container_, *printer, onePage ? 1 : container_->form().count, onePage, record_);
+    if (PrintAll(*container_, *printer, onePage ? 1 : container_->form().count, onePage, record_))
+        AnnouncePdfOutput(*printer);
     sheet_->update();
 }
 

@@ -47,7 +47,9 @@ bool PrintDocument(int type, int formNo, int count, int copies, const PrintSourc
     if (!c)
         return false;
     std::unique_ptr<QPrinter> printer = MakePrinter();
-    return PrintAll(*c, *printer, copies, 0);
+    const bool printed = PrintAll(*c, *printer, copies, 0);
+    if (printed) AnnouncePdfOutput(*printer);
+    return printed;
 }
 
 void ShowPrintPreview(int type, int formNo, int copies, const PrintSource *source) {

@@ -1,5 +1,6 @@
 #include "printforms/ui/print_job.h"
 
+#include "core/pdf_output.h"
 #include "core/page_description.h"
 #include "printforms/layout_math.h"
 #include "printforms/ui/qt_canvas.h"
@@ -120,6 +121,12 @@ PrinterFactory &factory() {
 }  // namespace
 
 void SetPrinterFactory(PrinterFactory f) { factory() = std::move(f); }
+
+void AnnouncePdfOutput(const QPrinter &printer) {
+    // A factory's printers are the caller's own (tests): nothing to say.
+    if (factory() || printer.outputFormat() != QPrinter::PdfFormat) return;
+    core::AnnounceWrittenPdf(printer.outputFileName());
+}
 
 std::unique_ptr<QPrinter> MakePrinter() {
     if (factory())

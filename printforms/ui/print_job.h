@@ -37,5 +37,8 @@ void RecordPreviewPages(Container &container, core::PageDescription &out);
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void SetPrinterFactory(PrinterFactory factory);  // empty: the default
 std::unique_ptr<QPrinter> MakePrinter();
+// After a print on a printer of MakePrinter() that wrote a PDF (no printer):
+// says where the file is and opens it.
+void AnnouncePdfOutput(const QPrinter &printer);
 
 }  // namespace printforms

@@ -104,6 +104,18 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     addEdit(g, r, 0, QStringLiteral("Indėlis"), ccw(Indelis));
     addEdit(g, r++, 3, QStringLiteral("Pasas"), ccw(Pasas));
     addEdit(g, r++, 0, QStringLiteral("Pažymėjo Nr."), ccw(PazymNr));
+    // Enter walks down the left column, then down the right one: the name
+    // follows the code.
+    QWidget *previous = nullptr;
+    for (const int column : {1, 4}) {
+        for (int row = 0; row < r; ++row) {
+            QLayoutItem *item = g->itemAtPosition(row, column);
+            auto *e = item ? qobject_cast<QLineEdit *>(item->widget()) : nullptr;
+            if (!e) continue;
+            if (previous) setTabOrder(previous, e);
+            previous = e;
+        }
+    }
     g->setRowStretch(r, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(4, 1);

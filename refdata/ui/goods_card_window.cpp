@@ -136,8 +136,7 @@ void gwMessage(const QString &text) {
 }
 
 bool gwAsk(const QString &text) {
-    core::AskByCode(0, text);
-    return core::messageState().AnswerCode == 1;
+    return core::AskByCode(0, text) == core::Answer::Yes;
 }
 
 }  // namespace
@@ -432,10 +431,18 @@ void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
             // Without a chosen group the proposal is the last code + 1; a
             // group chosen in the list proposes again inside that group.
             proposeCode(0);
+            // Shown after the card is shown and brought to the front (the
+            // list that opened it does that once its click ends): the pick
+            // list, not the card, takes the keys.
             QPointer<GoodsCardWindow> self(this);
-            core::ShowPickFormWithCallback(11, [self](const QString &group) {
-                if (self) self->proposeCode(gwInteger(group).value_or(0));
-            });
+            QMetaObject::invokeMethod(this, [self] {
+                QMetaObject::invokeMethod(self, [self] {
+                    if (!self || !self->model_.isNew()) return;
+                    core::ShowPickFormWithCallback(11, [self](const QString &group) {
+                        if (self) self->proposeCode(gwInteger(group).value_or(0));
+                    });
+                }, Qt::QueuedConnection);
+            }, Qt::QueuedConnection);
         }
         focusField(gcw(ddf::prekes::PrKodas));
     }

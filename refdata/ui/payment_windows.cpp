@@ -39,8 +39,7 @@ public:
     }
     bool deleteRow(int row) {
         if (row < 0 || row >= grid_.rowCount()) return false;
-        core::AskByCode(7);
-        if (core::messageState().AnswerCode != 1) return false;
+        if (core::AskByCode(7) != core::Answer::Yes) return false;
         grid_.removeRows(row, 1);
         return save();
     }

@@ -79,8 +79,8 @@ core::DictionaryListDef priceListListDef() {
     };
     // The list goes with every price of it, in one transaction.
     s.deleteRow = [](const QString &folder, const QVariant &key) {
-        core::AskByCode(0, QStringLiteral("Ar tikrai norite pašalinti kainoraštį?"));
-        if (core::messageState().AnswerCode != 1) return false;
+        if (core::AskByCode(0, QStringLiteral("Ar tikrai norite pašalinti kainoraštį?")) != core::Answer::Yes)
+            return false;
         return DeletePriceList(folder, key.toInt());
     };
     return s;
@@ -374,8 +374,7 @@ void PriceListEditorWindow::newList() {
 
 void PriceListEditorWindow::copyList() {
     if (list_ == 0) return;
-    core::AskByCode(0, QStringLiteral("Daryti šio kainoračio kopiją?"));
-    if (core::messageState().AnswerCode != 1) return;
+    if (core::AskByCode(0, QStringLiteral("Daryti šio kainoračio kopiją?")) != core::Answer::Yes) return;
     if (const int code = CopyPriceList(folder_, list_)) {
         showList(code);
         name_->setFocus();
@@ -396,8 +395,7 @@ void PriceListEditorWindow::togglePanel() {
 
 bool PriceListEditorWindow::proceed(const QString &question) const {
     if (!warn_->isChecked()) return true;
-    core::AskByCode(0, question);
-    return core::messageState().AnswerCode == 1;
+    return core::AskByCode(0, question) == core::Answer::Yes;
 }
 
 void PriceListEditorWindow::afterBulk(int result) {
@@ -413,8 +411,7 @@ void PriceListEditorWindow::afterBulk(int result) {
 }
 
 void PriceListEditorWindow::fillAll() {
-    core::AskByCode(0, QStringLiteral("Ar tikrai įtraukti visas prekes?"));
-    if (core::messageState().AnswerCode != 1) return;
+    if (core::AskByCode(0, QStringLiteral("Ar tikrai įtraukti visas prekes?")) != core::Answer::Yes) return;
     afterBulk(FillPriceList(folder_, list_, std::nullopt, selected_->isChecked()));
 }
 

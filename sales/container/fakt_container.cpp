@@ -314,11 +314,9 @@ void registerInvoicePrinting() {
     // groups its own printing computes, so both print paths say the same.
     openInvoicePrintHook() = [](const InvoiceModel &m, OpenInvoiceValues &v) {
         const PaymentTexts texts = MakePaymentTexts(PaymentInputOf(m));
-        v.paymentConditions = texts.payment;
-        v.advanceDateText = texts.advanceDate;
-        const QList<VatSlot> groups = InvoiceVatSlots(m);
-        for (qsizetype i = 0; i < groups.size() && i < qsizetype(v.vatGroups.size()); ++i)
-            v.vatGroups[size_t(i)] = VatGroupValues{groups[i].net, groups[i].rate, groups[i].vat, groups[i].comment};
+        v.document.paymentText = texts.payment;
+        v.document.advanceText = texts.advanceDate;
+        v.document.vatGroups = InvoiceVatSlots(m);
     };
     printforms::RegisterContainer(kInvoiceDocumentType, [] { return std::make_unique<TFaktContainer>(); });
     printforms::RegisterVariablesMenus(kInvoiceDocumentType, invoiceVariablesMenus());

@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/amounts.h"
 #include "platform/db/db.h"
 
 #include <cmath>
@@ -16,10 +17,7 @@ namespace sales::fill {
 
 double round2(double v) { return core::RoundToDecimals(2, v); }
 
-QString money(double v) {
-    const double r = core::RoundToDecimals(2, v);
-    return QString::number(r == 0 ? 0.0 : r, 'f', 2);
-}
+QString money(double v) { return documents::amountText(v); }
 
 QString fmt(double v, const QString &mask) {
     const QString s = core::FormatNumberText(QString::number(v, 'f', 10), mask);
@@ -133,30 +131,17 @@ void setDocumentNumber(printforms::Container &c, const QString &number, int leng
     c.setSlot(186, number.right(length));
 }
 
+void setRegisterSlots(printforms::Container &c, const documents::DocumentHeader &h, int numberLength) {
+    setDocumentNumber(c, h.documentNumber, numberLength);
+    c.setSlot(138, h.cashRegister);
+    c.setSlot(139, h.cashRegisterId);
+    c.setSlot(140, h.receipt);
+    c.setSlot(225, h.receiptDate);
+    c.setSlot(184, h.term.code);
+}
+
 QString keyColumn(const QString &folder, const char *table, const char *field) {
-    const QString name = QLatin1String(field);
-    if (!db::Folder::tableExists(folder, QLatin1String(table)))
-        return name;
-    const db::TableDef def = db::Folder::tableDef(folder, QLatin1String(table));
-    const int pos = def.fieldIndex(name);
-    if (pos < 0)
-        return name;
-    // The index where the field stands earliest serves a condition on it.
-    const db::IndexDef *best = nullptr;
-    qsizetype bestAt = 0;
-    for (const db::IndexDef &idx : def.indexes) {
-        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
-            if (idx.fields.at(i).compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (!best || i < bestAt)
-                best = &idx, bestAt = i;
-            break;
-        }
-    }
-    if (!best)
-        return name;
-    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
-    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+    return documents::keyColumn(folder, table, field);
 }
 
 QHash<int, QStringList> rowsByCodes(const QString &folder, const char *table, const char *keyField,
@@ -237,45 +222,31 @@ void addWeightsAndNotes(printforms::TEilute &row, double netto1, double netto2, 
     row.AddValue(119, note);
 }
 
-VatGroupValues *vatGroupOf(VatGroupSlots &groups, int vatCode, const QHash<int, PrintVatRate> &rates) {
-    for (VatGroupSlot &g : groups)
-        if (g.code == vatCode)
-            return &g.values;
-    for (VatGroupSlot &g : groups)
-        if (g.code == -1 && std::fabs(g.values.taxable) < 0.001) {
-            g.code = vatCode;
-            const PrintVatRate r = rates.value(vatCode);
-            g.values.text = r.Koment;
-            g.values.rate = r.Pvmpr1 != 0 ? r.Pvmpr1 : r.Pvmpr2;
-            return &g.values;
-        }
-    return nullptr;
+documents::VatGroup *vatGroupOf(documents::VatTotals &groups, int vatCode, const QHash<int, PrintVatRate> &rates) {
+    if (groups.find(vatCode) == nullptr && groups.size() >= 5)
+        return nullptr;
+    const PrintVatRate r = rates.value(vatCode);
+    const documents::VatRate rate{vatCode, r.Koment, r.Pvmpr1, r.Pvmpr2};
+    return &groups.group(vatCode, &rate);
 }
 
-void writeVatGroups(printforms::Container &c, const std::array<VatGroupValues, 5> &groups, bool repeatAsSixToEight,
+void writeVatGroups(printforms::Container &c, const QList<documents::VatGroup> &groups, bool repeatAsSixToEight,
                     double sign) {
-    for (int n = 1; n <= 5; ++n) {
-        const VatGroupValues &g = groups[size_t(n - 1)];
+    for (int n = 1; n <= 5 && n <= groups.size(); ++n) {
+        const documents::VatGroup &g = groups.at(n - 1);
         if (std::fabs(g.taxable) <= 0.009)
             continue;
         c.setSlot(152 + n, money(sign * g.taxable));
         c.setSlot(157 + n, money(g.rate));
         c.setSlot(162 + n, money(sign * g.vat));
-        c.setSlot(177 + n, g.text);
+        c.setSlot(177 + n, g.name);
         if (repeatAsSixToEight && n <= 3) {
             c.setSlot(205 + n, money(g.taxable));
             c.setSlot(208 + n, money(g.rate));
             c.setSlot(211 + n, money(g.vat));
-            c.setSlot(214 + n, g.text);
+            c.setSlot(214 + n, g.name);
         }
     }
-}
-
-void writeVatGroups(printforms::Container &c, const VatGroupSlots &groups, double sign) {
-    std::array<VatGroupValues, 5> values;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = groups[i].values;
-    writeVatGroups(c, values, false, sign);
 }
 
 Driver findDriver(const QString &folder, const QString &codeText) {

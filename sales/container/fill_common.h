@@ -60,6 +60,9 @@ void setHeaderTexts(printforms::Container &c, const QString &number, const QStri
 int documentNumberLength(const QString &folder);
 // Slot 136 and, with a length above 0, the series (185) and number (186).
 void setDocumentNumber(printforms::Container &c, const QString &number, int length);
+// The document number (as above), slots 138 to 140 and 225 (the cash
+// register and its receipt) and 184 (the payment term) of a header.
+void setRegisterSlots(printforms::Container &c, const documents::DocumentHeader &h, int numberLength);
 
 // The engine's key column of a field, so that SQL finds rows through an
 // index (plain SQL over a field does not); the field itself when no index
@@ -105,20 +108,14 @@ void addProjectObject(printforms::TEilute &row, const LineNames &names, int proj
 void addWeightsAndNotes(printforms::TEilute &row, double netto1, double netto2, double brutto1, double brutto2,
                         const QString &validUntil, const QString &note);
 
-// A VAT group being summed: its code (-1 none yet) and values.
-struct VatGroupSlot {
-    int code = -1;
-    VatGroupValues values;
-};
-using VatGroupSlots = std::array<VatGroupSlot, 5>;
-// The group of the code: the one holding it, else the first empty one, named
-// from the rates; null when all five hold other codes.
-VatGroupValues *vatGroupOf(VatGroupSlots &groups, int vatCode, const QHash<int, PrintVatRate> &rates);
-// Slots 153 to 182 of the groups with a taxable amount, the amounts times
-// sign; the first three again as 206 to 217 when asked.
-void writeVatGroups(printforms::Container &c, const std::array<VatGroupValues, 5> &groups, bool repeatAsSixToEight,
+// The group of the code among the five a printout has room for: the one
+// holding it, else a new one named from the rates; null when five other
+// codes hold them.
+documents::VatGroup *vatGroupOf(documents::VatTotals &groups, int vatCode, const QHash<int, PrintVatRate> &rates);
+// Slots 153 to 182 of the first five groups with a taxable amount, the
+// amounts times sign; the first three again as 206 to 217 when asked.
+void writeVatGroups(printforms::Container &c, const QList<documents::VatGroup> &groups, bool repeatAsSixToEight = false,
                     double sign = 1);
-void writeVatGroups(printforms::Container &c, const VatGroupSlots &groups, double sign = 1);
 
 // One fill of the container.
 class Fill {

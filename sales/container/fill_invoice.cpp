@@ -8,6 +8,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "sales/container/client_debt.h"
+#include "sales/invoice/stored_invoice.h"
 
 #include <QDate>
 
@@ -55,80 +56,76 @@ void contractSlots(Fill &f, const QString &numberText) {
 void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     printforms::Container &c = f.c;
     const core::CompanySettings &s = core::companySettings();
+    const documents::DocumentHeader &h = v.document.header;
     const bool surchargeMode = s.company.AntkPozymis == 1;
     const int numberLength = documentNumberLength(f.folder);
-    if (!v.contractNumber.trimmed().isEmpty())
-        contractSlots(f, v.contractNumber);
-    const Words words = wordsByCode(f.folder, v.currencyCode);
+    if (!h.contract.trimmed().isEmpty())
+        contractSlots(f, h.contract);
+    const Words words = wordsByCode(f.folder, h.currency);
     const Words base = baseWords();
-    f.clientCode = intOf(v.clientText);
+    f.clientCode = h.client;
     f.fillers.SetBuyerVariables(c, f.clientCode);
     printforms::SetCompanyBankVariables(c, v.bankIndex);
 
     ClientDebt debt;
-    const QString debtDate = DebtDate(v.date);
+    const QString debtDate = DebtDate(h.date);
     if (s.SKOLOSM) {
         ClientDebtQuery q;
         q.dataFolder = f.folder;
         q.client = f.clientCode;
-        q.skipInvoice = v.invoiceNumber;
+        q.skipInvoice = h.number;
         q.debtDate = debtDate;
         q.receipts = ClientDebtQuery::Receipts::UpToLimit;
-        q.receiptLimit = v.date;
+        q.receiptLimit = h.date;
         debt = ComputeClientDebt(q);
     }
-    setDates(c, v.date);
-    if (!v.buyerDepartment.trimmed().isEmpty())
-        f.clientDepartment(f.clientCode, v.buyerDepartment);
+    setDates(c, h.date);
+    if (!h.clientDepartment.trimmed().isEmpty())
+        f.clientDepartment(f.clientCode, h.clientDepartment);
 
-    setHeaderTexts(c, QString::number(v.invoiceNumber), v.departmentCode, v.departmentName, v.contact, v.ourPerson,
-                   v.comment);
-    c.setSlot(32, v.paymentConditions);
-    c.setSlot(116, v.agentName);
+    setHeaderTexts(c, QString::number(h.number), QString::number(h.department), h.departmentName, h.contact,
+                   h.ourPerson, h.comment);
+    c.setSlot(32, v.document.paymentText);
+    c.setSlot(116, h.agentName);
     c.setSlot(127, v.discountPercent);
-    setDocumentNumber(c, v.documentNumber, numberLength);
-    c.setSlot(138, v.cashRegisterNr);
-    c.setSlot(139, v.cashRegisterId);
-    c.setSlot(140, v.receiptNr);
-    c.setSlot(225, v.receiptDate);
-    c.setSlot(184, v.paymentTerm);
-    c.setSlot(259, v.orderNumber);
+    setRegisterSlots(c, h, numberLength);
+    c.setSlot(259, h.order);
     c.setSlot(31, v.currencySign);
     c.setSlot(30, money(v.vat));
     c.setSlot(132, money(v.baseNet));
     c.setSlot(133, money(v.baseVat));
     c.setSlot(134, money(v.baseGross));
     c.setSlot(135, base.lt(v.baseGross));
-    const double onTop = surchargeMode ? v.discount : 0;
+    const double onTop = surchargeMode ? h.discount : 0;
     c.setSlot(252, euroMoney(v.baseNet + onTop));
     c.setSlot(253, euroMoney(v.baseVat));
     c.setSlot(254, euroMoney(v.baseGross));
-    c.setSlot(255, euroMoney(v.baseGross - v.advancePaid + onTop));
+    c.setSlot(255, euroMoney(v.baseGross - h.advance + onTop));
     c.setSlot(60, v.carrierText);
     for (int i = 0; i < 6; ++i)
         c.setSlot(61 + i, v.cargo[size_t(i)]);
-    const Driver driver = findDriver(f.folder, v.driverCode);
+    const Driver driver = findDriver(f.folder, h.driver);
     if (driver.found)
         c.setSlot(177, driver.personalCode);
-    c.setSlot(236, v.contractNumber);
+    c.setSlot(236, h.contract);
     double invoiceTotal = v.gross;
-    const double toPay = v.gross - v.advancePaid;
+    const double toPay = v.gross - h.advance;
 
     QSet<int> projects, objects, departments, vatCodes;
-    for (const OpenInvoiceLine &l : v.lines) {
-        projects << l.Projekt;
-        objects << l.Objekt;
-        departments << l.Pkodas;
-        vatCodes << l.Pvm;
+    for (const documents::DocumentLine &l : v.document.lines) {
+        projects << l.project;
+        objects << l.object;
+        departments << l.department;
+        vatCodes << l.vatCode;
     }
     const LineNames names = lineNames(f.folder, projects, objects, departments);
     f.rates = vatRates(f.folder, vatCodes);
 
     core::CreateWordExportIni();
-    QList<OpenInvoiceLine> lines = v.lines;
+    QList<documents::DocumentLine> lines = v.document.lines;
     if (v.groupSums)
         std::stable_sort(lines.begin(), lines.end(),
-                         [](const OpenInvoiceLine &a, const OpenInvoiceLine &b) { return a.Grupe < b.Grupe; });
+                         [](const documents::DocumentLine &a, const documents::DocumentLine &b) { return a.group < b.group; });
     const bool language = !v.languageNumber.trimmed().isEmpty();
     const auto zero = [&](double x) { return v.zeroAmounts && std::fabs(x) < 0.01; };
     double interest = 0, groupSum = 0, unitWeights = 0, quantities = 0, surcharges = 0, costs = 0;
@@ -142,38 +139,38 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
         groupSum = 0;
     };
     for (int i = 0; i < lines.size(); ++i) {
-        const OpenInvoiceLine &l = lines.at(i);
-        if (v.groupSums && i > 0 && l.Grupe != lines.at(i - 1).Grupe)
+        const documents::DocumentLine &l = lines.at(i);
+        if (v.groupSums && i > 0 && l.group != lines.at(i - 1).group)
             subtotal();
-        if (l.Pnur == QLatin1String("D")) {
-            interest += l.Suma;
+        if (l.writeOffMark == QLatin1String("D")) {
+            interest += l.amountDocument;
             continue;
         }
-        printforms::TEilute &row = f.startRow(l.Kodas);
+        printforms::TEilute &row = f.startRow(l.goods);
         if (!row.GetValue(68).isEmpty())
             lastGroupName = row.GetValue(68);
         unitWeights += Fill::unitWeight(row);
-        quantities += l.Kiekis;
+        quantities += l.quantity;
         if (language) {
-            row.AddValue(41, l.PavKitaKalba);
-            row.AddValue(44, l.VntKitaKalba);
-            row.AddValue(235, l.PavKitaKalba);
+            row.AddValue(41, l.nameOther);
+            row.AddValue(44, l.unitOther);
+            row.AddValue(235, l.nameOther);
         } else {
-            row.AddValue(235, l.Pavadinimas);
-            row.AddValue(44, l.Vnt);
+            row.AddValue(235, l.name);
+            row.AddValue(44, l.unit);
         }
-        row.AddValue(94, QString::number(l.Proc));
-        CurrentLine cur = currentLine(l.Suma, l.Kiekis, l.Kaina);
-        if (l.Kiekis != 0) {
-            row.AddValue(86, fmt(l.Kiekis, s.quantityFormat));
-            double vat = f.lineVat(cur, row, l.Pvm, l.Suma);
+        row.AddValue(94, QString::number(l.percent));
+        CurrentLine cur = currentLine(l.amountDocument, l.quantity, l.priceDocument);
+        if (l.quantity != 0) {
+            row.AddValue(86, fmt(l.quantity, s.quantityFormat));
+            double vat = f.lineVat(cur, row, l.vatCode, l.amountDocument);
             row.AddValue(87, fmt(cur.price, s.salePriceFormat));
             row.AddValue(168, money(cur.price));
             double gross = cur.net + vat;
             const double priceVat =
-                cur.vatIncluded ? l.Kaina : core::RoundToDecimals(s.company.Pard_Kain, gross / l.Kiekis);
+                cur.vatIncluded ? l.priceDocument : core::RoundToDecimals(s.company.Pard_Kain, gross / l.quantity);
             if (f.clientType() == 11) {
-                gross = round2(l.Kiekis * priceVat);
+                gross = round2(l.quantity * priceVat);
                 vat = gross - cur.net;
                 recomputedGross += gross;
             }
@@ -181,9 +178,9 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
             row.AddValue(93, money(gross));
             row.AddValue(88, fmt(priceVat, s.salePriceFormat));
             row.AddValue(169, money(priceVat));
-            row.AddValue(102, fmt(l.Kaina + l.Kaina * l.Proc * 0.01, s.salePriceFormat));
-            row.AddValue(170, money(l.Suma / l.Kiekis));
-            if (v.currencyCode == 0) {
+            row.AddValue(102, fmt(l.priceDocument + l.priceDocument * l.percent * 0.01, s.salePriceFormat));
+            row.AddValue(170, money(l.amountDocument / l.quantity));
+            if (h.currency == 0) {
                 row.AddValue(256, fmt(euro(priceVat), s.salePriceFormat));
                 row.AddValue(257, euroMoney(gross));
             }
@@ -191,38 +188,38 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
         groupSum += cur.net;
         if (!zero(cur.net))
             row.AddValue(92, money(cur.net));
-        const double listSum = round2(l.Kaina * l.Kiekis);
+        const double listSum = round2(l.priceDocument * l.quantity);
         if (!zero(listSum))
             row.AddValue(103, money(listSum));
-        const double surcharge = surchargeMode ? round2(l.Suma * l.Proc * 0.01)
-                                 : std::fabs(l.Proc) <= 0.009 ? 0
-                                                              : l.Suma - listSum;
-        row.AddValue(89, QString::number(l.Pvm));
+        const double surcharge = surchargeMode ? round2(l.amountDocument * l.percent * 0.01)
+                                 : std::fabs(l.percent) <= 0.009 ? 0
+                                                              : l.amountDocument - listSum;
+        row.AddValue(89, QString::number(l.vatCode));
         row.AddValue(104, money(surcharge));
-        addWeightsAndNotes(row, l.Netto1, l.Netto2, l.Brutto1, l.Brutto2, l.GaliojaIki, l.Pastaba);
-        if (!zero(l.Savikaina)) {
-            row.AddValue(122, fmt(l.Savikaina, s.purchasePriceFormat));
-            row.AddValue(123, money(l.Savikaina * l.Kiekis));
+        addWeightsAndNotes(row, l.unitNetWeight, l.netWeight, l.unitGrossWeight, l.grossWeight, l.expiry, l.note);
+        if (!zero(l.cost)) {
+            row.AddValue(122, fmt(l.cost, s.purchasePriceFormat));
+            row.AddValue(123, money(l.cost * l.quantity));
         }
-        if (!zero(l.KainLt))
-            row.AddValue(130, fmt(l.KainLt, s.salePriceFormat));
-        if (!zero(l.SumLt)) {
-            row.AddValue(131, money(l.SumLt));
-            row.AddValue(232, money(l.SumLt + (surchargeMode ? surcharge : 0)));
+        if (!zero(l.price))
+            row.AddValue(130, fmt(l.price, s.salePriceFormat));
+        if (!zero(l.amount)) {
+            row.AddValue(131, money(l.amount));
+            row.AddValue(232, money(l.amount + (surchargeMode ? surcharge : 0)));
         }
         surcharges += surcharge;
-        costs += round2(l.Savikaina * l.Kiekis);
-        if (s.Dezes && !l.GaliojaIki.isEmpty()) {
-            row.AddValue(128, l.GaliojaIki);
-            boxes += intOf(l.GaliojaIki);  // not a whole number: counted as none
+        costs += round2(l.cost * l.quantity);
+        if (s.Dezes && !l.expiry.isEmpty()) {
+            row.AddValue(128, l.expiry);
+            boxes += intOf(l.expiry);  // not a whole number: counted as none
         }
-        addProjectObject(row, names, l.Projekt, l.Objekt);
-        row.AddValue(171, QString::number(l.Pkodas));
-        if (names.departments.contains(l.Pkodas))
-            row.AddValue(172, LineNames::of(names.departments, l.Pkodas));
-        row.AddValue(237, QString::number(l.Sutartis));
-        row.AddValue(250, fmt(euro(l.KainLt), s.salePriceFormat));
-        row.AddValue(251, euroMoney(l.SumLt));
+        addProjectObject(row, names, l.project, l.object);
+        row.AddValue(171, QString::number(l.department));
+        if (names.departments.contains(l.department))
+            row.AddValue(172, LineNames::of(names.departments, l.department));
+        row.AddValue(237, QString::number(intOf(l.contract)));
+        row.AddValue(250, fmt(euro(l.price), s.salePriceFormat));
+        row.AddValue(251, euroMoney(l.amount));
         ++rowCount;
         if (rowCount <= 99)
             core::WriteContainerPageToWordIni(wordRow(row), rowCount);
@@ -236,9 +233,9 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     c.setSlot(69, money(invoiceTotal));
     c.setSlot(71, words.lt(invoiceTotal));
     c.setSlot(112, words.en(invoiceTotal));
-    if (v.advancePaid != 0) {
-        c.setSlot(70, money(v.advancePaid));
-        c.setSlot(183, v.advanceDateText);
+    if (h.advance != 0) {
+        c.setSlot(70, money(h.advance));
+        c.setSlot(183, v.document.advanceText);
     }
     if (toPay != 0) {
         c.setSlot(85, money(toPay));
@@ -250,14 +247,14 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     c.setSlot(82, fmt(v.grossWeight, s.weightFormat));
     c.setSlot(105, money(surcharges));
     c.setSlot(106, money(v.net - (surchargeMode ? 0 : surcharges)));
-    c.setSlot(120, money(v.baseNet - v.packaging - v.includedVat));
-    c.setSlot(121, money(v.packaging));
+    c.setSlot(120, money(v.baseNet - h.packaging - v.includedVat));
+    c.setSlot(121, money(h.packaging));
     c.setSlot(124, money(costs));
     c.setSlot(125, words.lt(costs));
     c.setSlot(126, money(v.goodsWithVat));
     c.setSlot(129, QString::number(boxes));
     c.setSlot(142, money(debt.debt));
-    if (v.termType != QLatin1String("G")) {
+    if (h.term.type != QLatin1String("G")) {
         const double payout = debt.debt + v.baseGross + onTop;
         c.setSlot(143, money(payout));
         c.setSlot(187, base.lt(payout));
@@ -271,7 +268,7 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     c.setSlot(151, money(invoiceTotal + interest));
     c.setSlot(152, words.lt(invoiceTotal + interest));
     c.setSlot(226, words.lt(netShown));
-    c.setSlot(227, v.settlementDate);
+    c.setSlot(227, v.document.dueDate);
     c.setSlot(228, v.rateText);
     c.setSlot(229, fmt(quantities, QStringLiteral("0")));
     c.setSlot(230, fmt(v.netWeight, QStringLiteral("0")));
@@ -284,15 +281,15 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
         c.setSlot(69, money(recomputedGross));
         c.setSlot(71, words.lt(recomputedGross));
         c.setSlot(112, words.en(recomputedGross));
-        c.setSlot(85, money(recomputedGross - v.advancePaid));
-        c.setSlot(34, words.lt(recomputedGross - v.advancePaid));
+        c.setSlot(85, money(recomputedGross - h.advance));
+        c.setSlot(34, words.lt(recomputedGross - h.advance));
     }
     if (surchargeMode) {
-        c.setSlot(84, money(invoiceTotal - v.vat + v.discount));
-        c.setSlot(85, money(toPay + v.discount));
-        c.setSlot(34, words.lt(toPay + v.discount));
+        c.setSlot(84, money(invoiceTotal - v.vat + h.discount));
+        c.setSlot(85, money(toPay + h.discount));
+        c.setSlot(34, words.lt(toPay + h.discount));
     }
-    writeVatGroups(c, v.vatGroups, true);
+    writeVatGroups(c, v.document.vatGroups, true);
     f.writeCommonRate();
 
     QStringList texts;
@@ -308,80 +305,44 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     const bool surchargeMode = s.company.AntkPozymis == 1;
     const int numberLength = documentNumberLength(folder);
 
-    // The header with its payment term: one query.
-    db::Query h(folder);
-    h.prepare(QStringLiteral("SELECT p.%1, p.%2, p.%3, p.%4, p.%5, p.%6, p.%7, p.%8, p.%9, p.%10, p.%11, p.%12, "
-                             "p.%13, p.%14, p.%15, p.%16, p.%17, p.%18, p.%19, p.%20, p.%21, p.%22, m.%23, m.%24, p.%29 "
-                             "FROM %25 p LEFT JOIN %26 m ON m.%27 = p.%6 WHERE p.%28 = ?")
-                  .arg(QLatin1String(ddf::pard1::FaktD), QLatin1String(ddf::pard1::PKodas),
-                       QLatin1String(ddf::pard1::APard), QLatin1String(ddf::pard1::Tekstas),
-                       QLatin1String(ddf::pard1::APirk), QLatin1String(ddf::pard1::MTerm),
-                       QLatin1String(ddf::pard1::Agentas), QLatin1String(ddf::pard1::Vairuotojas),
-                       QLatin1String(ddf::pard1::DokumentoNr))
-                  .arg(QLatin1String(ddf::pard1::KasosNr), QLatin1String(ddf::pard1::KasosID),
-                       QLatin1String(ddf::pard1::CekisNr), QLatin1String(ddf::pard1::CekisData),
-                       QLatin1String(ddf::pard1::Suma), QLatin1String(ddf::pard1::PVMSu),
-                       QLatin1String(ddf::pard1::Vkursas), QLatin1String(ddf::pard1::Uzsakymas),
-                       QLatin1String(ddf::pard1::AvSuma), QLatin1String(ddf::pard1::VKodas))
-                  .arg(QLatin1String(ddf::pard1::Avans), QLatin1String(ddf::pard1::Sutartis),
-                       QLatin1String(ddf::pard1::TpKodas), QLatin1String(ddf::Mter::Tipas),
-                       QLatin1String(ddf::Mter::Dienos), db::Folder::sqlName(folder, ddf::pard1::table_),
-                       db::Folder::sqlName(folder, ddf::Mter::table_), keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas),
-                       keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr))
-                  .arg(QLatin1String(ddf::pard1::TpPadalinys)));
-    h.bind(1, invoiceNumber);
-    h.exec();
-    if (h.eof())
+    // The header with its term, department and agent, the lines with their
+    // goods, groups, texts and VAT codes: one read.
+    const documents::DocumentView v = ReadStoredInvoice(folder, invoiceNumber);
+    if (!v.found)
         return;
-    const QString date = h.value(0).toString();
-    const int department = h.value(1).toInt();
-    const QString term = h.value(5).toString().trimmed();
-    const int agent = h.value(6).toInt();
-    const QString driver = h.value(7).toString().trimmed();
-    const double suma = h.value(13).toDouble();
-    const double vatTotal = h.value(14).toDouble();
-    const double advance = h.value(17).toDouble();
-    const int currency = h.value(18).toInt();
-    const int prepaid = h.value(19).toInt();
-    const int client = h.value(21).toInt();
-    const bool termFound = !h.value(22).isNull() && !term.isEmpty();
-    const QString termType = termFound ? h.value(22).toString().trimmed() : QString();
-    const int termDays = h.value(23).toInt();
-    QString conditions = QStringLiteral("Mokėjimo sąlygos:     ");
+    const documents::DocumentHeader &h = v.header;
+    const QString &date = h.date;
+    const double suma = h.total;
+    const double vatTotal = h.vat;
+    const double advance = h.advance;
+    const int client = h.client;
 
-    const Words words = wordsByCode(folder, currency);
+    const Words words = wordsByCode(folder, h.currency);
     const Words base = baseWords();
     setDates(c, date);
     c.setSlot(117, QString::number(invoiceNumber));
-    c.setSlot(36, QString::number(department));
-    const auto deptName = rowsByCodes(folder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava}, {department});
-    if (deptName.contains(department))
-        c.setSlot(37, deptName.value(department).value(0));
-    c.setSlot(100, h.value(2).toString());
-    c.setSlot(67, h.value(3).toString());
-    c.setSlot(101, h.value(4).toString());
-    const auto agentName = rowsByCodes(folder, ddf::asmenys::table_, ddf::asmenys::Kodas, {ddf::asmenys::Pava}, {agent});
-    if (agentName.contains(agent))
-        c.setSlot(116, agentName.value(agent).value(0));
-    const Driver stored = findDriver(folder, driver);
+    c.setSlot(36, QString::number(h.department));
+    if (!h.departmentName.isEmpty())
+        c.setSlot(37, h.departmentName);
+    c.setSlot(100, h.contact);
+    c.setSlot(67, h.comment);
+    c.setSlot(101, h.ourPerson);
+    if (!h.agentName.isEmpty())
+        c.setSlot(116, h.agentName);
+    const Driver stored = findDriver(folder, h.driver.trimmed());
     if (stored.found) {
         c.setSlot(61, stored.vehicle);
         c.setSlot(62, stored.surname);
         c.setSlot(177, stored.personalCode);
     }
-    setDocumentNumber(c, h.value(8).toString(), numberLength);
-    c.setSlot(138, h.value(9).toString());
-    c.setSlot(139, h.value(10).toString());
-    c.setSlot(140, h.value(11).toString());
-    c.setSlot(225, h.value(12).toString());
-    c.setSlot(184, h.value(5).toString());
+    setRegisterSlots(c, h, numberLength);
     c.setSlot(132, money(suma - vatTotal));
     c.setSlot(133, money(vatTotal));
     c.setSlot(30, money(vatTotal));
     c.setSlot(134, money(suma));
     c.setSlot(135, base.lt(suma));
-    c.setSlot(228, QString::number(h.value(15).toDouble(), 'f', 4));
-    c.setSlot(259, h.value(16).toString());
+    c.setSlot(228, QString::number(h.rate, 'f', 4));
+    c.setSlot(259, h.order);
     c.setSlot(252, euroMoney(suma - vatTotal));
     c.setSlot(253, euroMoney(vatTotal));
     c.setSlot(254, euroMoney(suma));
@@ -393,25 +354,13 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         c.setSlot(85, money(toPay));
         c.setSlot(34, words.lt(toPay));
     }
-    if (prepaid == 1) {
-        conditions = QStringLiteral("Apmokėta avansu.");
-    } else if (termFound) {
-        if (termType == QLatin1String("K")) {
-            conditions += QStringLiteral("Apmokėta grynaisiais per kasą.");
-        } else if (termType == QLatin1String("G")) {
-            conditions += QStringLiteral("Grąžinimas");
-        } else {
-            const QString due = db::dateToText(db::textToDate(date).addDays(termDays));
-            conditions += QStringLiteral("Apmokėti iki ") + due;
-            c.setSlot(227, due);
-        }
-    }
-    c.setSlot(236, h.value(20).toString());
-    c.setSlot(32, conditions);
+    if (h.prepaid != 1 && !v.dueDate.isEmpty())
+        c.setSlot(227, v.dueDate);
+    c.setSlot(236, h.contract);
+    c.setSlot(32, v.paymentText);
     f.clientCode = client;
     f.fillers.SetBuyerVariables(c, client);
-    const int tp = h.value(24).toInt();
-    h.close();
+    const int tp = intOf(h.clientDepartment);
     if (tp != 0) {
         f.clientDepartment(client, QString::number(tp));
         c.setSlot(64, c.slot(109) + QStringLiteral("  ") + c.slot(110));
@@ -431,94 +380,39 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         debt = ComputeClientDebt(q);
     }
 
-    // The lines with their goods weights and group mark: one query.
-    struct Line {
-        int goods, vatCode, project, object, contract, textNo;
-        double price, percent, quantity, sum, vat, cost, weight, weightGross;
-        QString expiry, groupMark, goodsText;
-    };
-    QList<Line> lines;
-    {
-        db::Query l(folder);
-        l.prepare(QStringLiteral("SELECT l.%1, l.%2, l.%3, l.%4, l.%5, l.%6, l.%7, l.%8, l.%9, l.%10, l.%11, l.%12, "
-                                 "l.%13, g.%14, g.%15, k.%16, t.%25 FROM %17 l LEFT JOIN %18 g ON g.%19 = l.%1 "
-                                 "LEFT JOIN %20 k ON k.%21 = g.%22 "
-                                 "LEFT JOIN %26 t ON l.%6 <> 0 AND t.%27 = l.%1 AND t.%28 = l.%6 "
-                                 "WHERE l.%23 = ? ORDER BY l.%24, l.%1")
-                      .arg(QLatin1String(ddf::pard2::PrKodas), QLatin1String(ddf::pard2::PVM),
-                           QLatin1String(ddf::pard2::Projekt), QLatin1String(ddf::pard2::Objekt),
-                           QLatin1String(ddf::pard2::Sutartis), QLatin1String(ddf::pard2::TekstoNr),
-                           QLatin1String(ddf::pard2::Kaina), QLatin1String(ddf::pard2::Proc),
-                           QLatin1String(ddf::pard2::PrKiekis))
-                      .arg(QLatin1String(ddf::pard2::PrSuma), QLatin1String(ddf::pard2::PVMsuma),
-                           QLatin1String(ddf::pard2::Savik), QLatin1String(ddf::pard2::GaliojaIki),
-                           QLatin1String(ddf::prekes::Svoris), QLatin1String(ddf::prekes::SvorisBrutto),
-                           QLatin1String(ddf::Lentyna::Poz), db::Folder::sqlName(folder, ddf::pard2::table_),
-                           db::Folder::sqlName(folder, ddf::prekes::table_),
-                           keyColumn(folder, ddf::prekes::table_, ddf::prekes::PrKodas))
-                      .arg(db::Folder::sqlName(folder, ddf::Lentyna::table_),
-                           keyColumn(folder, ddf::Lentyna::table_, ddf::Lentyna::Lnr), QLatin1String(ddf::prekes::LNr),
-                           keyColumn(folder, ddf::pard2::table_, ddf::pard2::FaktNr),
-                           QLatin1String(ddf::pard2::EilNr), QLatin1String(ddf::prekinfo::Tekstas),
-                           db::Folder::sqlName(folder, ddf::prekinfo::table_),
-                           keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::PrKodas),
-                           keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::TekstoNr)));
-        l.bind(1, invoiceNumber);
-        l.exec();
-        for (; !l.eof(); l.next()) {
-            Line x;
-            x.goods = l.value(0).toInt();
-            x.vatCode = l.value(1).toInt();
-            x.project = l.value(2).toInt();
-            x.object = l.value(3).toInt();
-            x.contract = l.value(4).toInt();
-            x.textNo = l.value(5).toInt();
-            x.price = l.value(6).toDouble();
-            x.percent = l.value(7).toDouble();
-            x.quantity = l.value(8).toDouble();
-            x.sum = l.value(9).toDouble();
-            x.vat = l.value(10).toDouble();
-            x.cost = l.value(11).toDouble();
-            x.expiry = l.value(12).toString();
-            x.weight = l.value(13).toDouble();
-            x.weightGross = l.value(14).toDouble();
-            x.groupMark = l.value(15).toString().trimmed();
-            x.goodsText = l.value(16).toString();
-            lines << x;
-        }
-    }
-    QSet<int> projects, objects, vatCodes;
-    for (const Line &x : lines) {
+    QSet<int> projects, objects;
+    for (const documents::DocumentLine &x : v.lines) {
         projects << x.project;
         objects << x.object;
-        vatCodes << x.vatCode;
+        if (x.vatRateFound)
+            f.rates.insert(x.vatCode, PrintVatRate{x.vatRate.added, x.vatRate.contained, x.vatRate.name});
     }
     const LineNames names = lineNames(folder, projects, objects, {});
-    f.rates = vatRates(folder, vatCodes);
-    if (!lines.isEmpty())
-        c.setSlot(127, money(lines.first().percent));
+    if (!v.lines.isEmpty())
+        c.setSlot(127, money(v.lines.first().percent));
 
-    VatGroupSlots groups;
+    // The five VAT groups a printout has room for.
+    documents::VatTotals groups;
     double interest = 0, quantities = 0, weights = 0, grossWeights = 0, surcharges = 0, costs = 0;
     int boxes = 0;
-    for (const Line &x : lines) {
+    for (const documents::DocumentLine &x : v.lines) {
         if (x.groupMark == QLatin1String("D")) {
-            interest += x.sum;
+            interest += x.amount;
             continue;
         }
         printforms::TEilute &row = f.startRow(x.goods);
-        CurrentLine cur = currentLine(x.sum, x.quantity, x.price);
+        CurrentLine cur = currentLine(x.amount, x.quantity, x.price);
         quantities += x.quantity;
         double lineVat = x.vat;
         if (x.quantity != 0) {
             row.AddValue(86, fmt(x.quantity, s.quantityFormat));
-            row.AddValue(95, fmt(x.weight, s.weightFormat));
-            row.AddValue(96, fmt(x.weight * x.quantity, s.weightFormat));
-            row.AddValue(97, fmt(x.weightGross, s.weightFormat));
-            row.AddValue(98, fmt(x.weightGross * x.quantity, s.weightFormat));
-            weights += x.weight * x.quantity;
-            grossWeights += x.weightGross * x.quantity;
-            lineVat = f.lineVat(cur, row, x.vatCode, x.sum);
+            row.AddValue(95, fmt(x.goodsWeight, s.weightFormat));
+            row.AddValue(96, fmt(x.goodsWeight * x.quantity, s.weightFormat));
+            row.AddValue(97, fmt(x.goodsGrossWeight, s.weightFormat));
+            row.AddValue(98, fmt(x.goodsGrossWeight * x.quantity, s.weightFormat));
+            weights += x.goodsWeight * x.quantity;
+            grossWeights += x.goodsGrossWeight * x.quantity;
+            lineVat = f.lineVat(cur, row, x.vatCode, x.amount);
             row.AddValue(87, fmt(cur.price, s.salePriceFormat));
             row.AddValue(168, money(cur.price));
             const double gross = lineVat + cur.net;
@@ -527,15 +421,15 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             row.AddValue(93, money(gross));
             row.AddValue(88, fmt(priceVat, s.salePriceFormat));
             row.AddValue(169, money(priceVat));
-            row.AddValue(102, fmt(x.sum / x.quantity, s.salePriceFormat));
-            row.AddValue(170, money(x.sum / x.quantity));
-            if (currency == 0) {
+            row.AddValue(102, fmt(x.amount / x.quantity, s.salePriceFormat));
+            row.AddValue(170, money(x.amount / x.quantity));
+            if (h.currency == 0) {
                 row.AddValue(256, fmt(euro(priceVat), s.salePriceFormat));
                 row.AddValue(257, euroMoney(gross));
             }
         }
         // Its VAT group; a sixth code finds none and is left out of them.
-        if (VatGroupValues *group = vatGroupOf(groups, x.vatCode, f.rates)) {
+        if (documents::VatGroup *group = vatGroupOf(groups, x.vatCode, f.rates)) {
             group->taxable += cur.net;
             group->vat += lineVat;
         }
@@ -543,9 +437,9 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         const double listSum = round2(x.price * x.quantity);
         row.AddValue(103, money(listSum));
         row.AddValue(94, QString::number(x.percent));
-        const double surcharge = surchargeMode ? round2(x.sum * x.percent * 0.01)
+        const double surcharge = surchargeMode ? round2(x.amount * x.percent * 0.01)
                                  : std::fabs(x.percent) <= 0.009 ? 0
-                                                                 : x.sum - listSum;
+                                                                 : x.amount - listSum;
         row.AddValue(104, money(surcharge));
         row.AddValue(118, x.expiry);
         row.AddValue(122, fmt(x.cost, s.purchasePriceFormat));
@@ -557,9 +451,9 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
             boxes += intOf(x.expiry);  // not a whole number: counted as none
         }
         addProjectObject(row, names, x.project, x.object);
-        if (x.textNo != 0)
+        if (x.textNumber != 0)
             row.AddValue(119, x.goodsText);
-        row.AddValue(237, QString::number(x.contract));
+        row.AddValue(237, QString::number(intOf(x.contract)));
         row.AddValue(250, fmt(euro(x.price), s.salePriceFormat));
         row.AddValue(251, euroMoney(cur.net));
     }
@@ -597,7 +491,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
     c.setSlot(152, words.lt(total + interest));
     c.setSlot(142, money(debt.debt));
     c.setSlot(226, words.lt(total - vatTotal - interest));
-    if (termType != QLatin1String("G")) {
+    if (h.term.type != QLatin1String("G")) {
         const double payout = debt.debt + total + interest;
         c.setSlot(143, money(payout));
         c.setSlot(187, words.lt(payout));
@@ -607,7 +501,7 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         c.setSlot(143, money(payout));
         c.setSlot(258, euroMoney(payout));
     }
-    writeVatGroups(c, groups);
+    writeVatGroups(c, groups.groups());
 }
 
 }  // namespace sales::fill

@@ -316,7 +316,7 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
 
     f.rates = vatRates(f.folder, codesOf(v.lines, &ReturnLine::Pvm));
     double unitWeights = 0, quantities = 0, costs = 0, recGross = 0, recVat = 0;
-    VatGroupSlots groups;
+    documents::VatTotals groups;  // the five a printout has room for
     for (const ReturnLine &l : v.lines) {
         printforms::TEilute &row = f.startRow(l.Kodas);
         unitWeights += Fill::unitWeight(row);
@@ -357,7 +357,7 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
         row.AddValue(250, fmt(euro(l.Kaina), s.salePriceFormat));
         row.AddValue(251, euroMoney(l.Suma));
         if (purchase) {
-            if (VatGroupValues *g = vatGroupOf(groups, l.Pvm, f.rates)) {
+            if (documents::VatGroup *g = vatGroupOf(groups, l.Pvm, f.rates)) {
                 g->taxable += l.Suma;
                 g->vat += l.PVMsuma;
             }
@@ -374,7 +374,7 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
     c.setSlot(120, money(sg * (v.net - v.packaging)));
     c.setSlot(121, money(sg * v.packaging));
     if (purchase) {
-        writeVatGroups(c, groups, sg);
+        writeVatGroups(c, groups.groups(), false, sg);
     } else {
         c.setSlot(124, money(sg * costs));
         if (f.clientType() == 11) {

@@ -5,6 +5,7 @@
 // and the source together, so no program-wide kind is needed.
 #pragma once
 
+#include "documents/stored_document.h"
 #include "printforms/container.h"
 
 #include <QList>
@@ -41,66 +42,28 @@ public:
     const InvoiceDocumentSource *source;
 };
 
-// One VAT group of a document: taxable amount, rate, VAT, text.
-struct VatGroupValues {
-    double taxable = 0;
-    double rate = 0;
-    double vat = 0;
-    QString text;
-};
-
 // ---------------------------------------------------------------- kind 0
 
-struct OpenInvoiceLine {
-    int Kodas = 0;
-    QString Pavadinimas, PavKitaKalba, Vnt, VntKitaKalba;
-    double Kiekis = 0, Kaina = 0, Proc = 0, Suma = 0;
-    int Pvm = 0;
-    double Savikaina = 0;
-    QString Pnur;  // "D": a late-payment interest line
-    double KainLt = 0, SumLt = 0;
-    int Sutartis = 0;
-    int Pkodas = 0;
-    double Netto1 = 0, Netto2 = 0, Brutto1 = 0, Brutto2 = 0;
-    QString Pastaba, GaliojaIki;
-    int Projekt = 0, Objekt = 0;
-    int Grupe = 0;
-};
-
-// The open sales invoice as its window shows it.
+// The open sales invoice as its window shows it: the document as the read
+// model holds it (header, lines, VAT groups, payment and advance texts; the
+// model fills it as a stored invoice's read fills it) and what the window
+// adds.
 struct OpenInvoiceValues {
+    documents::DocumentView document;
     QString dataFolder;  // empty: the open database
-    int invoiceNumber = 0;
-    QString date;  // "yyyy.mm.dd"
-    QString clientText;  // the buyer code as typed
-    QString paymentTerm, settlementDate, contact, ourPerson, comment;
-    QString departmentCode, departmentName;
     QString rateText, currencySign;
-    QString buyerDepartment;
-    QString contractNumber, languageNumber, orderNumber;
-    QString discountPercent, documentNumber;
-    QString cashRegisterNr, cashRegisterId, receiptNr, receiptDate;
-    QString agentName;
+    QString languageNumber;
+    QString discountPercent;
     int bankIndex = 0;
     QString carrierText;
     std::array<QString, 6> cargo;  // vehicle, driver, loading, unloading, two cargo lines
-    QString driverCode;
-    // The buyer's type is read from the catalogue once per print.
-    int currencyCode = 0;  // 0: base currency
-    QString termType = QStringLiteral("N");
-    // Computed by the invoice's printing; see InvoiceModelSource.
-    QString paymentConditions;
-    QString advanceDateText;
-    std::array<VatGroupValues, 5> vatGroups;
-    // Totals: invoice currency, then base currency.
+    // Totals as the window computed them: invoice currency, then base currency.
     double net = 0, vat = 0, gross = 0;
     double baseNet = 0, baseVat = 0, baseGross = 0;
-    double advancePaid = 0;
     double netWeight = 0, grossWeight = 0;
-    double packaging = 0, discount = 0, includedVat = 0, goodsWithVat = 0;
+    double includedVat = 0, goodsWithVat = 0;
     bool groupSums = false;
     bool zeroAmounts = false;
-    QList<OpenInvoiceLine> lines;  // in the buffer's order
 };
 
 class OpenInvoiceSource : public InvoiceDocumentSource {

@@ -16,82 +16,99 @@ OpenInvoiceValues InvoiceModelSource::values() const {
     const InvoiceHeader &h = m.header;
     // Base-currency amounts: a foreign invoice's rate is units for one euro.
     const double toBase = m.baseCurrency || m.unitsPerEuro == 0 ? 1.0 : 1.0 / m.unitsPerEuro;
+    const auto codeText = [](int code) { return code != 0 ? QString::number(code) : QString(); };
     OpenInvoiceValues v;
     v.dataFolder = m.dataFolder();
-    v.invoiceNumber = h.FaktNr;
-    v.date = h.FaktD;
-    v.clientText = QString::number(h.TpKodas);
-    v.paymentTerm = h.MTerm;
-    v.settlementDate = m.dueDate;
-    v.contact = h.APard;
-    v.ourPerson = h.APirk;
-    v.comment = h.Tekstas;
-    v.departmentCode = QString::number(h.PKodas);
-    v.departmentName = fill::rowsByCodes(v.dataFolder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava},
+    documents::DocumentView &doc = v.document;
+    doc.found = true;
+    documents::DocumentHeader &d = doc.header;
+    d.number = h.FaktNr;
+    d.date = h.FaktD;
+    d.operationDate = h.OData;
+    d.client = h.TpKodas;
+    d.clientName = h.TPav;
+    d.clientDepartment = codeText(h.TpPadalinys);
+    d.term.code = h.MTerm;
+    d.term.type = m.termType.isEmpty() ? QStringLiteral("N") : m.termType;
+    d.term.found = !h.MTerm.trimmed().isEmpty() && !m.termType.isEmpty();
+    doc.dueDate = m.dueDate;
+    d.contact = h.APard;
+    d.ourPerson = h.APirk;
+    d.comment = h.Tekstas;
+    d.department = h.PKodas;
+    d.departmentName = fill::rowsByCodes(v.dataFolder, ddf::Padal::table_, ddf::Padal::Kodas, {ddf::Padal::Pava},
                                          {h.PKodas})
                            .value(h.PKodas)
                            .value(0);
+    d.agent = h.Agentas;
     if (h.Agentas != 0)
-        v.agentName = fill::rowsByCodes(v.dataFolder, ddf::asmenys::table_, ddf::asmenys::Kodas,
+        d.agentName = fill::rowsByCodes(v.dataFolder, ddf::asmenys::table_, ddf::asmenys::Kodas,
                                         {ddf::asmenys::Pava}, {h.Agentas})
                           .value(h.Agentas)
                           .value(0);
-    if (h.TpPadalinys != 0)
-        v.buyerDepartment = QString::number(h.TpPadalinys);
+    d.contract = codeText(h.Sutartis);
+    d.order = codeText(h.Uzsakymas);
+    d.documentNumber = h.DokumentoNr;
+    d.cashRegister = codeText(h.KasosNr);
+    d.cashRegisterId = h.KasosID;
+    d.receipt = codeText(h.CekisNr);
+    d.receiptDate = h.CekisData;
+    d.driver = h.Vairuotojas;
+    d.currency = h.VKodas;
+    d.rate = h.Vkursas;
+    d.rateUnits = h.Vkiekis;
+    d.total = h.Suma;
+    d.totalDocument = h.Vsuma;
+    d.vat = h.PVMSu;
+    d.advance = h.AvSuma;
+    d.paid = h.ASuma;
+    d.packaging = h.TarosSuma;
+    d.discount = h.NuolaidSuma;
+    d.confirmMark = h.TPoz;
+    d.posted = h.BuhPoz;
+    d.prepaid = h.Avans;
+    d.buyerPaysVat = h.IsKur;
     v.rateText = QString::number(h.Vkursas, 'f', 4);
     v.currencySign = m.currencySign;
-    if (h.Sutartis != 0)
-        v.contractNumber = QString::number(h.Sutartis);
-    if (h.Uzsakymas != 0)
-        v.orderNumber = QString::number(h.Uzsakymas);
-    v.documentNumber = h.DokumentoNr;
-    if (h.KasosNr != 0)
-        v.cashRegisterNr = QString::number(h.KasosNr);
-    v.cashRegisterId = h.KasosID;
-    if (h.CekisNr != 0)
-        v.receiptNr = QString::number(h.CekisNr);
-    v.receiptDate = h.CekisData;
-    v.driverCode = h.Vairuotojas;
-    v.currencyCode = h.VKodas;
-    v.termType = m.termType.isEmpty() ? QStringLiteral("N") : m.termType;
     v.net = m.totals.net;
     v.vat = m.totals.vat;
     v.gross = m.totals.gross;
     v.baseNet = m.totals.net * toBase;
     v.baseVat = m.totals.vat * toBase;
     v.baseGross = m.totals.gross * toBase;
-    v.advancePaid = h.AvSuma;
-    v.packaging = h.TarosSuma;
-    v.discount = h.NuolaidSuma;
     v.includedVat = m.totals.includedBase;
     for (const LineRow &r : m.lines()) {
-        OpenInvoiceLine l;
-        l.Kodas = r.Kodas;
-        l.Pavadinimas = r.Pavadinimas;
-        l.Vnt = r.Vnt;
-        l.Kiekis = r.Kiekis;
-        l.Kaina = r.Kaina;
-        l.Proc = r.Proc;
-        l.Suma = r.Suma;
-        l.Pvm = r.Pvm;
-        l.Savikaina = r.Savikaina;
-        l.Pnur = r.Pnur;
-        l.KainLt = r.Kaina * toBase;
-        l.SumLt = r.Suma * toBase;
-        l.Sutartis = r.Sutartis;
-        l.Pkodas = r.Pkodas;
-        l.Netto1 = r.Netto1;
-        l.Netto2 = r.Netto2;
-        l.Brutto1 = r.Brutto1;
-        l.Brutto2 = r.Brutto2;
-        l.Pastaba = r.Pastaba;
-        l.GaliojaIki = r.GaliojaIki;
-        l.Projekt = r.Projekt;
-        l.Objekt = r.Objekt;
-        l.Grupe = r.Grupe;
+        documents::DocumentLine l;
+        l.line = r.Nr;
+        l.goods = r.Kodas;
+        l.name = r.Pavadinimas;
+        l.unit = r.Vnt;
+        l.quantity = r.Kiekis;
+        l.priceDocument = r.Kaina;
+        l.percent = r.Proc;
+        l.amountDocument = r.Suma;
+        l.vatCode = r.Pvm;
+        l.vat = r.PVMSuma;
+        l.cost = r.Savikaina;
+        l.writeOffMark = r.Pnur;
+        l.price = r.Kaina * toBase;
+        l.amount = r.Suma * toBase;
+        l.contract = QString::number(r.Sutartis);
+        l.department = r.Pkodas;
+        l.unitNetWeight = r.Netto1;
+        l.netWeight = r.Netto2;
+        l.unitGrossWeight = r.Brutto1;
+        l.grossWeight = r.Brutto2;
+        l.note = r.Pastaba;
+        l.expiry = r.GaliojaIki;
+        l.textNumber = r.TekstoNr;
+        l.project = r.Projekt;
+        l.object = r.Objekt;
+        l.group = r.Grupe;
+        l.article = r.Artikulas;
         v.netWeight += r.Netto2;
         v.grossWeight += r.Brutto2;
-        v.lines << l;
+        doc.lines << l;
     }
     if (openInvoicePrintHook())
         openInvoicePrintHook()(m, v);

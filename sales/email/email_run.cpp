@@ -141,8 +141,8 @@ void FinishEmailRun(const EmailRunResult &r, const EmailRunSettings &s) {
         core::ShowErrorByCode(core::kMsgBadEmailAddress, a);
     for (const int n : r.missing)
         core::ShowErrorByCode(core::kMsgNoInvoice, QString::number(n));
-    core::AskByCode(0, QStringLiteral("Failai siuntimui elektroniniu paštu paruošti. Siųsti dabar?"));
-    if (core::messageState().QuestionAnswer != 1)
+    if (core::AskByCode(0, QStringLiteral("Failai siuntimui elektroniniu paštu paruošti. Siųsti dabar?")) !=
+        core::Answer::Yes)
         return;
     const QString folder = s.dataFolder.isEmpty() ? core::session().dataFolder : s.dataFolder;
     if (!StartMailSender(s.mode, folder))

@@ -10,33 +10,26 @@
 
 namespace sales::email {
 
-double PreviousDebt(const QString &folder, EmailMode mode, int invoiceNumber, int client) {
+double PreviousDebt(const QString &folder, EmailMode mode, const documents::DocumentView &invoice) {
     ClientDebtQuery q;
     q.dataFolder = folder;
-    q.client = client;
+    q.client = invoice.header.client;
     // A prepayment invoice is not a row of the sales invoices.
-    q.skipInvoice = mode == EmailMode::Sales ? invoiceNumber : 0;
+    q.skipInvoice = mode == EmailMode::Sales ? invoice.header.number : 0;
     double debt = ComputeClientDebt(q).debt;
-    if (mode == EmailMode::Sales) {
-        db::Query own(folder);
-        own.prepare(QStringLiteral("SELECT ifnull(%1, 0) FROM %2 WHERE %3 = ? AND %4 = 'T'")
-                        .arg(QLatin1String(ddf::pard1::AvSuma), db::Folder::sqlName(folder, ddf::pard1::table_),
-                             fill::keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr),
-                             QLatin1String(ddf::pard1::TPoz)));
-        own.bind(1, invoiceNumber);
-        own.exec();
-        if (!own.eof())
-            debt -= own.value(0).toDouble();
-    }
+    if (mode == EmailMode::Sales && invoice.header.confirmed())
+        debt -= invoice.header.advance;
     return debt;
 }
 
 InvoiceReportInput LoadInvoiceReport(const UblRequest &r, const ReportOptions &o) {
     InvoiceReportInput in;
     PreparedInvoice p;
-    bool found = false;
-    const UblInvoice u = LoadUblInvoice(r, &found, &p);
-    if (!found)
+    // One read of the invoice serves the document's values and the header's
+    // own figures the forms need.
+    const documents::DocumentView v = ReadRequestedInvoice(r);
+    const UblInvoice u = LoadUblInvoice(r, v, &p);
+    if (!v.found)
         return in;
     const core::CompanySettings &s = core::companySettings();
     in.mode = r.mode;
@@ -70,32 +63,12 @@ InvoiceReportInput LoadInvoiceReport(const UblRequest &r, const ReportOptions &o
     in.baseSign = s.currencySign.isEmpty() ? QStringLiteral("LTL") : s.currencySign;
     in.avansPvm = s.AVANS_PVM_E1;
     in.priceMask = u.priceMask;
-
-    // The header's own figures the forms need beyond the prepared values.
-    db::Query h(r.dataFolder);
-    if (r.mode == EmailMode::Sales) {
-        h.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
-                      .arg(QLatin1String(ddf::pard1::APirk), QLatin1String(ddf::pard1::Vkursas),
-                           QLatin1String(ddf::pard1::Vkiekis), QLatin1String(ddf::pard1::Suma),
-                           db::Folder::sqlName(r.dataFolder, ddf::pard1::table_),
-                           fill::keyColumn(r.dataFolder, ddf::pard1::table_, ddf::pard1::FaktNr)));
-    } else {
-        h.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
-                      .arg(QLatin1String(ddf::parduz1::Apirk), QLatin1String(ddf::parduz1::Vkursas),
-                           QLatin1String(ddf::parduz1::Vkiekis), QLatin1String(ddf::parduz1::Suma),
-                           db::Folder::sqlName(r.dataFolder, ddf::parduz1::table_),
-                           fill::keyColumn(r.dataFolder, ddf::parduz1::table_, ddf::parduz1::Faktnr)));
-    }
-    h.bind(1, r.invoiceNumber);
-    h.exec();
-    if (!h.eof()) {
-        in.APirk = h.value(0).toString();
-        const double amount = h.value(2).toDouble();
-        in.currencyRate = amount == 0 ? 1 : core::RoundToDecimals(4, h.value(1).toDouble() / amount);
-        in.Suma = h.value(3).toDouble();
-    }
+    in.APirk = v.header.ourPerson;
+    const double amount = v.header.rateUnits;
+    in.currencyRate = amount == 0 ? 1 : core::RoundToDecimals(4, v.header.rate / amount);
+    in.Suma = v.header.total;
     if (o.showDebt)
-        in.previousDebt = PreviousDebt(r.dataFolder, r.mode, r.invoiceNumber, p.client);
+        in.previousDebt = PreviousDebt(r.dataFolder, r.mode, v);
     for (const UblLine &l : u.lines) {
         InvoiceReportLine x;
         x.name = l.name;

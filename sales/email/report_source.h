@@ -19,6 +19,6 @@ InvoiceReportInput LoadInvoiceReport(const UblRequest &request, const ReportOpti
 // The buyer's debt before this invoice for the first form: every confirmed
 // invoice of the buyer but this one, less this one's advances set off, less
 // the unused advance receipts; no date limit.
-double PreviousDebt(const QString &dataFolder, EmailMode mode, int invoiceNumber, int client);
+double PreviousDebt(const QString &dataFolder, EmailMode mode, const documents::DocumentView &invoice);
 
 }  // namespace sales::email

@@ -87,21 +87,12 @@ double UblLineRate(const UblLine &line, bool *second) {
 
 UblVatSummary SumUblVat(const UblInvoice &inv) {
     UblVatSummary s;
+    documents::VatTotals totals;
     for (const UblLine &line : inv.lines) {
         bool second = false;
         const double rate = UblLineRate(line, &second);
-        UblVatSlot *slot = nullptr;
-        for (UblVatSlot &sl : s.subtotals)
-            if (sl.code == line.vatCode)
-                slot = &sl;
-        if (!slot) {
-            UblVatSlot fresh;
-            fresh.code = line.vatCode;
-            fresh.name = line.rate.name;
-            fresh.rate = rate;
-            s.subtotals.append(fresh);
-            slot = &s.subtotals.last();
-        }
+        const documents::VatRate named{line.vatCode, line.rate.name, rate, 0};
+        UblVatSlot *slot = &totals.group(line.vatCode, &named);
         double vat = 0;
         if (foreignCurrency(inv)) {
             if (!second)
@@ -118,6 +109,7 @@ UblVatSummary SumUblVat(const UblInvoice &inv) {
         slot->vat += vat;
         s.total += vat;
     }
+    s.subtotals = totals.groups();
     return s;
 }
 

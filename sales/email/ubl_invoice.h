@@ -3,6 +3,7 @@
 // once per invoice; the writer only lays them out.
 #pragma once
 
+#include "documents/vat_totals.h"
 #include "sales/email/email_mode.h"
 
 #include <QByteArray>
@@ -78,13 +79,7 @@ struct UblInvoice {
 };
 
 // One VAT subtotal: a code with its rate, VAT and taxable sum.
-struct UblVatSlot {
-    int code = 0;
-    QString name;
-    double rate = 0;
-    double vat = 0;
-    double taxable = 0;
-};
+using UblVatSlot = documents::VatGroup;
 
 struct UblVatSummary {
     QList<UblVatSlot> subtotals;  // one per code, in the order of first use

@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "sales/container/client_debt.h"
 #include "sales/container/fill_common.h"
+#include "sales/invoice/stored_invoice.h"
 
 #include <QDate>
 
@@ -16,60 +17,39 @@ QString F(const char *name) {
     return QLatin1String(name);
 }
 
-QString termDueDate(const QString &date, int days) {
-    const QDate d = db::textToDate(date);
-    return d.isValid() ? db::dateToText(d.addDays(days)) : QString();
-}
-
 }  // namespace
 
-PreparedInvoice PrepareInvoice(const UblRequest &r) {
+documents::DocumentView ReadRequestedInvoice(const UblRequest &r) {
+    // An invoice number below one names no invoice.
+    if (r.invoiceNumber < 1)
+        return {};
+    return documents::readStoredDocument(r.dataFolder,
+                                         r.mode == EmailMode::Sales ? salesInvoiceTables() : prepaymentInvoiceTables(),
+                                         r.invoiceNumber);
+}
+
+PreparedInvoice PrepareInvoice(const UblRequest &r) { return PrepareInvoice(r, ReadRequestedInvoice(r)); }
+
+PreparedInvoice PrepareInvoice(const UblRequest &r, const documents::DocumentView &v) {
     PreparedInvoice p;
-    const QString &folder = r.dataFolder;
-    const bool sales = r.mode == EmailMode::Sales;
-    db::Query h(folder);
-    if (sales) {
-        h.prepare(QStringLiteral("SELECT p.%1, p.%2, p.%3, p.%4, p.%5, p.%6, p.%7, p.%8, p.%9, m.%10, m.%11, m.%12, p.%17 "
-                                 "FROM %13 p LEFT JOIN %14 m ON m.%15 = p.%9 WHERE p.%16 = ?")
-                      .arg(F(ddf::pard1::FaktD), F(ddf::pard1::TpKodas), F(ddf::pard1::TpPadalinys),
-                           F(ddf::pard1::VKodas), F(ddf::pard1::Suma), F(ddf::pard1::Vsuma),
-                           F(ddf::pard1::AvSuma), F(ddf::pard1::Tekstas), F(ddf::pard1::MTerm))
-                      .arg(F(ddf::Mter::Tipas), F(ddf::Mter::Dienos), F(ddf::Mter::Kodas),
-                           db::Folder::sqlName(folder, ddf::pard1::table_),
-                           db::Folder::sqlName(folder, ddf::Mter::table_),
-                           fill::keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas),
-                           fill::keyColumn(folder, ddf::pard1::table_, ddf::pard1::FaktNr))
-                      .arg(F(ddf::pard1::DokumentoNr)));
-    } else {
-        h.prepare(QStringLiteral("SELECT p.%1, p.%2, NULL, p.%3, p.%4, p.%5, 0, p.%6, p.%7, m.%8, m.%9, m.%10 "
-                                 "FROM %11 p LEFT JOIN %12 m ON m.%13 = p.%7 WHERE p.%14 = ?")
-                      .arg(F(ddf::parduz1::Faktd), F(ddf::parduz1::Tpkodas), F(ddf::parduz1::Vkodas),
-                           F(ddf::parduz1::Suma), F(ddf::parduz1::VSuma), F(ddf::parduz1::Koment),
-                           F(ddf::parduz1::Mterm), F(ddf::Mter::Tipas), F(ddf::Mter::Dienos))
-                      .arg(F(ddf::Mter::Kodas), db::Folder::sqlName(folder, ddf::parduz1::table_),
-                           db::Folder::sqlName(folder, ddf::Mter::table_),
-                           fill::keyColumn(folder, ddf::Mter::table_, ddf::Mter::Kodas),
-                           fill::keyColumn(folder, ddf::parduz1::table_, ddf::parduz1::Faktnr)));
-    }
-    h.bind(1, r.invoiceNumber);
-    h.exec();
-    if (h.eof())
+    if (!v.found)
         return p;
+    const QString &folder = r.dataFolder;
+    const documents::DocumentHeader &h = v.header;
     p.found = true;
-    p.date = h.value(0).toString();
-    p.client = h.value(1).toInt();
-    p.department = h.value(2).isNull() ? QString() : h.value(2).toString().trimmed();
+    p.date = h.date;
+    p.client = h.client;
+    p.department = h.clientDepartment.trimmed();
     if (p.department == QLatin1String("0"))
         p.department.clear();
     p.cutOffDate = DebtDate(p.date);
-    p.currencyCode = h.value(3).toInt();
-    const double suma = h.value(4).toDouble();
-    p.invoiceSum = p.currencyCode != 0 ? h.value(5).toDouble() : suma;
-    p.sumToPay = suma - (sales ? h.value(6).toDouble() : 0);
-    p.comment = h.value(7).toString();
+    p.currencyCode = h.currency;
+    p.invoiceSum = p.currencyCode != 0 ? h.totalDocument : h.total;
+    p.sumToPay = h.total - h.advance;
+    p.comment = h.comment;
 
     // The document number splits into series and number.
-    const QString documentNumber = sales ? h.value(12).toString() : QString();
+    const QString &documentNumber = h.documentNumber;
     const int n = r.numberLength;
     if (n > 0 && !documentNumber.isEmpty()) {
         p.series = documentNumber.left(std::max<qsizetype>(0, documentNumber.size() - n));
@@ -79,18 +59,9 @@ PreparedInvoice PrepareInvoice(const UblRequest &r) {
         p.number = QString::number(r.invoiceNumber);
     }
 
-    p.termText = QStringLiteral("Mokėjimo sąlygos:     ");
-    const QString termCode = h.value(8).toString().trimmed();
-    if (!termCode.isEmpty() && !h.value(9).isNull()) {
-        const QString type = h.value(9).toString().trimmed();
-        p.termDays = h.value(10).toInt();
-        if (type == QLatin1String("K"))
-            p.termText += QStringLiteral("Apmokėta grynaisiais per kasą.");
-        else if (type == QLatin1String("G"))
-            p.termText += QStringLiteral("Grąžinimas");
-        else
-            p.termText += QStringLiteral("Apmokėti iki ") + termDueDate(r.rowDate, p.termDays);
-    }
+    // The due date counts from the work list's date.
+    p.termText = documents::paymentTermText(h.term, r.rowDate);
+    p.termDays = h.term.found ? h.term.days : 0;
 
     // Computed for this invoice in both modes, so a prepayment invoice
     // never shows another invoice's figure.
@@ -107,16 +78,20 @@ PreparedInvoice PrepareInvoice(const UblRequest &r) {
 }
 
 UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *prepared) {
+    const documents::DocumentView v = ReadRequestedInvoice(r);
+    if (found)
+        *found = v.found;
+    return LoadUblInvoice(r, v, prepared);
+}
+
+UblInvoice LoadUblInvoice(const UblRequest &r, const documents::DocumentView &v, PreparedInvoice *prepared) {
     UblInvoice inv;
     const QString &folder = r.dataFolder;
-    const PreparedInvoice p = PrepareInvoice(r);
-    if (found)
-        *found = p.found;
+    const PreparedInvoice p = PrepareInvoice(r, v);
     if (prepared)
         *prepared = p;
     if (!p.found)
         return inv;
-    const bool sales = r.mode == EmailMode::Sales;
     inv.mode = r.mode;
     inv.date = r.rowDate;
     inv.series = p.series;
@@ -184,67 +159,28 @@ UblInvoice LoadUblInvoice(const UblRequest &r, bool *found, PreparedInvoice *pre
                               d.value(3).toString()};
     }
 
-    // The lines with their goods, texts and VAT rates in one query.
-    db::Query l(folder);
-    const QString goodsJoin =
-        QStringLiteral("LEFT JOIN %1 g ON g.%2 = l.%3 LEFT JOIN %4 v ON v.%5 = l.%6 ")
-            .arg(db::Folder::sqlName(folder, ddf::prekes::table_),
-                 fill::keyColumn(folder, ddf::prekes::table_, ddf::prekes::PrKodas),
-                 F(sales ? ddf::pard2::PrKodas : ddf::parduz2::Prkodas), db::Folder::sqlName(folder, ddf::pvm::table_),
-                 fill::keyColumn(folder, ddf::pvm::table_, ddf::pvm::PVMKod), F(sales ? ddf::pard2::PVM : ddf::parduz2::Pvm));
-    const QString goodsCols = QStringLiteral("g.%1, g.%2, g.%3, g.%4, v.%5, v.%6, v.%7, v.%8, l.%9")
-                                  .arg(F(ddf::prekes::PrPav), F(ddf::prekes::Vienet), F(ddf::prekes::Artikulas),
-                                       F(ddf::prekes::Paieska), F(ddf::pvm::PVMKod), F(ddf::pvm::PVMPr1),
-                                       F(ddf::pvm::PVMPr2), F(ddf::pvm::Koment),
-                                       F(sales ? ddf::pard2::Proc : ddf::parduz2::Proc));
-    if (sales) {
-        l.prepare(QStringLiteral("SELECT l.%1, l.%2, l.%3, l.%4, l.%5, l.%6, l.%7, l.%8, NULL, l.%9, l.%10, t.%11, ")
-                      .arg(F(ddf::pard2::PrKodas), F(ddf::pard2::PVM), F(ddf::pard2::PrSuma), F(ddf::pard2::PVMsuma),
-                           F(ddf::pard2::Vsuma), F(ddf::pard2::PrKiekis), F(ddf::pard2::Kaina), F(ddf::pard2::Vkaina),
-                           F(ddf::pard2::Sutartis))
-                      .arg(F(ddf::pard2::TekstoNr), F(ddf::prekinfo::Tekstas)) +
-                  goodsCols +
-                  QStringLiteral(" FROM %1 l ").arg(db::Folder::sqlName(folder, ddf::pard2::table_)) + goodsJoin +
-                  QStringLiteral("LEFT JOIN %1 t ON l.%2 <> 0 AND t.%3 = l.%4 AND t.%5 = l.%2 "
-                                 "WHERE l.%6 = ? ORDER BY l.%7")
-                      .arg(db::Folder::sqlName(folder, ddf::prekinfo::table_), F(ddf::pard2::TekstoNr),
-                           fill::keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::PrKodas),
-                           F(ddf::pard2::PrKodas), fill::keyColumn(folder, ddf::prekinfo::table_, ddf::prekinfo::TekstoNr),
-                           fill::keyColumn(folder, ddf::pard2::table_, ddf::pard2::FaktNr), F(ddf::pard2::EilNr)));
-    } else {
-        l.prepare(QStringLiteral("SELECT l.%1, l.%2, l.%3, 0, l.%4, l.%5, 0, l.%6, l.%7, NULL, 0, NULL, ")
-                      .arg(F(ddf::parduz2::Prkodas), F(ddf::parduz2::Pvm), F(ddf::parduz2::Prsuma),
-                           F(ddf::parduz2::Vsuma), F(ddf::parduz2::Prkiekis), F(ddf::parduz2::Vkaina),
-                           F(ddf::parduz2::Prkaina)) +
-                  goodsCols +
-                  QStringLiteral(" FROM %1 l ").arg(db::Folder::sqlName(folder, ddf::parduz2::table_)) + goodsJoin +
-                  QStringLiteral("WHERE l.%1 = ? ORDER BY l.%2")
-                      .arg(fill::keyColumn(folder, ddf::parduz2::table_, ddf::parduz2::Faktnr), F(ddf::parduz2::Eilnr)));
-    }
-    l.bind(1, r.invoiceNumber);
-    l.exec();
-    for (; !l.eof(); l.next()) {
+    for (const documents::DocumentLine &l : v.lines) {
         UblLine x;
-        x.Prkodas = l.value(0).toString();
-        x.vatCode = l.value(1).toInt();
-        x.PrSuma = l.value(2).toDouble();
-        x.PVMsuma = l.value(3).toDouble();
-        x.VSuma = l.value(4).toDouble();
-        x.Prkiekis = l.value(5).toDouble();
-        x.Kaina = l.value(6).toDouble();
-        x.VKaina = l.value(7).toDouble();
-        x.PrKaina = l.value(8).toDouble();
-        x.Sutartis = l.value(9).toString();
-        x.goodsText = l.value(11).toString();
-        x.name = l.value(12).toString();
-        x.unit = l.value(13).toString();
-        x.article = l.value(14).toString();
-        x.searchCode = l.value(15).toString();
-        x.rate.found = !l.value(16).isNull();
-        x.rate.first = l.value(17).toDouble();
-        x.rate.second = l.value(18).toDouble();
-        x.rate.name = l.value(19).toString();
-        x.Proc = l.value(20).toDouble();
+        x.Prkodas = QString::number(l.goods);
+        x.vatCode = l.vatCode;
+        x.PrSuma = l.amount;
+        x.PVMsuma = l.vat;
+        x.VSuma = l.amountDocument;
+        x.Prkiekis = l.quantity;
+        x.Kaina = l.price;
+        x.VKaina = l.priceDocument;
+        x.PrKaina = l.listPrice;
+        x.Sutartis = l.contract;
+        x.goodsText = l.goodsText;
+        x.name = l.name;
+        x.unit = l.unit;
+        x.article = l.article;
+        x.searchCode = l.searchCode;
+        x.rate.found = l.vatRateFound;
+        x.rate.first = l.vatRate.added;
+        x.rate.second = l.vatRate.contained;
+        x.rate.name = l.vatRate.name;
+        x.Proc = l.percent;
         inv.lines << x;
     }
     return inv;

@@ -1,8 +1,9 @@
 // Reads one stored invoice (a sales invoice of pard1/pard2 or a prepayment
-// invoice of parduz1/parduz2) into the values of its UBL document: a few
-// queries per invoice, none per line.
+// invoice of parduz1/parduz2) through the read model into the values of its
+// UBL document: one read of the invoice and its buyer, none per line.
 #pragma once
 
+#include "documents/stored_document.h"
 #include "sales/email/ubl_invoice.h"
 
 #include <array>
@@ -41,10 +42,17 @@ struct PreparedInvoice {
     double debt = 0;
 };
 
+// The invoice of the request as the read model reads it (the sales or the
+// prepayment invoice by the mode); found is false when it is missing.
+documents::DocumentView ReadRequestedInvoice(const UblRequest &request);
+
 // Prepares the values of one invoice (header, payment term, debt).
 PreparedInvoice PrepareInvoice(const UblRequest &request);
+PreparedInvoice PrepareInvoice(const UblRequest &request, const documents::DocumentView &invoice);
 // The whole UBL document's values; found is false when the invoice is
 // missing. prepared receives the values the index needs as well.
 UblInvoice LoadUblInvoice(const UblRequest &request, bool *found = nullptr, PreparedInvoice *prepared = nullptr);
+UblInvoice LoadUblInvoice(const UblRequest &request, const documents::DocumentView &invoice,
+                          PreparedInvoice *prepared = nullptr);
 
 }  // namespace sales::email

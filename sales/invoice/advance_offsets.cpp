@@ -185,8 +185,9 @@ void FillCoveredAmount(QList<AdvanceRow> &rows, int row, const OffsetContext &ct
 
 bool DeleteAdvanceRow(QList<AdvanceRow> &rows, int row, bool editable) {
     if (rows.isEmpty() || !editable || row < 0 || row >= rows.size()) return false;
-    core::AskByCode(0, QStringLiteral("Ar tikrai pašalinti eilutę:") + QString::number(rows[row].MokNr));
-    if (core::messageState().QuestionAnswer != 1) return false;
+    if (core::AskByCode(0, QStringLiteral("Ar tikrai pašalinti eilutę:") + QString::number(rows[row].MokNr)) !=
+        core::Answer::Yes)
+        return false;
     rows.removeAt(row);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "platform/db/db.h"
 #include "sales/invoice/stock_issue.h"
 
@@ -373,10 +374,11 @@ int PayAtSale(const QString &dataFolder, const InvoiceHeader &h, int method, dou
         return 0;
     requireAdvanceTransaction();
     const double paid = advanceRound(amount);
+    // The receipt's number after the last, taken inside the save's transaction.
+    const int number = int(documents::takeNextNumber(
+        {dataFolder, advanceTable(ddf::ipl1::table_), QString(), {}, advanceTable(ddf::ipl1::Mnum)}));
     db::Table receipts(dataFolder, advanceTable(ddf::ipl1::table_));
     receipts.open();
-    receipts.last();
-    const int number = receipts.isEmpty() ? 1 : int(receipts.field(ddf::ipl1::Mnum).asInteger()) + 1;
     {
         db::EditGuard row(receipts, db::EditGuard::Start::Insert);
         receipts.field(ddf::ipl1::Mnum).setAsInteger(number);

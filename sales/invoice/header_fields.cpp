@@ -457,10 +457,10 @@ int HeaderFields::LoadContractLines(const QString &numberText, int kind, bool re
         }
     }
     if (!src.isEmpty() && m.lineCount() > 0) {
-        core::AskByCode(0, QStringLiteral("Ar prieš įrašant sutarties prekes, ištrinti esančias prekes?"));
-        const int answer = core::messageState().AnswerCode;
-        if (answer == 3) return -1;
-        if (answer == 1) m.setLines({});
+        const core::Answer answer =
+            core::AskByCode(0, QStringLiteral("Ar prieš įrašant sutarties prekes, ištrinti esančias prekes?"));
+        if (answer == core::Answer::Cancel) return -1;
+        if (answer == core::Answer::Yes) m.setLines({});
     }
     if (found) {
         InvoiceHeader &h = m.header;

@@ -3,13 +3,11 @@
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lock_wait.h"
-#include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "sales/invoice/advances.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
-#include "sales/invoice/invoice_save.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <QList>
@@ -76,19 +74,21 @@ void RemoveStoredInvoice(const QString &folder, int invoice) {
     core::LedgerPosting(folder).RemoveOperation(2, invoice);
 }
 
-DeleteOutcome DeleteInvoiceBody(InvoiceModel &m) {
+DeleteOutcome DeleteInvoiceBody(InvoiceModel &m, const core::Answers &answers,
+                                const std::function<void()> &beforeCommit) {
     const QString folder = m.dataFolder();
     const int invoice = m.header.FaktNr;
-    if (m.readOnly() || !invoiceExists(folder, invoice)) {
-        core::ShowErrorByCode(0, notDeletableText());
-        return DeleteOutcome::Refused;
-    }
-    core::AskByCode(3);
-    if (core::messageState().AnswerCode != 1) return DeleteOutcome::Declined;
+    const std::optional<core::Ask> stop = core::answerChecks(
+        [&](core::Checks &c) {
+            if (m.readOnly() || !invoiceExists(folder, invoice)) c.refuse(core::Ask::refusal(0, notDeletableText()));
+            else c.confirm(core::Ask::question(3));
+        },
+        answers);
+    if (stop) return stop->kind == core::Ask::Kind::Refusal ? DeleteOutcome::Refused : DeleteOutcome::Declined;
     {
         db::Transaction tx;
         RemoveStoredInvoice(folder, invoice);
-        RunBeforeCommitHook();
+        if (beforeCommit) beforeCommit();
         tx.commit();
     }
     // The invoice that takes its place: the next by number, else the last.

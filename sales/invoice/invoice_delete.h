@@ -3,7 +3,11 @@
 // it, removes its rows and its ledger operation.
 #pragma once
 
+#include "core/asks.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace sales {
 
@@ -20,10 +24,12 @@ enum class DeleteOutcome {
 // register receipts, pard1..pard3 and the type-2 operation.
 void RemoveStoredInvoice(const QString &dataFolder, int invoice);
 
-// Asks question 3 and deletes the model's invoice; then shows the invoice
-// that takes its place in pard1.db. A failure inside the transaction rolls
-// back and throws (SaveAbort, db::DbError).
-DeleteOutcome DeleteInvoiceBody(InvoiceModel &model);
+// Asks question 3 through `answers` and deletes the model's invoice; then
+// shows the invoice that takes its place in pard1.db. beforeCommit runs last
+// inside the transaction (tests put a failure there). A failure inside the
+// transaction rolls back and throws (SaveAbort, db::DbError).
+DeleteOutcome DeleteInvoiceBody(InvoiceModel &model, const core::Answers &answers,
+                                const std::function<void()> &beforeCommit = {});
 
 QString notDeletableText();  // "Šio dokumento pašalinti negalima."
 

@@ -453,16 +453,16 @@ void InvoiceDrawer::drawVatBlock() {
     rule();
     next();
     for (const VatSlot &s : d_.vatSlots) {
-        if (std::fabs(s.net) <= 0.001)
+        if (std::fabs(s.taxable) <= 0.001)
             continue;
-        text(2, s.comment.isEmpty() ? QStringLiteral("Prekių, paslaugų suma,apmokestinama ") + FormatAmount2(s.rate) +
+        text(2, s.name.isEmpty() ? QStringLiteral("Prekių, paslaugų suma,apmokestinama ") + FormatAmount2(s.rate) +
                                           QStringLiteral("% PVM tarifu ")
-                                    : s.comment);
+                                    : s.name);
         if (foreignTwin_) {
-            text(p_[15], layAmount(s.net / rate_ * units_, 10));
-            text(p_[12], layAmount(s.net, 11));
+            text(p_[15], layAmount(s.taxable / rate_ * units_, 10));
+            text(p_[12], layAmount(s.taxable, 11));
         } else {
-            text(p_[12], layAmount(s.net, 10));
+            text(p_[12], layAmount(s.taxable, 10));
         }
         next();
         text(30, QStringLiteral("PVM suma "));

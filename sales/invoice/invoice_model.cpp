@@ -11,6 +11,8 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "ddf/rows/pard2.h"
+#include "ddf/rows/pard3.h"
 #include "platform/db/db.h"
 #include "core/error_messages.h"
 #include "sales/invoice/invoice_delete.h"
@@ -486,26 +488,7 @@ bool InvoiceModel::EnterLine(int nr, bool codeChanged) {
 
 // ---------------------------------------------------------------- showing
 
-void InvoiceModel::readHeader(db::Table &t) {
-    using namespace ddf::pard1;
-    auto s = [&t](const char *f) { return t.field(imL(f)).asString(); };
-    auto i = [&t](const char *f) { return int(t.field(imL(f)).asInteger()); };
-    auto d = [&t](const char *f) { return t.field(imL(f)).asFloat(); };
-    InvoiceHeader &h = header;
-    h.FaktNr = i(FaktNr); h.FaktD = s(FaktD); h.OData = s(OData); h.TpKodas = i(TpKodas); h.TPav = s(TPav);
-    h.TpPadalinys = i(TpPadalinys); h.BSask = s(BSask); h.MTerm = s(MTerm); h.APard = s(APard);
-    h.APirk = s(APirk); h.Tekstas = s(Tekstas); h.PKodas = i(PKodas); h.SkolPkodas = i(SkolPkodas);
-    h.VKodas = i(VKodas); h.Vkursas = d(Vkursas); h.Vkiekis = i(Vkiekis); h.Suma = d(Suma); h.Vsuma = d(Vsuma);
-    h.PVMSu = d(PVMSu); h.NuolaidSuma = d(NuolaidSuma); h.AvSuma = d(AvSuma); h.ASuma = d(ASuma);
-    h.Vapsuma = d(Vapsuma); h.APoz = s(APoz); h.TPoz = s(TPoz); h.BuhPoz = t.field(imL(BuhPoz)).asBoolean();
-    h.Avans = i(Avans); h.IsKur = i(IsKur); h.SandSuma = d(SandSuma); h.TarosSuma = d(TarosSuma);
-    h.TarosSavik = d(TarosSavik); h.RPoz = i(RPoz); h.DVieta = i(DVieta); h.KData = s(KData);
-    h.Sutartis = i(Sutartis); h.SutartRusis = i(SutartRusis); h.Uzsakymas = i(Uzsakymas);
-    h.UzsakRusis = i(UzsakRusis); h.DokumentoNr = s(DokumentoNr); h.Agentas = i(Agentas);
-    h.Vairuotojas = s(Vairuotojas); h.KasosNr = i(KasosNr); h.KasosID = s(KasosID); h.CekisNr = i(CekisNr);
-    h.CekisData = s(CekisData); h.MatAts = i(MatAts); h.Tipas = s(Tipas); h.PerskaicKursas = d(PerskaicKursas);
-    h.GrazFaktura = i(GrazFaktura);
-}
+void InvoiceModel::readHeader(db::Table &t) { header.read(t); }
 
 bool InvoiceModel::ShowInvoice() {
     const int number = header.FaktNr;
@@ -553,17 +536,17 @@ bool InvoiceModel::ShowInvoice() {
             p3.open(db::OpenMode::ReadOnly);
             p3.setRange({number}, {number});
             for (p3.first(); !p3.eof(); p3.next()) {
+                ddf::rows::pard3 stored;
+                stored.read(p3);
                 AccountRow r;
-                r.Saskaita = p3.field(imL(ddf::pard3::Bsask)).asString();
-                const int side = int(p3.field(imL(ddf::pard3::Sapoz)).asInteger());
-                const double sum = p3.field(imL(ddf::pard3::Suma)).asFloat();
-                (side == 1 ? r.Dsuma : r.Ksuma) = sum;
-                r.KSask = QString::number(side);
-                r.Pkodas = int(p3.field(imL(ddf::pard3::Pkodas)).asInteger());
-                r.Projekt = int(p3.field(imL(ddf::pard3::Projekt)).asInteger());
-                r.Objekt = int(p3.field(imL(ddf::pard3::Objekt)).asInteger());
-                r.Istraipsnis = p3.field(imL(ddf::pard3::Istraipsnis)).asString();
-                r.Otipas = p3.field(imL(ddf::pard3::Otipas)).asString();
+                r.Saskaita = stored.Bsask;
+                (stored.Sapoz == 1 ? r.Dsuma : r.Ksuma) = stored.Suma;
+                r.KSask = QString::number(stored.Sapoz);
+                r.Pkodas = stored.Pkodas;
+                r.Projekt = stored.Projekt;
+                r.Objekt = stored.Objekt;
+                r.Istraipsnis = stored.Istraipsnis;
+                r.Otipas = stored.Otipas;
                 accounts.insert(r.Saskaita);
                 rows << r;
             }
@@ -597,42 +580,40 @@ void InvoiceModel::LoadLines() {
     QList<LineRow> rows;
     QList<int> textNumbers;
     {
-        using namespace ddf::pard2;
-        db::Table p2(dataFolder_, imL(table_));
+        db::Table p2(dataFolder_, imL(ddf::pard2::table_));
         p2.open(db::OpenMode::ReadOnly);
         p2.setRange({header.FaktNr}, {header.FaktNr});
         for (p2.first(); !p2.eof(); p2.next()) {
-            auto s = [&p2](const char *f) { return p2.field(imL(f)).asString(); };
-            auto i = [&p2](const char *f) { return int(p2.field(imL(f)).asInteger()); };
-            auto d = [&p2](const char *f) { return p2.field(imL(f)).asFloat(); };
+            ddf::rows::pard2 l;
+            l.read(p2);
             LineRow r;
-            r.Kodas = i(PrKodas);
-            r.Kiekis = d(PrKiekis);
-            r.Savikaina = d(Savik);
-            r.Kaina = base ? d(Kaina) : d(Vkaina);
-            r.Suma = base ? d(PrSuma) : d(Vsuma);
-            r.PVMSuma = d(PVMsuma);
-            r.Pvm = i(PVM);
-            r.Pelnas = d(Pelnas);
-            if (!isReturn) r.Proc = d(Proc);
-            r.Sutartis = i(Sutartis);
-            r.Pkodas = i(PKodas) != 0 ? i(PKodas) : header.PKodas;
-            r.Projekt = i(Projekt);
-            r.Objekt = i(Objekt);
-            r.Istraipsnis = s(Istraipsnis);
-            r.Fondas = s(Fondas);
-            r.GaliojaIki = i(TarosSk) != 0 ? QString::number(i(TarosSk)) : s(GaliojaIki);
-            r.TekstoNr = i(TekstoNr);
-            r.AkcizoKodas = s(AkcizoKodas);
-            r.AkcizoTarifas = core::RoundToDecimals(2, d(AkcizoTarifas));
-            r.AkcizoSuma = core::RoundToDecimals(2, d(AkcizoSuma));
-            r.Netto2 = d(NettoSvoris);
-            r.Brutto2 = d(BruttoSvoris);
+            r.Kodas = l.PrKodas;
+            r.Kiekis = l.PrKiekis;
+            r.Savikaina = l.Savik;
+            r.Kaina = base ? l.Kaina : l.Vkaina;
+            r.Suma = base ? l.PrSuma : l.Vsuma;
+            r.PVMSuma = l.PVMsuma;
+            r.Pvm = l.PVM;
+            r.Pelnas = l.Pelnas;
+            if (!isReturn) r.Proc = l.Proc;
+            r.Sutartis = l.Sutartis;
+            r.Pkodas = l.PKodas != 0 ? l.PKodas : header.PKodas;
+            r.Projekt = l.Projekt;
+            r.Objekt = l.Objekt;
+            r.Istraipsnis = l.Istraipsnis;
+            r.Fondas = l.Fondas;
+            r.GaliojaIki = l.TarosSk != 0 ? QString::number(l.TarosSk) : l.GaliojaIki;
+            r.TekstoNr = l.TekstoNr;
+            r.AkcizoKodas = l.AkcizoKodas;
+            r.AkcizoTarifas = core::RoundToDecimals(2, l.AkcizoTarifas);
+            r.AkcizoSuma = core::RoundToDecimals(2, l.AkcizoSuma);
+            r.Netto2 = l.NettoSvoris;
+            r.Brutto2 = l.BruttoSvoris;
             if (r.Kiekis != 0) {
                 r.Netto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Netto2 / r.Kiekis);
                 r.Brutto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Brutto2 / r.Kiekis);
             }
-            r.Pnur = s(PNur);
+            r.Pnur = l.PNur;
             rows << r;
         }
     }
@@ -880,20 +861,18 @@ bool InvoiceModel::TakeBlankNumber(int blank) {
 
 bool InvoiceModel::OfferSave() {
     if (!changed || std::fabs(totals.net) < 0.001) return true;
-    core::AskByCode(2);
-    switch (core::messageState().AnswerCode) {
-        case 1: return Uzrasyti();
-        case 2: return true;
+    switch (core::AskByCode(2)) {
+        case core::Answer::Yes: return Uzrasyti();
+        case core::Answer::No: return true;
         default: return false;
     }
 }
 
 bool InvoiceModel::closeQuestion() {
     if (!changed || lineCount() == 0) return true;
-    core::AskByCode(2);
-    switch (core::messageState().AnswerCode) {
-        case 1: return Uzrasyti();
-        case 2: return true;
+    switch (core::AskByCode(2)) {
+        case core::Answer::Yes: return Uzrasyti();
+        case core::Answer::No: return true;
         default: return false;
     }
 }
@@ -952,43 +931,48 @@ bool InvoiceModel::move(Move m) {
 namespace {
 
 // Message 40, then the reason the save or the delete failed.
-void imShowFailure(const std::exception &e, int catalogueCode) {
-    if (catalogueCode != 0) core::ShowErrorByCode(catalogueCode);
-    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) core::ShowErrorByCode(0, abort->text());
-    else core::ShowTranslatedException(e);
+void imShowFailure(const core::Answers &answers, const std::exception &e, int catalogueCode) {
+    if (catalogueCode != 0) answers.show(core::Ask::refusal(catalogueCode));
+    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) answers.show(core::Ask::refusal(0, abort->text()));
+    else answers.show(core::Ask::failure(e));
 }
 
 }  // namespace
 
-bool InvoiceModel::Uzrasyti() {
+bool InvoiceModel::Uzrasyti() { return Uzrasyti(core::promptAnswers()); }
+
+bool InvoiceModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     try {
-        return SaveInvoiceBody(*this) != SaveOutcome::Stopped;
+        return SaveInvoiceBody(*this, answers, beforeCommit) != SaveOutcome::Stopped;
     } catch (const SaveAbort &e) {
-        imShowFailure(e, 40);
+        imShowFailure(answers, e, 40);
     } catch (const db::DbError &e) {
-        imShowFailure(e, 40);
+        imShowFailure(answers, e, 40);
     }
     return false;
 }
 
-bool InvoiceModel::Pasalinti() {
+bool InvoiceModel::Pasalinti() { return Pasalinti(core::promptAnswers()); }
+
+bool InvoiceModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     try {
-        return DeleteInvoiceBody(*this) == DeleteOutcome::Deleted;
+        return DeleteInvoiceBody(*this, answers, beforeCommit) == DeleteOutcome::Deleted;
     } catch (const SaveAbort &e) {
-        imShowFailure(e, 0);
+        imShowFailure(answers, e, 0);
     } catch (const db::DbError &e) {
-        imShowFailure(e, 0);
+        imShowFailure(answers, e, 0);
     }
     return false;
 }
 
-void InvoiceModel::reconfirm(int invoice) {
+void InvoiceModel::reconfirm(int invoice, const core::Answers &answers, const std::function<void()> &beforeCommit) {
     header.FaktNr = invoice;
     copy = false;
     if (!ShowInvoice()) throw SaveAbort(QStringLiteral("Faktūros Nr. %1 nėra!").arg(invoice));
     confirmed = true;
     changed = true;
-    if (SaveInvoiceBody(*this) == SaveOutcome::Stopped) throw SaveAbort(saveInterruptedText());
+    if (SaveInvoiceBody(*this, answers, beforeCommit) == SaveOutcome::Stopped)
+        throw SaveAbort(saveInterruptedText());
 }
 
 }  // namespace sales

@@ -17,6 +17,8 @@
 #include <memory>
 
 namespace core {
+struct Answers;
+class Checks;
 struct OpenRequest;
 }
 namespace db {
@@ -110,6 +112,9 @@ struct InvoiceServices {
     // the save's transaction; the end writes them (true) or drops them.
     std::function<void(int storedInvoice)> beginSaveStock;
     std::function<void(bool write)> endSaveStock;
+    // While a save's checks run, the line computation's questions go to
+    // them (null: through the prompter again).
+    std::function<void(core::Checks *)> setSaveChecks;
     // The buyer's debt over the other confirmed invoices (the "Skola"
     // button of a new invoice); empty: the button shows no amount.
     std::function<double(const InvoiceHeader &)> clientDebt;
@@ -242,15 +247,20 @@ public:
 
     // The save: true when saved or there was nothing to save; false when a
     // check stopped it or it failed (message 40 and the reason shown, every
-    // edit kept).
+    // edit kept). Its questions and messages go to `answers`; the window's
+    // form asks through the prompter. beforeCommit runs last inside the
+    // write transaction (tests put a failure there).
     bool Uzrasyti();
+    bool Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit = {});
     // The delete after question 3, with the stock and advances given back and
     // the operation removed; true when deleted.
     bool Pasalinti();
+    bool Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit = {});
     // Shows the stored invoice, confirms it and runs the full save (give
-    // back, issue again, post again) without a window; throws SaveAbort or
-    // db::DbError when it cannot. The stock correction calls it.
-    void reconfirm(int invoice);
+    // back, issue again, post again) without a window, its questions
+    // answered by `answers`; throws SaveAbort or db::DbError when it cannot
+    // (a check that stops it too). The stock correction calls it.
+    void reconfirm(int invoice, const core::Answers &answers, const std::function<void()> &beforeCommit = {});
 
     // ---- hand-overs, choosers and edit helpers
     // Appends the rows in one write of the work table, each with the next Nr.

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
@@ -20,42 +21,22 @@ QString inNumSection() { return QStringLiteral("FAKTURA_Nr"); }
 
 QString inPadNumber(qint64 n, int width) { return QString::number(n).rightJustified(qMax(width, 1), u'0'); }
 
-// The .pdb counter raised in the file under its lock: the value read after
-// the lock is taken, so two stations never get the same number.
-struct InCounterRaise {
-    ini::IniFile *file = nullptr;
-    ini::IniFile::Changes *changes = nullptr;
-    int value = -1;
-    QString series;
-};
-InCounterRaise *g_inCounterRaise = nullptr;
-
-void inRaiseDocumentCounter() {
-    InCounterRaise &c = *g_inCounterRaise;
-    c.value = c.file->readInteger(inNumSection(), QStringLiteral("PardDokNr"), -1);
-    c.series = c.file->readString(inNumSection(), QStringLiteral("PardDokSerija"));
-    if (c.value != -1) c.changes->writeInteger(inNumSection(), QStringLiteral("PardDokNr"), c.value + 1);
-}
-
 }  // namespace
 
+documents::NumberSeries invoiceNumberSeries(const QString &dataFolder) {
+    return {dataFolder, QString::fromLatin1(ddf::pard1::table_), QString(), {}, QString::fromLatin1(ddf::pard1::FaktNr)};
+}
+
 bool invoiceExists(const QString &dataFolder, int number) {
-    db::Table t(dataFolder, QString::fromLatin1(ddf::pard1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    return t.findKey({number});
+    return documents::numberTaken(invoiceNumberSeries(dataFolder), number);
 }
 
 int nextFreeInvoiceNumber(const QString &dataFolder, int taken) {
-    db::Table t(dataFolder, QString::fromLatin1(ddf::pard1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    for (int i = 1; i <= kInNumberTries; ++i)
-        if (!t.findKey({taken + i})) return taken + i;
-    t.last();
-    return int(t.field(QString::fromLatin1(ddf::pard1::FaktNr)).asInteger()) + 1;
+    return int(documents::freeNumberAfter(invoiceNumberSeries(dataFolder), taken, kInNumberTries));
 }
 
 NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editText, int previousNumber,
-                               bool warnTaken) {
+                               bool warnTaken, const core::Answers &answers) {
     NumberCheck r;
     bool ok = false;
     const int typed = editText.trimmed().toInt(&ok);
@@ -63,7 +44,7 @@ NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editTex
         r.number = typed;
         r.editText = editText;
     } else {
-        core::ShowErrorByCode(3, editText);
+        answers.show(core::Ask::notice(3, editText));
         r.lineFound = false;
         r.focusEdit = true;
         r.number = previousNumber;
@@ -72,7 +53,7 @@ NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editTex
     if (!invoiceExists(dataFolder, r.number)) return r;
     r.lineFound = false;
     r.focusEdit = true;
-    if (warnTaken) core::ShowErrorByCode(4, r.editText);
+    if (warnTaken) answers.show(core::Ask::notice(4, r.editText));
     r.number = nextFreeInvoiceNumber(dataFolder, r.number);
     r.editText = QString::number(r.number);
     return r;
@@ -109,23 +90,16 @@ QString ProposeDocumentNumber(const QString &dataFolder, const QString &pdbPath)
             }
         }
     }
-    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return proposal;
-    ini::IniFile f(pdbPath);
-    ini::IniFile::Changes changes;
-    InCounterRaise raise{&f, &changes, -1, QString()};
-    g_inCounterRaise = &raise;
-    ini::IniFile::UpdateOptions options;
-    options.afterRead = &inRaiseDocumentCounter;
-    const ini::IniFile::UpdateResult result = f.update(changes, options);
-    g_inCounterRaise = nullptr;
-    if (result == ini::IniFile::UpdateResult::Done && raise.value != -1)
-        return raise.series + inPadNumber(qint64(raise.value) + 1, width);
-    return proposal;
+    // The counter is taken at once under the file's lock, with its series.
+    const documents::TakenCounter c = documents::takePdbCounter(pdbPath, inNumSection(), QStringLiteral("PardDokNr"),
+                                                                {QStringLiteral("PardDokSerija")});
+    return c.taken ? c.also.value(0) + inPadNumber(c.value, width) : proposal;
 }
 
 BlankNumberResult TakeBlankNumber(const QString &dataFolder, int current, int blank) {
     if (blank == 0 || blank == current) return BlankNumberResult::Kept;
     db::Transaction tr;
+    // Probed inside the transaction: no other station saves the number meanwhile.
     if (invoiceExists(dataFolder, blank)) {
         tr.rollback();
         core::ShowErrorByCode(4, QString::number(blank));

@@ -4,7 +4,13 @@
 // invoice to a blank form's number.
 #pragma once
 
+#include "core/asks.h"
+
 #include <QString>
+
+namespace documents {
+struct NumberSeries;
+}
 
 namespace sales {
 
@@ -15,13 +21,15 @@ struct NumberCheck {
     bool focusEdit = false; // the number edit takes the focus
 };
 
-// The check of a new invoice's number (messages 3 and 4 through the
-// prompter; message 4 only when warnTaken). A text that is not a whole number
-// gives back previousNumber; a taken number gives the next free one: up to
-// nine numbers after it, else the last stored number + 1.
+// The check of a new invoice's number (messages 3 and 4 shown through
+// `answers`; message 4 only when warnTaken). A text that is not a whole
+// number gives back previousNumber; a taken number gives the next free one:
+// up to nine numbers after it, else the last stored number + 1.
 NumberCheck CheckInvoiceNumber(const QString &dataFolder, const QString &editText, int previousNumber,
-                               bool warnTaken);
+                               bool warnTaken, const core::Answers &answers = core::promptAnswers());
 
+// The invoice numbers: FaktNr of pard1.db.
+documents::NumberSeries invoiceNumberSeries(const QString &dataFolder);
 bool invoiceExists(const QString &dataFolder, int number);
 // The first free number after a taken one, by the rule above.
 int nextFreeInvoiceNumber(const QString &dataFolder, int taken);

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "documents/amounts.h"
 #include "platform/db/db.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/line_computation.h"
@@ -40,44 +41,29 @@ double LineSumBase(const LineRow &line, const InvoiceHeader &header) {
 
 QList<VatSlot> CollectVatSlots(const QList<LineRow> &lines, const InvoiceHeader &header,
                                const PrintVatCodes &codes) {
-    QList<VatSlot> vatSlots;
+    documents::VatTotals totals;
     for (const LineRow &line : lines) {
         double a = LineSumBase(line, header);
         double v = 0;
-        VatSlot found;
-        found.code = line.Pvm;
+        documents::VatRate rate;
         const auto it = codes.constFind(line.Pvm);
         if (it != codes.constEnd()) {
-            found.comment = it->comment;
+            rate = {line.Pvm, it->comment, it->Pvmpr1, it->Pvmpr2};
             if (it->Pvmpr1 != 0) {
-                found.rate = it->Pvmpr1;
-                v = core::RoundToDecimals(2, a * found.rate * 0.01);
+                v = documents::addedVat(a, it->Pvmpr1);
             } else {
-                found.rate = it->Pvmpr2;
-                v = core::RoundToDecimals(2, a * found.rate / (found.rate + 100));
+                v = documents::containedVat(a, it->Pvmpr2);
                 a -= v;
             }
         }
-        VatSlot *slot = nullptr;
-        for (VatSlot &s : vatSlots)
-            if (s.code == line.Pvm) {
-                slot = &s;
-                break;
-            }
-        if (!slot) {
-            vatSlots.append(found);
-            slot = &vatSlots.last();
-        }
-        slot->net = core::RoundToDecimals(2, slot->net + a);
-        slot->vat = core::RoundToDecimals(2, slot->vat + v);
+        VatSlot &slot = totals.group(line.Pvm, it != codes.constEnd() ? &rate : nullptr);
+        slot.taxable = documents::round2(slot.taxable + a);
+        slot.vat = documents::round2(slot.vat + v);
     }
-    return vatSlots;
+    return totals.groups();
 }
 
-QString FormatAmount2(double value) {
-    const double r = core::RoundToDecimals(2, value);
-    return QString::number(r == 0 ? 0.0 : r, 'f', 2);
-}
+QString FormatAmount2(double value) { return documents::amountText(value); }
 
 PaymentTexts MakePaymentTexts(const PaymentTextInput &in) {
     PaymentTexts t;

@@ -3,6 +3,7 @@
 // date text and the net sums and VAT grouped by VAT code.
 #pragma once
 
+#include "documents/vat_totals.h"
 #include "sales/invoice/invoice_rows.h"
 
 #include <QHash>
@@ -25,14 +26,9 @@ using PrintVatCodes = QHash<int, PrintVatCode>;
 // Every row of pvm.db (a short code list) of the folder.
 PrintVatCodes LoadPrintVatCodes(const QString &dataFolder);
 
-// Net sum and VAT of the lines of one VAT code, base currency.
-struct VatSlot {
-    int code = 0;
-    QString comment;
-    double rate = 0;  // Pvmpr1 when not 0, else Pvmpr2; 0 for an unknown code
-    double net = 0;
-    double vat = 0;
-};
+// Net sum (taxable) and VAT of the lines of one VAT code, base currency;
+// the rate is Pvmpr1 when not 0, else Pvmpr2; 0 for an unknown code.
+using VatSlot = documents::VatGroup;
 
 // The base-currency sum of a line (SumLt) under the invoice's currency.
 double LineSumBase(const LineRow &line, const InvoiceHeader &header);

@@ -5,61 +5,20 @@
 // round.
 #pragma once
 
+#include "ddf/rows/pard1.h"
+
 #include <QString>
 
 namespace sales {
 
-// Header values of pard1.db that the window shows and the computations read.
-struct InvoiceHeader {
-    int FaktNr = 0;
-    QString FaktD;
-    QString OData;
-    int TpKodas = 0;
-    QString TPav;
-    int TpPadalinys = 0;
-    QString BSask;
-    QString MTerm;
-    QString APard;
-    QString APirk;
-    QString Tekstas;
-    int PKodas = 0;
-    int SkolPkodas = 0;
-    int VKodas = 0;  // 0: base currency
-    double Vkursas = 1;
-    int Vkiekis = 1;
-    double Suma = 0;
-    double Vsuma = 0;
-    double PVMSu = 0;
-    double NuolaidSuma = 0;
-    double AvSuma = 0;
-    double ASuma = 0;
-    double Vapsuma = 0;
-    QString APoz;
-    QString TPoz;  // "T": confirmed
-    bool BuhPoz = false;
-    int Avans = 0;
-    int IsKur = 0;  // 1: the buyer pays the VAT
-    double SandSuma = 0;
-    double TarosSuma = 0;
-    double TarosSavik = 0;
-    int RPoz = 0;
-    int DVieta = 0;
-    QString KData;
-    int Sutartis = 0;
-    int SutartRusis = 0;
-    int Uzsakymas = 0;
-    int UzsakRusis = 0;
-    QString DokumentoNr;
-    int Agentas = 0;
-    QString Vairuotojas;
-    int KasosNr = 0;
-    QString KasosID;
-    int CekisNr = 0;
-    QString CekisData;
-    int MatAts = 0;
-    QString Tipas;  // "G": a return document
-    double PerskaicKursas = 0;
-    int GrazFaktura = 0;
+// The header as pard1.db holds it (the generated row of the table), as the
+// window shows it and the computations read it. A new header is in the base
+// currency: rate 1 for 1 unit.
+struct InvoiceHeader : ddf::rows::pard1 {
+    InvoiceHeader() {
+        Vkursas = 1;
+        Vkiekis = 1;
+    }
 };
 
 // One goods line of the buffer parp.

@@ -9,6 +9,9 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "documents/posting.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/advances.h"
@@ -34,14 +37,8 @@ constexpr int kSvSeriesParam = 106;
 QString svT(const char *table) { return QString::fromLatin1(table); }
 double svMoney(double v) { return core::RoundToDecimals(2, v); }
 
-std::function<void()> &svBeforeCommit() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-QString svLotKey(int kind, int document, int line, int goods, int department) {
-    return QStringLiteral("%1/%2/%3/%4/%5").arg(kind).arg(document).arg(line).arg(goods).arg(department);
-}
+// What stopping the save at a check means to the model.
+enum SvMark { kSvUnconfirm = 1 };
 
 // Another station saved the number meanwhile.
 struct SvNumberTaken {};
@@ -75,41 +72,11 @@ bool svStoredConfirmed(const QString &folder, int invoice, bool *exists) {
     return *exists && t.field(ddf::pard1::TPoz).asString().trimmed() == QLatin1String("T");
 }
 
-// The .pdb counter of invoice numbers, raised to the saved number under the
-// file's lock (the re-read value counts, not the one loaded at open).
-struct SvCounterWrite {
-    ini::IniFile *file = nullptr;
-    ini::IniFile::Changes *changes = nullptr;
-    int number = 0;
-};
-SvCounterWrite *g_svCounter = nullptr;
-
-void svWriteCounter() {
-    SvCounterWrite &c = *g_svCounter;
-    const int stored = c.file->readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
-    if (stored != -1 && stored < c.number)
-        c.changes->writeInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), c.number);
-}
-
 int svFileCounter(const QString &pdbPath) {
     if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return -1;
     ini::IniFile f(pdbPath);
     f.reload();
     return f.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
-}
-
-void svRaiseFileCounter(const QString &pdbPath, int number) {
-    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return;
-    ini::IniFile f(pdbPath);
-    ini::IniFile::Changes changes;
-    SvCounterWrite w{&f, &changes, number};
-    g_svCounter = &w;
-    ini::IniFile::UpdateOptions options;
-    options.afterRead = &svWriteCounter;
-    // A counter left behind only makes the next proposal a taken number,
-    // which the number check moves on from.
-    (void)f.update(changes, options);
-    g_svCounter = nullptr;
 }
 
 // The document number's width: param.db 106 Pav2 (1 when empty or not a number).
@@ -140,13 +107,14 @@ std::pair<QString, QString> svSplit(const QString &text, int width) {
 }
 
 // A new invoice's document number that another invoice has: the next free
-// among the following nine, else the last stored number + 1.
-QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width) {
+// among the following nine, else the last stored number + 1. With answers
+// the taken number is named to the user.
+QString svFreeDocumentNumber(const QString &folder, const QString &typed, int width, const core::Answers *answers) {
     db::Table t(folder, svT(ddf::pard1::table_));
     t.open(db::OpenMode::ReadOnly);
     t.setIndexFields(QString::fromLatin1(ddf::pard1::DokumentoNr));
     if (!t.findKey({typed})) return typed;
-    core::ShowErrorByCode(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!"));
+    if (answers) answers->show(core::Ask::notice(0, QStringLiteral("Dokumento Nr. ") + typed + QStringLiteral(" jau yra!")));
     const auto [series, numberText] = svSplit(typed, width);
     bool ok = false;
     const qint64 number = numberText.toLongLong(&ok);
@@ -171,21 +139,15 @@ void svRemoveRange(const QString &folder, const char *table, int invoice) {
     }
 }
 
-// The numbering kept with a new invoice's save.
-void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool settingsCounter) {
-    if (!settingsCounter) {
-        db::Table s(folder, svT(ddf::PARDSASK::table_));
-        s.open();
-        if (s.isEmpty()) {
-            db::EditGuard row(s, db::EditGuard::Start::Insert);
-            s.field(ddf::PARDSASK::Faktnr).setAsInteger(h.FaktNr);
-            row.post();
-        } else if (s.first(), s.field(ddf::PARDSASK::Faktnr).asInteger() < h.FaktNr) {
-            db::EditGuard row(s);
-            s.field(ddf::PARDSASK::Faktnr).setAsInteger(h.FaktNr);
-            row.post();
-        }
-    }
+// The numbering kept with a new invoice's save, inside its transaction:
+// the invoice counter (pardsask.db, or the .pdb file's after the commit) and
+// the document series.
+void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool settingsCounter,
+                     documents::PdbCounters &pdb) {
+    if (settingsCounter)
+        pdb.raiseTo(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), h.FaktNr);
+    else
+        documents::raiseTableCounter(folder, svT(ddf::PARDSASK::table_), svT(ddf::PARDSASK::Faktnr), h.FaktNr);
     if (h.DokumentoNr.trimmed().isEmpty()) return;
     const SvSeries series = svReadSeries(folder);
     const auto [prefix, numberText] = svSplit(h.DokumentoNr, series.width);
@@ -429,23 +391,14 @@ void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTot
 // pard3.db rows and, when posted, the ledger operation of type 2.
 void svWriteAccounts(const QString &folder, const InvoiceHeader &h, const QList<AccountRow> &accounts,
                      const QString &ledgerText, bool post) {
-    QList<core::OperationLine> posted;
+    documents::PostingBuilder operation(2, h.FaktNr);
+    operation.setHeader(h.FaktD, h.OData, ledgerText,
+                        h.DokumentoNr.trimmed().isEmpty() ? QString::number(h.FaktNr) : h.DokumentoNr);
     db::Table p3(folder, svT(ddf::pard3::table_));
     p3.open();
     for (const AccountRow &r : accounts) {
-        double amount = 0;
-        int side = 1;
-        if (std::fabs(r.Dsuma) > 0.001 && std::fabs(r.Ksuma) > 0.001) {
-            amount = r.Dsuma - r.Ksuma;
-            side = amount > 0 ? 1 : 2;
-            amount = std::fabs(amount);
-        } else if (std::fabs(r.Dsuma) > 0.009) {
-            amount = r.Dsuma;
-        } else {
-            amount = r.Ksuma;
-            side = 2;
-        }
-        amount = svMoney(amount);
+        const documents::SideAmount posted = documents::sideOf(r.Dsuma, r.Ksuma);
+        const int side = int(posted.side);
         bool found = false;
         p3.setRange({h.FaktNr, r.Saskaita, side, r.Pkodas, r.Projekt, r.Objekt},
                     {h.FaktNr, r.Saskaita, side, r.Pkodas, r.Projekt, r.Objekt});
@@ -466,39 +419,21 @@ void svWriteAccounts(const QString &folder, const InvoiceHeader &h, const QList<
                 p3.field(ddf::pard3::Istraipsnis).setAsString(r.Istraipsnis);
             }
             p3.field(ddf::pard3::FaktD).setAsString(h.FaktD);
-            p3.field(ddf::pard3::Suma).setAsFloat(svMoney(p3.field(ddf::pard3::Suma).asFloat() + amount));
+            p3.field(ddf::pard3::Suma).setAsFloat(svMoney(p3.field(ddf::pard3::Suma).asFloat() + posted.amount));
             p3.field(ddf::pard3::Otipas).setAsString(r.Otipas);
             row.post();
         }
         p3.cancelRange();
-        if (!post) continue;
-        core::OperationLine l;
-        l.Bsask = r.Saskaita;
-        l.Tekstas = r.KSask;
-        l.Pkodas = r.Pkodas != 0 ? QString::number(r.Pkodas) : QString();
-        l.Sapoz = side;
-        l.Suma = amount;
-        l.Projekt = r.Projekt != 0 ? QString::number(r.Projekt) : QString();
-        l.Objekt = r.Objekt != 0 ? QString::number(r.Objekt) : QString();
-        l.Rdata = h.OData;
-        posted << l;
+        if (post)
+            operation.add({r.Saskaita, posted.side, posted.amount, r.Pkodas, r.Projekt, r.Objekt, r.KSask, QString()});
     }
     core::LedgerPosting posting(folder);
-    if (post) {
-        core::OperationHeader oh;
-        oh.Dtip = 2;
-        oh.Dnum = h.FaktNr;
-        oh.Odata = h.FaktD;
-        oh.Rdata = h.OData;
-        oh.Koment = ledgerText;
-        oh.Dokumentas = h.DokumentoNr.trimmed().isEmpty() ? QString::number(h.FaktNr) : h.DokumentoNr;
-        posting.ReplaceOperation(oh, posted, core::HeaderFields::Posting);
-        if (h.SkolPkodas != 0) posting.FlagOperationHeader(2, h.FaktNr);
-    } else {
+    if (post)
+        operation.post(posting, h.SkolPkodas != 0);
+    else
         // An operation left from an earlier posting of this invoice would
         // no longer match it.
-        posting.RemoveOperation(2, h.FaktNr);
-    }
+        operation.remove(posting);
 }
 
 void svLinkPrepayment(const QString &folder, int prepayment, int invoice) {
@@ -513,12 +448,6 @@ void svLinkPrepayment(const QString &folder, int prepayment, int invoice) {
 
 }  // namespace
 
-void SetBeforeCommitHook(std::function<void()> hook) { svBeforeCommit() = std::move(hook); }
-
-void RunBeforeCommitHook() {
-    if (svBeforeCommit()) svBeforeCommit()();
-}
-
 // ---------------------------------------------------------------- stock view
 
 SaveStockView::SaveStockView(const QString &dataFolder) : folder_(dataFolder), lots_(dataFolder) {}
@@ -531,29 +460,8 @@ void SaveStockView::walkLots(int department, int goods, LotOrder order, double f
         lots_.walkLots(department, goods, order, fromCost, visit);
         return;
     }
-    if (!open_) {
-        open_ = std::make_unique<db::Table>(folder_, svT(ddf::PrekJud::table_));
-        open_->open(db::OpenMode::ReadOnly);
-    }
-    db::Table &lots = *open_;
-    RangeLots(lots, department, goods, order, fromCost);
-    const bool mayBeOwn = ownGoods_.contains(goods);
-    for (lots.first(); !lots.eof(); lots.next()) {
-        // A used-up lot is passed over by every walk: not read further.
-        if (!mayBeOwn && std::fabs(lots.field(ddf::PrekJud::Kiekis).asFloat() -
-                                   lots.field(ddf::PrekJud::PardKie).asFloat()) < 0.00001)
-            continue;
-        StockLot v = LotAt(lots);
-        if (mayBeOwn) {
-            const auto it = own_.constFind(svLotKey(v.Dtipas, v.Dnum, v.Eilnr, v.Prkodas, v.Pkodas));
-            if (it != own_.constEnd()) {
-                v.Pardkie -= it->quantity;
-                v.PardSum -= it->cost;
-            }
-        }
-        if (!visit(v)) break;
-    }
-    lots.cancelRange();
+    for (const StockLot &lot : view_->openLots(department, goods, order, fromCost))
+        if (!visit(lot)) break;
 }
 
 void SaveStockView::recordShortage(const Shortage &shortage) {
@@ -563,30 +471,15 @@ void SaveStockView::recordShortage(const Shortage &shortage) {
 
 void SaveStockView::beginSave(int storedInvoice) {
     saving_ = true;
-    own_.clear();
-    ownGoods_.clear();
     held_.clear();
+    view_ = std::make_unique<stock::LotsGivenBack>(folder_);
     if (storedInvoice == 0) return;
-    db::Table links(folder_, svT(ddf::pard4::table_));
-    links.open(db::OpenMode::ReadOnly);
-    links.setRange({storedInvoice}, {storedInvoice});
-    for (links.first(); !links.eof(); links.next()) {
-        Own &o = own_[svLotKey(int(links.field(ddf::pard4::Dtipas).asInteger()),
-                               int(links.field(ddf::pard4::Pirknr).asInteger()),
-                               int(links.field(ddf::pard4::Eilnr).asInteger()),
-                               int(links.field(ddf::pard4::Prkodas).asInteger()),
-                               int(links.field(ddf::pard4::Pkodas).asInteger()))];
-        ownGoods_.insert(int(links.field(ddf::pard4::Prkodas).asInteger()));
-        o.quantity += links.field(ddf::pard4::Prkiekis).asFloat();
-        o.cost += links.field(ddf::pard4::Prsuma).asFloat();
-    }
+    view_->setTaken(StockLinksOf(folder_, storedInvoice));
 }
 
 void SaveStockView::endSave(bool write) {
     saving_ = false;
-    open_.reset();
-    own_.clear();
-    ownGoods_.clear();
+    view_.reset();
     const QList<Shortage> held = std::exchange(held_, {});
     if (write)
         for (const Shortage &s : held) lots_.writeShortage(s);
@@ -629,26 +522,56 @@ SaveOutcome SaveBuyerDepartmentOnly(InvoiceModel &m) {
     return SaveOutcome::Saved;
 }
 
-SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
+namespace {
+
+// What the checks leave for the write.
+struct SvChecked {
+    InvoiceHeader h;
+    QList<LineRow> lines;
+    bool confirmed = false;
+    bool post = false;
+    // Per line, the unit cost the user agreed to sell below (negative: not asked).
+    QList<double> acceptedCosts;
+    std::optional<core::CurrentClientRecord> client;
+};
+
+// The line computation's questions go to the save's checks while they run.
+class SvLineQuestions {
+public:
+    SvLineQuestions(InvoiceModel &m, core::Checks &c) : m_(m) {
+        if (m_.services.setSaveChecks) m_.services.setSaveChecks(&c);
+    }
+    ~SvLineQuestions() {
+        if (m_.services.setSaveChecks) m_.services.setSaveChecks(nullptr);
+    }
+    SvLineQuestions(const SvLineQuestions &) = delete;
+    SvLineQuestions &operator=(const SvLineQuestions &) = delete;
+
+private:
+    InvoiceModel &m_;
+};
+
+// The checks before anything is written: the buyer, the dates, the account
+// lines, every line recomputed with the lots as they will be once the stored
+// invoice has given its issue back, the total and the below-cost question
+// from the cost the lots give now. They read the model and the tables, write
+// nothing and show nothing.
+void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope &stockView) {
     const core::CompanySettings &cs = core::companySettings();
     const QString folder = m.dataFolder();
-    if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
+    out = SvChecked();
+    InvoiceHeader &h = out.h;
+    h = m.header;
     QList<LineRow> lines = m.lines();
-    if (!m.changed || lines.isEmpty()) return SaveOutcome::NothingToSave;
-
-    InvoiceHeader h = m.header;
     if (h.TpKodas == 0) {
-        core::ShowErrorByCode(0, QStringLiteral("Būtina nurodyti pirkėją"));
-        m.confirmed = false;
-        return SaveOutcome::Stopped;
+        c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti pirkėją"), kSvUnconfirm));
+        return;
     }
     if (cs.dateWindow) {
         const QString &from = cs.TIK_DATA_E1;
         const QString &to = cs.TIK_DATA_E2;
-        if (h.FaktD < from || h.FaktD > to || h.OData < from || h.OData > to) {
-            core::AskByCode(1, h.FaktD + QStringLiteral(" ; ") + h.OData);
-            if (core::messageState().QuestionAnswer != 1) return SaveOutcome::Stopped;
-        }
+        if (h.FaktD < from || h.FaktD > to || h.OData < from || h.OData > to)
+            c.confirm(core::Ask::question(1, h.FaktD + QStringLiteral(" ; ") + h.OData));
     }
     bool confirmed = m.confirmed;
     bool post = false;
@@ -661,15 +584,11 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         }
         const QString closing = cs.company.Uzdata.trimmed();
         if (!closedUntil.isEmpty() && closedUntil > h.OData) {
-            core::AskByCode(8);
-            if (core::messageState().QuestionAnswer != 1) {
-                m.confirmed = false;
-                return SaveOutcome::Stopped;
-            }
+            // "Taip" saves it confirmed without the ledger operation.
+            c.confirm(core::Ask::question(8, QString(), kSvUnconfirm));
         } else if (!closing.isEmpty() && h.OData < closing) {
-            core::ShowErrorByCode(1, closing);
-            m.confirmed = false;
-            return SaveOutcome::Stopped;
+            c.refuse(core::Ask::refusal(1, closing, kSvUnconfirm));
+            return;
         } else {
             post = true;
         }
@@ -684,28 +603,26 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
             if (!seen.contains(a.Saskaita)) {
                 seen.insert(a.Saskaita);
                 if (!sask.findKey({a.Saskaita})) {
-                    m.confirmed = false;
-                    core::ShowErrorByCode(9, QStringLiteral("pardavimų"));
-                    return SaveOutcome::Stopped;
+                    c.refuse(core::Ask::refusal(9, QStringLiteral("pardavimų"), kSvUnconfirm));
+                    return;
                 }
             }
             debit += a.Dsuma;
             credit += a.Ksuma;
         }
+        // Saved unconfirmed.
         if (std::fabs(debit - credit) > 0.009) {
-            core::ShowErrorByCode(11);
+            c.notice(core::Ask::notice(11));
             confirmed = false;
         }
     }
 
-    // The lines as the save writes them, recomputed with the lots as they
-    // will be once the stored invoice has given its issue back.
     bool exists = false;
     const bool storedConfirmed = svStoredConfirmed(folder, h.FaktNr, &exists);
-    SvStockViewScope stockView(m);
     stockView.begin(exists && storedConfirmed && !m.isNew ? h.FaktNr : 0);
     double linesTotal = 0;
     {
+        const SvLineQuestions lineQuestions(m, c);
         core::ReferenceLookups look(folder);
         QList<LineRow> kept;
         for (LineRow l : lines) {
@@ -715,22 +632,27 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
                 goods = look.findGoodsItem(l.Kodas);
                 if (!goods) {
                     look.CloseLookupTables();
-                    core::ShowErrorByCode(7, QString::number(l.Kodas));
-                    m.confirmed = false;
-                    return SaveOutcome::Stopped;
+                    c.refuse(core::Ask::refusal(7, QString::number(l.Kodas), kSvUnconfirm));
+                    return;
                 }
             }
             if ((confirmed || !cs.KoreguotiKaina) && l.Kodas != 0 && m.services.recalcLine) {
-                if (!m.services.recalcLine(h, l)) continue;
+                const bool keep = m.services.recalcLine(h, l);
+                // A question the line computation asked waits for its answer.
+                if (c.ended()) {
+                    look.CloseLookupTables();
+                    return;
+                }
+                if (!keep) continue;
                 if (goods && l.NurMetodas != goods->NurasMetodas) l.NurMetodas = goods->NurasMetodas;
             }
             if (cs.DokPadalVienas && l.Pkodas != h.PKodas) l.Pkodas = h.PKodas;
             if (confirmed && m.termType == QLatin1String("G") && l.Kodas != 0 && l.NurMetodas != 0 &&
                 l.NurMetodas != 3) {
                 look.CloseLookupTables();
-                core::ShowErrorByCode(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių"));
-                m.confirmed = false;
-                return SaveOutcome::Stopped;
+                c.refuse(core::Ask::refusal(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių"),
+                                            kSvUnconfirm));
+                return;
             }
             linesTotal += l.Suma;
             kept << l;
@@ -740,34 +662,47 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     }
     if (confirmed && std::fabs(linesTotal) < 0.01 &&
         ini::IniFile(m.pdbPath()).readBool(QStringLiteral("FAKTURA"), QStringLiteral("NeleistiTvirtNulinKiekis"), false)) {
-        core::ShowErrorByCode(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui."));
-        m.confirmed = false;
-        return SaveOutcome::Stopped;
+        c.refuse(core::Ask::refusal(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui."), kSvUnconfirm));
+        return;
     }
 
-    // The below-cost question from the cost the lots give now, before
-    // anything is held; the issue asks again only when the lots changed.
+    // The issue asks again only when the lots changed meanwhile.
     const StockIssueOptions issueOptions = StockIssueOptions::forInvoice(folder, h);
-    QList<double> acceptedCosts;
     for (const LineRow &l : lines) {
         double accepted = -1;
         if (confirmed && LineIssuesFromLots(l, m.termType)) {
-            if (!ConfirmSaleBelowCost(l, l.Savikaina, issueOptions)) {
-                m.confirmed = false;
-                return SaveOutcome::Stopped;
+            if (SaleBelowCost(l, l.Savikaina, issueOptions)) {
+                core::Ask q = BelowCostQuestion(l);
+                q.mark = kSvUnconfirm;
+                c.confirm(q);
             }
             accepted = l.Savikaina;
         }
-        acceptedCosts << accepted;
+        out.acceptedCosts << accepted;
     }
 
     core::ReferenceLookups refs(folder);
-    const std::optional<core::CurrentClientRecord> client = refs.findClient(h.TpKodas);
+    out.client = refs.findClient(h.TpKodas);
     refs.CloseLookupTables();
-    if (!client) {
-        core::ShowErrorByCode(7, QString::number(h.TpKodas));
-        return SaveOutcome::Stopped;
+    if (!out.client) {
+        c.refuse(core::Ask::refusal(7, QString::number(h.TpKodas)));
+        return;
     }
+    out.lines = lines;
+    out.confirmed = confirmed;
+    out.post = post;
+}
+
+// The write: the lock waits, the numbers of a new invoice, then one write
+// transaction. The model's buffers are only read until the commit.
+SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView, const core::Answers &answers,
+                    const std::function<void()> &beforeCommit) {
+    const core::CompanySettings &cs = core::companySettings();
+    const QString folder = m.dataFolder();
+    InvoiceHeader &h = ck.h;
+    QList<LineRow> &lines = ck.lines;
+    const bool confirmed = ck.confirmed;
+    const bool post = ck.post;
 
     // Other stations' table locks: wait, or stop quietly.
     for (const char *table : {ddf::pard1::table_, ddf::pard2::table_, ddf::pard5::table_}) {
@@ -777,12 +712,13 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     }
 
     if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {
-        const QString free = svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width);
+        const QString free =
+            svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width, &answers);
         h.DokumentoNr = free;
         m.header.DokumentoNr = free;
     }
     if (m.isNew) {
-        const NumberCheck c = CheckInvoiceNumber(folder, m.numberText, h.FaktNr, !cs.NeperspetiApieNr);
+        const NumberCheck c = CheckInvoiceNumber(folder, m.numberText, h.FaktNr, !cs.NeperspetiApieNr, answers);
         m.header.FaktNr = c.number;
         m.numberText = c.editText;
         if (!c.lineFound) return SaveOutcome::Stopped;
@@ -793,10 +729,17 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     QList<AdvanceRow> advances = m.advances();
     SvTotals totals;
     double costIssued = 0, packagingCost = 0;
+    QString documentNumberTaken;
     try {
-        db::Transaction tx;
+        documents::DocumentSave save(m.pdbPath());
+        // The numbers probed again where no other station can take them meanwhile.
         if (m.isNew && invoiceExists(folder, h.FaktNr)) throw SvNumberTaken{};
-        if (m.isNew) svKeepNumbering(folder, h, settingsCounter);
+        if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {
+            const QString free =
+                svFreeDocumentNumber(folder, h.DokumentoNr.trimmed(), svReadSeries(folder).width, nullptr);
+            if (free != h.DokumentoNr) documentNumberTaken = std::exchange(h.DokumentoNr, free);
+        }
+        if (m.isNew) svKeepNumbering(folder, h, settingsCounter, save.pdbCounters());
 
         GiveBackStoredInvoice(folder, h.FaktNr, cs.company.Pr_Kiek);
         svRemoveRange(folder, ddf::pard2::table_, h.FaktNr);
@@ -814,8 +757,9 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         }
         if (confirmed) {
             StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);
+            o.ask = [&answers](const core::Ask &q) { return answers.answer(q); };
             StockIssue issue(o);
-            issue.IssueLines(lines, m.termType, acceptedCosts);
+            issue.IssueLines(lines, m.termType, ck.acceptedCosts);
             costIssued = issue.costIssued();
             packagingCost = issue.packagingCost();
             // The cost-of-sales lines take the cost the lots gave.
@@ -831,7 +775,7 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);
 
         SvHeaderValues v;
-        v.client = &*client;
+        v.client = &*ck.client;
         v.confirmed = confirmed;
         v.post = post && confirmed;
         v.buyerPaysVat = m.buyerPaysVat;
@@ -857,7 +801,7 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         }
         svWriteHeader(folder, h, totals.shown, v);
 
-        QString ledgerText = QString::number(h.TpKodas) + QStringLiteral("  ") + client->TPav;
+        QString ledgerText = QString::number(h.TpKodas) + QStringLiteral("  ") + ck.client->TPav;
         if (m.termType == QLatin1String("G")) ledgerText += QStringLiteral(" - grąžinimas");
         svWriteAccounts(folder, h, totals.accounts, ledgerText.left(255), post && confirmed);
 
@@ -868,16 +812,16 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
         if (m.prepaymentLinkPending && m.prepaymentNumber != 0)
             svLinkPrepayment(folder, m.prepaymentNumber, h.FaktNr);
 
-        RunBeforeCommitHook();
-        tx.commit();
+        save.commit(beforeCommit);
     } catch (const SvNumberTaken &) {
-        core::ShowErrorByCode(4, QString::number(h.FaktNr));
+        answers.show(core::Ask::refusal(4, QString::number(h.FaktNr)));
         m.header.FaktNr = nextFreeInvoiceNumber(folder, h.FaktNr);
         m.numberText = QString::number(m.header.FaktNr);
         return SaveOutcome::Stopped;
     }
 
-    if (settingsCounter) svRaiseFileCounter(m.pdbPath(), h.FaktNr);
+    if (!documentNumberTaken.isEmpty())
+        answers.show(core::Ask::notice(0, QStringLiteral("Dokumento Nr. ") + documentNumberTaken + QStringLiteral(" jau yra!")));
     m.prepaymentLinkPending = false;
     m.header.FaktNr = h.FaktNr;
     m.copy = false;
@@ -885,6 +829,23 @@ SaveOutcome SaveInvoiceBody(InvoiceModel &m) {
     m.isNew = false;
     m.changed = false;
     return SaveOutcome::Saved;
+}
+
+}  // namespace
+
+SaveOutcome SaveInvoiceBody(InvoiceModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
+    if (!m.changed || m.lineCount() == 0) return SaveOutcome::NothingToSave;
+
+    SvChecked checked;
+    SvStockViewScope stockView(m);
+    const std::optional<core::Ask> stop =
+        core::answerChecks([&](core::Checks &c) { svCheck(m, c, checked, stockView); }, answers);
+    if (stop) {
+        if (stop->mark == kSvUnconfirm) m.confirmed = false;
+        return SaveOutcome::Stopped;
+    }
+    return svWrite(m, checked, stockView, answers, beforeCommit);
 }
 
 }  // namespace sales

@@ -1,22 +1,24 @@
-// The save of a sales invoice: the checks before anything is written, then
-// one write transaction that gives back what the stored invoice issued,
+// The save of a sales invoice, in two phases. Its checks (the buyer, the
+// dates, the account lines, every line recomputed with its stock, the
+// below-cost question) read the model and the tables, write nothing and
+// return what they ask or refuse; the caller's core::Answers answers them.
+// Then one write transaction gives back what the stored invoice issued,
 // rewrites its rows, issues the stock, writes the advances and the ledger
 // operation. The model's buffers are only read until the commit, so a
 // failure leaves them exactly as the user left them.
 #pragma once
 
+#include "core/asks.h"
 #include "sales/invoice/stock_source.h"
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-namespace db {
-class Table;
+namespace stock {
+class LotsGivenBack;
 }
 
 namespace sales {
@@ -29,18 +31,19 @@ enum class SaveOutcome {
     Stopped,        // a check said no; its message was shown, nothing written
 };
 
-// Runs the save of the model's invoice. A failure inside the transaction
-// rolls everything back and throws (SaveAbort, db::DbError); the model and
-// its buffers stay as they were.
-SaveOutcome SaveInvoiceBody(InvoiceModel &model);
+// Runs the save of the model's invoice: the checks answered through
+// `answers` (the window passes core::promptAnswers()), then the write. The
+// below-cost question the issue asks again inside the transaction, when the
+// lots changed meanwhile, goes to `answers` too; anything but "Taip" rolls
+// the write back. beforeCommit runs last inside the transaction (tests put a
+// failure there). A failure inside the transaction rolls everything back and
+// throws (SaveAbort, db::DbError); the model and its buffers stay as they
+// were.
+SaveOutcome SaveInvoiceBody(InvoiceModel &model, const core::Answers &answers,
+                            const std::function<void()> &beforeCommit = {});
 // The save of a posted invoice whose buyer department alone was changed:
 // that department and the buyer text in its stored header, nothing else.
 SaveOutcome SaveBuyerDepartmentOnly(InvoiceModel &model);
-
-// Runs before the commit of every save and delete; tests inject a failure
-// there. An empty function removes it.
-void SetBeforeCommitHook(std::function<void()> hook);
-void RunBeforeCommitHook();
 
 // The stock as the line computation sees it. Outside a save it is the lots
 // and a shortage is written at once. While a save checks its lines the
@@ -62,16 +65,11 @@ public:
     void endSave(bool write);
 
 private:
-    struct Own {
-        double quantity = 0, cost = 0;
-    };
     QString folder_;
     StockLots lots_;
     bool saving_ = false;
     // Held open through the save's line check: one open for all its lines.
-    std::unique_ptr<db::Table> open_;
-    QHash<QString, Own> own_;
-    QSet<int> ownGoods_;
+    std::unique_ptr<stock::LotsGivenBack> view_;
     QList<Shortage> held_;
 };
 

@@ -1,5 +1,6 @@
 #include "sales/invoice/invoice_model.h"
 
+#include "core/asks.h"
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
@@ -61,6 +62,8 @@ struct ProgramState {
         ctx.stock = &stock;
         ctx.interactive = interactive;
         ctx.askShortage = askShortage;
+        if (core::Checks *checks = saveChecks)
+            ctx.ask = [checks](const core::Ask &q) { return checks->choose(q); };
         ctx.confirmed = h.TPoz == QLatin1String("T");
         ctx.gridReadOnly = ctx.confirmed && m.readOnly();
         ctx.clientType = c.Poztp;
@@ -100,6 +103,7 @@ struct ProgramState {
     SaveStockView stock;
     core::ReferenceLookups refs;
     bool askShortage = true;
+    core::Checks *saveChecks = nullptr;  // while a save's checks run
     int clientCode = -1;
     core::CurrentClientRecord clientRecord;
     int departmentCode = -1;
@@ -196,6 +200,7 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
     };
     s.beginSaveStock = [st](int storedInvoice) { st->stock.beginSave(storedInvoice); };
     s.endSaveStock = [st](bool write) { st->stock.endSave(write); };
+    s.setSaveChecks = [st](core::Checks *checks) { st->saveChecks = checks; };
     return s;
 }
 

@@ -282,10 +282,12 @@ LotWalk CostFromLots(LineRow &line, LineContext &ctx)
         return w;
     bool cut = true;
     if (ctx.askShortage || !ctx.confirmed) {
-        core::AskByCode(4, QString::number(w.covered, 'f', s.company.Pr_Kiek) +
-                               QStringLiteral(" Prekė: ") + QString::number(line.Kodas));
-        // Only "Ne" cuts the line; "Taip" and a cancelled question keep it.
-        cut = core::messageState().AnswerCode == 2;
+        const core::Ask q = core::Ask::question(4, QString::number(w.covered, 'f', s.company.Pr_Kiek) +
+                                                       QStringLiteral(" Prekė: ") + QString::number(line.Kodas));
+        const std::optional<core::Answer> a = ctx.ask ? ctx.ask(q) : core::AskByCode(q.code, q.text);
+        // Only "Ne" cuts the line; "Taip", a cancelled question and one not
+        // answered yet keep it.
+        cut = a == core::Answer::No;
     }
     if (!cut)
         return w;

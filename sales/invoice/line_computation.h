@@ -5,6 +5,7 @@
 // window, the save and the line imports call these on their LineRow values.
 #pragma once
 
+#include "core/asks.h"
 #include "core/lookups/lookup_records.h"
 #include "sales/invoice/invoice_rows.h"
 #include "sales/invoice/stock_source.h"
@@ -67,6 +68,9 @@ struct LineContext {
     bool gridReadOnly = false;  // a confirmed, locked invoice
     bool confirmed = false;     // the invoice is (being) confirmed
     bool askShortage = true;    // off when param.db 50 Pav1 is "N"
+    // Answers the shortage question; nothing back: not answered yet (a
+    // save's checks ask it and run again). None: asked through the prompter.
+    std::function<std::optional<core::Answer>(const core::Ask &)> ask;
 
     // the chosen client
     int clientType = 0;  // Poztp

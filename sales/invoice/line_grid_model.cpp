@@ -360,8 +360,7 @@ int LineGridModel::appendNewLine() {
 
 bool LineGridModel::deleteLine(int row) {
     if (rows_.isEmpty() || row < 0 || row >= rows_.size() || state.readOnly) return false;
-    core::AskByCode(7);
-    if (core::messageState().QuestionAnswer != 1) return false;
+    if (core::AskByCode(7) != core::Answer::Yes) return false;
     const LineRow l = rows_.at(row);
     if (l.TekstoNr != 0 && deleteGoodsText) deleteGoodsText(l.Kodas, l.TekstoNr);
     invoice_.removeLine(l.Nr);

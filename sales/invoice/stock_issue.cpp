@@ -2,15 +2,12 @@
 
 #include "core/company_settings.h"
 #include "core/lock_wait.h"
-#include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "sales/invoice/stock_source.h"
+#include "stock/lot_engine.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace sales {
 
@@ -18,15 +15,17 @@ namespace {
 
 void requireIssueTransaction(const char *what) {
     if (!db::inTransaction())
-        throw std::logic_error(std::string(what) + " runs inside the caller's write transaction");
+        throw stock::LotError(stock::LotErrorCode::OutsideTransaction,
+                              QStringLiteral("%1 runs inside the caller's write transaction").arg(QLatin1String(what)));
 }
 
-struct IssueLotKey {
-    db::Bookmark at;
-    QString date;
-    qint64 document = 0;
-    qint64 line = 0;
-};
+stock::Formats issueFormats(const StockIssueOptions &o) {
+    stock::Formats f;
+    f.quantityDecimals = o.quantityDecimals;
+    f.priceDecimals = o.purchasePriceDecimals;
+    f.salePriceDecimals = o.salePriceDecimals;
+    return f;
+}
 
 }  // namespace
 
@@ -65,26 +64,30 @@ double BasePrice(const LineRow &line, const StockIssueOptions &o) {
     return core::RoundToDecimals(o.salePriceDecimals, line.Kaina * o.rate / units);
 }
 
+bool SaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &o) {
+    return o.askBelowCost && unitCost - BasePrice(line, o) > 0.0001;
+}
+
+core::Ask BelowCostQuestion(const LineRow &line) { return core::Ask::question(11, QString::number(line.Kodas)); }
+
 bool ConfirmSaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &o) {
-    if (!o.askBelowCost || unitCost - BasePrice(line, o) <= 0.0001)
+    if (!SaleBelowCost(line, unitCost, o))
         return true;
-    core::AskByCode(11, QString::number(line.Kodas));
-    return core::messageState().QuestionAnswer == 1;
+    const core::Ask q = BelowCostQuestion(line);
+    return (o.ask ? o.ask(q) : q.byDefault) == core::Answer::Yes;
 }
 
 struct StockIssue::Impl {
+    explicit Impl(const StockIssueOptions &options) : o(options), lots(options.dataFolder, issueFormats(options)) {}
     StockIssueOptions o;
-    db::Table lots;
+    stock::LotEngine lots;
     db::Table links;
 };
 
-StockIssue::StockIssue(const StockIssueOptions &options) : d(std::make_unique<Impl>()) {
+StockIssue::StockIssue(const StockIssueOptions &options) {
     requireIssueTransaction("The stock issue");
-    d->o = options;
-    d->lots.setFolder(options.dataFolder);
-    d->lots.setTableName(QString::fromLatin1(ddf::PrekJud::table_));
-    d->lots.open();
-    if (core::WaitForTableUnlock(d->lots))
+    d = std::make_unique<Impl>(options);
+    if (d->lots.tableHeldByOther())
         throw EZemiauSavik(recordLockedText());
     d->links.setFolder(options.dataFolder);
     d->links.setTableName(QString::fromLatin1(ddf::pard4::table_));
@@ -122,100 +125,25 @@ void StockIssue::WriteLotLink(int lotDocument, int lotLine, int goods, double qu
 
 LineIssueResult StockIssue::IssueFromLots(LineRow &line, int lineCounter, double acceptedCost) {
     const StockIssueOptions &o = d->o;
-    db::Table &lots = d->lots;
     LineIssueResult r;
-    double need = line.Kiekis;
-    const double asked = need;
-    double issued = 0;
+    const double asked = line.Kiekis;
     const bool card = line.NurMetodas == 4;
-    const double cardCost = core::RoundToDecimals(o.purchasePriceDecimals, line.Savikaina);
+    stock::IssueRequest q;
+    q.kind = card ? stock::IssueKind::SaleAtCardCost : stock::IssueKind::Sale;
+    q.department = line.Pkodas;
+    q.goods = line.Kodas;
+    q.quantity = line.Kiekis;
+    q.upToDate = o.operationDate;
+    q.price = core::RoundToDecimals(o.purchasePriceDecimals, line.Savikaina);
+    double issued = 0;
+    const stock::IssueResult taken = d->lots.issue(q, [&](const stock::Portion &p) {
+        WriteLotLink(p.lot.document, p.lot.line, line.Kodas, p.quantity, p.cost, p.lot.kind, lineCounter, line.Pkodas,
+                     line.Tara);
+        issued += p.cost;
+    });
 
-    // One lot: false ends the walk.
-    auto takeFrom = [&]() -> bool {
-        double remaining = core::RoundToDecimals(
-            o.quantityDecimals, lots.field(ddf::PrekJud::Kiekis).asFloat() - lots.field(ddf::PrekJud::PardKie).asFloat());
-        if (std::abs(remaining) < 0.00001)
-            return true;
-        const int lotLine = int(lots.field(ddf::PrekJud::Eilnr).asInteger());
-        const int lotDocument = int(lots.field(ddf::PrekJud::Dnum).asInteger());
-        const int lotKind = int(lots.field(ddf::PrekJud::Dtipas).asInteger());
-        if (core::WaitForRecordUnlock(lots)) {
-            r.processed = false;
-            return false;
-        }
-        db::EditGuard edit(lots);
-        const double issuedQty = lots.field(ddf::PrekJud::PardKie).asFloat();
-        const double issuedSum = lots.field(ddf::PrekJud::PardSum).asFloat();
-        remaining = core::RoundToDecimals(o.quantityDecimals, lots.field(ddf::PrekJud::Kiekis).asFloat() - issuedQty);
-        if (std::abs(remaining) < 0.00001)
-            return true;
-        if (remaining > need) {
-            const double cost = core::RoundToDecimals(2, need * lots.field(ddf::PrekJud::Kaina).asFloat());
-            lots.field(ddf::PrekJud::PardKie).setAsFloat(core::RoundToDecimals(o.quantityDecimals, issuedQty + need));
-            lots.field(ddf::PrekJud::PardSum).setAsFloat(core::RoundToDecimals(2, issuedSum + cost));
-            edit.post();
-            WriteLotLink(lotDocument, lotLine, line.Kodas, need, cost, lotKind, lineCounter, line.Pkodas, line.Tara);
-            issued += cost;
-            need = 0;
-            return false;
-        }
-        // Used up (also a lot issued beyond its receipt, which comes back to it).
-        const double cost = core::RoundToDecimals(2, lots.field(ddf::PrekJud::Suma).asFloat() - issuedSum);
-        need -= remaining;
-        lots.field(ddf::PrekJud::PardKie).setAsFloat(core::RoundToDecimals(o.quantityDecimals, issuedQty + remaining));
-        lots.field(ddf::PrekJud::PardSum).setAsFloat(core::RoundToDecimals(2, issuedSum + cost));
-        lots.field(ddf::PrekJud::PardPoz).setAsBoolean(true);
-        edit.post();
-        WriteLotLink(lotDocument, lotLine, line.Kodas, remaining, cost, lotKind, lineCounter, line.Pkodas, line.Tara);
-        issued += cost;
-        return true;
-    };
-
-    if (std::abs(need) > 1e-9) {
-        if (card) {
-            // Lots of exactly the card's cost as written, oldest first.
-            lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
-            const double half = 0.5 * std::pow(10.0, -o.purchasePriceDecimals);
-            lots.setRange({line.Pkodas, line.Kodas, cardCost}, {line.Pkodas, line.Kodas, cardCost + half});
-            std::vector<IssueLotKey> same;
-            for (lots.first(); !lots.eof(); lots.next()) {
-                if (core::RoundToDecimals(o.purchasePriceDecimals, lots.field(ddf::PrekJud::Kaina).asFloat()) != cardCost)
-                    continue;
-                const QString date = lots.field(ddf::PrekJud::Data).asString();
-                if (date > o.operationDate)
-                    continue;
-                same.push_back({lots.bookmark(), date, lots.field(ddf::PrekJud::Dnum).asInteger(),
-                                lots.field(ddf::PrekJud::Eilnr).asInteger()});
-            }
-            std::stable_sort(same.begin(), same.end(), [](const IssueLotKey &a, const IssueLotKey &b) {
-                if (a.date != b.date)
-                    return a.date < b.date;
-                if (a.document != b.document)
-                    return a.document < b.document;
-                return a.line < b.line;
-            });
-            for (const IssueLotKey &k : same) {
-                if (std::abs(need) < 1e-9)
-                    break;
-                if (lots.gotoBookmark(k.at) && !takeFrom())
-                    break;
-            }
-        } else {
-            RangeLots(lots, line.Pkodas, line.Kodas, LotOrder::ByDate, 0);
-            for (lots.first(); !lots.eof(); lots.next()) {
-                if (std::abs(need) < 1e-9)
-                    break;
-                // Oldest first: every later lot is dated later still.
-                if (lots.field(ddf::PrekJud::Data).asString() > o.operationDate)
-                    break;
-                if (!takeFrom())
-                    break;
-            }
-        }
-        lots.cancelRange();
-    }
-
-    r.shortage = need > 0.00001;
+    r.processed = !taken.lockedOut;
+    r.shortage = taken.shortage;
     r.issued = issued;
     r.unitCost = asked > 0 ? core::RoundToDecimals(o.purchasePriceDecimals, issued / asked) : 0;
     if (!card)
@@ -250,57 +178,38 @@ void StockIssue::IssueLines(QList<LineRow> &lines, const QString &paymentTermTyp
     }
 }
 
-void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals) {
-    requireIssueTransaction("The stock give-back");
-    struct Link {
-        int document, line, goods, kind, department;
-        double quantity, cost;
-    };
-    QList<Link> given;
+QList<stock::TakenFromLot> StockLinksOf(const QString &dataFolder, int invoice) {
+    QList<stock::TakenFromLot> taken;
     db::Table links(dataFolder, QString::fromLatin1(ddf::pard4::table_));
-    links.open();
+    links.open(db::OpenMode::ReadOnly);
     links.setRange({invoice}, {invoice});
     for (links.first(); !links.eof(); links.next())
-        given.append({int(links.field(ddf::pard4::Pirknr).asInteger()), int(links.field(ddf::pard4::Eilnr).asInteger()),
-                      int(links.field(ddf::pard4::Prkodas).asInteger()), int(links.field(ddf::pard4::Dtipas).asInteger()),
-                      int(links.field(ddf::pard4::Pkodas).asInteger()), links.field(ddf::pard4::Prkiekis).asFloat(),
+        taken.append({{int(links.field(ddf::pard4::Dtipas).asInteger()), int(links.field(ddf::pard4::Pirknr).asInteger()),
+                       int(links.field(ddf::pard4::Eilnr).asInteger()), int(links.field(ddf::pard4::Prkodas).asInteger())},
+                      int(links.field(ddf::pard4::Pkodas).asInteger()),
+                      links.field(ddf::pard4::Prkiekis).asFloat(),
                       links.field(ddf::pard4::Prsuma).asFloat()});
+    return taken;
+}
+
+void GiveBackStock(const QString &dataFolder, int invoice, int quantityDecimals) {
+    requireIssueTransaction("The stock give-back");
+    const QList<stock::TakenFromLot> given = StockLinksOf(dataFolder, invoice);
     if (given.isEmpty())
         return;
 
-    db::Table lots(dataFolder, QString::fromLatin1(ddf::PrekJud::table_));
-    lots.open();
-    lots.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-    for (const Link &l : given) {
-        lots.setRange({l.kind, l.document, l.line, l.goods}, {l.kind, l.document, l.line, l.goods});
-        lots.first();
-        // The lot of the line's department when the document line made several.
-        db::Bookmark chosen;
-        for (; !lots.eof(); lots.next()) {
-            if (!chosen.isValid())
-                chosen = lots.bookmark();
-            if (lots.field(ddf::PrekJud::Pkodas).asInteger() == l.department) {
-                chosen = lots.bookmark();
-                break;
-            }
-        }
-        if (!chosen.isValid() || !lots.gotoBookmark(chosen))
-            continue;  // the lot is gone with its document: nothing to give back to
-        if (core::WaitForRecordUnlock(lots))
+    stock::Formats f = stock::Formats::company();
+    f.quantityDecimals = quantityDecimals;
+    stock::LotEngine lots(dataFolder, f);
+    try {
+        for (const stock::TakenFromLot &l : given)
+            lots.giveBack(l.lot, l.department, l.quantity, l.cost, stock::GiveBack::ToLinkedLot);
+    } catch (const db::DbError &e) {
+        if (e.code() == db::ErrorCode::RecordLocked)
             throw EZemiauSavik(recordLockedText());
-        db::EditGuard edit(lots);
-        const double issuedQty =
-            core::RoundToDecimals(quantityDecimals, lots.field(ddf::PrekJud::PardKie).asFloat() - l.quantity);
-        lots.field(ddf::PrekJud::PardKie).setAsFloat(issuedQty);
-        lots.field(ddf::PrekJud::PardSum).setAsFloat(
-            core::RoundToDecimals(2, lots.field(ddf::PrekJud::PardSum).asFloat() - l.cost));
-        if (std::abs(lots.field(ddf::PrekJud::Kiekis).asFloat() - issuedQty) >= 0.00001)
-            lots.field(ddf::PrekJud::PardPoz).setAsBoolean(false);
-        edit.post();
+        throw;
     }
-    links.first();
-    while (!links.eof())
-        links.remove();
+    DropStockLinks(dataFolder, invoice);
 }
 
 void DropStockLinks(const QString &dataFolder, int invoice) {

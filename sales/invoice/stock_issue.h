@@ -1,12 +1,15 @@
 // The stock issue of a confirmed sales invoice: each stocked line takes its
-// quantity from the lots of its department (oldest first, or the lots of the
-// card's cost), the lots' issued quantity and cost grow, and pard4.db links
-// the line to every lot it touched. The give-back undoes what a stored
-// invoice issued. Everything here runs inside the caller's db::Transaction
-// (the save or the delete), so a failure rolls all of it back.
+// quantity through the lot engine (stock/lot_engine.h) from the lots of its
+// department (oldest first, or the lots of the card's cost), and pard4.db
+// links the line to every lot it touched. The give-back returns what a
+// stored invoice issued to the lots its links name. Everything here runs
+// inside the caller's db::Transaction (the save or the delete), so a failure
+// rolls all of it back.
 #pragma once
 
+#include "core/asks.h"
 #include "sales/invoice/invoice_rows.h"
+#include "stock/lot_read.h"
 
 #include <QList>
 #include <QString>
@@ -53,6 +56,8 @@ struct StockIssueOptions {
     int currency = 0;
     double rate = 1;
     int rateUnits = 1;
+    // Answers the below-cost question the issue asks; none: its default "Ne".
+    core::AskFn ask;
 
     // The company's formats and question setting with the given invoice values.
     static StockIssueOptions forInvoice(const QString &dataFolder, const InvoiceHeader &header);
@@ -111,9 +116,17 @@ private:
     double packagingCost_ = 0;
 };
 
-// Asks the below-cost question when the unit cost is above the base price by
-// more than 0.0001 (and the question is on). True when the sale may go on.
+// Whether the below-cost question is due: the unit cost is above the base
+// price by more than 0.0001 and the question is on.
+bool SaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &options);
+// Question 11 for the line's goods.
+core::Ask BelowCostQuestion(const LineRow &line);
+// Asks the below-cost question through options.ask when it is due. True
+// when the sale may go on.
 bool ConfirmSaleBelowCost(const LineRow &line, double unitCost, const StockIssueOptions &options);
+
+// What the stored invoice took from each lot: its pard4.db rows.
+QList<stock::TakenFromLot> StockLinksOf(const QString &dataFolder, int invoice);
 
 // Gives back what the stored invoice issued: each pard4.db row of the invoice
 // goes back to its lot (issued quantity and cost less the row's, the used-up

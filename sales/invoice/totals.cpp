@@ -4,6 +4,8 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
+#include "documents/amounts.h"
+#include "documents/vat_totals.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,12 +18,12 @@ namespace {
 
 double totR2(double x)
 {
-    return core::RoundToDecimals(2, x);
+    return documents::round2(x);
 }
 
 QString totMoney(double x, int width)
 {
-    return core::PadNumberLeft(QString::number(x, 'f', 2), width);
+    return documents::paddedAmount(x, width);
 }
 
 // A sales account position (101 to 117); 107 falls back to 101, 117 to 111.
@@ -51,12 +53,6 @@ int totSwapSide(int side, bool reversed)
         return side;
     return side == kDebit ? kCredit : kDebit;
 }
-
-struct TotVatSlot {
-    int code = 0;
-    double rate = 0;
-    double net = 0;
-};
 
 }  // namespace
 
@@ -272,7 +268,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     const QHash<QString, QString> exciseAccount =
         exciseCodes.isEmpty() ? QHash<QString, QString>() : lk.exciseAccounts(exciseCodes);
 
-    QList<TotVatSlot> vatSlots;  // one per VAT code, in order of first use
+    documents::VatTotals vatSlots;  // one per VAT code, in order of first use
     const QString pos102 = totPosition(s, 102);
     const QString pos115 = totPosition(s, 115);
     const QString pos112 = totPosition(s, 112);
@@ -319,13 +315,13 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         if (found != rateOf.constEnd()) {
             const VatRate &vr = found.value();
             if (vr.Pvmpr1 != 0 && ctx.clientType != 8 && ctx.clientType != 9) {
-                V = totR2(vr.Pvmpr1 * (LS + MS) * 0.01);
+                V = documents::addedVat(LS + MS, vr.Pvmpr1);
                 t.gross += V;
-                VB = foreign ? totR2(V * rate / units) : V;
+                VB = foreign ? documents::toBaseCurrency(V, rate, units) : V;
             } else {
-                V = totR2((LS + MS) * vr.Pvmpr2 / (vr.Pvmpr2 + 100));
+                V = documents::containedVat(LS + MS, vr.Pvmpr2);
                 t.included += V;
-                VB = foreign ? totR2(V * rate / units) : V;
+                VB = foreign ? documents::toBaseCurrency(V, rate, units) : V;
                 VI = VB;
                 t.includedBase += VB;
                 if (vr.Pvmpr2 != 0) {
@@ -333,19 +329,8 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
                     ctx.pricedWithVatBox = true;
                 }
             }
-            if (s.PVMNuoBendrosSumos) {
-                int at = -1;
-                for (int k = 0; k < vatSlots.size(); ++k)
-                    if (vatSlots.at(k).code == l.Pvm) {
-                        at = k;
-                        break;
-                    }
-                if (at < 0) {
-                    vatSlots.append(TotVatSlot{l.Pvm, vr.Pvmpr1, 0});
-                    at = vatSlots.size() - 1;
-                }
-                vatSlots[at].net += LS + MS;
-            }
+            if (s.PVMNuoBendrosSumos)
+                vatSlots.group(l.Pvm).taxable += LS + MS;
         } else if (l.Pvm != 0) {
             core::ShowErrorByCode(7, QString::number(l.Pvm));
             l.Pvm = 0;
@@ -482,20 +467,20 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     // Step 6: VAT from the total per rate, one slot per code.
     if (s.PVMNuoBendrosSumos) {
         t.vat = t.baseVat = t.included = t.includedBase = 0;
-        for (const TotVatSlot &slot : vatSlots) {
-            if (slot.net <= 0.009)
+        for (const documents::VatGroup &slot : vatSlots.groups()) {
+            if (slot.taxable <= 0.009)
                 continue;
             const auto vr = rateOf.constFind(slot.code);
             if (vr == rateOf.constEnd())
                 continue;
             if (vr->Pvmpr1 != 0 && ctx.clientType != 8 && ctx.clientType != 9) {
-                const double V = totR2(vr->Pvmpr1 * slot.net * 0.01);
+                const double V = documents::addedVat(slot.taxable, vr->Pvmpr1);
                 t.vat += V;
-                t.baseVat += foreign ? totR2(V * rate / units) : V;
+                t.baseVat += foreign ? documents::toBaseCurrency(V, rate, units) : V;
             } else {
-                const double V = totR2(slot.net * vr->Pvmpr2 / (vr->Pvmpr2 + 100));
+                const double V = documents::containedVat(slot.taxable, vr->Pvmpr2);
                 t.included += V;
-                const double VB = foreign ? totR2(V * rate / units) : V;
+                const double VB = foreign ? documents::toBaseCurrency(V, rate, units) : V;
                 t.includedBase += VB;
                 t.baseVat += VB;
             }
@@ -513,8 +498,8 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         t.baseVat = t.vat;
         t.grandTotal = t.gross + t.excise;
     } else {
-        t.baseNet = totR2(t.net * rate / units);
-        t.baseVat = totR2(t.vat * rate / units);
+        t.baseNet = documents::toBaseCurrency(t.net, rate, units);
+        t.baseVat = documents::toBaseCurrency(t.vat, rate, units);
         t.grandTotal = t.baseNet + t.baseVat - t.includedBase + t.excise;
         const double delta = totR2(t.baseNet - t.netBase - t.includedBase);
         if (std::fabs(delta) > 0.001) {

@@ -1,11 +1,13 @@
 #include "sales/ui/invoice_batch_window.h"
 
+#include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "printforms/form_lists.h"
+#include "platform/db/db.h"
 #include "printforms/ui/print_entries.h"
 #include "sales/container/fakt_container.h"
 
@@ -261,6 +263,16 @@ void TfFakturuSpausd::build() {
     LabelEgz->setVisible(!email);
     SpinEgz->setVisible(!email);
     resize(batch_.barCodeOption ? 760 : 700, 460);
+    // The period shown on opening is the one listed: its invoices come at once.
+    batch_.setPeriodText(EditLaikotarpis->text());
+    try {
+        batch_.load(nullptr);
+    } catch (const db::DbError &e) {
+        core::HandleApplicationError(e);
+    }
+    EditLaikotarpis->setText(batch_.periodText());
+    refreshRows();
+    if (!batch_.isEmpty()) Grid->setCurrentIndex(rows_->index(0, 0));
 }
 
 int TfFakturuSpausd::chosenForm() const {

@@ -1,5 +1,6 @@
 #include "sales/ui/invoice_print.h"
 
+#include "core/pdf_output.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -139,7 +140,7 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
     r.drawn = r.pages.pageCount() > 0;
     r.pdfPath = pdf;
     if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
-        process::launcher().openFile(pdf);
+        core::AnnounceWrittenPdf(pdf);
     return r;
 }
 

@@ -10,7 +10,9 @@
 #include "core/open_request.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/table_changes.h"
 #include "core/widgets/pick_list.h"
+#include "ddf/names.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -359,15 +362,20 @@ void TPardavimas::FormCreate() {
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
-    bottom->addWidget(PardKainaSuPVM);
     bottom->addStretch(1);
+    // The totals on a row of their own, with the price box: the currency and
+    // language edits of the panel below would squeeze them out of sight.
+    auto *totals = new QHBoxLayout;
+    totals->addWidget(PardKainaSuPVM);
+    totals->addStretch(1);
     PaidLabel = new QLabel(this);
     PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
     TotalLabel = new QLabel(this);
     TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
-    bottom->addWidget(PaidLabel);
-    bottom->addWidget(TotalLabel);
+    totals->addWidget(PaidLabel);
+    totals->addWidget(TotalLabel);
     buildHeaderControls(of, wf, bottom);
+    root->addLayout(totals);
     root->addLayout(bottom);
     connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);
     connect(SBtn2, &QPushButton::clicked, this, &TPardavimas::Ankstesnis);
@@ -381,7 +389,9 @@ void TPardavimas::FormCreate() {
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e] { headerEdited(e); });
     }
-    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM)})
+    // The page tabs too: Enter goes on from them into the lines grid.
+    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM),
+                       static_cast<QWidget *>(TabbedNote->tabBar())})
         w->installEventFilter(this);
     connect(PardKainaSuPVM, &QCheckBox::clicked, this, [this](bool on) {
         model_.pricesWithVat = on;
@@ -629,8 +639,17 @@ void TPardavimas::Uzrasyti() {
     if (model_.isNew) model_.numberText = Edit1->text();
     if (Box1->isEnabled()) model_.confirmed = Box1->isChecked();
     const int number = model_.header.FaktNr;
+    const bool noLines = model_.lines().isEmpty();
+    const bool wasChanged = model_.changed;
     const bool saved = model_.Uzrasyti();
     showModel();
+    if (saved && wasChanged && !noLines && !model_.changed) core::noteTableWritten(QString::fromLatin1(ddf::pard1::table_));
+    // Nothing to save without lines: the keys go where the first line is typed.
+    if (noLines && LinesGrid[0] && LinesGrid[0]->isEnabled()) {
+        TabbedNote->setCurrentIndex(0);
+        LinesGrid[0]->setFocus();
+        return;
+    }
     // A number found taken was replaced in the edit: the user looks there.
     if (!saved && model_.header.FaktNr != number && !Panel1->isHidden()) Edit1->setFocus();
 }
@@ -649,7 +668,9 @@ void TPardavimas::Nutr() {
 }
 
 void TPardavimas::Pasalinti() {
-    if (model_.Pasalinti()) showModel();
+    if (!model_.Pasalinti()) return;
+    core::noteTableWritten(QString::fromLatin1(ddf::pard1::table_));
+    showModel();
 }
 
 InvoicePrintWindowValues TPardavimas::printValues() {

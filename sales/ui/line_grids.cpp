@@ -3,9 +3,11 @@
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
 #include "core/ui/currency_dialog.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/widgets/pickers.h"
 #include "sales/invoice/advance_offsets.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,8 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sales {
 
@@ -122,9 +126,48 @@ void LineGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
     closingEditor_ = false;
 }
 
+bool LineGridView::isBlankLine(int row) const {
+    if (row < 0 || row >= model_->rowCount()) return false;
+    const LineRow l = model_->line(row);
+    return l.Kodas == 0 && l.Artikulas.trimmed().isEmpty() && l.Pavadinimas.trimmed().isEmpty() &&
+           std::fabs(l.Suma) < 0.005;
+}
+
+int LineGridView::beginNewLine() {
+    // A blank line at the end is the new line already.
+    const int rows = model_->rowCount();
+    const int row = rows > 0 && isBlankLine(rows - 1) ? rows - 1 : model_->appendNewLine();
+    setCurrentIndex(model_->index(row, int(fields_.value(0))));
+    return row;
+}
+
 void LineGridView::keyPressEvent(QKeyEvent *e) {
     firstKey_ = false;
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    const bool editable = !model_->state.readOnly && !LayoutReadOnly(layout_);
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const int rows = model_->rowCount();
+    const bool onLast = currentIndex().isValid() && currentIndex().row() == rows - 1;
+    const bool typed = plain && !e->text().isEmpty() && e->text().at(0).isPrint();
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // The first line of an empty grid: Insert, Down, Enter or typing begins
+    // it; later lines: Insert, and Down from the last line.
+    if (editable && plain && !fields_.isEmpty() &&
+        (e->key() == Qt::Key_Insert || (e->key() == Qt::Key_Down && (rows == 0 || onLast)) ||
+         (rows == 0 && (enter || typed)))) {
+        if (!(e->key() == Qt::Key_Down && onLast && isBlankLine(rows - 1))) beginNewLine();
+        if (!typed) {
+            firstKey_ = enter;  // the Enter that began the line is no move
+            e->accept();
+            return;
+        }
+        // The new line's first cell opened its editor already: the key that
+        // began the line is its first character.
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            QCoreApplication::sendEvent(editor, e);
+            return;
+        }
+    }
+    if (enter) {
         e->accept();  // the move is made on release
         return;
     }
@@ -172,6 +215,17 @@ bool LineGridView::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress && o->parent() == viewport()) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (lineKey(k) || pickerKey(k)) return true;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // The cell is written and its editor closed first, then the grid
+            // moves from the cell written; the release that follows is no
+            // second move.
+            closingEditor_ = true;
+            core::commitOpenCellEditor(this);
+            closingEditor_ = false;
+            moveByTab();
+            firstKey_ = true;
+            return true;
+        }
     }
     return QTableView::eventFilter(o, e);
 }

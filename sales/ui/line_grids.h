@@ -64,6 +64,10 @@ protected:
 
 private:
     void moveByTab();
+    // Appends a new line (or takes the blank one at the end) and selects its
+    // first column; its row.
+    int beginNewLine();
+    bool isBlankLine(int row) const;
     // A picker key typed in the grid or in its open cell editor; true when taken.
     bool pickerKey(QKeyEvent *e);
     // A key of LineKeyFor typed in the grid or its cell editor; true when taken.

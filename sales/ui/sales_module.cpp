@@ -4,6 +4,7 @@
 #include "sales/email/ui/batch_email.h"
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/undo_steps.h"
 
 namespace sales {
 
@@ -18,5 +19,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registry.addKnownName(QStringLiteral("TfSutartysPasir"));
     registry.addKnownName(QStringLiteral("TfTiekPadalPasir"));
 }
+
+void SalesModule::registerUndoSteps() { registerSalesUndoSteps(); }
 
 }  // namespace sales

@@ -9,6 +9,8 @@ class SalesModule : public core::AppModule {
 public:
     QString name() const override { return QStringLiteral("sales"); }
     void registerWindows(core::FormRegistry &registry) override;
+    // The sales invoice's and the sales price change's.
+    void registerUndoSteps() override;
 };
 
 }  // namespace sales

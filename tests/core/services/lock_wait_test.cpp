@@ -151,7 +151,6 @@ TEST_F(LockWait, TableHeldByAnotherProcessAsksAfterTenProbes) {
     EXPECT_EQ(prompter_.asked[0].text, QStringLiteral("Lentelė zymes.db yra užrakinta, ar norite pakartoti?"));
     // Ten probes with a pause after each of the first nine.
     EXPECT_GE(prompter_.askedAtMs[0], 9 * kIntervalMs);
-    EXPECT_EQ(core::messageState().QuestionAnswer, 0);
 }
 
 TEST_F(LockWait, RetriedTableWaitEndsWhenTheHolderDies) {

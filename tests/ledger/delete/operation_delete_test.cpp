@@ -4,7 +4,10 @@
 #include "core/lock_wait.h"
 #include "ledger/operation_card.h"
 #include "ledger/operation_delete.h"
-#include "ledger/undo_marks.h"
+#include "debts/undo_steps.h"
+#include "fixedassets/undo_steps.h"
+#include "payments/undo_steps.h"
+#include "sales/undo_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +27,10 @@ protected:
         core::session().userMode = 1;
         core::companySettings().company.Pr_Kiek = 2;
         core::setLockProbeIntervalMs(1);
-        ledger::registerMarkUndoSteps();
+        payments::registerPaymentUndoSteps();
+        debts::registerDebtUndoSteps();
+        fixedassets::registerAssetUndoSteps();
+        sales::registerSalesUndoSteps();
     }
     void TearDown() override {
         core::setLockProbeIntervalMs(500);

@@ -9,7 +9,7 @@
 #include "ledger/revaluation.h"
 #include "ledger/revaluation_internal.h"
 #include "ledger/work_progress.h"
-#include "ledger/undo_payments.h"
+#include "payments/undo_steps.h"
 #include "platform/excel/workbook.h"
 #include "support/query_plan_check.h"
 #include "support/query_rows.h"
@@ -39,7 +39,7 @@ protected:
         savedSettings_ = core::companySettings();
         core::session().automaticLogon = true;
         core::setLockProbeIntervalMs(0);
-        ledger::registerPaymentUndoSteps();
+        payments::registerPaymentUndoSteps();
         auto &s = core::companySettings();
         s.purchaseAccounts.fill(QString());
         s.salesAccounts.fill(QString());
@@ -378,6 +378,24 @@ TEST_F(Revaluation, ASecondRevaluationAtTheSameDateFindsNoRows) {
     auto again = computed(ledger::kRevaluationSuppliers);
     EXPECT_EQ(again->number(), 2);
     EXPECT_TRUE(again->rows().empty());
+}
+
+// The number shown when the document was started is taken again inside
+// the confirmation: another station confirmed one meanwhile, so this one
+// takes the next and its rows carry it.
+TEST_F(Revaluation, ANumberConfirmedMeanwhileByAnotherStationMovesOn) {
+    purchase(1, "A-1", 1000, 900, 0.9);
+    auto m = computed(ledger::kRevaluationSuppliers);
+    ASSERT_EQ(m->number(), 1);
+    add("kursoitaka1.db", {{"Tipas", ledger::kRevaluationSuppliers}, {"Nr", 1}, {"Data", "2025.05.01"}});
+    ASSERT_EQ(m->confirm(true), Result::Confirmed);
+    EXPECT_EQ(m->number(), 2);
+    EXPECT_EQ(rows("kursoitaka1.db"), 2);
+    db::Table lines(dataFolder(), QStringLiteral("kursoitaka2.db"));
+    lines.open(db::OpenMode::ReadOnly);
+    lines.first();
+    ASSERT_FALSE(lines.eof());
+    EXPECT_EQ(lines.field("Nr").asInteger(), 2);
 }
 
 TEST_F(Revaluation, UncheckedConfirmationWritesNothing) {

@@ -4,8 +4,8 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "ledger/operation_deletion.h"
-#include "ledger/undo_payments.h"
+#include "core/ledger/undo_steps.h"
+#include "payments/undo_steps.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 
@@ -21,7 +21,7 @@ protected:
         CompanyFixture::SetUp();
         previous_ = core::setPrompter(&prompter);
         core::setLockProbeIntervalMs(0);
-        ledger::registerPaymentUndoSteps();
+        payments::registerPaymentUndoSteps();
     }
     void TearDown() override {
         core::setLockProbeIntervalMs(500);
@@ -53,9 +53,9 @@ protected:
     // Runs the registered step inside a transaction committed only when it
     // does not refuse.
     bool undo(int dtip, int dnum) {
-        const ledger::UndoStep *step = ledger::undoStepFor(dtip);
+        const core::UndoStep *step = core::undoStepFor(dtip);
         EXPECT_NE(step, nullptr);
-        ledger::UndoContext ctx{dataFolder(), dtip, dnum};
+        core::UndoContext ctx{dataFolder(), dtip, dnum};
         db::Transaction tx;
         const bool done = (*step)(ctx);
         if (done)

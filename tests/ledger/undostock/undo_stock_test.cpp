@@ -5,7 +5,10 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "ledger/undo_stock.h"
+#include "purchases/undo_steps.h"
+#include "sales/undo_steps.h"
+#include "stock/lot.h"
+#include "stock/undo_steps.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
 
@@ -24,7 +27,9 @@ protected:
         savedCostDecimals_ = core::companySettings().company.Pirk_Kain;
         core::companySettings().company.Pr_Kiek = 2;
         core::companySettings().company.Pirk_Kain = 2;
-        ledger::registerStockUndoSteps();
+        sales::registerSalesUndoSteps();
+        purchases::registerPurchaseUndoSteps();
+        stock::registerStockUndoSteps();
     }
     void TearDown() override {
         core::companySettings().company.Pr_Kiek = savedQuantityDecimals_;
@@ -80,12 +85,12 @@ protected:
 
     // Runs the type's step in a transaction as the deletion does: a refusal
     // or an error rolls everything back.
-    bool undo(int dtip, int dnum, ledger::UndoContext *out = nullptr) {
-        ledger::UndoContext ctx;
+    bool undo(int dtip, int dnum, core::UndoContext *out = nullptr) {
+        core::UndoContext ctx;
         ctx.dataFolder = dataFolder();
         ctx.Dtip = dtip;
         ctx.Dnum = dnum;
-        const ledger::UndoStep *step = ledger::undoStepFor(dtip);
+        const core::UndoStep *step = core::undoStepFor(dtip);
         EXPECT_NE(step, nullptr);
         bool ok = false;
         {
@@ -146,16 +151,18 @@ TEST_F(UndoStockTest, ASalesReturnTakesItsReceiptAwayAndLowersTheReturnedInvoice
                              {"PVMsuma", 8.4}, {"GrazFaktura", 100}, {"TPoz", "T"}});
     add(ddf::pirkim1::table_, {{"FaktNr", 300}, {"TPoz", "T"}});
     add(ddf::pirkim2::table_, {{"FaktNr", 300}, {"EilNr", 1}, {"PrKodas", 7}});
-    addLot(1, 300, 1, 7, "2025.02.01", 2, 20, 0, 0);
-    addLot(1, 299, 1, 7, "2025.02.01", 2, 20, 0, 0);
+    addLot(stock::kSalesReturnLots, 300, 1, 7, "2025.02.01", 2, 20, 0, 0);
+    addLot(stock::kSalesReturnLots, 299, 1, 7, "2025.02.01", 2, 20, 0, 0);
+    addLot(stock::kPurchaseLots, 300, 1, 7, "2025.02.01", 2, 20, 0, 0);
 
-    ledger::UndoContext ctx;
+    core::UndoContext ctx;
     ASSERT_TRUE(undo(2, 101, &ctx));
     EXPECT_TRUE(ctx.returnDocument);
     EXPECT_EQ(value(ddf::pirkim1::table_, {300}, "FaktNr").toString(), QStringLiteral("<missing>"));
     EXPECT_EQ(rows(ddf::pirkim2::table_), 0);
-    EXPECT_TRUE(lots(1, 300).isEmpty());
-    EXPECT_EQ(lots(1, 299).size(), 1) << "another receipt's lot stays";
+    EXPECT_TRUE(lots(stock::kSalesReturnLots, 300).isEmpty());
+    EXPECT_EQ(lots(stock::kSalesReturnLots, 299).size(), 1) << "another receipt's lot stays";
+    EXPECT_EQ(lots(stock::kPurchaseLots, 300).size(), 1) << "a purchase of the same number keeps its lot";
     EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {100}, "ASuma").toDouble(), 51.6);
     EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {100}, "Vapsuma").toDouble(), 51.6);
     EXPECT_EQ(value(ddf::pard1::table_, {100}, "APoz").toString(), QString());
@@ -299,7 +306,7 @@ TEST_F(UndoStockTest, APurchaseReturnGivesItsLinesBackAndLowersTheReturnedEntrys
                                {"GrazFaktura", 200}, {"TPoz", "T"}});
     addLot(1, 200, 1, 7, "2025.01.01", 5, 2, 3, 6);
 
-    ledger::UndoContext ctx;
+    core::UndoContext ctx;
     ASSERT_TRUE(undo(4, 31, &ctx));
     EXPECT_TRUE(ctx.returnDocument);
     EXPECT_EQ(lots(1, 200), (Lots{{1, 2}}));
@@ -317,14 +324,14 @@ TEST_F(UndoStockTest, ProductionRemovesItsProductsAndGivesTheMaterialsBack) {
     add(ddf::pirkim1::table_, {{"FaktNr", 500}, {"PFaktNr", "4"}, {"TPoz", "T"}, {"PKnyg", "T"}});
     add(ddf::pirkim2::table_, {{"FaktNr", 500}, {"EilNr", 1}, {"PrKodas", 9}, {"TPoz", "T"}});
     add(ddf::pirkim3::table_, {{"Faktnr", 500}, {"Bsask", "2040"}, {"Suma", 6.0}});
-    addLot(1, 500, 1, 9, "2025.03.01", 1, 6, 0, 0);
+    addLot(stock::kProductionLots, 500, 1, 9, "2025.03.01", 1, 6, 0, 0);
     add(ddf::Atsnur1::table_, {{"Nr", 4}, {"Pkodas", 1}, {"Tpoz", "T"}});
     add(ddf::atsnur2::table_, {{"Nr", 4}, {"EilNr", 1}, {"Prkodas", 7}, {"Prkiekis", 3.0}, {"PrSuma", 6.0},
                                {"FaktNr", 80}, {"FaktEilNr", 1}, {"Dtipas", 1}, {"Tpoz", "T"}});
     addLot(1, 80, 1, 7, "2025.01.01", 5, 2, 4, 8);
 
     ASSERT_TRUE(undo(11, 500));
-    EXPECT_TRUE(lots(1, 500).isEmpty());
+    EXPECT_TRUE(lots(stock::kProductionLots, 500).isEmpty());
     EXPECT_EQ(lots(1, 80), (Lots{{1, 2}}));
     EXPECT_EQ(rows(ddf::pirkim3::table_), 0);
     EXPECT_EQ(value(ddf::pirkim1::table_, {500}, "TPoz").toString(), QString());

@@ -104,14 +104,14 @@ protected:
                                                            {"PVMsuma", vat}} +
                                more);
     }
-    static sales::OpenInvoiceLine line(int goods, double qty, double price, int vatCode, int group = 0) {
-        sales::OpenInvoiceLine l;
-        l.Kodas = goods;
-        l.Kiekis = qty;
-        l.Kaina = price;
-        l.Suma = qty * price;
-        l.Pvm = vatCode;
-        l.Grupe = group;
+    static documents::DocumentLine line(int goods, double qty, double price, int vatCode, int group = 0) {
+        documents::DocumentLine l;
+        l.goods = goods;
+        l.quantity = qty;
+        l.priceDocument = price;
+        l.amountDocument = qty * price;
+        l.vatCode = vatCode;
+        l.group = group;
         return l;
     }
     static sales::ContractLine contractLine(int goods, double qty, double price, double sum, int vatCode) {
@@ -128,9 +128,9 @@ protected:
     }
     static sales::OpenInvoiceValues openInvoice() {
         sales::OpenInvoiceValues v;
-        v.invoiceNumber = 100;
-        v.date = QStringLiteral("2024.03.01");
-        v.clientText = QStringLiteral("5");
+        v.document.header.number = 100;
+        v.document.header.date = QStringLiteral("2024.03.01");
+        v.document.header.client = 5;
         v.currencySign = QStringLiteral("EUR");
         return v;
     }

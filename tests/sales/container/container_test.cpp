@@ -27,7 +27,7 @@ class InvoiceContainer : public ContainerFixture {};
 TEST_F(InvoiceContainer, AKindOutsideTheTablePrintsOnlyTheCompany) {
     FakeOpenInvoice src;
     src.v = openInvoice();
-    src.v.lines = {line(10, 2, 5, 1)};
+    src.v.document.lines = {line(10, 2, 5, 1)};
     for (int kind : {5, 4, 13, -1}) {
         auto c = print(kind, &src);
         EXPECT_EQ(c->slot(2), "UAB Tarvelis") << kind;
@@ -92,7 +92,7 @@ TEST_F(InvoiceContainer, SeriesAndNumberFollowTheNumberLength) {
             addRow("param.db", {{"Kodas", 106}, {"Pav2", k.pav2}});
         FakeOpenInvoice src;
         src.v = openInvoice();
-        src.v.documentNumber = "AB123456";
+        src.v.document.header.documentNumber = "AB123456";
         auto c = print(0, &src);
         EXPECT_EQ(c->slot(136), "AB123456");
         EXPECT_EQ(c->slot(185), k.series) << k.pav2.toStdString();
@@ -115,8 +115,8 @@ TEST_F(InvoiceContainer, EuroValuesDivideByTheRateForAnotherBaseCurrency) {
 TEST_F(InvoiceContainer, TheVatRateSlotShowsTheLinesOneRateOnly) {
     FakeOpenInvoice one, two, none;
     one.v = two.v = none.v = openInvoice();
-    one.v.lines = {line(10, 1, 10, 1), line(11, 2, 3, 1)};
-    two.v.lines = {line(10, 1, 10, 1), line(11, 2, 3, 3)};
+    one.v.document.lines = {line(10, 1, 10, 1), line(11, 2, 3, 1)};
+    two.v.document.lines = {line(10, 1, 10, 1), line(11, 2, 3, 3)};
     EXPECT_EQ(print(0, &one)->slot(33), "21.00");
     EXPECT_EQ(print(0, &two)->slot(33), "");
     EXPECT_EQ(print(0, &none)->slot(33), "");
@@ -158,7 +158,7 @@ TEST_F(InvoiceContainer, GroupSumsCloseEachGroupAfterItsLines) {
     FakeOpenInvoice src;
     src.v = openInvoice();
     src.v.groupSums = true;
-    src.v.lines = {line(10, 1, 10, 1, 7), line(10, 1, 1, 1, 5), line(11, 1, 2, 1, 5)};
+    src.v.document.lines = {line(10, 1, 10, 1, 7), line(10, 1, 1, 1, 5), line(11, 1, 2, 1, 5)};
     auto c = print(0, &src);
     ASSERT_EQ(c->rows().count(), 5);
     const QStringList sums{c->rows().at(0).GetValue(92), c->rows().at(1).GetValue(92), c->rows().at(2).GetValue(92),
@@ -173,8 +173,8 @@ TEST_F(InvoiceContainer, AnInterestLineIsTakenOutOfTheTotal) {
     FakeOpenInvoice src;
     src.v = openInvoice();
     auto interest = line(90, 1, 12.5, 0);
-    interest.Pnur = "D";
-    src.v.lines = {line(10, 10, 10, 0), interest};
+    interest.writeOffMark = "D";
+    src.v.document.lines = {line(10, 10, 10, 0), interest};
     src.v.net = src.v.gross = 112.5;
     auto c = print(0, &src);
     EXPECT_EQ(c->rows().count(), 1);
@@ -195,7 +195,7 @@ TEST_F(InvoiceContainer, TheZeroOptionDropsZeroPairs) {
         FakeOpenInvoice src;
         src.v = openInvoice();
         src.v.zeroAmounts = option;
-        src.v.lines = {line(10, 1, 0, 1)};
+        src.v.document.lines = {line(10, 1, 0, 1)};
         auto c = print(0, &src);
         ASSERT_EQ(c->rows().count(), 1);
         const TEilute &row = c->rows().at(0);
@@ -214,10 +214,10 @@ TEST_F(InvoiceContainer, TheZeroOptionDropsZeroPairs) {
 TEST_F(InvoiceContainer, AHouseholdBuyerPaysTheRoundedGross) {
     FakeOpenInvoice src;
     src.v = openInvoice();
-    src.v.clientText = "11";
+    src.v.document.header.client = 11;
     auto l = line(10, 3, 0.333, 2);
-    l.Suma = 1.0;
-    src.v.lines = {l};
+    l.amountDocument = 1.0;
+    src.v.document.lines = {l};
     auto c = print(0, &src);
     const TEilute &row = c->rows().at(0);
     EXPECT_EQ(row.GetValue(93), "1.00");
@@ -230,8 +230,8 @@ TEST_F(InvoiceContainer, AHouseholdBuyerPaysTheRoundedGross) {
 TEST_F(InvoiceContainer, AnUnknownBuyerGivesOneMessagePerPrint) {
     FakeOpenInvoice src;
     src.v = openInvoice();
-    src.v.clientText = "77";
-    src.v.lines = {line(10, 1, 1, 1), line(10, 2, 1, 1), line(11, 3, 1, 3)};
+    src.v.document.header.client = 77;
+    src.v.document.lines = {line(10, 1, 1, 1), line(10, 2, 1, 1), line(11, 3, 1, 3)};
     auto c = print(0, &src);
     EXPECT_EQ(c->rows().count(), 3);
     ASSERT_EQ(prompter_.asked.size(), 1u);
@@ -243,10 +243,10 @@ TEST_F(InvoiceContainer, BoxCountsThatAreNoWholeNumberCountNone) {
     core::companySettings().Dezes = true;
     FakeOpenInvoice src;
     src.v = openInvoice();
-    src.v.lines = {line(10, 1, 1, 1), line(10, 1, 1, 1), line(10, 1, 1, 1)};
-    src.v.lines[0].GaliojaIki = "3";
-    src.v.lines[1].GaliojaIki = "abc";
-    src.v.lines[2].GaliojaIki = "4";
+    src.v.document.lines = {line(10, 1, 1, 1), line(10, 1, 1, 1), line(10, 1, 1, 1)};
+    src.v.document.lines[0].expiry = "3";
+    src.v.document.lines[1].expiry = "abc";
+    src.v.document.lines[2].expiry = "4";
     auto c = print(0, &src);
     EXPECT_EQ(c->slot(129), "7");
     EXPECT_EQ(c->rows().at(1).GetValue(128), "abc");
@@ -255,7 +255,7 @@ TEST_F(InvoiceContainer, BoxCountsThatAreNoWholeNumberCountNone) {
 TEST_F(InvoiceContainer, TheOpenInvoiceWritesTheWordExportFile) {
     FakeOpenInvoice src;
     src.v = openInvoice();
-    src.v.lines = {line(10, 2, 5, 1)};
+    src.v.document.lines = {line(10, 2, 5, 1)};
     src.v.net = 10;
     src.v.gross = 12.1;
     src.v.vat = 2.1;
@@ -344,7 +344,7 @@ TEST_F(InvoiceContainer, AnAdvanceAfterTheInvoiceLowersOnlyTheStoredInvoicesDebt
     EXPECT_EQ(s->slot(142), "70.00");
     FakeOpenInvoice open;
     open.v = openInvoice();
-    open.v.invoiceNumber = 7;
+    open.v.document.header.number = 7;
     auto o = print(0, &open);
     EXPECT_EQ(o->slot(142), "100.00");
 }
@@ -353,9 +353,9 @@ TEST_F(InvoiceContainer, TheDebtDateIsTodayForALaterInvoice) {
     core::companySettings().SKOLOSM = true;
     FakeOpenInvoice src;
     src.v = openInvoice();
-    src.v.date = "2024.04.20";
+    src.v.document.header.date = "2024.04.20";
     EXPECT_EQ(print(0, &src)->slot(234), "2024.03.05");
-    src.v.date = "2024.02.20";
+    src.v.document.header.date = "2024.02.20";
     EXPECT_EQ(print(0, &src)->slot(234), "2024.02.20");
 }
 
@@ -528,8 +528,8 @@ TEST_F(InvoiceContainer, TheOpenInvoicesGroupsRepeatAsSixToEightAndFillTheCarrie
     src.v = openInvoice();
     const char *texts[] = {"A", "B", "C", "D", "E"};
     for (int g = 0; g < 5; ++g)
-        src.v.vatGroups[size_t(g)] = sales::VatGroupValues{10.0 * (g + 1), 21, 2.1 * (g + 1), texts[g]};
-    src.v.vatGroups[1].taxable = 0.005;  // too small to print
+        src.v.document.vatGroups << documents::VatGroup{g + 1, texts[g], 21, 10.0 * (g + 1), 2.1 * (g + 1)};
+    src.v.document.vatGroups[1].taxable = 0.005;  // too small to print
     auto c = print(0, &src);
     EXPECT_EQ((QStringList{c->slot(153), c->slot(154), c->slot(157), c->slot(167)}),
               (QStringList{"10.00", "", "50.00", "10.50"}));

@@ -22,8 +22,8 @@ TEST_F(ModelSource, TheModelsHeaderLinesAndTheHooksValuesPrint) {
     storeInvoice(7, 24.2, 4.2, {{"PKodas", 4}, {"Agentas", 9}, {"APard", "Petras"}, {"Tekstas", "Ačiū"}});
     storeLine(7, 1, 10, 2, 10, 20, 1, 4.2);
     sales::openInvoicePrintHook() = [](const sales::InvoiceModel &m, sales::OpenInvoiceValues &v) {
-        v.paymentConditions = QStringLiteral("Apmokėti iki ") + m.header.FaktD;
-        v.vatGroups[0] = sales::VatGroupValues{20, 21, 4.2, QStringLiteral("PVM 21%")};
+        v.document.paymentText = QStringLiteral("Apmokėti iki ") + m.header.FaktD;
+        v.document.vatGroups = {documents::VatGroup{1, QStringLiteral("PVM 21%"), 21, 20, 4.2}};
     };
     sales::InvoiceModel model(dataFolder(), work_.path(), pdbPath());
     model.header.FaktNr = 7;
@@ -93,7 +93,7 @@ TEST_F(ModelSource, RowsFromTheHundredthOnAreNotHandedToTheWordExporter) {
     containertest::FakeOpenInvoice src;
     src.v = openInvoice();
     for (int i = 0; i < 101; ++i)
-        src.v.lines << line(10, 1, 1, 1);
+        src.v.document.lines << line(10, 1, 1, 1);
     auto c = print(0, &src);
     EXPECT_EQ(c->rows().count(), 101);
     QFile f(core::wordExportIniPath());

@@ -29,11 +29,11 @@ TEST(VatSlots, OneSlotPerCodeInOrderOfFirstAppearance) {
         CollectVatSlots({pvLine(1, 100), pvLine(1, 50), pvLine(2, 10)}, InvoiceHeader(), pvCodes());
     ASSERT_EQ(s.size(), 2);
     EXPECT_EQ(s[0].code, 1);
-    EXPECT_DOUBLE_EQ(s[0].net, 150);
+    EXPECT_DOUBLE_EQ(s[0].taxable, 150);
     EXPECT_DOUBLE_EQ(s[0].vat, 31.5);
     EXPECT_DOUBLE_EQ(s[0].rate, 21);
     EXPECT_EQ(s[1].code, 2);
-    EXPECT_EQ(s[1].comment, "Neapmokestinama");
+    EXPECT_EQ(s[1].name, "Neapmokestinama");
     EXPECT_DOUBLE_EQ(s[1].vat, 0);
 }
 
@@ -53,13 +53,13 @@ TEST(VatSlots, ContainedVatIsTakenOffAndUnknownCodeHasNoRate) {
     core::resetCompanySettings();
     const QList<VatSlot> s = CollectVatSlots({pvLine(3, 121), pvLine(99, 40)}, InvoiceHeader(), pvCodes());
     ASSERT_EQ(s.size(), 2);
-    EXPECT_DOUBLE_EQ(s[0].net, 100);
+    EXPECT_DOUBLE_EQ(s[0].taxable, 100);
     EXPECT_DOUBLE_EQ(s[0].vat, 21);
     EXPECT_EQ(s[1].code, 99);
     EXPECT_DOUBLE_EQ(s[1].rate, 0);
     EXPECT_DOUBLE_EQ(s[1].vat, 0);
-    EXPECT_DOUBLE_EQ(s[1].net, 40);
-    EXPECT_TRUE(s[1].comment.isEmpty());
+    EXPECT_DOUBLE_EQ(s[1].taxable, 40);
+    EXPECT_TRUE(s[1].name.isEmpty());
 }
 
 TEST(VatSlots, ForeignCurrencyLinesAreSummedInTheBaseCurrency) {
@@ -70,7 +70,7 @@ TEST(VatSlots, ForeignCurrencyLinesAreSummedInTheBaseCurrency) {
     h.Vkiekis = 1;
     const QList<VatSlot> s = CollectVatSlots({pvLine(1, 100)}, h, pvCodes());
     ASSERT_EQ(s.size(), 1);
-    EXPECT_DOUBLE_EQ(s[0].net, 345.28);
+    EXPECT_DOUBLE_EQ(s[0].taxable, 345.28);
     EXPECT_DOUBLE_EQ(s[0].vat, 72.51);
 }
 

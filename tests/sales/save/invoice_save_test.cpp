@@ -1,5 +1,7 @@
 #include "sales/invoice_fixture.h"
 
+#include "core/asks.h"
+#include "core/batch.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
 #include "core/lock_wait.h"
@@ -12,8 +14,11 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_save.h"
 #include "sales/invoice/stock_issue.h"
+#include "support/scripted_answers.h"
 
 #include <QMap>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +71,6 @@ protected:
         if (count("Padal.db", db::Condition::eq("Kodas", 1)) == 0) addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
     }
     void TearDown() override {
-        sales::SetBeforeCommitHook({});
         core::setLockProbeIntervalMs(500);
         InvoiceFixture::TearDown();
     }
@@ -255,7 +259,7 @@ TEST_F(InvoiceSaveTest, ReconfirmWithoutAWindowLeavesLotsLinksAndTurnoversAsThey
     const QStringList before = state();
     InvoiceModel again;
     again.services = sales::ProgramInvoiceServices(again);
-    again.reconfirm(number);
+    again.reconfirm(number, core::promptAnswers());
     EXPECT_EQ(state(), before);
     EXPECT_EQ(ledgerNet(number), kFifoPosting);
     expectTurnoversMatchLines();
@@ -263,7 +267,7 @@ TEST_F(InvoiceSaveTest, ReconfirmWithoutAWindowLeavesLotsLinksAndTurnoversAsThey
 
     InvoiceModel gone;
     gone.services = sales::ProgramInvoiceServices(gone);
-    EXPECT_THROW(gone.reconfirm(number + 50), sales::SaveAbort);
+    EXPECT_THROW(gone.reconfirm(number + 50, core::promptAnswers()), sales::SaveAbort);
 }
 
 // Confirmed before the sales closing date: issued, not posted; the delete
@@ -400,14 +404,14 @@ TEST_F(InvoiceSaveTest, RefusedSaleBelowCostWritesNothing) {
 // A failure just before the commit leaves every table as before and the
 // model as the user left it; for a stored invoice the give-back goes too.
 TEST_F(InvoiceSaveTest, FailureBeforeTheCommitKeepsTablesAndBuffers) {
-    sales::SetBeforeCommitHook([] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); });
+    const auto failure = [] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); };
     InvoiceModel m;
     fill(m, 8, true);
     const QStringList before = snapshot(dataFolder());
     const QList<sales::LineRow> lines = m.lines();
     const QList<sales::AccountRow> accounts = m.accountRows();
     const sales::InvoiceHeader header = m.header;
-    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_FALSE(m.Uzrasyti(core::promptAnswers(), failure));
     EXPECT_TRUE(saidText(QStringLiteral("Bandomasis gedimas")));
     EXPECT_EQ(snapshot(dataFolder()), before);
     const QList<sales::LineRow> after = m.lines();
@@ -419,13 +423,11 @@ TEST_F(InvoiceSaveTest, FailureBeforeTheCommitKeepsTablesAndBuffers) {
               std::make_tuple(header.FaktNr, header.TpKodas, header.TPoz));
     EXPECT_TRUE(m.isNew && m.changed && m.confirmed);
 
-    sales::SetBeforeCommitHook({});
     ASSERT_TRUE(m.Uzrasyti());
     const QStringList saved = snapshot(dataFolder());
-    sales::SetBeforeCommitHook([] { throw sales::SaveAbort(QStringLiteral("Bandomasis gedimas")); });
     InvoiceModel again;
     again.services = sales::ProgramInvoiceServices(again);
-    EXPECT_THROW(again.reconfirm(m.header.FaktNr), sales::SaveAbort);
+    EXPECT_THROW(again.reconfirm(m.header.FaktNr, core::promptAnswers(), failure), sales::SaveAbort);
     EXPECT_EQ(snapshot(dataFolder()), saved);
     expectTurnoversMatchLines();
 }
@@ -716,4 +718,163 @@ TEST_F(InvoiceSaveTest, AnInvoiceOfTotalZeroIsNotConfirmedWhenTheSettingForbidsI
     const int number = m.header.FaktNr;
     ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
     EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", number)), 1);
+}
+
+// The save's questions answered by the answers passed in, in the order the
+// checks meet them; nothing goes to the prompter. Before the sales closing
+// date (question 8) and sold at 1.00 from lots costing 2.15 (question 11).
+TEST_F(InvoiceSaveTest, TheSaveTakesTheAnswersPassedInAndAsksNothingElse) {
+    setClosedUntil("2024.12.31");
+    setGoodsPrice(1.0);
+    struct Case {
+        const char *what;
+        std::deque<core::Answer> answers;
+        QList<int> asked;
+        bool saved, confirmedAfter;
+    };
+    const Case cases[] = {
+        {"Ne to question 8", {core::Answer::No}, {8}, false, false},
+        {"Ne to question 11", {core::Answer::Yes, core::Answer::No}, {8, 11}, false, false},
+        {"both Taip", {core::Answer::Yes, core::Answer::Yes}, {8, 11}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InvoiceModel m;
+        fill(m, 8, true);
+        const QStringList before = snapshot(dataFolder());
+        prompter_.asked.clear();
+        testsupport::ScriptedAnswers script;
+        script.answers = c.answers;
+        EXPECT_EQ(m.Uzrasyti(script.answering()), c.saved);
+        QList<int> asked;
+        for (const core::Ask &a : script.met) {
+            EXPECT_EQ(a.kind, core::Ask::Kind::Question);
+            asked << a.code;
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(script.met.first().shownText(),
+                  QStringLiteral("Dokumentas nebus užrašytas į bendrąjį žurnalą! Ar teisinga data?"));
+        EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(m.confirmed, c.confirmedAfter);
+        if (!c.saved) {
+            EXPECT_EQ(snapshot(dataFolder()), before);
+            EXPECT_TRUE(m.isNew && m.changed);
+            continue;
+        }
+        // Confirmed and issued, not posted.
+        EXPECT_EQ(std::make_tuple(lotState(1).issued, lotState(2).issued), std::make_tuple(5.0, 3.0));
+        EXPECT_EQ(count("Buh1.db"), 0);
+        testsupport::ScriptedAnswers deleting;
+        deleting.answers = {core::Answer::Yes};
+        ASSERT_TRUE(m.Pasalinti(deleting.answering()));
+        EXPECT_EQ(deleting.texts(), QStringList{QStringLiteral("Ar tikrai pašalinti šį dokumentą ?")});
+        EXPECT_EQ(std::make_tuple(lotState(1).issued, lotState(2).issued), std::make_tuple(0.0, 0.0));
+    }
+}
+
+// 16 asked from 15 in stock: "Ne" to the shortage question the line check
+// asks cuts the line to 15, the checks run again on the cut line and the
+// save issues every lot; the question is asked once.
+TEST_F(InvoiceSaveTest, TheShortageQuestionOfTheSaveCutsTheLineAndTheChecksGoOn) {
+    InvoiceModel m;
+    answer({core::Answer::Yes});  // the line entry keeps 16
+    fill(m, 16, true);
+    ASSERT_EQ(m.lines().first().Kiekis, 16);
+    testsupport::ScriptedAnswers script;
+    script.answers = {core::Answer::No};
+    ASSERT_TRUE(m.Uzrasyti(script.answering())) << script.texts().join('\n').toStdString();
+    ASSERT_EQ(script.met.size(), 1);
+    EXPECT_EQ(script.met[0].kind, core::Ask::Kind::Choice);
+    EXPECT_EQ(script.met[0].code, 4);
+    EXPECT_EQ(script.met[0].text,
+              QString::number(15.0, 'f', core::companySettings().company.Pr_Kiek) + QStringLiteral(" Prekė: 10"));
+    EXPECT_EQ(count("pard2.db", db::Condition::eq("PrKiekis", 15.0)), 1);
+    const LotState first = lotState(1), second = lotState(2);
+    EXPECT_EQ(std::make_tuple(first.issued, first.usedUp, second.issued, second.usedUp),
+              std::make_tuple(5.0, true, 10.0, true));
+    expectTurnoversMatchLines();
+}
+
+// Question 11 agreed at the cost the lots gave before the save; another
+// station then makes a lot dearer, so the issue inside the transaction asks
+// again through the same answers: "Ne" rolls the whole save back, "Taip"
+// saves at the new cost (5 x 2.00 + 3 x 3.00 = 19.00).
+TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhile) {
+    setGoodsPrice(2.0);
+    const auto priceSecondLot = [&](double price) {
+        db::Table lots(dataFolder(), "PrekJud.db");
+        lots.open();
+        ASSERT_TRUE(lots.locate({"Dnum"}, {2}));
+        lots.edit();
+        lots.field("Kaina").setValue(price);
+        lots.field("Suma").setValue(10 * price);
+        lots.post();
+    };
+    for (const core::Answer second : {core::Answer::No, core::Answer::Yes}) {
+        SCOPED_TRACE(second == core::Answer::No ? "Ne" : "Taip");
+        InvoiceModel m;
+        fill(m, 8, true);
+        const QStringList before = snapshot(dataFolder());
+        QList<QString> met;
+        core::Answers answers;
+        answers.tell = [&](const core::Ask &a) { met << a.shownText(); };
+        answers.ask = [&](const core::Ask &q) {
+            met << q.shownText();
+            if (met.size() > 1) return second;
+            priceSecondLot(3.0);  // meanwhile at another station
+            return core::Answer::Yes;
+        };
+        const QString question = QStringLiteral("Prekė 10 parduodama žemiau savikainos.");
+        if (second == core::Answer::No) {
+            EXPECT_FALSE(m.Uzrasyti(answers));
+            const QString failed = QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!");
+            EXPECT_EQ(met, (QList<QString>{question, question, failed, sales::saveInterruptedText()}));
+            EXPECT_EQ(lotState(2).issued, 0.0);
+            EXPECT_EQ(count("pard1.db"), 0);
+            EXPECT_EQ(count("pard4.db"), 0);
+            EXPECT_TRUE(m.isNew && m.changed && m.confirmed);
+            // The other station's change undone, every table is as before.
+            priceSecondLot(2.4);
+            EXPECT_EQ(snapshot(dataFolder()), before);
+        } else {
+            ASSERT_TRUE(m.Uzrasyti(answers)) << met.join('\n').toStdString();
+            EXPECT_EQ(met, (QList<QString>{question, question}));
+            db::Table p1(dataFolder(), "pard1.db");
+            p1.open(db::OpenMode::ReadOnly);
+            ASSERT_TRUE(p1.findKey({m.header.FaktNr}));
+            EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 19.00);
+            expectTurnoversMatchLines();
+        }
+    }
+}
+
+// A batch run has no window: the batch prompter answers every question "Ne"
+// and nobody to ask leaves each question its default, also "Ne". A plain
+// invoice saves; one dated before the sales closing date stops at question 8
+// and comes back unconfirmed, nothing written.
+TEST_F(InvoiceSaveTest, ASaveRunsInABatchRunWithoutAWindow) {
+    core::BatchPrompter batch;
+    core::ScopedPrompter scoped(&batch);
+    struct Driver {
+        const char *what;
+        core::Answers answers;
+    };
+    const Driver drivers[] = {{"the batch prompter", core::promptAnswers()}, {"nobody to ask", core::Answers{}}};
+    for (const Driver &d : drivers) {
+        SCOPED_TRACE(d.what);
+        setClosedUntil("");
+        InvoiceModel plain;
+        fill(plain, 2, true);
+        ASSERT_TRUE(plain.Uzrasyti(d.answers));
+        EXPECT_TRUE(plain.posted);
+
+        setClosedUntil("2024.12.31");
+        InvoiceModel dated;
+        fill(dated, 2, true);
+        const QStringList before = snapshot(dataFolder());
+        EXPECT_FALSE(dated.Uzrasyti(d.answers));
+        EXPECT_FALSE(dated.confirmed);
+        EXPECT_EQ(snapshot(dataFolder()), before);
+    }
+    EXPECT_TRUE(prompter_.asked.empty());
 }

@@ -269,6 +269,7 @@ TEST_F(StockIssueTest, BelowCostQuestion) {
         sales::StockIssueOptions o = options();
         o.salePriceDecimals = 4;
         o.askBelowCost = c.ask;
+        o.ask = core::promptAnswers().ask;
         sales::StockIssue issue(o);
         const sales::LineIssueResult r = issue.IssueFromLots(line, 1, c.accepted);
         EXPECT_EQ(r.belowCostRefused, c.refused);

@@ -5,6 +5,7 @@
 #include "ledger/operation_card.h"
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/operation_card_window.h"
+#include "payments/undo_steps.h"
 #include "printforms/registry.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ protected:
         CardFixture::SetUp();
         core::FormRegistry::instance().clearFactories();
         ledger::LedgerModule().registerWindows(core::FormRegistry::instance());
+        // The cash order's undo step is the payments module's.
+        payments::registerPaymentUndoSteps();
     }
     void TearDown() override {
         delete window_;

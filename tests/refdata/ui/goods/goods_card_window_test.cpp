@@ -170,6 +170,9 @@ TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList)
     // Until a group is chosen: the last code + 1.
     EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12002");
     EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "");
+    // The group list shows once the card is shown.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     core::TPoFPasirink &pick = core::pickListWindow();
     ASSERT_EQ(pick.kind(), 11);
     ASSERT_TRUE(pick.isVisible());
@@ -195,6 +198,8 @@ TEST_F(GoodsCardWindowTest, ANewCardCountsAsChangedOnlyAfterAnEdit) {
         }
         refdata::GoodsCardWindow w(r);
         if (!fromPicker) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
             core::TPoFPasirink &pick = core::pickListWindow();
             ASSERT_TRUE(pick.isVisible());
             pick.grid()->selectRow(0);

@@ -204,3 +204,23 @@ TEST_F(InvoiceBatchWindowTest, TheEmailButtonRunsWithTheSettingsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The period shown when the window opens (today) is listed at once, in the
+// printing and in the e-mail mode, without the period being typed again.
+TEST_F(InvoiceBatchWindowTest, ThePeriodShownOnOpeningIsListed) {
+    core::setClock(QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+    const struct {
+        int mode;
+        int rows;
+    } cases[] = {{0, 3}, {1, 2}};
+    for (const auto &c : cases) {
+        auto w = open(c.mode);
+        EXPECT_EQ(w->EditLaikotarpis->text(), "2024.03.01-2024.03.01") << c.mode;
+        EXPECT_EQ(w->Grid->model()->rowCount(), c.rows) << c.mode;
+        EXPECT_EQ(w->CountLabel->text(), QString::number(c.rows)) << c.mode;
+    }
+}
+
+}  // namespace

@@ -52,4 +52,36 @@ TEST_F(InvoiceWindowSave, SaveButtonSavesAndDeleteShowsTheNextInvoice) {
     EXPECT_EQ(w->Edit1->text(), "2");
 }
 
+// The save's questions and messages reach the user through the prompter
+// with the catalogue's texts, in the order of the checks: the confirm box
+// ticked before the sales closing date brings question 8 at "Išsaugoti";
+// "Ne" unticks the box and writes nothing; after "Taip" the account lines
+// are checked, and their account missing from the chart refuses the save
+// with message 9.
+TEST_F(InvoiceWindowSave, TheSaveAsksThroughThePrompterInTheOrderOfItsChecks) {
+    db::Folder::emptyTable(dataFolder(), "PARDSASK.DB");
+    addRow("PARDSASK.DB", {{"Faktnr", 2}, {"Fdata", "2024.12.31"}});
+    auto w = openInvoice(1);
+    w->show();
+    const QString question = QStringLiteral("Dokumentas nebus užrašytas į bendrąjį žurnalą! Ar teisinga data?");
+    struct Case {
+        core::Answer answer;
+        QStringList texts;
+    };
+    for (const Case &c : {Case{core::Answer::No, {question}},
+                          Case{core::Answer::Yes, {question, QStringLiteral("Nesutvarkytos pardavimų sąskaitos!")}}}) {
+        QTest::mouseClick(w->Box1, Qt::LeftButton, {}, QPoint(5, w->Box1->height() / 2));
+        ASSERT_TRUE(w->Box1->isChecked());
+        ASSERT_FALSE(w->SBtn5->isHidden());
+        prompter_.asked.clear();
+        prompter_.answers = {c.answer};
+        QTest::mouseClick(w->SBtn5, Qt::LeftButton);
+        EXPECT_EQ(prompter_.texts(), c.texts);
+        EXPECT_EQ(prompter_.asked.front().window, core::PromptWindow::CodedQuestion);
+        EXPECT_FALSE(w->Box1->isChecked());
+        EXPECT_TRUE(w->model().changed);
+        EXPECT_EQ(count("pard1.db", db::Condition::eq("TPoz", "T")), 0);
+    }
+}
+
 }  // namespace

@@ -370,7 +370,7 @@ TEST_F(InvoicePrintTest, ModelValuesForThePrintedForms) {
     const QList<VatSlot> vatSlots = InvoiceVatSlots(*model_);
     ASSERT_EQ(vatSlots.size(), 1);
     EXPECT_EQ(vatSlots[0].code, 77);
-    EXPECT_DOUBLE_EQ(vatSlots[0].net, 200);
+    EXPECT_DOUBLE_EQ(vatSlots[0].taxable, 200);
     EXPECT_DOUBLE_EQ(vatSlots[0].vat, 0);
 }
 

@@ -1,0 +1,116 @@
+#include "core/ledger/source_records.h"
+
+#include "core/error_messages.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lock_wait.h"
+#include "core/messages.h"
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <cmath>
+
+namespace core {
+
+void holdSourceRecord(db::Table &t) {
+    if (WaitForRecordUnlock(t))
+        throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
+}
+
+void clearSourceMark(db::Table &t, const char *field) {
+    holdSourceRecord(t);
+    db::EditGuard edit(t);
+    t.field(field).clear();
+    edit.post();
+}
+
+void removeSourceRange(db::Table &t) {
+    t.first();
+    while (!t.eof()) {
+        holdSourceRecord(t);
+        t.remove();
+    }
+}
+
+void showSourceWriteError(const db::DbError &e) {
+    if (e.message() == QString::fromUtf8(kRecordLockedMessage))
+        ShowErrorByCode(0, e.message());
+    else
+        ShowTranslatedException(e);
+}
+
+namespace {
+
+// A revalued document keeps the rate of its latest remaining revaluation.
+void setRevaluedRate(db::Field f, double rate) {
+    if (std::fabs(rate) < 0.0001)
+        f.clear();
+    else if (f.type() == db::FieldType::Alpha)
+        f.setAsString(QString::number(rate, 'f', 4));
+    else
+        f.setAsFloat(RoundToDecimals(4, rate));
+}
+
+}  // namespace
+
+void takeOffPaid(db::Table &t, const PaidFields &f, double amount, double currencyAmount,
+                 std::optional<double> revaluedRate) {
+    holdSourceRecord(t);
+    db::EditGuard edit(t);
+    t.field(f.paid).setAsFloat(RoundToDecimals(2, t.field(f.paid).asFloat() - amount));
+    t.field(f.currencyPaid).setAsFloat(RoundToDecimals(2, t.field(f.currencyPaid).asFloat() - currencyAmount));
+    if (f.rate && revaluedRate)
+        setRevaluedRate(t.field(f.rate), *revaluedRate);
+    if (f.mark)
+        t.field(f.mark).clear();
+    edit.post();
+}
+
+bool clearHeaderMark(const QString &dataFolder, qint64 number, const char *table, const char *key, const char *mark,
+                     const char *posted) {
+    db::Table t(dataFolder, QString::fromLatin1(table));
+    t.open();
+    t.setIndexFields(QString::fromLatin1(key));
+    if (!t.findKey({number}))
+        return false;
+    holdSourceRecord(t);
+    db::EditGuard e(t);
+    t.field(QString::fromLatin1(mark)).clear();
+    if (posted)
+        t.field(QString::fromLatin1(posted)).setAsBoolean(false);
+    e.post();
+    return true;
+}
+
+bool sourceMarkIs(db::Table &t, const char *field, const char *mark) {
+    return t.field(field).asString().trimmed().compare(QLatin1String(mark), Qt::CaseInsensitive) == 0;
+}
+
+void giveBackAdvanceUses(const QString &dataFolder, const char *usesTable, const QString &usesIndex,
+                         qint64 invoice, const char *paymentsTable) {
+    db::Table used(dataFolder, QString::fromLatin1(usesTable));
+    used.open();
+    if (!usesIndex.isEmpty())
+        used.setIndexFields(usesIndex);
+    used.setRange({invoice}, {invoice});
+    used.first();
+    if (used.eof())
+        return;
+    db::Table payments(dataFolder, QString::fromLatin1(paymentsTable));
+    payments.open();
+    // Advance receipts and payments spell their paid fields alike.
+    const PaidFields paid{ddf::mok1::ASuma, ddf::mok1::AVsuma};
+    for (; !used.eof(); used.next()) {
+        if (payments.findKey({used.field(ddf::pard5::MokNr).asInteger()}))
+            takeOffPaid(payments, paid, used.field(ddf::pard5::Suma).asFloat() + used.field(ddf::pard5::KursoPasikeit).asFloat(),
+                        used.field(ddf::pard5::SumMokVal).asFloat());
+    }
+}
+
+qint64 sourceNumber(const QString &text, qint64 fallback) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+}  // namespace core

@@ -1,0 +1,57 @@
+#include "fixedassets/ui/fixedassets_module.h"
+
+#include "core/company_settings.h"
+#include "fixedassets/fixed_asset_state.h"
+#include "fixedassets/settings.h"
+#include "fixedassets/undo_steps.h"
+#include "platform/db/db_types.h"
+#include "fixedassets/card_print.h"
+#include "fixedassets/list_print.h"
+#include "fixedassets/ui/forming_window.h"
+#include "fixedassets/ui/register_window.h"
+#include "fixedassets/ui/run_window.h"
+#include "fixedassets/ui/card_editor_window.h"
+#include "fixedassets/ui/dictionary_windows.h"
+#include "fixedassets/ui/mileage_window.h"
+#include "fixedassets/ui/value_changes_window.h"
+
+namespace fixedassets {
+
+void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
+    registerCardEditorWindow(registry);
+    registerValueChangesWindow(registry);
+    registerMileageWindow(registry);
+    registerDictionaryWindows(registry);
+    registerRegisterWindow(registry);
+    registerRunWindow(registry);
+    registerFormingWindow(registry);
+    registerListPrinting();
+    registerCardPrinting();
+}
+
+void FixedAssetsModule::databaseOpened() {
+    try {
+        reloadModuleSettings();
+    } catch (const db::DbError &e) {
+        // A RIDAKOEF that is no number: the windows read the section again
+        // when they open and report it there; the database opens all the same.
+        if (e.code() != db::ErrorCode::ConvertError) throw;
+    }
+    FixedAssetCompanyTitle() = core::companySettings().companyTitle;
+    FixedAssetBalancesOpen() = false;
+}
+
+void FixedAssetsModule::programClosing() { DeleteReportTempTables(); }
+
+void FixedAssetsModule::moduleSwitched(core::Module module) {
+    if (module == core::Module::Production) {
+        FixedAssetCompanyTitle() = core::companySettings().company.IMPAV;
+        FixedAssetBalancesOpen() = false;
+    } else if (module == core::Module::ShortTerm) {
+        ReadITSettings();
+    }
+}
+
+void FixedAssetsModule::registerUndoSteps() { registerAssetUndoSteps(); }
+
+}  // namespace fixedassets

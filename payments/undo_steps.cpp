@@ -1,0 +1,324 @@
+#include "payments/undo_steps.h"
+
+#include "core/messages.h"
+#include "ddf/names.h"
+#include "core/ledger/source_records.h"
+#include "platform/db/db.h"
+
+#include <optional>
+
+namespace payments {
+
+namespace {
+
+constexpr int kReceipt = 3;
+constexpr int kPayment = 5;
+
+// The tables of one side; headers and paid-document lines of receipts and
+// payments share their fields, as do the two advance-use and the two
+// prepayment-invoice tables.
+struct Side {
+    bool receipt;
+    const char *header;
+    const char *lines;
+    const char *advanceUses;
+    const char *prepaid;
+    const char *otherHeader;
+    int ordinaryCode;  // revaluation side of an ordinary document
+    int advanceCode;   // of an advance or other-side document
+};
+
+const Side kReceiptSide{true, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::table_, ddf::parduz1::table_,
+                        ddf::mok1::table_, 2, 1};
+const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, ddf::Pirkuz1::table_,
+                        ddf::ipl1::table_, 1, 2};
+
+// Sales invoices and purchase-book entries spell their paid fields alike.
+const core::PaidFields kInvoicePaid{ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz, ddf::pard1::PerskaicKursas};
+const core::PaidFields kPrepaidPaid{ddf::parduz1::Asuma, ddf::parduz1::Vapsuma, ddf::parduz1::Apoz};
+const core::PaidFields kOtherSidePaid{ddf::ipl1::ASuma, ddf::ipl1::AVsuma, nullptr, ddf::ipl1::PerskaicKursas};
+
+struct Document {
+    qint64 number = 0;
+    qint64 currency = 0;
+    int kind = 0;  // Avans: 0 ordinary, 1 advance, 2 settling the other side
+    qint64 client = 0;
+    QString date;
+    int sideCode = 0;
+    bool revaluation = false;
+};
+
+class PaymentUndo {
+public:
+    PaymentUndo(const core::UndoContext &ctx, const Side &side)
+        : folder_(ctx.dataFolder), side_(side), header_(ctx.dataFolder, QString::fromLatin1(side.header)),
+          lines_(ctx.dataFolder, QString::fromLatin1(side.lines)),
+          rows_(ctx.dataFolder, QString::fromLatin1(ddf::kursoitaka2::table_)) {
+        doc_.number = ctx.Dnum;
+    }
+
+    bool run() {
+        header_.open();
+        lines_.open();
+        lines_.setRange({doc_.number}, {doc_.number});
+        rows_.open();
+        rows_.setIndexFields(QStringLiteral("Tpkodas;Faktnr;Data"));
+        doc_.sideCode = side_.ordinaryCode;
+        if (header_.findKey({doc_.number}) && !undoHeader())
+            return false;
+        undoLines();
+        return true;
+    }
+
+private:
+    bool undoHeader() {
+        using namespace ddf::ipl1;
+        doc_.kind = int(header_.field(Avans).asInteger());
+        if (doc_.kind == 1 && advanceUsed())
+            return false;
+        doc_.currency = header_.field(Vkodas).asInteger();
+        doc_.client = header_.field(Tpkodas).asInteger();
+        doc_.date = header_.field(Mdata).asString();
+        doc_.sideCode = doc_.kind == 0 ? side_.ordinaryCode : side_.advanceCode;
+        if (!checkRevaluations())
+            return false;
+        core::holdSourceRecord(header_);
+        if (doc_.revaluation) {
+            header_.remove();
+            removeAccountLines();
+            return true;
+        }
+        db::EditGuard edit(header_);
+        header_.field(Tpoz).clear();
+        if (!side_.receipt)
+            header_.field(Ipoz).clear();
+        edit.post();
+        return true;
+    }
+
+    // A revaluation's document goes whole: its account lines too, so a later
+    // document of the same number does not find them.
+    void removeAccountLines() {
+        db::Table accounts(folder_, QString::fromLatin1(side_.receipt ? ddf::ipl3::table_ : ddf::mok3::table_));
+        accounts.open();
+        accounts.setRange({doc_.number}, {doc_.number});
+        core::removeSourceRange(accounts);
+    }
+
+    bool advanceUsed() {
+        db::Table uses(folder_, QString::fromLatin1(side_.advanceUses));
+        uses.open(db::OpenMode::ReadOnly);
+        uses.setIndexFields(QStringLiteral("MokNr"));
+        if (!uses.findKey({doc_.number}))
+            return false;
+        core::ShowErrorByCode(0, QStringLiteral("Avansas panaudotas faktūroje: ") + uses.fieldByPos(0).asString());
+        return true;
+    }
+
+    // Whether a revaluation row counts for this document: its side, and
+    // advances for advance documents, invoices for ordinary ones.
+    bool rowCounts() {
+        using namespace ddf::kursoitaka2;
+        if (rows_.field(Tipas).asInteger() != doc_.sideCode)
+            return false;
+        return (rows_.field(Avansas).asInteger() == 1) == (doc_.kind != 0);
+    }
+
+    // Finds whether a revaluation made this document and refuses when a later
+    // revaluation covers one of the documents it paid.
+    bool checkRevaluations() {
+        using namespace ddf::ipl2;
+        for (lines_.first(); !lines_.eof(); lines_.next()) {
+            const QString mark = lines_.field(Mpoz).asString();
+            if (doc_.kind == 0 ? !mark.isEmpty() : mark == QLatin1String("M"))
+                continue;
+            const QVariantList key{doc_.client, lines_.field(TfaktNr).asString()};
+            for (rows_.findNearest(key); !rows_.eof() && rows_.keyMatches(key); rows_.next()) {
+                if (!rowCounts())
+                    continue;
+                const qint64 by = rows_.field(ddf::kursoitaka2::MokNr).asInteger();
+                if (by == doc_.number)
+                    doc_.revaluation = true;
+                if (rows_.field(ddf::kursoitaka2::Data).asString() > doc_.date) {
+                    core::ShowErrorByCode(28, QString::number(by));
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Deletes this document's revaluation rows of one paid document and gives
+    // the rate of the latest remaining one (0 when none remains).
+    double latestRemainingRate(const QString &paidNumber) {
+        using namespace ddf::kursoitaka2;
+        const int ownKind = doc_.kind == 2 ? 1 : 0;
+        double rate = 0;
+        QString latest;
+        const QVariantList key{doc_.client, paidNumber};
+        rows_.findNearest(key);
+        while (!rows_.eof() && rows_.keyMatches(key)) {
+            if (rows_.field(Tipas).asInteger() != doc_.sideCode) {
+                rows_.next();
+                continue;
+            }
+            if (rows_.field(MokNr).asInteger() == doc_.number && rows_.field(Avansas).asInteger() == ownKind) {
+                core::holdSourceRecord(rows_);
+                rows_.remove();
+                continue;
+            }
+            const QString date = rows_.field(Data).asString();
+            if (date > latest) {
+                latest = date;
+                rate = rows_.field(Kursas).asFloat();
+            }
+            rows_.next();
+        }
+        return rate;
+    }
+
+    struct Paid {
+        double amount = 0;
+        double inCurrency = 0;
+        double inDocumentCurrency = 0;
+    };
+
+    // The rate a paid document keeps, for a revaluation's document only.
+    std::optional<double> keptRate(double rate) const {
+        return doc_.revaluation ? std::optional<double>(rate) : std::nullopt;
+    }
+
+    // The paid part in the paid document's currency.
+    double inCurrencyOf(db::Table &t, const char *currencyField, const Paid &p) const {
+        return t.field(currencyField).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
+    }
+
+    // Takes the paid amounts off the current record of an invoice table.
+    void takeOffInvoice(db::Table &t, const Paid &p, double rate) {
+        core::takeOffPaid(t, kInvoicePaid, p.amount, inCurrencyOf(t, ddf::pard1::VKodas, p), keptRate(rate));
+    }
+
+    void undoAdvanceLine(const Paid &p) {
+        db::Table invoices(folder_, QString::fromLatin1(side_.prepaid));
+        invoices.open();
+        if (!invoices.findKey({lines_.field(ddf::ipl2::FaktNr).asInteger()}))
+            return;
+        core::takeOffPaid(invoices, kPrepaidPaid, p.amount, inCurrencyOf(invoices, ddf::parduz1::Vkodas, p));
+    }
+
+    void undoOtherSideLine(const Paid &p) {
+        const QString paidNumber = lines_.field(ddf::ipl2::TfaktNr).asString();
+        const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
+        db::Table other(folder_, QString::fromLatin1(side_.otherHeader));
+        other.open();
+        if (!other.findKey({core::sourceNumber(paidNumber, -999)}))
+            return;
+        core::takeOffPaid(other, kOtherSidePaid, p.amount, p.inCurrency, keptRate(rate));
+    }
+
+    void undoOrdinaryLine(const Paid &p) {
+        const QString paidNumber = lines_.field(ddf::ipl2::TfaktNr).asString();
+        const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
+        if (side_.receipt) {
+            db::Table invoices(folder_, QString::fromLatin1(ddf::pard1::table_));
+            invoices.open();
+            const qint64 number =
+                doc_.revaluation ? core::sourceNumber(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
+            if (invoices.findKey({number}))
+                takeOffInvoice(invoices, p, rate);
+            return;
+        }
+        db::Table book(folder_, QString::fromLatin1(ddf::pirknyg1::table_));
+        book.open();
+        book.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
+        const QString paidDate = lines_.field(ddf::ipl2::Faktd).asString();
+        const QVariantList key{doc_.client, paidNumber};
+        for (book.findNearest(key); !book.eof() && book.keyMatches(key); book.next())
+            if (book.field(ddf::pirknyg1::FaktD).asString() == paidDate)
+                takeOffInvoice(book, p, rate);
+    }
+
+    void undoLines() {
+        using namespace ddf::ipl2;
+        lines_.first();
+        while (!lines_.eof()) {
+            Paid p;
+            const double difference = lines_.field(KursoPasikeit).asFloat();
+            const bool ordinaryReceipt = side_.receipt && doc_.kind == 0;
+            p.amount = lines_.field(Suma).asFloat() + (ordinaryReceipt ? -difference : difference);
+            p.inCurrency = lines_.field(VSuma).asFloat();
+            p.inDocumentCurrency = lines_.field(SumDokVal).asFloat();
+            if (doc_.kind == 1)
+                undoAdvanceLine(p);
+            else if (doc_.kind == 2)
+                undoOtherSideLine(p);
+            else
+                undoOrdinaryLine(p);
+            core::holdSourceRecord(lines_);
+            if (doc_.revaluation) {
+                lines_.remove();
+                continue;
+            }
+            {
+                db::EditGuard edit(lines_);
+                lines_.field(Tpoz).clear();
+                edit.post();
+            }
+            lines_.next();
+        }
+    }
+
+    QString folder_;
+    const Side &side_;
+    db::Table header_;
+    db::Table lines_;
+    db::Table rows_;
+    Document doc_;
+};
+
+}  // namespace
+
+bool UndoPaymentDocument(core::UndoContext &ctx) {
+    PaymentUndo undo(ctx, ctx.Dtip == kReceipt ? kReceiptSide : kPaymentSide);
+    return undo.run();
+}
+
+namespace {
+
+constexpr int kCashOrder = 7;
+constexpr int kAdvanceReport = 16;
+constexpr int kPaymentRequest = 20;
+
+bool undoCashOrder(core::UndoContext &c) {
+    core::clearHeaderMark(c.dataFolder, c.Dnum, ddf::KASA::table_, ddf::KASA::NR, ddf::KASA::Tpoz);
+    return true;
+}
+
+bool undoAdvanceReport(core::UndoContext &c) {
+    db::Table t(c.dataFolder, QString::fromLatin1(ddf::AvansAp1::table_));
+    t.open();
+    if (t.findKey({c.Dnum})) {
+        core::holdSourceRecord(t);
+        db::EditGuard e(t);
+        t.field(QString::fromLatin1(ddf::AvansAp1::patvirt)).setAsBoolean(false);
+        e.post();
+    }
+    return true;
+}
+
+bool undoPaymentRequest(core::UndoContext &c) {
+    core::clearHeaderMark(c.dataFolder, c.Dnum, ddf::Mparaiska1::table_, ddf::Mparaiska1::Nr, ddf::Mparaiska1::Tpoz);
+    return true;
+}
+
+}  // namespace
+
+void registerPaymentUndoSteps() {
+    core::registerUndoStep(kReceipt, UndoPaymentDocument);
+    core::registerUndoStep(kPayment, UndoPaymentDocument);
+    core::registerUndoStep(kCashOrder, undoCashOrder);
+    core::registerUndoStep(kAdvanceReport, undoAdvanceReport);
+    core::registerUndoStep(kPaymentRequest, undoPaymentRequest);
+}
+
+}  // namespace payments

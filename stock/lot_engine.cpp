@@ -1,0 +1,356 @@
+#include "stock/lot_engine.h"
+
+#include "core/clock.h"
+#include "core/ledger/source_records.h"
+#include "core/lock_wait.h"
+#include "core/messages.h"
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "stock/lot_read.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+double money(double v) { return core::RoundToDecimals(2, v); }
+
+// What sets the kinds of issue apart: the tolerances and rules each one's
+// document gives.
+struct IssueRules {
+    bool byDate;             // oldest first; else cost order from the chosen price
+    bool openOnly;           // only lots not flagged used up are visited
+    bool roundedRemaining;   // the remaining quantity rounded to the quantity decimals
+    double passBelow;        // a lot is passed over below this remaining quantity...
+    bool passAtThreshold;    // ...or at it
+    bool waitForLock;        // each lot is waited for; still held ends the walk
+    bool recheckAll;         // after the wait price and date are tested again, not only the quantity
+    bool partAtRoundedCost;  // part of a lot at its cost rounded to the price decimals
+    double usedUpBelow;      // after a take the lot is used up below this; 0: only a taken remainder
+    double completeBelow;    // the issue is complete when the rest is below this (absolute for sales)
+};
+
+const IssueRules &rulesOf(IssueKind kind) {
+    static const IssueRules sale{true, true, true, 0.00001, false, true, false, false, 0, 1e-9};
+    static const IssueRules atPrice{false, false, false, 0.000001, false, true, true, true, 0.000001, 0};
+    static const IssueRules movement{false, false, false, 0.0000009, true, true, false, true, 0.00001, 0};
+    static const IssueRules fifo{true, true, false, 0.000001, false, false, false, true, 0.00001, 0.000001};
+    switch (kind) {
+    case IssueKind::Sale:
+    case IssueKind::SaleAtCardCost: return sale;
+    case IssueKind::WriteOffAtPrice: return atPrice;
+    case IssueKind::MovementAtPrice: return movement;
+    case IssueKind::WriteOffFifo: return fifo;
+    }
+    return sale;
+}
+
+bool complete(IssueKind kind, const IssueRules &r, double rest) {
+    switch (kind) {
+    case IssueKind::Sale:
+    case IssueKind::SaleAtCardCost: return std::abs(rest) < r.completeBelow;
+    case IssueKind::WriteOffAtPrice:
+    case IssueKind::MovementAtPrice: return rest == 0;
+    case IssueKind::WriteOffFifo: return rest < r.completeBelow;
+    }
+    return true;
+}
+
+bool passedOver(const IssueRules &r, double remaining) {
+    return r.passAtThreshold ? std::abs(remaining) <= r.passBelow : std::abs(remaining) < r.passBelow;
+}
+
+void requireTransaction(const char *what) {
+    if (!db::inTransaction())
+        throw LotError(LotErrorCode::OutsideTransaction,
+                       QStringLiteral("%1 runs inside the caller's write transaction").arg(QLatin1String(what)));
+}
+
+void requireOwnerKind(int kind) {
+    if (!IsOwnerKind(kind))
+        throw LotError(LotErrorCode::UnknownOwnerKind, QStringLiteral("Unknown lot owner kind %1").arg(kind));
+}
+
+}  // namespace
+
+struct LotEngine::Impl {
+    QString folder;
+    Formats f;
+    db::Table walk;  // reads: its index and range change with every walk
+    db::Table edit;  // writes: a lot found by its row
+
+    double quantity(double v) const { return core::RoundToDecimals(f.quantityDecimals, v); }
+    double price(double v) const { return core::RoundToDecimals(f.priceDecimals, v); }
+    QString priceText(double v) const { return QString::number(v, 'f', f.priceDecimals); }
+
+    // Positions the edit cursor on the lot; false when it is gone.
+    bool at(qint64 rid) { return rid != 0 && edit.gotoBookmark(db::Bookmark{rid}); }
+
+    // The undo's two writes of a lot, after the wait for it.
+    void lower(qint64 rid, double q, double s) {
+        if (!at(rid))
+            return;
+        core::holdSourceRecord(edit);
+        db::EditGuard e(edit);
+        edit.field(PrekJud::PardKie).setAsFloat(quantity(edit.field(PrekJud::PardKie).asFloat() - q));
+        edit.field(PrekJud::PardSum).setAsFloat(money(edit.field(PrekJud::PardSum).asFloat() - s));
+        edit.field(PrekJud::PardPoz).setAsBoolean(false);
+        e.post();
+    }
+    void clear(qint64 rid) {
+        if (!at(rid))
+            return;
+        core::holdSourceRecord(edit);
+        db::EditGuard e(edit);
+        edit.field(PrekJud::PardKie).setAsFloat(0);
+        edit.field(PrekJud::PardSum).setAsFloat(0);
+        edit.field(PrekJud::PardPoz).setAsBoolean(false);
+        e.post();
+    }
+
+    // Gives q and s back over the walk's lots from the current one on,
+    // passing over those that issued less than minIssued (and, with a price,
+    // those whose cost reads otherwise): a lot q covers is cleared, the first
+    // one it does not takes the rest and ends the walk. Walking by price, a
+    // lot issued exactly q takes the rest too, and the walk ends once q is
+    // given back.
+    void fillBack(double q, double s, double minIssued, const QString &priceText) {
+        const bool byPrice = !priceText.isEmpty();
+        for (; !walk.eof() && (!byPrice || std::abs(q) > 1e-9); walk.next()) {
+            const double issued = walk.field(PrekJud::PardKie).asFloat();
+            if (std::abs(issued) < minIssued ||
+                (byPrice && this->priceText(walk.field(PrekJud::Kaina).asFloat()) != priceText))
+                continue;
+            const qint64 rid = walk.bookmark().rid;
+            if (q < issued || (byPrice && q == issued)) {
+                lower(rid, q, s);
+                break;
+            }
+            q -= issued;
+            s -= walk.field(PrekJud::PardSum).asFloat();
+            clear(rid);
+        }
+    }
+};
+
+LotEngine::LotEngine(const QString &dataFolder, const Formats &formats) : d(std::make_unique<Impl>()) {
+    requireTransaction("The lot engine");
+    d->folder = dataFolder;
+    d->f = formats;
+    for (db::Table *t : {&d->walk, &d->edit}) {
+        t->setFolder(dataFolder);
+        t->setTableName(LotTable());
+        t->open();
+    }
+}
+
+LotEngine::~LotEngine() = default;
+
+bool LotEngine::tableHeldByOther() { return core::WaitForTableUnlock(d->edit); }
+
+// ------------------------------------------------------------ receive
+
+void LotEngine::receive(const NewLot &n) {
+    requireOwnerKind(n.kind);
+    if (n.quantity < 0)
+        throw LotError(LotErrorCode::NegativeQuantity,
+                       QStringLiteral("A lot of goods %1 cannot receive %2").arg(n.goods).arg(n.quantity));
+    db::Table &t = d->edit;
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    t.field(PrekJud::Pkodas).setAsInteger(n.department);
+    t.field(PrekJud::PrKodas).setAsInteger(n.goods);
+    t.field(PrekJud::Data).setAsString(n.date);
+    t.field(PrekJud::Dtipas).setAsInteger(n.kind);
+    t.field(PrekJud::Dnum).setAsInteger(n.document);
+    t.field(PrekJud::Eilnr).setAsInteger(n.line);
+    t.field(PrekJud::Kiekis).setAsFloat(n.quantityAsGiven ? n.quantity : d->quantity(n.quantity));
+    t.field(PrekJud::Kaina).setAsFloat(d->price(n.price));
+    t.field(PrekJud::Suma).setAsFloat(money(n.sum));
+    t.field(PrekJud::PardPoz).setAsBoolean(false);
+    t.field(PrekJud::PardKaina).setAsFloat(core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice));
+    t.field(PrekJud::TekstoNr).setAsInteger(n.textNumber);
+    if (n.expiry.size() > 9)
+        t.field(PrekJud::GaliojaIki).setAsString(n.expiry);
+    if (!n.account.isEmpty())
+        t.field(PrekJud::Bsask).setAsString(n.account);
+    t.field(PrekJud::Dvieta).setAsString(n.user);
+    t.field(PrekJud::Kdata).setAsDate(core::today());
+    if (n.kind == kMovementLots) {
+        t.field(PrekJud::FaktNr).setAsInteger(n.sourceDocument);
+        t.field(PrekJud::FaktEilNr).setAsInteger(n.sourceLine);
+        t.field(PrekJud::Dtipas2).setAsInteger(n.sourceKind);
+    }
+    row.post();
+}
+
+bool LotEngine::removeReceipt(int kind, int document, bool nameGoods) {
+    requireOwnerKind(kind);
+    db::Table &t = d->walk;
+    t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    t.setRange({kind, document}, {kind, document});
+    for (t.first(); !t.eof(); t.next()) {
+        if (t.field(PrekJud::PardKie).asFloat() > 0.000001) {
+            const QString goods = t.field(PrekJud::PrKodas).asString();
+            t.cancelRange();
+            core::ShowErrorByCode(25, nameGoods ? QStringLiteral(" Prekė: ") + goods : QString());
+            return false;
+        }
+    }
+    core::removeSourceRange(t);
+    t.cancelRange();
+    return true;
+}
+
+// ------------------------------------------------------------ issue
+
+IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(const Portion &)> &portion) {
+    const IssueRules &r = rulesOf(q.kind);
+    IssueResult res;
+    double need = q.quantity;
+    const double chosen = d->price(q.price);
+    const QString chosenText = d->priceText(chosen);
+
+    // Whether a lot may serve the request by its price and date.
+    auto eligible = [&](const Lot &lot) {
+        if (lot.Data > q.upToDate)
+            return false;
+        if (q.kind == IssueKind::SaleAtCardCost)
+            return lot.Kaina >= chosen && d->price(lot.Kaina) == chosen;
+        if (!r.byDate)
+            return d->priceText(lot.Kaina) == chosenText;
+        return true;
+    };
+    auto remainingOf = [&](const Lot &lot) {
+        return r.roundedRemaining ? d->quantity(lot.Kiekis - lot.Pardkie) : lot.Kiekis - lot.Pardkie;
+    };
+
+    // Takes from one lot read before; false ends the walk.
+    auto take = [&](const Lot &seen) -> bool {
+        if (passedOver(r, remainingOf(seen)) || !eligible(seen))
+            return true;
+        if (!d->at(seen.rid))
+            return true;
+        db::Table &t = d->edit;
+        if (r.waitForLock && core::WaitForRecordUnlock(t)) {
+            res.lockedOut = true;
+            return false;
+        }
+        db::EditGuard e(t);
+        const Lot lot = LotAt(t);
+        const double remaining = remainingOf(lot);
+        if (passedOver(r, remaining) || (r.recheckAll && !eligible(lot)))
+            return true;
+        Portion p;
+        p.lot = lot.key();
+        p.department = lot.Pkodas;
+        p.lotPrice = d->price(lot.Kaina);
+        p.remainingBefore = remaining;
+        p.remainingCostBefore = lot.Suma - lot.PardSum;
+        const bool part = remaining > need;
+        if (part) {
+            p.quantity = need;
+            p.cost = money(need * (r.partAtRoundedCost ? p.lotPrice : lot.Kaina));
+        } else {
+            // The whole remainder, also of a lot issued beyond its receipt,
+            // which comes back to it: its unissued cost goes whole.
+            p.quantity = remaining;
+            p.cost = money(lot.Suma - lot.PardSum);
+        }
+        const double issued = d->quantity(lot.Pardkie + p.quantity);
+        t.field(PrekJud::PardKie).setAsFloat(issued);
+        t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + p.cost));
+        if (r.usedUpBelow > 0 ? std::abs(lot.Kiekis - issued) < r.usedUpBelow : !part)
+            t.field(PrekJud::PardPoz).setAsBoolean(true);
+        e.post();
+        res.cost += p.cost;
+        need = part ? 0 : need - remaining;
+        if (portion)
+            portion(p);
+        return !part;
+    };
+
+    if (!complete(q.kind, r, need)) {
+        if (r.openOnly) {
+            QList<Lot> lots = OpenLots(d->walk, q.department, q.goods, LotOrder::ByDate, 0);
+            if (q.kind == IssueKind::SaleAtCardCost) {
+                // Lots of that cost, oldest first, then by document and line.
+                lots.removeIf([&](const Lot &l) { return !eligible(l); });
+                std::stable_sort(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) {
+                    return std::tie(a.Data, a.Dnum, a.Eilnr) < std::tie(b.Data, b.Dnum, b.Eilnr);
+                });
+            }
+            for (const Lot &lot : std::as_const(lots)) {
+                if (complete(q.kind, r, need))
+                    break;
+                // Oldest first: every later lot is dated later still.
+                if (lot.Data > q.upToDate)
+                    break;
+                if (!take(lot))
+                    break;
+            }
+        } else {
+            // By a chosen price: every lot from that price up, used up or not,
+            // as the price order gives them.
+            db::Table &w = d->walk;
+            RangeLots(w, q.department, q.goods, LotOrder::ByCost, chosen);
+            for (w.first(); !w.eof(); w.next()) {
+                if (complete(q.kind, r, need))
+                    break;
+                if (!take(LotAt(w)))
+                    break;
+            }
+        }
+    }
+    res.rest = need;
+    res.shortage = need > 0.00001;
+    return res;
+}
+
+// ------------------------------------------------------------ give back
+
+void LotEngine::giveBack(const LotKey &key, int department, double q, double s, GiveBack how) {
+    if (how == GiveBack::ToLinkedLot) {
+        const std::optional<Lot> lot = FindLinkedLot(d->walk, key, department);
+        if (!lot || !d->at(lot->rid))
+            return;  // the lot is gone with its document: nothing to give back to
+        db::Table &t = d->edit;
+        core::holdSourceRecord(t);
+        db::EditGuard e(t);
+        const double issued = d->quantity(t.field(PrekJud::PardKie).asFloat() - q);
+        t.field(PrekJud::PardKie).setAsFloat(issued);
+        t.field(PrekJud::PardSum).setAsFloat(money(t.field(PrekJud::PardSum).asFloat() - s));
+        if (std::abs(t.field(PrekJud::Kiekis).asFloat() - issued) >= 0.00001)
+            t.field(PrekJud::PardPoz).setAsBoolean(false);
+        e.post();
+        return;
+    }
+    db::Table &w = d->walk;
+    RangeLotsOfKey(w, key);
+    w.first();
+    if (w.eof())
+        return;  // the lot is gone: nothing to give back to
+    if (key.kind != kMovementLots) {
+        d->lower(w.bookmark().rid, q, s);
+        return;
+    }
+    // Several movement lots can share one key: fill them back in order.
+    d->fillBack(q, s, 0.00009, QString());
+}
+
+void LotEngine::giveBackByPrice(int department, int goods, double price, double q, double s, PriceGiveBack how) {
+    const bool movement = how == PriceGiveBack::Movement;
+    db::Table &w = d->walk;
+    w.setIndexFields(movement ? QStringLiteral("Pkodas;Prkodas;Kaina;Data") : QStringLiteral("Pkodas;Prkodas;Data"));
+    w.setRange({department, goods}, {department, goods});
+    w.first();
+    d->fillBack(q, s, movement ? 0.00009 : 0.000009, d->priceText(price));
+}
+
+}  // namespace stock

@@ -1,0 +1,155 @@
+// The one writer of stock lots (PrekJud.db): a receipt's lots written and
+// removed, quantities issued from lots by the rules of each kind of issue,
+// and issues given back. Everything runs inside the caller's write
+// transaction (db::Transaction), so a failure rolls all of it back.
+#pragma once
+
+#include "stock/lot.h"
+
+#include <functional>
+#include <memory>
+
+namespace stock {
+
+// A lot a receipt document writes.
+struct NewLot {
+    int kind = kPurchaseLots;  // Dtipas: one of the owner kinds
+    int document = 0;          // Dnum
+    int line = 0;              // Eilnr
+    int department = 0;
+    int goods = 0;
+    QString date;  // the receipt's date, yyyy.mm.dd
+    double quantity = 0;
+    // A purchase copies its line's quantity as the line holds it; other
+    // receipts write it through the quantity format.
+    bool quantityAsGiven = false;
+    double price = 0;      // unit cost: price format
+    double sum = 0;        // "0.00"
+    double salePrice = 0;  // sale-price format
+    int textNumber = 0;  // 0: none
+    QString expiry;   // yyyy.mm.dd; written only when longer than 9 characters
+    QString account;  // Bsask
+    QString user;     // Dvieta
+    // A movement's receiver lot: the source lot's Dnum, Eilnr and Dtipas.
+    int sourceDocument = 0, sourceLine = 0, sourceKind = 0;
+};
+
+// The kinds of issue; each keeps its own lot choice and tolerances.
+enum class IssueKind {
+    // Oldest lot first up to the date (sales invoice). A lot is passed over
+    // below 0.00001 remaining (rounded to the quantity decimals); a taken
+    // remainder flags the lot used up; each lot is waited for.
+    Sale,
+    // Write-off method 4: only lots whose cost written with the price
+    // decimals is the card's cost (the request's price), not stored below
+    // it; oldest first, then by document and line. Otherwise as Sale.
+    SaleAtCardCost,
+    // A chosen price (stock write-off): lots in cost order from the price
+    // written with the price decimals, of that written price, up to the date;
+    // passed over below 0.000001 remaining, used up below 0.000001 after a
+    // take, part of a lot at its cost rounded to the price decimals; the lot
+    // read again after the wait. Complete when the rest is exactly 0.
+    WriteOffAtPrice,
+    // As WriteOffAtPrice with the internal movement's tolerances: passed over
+    // at 0.0000009 remaining or less, used up below 0.00001; after the wait
+    // only the remaining quantity is read again.
+    MovementAtPrice,
+    // The write-off's FIFO page: oldest first, lots flagged used up passed
+    // over, no lock wait, complete below 0.000001 left to issue.
+    WriteOffFifo,
+};
+
+struct IssueRequest {
+    IssueKind kind = IssueKind::Sale;
+    int department = 0;
+    int goods = 0;
+    // Negative: a partial issue of that quantity from the first lot with
+    // stock (its issued quantity and cost go down).
+    double quantity = 0;
+    QString upToDate;  // yyyy.mm.dd: lots dated later are never used
+    double price = 0;  // the card's cost or the chosen price
+};
+
+// One lot's part of an issue, handed to the document's line writer once the
+// lot is posted.
+struct Portion {
+    LotKey lot;
+    int department = 0;
+    double quantity = 0;
+    double cost = 0;
+    double lotPrice = 0;  // the lot's cost rounded to the price decimals
+    double remainingBefore = 0;
+    double remainingCostBefore = 0;
+};
+
+struct IssueResult {
+    double cost = 0;         // the portions' costs together
+    double rest = 0;         // the quantity not covered
+    bool lockedOut = false;  // a lot stayed locked after the wait: the walk ended there
+    bool shortage = false;   // more than 0.00001 was not covered
+};
+
+// How a link's quantity goes back.
+enum class GiveBack {
+    // To the one lot the link names (of the link's department when several
+    // share its key); the used-up flag is cleared when something remains.
+    // The sales save gives its stored invoice back this way.
+    ToLinkedLot,
+    // Deleting an operation: a receipt lot takes it all; lots received by a
+    // movement, several of which can share a key, are filled back in index
+    // order, passing over those that issued less than 0.00009.
+    OverLotsOfKey,
+};
+
+// Giving back old document lines that carry no lot reference, to the
+// department's lots whose cost reads as the line's price.
+enum class PriceGiveBack {
+    WriteOff,  // oldest first; lots issued less than 0.000009 passed over
+    Movement,  // in cost order; lots issued less than 0.00009 passed over
+};
+
+class LotEngine {
+public:
+    // Opens the lots of the data folder; LotError OutsideTransaction unless
+    // inside a write transaction.
+    LotEngine(const QString &dataFolder, const Formats &formats);
+    ~LotEngine();
+    LotEngine(const LotEngine &) = delete;
+    LotEngine &operator=(const LotEngine &) = delete;
+
+    // Waits while another station holds the whole lot table; true when it
+    // still does and the user gave up.
+    bool tableHeldByOther();
+
+    // Appends the lot of a receipt line (nothing issued from it).
+    // LotError: UnknownOwnerKind, NegativeQuantity.
+    void receive(const NewLot &lot);
+
+    // Removes every lot (kind, document) received. When any was issued from,
+    // shows message 25 (with " Prekė: " and its goods when nameGoods), keeps
+    // them all and returns false. LotError UnknownOwnerKind.
+    bool removeReceipt(int kind, int document, bool nameGoods);
+
+    // Issues the request's quantity; each lot's portion goes to `portion`
+    // after the lot is posted.
+    IssueResult issue(const IssueRequest &request, const std::function<void(const Portion &)> &portion = {});
+
+    // Gives the quantity and cost of a link back to its lot; a lot that is
+    // gone is passed over.
+    void giveBack(const LotKey &lot, int department, double quantity, double cost, GiveBack how);
+    // Gives back to the lots of (department, goods) whose cost, written with
+    // the price decimals, reads as the price: a lot the quantity covers is
+    // cleared, the first one it does not (or, walking by price, that issued
+    // exactly the rest) takes the rest.
+    void giveBackByPrice(int department, int goods, double price, double quantity, double cost, PriceGiveBack how);
+
+    // Every write waits for a lot another station edits; still held after
+    // the wait it throws db::DbError(RecordLocked, "Įrašas užblokuotas"),
+    // except the issue, which ends with lockedOut.
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace stock

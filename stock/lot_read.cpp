@@ -1,0 +1,272 @@
+#include "stock/lot_read.h"
+
+#include "core/clock.h"
+#include "core/messages.h"
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+// A blank number sorts before every number in the engine's keys.
+constexpr double kBlankKey = -1e308;
+
+double numberKey(db::Table &t, const char *field) {
+    const db::Field f = t.field(field);
+    return f.isNull() ? kBlankKey : f.asFloat();
+}
+
+// A lot with the values its walk order compares, as the index stores them.
+struct Ordered {
+    Lot lot;
+    QString date;
+    double cost = 0;
+    std::tuple<double, double, double, double, double, double> owner;  // Dtipas .. Dtipas2
+};
+
+Ordered orderedAt(db::Table &t) {
+    Ordered o;
+    o.lot = LotAt(t);
+    o.date = o.lot.Data;
+    o.cost = numberKey(t, PrekJud::Kaina);
+    o.owner = {numberKey(t, PrekJud::Dtipas), numberKey(t, PrekJud::Dnum),    numberKey(t, PrekJud::Eilnr),
+               numberKey(t, PrekJud::FaktNr), numberKey(t, PrekJud::FaktEilNr), numberKey(t, PrekJud::Dtipas2)};
+    return o;
+}
+
+// The key order of Pkodas;Prkodas;Data (the primary key) or of
+// Pkodas;Prkodas;Kaina;Data (its ties in the order of writing).
+void sortInWalkOrder(std::vector<Ordered> &lots, LotOrder order) {
+    if (order == LotOrder::ByDate)
+        std::sort(lots.begin(), lots.end(), [](const Ordered &a, const Ordered &b) {
+            return std::tie(a.date, a.owner) < std::tie(b.date, b.owner);
+        });
+    else
+        std::sort(lots.begin(), lots.end(), [](const Ordered &a, const Ordered &b) {
+            return std::tie(a.cost, a.date, a.lot.rid) < std::tie(b.cost, b.date, b.lot.rid);
+        });
+}
+
+// The open lots of (department, goods): the used-up flag blank or false.
+// Choosing an index positions the cursor (a read): only when it stands on
+// another one. The fields name the whole index.
+void useIndex(db::Table &lots, const QString &fields) {
+    if (lots.indexFields().join(u';').compare(fields, Qt::CaseInsensitive) != 0)
+        lots.setIndexFields(fields);
+}
+
+std::vector<Ordered> readOpen(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
+    useIndex(lots, QStringLiteral("Pkodas;Prkodas;PardPoz"));
+    lots.setRange({department, goods, QVariant()}, {department, goods, false});
+    std::vector<Ordered> out;
+    for (lots.first(); !lots.eof(); lots.next()) {
+        Ordered o = orderedAt(lots);
+        if (order == LotOrder::ByCost && o.cost < fromCost)
+            continue;
+        out.push_back(std::move(o));
+    }
+    sortInWalkOrder(out, order);
+    return out;
+}
+
+QList<Lot> lotsOf(const std::vector<Ordered> &ordered) {
+    QList<Lot> out;
+    out.reserve(qsizetype(ordered.size()));
+    for (const Ordered &o : ordered)
+        out.append(o.lot);
+    return out;
+}
+
+}  // namespace
+
+QString LotTable() { return QString::fromLatin1(PrekJud::table_); }
+
+void RangeLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
+    if (order == LotOrder::ByCost) {
+        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina"));
+        lots.setRange({department, goods, fromCost}, {department, goods});
+    } else {
+        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Data"));
+        lots.setRange({department, goods}, {department, goods});
+    }
+}
+
+void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo) {
+    lots.setIndexFields(QStringLiteral("Prkodas;Pkodas"));
+    lots.setRange({goods, departmentFrom}, {goods, departmentTo});
+}
+
+void RangeLotsOfKey(db::Table &lots, const LotKey &key) {
+    useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    lots.setRange({key.kind, key.document, key.line, key.goods}, {key.kind, key.document, key.line, key.goods});
+}
+
+Lot LotAt(db::Table &lots) {
+    Lot v;
+    v.Pkodas = int(lots.field(PrekJud::Pkodas).asInteger());
+    v.Prkodas = int(lots.field(PrekJud::PrKodas).asInteger());
+    v.Data = lots.field(PrekJud::Data).asString();
+    v.Dtipas = int(lots.field(PrekJud::Dtipas).asInteger());
+    v.Dnum = int(lots.field(PrekJud::Dnum).asInteger());
+    v.Eilnr = int(lots.field(PrekJud::Eilnr).asInteger());
+    v.Kiekis = lots.field(PrekJud::Kiekis).asFloat();
+    v.Kaina = lots.field(PrekJud::Kaina).asFloat();
+    v.Suma = lots.field(PrekJud::Suma).asFloat();
+    v.Pardkie = lots.field(PrekJud::PardKie).asFloat();
+    v.PardSum = lots.field(PrekJud::PardSum).asFloat();
+    v.Pardpoz = lots.field(PrekJud::PardPoz).asBoolean();
+    v.FaktNr = int(lots.field(PrekJud::FaktNr).asInteger());
+    v.FaktEilNr = int(lots.field(PrekJud::FaktEilNr).asInteger());
+    v.Dtipas2 = int(lots.field(PrekJud::Dtipas2).asInteger());
+    v.rid = lots.bookmark().rid;
+    return v;
+}
+
+QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
+    return lotsOf(readOpen(lots, department, goods, order, fromCost));
+}
+
+std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department) {
+    RangeLotsOfKey(lots, key);
+    std::optional<Lot> chosen;
+    for (lots.first(); !lots.eof(); lots.next()) {
+        if (!chosen)
+            chosen = LotAt(lots);
+        if (lots.field(PrekJud::Pkodas).asInteger() == department) {
+            chosen = LotAt(lots);
+            break;
+        }
+    }
+    return chosen;
+}
+
+Lot LotByKey(db::Table &lots, const LotKey &key) {
+    RangeLotsOfKey(lots, key);
+    lots.first();
+    if (lots.eof()) {
+        lots.cancelRange();
+        throw LotError(LotErrorCode::NoSuchLot, QStringLiteral("No lot %1/%2/%3 of goods %4")
+                                                    .arg(key.kind)
+                                                    .arg(key.document)
+                                                    .arg(key.line)
+                                                    .arg(key.goods));
+    }
+    const Lot lot = LotAt(lots);
+    lots.cancelRange();
+    return lot;
+}
+
+// ------------------------------------------------------------ given back
+
+struct LotsGivenBack::Impl {
+    db::Table lots;   // the open lots
+    db::Table byKey;  // the lots the links name
+    // What went back, by (department, goods), summed per lot key.
+    QHash<QPair<int, int>, QList<TakenFromLot>> taken;
+    // The lots those links name, found once per (department, goods).
+    QHash<QPair<int, int>, std::vector<Ordered>> named;
+};
+
+LotsGivenBack::LotsGivenBack(const QString &dataFolder) : d(std::make_unique<Impl>()) {
+    for (db::Table *t : {&d->lots, &d->byKey}) {
+        t->setFolder(dataFolder);
+        t->setTableName(LotTable());
+        t->open(db::OpenMode::ReadOnly);
+    }
+}
+
+LotsGivenBack::~LotsGivenBack() = default;
+
+void LotsGivenBack::setTaken(const QList<TakenFromLot> &taken) {
+    d->taken.clear();
+    d->named.clear();
+    for (const TakenFromLot &t : taken) {
+        QList<TakenFromLot> &same = d->taken[{t.department, t.lot.goods}];
+        auto it = std::find_if(same.begin(), same.end(), [&](const TakenFromLot &o) { return o.lot == t.lot; });
+        if (it == same.end()) {
+            same.append(t);
+        } else {
+            it->quantity += t.quantity;
+            it->cost += t.cost;
+        }
+    }
+}
+
+QList<Lot> LotsGivenBack::openLots(int department, int goods, LotOrder order, double fromCost) {
+    const auto taken = d->taken.constFind({department, goods});
+    if (taken == d->taken.constEnd())
+        return OpenLots(d->lots, department, goods, order, fromCost);
+    std::vector<Ordered> lots = readOpen(d->lots, department, goods, order, fromCost);
+    auto named = d->named.find({department, goods});
+    if (named == d->named.end()) {
+        // Each link goes back to the lot the give-back chooses for it.
+        std::vector<Ordered> found;
+        db::Table &k = d->byKey;
+        for (const TakenFromLot &t : *taken) {
+            RangeLotsOfKey(k, t.lot);
+            std::optional<Ordered> chosen;
+            for (k.first(); !k.eof(); k.next()) {
+                if (!chosen)
+                    chosen = orderedAt(k);
+                if (k.field(PrekJud::Pkodas).asInteger() == t.department) {
+                    chosen = orderedAt(k);
+                    break;
+                }
+            }
+            if (chosen && chosen->lot.Pkodas == department) {
+                chosen->lot.Pardkie -= t.quantity;
+                chosen->lot.PardSum -= t.cost;
+                found.push_back(*chosen);
+            }
+        }
+        named = d->named.insert({department, goods}, found);
+    }
+    for (const Ordered &n : *named) {
+        if (order == LotOrder::ByCost && n.cost < fromCost)
+            continue;
+        auto same = std::find_if(lots.begin(), lots.end(), [&](const Ordered &o) { return o.lot.rid == n.lot.rid; });
+        if (same == lots.end())
+            lots.push_back(n);
+        else
+            *same = n;
+    }
+    sortInWalkOrder(lots, order);
+    return lotsOf(lots);
+}
+
+// ------------------------------------------------------------ shortages
+
+QString missingShortageTableText() {
+    return QStringLiteral("Nėra trūkumų failo.Padarykite duomenų atnaujinimą!");
+}
+
+bool WriteShortage(const QString &dataFolder, const Shortage &s, const Formats &formats) {
+    const QString table = QString::fromLatin1(PrekTrukumai::table_);
+    if (!db::Folder::tableExists(dataFolder, table)) {
+        core::ShowErrorByCode(0, missingShortageTableText());
+        return false;
+    }
+    db::Table t(dataFolder, table);
+    t.open();
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    t.field(PrekTrukumai::FaktNr).setAsInteger(s.FaktNr);
+    t.field(PrekTrukumai::Preke).setAsInteger(s.Preke);
+    t.field(PrekTrukumai::Pkodas).setAsInteger(s.Pkodas);
+    t.field(PrekTrukumai::Kiekis).setAsFloat(core::RoundToDecimals(formats.quantityDecimals, s.Kiekis));
+    t.field(PrekTrukumai::Kaina).setAsFloat(core::RoundToDecimals(formats.salePriceDecimals, s.Kaina));
+    t.field(PrekTrukumai::Suma).setAsFloat(core::RoundToDecimals(2, s.Suma));
+    t.field(PrekTrukumai::Tpkodas).setAsInteger(s.Tpkodas);
+    t.field(PrekTrukumai::TpPadalinys).setAsInteger(s.TpPadalinys);
+    t.field(PrekTrukumai::Laikas).setAsString(core::now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")));
+    row.post();
+    return true;
+}
+
+}  // namespace stock

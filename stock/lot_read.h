@@ -1,0 +1,96 @@
+// The read side of the stock-lot engine: a cursor narrowed to one goods
+// item's lots of a department, the lot under a cursor, the lots still open
+// (not flagged used up) in walk order, the lot a link names, the lots as they
+// stand once a document's own issue went back, and the shortage rows.
+#pragma once
+
+#include "stock/lot.h"
+
+#include <QHash>
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Table;
+}
+
+namespace stock {
+
+// "PrekJud.db".
+QString LotTable();
+
+// Narrows an open lot cursor to one goods item's lots of a department in the
+// walk's order (by cost from fromCost up), used-up lots included.
+void RangeLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
+// Narrows an open lot cursor to the lots of one goods item in the departments
+// from..to (index Prkodas;Pkodas;Data), used-up lots included.
+void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo);
+// Narrows an open lot cursor to the lots of one owner key (index
+// Dtipas;Dnum;Eilnr;Prkodas): one lot, or several received by a movement.
+void RangeLotsOfKey(db::Table &lots, const LotKey &key);
+// The lot under the cursor.
+Lot LotAt(db::Table &lots);
+
+// The lots of (department, goods) not flagged used up, in the order's key
+// order (by cost: Kaina not below fromCost). Reads through the index on the
+// used-up flag, so a long history of used-up lots costs nothing. The cursor
+// is left on that index and range.
+QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
+
+// The lot a link (kind, document, line, goods) names: of several lots with
+// that key the one of the department, else the first. Null when none. The
+// cursor is left on that index and range.
+std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department);
+// The first lot with the key; LotError NoSuchLot when there is none.
+Lot LotByKey(db::Table &lots, const LotKey &key);
+
+// What a stored document took from one lot: a pard4.db-like row.
+struct TakenFromLot {
+    LotKey lot;
+    int department = 0;
+    double quantity = 0;
+    double cost = 0;
+};
+
+// The open lots as they will stand once a stored document's issue has gone
+// back to its lots (the give-back by links runs first in its save): a lot
+// the document used up is open again, and every lot it took from shows that
+// much less issued. Read only; holds two opens of the lot table.
+class LotsGivenBack {
+public:
+    explicit LotsGivenBack(const QString &dataFolder);
+    ~LotsGivenBack();
+    LotsGivenBack(const LotsGivenBack &) = delete;
+    LotsGivenBack &operator=(const LotsGivenBack &) = delete;
+
+    // What the stored document took (empty: nothing goes back).
+    void setTaken(const QList<TakenFromLot> &taken);
+    // OpenLots of (department, goods) with the taken amounts given back.
+    QList<Lot> openLots(int department, int goods, LotOrder order, double fromCost);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A quantity the stock could not cover, for PrekTrukumai.db.
+struct Shortage {
+    int FaktNr = 0;
+    int Preke = 0;
+    int Pkodas = 0;
+    double Kiekis = 0;
+    double Kaina = 0;
+    double Suma = 0;  // Kiekis x Kaina, 2 decimals
+    int Tpkodas = 0;
+    int TpPadalinys = 0;
+};
+
+// Appends a shortage row stamped with the time. Without the table the user
+// is told to update the database, and false comes back.
+bool WriteShortage(const QString &dataFolder, const Shortage &shortage, const Formats &formats);
+// The text shown when the shortage table is missing.
+QString missingShortageTableText();
+
+}  // namespace stock

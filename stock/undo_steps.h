@@ -1,0 +1,32 @@
+// Undoing the stock documents of a deleted ledger operation: stock
+// write-offs (8), internal movements (9) and production (11). Each step
+// unconfirms its document and gives its stock back through the lot engine:
+// lots it received are removed, quantities it issued go back to their lots.
+// The steps run inside the deletion's transaction.
+#pragma once
+
+#include "core/ledger/undo_steps.h"
+
+namespace db {
+class Table;
+}
+
+namespace stock {
+
+bool UndoStockWriteOff(core::UndoContext &ctx);
+bool UndoStockMovement(core::UndoContext &ctx);
+bool UndoProduction(core::UndoContext &ctx);
+
+// Registers the steps above for their document types.
+void registerStockUndoSteps();
+
+// Clears the marks of a receipt's lines (pirkim2.db), then its header's
+// confirmation (the receipts cursor stands on it); the lines of a purchase
+// return first give their quantities back to the purchase lots they
+// returned. Shared by the purchase invoice's undo and production's.
+void UnconfirmReceiptLines(const QString &dataFolder, db::Table &receipts, qint64 receipt, bool isReturn);
+// Clears the confirmation (TPoz, PKnyg) of the receipt header the cursor
+// stands on, after the wait for it.
+void UnconfirmReceipt(db::Table &receipts);
+
+}  // namespace stock

@@ -1,0 +1,354 @@
+// The stock-lot engine over a company's PrekJud.db: which lots an issue
+// takes and at what cost, what a give-back restores, a receipt's lots
+// written and removed, and the read side.
+#include "stock/lot_engine.h"
+#include "stock/lot_read.h"
+
+#include "core/company_settings.h"
+#include "core/lock_wait.h"
+#include "core/prompter.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "support/company_fixture.h"
+#include "support/table_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using stock::IssueKind;
+
+// A lot as a test lays it out; blank used-up flag unless said.
+struct L {
+    const char *name;  // "A", "B"...: its Dnum is the letter's place
+    int department;
+    const char *date;
+    double quantity, price, sum;
+    double issued = 0, issuedSum = 0;
+    int flag = -1;  // -1 blank, 0 false, 1 true
+    int kind = stock::kPurchaseLots;
+};
+
+int docOf(const char *name) { return name[0] - 'A' + 1; }
+
+struct State {
+    double issued = 0, cost = 0;
+    bool usedUp = false;
+    bool operator==(const State &o) const {
+        return std::abs(issued - o.issued) < 1e-9 && std::abs(cost - o.cost) < 1e-9 && usedUp == o.usedUp;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const State &s) {
+    return os << "(" << s.issued << ", " << s.cost << ", " << s.usedUp << ")";
+}
+
+struct Taken {
+    QString lot;
+    double quantity, cost;
+    bool operator==(const Taken &o) const {
+        return lot == o.lot && std::abs(quantity - o.quantity) < 1e-9 && std::abs(cost - o.cost) < 1e-9;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Taken &t) {
+    return os << "(" << t.lot.toStdString() << ", " << t.quantity << ", " << t.cost << ")";
+}
+
+class LotEngineTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::setLockProbeIntervalMs(0);
+        saved_ = core::companySettings().company;
+        core::companySettings().company.Pr_Kiek = 2;
+        core::companySettings().company.Pirk_Kain = 2;
+    }
+    void TearDown() override {
+        core::companySettings().company = saved_;
+        core::setLockProbeIntervalMs(500);
+        CompanyFixture::TearDown();
+    }
+
+    static constexpr int kGoods = 10;
+
+    void put(const L &l) {
+        testsupport::FieldValues v{{ddf::PrekJud::Pkodas, l.department}, {ddf::PrekJud::PrKodas, kGoods},
+                                   {ddf::PrekJud::Data, QString::fromLatin1(l.date)}, {ddf::PrekJud::Dtipas, l.kind},
+                                   {ddf::PrekJud::Dnum, docOf(l.name)}, {ddf::PrekJud::Eilnr, 1},
+                                   {ddf::PrekJud::Kiekis, l.quantity}, {ddf::PrekJud::Kaina, l.price},
+                                   {ddf::PrekJud::Suma, l.sum}, {ddf::PrekJud::PardKie, l.issued},
+                                   {ddf::PrekJud::PardSum, l.issuedSum}};
+        if (l.flag >= 0)
+            v.append({ddf::PrekJud::PardPoz, l.flag == 1});
+        testsupport::InsertRow(dataFolder(), stock::LotTable(), v);
+    }
+    State state(const char *name, int kind = stock::kPurchaseLots) {
+        db::Table t(dataFolder(), stock::LotTable());
+        t.open(db::OpenMode::ReadOnly);
+        const stock::Lot lot = stock::LotByKey(t, {kind, docOf(name), 1, kGoods});
+        return {lot.Pardkie, lot.PardSum, lot.Pardpoz};
+    }
+    stock::IssueResult issue(const stock::IssueRequest &q, QList<Taken> *taken = nullptr) {
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        return lots.issue(q, [&](const stock::Portion &p) {
+            if (taken)
+                taken->append({QString(QChar('A' + p.lot.document - 1)), p.quantity, p.cost});
+        });
+    }
+
+    core::CompanyRecord saved_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(LotEngineTest, WhatAnIssueTakesAndAtWhatCost) {
+    struct Case {
+        const char *what;
+        QList<L> lots;
+        IssueKind kind;
+        double quantity, price;
+        QList<Taken> taken;
+        double rest;
+        bool shortage;
+        QList<State> after;  // of the lots in order
+    };
+    const Case cases[] = {
+        // 5 x 2.00 used up whole (10.00), then 3 x 2.40 = 7.20.
+        {"FIFO across lots",
+         {{"A", 1, "2024.03.01", 5, 2.00, 10.00, 0, 0, 0}, {"B", 1, "2024.03.03", 10, 2.40, 24.00, 0, 0, 0}},
+         IssueKind::Sale, 8, 0, {{"A", 5, 10.00}, {"B", 3, 7.20}}, 0, false, {{5, 10.00, true}, {3, 7.20, false}}},
+        // The flagged lot is not read; 4 x 2.40 = 9.60 from the next.
+        {"a used-up lot",
+         {{"A", 1, "2024.03.01", 5, 2.00, 10.00, 5, 10.00, 1}, {"B", 1, "2024.03.03", 10, 2.40, 24.00}},
+         IssueKind::Sale, 4, 0, {{"B", 4, 9.60}}, 0, false, {{5, 10.00, true}, {4, 9.60, false}}},
+        // The later lot stays whole even though the line is short by 3.
+        {"a lot dated after the document",
+         {{"A", 1, "2024.03.01", 5, 2.00, 10.00}, {"B", 1, "2024.03.09", 10, 2.40, 24.00}},
+         IssueKind::Sale, 8, 0, {{"A", 5, 10.00}}, 3, true, {{5, 10.00, true}, {0, 0, false}}},
+        {"another department's lot",
+         {{"A", 2, "2024.03.01", 5, 1.00, 5.00}, {"B", 1, "2024.03.03", 10, 2.40, 24.00}},
+         IssueKind::Sale, 4, 0, {{"B", 4, 9.60}}, 0, false, {{0, 0, false}, {4, 9.60, false}}},
+        {"a shortage", {{"A", 1, "2024.03.01", 5, 2.00, 10.00}}, IssueKind::Sale, 6, 0, {{"A", 5, 10.00}}, 1, true,
+         {{5, 10.00, true}}},
+        // Card cost 2.00: D (2.004, older) whole 8.02, then 2 x 2.00 of C;
+        // B reads 2.00 but is stored below it, A is dearer and older still.
+        {"method 4 equal costs oldest first",
+         {{"A", 1, "2024.02.01", 9, 2.40, 21.60}, {"B", 1, "2024.02.15", 3, 1.996, 5.99},
+          {"C", 1, "2024.03.02", 4, 2.00, 8.00}, {"D", 1, "2024.03.01", 4, 2.004, 8.02}},
+         IssueKind::SaleAtCardCost, 6, 2.00, {{"D", 4, 8.02}, {"C", 2, 4.00}}, 0, false,
+         {{0, 0, false}, {0, 0, false}, {2, 4.00, false}, {4, 8.02, true}}},
+        // Chosen price 2.00 in cost order: C (2.00) whole, then 1 x 2.00 of
+        // D (2.004 rounded); A at another price is never touched, B is
+        // stored below the price.
+        {"by price",
+         {{"A", 1, "2024.03.01", 5, 2.40, 12.00}, {"B", 1, "2024.03.02", 2, 1.999, 4.00},
+          {"C", 1, "2024.03.03", 4, 2.00, 8.00}, {"D", 1, "2024.03.02", 3, 2.004, 6.01}},
+         IssueKind::WriteOffAtPrice, 5, 2.00, {{"C", 4, 8.00}, {"D", 1, 2.00}}, 0, false,
+         {{0, 0, false}, {0, 0, false}, {4, 8.00, true}, {1, 2.00, false}}},
+        // Part of a lot at its cost rounded to the price decimals: 3 x 1.23.
+        {"by price, part of a lot", {{"A", 1, "2024.03.01", 10, 1.23456, 12.35}}, IssueKind::WriteOffAtPrice, 3, 1.23,
+         {{"A", 3, 3.69}}, 0, false, {{3, 3.69, false}}},
+        // Only the lots of the price: the older one at 3.00 leaves a shortfall.
+        {"by price, other prices short", {{"A", 1, "2024.03.01", 5, 3.00, 15.00}, {"B", 1, "2024.03.02", 2, 2.00, 4.00}},
+         IssueKind::WriteOffAtPrice, 3, 2.00, {{"B", 2, 4.00}}, 1, true, {{0, 0, false}, {2, 4.00, true}}},
+        // A remainder of 0.00001 or less is no shortfall.
+        {"the FIFO page drops a rest of 0.00001", {{"A", 1, "2024.03.01", 5, 2.00, 10.00}}, IssueKind::WriteOffFifo,
+         5.00001, 0, {{"A", 5, 10.00}}, 0.00001, false, {{5, 10.00, true}}},
+        {"quantity 0 touches nothing", {{"A", 1, "2024.03.01", 5, 2.00, 10.00}}, IssueKind::Sale, 0, 0, {}, 0, false,
+         {{0, 0, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx;
+        for (const L &l : c.lots)
+            put(l);
+        QList<Taken> taken;
+        const stock::IssueResult r =
+            issue({c.kind, 1, kGoods, c.quantity, QStringLiteral("2024.03.05"), c.price}, &taken);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_NEAR(r.rest, c.rest, 1e-9);
+        EXPECT_EQ(r.shortage, c.shortage);
+        EXPECT_FALSE(r.lockedOut);
+        double cost = 0;
+        for (const Taken &t : c.taken)
+            cost += t.cost;
+        EXPECT_NEAR(r.cost, cost, 1e-9);
+        for (int i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(state(c.lots[i].name), c.after[i]) << c.lots[i].name;
+        tx.rollback();
+    }
+}
+
+TEST_F(LotEngineTest, GivingBackWhatAnIssueTookRestoresEveryLotExactly) {
+    // A was partly issued before: 1 of 5 for 2.00; the flag left blank.
+    put({"A", 1, "2024.03.01", 5, 2.00, 10.00, 1, 2.00});
+    put({"B", 1, "2024.03.03", 10, 2.40, 24.00, 0, 0, 0});
+    put({"C", 1, "2024.03.04", 3, 2.50, 7.50, 0, 0, 0});
+    const QList<State> before{state("A"), state("B"), state("C")};
+    db::Transaction tx;
+    QList<stock::Portion> portions;
+    {
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        const stock::IssueResult r =
+            lots.issue({IssueKind::Sale, 1, kGoods, 14.5, QStringLiteral("2024.03.05"), 0},
+                       [&](const stock::Portion &p) { portions.append(p); });
+        EXPECT_NEAR(r.cost, 8.00 + 24.00 + 1.25, 1e-9);
+        for (const stock::Portion &p : portions)
+            lots.giveBack(p.lot, p.department, p.quantity, p.cost, stock::GiveBack::ToLinkedLot);
+    }
+    EXPECT_EQ(portions.size(), 3);
+    EXPECT_EQ((QList<State>{state("A"), state("B"), state("C")}), before);
+    tx.commit();
+}
+
+TEST_F(LotEngineTest, AReceiptsLotsAreWrittenAndRemovedByTheirOwner) {
+    core::companySettings().company.Pr_Kiek = 3;
+    db::Transaction tx;
+    stock::LotEngine lots(dataFolder(), stock::Formats::company());
+    stock::NewLot n;
+    n.kind = stock::kSalesReturnLots;
+    n.document = 300;
+    n.line = 1;
+    n.department = 1;
+    n.goods = kGoods;
+    n.date = QStringLiteral("2024.03.01");
+    n.quantity = 2.00049;
+    n.price = 1.23456;
+    n.sum = 2.4691;
+    n.expiry = QStringLiteral("2025.01.31");
+    lots.receive(n);
+    n.kind = stock::kPurchaseLots;  // a purchase of the same number
+    n.quantityAsGiven = true;
+    lots.receive(n);
+
+    db::Table t(dataFolder(), stock::LotTable());
+    t.open(db::OpenMode::ReadOnly);
+    const stock::Lot back = stock::LotByKey(t, {stock::kSalesReturnLots, 300, 1, kGoods});
+    EXPECT_DOUBLE_EQ(back.Kiekis, 2.000);
+    EXPECT_DOUBLE_EQ(back.Kaina, 1.23);
+    EXPECT_DOUBLE_EQ(back.Suma, 2.47);
+    EXPECT_FALSE(back.Pardpoz);
+    EXPECT_DOUBLE_EQ(stock::LotByKey(t, {stock::kPurchaseLots, 300, 1, kGoods}).Kiekis, 2.00049);
+    t.close();
+
+    // The return's lot was sold from: nothing of it goes, the purchase stays.
+    {
+        db::Table w(dataFolder(), stock::LotTable());
+        w.open();
+        w.setIndexFields(QStringLiteral("Dtipas;Dnum"));
+        ASSERT_TRUE(w.findKey({stock::kSalesReturnLots, 300}));
+        db::EditGuard e(w);
+        w.field(ddf::PrekJud::PardKie).setAsFloat(0.5);
+        e.post();
+    }
+    EXPECT_FALSE(lots.removeReceipt(stock::kSalesReturnLots, 300, true));
+    EXPECT_EQ(prompter_.texts(),
+              QStringList{QStringLiteral("Negalima pašalinti iš šio pirkimo jau nurašyta savikaina. Prekė: 10")});
+    EXPECT_TRUE(lots.removeReceipt(stock::kPurchaseLots, 300, true));
+    db::Table after(dataFolder(), stock::LotTable());
+    after.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(after.recordCount(), 1);
+    EXPECT_EQ(stock::LotByKey(after, {stock::kSalesReturnLots, 300, 1, kGoods}).Pardkie, 0.5);
+}
+
+TEST_F(LotEngineTest, EntryPointsRefuseWrongArgumentsByName) {
+    struct Case {
+        const char *what;
+        std::function<void(stock::LotEngine &, db::Table &)> call;
+        stock::LotErrorCode code;
+    };
+    stock::NewLot unknown;
+    unknown.kind = 7;
+    stock::NewLot negative;
+    negative.quantity = -1;
+    const Case cases[] = {
+        {"receive of an unknown owner", [&](stock::LotEngine &e, db::Table &) { e.receive(unknown); },
+         stock::LotErrorCode::UnknownOwnerKind},
+        {"receive of a negative quantity", [&](stock::LotEngine &e, db::Table &) { e.receive(negative); },
+         stock::LotErrorCode::NegativeQuantity},
+        {"removal for an unknown owner", [](stock::LotEngine &e, db::Table &) { e.removeReceipt(0, 5, true); },
+         stock::LotErrorCode::UnknownOwnerKind},
+        {"a lot key that does not exist",
+         [](stock::LotEngine &, db::Table &t) { stock::LotByKey(t, {stock::kPurchaseLots, 99, 1, kGoods}); },
+         stock::LotErrorCode::NoSuchLot},
+    };
+    db::Transaction tx;
+    stock::LotEngine lots(dataFolder(), stock::Formats::company());
+    db::Table t(dataFolder(), stock::LotTable());
+    t.open(db::OpenMode::ReadOnly);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call(lots, t);
+            ADD_FAILURE() << "no error";
+        } catch (const stock::LotError &e) {
+            EXPECT_EQ(e.code(), c.code);
+        }
+    }
+    EXPECT_EQ(t.recordCount(), 0) << "nothing written";
+    t.close();
+    tx.rollback();
+    try {
+        stock::LotEngine outside(dataFolder(), stock::Formats::company());
+        ADD_FAILURE() << "no error outside a transaction";
+    } catch (const stock::LotError &e) {
+        EXPECT_EQ(e.code(), stock::LotErrorCode::OutsideTransaction);
+    }
+}
+
+TEST_F(LotEngineTest, TheOpenLotsInWalkOrderAndAsTheyStandOnceAnIssueWentBack) {
+    // Same date: the primary key's order, kind then document.
+    put({"C", 1, "2024.03.01", 5, 3.00, 15.00, 0, 0, -1, stock::kMovementLots});
+    put({"B", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 0});
+    put({"A", 1, "2024.03.02", 5, 2.00, 10.00, 5, 10.00, 1});  // used up
+    put({"D", 1, "2024.02.01", 5, 2.50, 12.50, 2, 5.00, -1});
+    put({"E", 2, "2024.01.01", 5, 2.50, 12.50});  // another department
+    db::Table t(dataFolder(), stock::LotTable());
+    t.open(db::OpenMode::ReadOnly);
+    auto names = [](const QList<stock::Lot> &lots) {
+        QString s;
+        for (const stock::Lot &l : lots)
+            s += QChar('A' + l.Dnum - 1);
+        return s;
+    };
+    EXPECT_EQ(names(stock::OpenLots(t, 1, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("DBC"));
+    EXPECT_EQ(names(stock::OpenLots(t, 1, kGoods, stock::LotOrder::ByCost, 2.00)), QStringLiteral("DC"));
+    t.close();
+
+    // The stored document used A up and took 2 of D: both open again.
+    stock::LotsGivenBack view(dataFolder());
+    view.setTaken({{{stock::kPurchaseLots, docOf("A"), 1, kGoods}, 1, 5, 10.00},
+                   {{stock::kPurchaseLots, docOf("D"), 1, kGoods}, 1, 1.5, 3.75},
+                   {{stock::kPurchaseLots, docOf("D"), 1, kGoods}, 1, 0.5, 1.25}});
+    const QList<stock::Lot> open = view.openLots(1, kGoods, stock::LotOrder::ByDate, 0);
+    EXPECT_EQ(names(open), QStringLiteral("DBCA"));
+    EXPECT_DOUBLE_EQ(open[0].Pardkie, 0);
+    EXPECT_DOUBLE_EQ(open[0].PardSum, 0);
+    EXPECT_DOUBLE_EQ(open[3].Pardkie, 0);
+    EXPECT_DOUBLE_EQ(open[3].PardSum, 0);
+    EXPECT_EQ(names(view.openLots(2, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("E"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LotOwners, ReceiptKindsAreAnyReceiptButAMovement) {
+    struct Case {
+        int kind;
+        bool owner, receipt;
+    };
+    const Case cases[] = {{stock::kPurchaseLots, true, true},     {stock::kMovementLots, true, false},
+                          {stock::kSalesReturnLots, true, true},  {stock::kProductionLots, true, true},
+                          {0, false, false},                      {5, false, false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(stock::IsOwnerKind(c.kind), c.owner) << c.kind;
+        EXPECT_EQ(stock::IsReceiptLot(c.kind), c.receipt) << c.kind;
+    }
+}
+
+}  // namespace

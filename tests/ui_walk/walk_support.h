@@ -1,0 +1,119 @@
+// The program's windows as a person meets them: every module registered, a
+// main window with the work area and the record toolbar, keys sent to the
+// widget that has the focus, and a watch that closes (and names) any modal
+// dialog a window leaves on the screen.
+#pragma once
+
+#include "sales/invoice_fixture.h"
+
+#include "contracts/contracts_module.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/frame_module.h"
+#include "core/ui/record_toolbar.h"
+#include "debts/debts_module.h"
+#include "fixedassets/ui/fixedassets_module.h"
+#include "ledger/ui/ledger_module.h"
+#include "maintenance/ui/maintenance_module.h"
+#include "payments/ui/payments_module.h"
+#include "printforms/printforms_module.h"
+#include "printforms/ui/form_list_module.h"
+#include "purchases/purchases_module.h"
+#include "refdata/ui/refdata_module.h"
+#include "sales/ui/sales_module.h"
+#include "stock/stock_module.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace walk {
+
+class ProgramFixture : public salestest::InvoiceFixture {
+protected:
+    void SetUp() override {
+        InvoiceFixture::SetUp();
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        core::clearModules();
+        core::registerModule(std::make_unique<core::FrameModule>());
+        core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
+        core::registerModule(std::make_unique<contracts::ContractsModule>());
+        core::registerModule(std::make_unique<printforms::PrintFormsModule>());
+        core::registerModule(std::make_unique<printforms::FormListModule>());
+        core::registerModule(std::make_unique<debts::DebtsModule>());
+        core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+        core::registerModule(std::make_unique<stock::StockModule>());
+        core::registerModule(std::make_unique<purchases::PurchasesModule>());
+        core::registerModule(std::make_unique<refdata::RefdataModule>());
+        core::registerModule(std::make_unique<ledger::LedgerModule>());
+        core::registerModule(std::make_unique<sales::SalesModule>());
+        core::registerModule(std::make_unique<payments::PaymentsModule>());
+        core::startModules();
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
+        host->resize(1200, 800);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        watch = new QTimer(host.get());
+        QObject::connect(watch, &QTimer::timeout, host.get(), [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                modals << modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
+                if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
+            }
+        });
+        watch->start(20);
+    }
+    void TearDown() override {
+        watch->stop();
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        host.reset();
+        core::FormRegistry::instance().clearFactories();
+        core::clearModules();
+        InvoiceFixture::TearDown();
+    }
+    static QWidget *target() { return QApplication::focusWidget(); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        if (QWidget *t = target()) QTest::keyClick(t, k, m);
+    }
+    static void type(const QString &text) {
+        for (const QChar c : text) {
+            QWidget *t = target();
+            if (!t) continue;
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(t, QString(c));
+            } else {  // letters beyond ASCII come as text, as a keyboard layout gives them
+                QTest::sendKeyEvent(QTest::Press, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    // Sub-windows shown whose window is gone or hidden: grey frames.
+    QStringList emptyFrames() const {
+        QStringList out;
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (s->isVisible() && !s->isMinimized() && (!s->widget() || s->widget()->isHidden()))
+                out << s->windowTitle();
+        return out;
+    }
+
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+    QTimer *watch = nullptr;
+    QStringList modals;
+};
+
+}  // namespace walk
