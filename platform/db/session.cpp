@@ -371,7 +371,9 @@ void Session::settleStreams() {
 }
 
 int Session::step(sqlite3_stmt *st, bool restartable) {
-    if (!streams_.empty() && (!sqlite3_stmt_readonly(st) || controlsTransaction(st)))
+    // Only a statement's first step writes or ends a transaction (a stream's
+    // later steps come here too).
+    if (restartable && !streams_.empty() && (!sqlite3_stmt_readonly(st) || controlsTransaction(st)))
         settleStreams();
     for (;;) {
         gaveUp_ = false;
