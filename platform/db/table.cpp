@@ -45,6 +45,12 @@ struct Table::Impl : CursorWatch {
     QList<bool> keyCi;
     bool desc = false;
     QByteArray selectList, from, kRow, ordFwd, ordBwd;
+    // The fields the cursor reads: the key fields and those asked for so far
+    // (a walk reads the few fields it uses, not the whole record); the others
+    // come as blanks and are read when first asked for. Everything once the
+    // cursor edits.
+    std::vector<char> wanted;
+    bool wantsAll = false;
     QHash<int, QByteArray> sqlCache;
 
     // Range and filter.
@@ -212,9 +218,8 @@ struct Table::Impl : CursorWatch {
         }
         // Key values come from the fields (a blank is the blank key), so
         // the key columns are not read.
-        selectList = "_rid";
-        for (const FieldDef &f : info.def.fields)
-            selectList += ", " + quoteIdent(f.name);
+        buildSelect();
+        dropReadsAndWrites();
         page.clear();
         page.width = 1 + int(info.def.fields.size());
         pos = -1;
@@ -232,6 +237,62 @@ struct Table::Impl : CursorWatch {
         rangeStart.clear();
         rangeEnd.clear();
         rebuildBase();
+    }
+
+    void buildSelect() {
+        if (wanted.size() != size_t(info.def.fields.size()))
+            wanted.assign(size_t(info.def.fields.size()), 0);
+        for (int p : std::as_const(keyPos))
+            wanted[size_t(p)] = 1;
+        selectList = "_rid";
+        for (int i = 0; i < info.def.fields.size(); ++i)
+            selectList += ", " + (wantsAll || wanted[size_t(i)] ? quoteIdent(info.def.fields[i].name) : QByteArray("NULL"));
+    }
+
+    // The statements read other columns now: made again when next used.
+    void dropReadsAndWrites() {
+        sqlCache.clear();
+        finalizeReaders();
+        for (sqlite3_stmt *st : std::as_const(updateSts))
+            sqlite3_finalize(st);
+        updateSts.clear();
+    }
+    void selectChanged() {
+        buildSelect();
+        dropReadsAndWrites();
+        rereadCurrent();
+    }
+
+    bool reads(int p) const { return wantsAll || wanted[size_t(p)]; }
+
+    // Reads the fields from now on; false when it read them already.
+    bool want(const QList<int> &fields) {
+        bool changed = false;
+        for (int f : fields)
+            if (f >= 0 && f < info.def.fields.size() && !reads(f)) {
+                wanted[size_t(f)] = 1;
+                changed = true;
+            }
+        if (changed)
+            selectChanged();
+        return changed;
+    }
+
+    // A field not read yet: read from now on (the current row at once).
+    void wantField(int p) {
+        if (!reads(p))
+            want({p});
+    }
+
+    // The current row read again with the fields read now; the other rows of
+    // the page are read again at the next move.
+    void rereadCurrent() {
+        if (!hasCur())
+            return;
+        Page a;
+        if (fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, curRid()) > 0)
+            page.replaceRow(pos, a);
+        pageOld = true;
     }
 
     QByteArray fwdOp(bool inclusive) const {
@@ -690,6 +751,8 @@ struct Table::Impl : CursorWatch {
             refreshCurrent();
         if (!hasCur())
             return nullptr;
+        if (!reads(p))
+            wantField(p);
         return &page.at(pos, fieldCol(p));
     }
 
@@ -1203,6 +1266,7 @@ Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, 
     d->needOpen();
     if (count <= 0 || position < 0)
         return {};
+    d->want(fields);
     Page p;
     d->fetch(fromEnd ? Mode::OffsetBack : Mode::Offset, &p, count, nullptr, 0, nullptr, nullptr, 0,
              position);
@@ -1212,6 +1276,8 @@ Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, 
 Table::Rows Table::rowsNextTo(const Bookmark &b, int count, bool before, const QList<int> &fields) {
     d->needOpen();
     Page anchor;
+    if (count > 0)
+        d->want(fields);
     if (count <= 0 || !b.isValid() || d->fetch(Mode::Rid, &anchor, 1, nullptr, 0, nullptr, nullptr, b.rid) == 0)
         return {};
     Page p;
@@ -1256,9 +1322,18 @@ void Table::edit() {
     const bool fresh = d->rowFresh();
     if (!d->lockRecord(rid))
         fail(ErrorCode::RecordLocked, QStringLiteral("The record of %1 is locked by another user").arg(d->name));
+    // An edit works on the whole record: the cursor reads every field from
+    // now on, and the other rows of its page again at the next move.
+    const bool narrow = !d->wantsAll;
+    if (narrow) {
+        d->wantsAll = true;
+        d->buildSelect();
+        d->dropReadsAndWrites();
+        d->pageOld = true;
+    }
     // A row read in the running write transaction is still as stored: no
     // other process can have written since, and this one would have marked it.
-    if (!fresh) {
+    if (!fresh || narrow) {
         if (d->fetch(Mode::Rid, &d->one, 1, nullptr, 0, nullptr, nullptr, rid) == 0) {
             d->releaseRecordLock();
             fail(ErrorCode::NoCurrentRecord, QStringLiteral("The record of %1 was deleted").arg(d->name));
