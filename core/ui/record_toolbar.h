@@ -97,7 +97,7 @@ public:
     // The commands behind the "Pagalba" and "Baigti" buttons.
     std::function<void()> onHelp;
     std::function<void()> onQuit;
-    // Windows that take the buttons over (core/ui/production_window_helpers.h):
+    // Windows that take the buttons over (core/ui/toolbar_take_over.h):
     // the handler a pressed button runs instead of its menu item; empty: the item.
     std::function<RecordHandler(RecordAction)> buttonTakeOver;
 

@@ -1,5 +1,7 @@
 #include "sales/ui/invoice_window.h"
 
+#include "contracts/open_requests.h"
+#include "sales/open_requests.h"
 #include "sales/invoice/advance_offsets.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/line_grids.h"
@@ -488,7 +490,7 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
         r = core::OpenRequest(QStringLiteral("TfSutartysPasir"));
         r.DocumentToOpen = model_.header.TpKodas;
         r.RequestedWindowKind = 0;
-        r.ContractKind = 0;
+        r.carry(contracts::ContractRequest());
         r.PickTarget = view;
         break;
     case LineKey::PriceChooser:
@@ -509,7 +511,7 @@ void TPardavimas::TabbedNoteClick() { SetGridColumns(); }
 // ---------------------------------------------------------------- request
 
 void TPardavimas::applyRequest(const core::OpenRequest &request) {
-    if (request.CashReceiptFlag == 1) {
+    if (request.payloadOr<InvoiceRequest>().CashReceiptFlag == 1) {
         // Register-receipt mode: prices with VAT, no header panel.
         Panel1->setVisible(false);
         ReceiptButton->setVisible(true);
