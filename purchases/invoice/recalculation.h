@@ -47,6 +47,11 @@ struct RecalcState {
     // The debt client (pirksask.db PavNr for a supplier of kind 6) and its account.
     bool debtClientSet = false;
     QString debtClientAccount;
+    // pirksask.db PavNr (0: none) and its account Ksask2, for the suppliers
+    // of additional costs.
+    int settingsDebtClient = 0;
+    QString settingsDebtClientAccount;
+    QString invoiceDate;
     int currency = 0;
     double rate = 1;
     int units = 1;
