@@ -3,18 +3,7 @@
 // narrow screens, keeps one copy per user, registers the window classes,
 // shows the splash while the main window is made, and runs the message loop;
 // the database is chosen and opened at the main window's first activation.
-#include "contracts/contracts_module.h"
-#include "debts/debts_module.h"
-#include "fixedassets/ui/fixedassets_module.h"
-#include "maintenance/ui/maintenance_module.h"
-#include "printforms/printforms_module.h"
-#include "printforms/ui/form_list_module.h"
-#include "purchases/purchases_module.h"
-#include "refdata/ui/refdata_module.h"
-#include "ledger/ui/ledger_module.h"
-#include "sales/ui/sales_module.h"
-#include "stock/stock_module.h"
-#include "payments/ui/payments_module.h"
+#include "app/modules/subsystem_modules.h"
 #include "core/batch.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
@@ -52,23 +41,6 @@ public:
     }
 };
 
-// The subsystems after the window layer's own module. They make no window
-// when registered, so a batch run registers them too.
-void registerSubsystemModules() {
-    core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
-    core::registerModule(std::make_unique<contracts::ContractsModule>());
-    core::registerModule(std::make_unique<printforms::PrintFormsModule>());
-    core::registerModule(std::make_unique<printforms::FormListModule>());
-    core::registerModule(std::make_unique<debts::DebtsModule>());
-    core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
-    core::registerModule(std::make_unique<stock::StockModule>());
-    core::registerModule(std::make_unique<purchases::PurchasesModule>());
-    core::registerModule(std::make_unique<refdata::RefdataModule>());
-    core::registerModule(std::make_unique<ledger::LedgerModule>());
-    core::registerModule(std::make_unique<sales::SalesModule>());
-    core::registerModule(std::make_unique<payments::PaymentsModule>());
-}
-
 QStringList commandLine(int argc, char **argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -83,7 +55,7 @@ int runBatch(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     core::BatchPrompter batchPrompter;
     core::setDefaultPrompter(&batchPrompter);
-    registerSubsystemModules();
+    app::registerSubsystemModules();
     core::registerBatchJobs();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -121,7 +93,7 @@ int main(int argc, char **argv) {
     core::registerStandardFormNames();
     // The window layer first, then the subsystems.
     core::registerModule(std::make_unique<core::FrameModule>());
-    registerSubsystemModules();
+    app::registerSubsystemModules();
     core::startModules();
 
     auto *splash = new core::TfrmSplash;

@@ -15,6 +15,8 @@
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program installs it at start.
+    printforms::installPrintingWindows();
     const int invoices = argc > 1 ? std::atoi(argv[1]) : 200;
     const int printed = qMin(invoices, argc > 2 ? std::atoi(argv[2]) : 200);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -21,6 +21,8 @@
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program installs it at start.
+    printforms::installPrintingWindows();
     const int invoices = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int receipts = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int printed = argc > 3 ? std::atoi(argv[3]) : 200;

@@ -11,6 +11,7 @@ std::vector<std::unique_ptr<AppModule>> &registered() {
 AppModule::~AppModule() = default;
 void AppModule::registerWindows(FormRegistry &) {}
 void AppModule::registerCommands(CommandRegistry &) {}
+void AppModule::registerMenus(MenuRegistry &) {}
 void AppModule::registerBatchJobs(BatchJobRegistry &) {}
 void AppModule::registerUndoSteps() {}
 void AppModule::readSettings(ini::IniFile &) {}

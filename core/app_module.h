@@ -1,5 +1,5 @@
 // The interface every subsystem folder implements to join the program: the
-// windows it registers, the menu commands it carries, what it does when a
+// windows it registers, its menus and the commands behind them, what it does when a
 // database opens and closes, and the settings it keeps in the .pdb file.
 // app/ registers the modules at start; adding a subsystem adds a module and
 // touches no core header.
@@ -20,6 +20,7 @@ namespace core {
 class BatchJobRegistry;
 class CommandRegistry;
 class FormRegistry;
+class MenuRegistry;
 
 // The ten modules of the menus, in the order of the "&Moduliai" menu.
 enum class Module { Ledger, Purchases, Sales, Stock, FixedAssets, Production, Contracts, Rent, ShortTerm, Budget };
@@ -35,6 +36,9 @@ public:
     virtual void registerWindows(FormRegistry &registry);
     // Commands the menus and other modules run by id.
     virtual void registerCommands(CommandRegistry &commands);
+    // The items of its menus as data (core/menu_entries.h): its own top
+    // menus, its "&Apdorojimas" items, its new-document items.
+    virtual void registerMenus(MenuRegistry &menus);
     // Jobs the command-line batch gate runs without windows (core/batch.h).
     virtual void registerBatchJobs(BatchJobRegistry &jobs);
     // The undo steps of the document types the module owns, which deleting

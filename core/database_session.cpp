@@ -100,8 +100,9 @@ void prepareFirstActivation() {
         s.centuryDivider =
             f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), 30);
         // Written back so the key is always there to be edited.
-        f.writeInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"),
-                       s.centuryDivider);
+        ini::IniFile::Changes divider;
+        divider.writeInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), s.centuryDivider);
+        (void)f.update(divider);
 
         setInitialRights();
         s.automaticLogon = f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 0) != 0;
@@ -179,17 +180,19 @@ void closeDatabaseSide() {
     {
         ini::IniFile program(programIniPath());
         if (!s.pdbPath.isEmpty() &&
-            program.readBool(QStringLiteral("PROGRAM"), QStringLiteral("PAGRBAZE"), false))
-            program.writeString(QStringLiteral("PROGRAM"), QStringLiteral("PAVADINIMAS"),
-                                s.pdbPath);
+            program.readBool(QStringLiteral("PROGRAM"), QStringLiteral("PAGRBAZE"), false)) {
+            ini::IniFile::Changes last;
+            last.writeString(QStringLiteral("PROGRAM"), QStringLiteral("PAVADINIMAS"), s.pdbPath);
+            (void)program.update(last);
+        }
     }
     if (!s.pdbPath.isEmpty()) {
         ini::IniFile pdb(s.pdbPath);
         const CompanySettings &c = companySettings();
-        for (int i = 0; i < 5; ++i) {
-            pdb.writeString(QStringLiteral("VATASKAITA"), QStringLiteral("SASKAITA%1").arg(i + 1),
-                            c.SASKAITA[i]);
-        }
+        ini::IniFile::Changes accounts;
+        for (int i = 0; i < 5; ++i)
+            accounts.writeString(QStringLiteral("VATASKAITA"), QStringLiteral("SASKAITA%1").arg(i + 1), c.SASKAITA[i]);
+        (void)pdb.update(accounts);
     }
     if (!s.pdbPath.isEmpty() && QFileInfo(s.pdbPath).isFile()) {
         ini::IniFile pdb(s.pdbPath);

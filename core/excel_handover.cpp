@@ -72,6 +72,8 @@ QString excelSaveErrorText(const excel::ExcelError &error, const QString &path) 
         return QStringLiteral("Nepavyko įrašyti failo %1: į katalogą %2 rašyti neleidžiama.").arg(path, folder);
     case excel::ExcelError::Kind::FileExists:
         return QStringLiteral("Nepavyko įrašyti failo %1: toks failas jau yra.").arg(path);
+    case excel::ExcelError::Kind::Refused:
+        return error.detail();
     case excel::ExcelError::Kind::BadReference:
     case excel::ExcelError::Kind::WriteFailed:
         break;

@@ -3,11 +3,11 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
+#include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 
@@ -180,8 +180,8 @@ int saveLineFile(const QString &folder, const QString &table, const QString &pat
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
     const db::TableDef &def = t.def();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    output::OutputFile file(path);
+    if (!file.open())
         throw LineFileError(QStringLiteral("Nepavyko įrašyti failo ") + nativePath(path) + QLatin1Char('.'));
     int count = 0;
     QStringList values;
@@ -189,7 +189,8 @@ int saveLineFile(const QString &folder, const QString &table, const QString &pat
         values.clear();
         for (int i = 0; i < def.fields.size(); ++i)
             values << (isStoredField(def.fields[i]) ? t.fieldByPos(i).asString() : QString());
-        file.write(lineFileRecordText(values).toUtf8());
+        if (!file.write(lineFileRecordText(values).toUtf8()))
+            break;
         ++count;
     }
     if (!file.commit())

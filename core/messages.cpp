@@ -128,14 +128,28 @@ int errorHelpTopic(int code) {
     return c ? c->helpTopic : 0;
 }
 
-void ShowErrorByCode(int code, const QString &text) {
+MessageKind messageKindOfCode(int code) {
+    // The catalogue's messages of work done; the others warn.
+    switch (code) {
+        case 23:  // "Duomenų bazė sukurta !"
+        case 35:  // "Duomenų importas įvykdytas."
+        case 37:  // "Duomenų kaupimas įvykdytas."
+        case 41:  // "CSV failas suformuotas: "
+            return MessageKind::Information;
+        default: return MessageKind::Warning;
+    }
+}
+
+void ShowErrorByCode(int code, const QString &text) { ShowErrorByCode(code, text, messageKindOfCode(code)); }
+
+void ShowErrorByCode(int code, const QString &text, MessageKind kind) {
     g_state.AnswerCode = 3;
     g_state.MessageText = errorTextByCode(code, text);
     if (const int topic = errorHelpTopic(code)) g_state.MessageHelpContext = topic;
     PromptOptions options;
     options.window = PromptWindow::CodedMessage;
     options.helpContext = g_state.MessageHelpContext;
-    prompter().messageWith(MessageKind::Warning, catalogueCaption(), g_state.MessageText, options);
+    prompter().messageWith(kind, catalogueCaption(), g_state.MessageText, options);
 }
 
 Answer AskByCode(int code, const QString &text) {

@@ -13,6 +13,8 @@
 
 namespace core {
 
+enum class MessageKind;  // core/prompter.h
+
 struct MessageState {
     QString MessageText;         // the last composed message
     int MessageHelpContext = 0;  // kept until a code with its own topic changes it
@@ -55,8 +57,15 @@ QString questionTextByCode(int code, const QString &text);
 // The help topic of an error code; 0 when it has none.
 int errorHelpTopic(int code);
 
-// Shows numbered message `code`; AnswerCode becomes 3.
+// Shows numbered message `code`; AnswerCode becomes 3. A message that tells
+// of work done (23 "Duomenų bazė sukurta !", 35, 37, 41) shows the
+// information picture, any other the warning one.
 void ShowErrorByCode(int code, const QString &text = QString());
+// The same with the picture given: a caller's own text (code 0) of work done
+// is shown as information.
+void ShowErrorByCode(int code, const QString &text, MessageKind kind);
+// The picture ShowErrorByCode gives the code.
+MessageKind messageKindOfCode(int code);
 // Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti" and
 // returns the answer; QuestionAnswer and AnswerCode keep it for the windows
 // that read them.

@@ -1,8 +1,11 @@
-// What the opener of a window hands it: the class asked for and the values
-// the system passes between windows, under the system's names (document to
-// open, new/copy flags, list kind and order, mode text, pick target, ...).
-// A window reads them from the request its factory receives, never from
-// program-wide state set just before the open.
+// What the opener of a window hands it: the class asked for, the values every
+// window family shares under the system's names (document to open, new/copy
+// flags, list kind and order, mode text, record key, pick target), and a
+// typed payload with the values of one window family only. The subsystem
+// that owns the windows declares its payloads beside its services
+// (sales/open_requests.h, refdata/open_requests.h, ...). A window reads them
+// from the request its factory receives, never from program-wide state set
+// just before the open.
 #pragma once
 
 #include <QObject>
@@ -10,7 +13,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <utility>
+
 namespace core {
+
+// The base of the values one window family reads; a small struct of the
+// owning subsystem derives from it.
+struct OpenPayload {
+    virtual ~OpenPayload();
+};
 
 struct OpenRequest {
     OpenRequest() = default;
@@ -30,54 +42,38 @@ struct OpenRequest {
     QString ListKindText;
     QString ListIndexText;
     int RequestedWindowKind = -1;
-    int PaymentOrderPrintFlag = 0;
-    // A new sales invoice: 1 cash receipt, 0 invoice; -1 not given.
-    int CashReceiptFlag = -1;
-    // TPardfPar serves sales (else purchases).
-    bool SalesParametersSwitch = false;
-    QString FixedAssetWindowName;
     // From the document lists and the modules panel: the document to show (0
     // or -1 a new one), the index fields of the list it came from.
     int DocumentToOpen = 0;
     QString ListIndexFields;
-    // 0 sales, 1 purchase contract, 2 sales, 3 purchase order.
-    int ContractKind = 0;
-    // The sales invoice window's hand-over byte.
-    int SalesInvoiceHandOver = 0;
-    // With OpenModeText "@@6A": the sales prepayment invoice a new sales
-    // invoice is made from.
-    int SalesPrepaymentNumber = 0;
-    // Invoice batch printing: 0 print, 1 e-mail.
-    int InvoicePrintMode = 0;
-    // Flag of the second XML sales export.
-    int NorfaExportFlag = 0;
-    // The window a backup or restore window was asked for ("DuomKop", "DuomAtst").
-    QString ActiveFormName;
-    // Where a pick window writes the chosen code, and the kind of list.
+    // Where a pick window writes the chosen value, and the kind of list.
     QPointer<QObject> PickTarget;
     int PickKind = 0;
-    // Dictionary cards: the key of the row to show (null: none), and
-    // correction mode (a pick list asked to correct a row: close after a save).
+    // Dictionary cards: the key of the row to show (null: none); pick windows:
+    // the record whose rows they list (a client, a goods item, a department).
+    // Correction mode: a pick list asked to correct a row (close after a save).
     QVariant RecordKey;
     int CorrectionMode = 0;
-    // The goods card: opened by the goods picker (close after a save), the
-    // pick context ("11" or "7" start the new-code proposal) and the group
-    // the picker chose for a new item.
-    int OpenedFromPicker = 0;
-    QString PickContext;
-    int NewGoodsGroup = 0;
-    // The revaluation window: the side (1 suppliers, 2 buyers) and the
-    // caption of the list that opened it; the document is DocumentToOpen.
-    int RevaluationSide = 0;
-    QString RevaluationCaption;
-    // The lot chooser's choice (cost 0: none) and the sale-price chooser's,
-    // for the current line of the document window that opened them.
-    double ChosenLotCost = 0;
-    QString ChosenLotText;
-    int ChosenLotTextNumber = 0;
-    double ChosenLotQuantity = 0;
-    bool SalePriceChosen = false;
-    double ChosenSalePrice = 0;
+
+    // The values of the window family; null when the opener gave none.
+    std::shared_ptr<const OpenPayload> payload;
+
+    // The payload as the family's type; null when it is absent or of another family.
+    template <class T>
+    const T *payloadAs() const {
+        return dynamic_cast<const T *>(payload.get());
+    }
+    // The payload's values, or the family's defaults.
+    template <class T>
+    T payloadOr() const {
+        if (const T *p = payloadAs<T>()) return *p;
+        return T();
+    }
+    template <class T>
+    OpenRequest &carry(T values) {
+        payload = std::make_shared<const T>(std::move(values));
+        return *this;
+    }
 };
 
 }  // namespace core

@@ -2,13 +2,16 @@
 
 #include "core/app_paths.h"
 #include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
 
 #include <QDir>
 
 namespace core {
 
 QString programIniPath() {
-    return QDir(userConfigFolder()).filePath(QStringLiteral("Tarvel.ini"));
+    const QString path = QDir(userConfigFolder()).filePath(QStringLiteral("Tarvel.ini"));
+    output::protectSettingsFile(path);  // never the target of an export
+    return path;
 }
 
 ProgramSettings readProgramSettings() {

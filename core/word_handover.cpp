@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "platform/output/output_file.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 
@@ -51,7 +52,11 @@ bool writeWordIni(const QStringList &lines, QIODevice::OpenMode mode) {
 
 }  // namespace
 
-QString wordExportIniPath() { return QDir(session().workFolder).filePath(kWordIniName); }
+QString wordExportIniPath() {
+    const QString path = QDir(session().workFolder).filePath(kWordIniName);
+    output::protectSettingsFile(path);  // never the target of an export
+    return path;
+}
 
 bool CreateWordExportIni() { return writeWordIni({QString()}, QIODevice::WriteOnly | QIODevice::Truncate); }
 

@@ -3,10 +3,10 @@
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
+#include "core/work_progress.h"
 #include "ddf/names.h"
 #include "fixedassets/routines.h"
 #include "fixedassets/sql_names.h"
-#include "ledger/work_progress.h"
 #include "platform/db/db.h"
 
 #include <QHash>
@@ -211,7 +211,7 @@ QString DepreciationRun::operationComment(const QString &period) const {
 }
 
 void DepreciationRun::walkCards(const QString &period, const QString &ledgerDate, bool earlierDeleted,
-                                bool useDepartments, ledger::WorkProgress *progress, CardWalk &walk) const {
+                                bool useDepartments, core::WorkProgress *progress, CardWalk &walk) const {
     const Sql s{folder_};
     db::Query q(folder_);
     // The classes' accounts.
@@ -279,7 +279,7 @@ void DepreciationRun::walkCards(const QString &period, const QString &ledgerDate
     using namespace ddf::AMORT;
     db::Table t(folder_, L(table_));
     t.open(db::OpenMode::ReadOnly);
-    ledger::WorkProgressScope scope(progress, QStringLiteral("Vyksta nusidėvėjimo skaičiavimas..."), t.recordCount());
+    core::WorkProgressScope scope(progress, QStringLiteral("Vyksta nusidėvėjimo skaičiavimas..."), t.recordCount());
     const db::Field fInv = t.field(L(InvNr)), fValue = t.field(L(PradVerte)), fInitial = t.field(L(PradNusdv)),
                     fPending = t.field(L(PaktData)), fNorm = t.field(L(AmNorma)), fBalance = t.field(L(Likutis)),
                     fCardDate = t.field(L(KortData)), fStart = t.field(L(EksplData)), fEnd = t.field(L(LikvData)),
@@ -415,7 +415,7 @@ void DepreciationRun::WriteDepreciationOperation(const QString &period, const QS
     posting.ReplaceOperation(header, lines, core::HeaderFields::Posting);
 }
 
-RunResult DepreciationRun::Run(const RunRequest &request, ledger::WorkProgress *progress) {
+RunResult DepreciationRun::Run(const RunRequest &request, core::WorkProgress *progress) {
     RunResult result;
     const QString &P = request.period;
     const QString &D = request.ledgerDate;

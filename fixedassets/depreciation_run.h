@@ -15,7 +15,7 @@
 #include <QDate>
 #include <QStringList>
 
-namespace ledger {
+namespace core {
 class WorkProgress;
 }
 
@@ -93,7 +93,7 @@ public:
     // The whole run in one write transaction: the earlier calculation
     // deleted (when asked; refused while the journal or operation is closed),
     // every card walked, the rows, the totals and the operation written.
-    RunResult Run(const RunRequest &request, ledger::WorkProgress *progress = nullptr);
+    RunResult Run(const RunRequest &request, core::WorkProgress *progress = nullptr);
 
     // The manual change of a card's last depreciation: the row, the totals of
     // its period and the lines of the period's operation move by the change.
@@ -107,7 +107,7 @@ public:
 private:
     struct CardWalk;
     void walkCards(const QString &period, const QString &ledgerDate, bool earlierDeleted, bool useDepartments,
-                   ledger::WorkProgress *progress, CardWalk &walk) const;
+                   core::WorkProgress *progress, CardWalk &walk) const;
     void DeletePeriodDepreciation(const QString &period);
     void WriteDepreciationOperation(const QString &period, const QString &ledgerDate, int number);
     bool periodHasRows(const QString &period) const;

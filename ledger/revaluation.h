@@ -22,16 +22,20 @@ namespace excel {
 class Sheet;
 }
 
+namespace core {
+class WorkProgress;
+}  // namespace core
+
 namespace documents {
 struct NumberSeries;
 }
 
 namespace ledger {
 
+using WorkProgress = core::WorkProgress;
+
 // The revaluation documents of a side: Nr of kursoitaka1.db under Tipas.
 documents::NumberSeries revaluationNumberSeries(const QString &dataFolder, int side);
-
-class WorkProgress;
 
 // Side 1: suppliers (purchase book, payments settle debts); 2: buyers.
 inline constexpr int kRevaluationSuppliers = 1;

@@ -2,7 +2,10 @@
 // what a name says (recipient, document id, archive password).
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,5 +29,21 @@ ParsedName parseFileName(const QString &fileName);
 
 // The name less its extension (whatever its length).
 QString baseName(const QString &fileName);
+
+// Every address put on the line passes here: one '@' with text on both
+// sides, and no line break, NUL, blank, other control character, '<' or '>'
+// (any of which could end or add an SMTP command).
+bool isUsableAddress(const QString &address);
+// The addresses of a field ("a@x.lt;b@y.lt"), each trimmed, empty ones left out.
+QStringList splitAddresses(const QString &field);
+
+// What the delivery-service index (KVD_INFO.XML) says of each file it names:
+// the client's e-mail field and the document number. Keys are the file
+// names in upper case.
+struct IndexedFile {
+    QString email;
+    std::optional<qint64> id;
+};
+QHash<QString, IndexedFile> readIndexedFiles(const QByteArray &index);
 
 }  // namespace mailer

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,17 +37,6 @@ db::TableDef sendListDef() {
                   {"Passwordas", FieldType::Alpha, 255}, {"ArchVard", FieldType::Alpha, 255},
                   {"Issiustas", FieldType::Integer, 0},  {"Identas", FieldType::Integer, 0}};
     return def;
-}
-
-// Row numbers ordered by recipient (exactly, case included), else as taken.
-std::vector<size_t> byRecipient(const std::vector<SendRow> &rows, bool (*keep)(const SendRow &)) {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (keep(rows[i]))
-            out.push_back(i);
-    std::stable_sort(out.begin(), out.end(),
-                     [&](size_t a, size_t b) { return rows[a].meilas < rows[b].meilas; });
-    return out;
 }
 
 // Runs of rows for one archive or one mail: consecutive equal recipients when
@@ -156,6 +147,7 @@ bool MailerModel::send() {
     if (sending_)
         return false;
     sending_ = true;
+    cancelled_ = false;
     bool done = false;
     try {
         done = runSend();
@@ -167,6 +159,19 @@ bool MailerModel::send() {
         activate();
     return done;
 }
+
+namespace {
+
+const QString kNoAddress = QStringLiteral("nėra gavėjo adreso");
+const QString kBadAddress = QStringLiteral("netinkamas el. pašto adresas");
+
+// A folder the send may read and write in: a directory itself, not a link.
+bool isPlainDirectory(const QString &path) {
+    const QFileInfo info(QDir::cleanPath(path));
+    return info.isDir() && !info.isSymLink();
+}
+
+}  // namespace
 
 bool MailerModel::runSend() {
     rows_.clear();
@@ -205,21 +210,55 @@ bool MailerModel::runSend() {
             return false;
         }
     }
-
-    // Copies and archives wait in a subfolder of the e-mail folder.
-    const QDir mailDir(katalogas);
-    const QString temp = mailDir.filePath(QStringLiteral("KatalogasTemp"));
-    if (QFileInfo(temp).isDir()) {
-        const QDir t(temp);
-        for (const QString &name : t.entryList(QDir::Files | QDir::Hidden)) {
-            if (name.contains(QLatin1Char('@')) || isServiceIndex(name))
-                QFile::remove(t.filePath(name));
+    // The settings' own addresses go on every mail: each must be one address.
+    for (const QString &address : {base.from.trimmed(), fromKopija.trimmed(), service ? kvd.trimmed() : QString()}) {
+        if (!address.isEmpty() && !isUsableAddress(address)) {
+            messenger_.message(QStringLiteral("Netinkamas el. pašto adresas: ") + address);
+            return false;
         }
-    } else if (!mailDir.mkdir(QStringLiteral("KatalogasTemp"))) {
+    }
+    base.from = base.from.trimmed();
+
+    // The e-mail folder and its KatalogasTemp are directories of their own,
+    // never links to elsewhere.
+    const QDir mailDir(katalogas);
+    if (QFileInfo(QDir::cleanPath(katalogas)).isSymLink()) {
+        messenger_.message(QStringLiteral("Katalogas ") + katalogas +
+                           QStringLiteral(" yra nuoroda į kitą katalogą: iš jo nesiunčiama."));
+        return false;
+    }
+    const QString temp = mailDir.filePath(QStringLiteral("KatalogasTemp"));
+    const QFileInfo tempInfo(temp);
+    if (tempInfo.isSymLink()) {
+        messenger_.message(QStringLiteral("Katalogas KatalogasTemp yra nuoroda į kitą katalogą: iš jo nesiunčiama."));
+        return false;
+    }
+    if (!tempInfo.exists() && mailDir.exists())
+        mailDir.mkdir(QStringLiteral("KatalogasTemp"));
+    if (!isPlainDirectory(temp)) {
         messenger_.message(QStringLiteral("Nepavyko sukurti katalogo: KatalogasTemp"));
         return false;
     }
-    const QDir tempDir(temp);
+    // This run's copies and archives, each under a name of its own, in a
+    // folder of this run that goes with it.
+    QTemporaryDir runDir(QDir(temp).filePath(QStringLiteral("siuntimas-XXXXXX")));
+    if (!runDir.isValid()) {
+        messenger_.message(QStringLiteral("Nepavyko sukurti katalogo: KatalogasTemp"));
+        return false;
+    }
+    const QDir work(runDir.path());
+
+    // Files that name no address get theirs from the index (the UBL files).
+    QHash<QString, IndexedFile> indexed;
+    if (!service) {
+        for (const QString &name : mailDir.entryList(QDir::Files | QDir::Hidden)) {
+            if (!isServiceIndex(name))
+                continue;
+            QFile index(mailDir.filePath(name));
+            if (index.open(QIODevice::ReadOnly))
+                indexed = readIndexedFiles(index.read(16 << 20));
+        }
+    }
 
     QDir().mkpath(sendListFolder_);
     db::Folder::dropTable(sendListFolder_, kSendList);
@@ -227,6 +266,7 @@ bool MailerModel::runSend() {
 
     // The send list. Passwords stay in memory for the archive pass only.
     QHash<size_t, QString> passwords;
+    std::vector<QString> copies;  // each row's copy in the run folder
     {
         db::Table table(sendListFolder_, kSendList);
         table.open(db::OpenMode::Exclusive);
@@ -238,18 +278,38 @@ bool MailerModel::runSend() {
             SendRow row;
             row.pradFailas = name;
             row.galutFailas = parsed.finalName;
-            row.meilas = service && !kvd.trimmed().isEmpty() ? kvd : parsed.recipient;
+            row.meilas = service && !kvd.trimmed().isEmpty() ? kvd.trimmed() : parsed.recipient;
             row.archyvas = parsed.archived;
-            row.archVard = parsed.archived ? QString() : name;
+            row.archVard = parsed.archived ? QString() : parsed.finalName;
             row.identas = parsed.id;
+            if (!service && !row.meilas.contains(QLatin1Char('@'))) {
+                const auto it = indexed.constFind(name.toUpper());
+                if (it != indexed.constEnd()) {
+                    row.meilas = splitAddresses(it->email).join(QLatin1Char(';'));
+                    if (!row.identas)
+                        row.identas = it->id;
+                }
+            }
+            if (!row.meilas.contains(QLatin1Char('@'))) {
+                row.reason = kNoAddress;
+            } else {
+                for (const QString &a : splitAddresses(row.meilas))
+                    if (!isUsableAddress(a))
+                        row.reason = kBadAddress;
+                if (splitAddresses(row.meilas).isEmpty())
+                    row.reason = kBadAddress;
+                if (!row.reason.isEmpty())
+                    messenger_.message(QStringLiteral("Netinkamas el. pašto adresas: ") + name);
+            }
             if (parsed.archived)
                 passwords.insert(rows_.size(), parsed.password);
             table.appendRecord({row.pradFailas, row.galutFailas, row.meilas, row.archyvas ? 1 : 0, QString(),
                                 row.archVard, QVariant(),
                                 row.identas ? QVariant(*row.identas) : QVariant()});
-            const QString copy = tempDir.filePath(row.galutFailas);
-            QFile::remove(copy);
-            QFile::copy(mailDir.filePath(name), copy);
+            const QString copy = work.filePath(QString::number(rows_.size()));
+            if (row.reason.isEmpty() && !QFile::copy(mailDir.filePath(name), copy))
+                row.reason = QStringLiteral("nepavyko nukopijuoti failo");
+            copies.push_back(copy);
             rows_.push_back(row);
         }
         tx.commit();
@@ -258,43 +318,101 @@ bool MailerModel::runSend() {
         messenger_.message(QStringLiteral("Kataloge nėra siunčiamų failų."));
         return false;
     }
+    const auto sendable = [](const SendRow &r) { return r.reason.isEmpty(); };
+
+    // One mail holds each final name once: two files that would reach the
+    // recipient under one name are both kept back.
+    {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (sendable(rows_[i]))
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return rows_[a].meilas < rows_[b].meilas; });
+        for (const auto &group : groups(rows_, order, grouping)) {
+            QHash<QString, std::vector<size_t>> byName;
+            for (size_t i : group)
+                byName[rows_[i].galutFailas.toLower()].push_back(i);
+            for (const auto &same : std::as_const(byName)) {
+                if (same.size() < 2)
+                    continue;
+                QStringList names;
+                for (size_t i : same)
+                    names << rows_[i].pradFailas;
+                for (size_t i : same)
+                    rows_[i].reason = QStringLiteral("vienu vardu siunčiami failai ") + names.join(QStringLiteral(", "));
+                messenger_.message(QStringLiteral("Failai siunčiami tuo pačiu vardu, nesiųsti: ") +
+                                   names.join(QStringLiteral(", ")));
+            }
+        }
+    }
 
     db::Query q(sendListFolder_);
     // Archive pass: one archive per file, or per recipient when grouping;
     // named after the group's last file, with that file's password.
+    std::vector<QString> archiveOf(rows_.size());  // a row's archive in the run folder
     {
         db::Transaction tx;
-        const auto order = byRecipient(rows_, [](const SendRow &r) { return r.archyvas; });
+        std::vector<size_t> order;
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].archyvas && sendable(rows_[i]))
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return rows_[a].meilas < rows_[b].meilas; });
+        int made = 0;
         for (const auto &group : groups(rows_, order, grouping)) {
             const size_t last = group.back();
             const QString archName = baseName(rows_[last].galutFailas) + QStringLiteral(".aaa");
-            for (SendRow &r : rows_) {
-                if (r.archyvas && r.galutFailas == rows_[last].galutFailas)
-                    r.archVard = archName;
-            }
-            q.prepare(QStringLiteral("UPDATE siuntimas SET ArchVard = :a WHERE Archyvas = 1 AND GalutFailas = :g"));
-            q.bind(QStringLiteral("a"), archName);
-            q.bind(QStringLiteral("g"), rows_[last].galutFailas);
-            q.exec();
-            QStringList files;
+            const QString archPath = work.filePath(QStringLiteral("a%1").arg(made++));
+            QList<Attachment> files;
             for (size_t i : group)
-                files.append(tempDir.filePath(rows_[i].galutFailas));
-            writeArchive(tempDir.filePath(archName), files, passwords.value(last));
+                files.append({copies[i], rows_[i].galutFailas});
+            const bool written = writeArchive(archPath, files, passwords.value(last));
+            for (size_t i : group) {
+                rows_[i].archVard = i == last ? archName : QString();
+                archiveOf[i] = written ? archPath : QString();
+                if (!written)
+                    rows_[i].reason = QStringLiteral("nepavyko sukurti archyvo");
+                q.prepare(QStringLiteral("UPDATE siuntimas SET ArchVard = :a WHERE PradFailas = :f"));
+                q.bind(QStringLiteral("a"), rows_[i].archVard);
+                q.bind(QStringLiteral("f"), rows_[i].pradFailas);
+                q.exec();
+            }
         }
         tx.commit();
         passwords.clear();
     }
 
-    // Mail pass.
+    // Mail pass: each mail's files are recorded as sent and taken out of the
+    // e-mail folder as soon as the server took it, so a send cut short never
+    // mails them again.
     const QString letter = settings_.edit(Edit::laiskotekstas).trimmed();
-    const auto order = byRecipient(rows_, [](const SendRow &r) { return !r.archVard.isEmpty(); });
-    for (const auto &group : groups(rows_, order, grouping)) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (sendable(rows_[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows_[a].meilas < rows_[b].meilas; });
+    const auto mailGroups = groups(rows_, order, grouping);
+    const MailTransport transport =
+        transport_ ? transport_ : MailTransport([](const Mail &m, const SmtpTimeouts &t, QString *e, const std::atomic<bool> *c) {
+            return sendMail(m, t, e, c);
+        });
+    int mailNo = 0;
+    for (const auto &group : mailGroups) {
         const SendRow &last = rows_[group.back()];
+        if (cancelled_) {
+            for (size_t i : group)
+                rows_[i].reason = QStringLiteral("siuntimas nutrauktas");
+            continue;
+        }
+        if (progress_)
+            progress_(mailNo, int(mailGroups.size()), last.meilas);
+        ++mailNo;
         const QString id = last.identas ? QString::number(*last.identas) : QString();
         Mail mail = base;
-        mail.recipients = QStringList{last.meilas};
-        if (!fromKopija.isEmpty())
-            mail.recipients.append(fromKopija);
+        mail.recipients = splitAddresses(last.meilas);
+        if (!fromKopija.trimmed().isEmpty())
+            mail.recipients.append(fromKopija.trimmed());
         mail.subject = id + QLatin1Char(' ') + subject;
         if (confirm) {
             if (!phpKelias.isEmpty())
@@ -305,39 +423,57 @@ bool MailerModel::runSend() {
         } else {
             mail.body = letter;
         }
+        QSet<QString> attached;
         for (size_t i : group) {
-            const QString path = tempDir.filePath(rows_[i].archVard);
-            if (!mail.attachments.contains(path))
-                mail.attachments.append(path);
+            const SendRow &r = rows_[i];
+            const Attachment a = r.archyvas ? Attachment{archiveOf[i], QString()} : Attachment{copies[i], r.galutFailas};
+            if (a.path.isEmpty() || attached.contains(a.path))
+                continue;
+            attached.insert(a.path);
+            QString name = a.name;
+            if (r.archyvas)  // the archive carries the name of its group's last file
+                for (size_t j : group)
+                    if (archiveOf[j] == a.path && !rows_[j].archVard.isEmpty())
+                        name = rows_[j].archVard;
+            mail.attachments.append({a.path, name});
         }
-        // No address, no mail: the file is reported and stays.
-        bool sent = false;
-        if (last.meilas.contains(QLatin1Char('@'))) {
-            QString error;
-            sent = sendMail(mail, timeouts_, &error);
+        QString error;
+        const bool sent = transport(mail, timeouts_, &error, &cancelled_);
+        if (!sent)
+            messenger_.message(QStringLiteral("Nepavyko išsiųsti duomenis adresu: ") + last.meilas);
+        db::Transaction tx;
+        for (size_t i : group) {
+            rows_[i].issiustas = sent;
             if (!sent)
-                messenger_.message(QStringLiteral("Nepavyko išsiųsti duomenis adresu: ") + last.meilas);
+                rows_[i].reason = error.isEmpty() ? QStringLiteral("nežinoma klaida") : error;
+            q.prepare(QStringLiteral("UPDATE siuntimas SET Issiustas = :s WHERE PradFailas = :f"));
+            q.bind(QStringLiteral("s"), sent ? 1 : 0);
+            q.bind(QStringLiteral("f"), rows_[i].pradFailas);
+            q.exec();
         }
-        if (grouping) {
-            const QString address = last.meilas;
-            for (SendRow &r : rows_)
-                if (r.meilas == address)
-                    r.issiustas = sent;
-            q.prepare(QStringLiteral("UPDATE siuntimas SET Issiustas = :s WHERE Meilas = :m"));
-            q.bind(QStringLiteral("m"), address);
-        } else {
-            const QString file = last.pradFailas.trimmed();
-            for (SendRow &r : rows_)
-                if (r.pradFailas.trimmed() == file)
-                    r.issiustas = sent;
-            q.prepare(QStringLiteral("UPDATE siuntimas SET Issiustas = :s WHERE trim(PradFailas) = :f"));
-            q.bind(QStringLiteral("f"), file);
+        tx.commit();
+        // Only sent files, and only inside the e-mail folder.
+        for (size_t i : group) {
+            const QString path = mailDir.filePath(rows_[i].pradFailas);
+            if (sent && liesIn(path, katalogas) && !QFileInfo(path).isSymLink())
+                QFile::remove(path);
         }
-        q.bind(QStringLiteral("s"), sent ? 1 : 0);
-        q.exec();
+    }
+    // Rows that no mail carried are recorded as not sent.
+    {
+        db::Transaction tx;
+        for (SendRow &r : rows_) {
+            if (r.issiustas)
+                continue;
+            r.issiustas = false;
+            q.prepare(QStringLiteral("UPDATE siuntimas SET Issiustas = 0 WHERE PradFailas = :f"));
+            q.bind(QStringLiteral("f"), r.pradFailas);
+            q.exec();
+        }
+        tx.commit();
     }
 
-    // Report: every file not sent, also one that no mail carried.
+    // Report: every file not sent, with why.
     std::vector<size_t> failed;
     for (size_t i = 0; i < rows_.size(); ++i)
         if (!rows_[i].issiustas.value_or(false))
@@ -350,17 +486,13 @@ bool MailerModel::runSend() {
     if (failed.empty()) {
         messenger_.message(QStringLiteral("Visi failai išsiųsti iš jūsų kompiuterio."));
     } else {
-        QStringList names;
-        for (size_t i : failed)
+        QStringList names, reasons;
+        for (size_t i : failed) {
             names.append(rows_[i].galutFailas);
-        messenger_.message(QStringLiteral("Nepavyko išsiųsti šiuos failus: ") + names.join(QLatin1Char(',')));
-    }
-
-    // Only sent files, and only inside the e-mail folder.
-    for (const SendRow &r : rows_) {
-        const QString path = mailDir.filePath(r.pradFailas);
-        if (r.issiustas.value_or(false) && liesIn(path, katalogas))
-            QFile::remove(path);
+            reasons.append(rows_[i].pradFailas + QStringLiteral(": ") + rows_[i].reason);
+        }
+        messenger_.message(QStringLiteral("Nepavyko išsiųsti šiuos failus: ") + names.join(QLatin1Char(',')) +
+                           QLatin1Char('\n') + reasons.join(QLatin1Char('\n')));
     }
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,7 +39,12 @@ struct SendRow {
     QString archVard;
     std::optional<bool> issiustas;
     std::optional<qint64> identas;
+    QString reason;  // why it was not sent (empty when sent)
 };
+
+// Sends one mail: sendMail, or the window's way of running it off its thread.
+using MailTransport = std::function<bool(const Mail &, const SmtpTimeouts &, QString *error,
+                                         const std::atomic<bool> *cancel)>;
 
 class MailerModel {
 public:
@@ -67,6 +74,12 @@ public:
     const std::vector<SendRow> &sendList() const { return rows_; }
 
     void setTimeouts(const SmtpTimeouts &t) { timeouts_ = t; }
+    void setTransport(MailTransport t) { transport_ = std::move(t); }
+    // Called before each mail (done of total mails, the recipient).
+    void setProgress(std::function<void(int done, int total, const QString &recipient)> p) { progress_ = std::move(p); }
+    // Stops a send: the mail on the line is cut, no further mail goes; what
+    // was sent stays sent (and deleted), the rest stays for the next send.
+    void cancel() { cancelled_ = true; }
 
 private:
     void applyServiceLook();
@@ -80,6 +93,9 @@ private:
     QStringList files_;
     std::vector<SendRow> rows_;
     SmtpTimeouts timeouts_;
+    MailTransport transport_;
+    std::function<void(int, int, const QString &)> progress_;
+    std::atomic<bool> cancelled_{false};
     bool sending_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "mailer/smtp_client.h"
 
+#include "mailer/file_names.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFile>
@@ -58,6 +60,23 @@ QByteArray rfc2822Date() {
     return QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
 }
 
+// What the transfer heard and whether it is to stop.
+struct Transfer {
+    QByteArray refusal;  // the server's last answer of refusal (4xx, 5xx)
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
+    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5'))
+        static_cast<Transfer *>(user)->refusal = QByteArray(data, qsizetype(size)).trimmed();
+    return 0;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto *t = static_cast<const Transfer *>(user);
+    return t->cancel && t->cancel->load() ? 1 : 0;
+}
+
 QByteArray smtpUrl(const QString &server) {
     QString s = server.trimmed();
     if (!s.contains(QLatin1Char(':')))
@@ -85,16 +104,25 @@ QByteArray encodedWords(const QString &text) {
     return out;
 }
 
-bool sendMail(const Mail &mail, const SmtpTimeouts &timeouts, QString *error) {
+bool sendMail(const Mail &mail, const SmtpTimeouts &timeouts, QString *error, const std::atomic<bool> *cancel) {
     initCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         *error = QStringLiteral("curl_easy_init");
         return false;
     }
-    for (const QString &path : mail.attachments) {
-        if (!QFileInfo(path).isFile()) {
-            *error = QStringLiteral("no attachment %1").arg(path);
+    // An address that could end a command is never put on the line.
+    QStringList envelope = mail.recipients;
+    envelope << mail.from;
+    for (const QString &address : std::as_const(envelope)) {
+        if (!isUsableAddress(address)) {
+            *error = QStringLiteral("netinkamas el. pašto adresas");
+            return false;
+        }
+    }
+    for (const Attachment &a : mail.attachments) {
+        if (!QFileInfo(a.path).isFile()) {
+            *error = QStringLiteral("nėra failo %1").arg(a.name);
             return false;
         }
     }
@@ -113,6 +141,17 @@ bool sendMail(const Mail &mail, const SmtpTimeouts &timeouts, QString *error) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(timeouts.connectSeconds));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeouts.totalSeconds));
+    // The total alone does not bound the wait for the answer after the data.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     long(qMax(1, qMin(timeouts.responseSeconds, timeouts.totalSeconds))));
+    Transfer transfer;
+    transfer.cancel = cancel;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds onDebug only (no stderr with a debug function)
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
     SList headers;
     headers.append("Date: " + rfc2822Date());
@@ -134,11 +173,11 @@ bool sendMail(const Mail &mail, const SmtpTimeouts &timeouts, QString *error) {
     curl_mime_data(text, body.constData(), size_t(body.size()));
     curl_mime_type(text, "text/plain; charset=UTF-8");
     curl_mime_encoder(text, "base64");
-    for (const QString &path : mail.attachments) {
+    for (const Attachment &a : mail.attachments) {
         curl_mimepart *part = curl_mime_addpart(mime.get());
-        const QByteArray local = QFile::encodeName(path);
+        const QByteArray local = QFile::encodeName(a.path);
         curl_mime_filedata(part, local.constData());
-        const QByteArray name = QFileInfo(path).fileName().toUtf8();
+        const QByteArray name = oneLine(a.name).toUtf8();
         curl_mime_filename(part, name.constData());
         curl_mime_type(part, "application/octet-stream");
         curl_mime_encoder(part, "base64");
@@ -146,11 +185,17 @@ bool sendMail(const Mail &mail, const SmtpTimeouts &timeouts, QString *error) {
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK) {
+    if (rc == CURLE_OK)
+        return true;
+    if (rc == CURLE_ABORTED_BY_CALLBACK) {
+        *error = QStringLiteral("siuntimas nutrauktas");
+    } else if (!transfer.refusal.isEmpty()) {
+        // The server refused (a recipient, the sender or the data): its words.
+        *error = QStringLiteral("serverio atsakymas: ") + QString::fromUtf8(transfer.refusal);
+    } else {
         *error = QString::fromUtf8(curl_easy_strerror(rc));
-        return false;
     }
-    return true;
+    return false;
 }
 
 }  // namespace mailer

@@ -1,14 +1,13 @@
 #include "mailer/zip_archive.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <zip.h>
 
 namespace mailer {
 
-bool writeArchive(const QString &archivePath, const QStringList &files, const QString &password) {
+bool writeArchive(const QString &archivePath, const QList<Attachment> &files, const QString &password) {
     QFile::remove(archivePath);
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_EXCL, &err);
@@ -17,17 +16,19 @@ bool writeArchive(const QString &archivePath, const QStringList &files, const QS
     const QByteArray pw = password.toUtf8();
     QSet<QString> named;
     bool ok = true;
-    for (const QString &path : files) {
-        const QString name = QFileInfo(path).fileName();
-        if (named.contains(name))
-            continue;
+    for (const Attachment &file : files) {
+        const QString &name = file.name;
+        if (named.contains(name)) {
+            ok = false;
+            break;
+        }
         named.insert(name);
-        zip_source_t *src = zip_source_file(za, QFile::encodeName(path).constData(), 0, -1);
+        zip_source_t *src = zip_source_file(za, QFile::encodeName(file.path).constData(), 0, -1);
         if (!src) {
             ok = false;
             break;
         }
-        const zip_int64_t index = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
             ok = false;

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/commands.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/record_helpers.h"
 #include "ddf/names.h"
 #include "maintenance/index_rebuild.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -195,8 +197,55 @@ void RecordBackupDate(const QString &dataFolder, const QDate &date) {
     insert.post();
 }
 
+namespace {
+
+// A restored settings file waiting under a temporary name beside its target.
+struct StagedSettings {
+    QString temp;
+    QString target;
+};
+
+// The .ini files of the extracted archive, each moved to a new name beside
+// its file in the data folder (same disk as the scratch folder). False when
+// one could not be: the ones staged so far are removed, nothing else changed.
+bool stageSettingsFiles(const QString &scratch, const QString &dataFolder, QList<StagedSettings> *staged,
+                        QString *failedName) {
+    const QDir out(scratch);
+    const QDir data(dataFolder);
+    const QStringList existing = filesMatching(dataFolder, QStringLiteral("*.ini"));
+    for (const QString &ini : filesMatching(scratch, QStringLiteral("*.ini"))) {
+        QString target = ini;
+        for (const QString &have : existing)
+            if (have.compare(ini, Qt::CaseInsensitive) == 0)
+                target = have;
+        QString temp;
+        {
+            QTemporaryFile name(data.filePath(QLatin1Char('.') + target + QStringLiteral(".XXXXXX")));
+            if (name.open())
+                temp = name.fileName();
+        }  // the name is free again: the rename takes it
+        const bool moved = !temp.isEmpty() && std::rename(QFile::encodeName(out.filePath(ini)).constData(),
+                                                          QFile::encodeName(temp).constData()) == 0;
+        const bool copied = moved || (!temp.isEmpty() && QFile::copy(out.filePath(ini), temp));
+        if (!copied) {
+            for (const StagedSettings &s : *staged)
+                QFile::remove(s.temp);
+            staged->clear();
+            *failedName = target;
+            return false;
+        }
+        staged->append({temp, data.filePath(target)});
+    }
+    return true;
+}
+
+}  // namespace
+
 RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QString &archivePath,
-                                            const QString &scratchParent, BackupView *view) {
+                                            const QString &scratchParent, BackupView *view, RestoreReport *report) {
+    RestoreReport ownReport;
+    RestoreReport &r = report ? *report : ownReport;
+    r = RestoreReport();
     // Our own cursors would count as users of the tables.
     core::CloseCachedLookupTables();
     std::unique_ptr<db::FolderHold> hold;
@@ -208,15 +257,31 @@ RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QSt
         return RestoreOutcome::Refused;
     }
     QDir().mkpath(scratchParent);
+    // The archive's content is written twice: extracted, then into the catalog.
+    {
+        archive::TBackupFile info;
+        info.ReadArchiveInfo(archivePath, nullptr, nullptr);
+        const qint64 needed = 2 * info.TotalSize();
+        const qint64 free = QStorageInfo(scratchParent).bytesAvailable();
+        if (free >= 0 && needed > free) {
+            core::ShowErrorByCode(0, QStringLiteral("Diske nepakanka vietos duomenims atkurti: reikia %1 MB, "
+                                                    "laisva %2 MB. Duomenys nepakeisti.")
+                                         .arg((needed + (1 << 20) - 1) >> 20)
+                                         .arg(free >> 20));
+            return RestoreOutcome::Refused;
+        }
+    }
     QTemporaryDir scratch(QDir(scratchParent).filePath(QStringLiteral("restore-XXXXXX")));
-    if (!scratch.isValid())
+    if (!scratch.isValid()) {
+        r.reason = QStringLiteral("Nepavyko sukurti laikino katalogo %1.").arg(QDir::toNativeSeparators(scratchParent));
         return RestoreOutcome::Failed;
+    }
     archive::TBackupFile bf;
     bf.RestoreMode = archive::rmAll;
     bf.RestoreFullPath = false;
     connectView(bf, view);
     if (!bf.RestoreArchive(archivePath, scratch.path()))
-        return RestoreOutcome::Failed;
+        return RestoreOutcome::Failed;  // the archive's error was shown
 
     const QDir out(scratch.path());
     const QString catalog = out.filePath(db::Folder::catalogFileName());
@@ -228,6 +293,11 @@ RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QSt
             return RestoreOutcome::Refused;
         }
     }
+    const auto unsound = [](const QString &why) {
+        core::ShowErrorByCode(0, QStringLiteral("Archyve esantis duomenų bazės failas sugadintas (%1). "
+                                                "Duomenys nepakeisti.").arg(why));
+        return RestoreOutcome::Refused;
+    };
     QStringList usedFolders;
     struct Release {
         QStringList &folders;
@@ -236,45 +306,74 @@ RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QSt
                 db::Folder::release(f);
         }
     } release{usedFolders};
-    try {
-        if (QFileInfo::exists(catalog)) {
-            db::Folder::replaceCatalog(dataFolder, catalog);
-        } else if (!tables.isEmpty()) {
-            // A template: one single-table catalog per table, all replaced together.
-            QStringList names;
-            for (const QString &t : tables) {
-                const QString sub = out.filePath(QStringLiteral("t-") + QFileInfo(t).completeBaseName());
-                if (!out.mkpath(sub) || !QFile::rename(out.filePath(t), QDir(sub).filePath(db::Folder::catalogFileName())))
-                    return RestoreOutcome::Failed;
-                db::Folder::checkCatalogFile(QDir(sub).filePath(db::Folder::catalogFileName()));
-                usedFolders << sub;
-                const QStringList inside = db::Folder::listTables(sub, QStringLiteral("*"));
-                if (inside.size() != 1 || inside.first().compare(t, Qt::CaseInsensitive) != 0)
-                    return RestoreOutcome::Failed;
-                names << inside.first();
+
+    // Everything is checked and prepared before the data folder changes.
+    QStringList names;
+    const bool whole = QFileInfo::exists(catalog);
+    if (whole) {
+        try {
+            db::Folder::checkCatalogFile(catalog);
+        } catch (const db::DbError &e) {
+            return unsound(e.message());
+        }
+    } else if (!tables.isEmpty()) {
+        // A template: one single-table catalog per table, all replaced together.
+        for (const QString &t : tables) {
+            const QString sub = out.filePath(QStringLiteral("t-") + QFileInfo(t).completeBaseName());
+            if (!out.mkpath(sub) || !QFile::rename(out.filePath(t), QDir(sub).filePath(db::Folder::catalogFileName()))) {
+                r.reason = QStringLiteral("Nepavyko paruošti lentelės %1.").arg(t);
+                return RestoreOutcome::Failed;
             }
+            try {
+                db::Folder::checkCatalogFile(QDir(sub).filePath(db::Folder::catalogFileName()));
+            } catch (const db::DbError &e) {
+                return unsound(e.message());
+            }
+            usedFolders << sub;
+            const QStringList inside = db::Folder::listTables(sub, QStringLiteral("*"));
+            if (inside.size() != 1 || inside.first().compare(t, Qt::CaseInsensitive) != 0)
+                return unsound(t);
+            names << inside.first();
+        }
+    } else {
+        r.reason = QStringLiteral("Archyve nėra duomenų bazės.");
+        return RestoreOutcome::Failed;
+    }
+    QList<StagedSettings> staged;
+    QString failedName;
+    if (!stageSettingsFiles(scratch.path(), dataFolder, &staged, &failedName)) {
+        r.reason = QStringLiteral("Nepavyko paruošti nustatymų failo %1.").arg(failedName);
+        return RestoreOutcome::Failed;
+    }
+    struct RemoveStaged {
+        QList<StagedSettings> &files;
+        ~RemoveStaged() {
+            for (const StagedSettings &s : files)
+                QFile::remove(s.temp);
+        }
+    } removeStaged{staged};
+
+    // The swap: the catalog in one write transaction, or a template's tables
+    // in one transaction.
+    try {
+        if (whole) {
+            db::Folder::replaceCatalog(dataFolder, catalog);
+        } else {
             db::Transaction tx;
             for (int i = 0; i < names.size(); ++i)
                 db::Folder::copyTable(usedFolders[i], names[i], dataFolder);
             tx.commit();
-        } else {
-            return RestoreOutcome::Failed;
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        r.reason = e.message();
         return RestoreOutcome::Failed;
     }
-    // The settings files follow, each renamed into place (same disk).
-    bool iniOk = true;
-    for (const QString &ini : filesMatching(scratch.path(), QStringLiteral("*.ini"))) {
-        QString target = ini;
-        for (const QString &have : filesMatching(dataFolder, QStringLiteral("*.ini")))
-            if (have.compare(ini, Qt::CaseInsensitive) == 0)
-                target = have;
-        if (std::rename(QFile::encodeName(out.filePath(ini)).constData(),
-                        QFile::encodeName(QDir(dataFolder).filePath(target)).constData()) != 0)
-            iniOk = false;
+    // The data is restored; the settings files follow as the last step.
+    for (const StagedSettings &s : staged) {
+        if (std::rename(QFile::encodeName(s.temp).constData(), QFile::encodeName(s.target).constData()) != 0)
+            r.settingsNotPlaced << QFileInfo(s.target).fileName();
     }
-    return iniOk ? RestoreOutcome::Restored : RestoreOutcome::Failed;
+    return RestoreOutcome::Restored;
 }
 
 // ---------------------------------------------------------------- the window's work
@@ -398,7 +497,7 @@ bool BackupRestore::MakeBackup() {
     }
     lastArchive_ = archivePath;
     RecordBackupDate(setup_.dataFolder, core::today());
-    core::ShowErrorByCode(0, QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"));
+    core::ShowErrorByCode(0, QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"), core::MessageKind::Information);
     return true;
 }
 
@@ -406,18 +505,27 @@ bool BackupRestore::RestoreBackup(int row) {
     view_->showInfo(false);
     const ArchiveItem item = items_.value(row);
     view_->showState(QStringLiteral("Duomenys atkuriami iš kieto disko !"));
+    RestoreReport report;
     const RestoreOutcome outcome =
-        RestoreArchiveIntoDataFolder(setup_.dataFolder, item.fullPath, backupFolder_, view_);
+        RestoreArchiveIntoDataFolder(setup_.dataFolder, item.fullPath, backupFolder_, view_, &report);
     view_->showState(QString());
     view_->showGauge(100);
     if (outcome == RestoreOutcome::Restored) {
         QFile::remove(QDir(backupFolder_).filePath(item.entry + QStringLiteral(".BCT")));
         rebuildOnClose_ = true;
-        core::ShowErrorByCode(0, QStringLiteral("Duomenų atstatymas atliktas sėkmingai!"));
+        QString text = QStringLiteral("Duomenų atstatymas atliktas sėkmingai!");
+        if (!report.settingsNotPlaced.isEmpty())
+            text += QStringLiteral("\nNepavyko atkurti nustatymų failų: ") + report.settingsNotPlaced.join(QStringLiteral(", "));
+        core::ShowErrorByCode(0, text, report.settingsNotPlaced.isEmpty() ? core::MessageKind::Information
+                                                                          : core::MessageKind::Warning);
         return true;
     }
-    if (outcome == RestoreOutcome::Failed)
-        core::ShowErrorByCode(0, QStringLiteral("Negalima atstatyti duomenų iš disko !"));
+    if (outcome == RestoreOutcome::Failed) {
+        QString text = QStringLiteral("Negalima atstatyti duomenų iš disko !");
+        if (!report.reason.isEmpty())
+            text += QLatin1Char('\n') + report.reason;
+        core::ShowErrorByCode(0, text);
+    }
     view_->showInfo(true);
     return false;
 }
@@ -426,8 +534,9 @@ void BackupRestore::FormClose(const AfterRestoreSteps &steps) {
     const QString dir = remembered_.trimmed();
     if (!setup_.pdbPath.isEmpty() && !dir.isEmpty() && dir != QLatin1String("ERROR") && QFileInfo(dir).isDir() &&
         dir != rememberedAtOpen_.trimmed()) {
-        ini::IniFile pdb(setup_.pdbPath);
-        pdb.writeString(kSystemSection, kBackupDirKey, dir);
+        ini::IniFile::Changes c;
+        c.writeString(kSystemSection, kBackupDirKey, dir);
+        (void)ini::IniFile(setup_.pdbPath).update(c);  // only the folder proposed next time
     }
     if (!rebuildOnClose_)
         return;

@@ -59,14 +59,22 @@ bool WriteBackupArchive(const QString &dataFolder, const QString &archivePath, c
 void RecordBackupDate(const QString &dataFolder, const QDate &date);
 
 enum class RestoreOutcome { Restored, Refused, Failed };
+struct RestoreReport {
+    QString reason;                 // Failed: why, when no message said it yet
+    QStringList settingsNotPlaced;  // Restored: settings files left as they were
+};
 // Restores a backup or template archive into the data folder: this
 // program's cached tables closed, every table held (a table in use refuses),
-// the archive extracted into a new folder under scratchParent (on the data
-// folder's disk), checked, then put in place in one step (a template
-// archive's tables in one transaction), the *.ini files renamed into place.
-// Refused and Failed leave the data folder as it was; Refused has shown why.
+// room on the disk checked, the archive extracted into a new folder under
+// scratchParent (on the data folder's disk), the catalog checked and the
+// *.ini files set beside their targets under new names; only then the
+// catalog put in place in one step (a template archive's tables in one
+// transaction) and, last, the *.ini files renamed into place. Refused and
+// Failed leave the data folder as it was; Refused has shown why. Restored
+// names in the report the settings files that could not be put in place.
 RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QString &archivePath,
-                                            const QString &scratchParent, BackupView *view = nullptr);
+                                            const QString &scratchParent, BackupView *view = nullptr,
+                                            RestoreReport *report = nullptr);
 
 // What the restore leads to when the window closes.
 struct AfterRestoreSteps {

@@ -99,9 +99,9 @@ bool makeNewDatabase(const QString &pdbPath, const QString &folder) {
         f.write("\n");
     }
     QFile::setPermissions(pdbPath, QFile::permissions(pdbPath) | QFileDevice::WriteOwner);
-    ini::IniFile pdb(pdbPath);
-    pdb.writeString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"), folder);
-    return true;
+    ini::IniFile::Changes c;
+    c.writeString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"), folder);
+    return ini::IniFile(pdbPath).update(c) == ini::IniFile::UpdateResult::Done;
 }
 
 QString startFolder() {

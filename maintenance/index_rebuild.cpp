@@ -247,7 +247,7 @@ bool RunIndexRebuildCommand(const QString &dataFolder, bool childWindowOpen,
             reportTableFailure(QString::fromLatin1(table), e);
         }
     }
-    core::ShowErrorByCode(0, QStringLiteral("Indeksų atkūrimas baigtas..."));
+    core::ShowErrorByCode(0, QStringLiteral("Indeksų atkūrimas baigtas..."), core::MessageKind::Information);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -104,11 +105,13 @@ QString DamagedIndexKey(const ini::IniFile &structure, const QString &section) {
     if (count == 1 && !primary) return primaryKey;
     if (count > 1 && (secondary.isEmpty() || secondary.last().number != count - 1))
         return "SECONDARY" + TwoDigitNumber(count - 1);
+    QSet<QString> names;  // one table cannot have two indexes of one name
     for (const NumberedValue &v : secondary) {
         const qsizetype comma = v.value.lastIndexOf(u',');
-        if (comma <= 0 || QStringView(v.value).left(comma).trimmed().isEmpty() ||
-            !hasFields(QStringView(v.value).mid(comma + 1)))
+        const QString name = v.value.left(qMax<qsizetype>(comma, 0)).trimmed().toLower();
+        if (comma <= 0 || name.isEmpty() || !hasFields(QStringView(v.value).mid(comma + 1)) || names.contains(name))
             return "SECONDARY" + TwoDigitNumber(v.number);
+        names.insert(name);
     }
     return QString();
 }
@@ -138,8 +141,16 @@ void CheckStructureFile(const ini::IniFile &structure) {
     const QList<NumberedValue> entries = NumberedValues(structure, files, "FILE", count);
     if (count > 0 && (entries.isEmpty() || entries.last().number != count))
         throw DamagedStructureError(damagedSectionText(files, "FILE" + TwoDigitNumber(count)));
+    // A definition of no table at all is no definition.
+    if (std::none_of(entries.begin(), entries.end(), [](const NumberedValue &e) { return !isMissingEntry(e.value); }))
+        throw DamagedStructureError(damagedSectionText(files, "FILESCOUNT"));
+    QSet<QString> listed;  // each table once
     for (const NumberedValue &e : entries) {
         if (isMissingEntry(e.value)) continue;
+        const QString table = e.value.trimmed().toLower();
+        if (listed.contains(table))
+            throw DamagedStructureError(damagedSectionText(files, "FILE" + TwoDigitNumber(e.number)));
+        listed.insert(table);
         QString key = DamagedFieldKey(structure, e.value);
         if (key.isEmpty()) key = DamagedIndexKey(structure, e.value);
         if (!key.isEmpty()) throw DamagedStructureError(damagedTableText(e.value, key));
@@ -248,6 +259,11 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
         // Each entry is a key of the section: a count beyond the section's
         // keys can never be met (entries missing below it become "<ERROR>").
         int count = countValue(f, "FILES", "FILESCOUNT");
+        // The definition lists tables; a script lists tables or brings
+        // records. A file with none of it (empty, garbage) is damaged.
+        const bool bringsRecords = i > 0 && (f.sectionExists("DEFAULTRECORDS") || f.sectionExists("UPDATERECORDS"));
+        if (count == -1 && !bringsRecords)
+            throw DamagedStructureError(damagedSectionText("FILES", "FILESCOUNT", fileNames[i]));
         if (count == -1) count = 0;
         if (count < 0 || count > f.keys("FILES").size())
             throw DamagedStructureError(damagedSectionText("FILES", "FILESCOUNT", fileNames[i]));

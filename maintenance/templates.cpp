@@ -167,10 +167,15 @@ void Templates::Button7Click() {
         return;
     }
     const QString section = kTemplatePrefix + cbSablonai[current];
-    pdb_->eraseSection(section);
-    pdb_->writeInteger(section, QStringLiteral("FILES"), int(lbSablonas.size()));
+    // The template's section anew in one locked update.
+    ini::IniFile::Changes c;
+    c.eraseSection(section);
+    c.writeInteger(section, QStringLiteral("FILES"), int(lbSablonas.size()));
     for (int i = 0; i < lbSablonas.size(); ++i)
-        pdb_->writeString(section, TemplateFileKey(i + 1), lbSablonas[i]);
+        c.writeString(section, TemplateFileKey(i + 1), lbSablonas[i]);
+    if (pdb_->update(c) != ini::IniFile::UpdateResult::Done)
+        core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdb_->path() +
+                                    QStringLiteral("."));
 }
 
 void Templates::Button6Click(int templateRow) {
@@ -185,7 +190,11 @@ void Templates::Button4Click() {
         return;
     if (!core::AskYesNo(QStringLiteral("Pašalinti šabloną?")))
         return;
-    pdb_->eraseSection(kTemplatePrefix + cbSablonai[current]);
+    ini::IniFile::Changes c;
+    c.eraseSection(kTemplatePrefix + cbSablonai[current]);
+    if (pdb_->update(c) != ini::IniFile::UpdateResult::Done)
+        core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdb_->path() +
+                                    QStringLiteral("."));
     Button1Click();
 }
 

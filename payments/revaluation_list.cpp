@@ -1,5 +1,6 @@
 #include "payments/revaluation_list.h"
 
+#include "ledger/open_requests.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -28,8 +29,10 @@ std::vector<RevaluationDocument> revaluationDocuments(int side, const QString &d
 
 core::OpenRequest revaluationOpenRequest(int side, int number, bool newDocument, const QString &caption) {
     core::OpenRequest r(QStringLiteral("TfKLientSkolVal"));
-    r.RevaluationSide = side;
-    r.RevaluationCaption = caption;
+    ledger::RevaluationRequest values;
+    values.RevaluationSide = side;
+    values.RevaluationCaption = caption;
+    r.carry(values);
     r.NewRecordRequested = newDocument ? 1 : 0;
     r.DocumentToOpen = newDocument ? 0 : number;
     return r;

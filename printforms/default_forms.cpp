@@ -26,7 +26,9 @@ void LoadDefaultForms(const ini::IniFile &pdb) {
 }
 
 void SaveDefaultForms(ini::IniFile &pdb) {
-    for (int t = 1; t <= kDocumentTypeCount; ++t) pdb.writeInteger(kSection, key(t), g_forms[t]);
+    ini::IniFile::Changes c;
+    for (int t = 1; t <= kDocumentTypeCount; ++t) c.writeInteger(kSection, key(t), g_forms[t]);
+    (void)pdb.update(c);  // the choices are read again at the next open
 }
 
 }  // namespace printforms

@@ -8,6 +8,8 @@ namespace printforms {
 class PrintFormsModule : public core::AppModule {
 public:
     QString name() const override { return QStringLiteral("printforms"); }
+    // "&F. Dokumentai" of "&Apdorojimas".
+    void registerMenus(core::MenuRegistry &menus) override;
     void readSettings(ini::IniFile &pdb) override;
     void writeSettings(ini::IniFile &pdb) override;
 };

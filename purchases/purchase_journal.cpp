@@ -4,10 +4,10 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 #include <memory>
 #include <vector>
@@ -121,9 +121,9 @@ qint64 ExportPurchaseJournal(const QString &dataFolder, const QString &fileName,
                                            .arg(QString::fromLatin1(name)));
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PurchaseJournalError(QStringLiteral("Negaliu sukurti failo \"%1\".").arg(fileName));
+    output::OutputFile file(fileName);
+    if (!file.open())
+        throw PurchaseJournalError(file.errorString());
 
     qint64 lines = 0;
     try {
@@ -154,19 +154,19 @@ qint64 ExportPurchaseJournal(const QString &dataFolder, const QString &fileName,
             chunk += "\r\n";
             ++lines;
             if (chunk.size() >= 1 << 16) {
-                if (file.write(chunk) != chunk.size()) break;
+                if (!file.write(chunk)) throw PurchaseJournalError(file.errorString());
                 chunk.clear();
             }
         }
-        if (!chunk.isEmpty()) file.write(chunk);
+        if (!chunk.isEmpty() && !file.write(chunk)) throw PurchaseJournalError(file.errorString());
     } catch (const db::DbError &e) {
         if (e.code() != db::ErrorCode::TableBusy) throw;
         // The long wait for another process was given up.
         throw PurchaseJournalError(QStringLiteral("Duomenų bazė užimta kito naudotojo: pirkimų žurnalas "
                                                   "neeksportuotas."));
     }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        throw PurchaseJournalError(QStringLiteral("Nepavyko įrašyti failo \"%1\".").arg(fileName));
+    if (!file.commit())
+        throw PurchaseJournalError(file.errorString());
     return lines;
 }
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace refdata {
 
@@ -42,6 +43,10 @@ ClientImportResult ImportClientsFromSheet(const QString &dataFolder, const excel
             continue;
         }
         const qint64 code = ImportedClientCode(companyCode, highest);
+        if (code > std::numeric_limits<qint32>::max()) {
+            result.refused << companyCode;
+            continue;
+        }
         if (clients.findKey({code})) {
             ++result.skipped;
             continue;
@@ -62,22 +67,39 @@ ClientImportResult ImportClientsFromSheet(const QString &dataFolder, const excel
     return result;
 }
 
-ClientImportResult ImportClientsFromWorkbook(const QString &dataFolder, const QString &path) {
-    return ImportClientsFromSheet(dataFolder, excel::ReadActiveSheet(path));
+ClientImportResult ImportClientsFromWorkbook(const QString &dataFolder, const QString &path,
+                                             const excel::ReadProgress &progress) {
+    return ImportClientsFromSheet(dataFolder, excel::ReadActiveSheet(path, excel::kMaxWorkbookPartBytes, progress));
 }
 
 std::optional<ClientImportResult> RunClientImport(const QString &dataFolder, const QString &pdbPath,
-                                                  const QString &workbookPath) {
+                                                  const QString &workbookPath, const ClientImportProgress &progress) {
     ClientImportResult result;
+    struct ReadingDone {
+        const ClientImportProgress &p;
+        ~ReadingDone() {
+            if (p.readingDone) p.readingDone();
+        }
+    };
     try {
-        result = ImportClientsFromWorkbook(dataFolder, workbookPath);
+        excel::SheetCells cells;
+        {
+            ReadingDone done{progress};
+            cells = excel::ReadActiveSheet(workbookPath, excel::kMaxWorkbookPartBytes, progress.reading);
+        }
+        result = ImportClientsFromSheet(dataFolder, cells);
     } catch (const excel::WorkbookReadError &e) {
+        if (e.kind() == excel::WorkbookReadError::Kind::Cancelled)
+            return std::nullopt;
         core::ShowErrorByCode(22, e.kind() == excel::WorkbookReadError::Kind::Missing ? QString() : e.reason());
         return std::nullopt;
     } catch (const db::DbError &e) {
         core::ShowTranslatedException(e);
         return std::nullopt;
     }
+    if (!result.refused.isEmpty())
+        core::ShowMessageBox(2, QStringLiteral("Nebeliko laisvų klientų kodų: neįkelti klientai, kurių įmonės kodai ") +
+                                    result.refused.join(QStringLiteral(", ")) + QLatin1Char('.'));
     ini::IniFile::Changes c;
     c.writeString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"), QFileInfo(workbookPath).absolutePath());
     ini::IniFile pdb(pdbPath);

@@ -142,7 +142,9 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
         else
             ShowErrorByCode(16, code.toString());
     };
-    const bool isNew = mode_ != Mode::Showing;
+    // A card showing no row (its table empty) takes what is typed as a new
+    // row, as an edit of an empty table appends one.
+    const bool isNew = mode_ != Mode::Showing || !loadedKey_.isValid();
     if (isNew) {
         db::Table t(folder_, desc_.table);
         t.open(db::OpenMode::ReadOnly);

@@ -71,8 +71,9 @@ TGeraiDlg::TGeraiDlg(QWidget *parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
-void TGeraiDlg::showMessage(const QString &caption, const QString &text, int help) {
+void TGeraiDlg::showMessage(const QString &caption, const QString &text, int help, int picture) {
     setWindowTitle(caption);
+    Image1->setPixmap(messagePicture(picture));
     Label1->setText(text);
     helpContext = help;
     exec();
@@ -323,7 +324,7 @@ void DialogPrompter::messageWith(MessageKind kind, const QString &caption, const
                                  const PromptOptions &options) {
     switch (options.window) {
         case PromptWindow::CodedMessage:
-            GeraiDlg().showMessage(caption, text, options.helpContext);
+            GeraiDlg().showMessage(caption, text, options.helpContext, pictureOfMessageKind(kind));
             return;
         case PromptWindow::Notice:
             dlgPranesim().showMessage(caption, pictureOfMessageKind(kind), text);

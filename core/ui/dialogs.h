@@ -35,7 +35,8 @@ public:
     QPushButton *BitBtn1;  // "&Pagalba", shown when there is a help topic
     int helpContext = 0;
 
-    void showMessage(const QString &caption, const QString &text, int help);
+    // picture: 1 question, 2 error, 3 information, 4 warning (the default).
+    void showMessage(const QString &caption, const QString &text, int help, int picture = 4);
 
     void FormActivate();
     void OKBtnClick();

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -153,7 +154,10 @@ void DictionaryListWindow::refresh() {
                                description_.kindValues + QVariantList{key});
     }
     if (found) grid_->syncToCursor();
-    if (RecordToolbar *t = RecordToolbar::instance()) t->setState(toolbarState());
+    // A list re-read behind the card that saved keeps the card's toolbar.
+    const bool active = area_ ? area_->activeSubWindow() && area_->activeSubWindow()->widget() == this
+                              : isActiveWindow();
+    if (RecordToolbar *t = RecordToolbar::instance(); t && active) t->setState(toolbarState());
 }
 
 void DictionaryListWindow::changeEvent(QEvent *e) {
@@ -328,7 +332,16 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
     applyRequest(request);
 }
 
-DictionaryCardWindow::~DictionaryCardWindow() = default;
+DictionaryCardWindow::~DictionaryCardWindow() {
+    // The controls go first, while the maps and the model are still here: a
+    // control's last events (focus out as it goes) reach the helpers that
+    // filter them, and those ask this card.
+    QList<QPointer<QObject>> own;
+    for (QObject *child : children())
+        own.append(child);
+    for (const QPointer<QObject> &child : own)
+        delete child.data();
+}
 
 QLineEdit *DictionaryCardWindow::edit(const QString &field) const {
     auto it = edits_.find(field);
@@ -364,11 +377,8 @@ void DictionaryCardWindow::showConditional() {
 }
 
 void DictionaryCardWindow::applyRequest(const OpenRequest &request) {
-    // The card takes the pick target over; the shared one is cleared.
-    if (request.PickTarget) {
-        pickTarget_ = request.PickTarget;
-        pickState().PendingPickTarget = nullptr;
-    }
+    // The card takes the pick target over.
+    if (request.PickTarget) pickTarget_ = request.PickTarget;
     correctionMode_ = request.CorrectionMode != 0;
     if (!request.ListIndexFields.isEmpty()) model_->setIndexOrder(request.ListIndexFields);
     if (request.RecordKey.isValid() && !model_->load(request.RecordKey)) model_->move(DictionaryCardModel::Move::First);

@@ -206,7 +206,7 @@ void registerStandardFormNames() {
         "TfrmNusdTurt", "TdlgPranesim", "TfrmSaskPas", "TPardSar", "TParUzsSar", "TIplSar",
         "TPirkSar", "TPirUzsSar", "TMokSar", "TPirfsar", "TKioSar", "TdlgDlgYesNo", "TValiutDlg",
         "TValiuta", "TfProjekt", "TfrmKlasNauj", "TfrmAbout", "TfObjekt", "TIplaukos",
-        "TPasPirkSask", "TfSkolaUzklausa", "TPasGrPrek", "TfrmModuliai", "TfrmKasosOrd",
+        "TPasPirkSask", "TfSkolaUzklausa", "TPasGrPrek", "TfPasirinkLikut", "TfPasirinkPrTeksta", "TPoFPasBnk", "TfrmModuliai", "TfrmKasosOrd",
         "TfrmSecMain", "TfrmUserIden", "TfrmUsers", "TIslaidos", "TfPastMokSar", "TfPastMokejim",
         "TfrmSplash", "TfrmProcess", "TMpaved", "TfrmAtsrgDat", "TfrmAtsrgJud", "TfrmAtsrgLik",
         "TfrmJudDatos", "TfrmITElmKrt", "TfrmITApyras", "TGamparF", "TGamRec", "TGamDlg",

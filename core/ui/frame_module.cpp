@@ -38,7 +38,6 @@ FrameModule::FrameModule() {
 
 void FrameModule::registerWindows(FormRegistry &) {
     registerUserWindows();
-    registerPickerWindows();
     registerModulePanelAndLists();
     registerAboutWindow();
     registerLineFilesWindow();

@@ -3,6 +3,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/grid_print_helpers.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -119,7 +120,15 @@ bool GridEditView::focusNextPrevChild(bool next) {
 }
 
 bool GridEditView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-    const bool opened = QTableView::edit(index, trigger, event);
+    bool opened = QTableView::edit(index, trigger, event);
+    // A key typed right after a click on the current cell, while the view
+    // still waits to tell the click from a double click, would be dropped:
+    // it opens the editor and goes into it.
+    if (!opened && trigger == AnyKeyPressed && event && index.isValid() && !indexWidget(index) &&
+        (model()->flags(index) & Qt::ItemIsEditable) && QTableView::edit(index, DoubleClicked, nullptr)) {
+        opened = true;
+        if (QWidget *editor = indexWidget(index)) QCoreApplication::sendEvent(editor, event);
+    }
     // The keys that move are the grid's even while a cell editor has them.
     if (opened)
         if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "core/ui/main_window.h"
 
 #include "core/app_module.h"
+#include "core/commands.h"
 #include "core/company_settings.h"
 #include "core/database_open.h"
 #include "core/database_session.h"
@@ -86,7 +87,7 @@ void TPforma::buildMenus() {
     c.tileHorizontally = [this] { tileHorizontally(); };
     c.tileVertically = [this] { tileVertically(); };
     c.quit = [this] { close(); };
-    toolbar_->onHelp = [this] { commands_->run(action(QStringLiteral("help"))); };
+    toolbar_->onHelp = [this] { commands_->run(menu::A("help")); };
     toolbar_->onQuit = [this] { close(); };
     menus_ = new ModuleMenus(menuBar(), toolbar_, commands_.get());
 
@@ -100,7 +101,11 @@ void TPforma::buildMenus() {
         auto *b = new QPushButton(caption, cash);
         b->setObjectName(receipt ? QStringLiteral("btnKasosCekis") : QStringLiteral("btnFaktura"));
         const int r = receipt;
-        connect(b, &QPushButton::clicked, this, [this, r] { commands_->newSalesInvoice(r); });
+        connect(b, &QPushButton::clicked, this, [r] {
+            // The sales module's new invoice with the receipt flag.
+            if (!core::commands().run(QStringLiteral("newSalesInvoice"), QString::number(r)))
+                showNotAvailable(QStringLiteral("pardavimo faktūra"));
+        });
         cash->addWidget(b);
     }
     addToolBar(Qt::TopToolBarArea, cash);

@@ -1,12 +1,14 @@
 // The module menus of the main window. One module's menus are shown at a
 // time: its "Žodynai", "Operacijos" and "Ataskaitos" between the five shared
 // top menus ("&Apdorojimas", "Į&rašas", "&Moduliai", "&Langai", "&Pagalba").
-// A menu item carries a position in its tag (QAction::data and the property
-// "tag"); the user's rights string of the module disables the items whose
-// position holds '0'.
+// The frame is built here; the items come from the registered modules as data
+// (AppModule::registerMenus, core/menu_entries.h). A menu item carries a
+// position in its tag (QAction::data and the property "tag"); the user's
+// rights string of the module disables the items whose position holds '0'.
 #pragma once
 
 #include "core/app_module.h"
+#include "core/menu_entries.h"
 #include "core/ui/menu_commands.h"
 #include "core/session_state.h"
 
@@ -26,8 +28,6 @@ class QMenuBar;
 namespace core {
 
 class RecordToolbar;
-
-enum class ModuleTop { Zodynai, Operacijos, Ataskaitos };
 
 // "Didžioji knyga", "Pirkimai", ... as CurrentModuleName holds them.
 QString moduleName(Module m);
@@ -79,7 +79,7 @@ public:
     void MSamata() { switchTo(Module::Budget); }
 
     // Captions and visibility of N4Dok1 and Tieklik for the current module.
-    void Apdor(bool trade);
+    void Apdor();
     // Shows the module's menus with the shared ones moved in.
     void SwitchModuleMenu(Module m);
     // The rights of the seven governed modules on their own menus and the
@@ -104,7 +104,8 @@ public:
 private:
     void buildShared(RecordToolbar *toolbar);
     void buildModule(Module m);
-    QAction *addItem(QMenu *menu, const QString &topName, int index, const struct MenuItemDef &d);
+    QAction *addItem(QMenu *menu, const QString &topName, int index, const MenuEntry &d);
+    void runProcessingItem(ProcessingSlot slot);
 
     QMenuBar *bar_;
     MenuCommands *cmds_;
@@ -120,6 +121,7 @@ private:
     QAction *n4Dok1_ = nullptr;
     QAction *tieklik_ = nullptr;
     QHash<QAction *, MenuCommand> commands_;
+    MenuRegistry registry_;
     Module current_ = Module::Ledger;
 };
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -98,7 +99,7 @@ std::array<bool, RecordActionCount> RecordWindow::offeredActions() const {
     return all;
 }
 
-RecordToolbar::RecordToolbar(QMainWindow *host, QMdiArea *area) : QObject(host), area_(area) {
+RecordToolbar::RecordToolbar(QMainWindow *host, QMdiArea *area) : QObject(host), host_(host), area_(area) {
     setObjectName(QStringLiteral("RecordToolbar"));
     for (int i = 0; i < RecordActionCount; ++i) {
         const ActionDef &d = kActions[i];
@@ -139,6 +140,21 @@ RecordToolbar::RecordToolbar(QMainWindow *host, QMdiArea *area) : QObject(host),
     g_toolbar = this;
     setState(ToolbarState{});
     restoreOwnHandlers();
+    if (host_) qApp->installEventFilter(this);
+}
+
+bool RecordToolbar::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() != QEvent::ShortcutOverride || !o->isWidgetType()) return QObject::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QObject::eventFilter(o, e);
+    if (static_cast<QWidget *>(o)->window() != host_) return QObject::eventFilter(o, e);
+    // Filtered, the override stays unaccepted: the shortcut runs. A key no
+    // enabled action of the window holds goes to the edit as before.
+    const QKeySequence pressed(k->keyCombination());
+    for (const QAction *a : host_->findChildren<QAction *>())
+        if (a->isEnabled() && a->shortcut() == pressed) return true;
+    return QObject::eventFilter(o, e);
 }
 
 RecordToolbar::~RecordToolbar() = default;

@@ -97,15 +97,21 @@ public:
     // The commands behind the "Pagalba" and "Baigti" buttons.
     std::function<void()> onHelp;
     std::function<void()> onQuit;
-    // Windows that take the buttons over (core/ui/production_window_helpers.h):
+    // Windows that take the buttons over (core/ui/toolbar_take_over.h):
     // the handler a pressed button runs instead of its menu item; empty: the item.
     std::function<RecordHandler(RecordAction)> buttonTakeOver;
+
+protected:
+    // The program's menu shortcuts win over the keys an edit keeps for itself
+    // (Ctrl+X "Nutraukti", Ctrl+A "Ankstesnis", Ctrl+E ...).
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void trigger(RecordAction a);
     void onSubWindowActivated(QMdiSubWindow *w);
     void buttonPressed(RecordAction a);
 
+    QMainWindow *host_;
     QMdiArea *area_;
     std::array<QAction *, RecordActionCount> actions_{};
     std::array<QPushButton *, RecordActionCount> buttons_{};

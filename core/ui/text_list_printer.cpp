@@ -5,7 +5,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/grid_print_helpers.h"
-#include "platform/process/launcher.h"
+#include "core/ui/pdf_target.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -146,14 +146,20 @@ PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSou
         if (folder.isEmpty()) folder = QDir::tempPath();
         pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+    PdfTarget file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf))
+        return PageDescription();
+    PageDescription description;
+    {
+        // The file is complete only once the painter is gone.
+        TextListPrinter p(printer);
+        printTextList(p, layout, rows);
+        description = p.description();
     }
-    TextListPrinter p(printer);
-    printTextList(p, layout, rows);
+    if (!pdf.isEmpty() && !file.finish())
+        return description;
     if (!pdf.isEmpty() && pdfPath.isEmpty()) AnnounceWrittenPdf(pdf);
-    return p.description();
+    return description;
 }
 
 }  // namespace core

@@ -26,156 +26,19 @@
 namespace core {
 
 namespace {
-
 QString U(const char *s) { return QString::fromUtf8(s); }
+}  // namespace
 
-ListColumn col(const char *field, const char *title = nullptr) {
-    return {QString::fromLatin1(field), title ? U(title) : QString::fromLatin1(field)};
+ListColumn listColumn(const char *field, const char *title) {
+    return {QString::fromLatin1(field), title ? QString::fromUtf8(title) : QString::fromLatin1(field)};
 }
-ListColumn markColumn(const char *title) { return {QString(), U(title)}; }
 
-QStringList fields(std::initializer_list<const char *> names) {
+ListColumn markColumn(const char *title) { return {QString(), QString::fromUtf8(title)}; }
+
+QStringList fieldNames(std::initializer_list<const char *> names) {
     QStringList l;
     for (const char *n : names) l << QString::fromLatin1(n);
     return l;
-}
-
-QList<DocumentListDef> makeDefs() {
-    QList<DocumentListDef> defs;
-    {
-        DocumentListDef d;
-        d.className = QStringLiteral("TKioSar");
-        d.caption = U("Kasos išlaidų orderių sąrašas");
-        d.table = QStringLiteral("kasa.db");
-        d.initialOrder = QStringLiteral("nr");
-        d.columns = {col("Nr"), col("Data"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"),
-                     col("Kam", "Pavardė,vardas"), col("Suma")};
-        d.orders = fields({"Nr", "Data", "Tpoz", "Tpkodas", "Tpkodas"});
-        d.documentClass = QStringLiteral("TKioForm");
-        d.fieldTags = {{QStringLiteral("Tpkodas"), 1}};
-        defs << d;
-    }
-    {
-        DocumentListDef d;
-        d.className = QStringLiteral("TMokSar");
-        d.caption = U("Mokėjimų sąrašas");
-        d.table = QStringLiteral("mok1.db");
-        d.initialOrder = QStringLiteral("mnum");
-        d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Gavėjas"),
-                     col("Tpav"), col("Suma")};
-        d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
-        d.documentClass = QStringLiteral("TMokejimas");
-        d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("MBud"), 13},
-                       {QStringLiteral("VKodas"), 17}, {QStringLiteral("MatAts"), 1}};
-        defs << d;
-    }
-    {
-        DocumentListDef d;
-        d.className = QStringLiteral("TPirfsar");
-        d.caption = U("Pirkimo sąskaitų sąrašas");
-        d.table = QStringLiteral("pirknyg1.db");
-        d.initialOrder = QStringLiteral("Faktnr");
-        d.columns = {col("Faktnr"), col("Faktd"), col("TFaktNr", "Tiekėjo fakt.Nr."), col("Tpoz", "Patvirt"),
-                     col("Tpkodas", "Tiekėjas"), col("Tpav"), col("Suma"), markColumn("Pož.")};
-        d.orders = fields({"Faktnr", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
-        d.documentClass = QStringLiteral("TPirkFakt");
-        d.newDocumentValue = -1;
-        d.mark = ListMark::PurchaseBill;
-        d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("Mterm"), 14},
-                       {QStringLiteral("BSask"), 4}};
-        defs << d;
-    }
-    {
-        DocumentListDef d;
-        d.className = QStringLiteral("TPirkSar");
-        d.caption = U("Pirkimo faktūrų sarašas");
-        d.table = QStringLiteral("pirkim1.db");
-        d.initialOrder = QStringLiteral("Faktnr");
-        d.columns = {col("Faktnr"), col("Pknyga", "Sąsk.Nr."), col("Faktd"), col("TFaktNr", "Tiekėjo fakt.Nr."),
-                     col("Tpoz", "Patvirt"), col("Tpkodas", "Tiekėjas"), col("Tpav"), col("Suma"),
-                     markColumn("Požymis")};
-        d.furtherFields = true;
-        d.hiddenFields = fields({"Rpoz", "Gpoz"});
-        d.fieldTitles = {{QStringLiteral("bsask"), U("Skolos sąskaita")},
-                         {QStringLiteral("mterm"), U("Mok.terminas")},
-                         {QStringLiteral("pkodas"), U("Padalinys")},
-                         {QStringLiteral("vkodas"), U("Valiuta")},
-                         {QStringLiteral("avans"), U("Avanso požymis")},
-                         {QStringLiteral("matats"), U("Mat.atsakingas asmuo")}};
-        d.orders = fields({"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
-        d.documentClass = QStringLiteral("TPirkimas");
-        d.mark = ListMark::PurchaseInvoice;
-        d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("bsask"), 4},
-                       {QStringLiteral("Mterm"), 14},  {QStringLiteral("PKodas"), 16},
-                       {QStringLiteral("VKodas"), 17}, {QStringLiteral("Matats"), 1}};
-        defs << d;
-    }
-    {
-        DocumentListDef d;
-        d.className = QStringLiteral("TIplSar");
-        d.caption = U("Įplaukų sarašas");
-        d.table = QStringLiteral("ipl1.db");
-        d.initialOrder = QStringLiteral("mnum");
-        d.columns = {col("Mnum"), col("Mdata"), col("Tpoz", "Patvirt"), col("Tpkodas", "Siuntėjas"),
-                     col("Tpav"), col("Suma")};
-        d.orders = fields({"Mnum", "Mdata", "Tpoz", "Tpkodas", "Tpkodas"});
-        d.documentClass = QStringLiteral("TIplaukos");
-        d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("MBud"), 13},
-                       {QStringLiteral("MatAts"), 1}};
-        defs << d;
-    }
-    {
-        DocumentListDef d;
-        d.className = QStringLiteral("TPardSar");
-        d.caption = U("Pardavimo faktūrų sąrašas");
-        d.table = QStringLiteral("pard1.db");
-        d.initialOrder = QStringLiteral("faktnr");
-        d.columns = {col("Faktnr"), col("Faktd"), col("DokumentoNr"), col("Tpoz", "Patvirt"),
-                     col("Tpkodas", "Pirkėjas"), col("Tpav"), col("Suma"), markColumn("Pož.")};
-        d.orders = fields({"Faktnr", "Faktd", "DokumentoNr", "Tpoz", "Tpkodas", "Tpkodas"});
-        d.documentClass = QStringLiteral("TPardavimas");
-        d.mark = ListMark::SalesInvoice;
-        d.fieldTags = {{QStringLiteral("Tpkodas"), 10}, {QStringLiteral("Mterm"), 14},
-                       {QStringLiteral("PKodas"), 16},  {QStringLiteral("VKodas"), 17},
-                       {QStringLiteral("BSask"), 4},    {QStringLiteral("Agentas"), 1},
-                       {QStringLiteral("Vairuotojas"), 29}};
-        defs << d;
-    }
-    return defs;
-}
-
-}  // namespace
-
-const QList<DocumentListDef> &documentListDefs() {
-    static const QList<DocumentListDef> defs = makeDefs();
-    return defs;
-}
-
-const DocumentListDef *documentListDef(const QString &className) {
-    for (const DocumentListDef &d : documentListDefs())
-        if (d.className.compare(className, Qt::CaseInsensitive) == 0) return &d;
-    return nullptr;
-}
-
-QString documentListMark(ListMark mark, const QString &cashTerm, const QString &mterm, const QString &tpoz,
-                         const QString &pknyg, const QString &gpoz, const QString &tipas) {
-    QString r;
-    switch (mark) {
-    case ListMark::None:
-        break;
-    case ListMark::PurchaseBill:
-        if (mterm == cashTerm) r = QStringLiteral("Gr");
-        break;
-    case ListMark::PurchaseInvoice:
-        if (mterm == cashTerm) r = QStringLiteral("Gr");
-        if (tpoz == QLatin1String("T") && pknyg != QLatin1String("T")) r = QStringLiteral("Kiekis");
-        if (gpoz == QLatin1String("G")) r = QStringLiteral("Gamyba");
-        break;
-    case ListMark::SalesInvoice:
-        if (mterm == cashTerm || tipas == QLatin1String("G")) r = QStringLiteral("Gr");
-        break;
-    }
-    return r;
 }
 
 // ---------------------------------------------------------------- window
@@ -187,7 +50,7 @@ DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *pare
     setAttribute(Qt::WA_DeleteOnClose);
 
     const QString folder = session().dataFolder;
-    if (def_.mark != ListMark::None) readCashTerm();
+    if (def_.mark) readCashTerm();
     table_->setFolder(folder);
     table_->setTableName(def_.table);
     try {
@@ -253,12 +116,10 @@ QList<GridColumn> DocumentListWindow::gridColumns() const {
     for (const ListColumn &c : def_.columns) {
         GridColumn g{c.field, c.title};
         if (c.field.compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0) g.format = QStringLiteral("0.00");
-        if (c.field.isEmpty()) {
-            g.inputs = QStringList{QStringLiteral("Mterm"), QStringLiteral("Tpoz"), QStringLiteral("Pknyg"),
-                                   QStringLiteral("Gpoz"), QStringLiteral("Tipas")};
+        if (c.field.isEmpty() && def_.mark) {
+            g.inputs = def_.markInputs;
             g.calc = [mark = def_.mark, term = cashTerm_](const QVariantList &v) -> QVariant {
-                return documentListMark(mark, term, v.value(0).toString(), v.value(1).toString(),
-                                        v.value(2).toString(), v.value(3).toString(), v.value(4).toString());
+                return mark(v, term);
             };
         }
         cols << g;
@@ -302,35 +163,13 @@ void DocumentListWindow::readCashTerm() {
 }
 
 void DocumentListWindow::addExtraButtons(QHBoxLayout *row) {
-    auto add = [this, row](const QString &name, const QString &text, auto onClick) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, onClick);
+    for (const ListButton &button : def_.buttons) {
+        auto *b = new QPushButton(button.caption, this);
+        b->setObjectName(button.name);
+        if (!button.toolTip.isEmpty()) b->setToolTip(button.toolTip);
+        const OpenRequest request = button.request;
+        connect(b, &QPushButton::clicked, this, [this, request] { openHelperWindow(request); });
         row->addWidget(b);
-        return b;
-    };
-    if (def_.className == QLatin1String("TIplSar")) {
-        add(QStringLiteral("SpausdintiBtn"), U("Spausdinti"),
-            [this] { openHelperWindow(OpenRequest(QStringLiteral("TfIplSpausd"))); });
-    } else if (def_.className == QLatin1String("TPardSar")) {
-        add(QStringLiteral("SpausdintiBtn"), U("Spausdinti"), [this] {
-            OpenRequest request(QStringLiteral("TfFakturuSpausd"));
-            request.InvoicePrintMode = 0;
-            openHelperWindow(request);
-        });
-        QPushButton *mail = add(QStringLiteral("SiuntimasBtn"), QStringLiteral("@"), [this] {
-            OpenRequest request(QStringLiteral("TfFakturuSpausd"));
-            request.InvoicePrintMode = 1;
-            openHelperWindow(request);
-        });
-        mail->setToolTip(U("Siuntimas elektroniniu paštu "));
-        add(QStringLiteral("EksportasXMLBtn"), U("Eksportas į XML formatą"),
-            [this] { openHelperWindow(OpenRequest(QStringLiteral("TfEksportPardXML"))); });
-        add(QStringLiteral("EksportasNorfaBtn"), U("Eksportas į XML formatą (Norfa)"), [this] {
-            OpenRequest request(QStringLiteral("TfEksportPardXMLNorfa"));
-            request.NorfaExportFlag = 0;
-            openHelperWindow(request);
-        });
     }
 }
 
@@ -361,8 +200,7 @@ bool DocumentListWindow::empty() const { return missing_ || model()->rowCount() 
 void DocumentListWindow::reloadRows() {
     if (missing_) return;
     try {
-        if (def_.className == QLatin1String("TPirfsar") && companySettings().companyType == 1)
-            table_->setFilter(db::Condition::eq(QStringLiteral("Bsask"), session().expenseItem));
+        if (def_.onActivate) def_.onActivate(*table_);
         const int row = grid_->currentIndex().row();
         table_->refresh();
         source_->notifyDataSetChanged();
@@ -400,7 +238,7 @@ void DocumentListWindow::openDocument(bool newRecord) {
     }
     request.ListIndexFields =
         missing_ ? QString() : table_->indexFields().join(QLatin1Char(';')).left(255);
-    if (def_.className == QLatin1String("TPardSar")) request.SalesInvoiceHandOver = 0;
+    if (def_.documentPayload) request.payload = def_.documentPayload;
     QPointer<QWidget> document = FormRegistry::instance().openSingle(request, areaOf(this));
     // The keys go to the document, also after the click that opened it ends.
     if (document)
@@ -440,34 +278,28 @@ void DocumentListWindow::closeEvent(QCloseEvent *event) {
     ResetToolbarIfLastChild();
     grid_->setDataSource(nullptr);
     table_->close();
-    if (def_.className == QLatin1String("TPirkSar") || def_.className == QLatin1String("TPardSar"))
-        CloseCachedLookupTables();
+    if (def_.closesLookupTables) CloseCachedLookupTables();
     QWidget::closeEvent(event);
 }
 
-void registerDocumentLists() {
-    FormRegistry &r = FormRegistry::instance();
-    for (const DocumentListDef &d : documentListDefs()) {
-        const QString cls = d.className;
-        r.registerForm(cls, FormKind::F, [cls](const OpenRequest &, QMdiArea *area) -> QWidget * {
-            auto *w = new DocumentListWindow(*documentListDef(cls));
-            if (area) {
-                QMdiSubWindow *sub = area->addSubWindow(w);
-                sub->setAttribute(Qt::WA_DeleteOnClose);
-                closeFrameWithWindow(sub);
-                w->watchActivation();
-                sub->show();
-                fitIntoArea(sub);
-                keepCaptionClearOfModulePanel(sub);
-            } else {
-                w->show();
-            }
-            return w;
-        });
-    }
-    // Made by the lists' buttons.
-    for (const char *n : {"TfIplSpausd", "TfFakturuSpausd", "TfEksportPardXML", "TfEksportPardXMLNorfa"})
-        r.addKnownName(QString::fromLatin1(n));
+void registerDocumentList(FormRegistry &registry, DocumentListDef def) {
+    auto shared = std::make_shared<const DocumentListDef>(std::move(def));
+    registry.registerForm(shared->className, FormKind::F, [shared](const OpenRequest &, QMdiArea *area) -> QWidget * {
+        auto *w = new DocumentListWindow(*shared);
+        if (area) {
+            QMdiSubWindow *sub = area->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            closeFrameWithWindow(sub);
+            w->watchActivation();
+            sub->show();
+            fitIntoArea(sub);
+            keepCaptionClearOfModulePanel(sub);
+        } else {
+            w->show();
+        }
+        return w;
+    });
+    for (const ListButton &b : shared->buttons) registry.addKnownName(b.request.className);
 }
 
 }  // namespace core

@@ -1,7 +1,8 @@
-// The document list windows: one row per document of a kind (cash expense
-// orders, payments, purchase bills, purchase invoices, receipts, sales
-// invoices) over the document header table, and the hand-over that opens the
-// chosen document, or a new one, in its own window.
+// The frame of the document list windows: one row per document of a kind
+// over the document header table, and the hand-over that opens the chosen
+// document, or a new one, in its own window. Each subsystem describes and
+// registers its lists (payments/ui: cash expense orders, payments, receipts;
+// purchases/ui: purchase bills and invoices; sales/ui: sales invoices).
 #pragma once
 
 #include "core/open_request.h"
@@ -13,12 +14,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QHBoxLayout;
 class QLabel;
 class QMdiSubWindow;
+class QVariant;
 
 namespace db {
 class Table;
@@ -26,18 +29,34 @@ class Table;
 
 namespace core {
 
+class FormRegistry;
 class GridModel;
 class TDBSortGrid;
 class TDataSource;
 struct GridColumn;
 
-// The computed mark column of a list.
-enum class ListMark { None, PurchaseBill, PurchaseInvoice, SalesInvoice };
-
 struct ListColumn {
     QString field;  // empty for the computed mark
     QString title;
 };
+
+// Builders for the lists' tables: a column of a field (its title the field's
+// name unless given), the computed mark column, a list of field names.
+ListColumn listColumn(const char *field, const char *title = nullptr);
+ListColumn markColumn(const char *title);
+QStringList fieldNames(std::initializer_list<const char *> names);
+
+// A button above the grid that opens a window of its own.
+struct ListButton {
+    QString name;
+    QString caption;
+    QString toolTip;
+    OpenRequest request;
+};
+
+// The mark of one row from the row's markInputs and the cash payment term
+// (the code of the last term of type "G"; "aaa" when there is none).
+using ListMarkRule = std::function<QString(const QVariantList &inputs, const QString &cashTerm)>;
 
 struct DocumentListDef {
     QString className;
@@ -52,19 +71,19 @@ struct DocumentListDef {
     QStringList orders;                   // per column, from the first
     QString documentClass;
     int newDocumentValue = 0;
-    ListMark mark = ListMark::None;
+    // The computed mark column (a column without a field); the cash term is
+    // read when the window is made.
+    QStringList markInputs;
+    ListMarkRule mark;
     QHash<QString, int> fieldTags;  // pick-list kinds the filter window offers
+    QList<ListButton> buttons;
+    // At each activation, before the refresh (a filter of the list's table).
+    std::function<void(db::Table &table)> onActivate;
+    // The document window's own values, handed with every open.
+    std::shared_ptr<const OpenPayload> documentPayload;
+    // Closing the list closes the cached look-up tables.
+    bool closesLookupTables = false;
 };
-
-// The six lists, in menu order: TKioSar, TMokSar, TPirfsar, TPirkSar, TIplSar, TPardSar.
-const QList<DocumentListDef> &documentListDefs();
-const DocumentListDef *documentListDef(const QString &className);
-
-// The mark of one row: "Gr", "Kiekis", "Gamyba" or empty. cashTerm is the
-// payment-term code of type "G".
-QString documentListMark(ListMark mark, const QString &cashTerm, const QString &mterm,
-                         const QString &tpoz, const QString &pknyg, const QString &gpoz,
-                         const QString &tipas);
 
 class DocumentListWindow : public QWidget, public RecordWindow {
     Q_OBJECT
@@ -121,8 +140,8 @@ private:
     int tableListener_ = 0;
 };
 
-// Registers the six lists by class name ("F": one window each); also the
-// helper windows their buttons make as known names.
-void registerDocumentLists();
+// Registers a list by class name ("F": one window); the classes its buttons
+// open become known names.
+void registerDocumentList(FormRegistry &registry, DocumentListDef def);
 
 }  // namespace core

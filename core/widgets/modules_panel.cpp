@@ -5,7 +5,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/module_menus.h"
 #include "core/session_state.h"
-#include "core/widgets/document_lists.h"
+#include "core/menu_entries.h"
 #include "platform/ini/ini_file.h"
 
 #include <QAction>
@@ -49,54 +49,6 @@ const char *const kNewMenuNames[kModuleCount] = {
     nullptr, nullptr, nullptr,
 };
 
-// One new-document item: what it hands over and which window it opens.
-struct NewItemDef {
-    Module module;
-    const char *caption;
-    int governModule;           // -1: not governed
-    const char *governCaption;  // item of that module's "Operacijos" menu
-    const char *listOrder;      // ListIndexFields when not empty
-    int documentNumber;         // DocumentToOpen when not -1
-    int contractKind;           // ContractKind when not -1
-    bool create;                // a new window every time
-    const char *className;
-};
-
-const NewItemDef kNewItems[] = {
-    {Module::Ledger, "Nauja buhalterinė operacija", int(Module::Ledger), "&1. Buhalterinės operacijos", "",
-     -1, -1, true, "TOperpForma"},
-    {Module::Purchases, "Nauja faktūra", int(Module::Purchases), "&1. Faktūros", "FaktNr", -1, -1, false,
-     "TPirkimas"},
-    {Module::Purchases, "Nauja sąskaita", int(Module::Purchases), "&2. Sąskaitos", "FaktNr", -1, -1, false,
-     "TPirkFakt"},
-    {Module::Purchases, "Nauja išankstinė sąskaita", int(Module::Purchases),
-     "&3. Sąskaitos išankstiniam apmokėjimui", "FaktNr", -1, -1, false, "TPirkUzsa"},
-    {Module::Purchases, "Naujas mokėjimas", int(Module::Purchases), "&4. Mokėjimai", "Mnum", -1, -1, false,
-     "TMokejimas"},
-    {Module::Purchases, "Naujas kasos išlaidų orderis", int(Module::Purchases), "&5. Kasos išlaidų orderiai",
-     "Nr", -1, -1, false, "TKioForm"},
-    {Module::Sales, "Nauja faktūra", int(Module::Sales), "&1. Pardavimo faktūros", "FaktNr", -1, -1, false,
-     "TPardavimas"},
-    {Module::Sales, "Nauja išankstinė sąskaita", int(Module::Sales), "&2. Sąskaitos išankstiniam mokėjimui",
-     "FaktNr", -1, -1, false, "TPardUzsa"},
-    {Module::Sales, "Nauja įplauka", int(Module::Sales), "&3. Įplaukos", "Mnum", -1, -1, false, "TIplaukos"},
-    {Module::Sales, "Naujas tarpusavio aktas", int(Module::Sales), "&4. Tarpusavio atsiskaitymo aktai", "",
-     -1, -1, false, "TPoFSuder"},
-    {Module::Sales, "Naujas grąžinimo aktas", -1, "", "FaktNr", -1, -1, false, "TfPardGraz"},
-    {Module::Stock, "Naujas vidinis judėjimas", int(Module::Stock), "&1. Atsargų vidiniai judėjimai", "", 1,
-     -1, false, "TVidinis"},
-    {Module::Stock, "Naujas atsargų nurašymas", int(Module::Stock), "&2. Atsargų nurašymai", "", 1, -1,
-     false, "TNurasymas"},
-    {Module::Contracts, "Nauja pardavimo sutartis", int(Module::Contracts), "&1. Pardavimo sutartys", "", -1,
-     0, false, "TPoFSutartis"},
-    {Module::Contracts, "Nauja pirkimo sutartis", int(Module::Contracts), "&2. Pirkimo sutartys", "", -1, 1,
-     false, "TPoFSutartis"},
-    {Module::Contracts, "Naujas užsakymas pardavimui", int(Module::Contracts), "&4. Užsakymai pardavimui", "",
-     -1, 2, true, "TPoFUzsakymas"},
-    {Module::Contracts, "Naujas užsakymas pirkimui", int(Module::Contracts), "&5. Užsakymai pirkimui", "", -1,
-     3, true, "TPoFUzsakymas"},
-};
-
 QAction *menuItemByCaption(QMenu *menu, const QString &caption) {
     if (!menu) return nullptr;
     for (QAction *a : menu->actions())
@@ -104,26 +56,19 @@ QAction *menuItemByCaption(QMenu *menu, const QString &caption) {
     return nullptr;
 }
 
-void openNewDocument(TPforma *main, const NewItemDef &d) {
-    OpenRequest request(QString::fromLatin1(d.className));
-    request.NewRecordRequested = 1;
-    const QString order = QString::fromLatin1(d.listOrder);
-    if (!order.isEmpty()) {
-        // The document windows read the list order under either name.
-        request.ListIndexFields = order;
-        request.ListIndexText = order;
-    }
-    if (d.documentNumber != -1) request.DocumentToOpen = d.documentNumber;
-    if (d.contractKind != -1) request.ContractKind = d.contractKind;
+// A new document of a module's "Naujas" pop-up: its own window class once
+// ("F") or anew ("N"), through the main window when there is one.
+void openNewDocument(TPforma *main, const MenuCommand &c) {
+    const bool create = c.kind == MenuCommand::OpenN;
     if (main) {
-        if (d.create)
-            main->CreateFormByClassName(request);
+        if (create)
+            main->CreateFormByClassName(c.request);
         else
-            main->OpenFormByClassName(request);
-    } else if (d.create) {
-        FormRegistry::instance().create(request, nullptr);
+            main->OpenFormByClassName(c.request);
+    } else if (create) {
+        FormRegistry::instance().create(c.request, nullptr);
     } else {
-        FormRegistry::instance().openSingle(request, nullptr);
+        FormRegistry::instance().openSingle(c.request, nullptr);
     }
 }
 
@@ -222,18 +167,21 @@ TPoFModul::~TPoFModul() = default;
 ModuleMenus *TPoFModul::menus() const { return main_ ? main_->menus() : nullptr; }
 
 void TPoFModul::buildNewMenus() {
+    // The items come from the modules (AppModule::registerMenus).
+    MenuRegistry registry;
+    collectMenus(registry);
     for (int m = 0; m < kModuleCount; ++m) {
-        if (!kNewMenuNames[m]) continue;
+        const std::vector<NewDocumentEntry> &entries = registry.newDocuments(Module(m));
+        if (entries.empty()) continue;
         auto *menu = new QMenu(this);
-        menu->setObjectName(QString::fromLatin1(kNewMenuNames[m]));
+        if (kNewMenuNames[m]) menu->setObjectName(QString::fromLatin1(kNewMenuNames[m]));
         newMenus_[size_t(m)] = menu;
-    }
-    for (const NewItemDef &d : kNewItems) {
-        QMenu *menu = newMenus_[size_t(d.module)];
-        QAction *a = menu->addAction(QString::fromUtf8(d.caption));
-        const NewItemDef *def = &d;
-        connect(a, &QAction::triggered, this, [this, def] { openNewDocument(main_, *def); });
-        newItems_.append({a, d.governModule, QString::fromUtf8(d.governCaption)});
+        for (const NewDocumentEntry &e : entries) {
+            QAction *a = menu->addAction(e.caption);
+            const MenuCommand command = e.command;
+            connect(a, &QAction::triggered, this, [this, command] { openNewDocument(main_, command); });
+            newItems_.append({a, e.governCaption.isEmpty() ? -1 : m, e.governCaption});
+        }
     }
 }
 
@@ -402,7 +350,6 @@ void registerModulePanelAndLists() {
     });
     // Windows the panel makes directly rather than by a registered name.
     r.addKnownName(QStringLiteral("TPoFUzsakymas"));
-    registerDocumentLists();
 }
 
 }  // namespace core

@@ -412,7 +412,7 @@ void TPoFPasirink::chooseCurrent() {
 }
 
 void TPoFPasirink::newEntry() {
-    pickState().PendingPickTarget = target_;
+    // The card gets the target in its request and writes the new code there.
     const QString card = cardOfKind(kind_);
     if (card.isEmpty()) return;
     OpenRequest request(card);

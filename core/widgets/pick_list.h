@@ -75,7 +75,6 @@ struct PickState {
     QString PickFilterValue;  // kind 30 and caption kind 12
     std::array<int, 55> PickSortColumns{};  // per kind; filled from the .pdb at first show
     bool sortColumnsRead = false;
-    QPointer<QWidget> PendingPickTarget;
 };
 PickState &pickState();
 void resetPickState();  // tests

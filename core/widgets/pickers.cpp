@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 
 #include "core/widgets/sort_grid.h"
@@ -59,33 +58,6 @@ QString clientNameField() {
     return f;
 }
 
-// Runs a statement and loads its rows; an engine error is shown and leaves
-// the list empty. The lowest-numbered markers left in the statement take the
-// SQL names of the tables, which hold only while the folder is attached.
-void loadRows(GridModel *model, QString sql, const QStringList &tables, const QVariantList &binds) {
-    try {
-        db::Query q(session().dataFolder);
-        for (const QString &t : tables) sql = sql.arg(tableSql(t));
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i) q.bind(i + 1, binds[i]);
-        q.exec();
-        QStringList fields;
-        for (int i = 0; i < q.fieldCount(); ++i) fields << q.fieldName(i);
-        std::vector<QVariantList> rows;  // small by design
-        while (!q.eof()) {
-            QVariantList r;
-            for (int i = 0; i < fields.size(); ++i) r << q.value(i);
-            rows.push_back(std::move(r));
-            q.next();
-        }
-        q.close();
-        model->setRows(fields, std::move(rows));
-    } catch (const db::DbError &e) {
-        model->clear();
-        ShowErrorByCode(0, e.message());
-    }
-}
-
 void emptyTargetText(QWidget *target) {
     if (auto *e = qobject_cast<QLineEdit *>(target))
         e->clear();
@@ -108,12 +80,9 @@ W &singleton(QPointer<W> &p) {
     return *p;
 }
 
-QPointer<TfPasirinkLikut> gStock;
-QPointer<TfPasirinkPrTeksta> gText;
 QPointer<TfPasirinkPadalProjekt> gProject;
 QPointer<TfPasKlientoPadal> gClientDept;
 QPointer<TfrmPasirinkTT> gAsset;
-QPointer<TPasPirkSask> gAccount;
 
 }  // namespace
 
@@ -146,6 +115,30 @@ void PickerWindowBase::open() {
     raise();
     activateWindow();
     grid_->setFocus();
+}
+
+void PickerWindowBase::loadRows(QString sql, const QStringList &tables, const QVariantList &binds) {
+    try {
+        db::Query q(session().dataFolder);
+        for (const QString &t : tables) sql = sql.arg(tableSql(t));
+        q.prepare(sql);
+        for (int i = 0; i < binds.size(); ++i) q.bind(i + 1, binds[i]);
+        q.exec();
+        QStringList fields;
+        for (int i = 0; i < q.fieldCount(); ++i) fields << q.fieldName(i);
+        std::vector<QVariantList> rows;  // small by design
+        while (!q.eof()) {
+            QVariantList r;
+            for (int i = 0; i < fields.size(); ++i) r << q.value(i);
+            rows.push_back(std::move(r));
+            q.next();
+        }
+        q.close();
+        model_->setRows(fields, std::move(rows));
+    } catch (const db::DbError &e) {
+        model_->clear();
+        ShowErrorByCode(0, e.message());
+    }
 }
 
 PickReceiver *PickerWindowBase::dataGridTarget() const {
@@ -246,136 +239,6 @@ void LotSearch::run(bool fromStart) {
     owner_->grid()->setFocus();
 }
 
-// ---------------------------------------------------------------- stock
-
-TfPasirinkLikut::TfPasirinkLikut()
-    : PickerWindowBase(QStringLiteral("fPasirinkLikut"), QStringLiteral("Pasirinkti sandėliuojamą prekę")) {
-    resize(760, 400);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(grid_, 1);
-    auto *bar = new QWidget(this);
-    lay->addWidget(bar);
-    search_ = new LotSearch(this, bar,
-                            {{1, QStringLiteral("Preke"), LotSearch::Equals},
-                             {2, QStringLiteral("Padalinys"), LotSearch::EqualsStepping},
-                             {3, QStringLiteral("Pavadinimas"), LotSearch::Contains},
-                             {4, QStringLiteral("Artikulas"), LotSearch::Contains},
-                             {7, QStringLiteral("Paieska"), LotSearch::Contains}});
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        static const int modes[] = {1, 2, 3, 4, 0, 0, 0, 7};
-        if (c >= 0 && c < 8 && modes[c]) search_->setMode(modes[c]);
-    });
-    for (int id : {1, 2, 3, 4, 7}) {
-        auto *sc = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + id)), this);
-        connect(sc, &QShortcut::activated, this, [this, id] { search_->setMode(id); });
-    }
-    const CompanySettings &cs = companySettings();
-    model_->setColumns({column(QStringLiteral("Preke"), QStringLiteral("Preke")),
-                        column(QStringLiteral("Padalinys"), QStringLiteral("Padalinys")),
-                        column(QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")),
-                        column(QStringLiteral("Artikulas"), QStringLiteral("Artikulas")),
-                        column(QStringLiteral("Pardavimo kaina"), QStringLiteral("Rkaina"), cs.salePriceFormat),
-                        column(QStringLiteral("Kaina su PVM"), QStringLiteral("KainaSuPVM"), cs.salePriceFormat),
-                        column(QStringLiteral("Likutis"), QStringLiteral("Likutis"), cs.quantityFormat),
-                        column(QStringLiteral("Paieska"), QStringLiteral("Paieska"))});
-}
-
-void TfPasirinkLikut::fill() {
-    QString sql = QStringLiteral(
-                      "SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, "
-                      "p.Artikulas AS Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, "
-                      "SUM(ifnull(j.Kiekis,0)) - SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska "
-                      "FROM %1 j LEFT JOIN %2 p ON p.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0");
-    QVariantList binds;
-    if (!departmentFilter_.isEmpty()) {
-        sql += QStringLiteral(" AND j.Pkodas = ?");
-        binds << departmentFilter_;
-    }
-    sql += QStringLiteral(" GROUP BY j.PrKodas, j.Pkodas ORDER BY j.PrKodas, j.Pkodas");
-    loadRows(model_, sql, {ddf::PrekJud::table_, ddf::prekes::table_}, binds);
-}
-
-bool TfPasirinkLikut::eventFilter(QObject *o, QEvent *e) {
-    // A printable key typed in the grid starts the search text.
-    if (o == grid_ && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && !k->text().isEmpty() &&
-            k->text().at(0).isPrint() && !(k->modifiers() & Qt::ControlModifier)) {
-            search_->edit()->setText(search_->edit()->text() + k->text());
-            search_->edit()->setFocus();
-            search_->edit()->setCursorPosition(static_cast<int>(search_->edit()->text().size()));
-            return true;
-        }
-    }
-    return PickerWindowBase::eventFilter(o, e);
-}
-
-void TfPasirinkLikut::chooseCurrent() {
-    const int row = currentRow();
-    if (row < 0) return;
-    SpecialPickState &s = specialPickState();
-    s.PickedGoodsCode = model_->text(row, QStringLiteral("Preke"));
-    s.PickedGoodsDepartment = model_->text(row, QStringLiteral("Padalinys"));
-    const QString article = model_->text(row, QStringLiteral("Artikulas"));
-    PickReceiver *g = dataGridTarget();
-    const bool departmentGiven = !departmentFilter_.isEmpty();
-    hide();
-    if (!g) return;
-    const QString field = g->selectedFieldName();
-    if (field.compare(QStringLiteral("Artikulas"), Qt::CaseInsensitive) != 0) {
-        g->setFieldValue(field, s.PickedGoodsCode);
-    } else {
-        g->setFieldValue(QStringLiteral("Artikulas"), article);
-        g->setFieldValue(QStringLiteral("Kodas"), s.PickedGoodsCode);
-    }
-    if (!departmentGiven) {
-        if (g->hasField(QStringLiteral("Pkodas")))
-            g->setFieldValue(QStringLiteral("Pkodas"), s.PickedGoodsDepartment);
-        else if (g->hasField(QStringLiteral("Padalinys")))
-            g->setFieldValue(QStringLiteral("Padalinys"), s.PickedGoodsDepartment);
-    }
-    g->columnExit();
-}
-
-// ---------------------------------------------------------------- goods texts
-
-TfPasirinkPrTeksta::TfPasirinkPrTeksta()
-    : PickerWindowBase(QStringLiteral("fPasirinkPrTeksta"), QStringLiteral("Pasirinkti prekės tekstą")) {
-    resize(520, 320);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(grid_);
-    model_->setColumns({column(QStringLiteral("Dnum"), QStringLiteral("Dnum")),
-                        column(QStringLiteral("Tekstas"), QStringLiteral("Tekstas")),
-                        column(QStringLiteral("Likutis"), QStringLiteral("Likutis"),
-                               companySettings().quantityFormat)});
-}
-
-void TfPasirinkPrTeksta::fill() {
-    SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
-    const QString sql =
-        QStringLiteral("SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS Likutis, "
-                       "j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
-                       "FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = j.TekstoNr AND i.PrKodas = j.PrKodas "
-                       "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND j.PrKodas = ?");
-    loadRows(model_, sql, {ddf::PrekJud::table_, ddf::prekinfo::table_}, {goodsCode_});
-}
-
-void TfPasirinkPrTeksta::chooseCurrent() {
-    const int row = currentRow();
-    if (row < 0) return;
-    SpecialPickState &s = specialPickState();
-    s.PickedGoodsText = model_->text(row, QStringLiteral("Tekstas"));
-    const QVariant number = model_->value(row, QStringLiteral("TekstoNr"));
-    const QVariant cost = model_->value(row, QStringLiteral("Kaina"));
-    PickReceiver *g = dataGridTarget();
-    hide();
-    if (!g) return;
-    g->setFieldValue(g->selectedFieldName(), s.PickedGoodsText);
-    g->setFieldValue(QStringLiteral("TekstoNr"), number);
-    if (g->hasField(QStringLiteral("Savikaina"))) g->setFieldValue(QStringLiteral("Savikaina"), cost);
-    g->columnExit();
-}
-
 // ---------------------------------------------------------------- projects
 
 TfPasirinkPadalProjekt::TfPasirinkPadalProjekt()
@@ -394,7 +257,7 @@ void TfPasirinkPadalProjekt::fill() {
     const QString sql = QStringLiteral("SELECT padalprojekt.Kodas AS Kodas, projekt.Pavadinimas AS Pavadinimas "
                                        "FROM %1 padalprojekt LEFT JOIN %2 projekt ON padalprojekt.Kodas = projekt.Kodas "
                                        "WHERE padalprojekt.Pkodas = ?");
-    loadRows(model_, sql, {links, names}, {department_});
+    loadRows(sql, {links, names}, {department_});
 }
 
 void TfPasirinkPadalProjekt::chooseCurrent() {
@@ -437,7 +300,6 @@ void TfPasKlientoPadal::setClient(const QString &code) {
 
 void TfPasKlientoPadal::fill() {
     SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
-    specialPickState().OpenedFromPicker = 0;
     QString sql;
     try {
         sql = QStringLiteral("SELECT d.PadalKodas AS PadalKodas, d.Pavadinimas AS Pavadinimas, c.%1 AS Klientas, "
@@ -454,7 +316,7 @@ void TfPasKlientoPadal::fill() {
         binds << client_;
     }
     sql += QStringLiteral(" ORDER BY d.Pavadinimas, d.TpKodas");
-    loadRows(model_, sql, {ddf::tiekpadal::table_, ddf::Pirktiek::table_}, binds);
+    loadRows(sql, {ddf::tiekpadal::table_, ddf::Pirktiek::table_}, binds);
 }
 
 void TfPasKlientoPadal::chooseCurrent() {
@@ -474,12 +336,16 @@ void TfPasKlientoPadal::chooseCurrent() {
 }
 
 void TfPasKlientoPadal::editClient() {
+    // The client card corrects the row's client and closes after its save.
     const int row = currentRow();
-    SpecialPickState &s = specialPickState();
-    s.OpenedFromPicker = 1;
-    pickState().PendingPickTarget = target_;
-    s.ClientToEdit = row >= 0 ? model_->text(row, QStringLiteral("Tpkodas")) : QString();
-    FormRegistry::instance().create(QStringLiteral("TTiekejas"), mdiArea());
+    OpenRequest request(QStringLiteral("TTiekejas"));
+    request.CorrectionMode = 1;
+    request.PickTarget = target_.data();
+    bool ok = false;
+    const qint64 client =
+        (row >= 0 ? model_->text(row, QStringLiteral("Tpkodas")) : QString()).trimmed().toLongLong(&ok);
+    if (ok) request.RecordKey = client;
+    FormRegistry::instance().create(request, mdiArea());
 }
 
 // ---------------------------------------------------------------- low-value lots
@@ -541,7 +407,7 @@ void TfrmPasirinkTT::fill() {
     if (dept) sql += QStringLiteral(", t.Pkodas");
     if (person) sql += QStringLiteral(", t.MatAts");
     sql += QStringLiteral(" ORDER BY t.KortNr");
-    loadRows(model_, sql, {ddf::ttkort::table_, ddf::TTKortP::table_}, binds);
+    loadRows(sql, {ddf::ttkort::table_, ddf::TTKortP::table_}, binds);
 }
 
 void TfrmPasirinkTT::chooseCurrent() {
@@ -560,89 +426,11 @@ void TfrmPasirinkTT::chooseCurrent() {
     g->columnExit();
 }
 
-// ---------------------------------------------------------------- clients by account
-
-TPasPirkSask::TPasPirkSask() : PickerWindowBase(QStringLiteral("PasPirkSask"), QStringLiteral("Pasirinkti")) {
-    resize(600, 360);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(grid_);
-}
-
-TPasPirkSask::~TPasPirkSask() {
-    model_->clear();
-}
-
-void TPasPirkSask::releaseData() {
-    model_->clear();
-    table_.reset();
-}
-
-void TPasPirkSask::fill() {
-    model_->clear();
-    table_.reset();
-    try {
-        table_ = std::make_unique<db::Table>(session().dataFolder, ddf::Pirktiek::table_);
-        table_->open(db::OpenMode::ReadOnly);
-        const db::TableDef &def = table_->def();
-        const QString account = resolveFieldName(def, ddf::Pirktiek::Sasknr1);
-        const QString bank = resolveFieldName(def, ddf::Pirktiek::Boadr);
-        QString name = resolveFieldName(def, ddf::Pirktiek::TPav);
-        if (name.isEmpty() && def.fields.size() > 1) name = def.fields[1].name;
-        model_->setColumns({column(QStringLiteral("Atsisk.sąskaita"), account),
-                            column(QStringLiteral("Bankas"), bank),
-                            column(QStringLiteral("Pavadinimas"), name)});
-        try {
-            table_->setIndexFields(account);
-        } catch (const db::DbError &e) {
-            // No index on the account: the clients stay in code order.
-            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
-        }
-        model_->setExtraFields({resolveFieldName(def, ddf::Pirktiek::Tpkodas)});
-        model_->setTable(table_.get(), model_->columns());
-    } catch (const db::DbError &e) {
-        model_->clear();
-        table_.reset();
-        ShowErrorByCode(0, e.message());
-    }
-}
-
-bool TPasPirkSask::eventFilter(QObject *o, QEvent *e) {
-    if (o == grid_ && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;  // chosen on release
-        if (k->key() == Qt::Key_Escape || (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) {
-            specialPickState().PickedAccountClient.clear();
-            hide();
-            return true;
-        }
-    }
-    if (o == grid_ && e->type() == QEvent::KeyRelease) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            chooseCurrent();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-void TPasPirkSask::chooseCurrent() {
-    const int row = currentRow();
-    if (row < 0 || !table_) return;
-    SpecialPickState &s = specialPickState();
-    s.PickedAccountClient = model_->text(row, resolveFieldName(table_->def(), ddf::Pirktiek::Tpkodas));
-    s.PickedAccountClientName = model_->text(row, model_->columns().value(2).field);
-    hide();
-}
-
 // ---------------------------------------------------------------- singletons
 
-TfPasirinkLikut &stockPicker() { return singleton(gStock); }
-TfPasirinkPrTeksta &goodsTextPicker() { return singleton(gText); }
 TfPasirinkPadalProjekt &departmentProjectPicker() { return singleton(gProject); }
 TfPasKlientoPadal &clientDepartmentPicker() { return singleton(gClientDept); }
 TfrmPasirinkTT &lowValueAssetPicker() { return singleton(gAsset); }
-TPasPirkSask &clientAccountPicker() { return singleton(gAccount); }
 
 void destroyPickerWindows() {
     auto kill = [](auto &p) {
@@ -652,41 +440,41 @@ void destroyPickerWindows() {
         }
         p = nullptr;
     };
-    kill(gStock);
-    kill(gText);
     kill(gProject);
     kill(gClientDept);
     kill(gAsset);
-    kill(gAccount);
 }
 
 // ---------------------------------------------------------------- entries
 
+namespace {
+// Opens the pick window of another subsystem for the target.
+void openPickWindow(const QString &className, QWidget *target, const QVariant &record, QMdiArea *area) {
+    OpenRequest request(className);
+    request.PickTarget = target;
+    request.RecordKey = record;
+    FormRegistry::instance().openSingle(request, area);
+}
+}  // namespace
+
 bool PickGoodsGroupOnKey(QWidget *target, QChar &key) {
     if (!swallow(key, {'+', '*', '-'})) return false;
     if (!CanReceivePick(target)) return true;
-    specialPickState().GoodsGroupPickTarget = target;
-    FormRegistry::instance().openSingle(QStringLiteral("TPasGrPrek"), mdiArea());
+    openPickWindow(QStringLiteral("TPasGrPrek"), target, QVariant(), mdiArea());
     return true;
 }
 
 bool PickStockBalanceOnKey(QWidget *target, const QString &departmentFilter, QChar &key) {
     if (!swallow(key, {'*', '-'})) return false;
     if (!CanReceivePick(target)) return true;
-    TfPasirinkLikut &w = stockPicker();
-    w.setTarget(target);
-    w.setDepartmentFilter(departmentFilter);
-    w.open();
+    openPickWindow(QStringLiteral("TfPasirinkLikut"), target, departmentFilter, nullptr);
     return true;
 }
 
 bool PickGoodsTextOnKey(QWidget *target, int goodsCode, QChar &key) {
     if (!swallow(key, {'+'})) return false;
     if (!CanReceivePick(target)) return true;
-    TfPasirinkPrTeksta &w = goodsTextPicker();
-    w.setTarget(target);
-    w.setGoodsCode(goodsCode);
-    w.open();
+    openPickWindow(QStringLiteral("TfPasirinkPrTeksta"), target, goodsCode, nullptr);
     return true;
 }
 
@@ -750,10 +538,7 @@ void PickClientBankAccount(const QString &clientCode, QWidget *target) {
         ShowErrorByCode(0, QStringLiteral("Tokio kliento nėra žodyne."));
         return;
     }
-    SpecialPickState &s = specialPickState();
-    s.BankAccountPickTarget = target;
-    s.BankAccountClient = code;
-    FormRegistry::instance().openSingle(QStringLiteral("TPoFPasBnk"), mdiArea());
+    openPickWindow(QStringLiteral("TPoFPasBnk"), target, code, mdiArea());
 }
 
 void PickClientDepartment(const QString &clientCode, QWidget *target) {
@@ -767,15 +552,6 @@ void PickClientDepartment(const QString &clientCode, QWidget *target) {
     w.setTarget(target);
     w.setClient(code);
     w.open();
-}
-
-void registerPickerWindows() {
-    FormRegistry::instance().registerForm(QStringLiteral("TPasPirkSask"), FormKind::F,
-                                          [](const OpenRequest &, QMdiArea *) -> QWidget * {
-        TPasPirkSask &w = clientAccountPicker();
-        w.open();
-        return &w;
-    });
 }
 
 }  // namespace core

@@ -1,7 +1,10 @@
-// Pickers that show more than one dictionary: goods in stock with their
-// balances, the lot texts of one goods item, a department's projects or
-// objects, a client's departments, the open lots of low-value assets and the
-// clients by bank account. Each window serves one target at a time.
+// Pickers that show more than one dictionary, and their entries: a
+// department's projects or objects, a client's departments and the open lots
+// of low-value assets are windows of the frame; the entries of the stock-lot
+// pickers (stock/ui), the goods picker by group and the client bank-account
+// picker (refdata/ui) open those windows by class name, handing the target
+// in the request's PickTarget and the record whose rows they list in its
+// RecordKey. Each window serves one target at a time.
 #pragma once
 
 #include "core/widgets/pick_list.h"
@@ -27,17 +30,8 @@ class TDBSortGrid;
 
 // Values a choice leaves for the caller.
 struct SpecialPickState {
-    QString PickedGoodsCode, PickedGoodsDepartment;
-    QString PickedGoodsText;
     QString PickedAssetCard, PickedAssetDepartment, PickedAssetPerson;
-    QString PickedAccountClient, PickedAccountClientName;
     bool AnyClientDepartmentMode = false;  // set by the sales invoice; never cleared
-    int OpenedFromPicker = 0;
-    QString ClientToEdit;
-    // Hand-over to the windows of the reference data that pick for a target.
-    QPointer<QWidget> GoodsGroupPickTarget;
-    QPointer<QWidget> BankAccountPickTarget;
-    QString BankAccountClient;
     // The sales invoice takes a department and its client in
     // AnyClientDepartmentMode (department code, client code).
     std::function<void(const QString &, const QString &)> salesInvoiceClientDepartment;
@@ -70,6 +64,10 @@ protected:
     void selectRow(int row);
     // Puts a data-grid target's record into edit and gives it the picker's values.
     PickReceiver *dataGridTarget() const;
+    // Runs a statement over the data folder and shows its rows; an engine
+    // error is shown and leaves the list empty. The lowest-numbered markers
+    // left in the statement take the SQL names of the tables.
+    void loadRows(QString sql, const QStringList &tables, const QVariantList &binds);
 
     TDBSortGrid *grid_ = nullptr;
     GridModel *model_ = nullptr;
@@ -103,37 +101,6 @@ private:
     QString text_;
     QLineEdit *edit_;
     QPushButton *repeat_;
-};
-
-class TfPasirinkLikut : public PickerWindowBase {
-    Q_OBJECT
-public:
-    TfPasirinkLikut();
-    void setDepartmentFilter(const QString &f) { departmentFilter_ = f.trimmed(); }
-    void chooseCurrent() override;
-    LotSearch *search() const { return search_; }
-
-protected:
-    void fill() override;
-    bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    QString departmentFilter_;
-    LotSearch *search_ = nullptr;
-};
-
-class TfPasirinkPrTeksta : public PickerWindowBase {
-    Q_OBJECT
-public:
-    TfPasirinkPrTeksta();
-    void setGoodsCode(int code) { goodsCode_ = code; }
-    void chooseCurrent() override;
-
-protected:
-    void fill() override;
-
-private:
-    int goodsCode_ = 0;
 };
 
 class TfPasirinkPadalProjekt : public PickerWindowBase {
@@ -187,30 +154,10 @@ private:
     LotSearch *search_ = nullptr;
 };
 
-class TPasPirkSask : public PickerWindowBase {
-    Q_OBJECT
-public:
-    TPasPirkSask();
-    ~TPasPirkSask() override;
-    void chooseCurrent() override;
-
-protected:
-    void fill() override;
-    void releaseData() override;
-    bool hidesOnDeactivation() const override { return true; }
-    bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    std::unique_ptr<db::Table> table_;
-};
-
 // The windows, created on first use; freed by destroyPickerWindows().
-TfPasirinkLikut &stockPicker();
-TfPasirinkPrTeksta &goodsTextPicker();
 TfPasirinkPadalProjekt &departmentProjectPicker();
 TfPasKlientoPadal &clientDepartmentPicker();
 TfrmPasirinkTT &lowValueAssetPicker();
-TPasPirkSask &clientAccountPicker();
 void destroyPickerWindows();
 
 // Entries; each swallows its keys (sets the key to the null character) and
@@ -225,8 +172,5 @@ bool PickLowValueAssetOnKey(QWidget *target, const QString &department, const QS
                             const QString &date, const QString &validUntil, QChar &key);
 void PickClientBankAccount(const QString &clientCode, QWidget *target);
 void PickClientDepartment(const QString &clientCode, QWidget *target);
-
-// Registers the picker windows opened by class name.
-void registerPickerWindows();
 
 }  // namespace core

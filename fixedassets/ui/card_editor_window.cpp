@@ -7,8 +7,8 @@
 #include "fixedassets/print_types.h"
 #include "fixedassets/ui/card_fields.h"
 #include "platform/db/db.h"
-#include "printforms/ui/print_entries.h"
-#include "refdata/ui/window_parts.h"
+#include "printforms/printing.h"
+#include "core/ui/window_parts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -76,11 +76,11 @@ TfrmITElmKrt::TfrmITElmKrt(const QString &folder, const FixedAssetSettings &sett
     const char *names[] = {"btnPirmas", "btnAnkstesnis", "btnSekantis", "btnPaskutinis"};
     const char *captions[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
-        QPushButton *b = refdata::addPlainButton(this, buttons, QString::fromLatin1(captions[i]),
-                                                 [this, i] { moveTo(CardModel::Move(i)); });
+        QPushButton *b = core::addPlainButton(this, buttons, QString::fromLatin1(captions[i]),
+                                              [this, i] { moveTo(CardModel::Move(i)); });
         b->setObjectName(QString::fromLatin1(names[i]));
     }
-    refdata::addPlainButton(this, buttons, QStringLiteral("Keisti IT kortelės stovį"), [this] { showStatePanel(); })
+    core::addPlainButton(this, buttons, QStringLiteral("Keisti IT kortelės stovį"), [this] { showStatePanel(); })
         ->setObjectName(QStringLiteral("btnStovis"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -121,9 +121,9 @@ TfrmITElmKrt::TfrmITElmKrt(const QString &folder, const FixedAssetSettings &sett
         reason->setObjectName(sale ? QStringLiteral("cbPardPrz") : QStringLiteral("cbNurasPrz"));
         g->addWidget(reason, 3, 1);
         auto *row = new QHBoxLayout;
-        refdata::addPlainButton(page, row, QString::fromUtf8(run), [this] { carryOut(); })
+        core::addPlainButton(page, row, QString::fromUtf8(run), [this] { carryOut(); })
             ->setObjectName(sale ? QStringLiteral("btnParduoti") : QStringLiteral("btnNurasyti"));
-        refdata::addPlainButton(page, row, QString::fromUtf8(cancel), [this, sale] { cancelOperation(sale); })
+        core::addPlainButton(page, row, QString::fromUtf8(cancel), [this, sale] { cancelOperation(sale); })
             ->setObjectName(sale ? QStringLiteral("btnNaikinti") : QStringLiteral("btnAtsaukti"));
         g->addLayout(row, 4, 0, 1, 2);
         pages_->addWidget(page);
@@ -136,7 +136,7 @@ TfrmITElmKrt::TfrmITElmKrt(const QString &folder, const FixedAssetSettings &sett
     other->setObjectName(QStringLiteral("Other"));
     pages_->addWidget(other);
     stateRow->addWidget(pages_, 1);
-    refdata::addPlainButton(statePanel_, stateRow, QStringLiteral("Baigti"), [this] { finishStatePanel(); })
+    core::addPlainButton(statePanel_, stateRow, QStringLiteral("Baigti"), [this] { finishStatePanel(); })
         ->setObjectName(QStringLiteral("btnBaigti"));
     statePanel_->hide();
     layout->addWidget(statePanel_);
@@ -261,16 +261,16 @@ void TfrmITElmKrt::fillDetails() {
     }
 }
 
-void TfrmITElmKrt::updateToolbar() { refdata::showToolbarStateOf(this, *this); }
+void TfrmITElmKrt::updateToolbar() { core::showToolbarStateOf(this, *this); }
 
 std::array<bool, core::RecordActionCount> TfrmITElmKrt::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai, core::ActionPasalinti, core::ActionSpausdinti, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionPasalinti, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfrmITElmKrt::toolbarState() const {
     if (model_->isModified())
-        return refdata::availableOnly({core::ActionGerai, core::ActionNutraukti, core::ActionPasalinti});
-    return refdata::availableOnly({core::ActionNutraukti, core::ActionSpausdinti, core::ActionPasalinti});
+        return core::availableOnly({core::ActionGerai, core::ActionNutraukti, core::ActionPasalinti});
+    return core::availableOnly({core::ActionNutraukti, core::ActionSpausdinti, core::ActionPasalinti});
 }
 
 bool TfrmITElmKrt::save() {
@@ -387,11 +387,11 @@ void TfrmITElmKrt::finishStatePanel() {
 
 void registerCardEditorWindow(core::FormRegistry &registry) {
     // Every request opens a further card window.
-    refdata::registerShownForm(registry, QStringLiteral("TfrmITElmKrt"), core::FormKind::N,
-                               [](const core::OpenRequest &r) -> QWidget * {
-                                   return new TfrmITElmKrt(core::session().dataFolder, reloadModuleSettings(),
-                                                           r.RecordKey.toString());
-                               });
+    core::registerShownForm(registry, QStringLiteral("TfrmITElmKrt"), core::FormKind::N,
+                            [](const core::OpenRequest &r) -> QWidget * {
+                                return new TfrmITElmKrt(core::session().dataFolder, reloadModuleSettings(),
+                                                        r.RecordKey.toString());
+                            });
 }
 
 }  // namespace fixedassets

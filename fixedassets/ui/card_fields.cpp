@@ -201,7 +201,7 @@ bool CardFields::eventFilter(QObject *o, QEvent *e) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (edits_.takeKey(field, line, k, [&](bool next) { step(w, next); })) return true;
-        } else if (refdata::leavesField(e)) {
+        } else if (core::leavesField(e)) {
             fieldLeft(field, line);
         }
     } else if (auto *box = qobject_cast<QCheckBox *>(o); box && e->type() == QEvent::KeyPress) {

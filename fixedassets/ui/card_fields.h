@@ -4,7 +4,7 @@
 // back, '+' a pick list) and the rules run as a field is left.
 #pragma once
 
-#include "refdata/ui/window_parts.h"
+#include "core/ui/window_parts.h"
 
 #include <QWidget>
 
@@ -51,7 +51,7 @@ private:
     void step(QWidget *from, bool next);
 
     CardModel *model_;
-    refdata::CardEdits edits_;
+    core::CardEdits edits_;
     std::map<QString, QCheckBox *> checks_;
     std::array<QLabel *, 3> accounts_{};
     QWidget *sums_ = nullptr;

@@ -1,7 +1,7 @@
 #include "fixedassets/ui/detail_grid.h"
 
 #include "fixedassets/detail_rows.h"
-#include "refdata/ui/window_parts.h"
+#include "core/ui/window_parts.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -90,9 +90,9 @@ void DetailGridView::addButtons(QBoxLayout *layout, const std::function<bool()> 
     const char *captions[] = {"|<", "<", ">", ">|"};
     QWidget *owner = parentWidget();
     for (int i = 0; i < 4; ++i)
-        refdata::addPlainButton(owner, layout, QString::fromLatin1(captions[i]), [this, i] { moveTo(i); })
+        core::addPlainButton(owner, layout, QString::fromLatin1(captions[i]), [this, i] { moveTo(i); })
             ->setObjectName(objectName() + QString::fromLatin1(names[i]));
-    refdata::addPlainButton(owner, layout, QStringLiteral("Naikinti"), [this, confirmRemove] { removeCurrent(confirmRemove); })
+    core::addPlainButton(owner, layout, QStringLiteral("Naikinti"), [this, confirmRemove] { removeCurrent(confirmRemove); })
         ->setObjectName(objectName() + QStringLiteral("Naikinti"));
     layout->addStretch(1);
 }

@@ -11,8 +11,8 @@
 #include "fixedassets/print_types.h"
 #include "fixedassets/settings.h"
 #include "platform/db/db.h"
-#include "printforms/ui/print_entries.h"
-#include "refdata/ui/window_parts.h"
+#include "printforms/printing.h"
+#include "core/ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,12 +153,12 @@ TfrmNuPaPriez::TfrmNuPaPriez(const QString &folder, QWidget *parent) : QWidget(p
     auto *buttons = new QHBoxLayout;
     const char *captions[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i)
-        refdata::addPlainButton(this, buttons, QString::fromLatin1(captions[i]), [this, i] {
+        core::addPlainButton(this, buttons, QString::fromLatin1(captions[i]), [this, i] {
             const int tab = tabs_->currentIndex();
             if (!list(tab).resolvePending(true)) return;
             moveGrid(views_.at(tab), i);
         });
-    refdata::addPlainButton(this, buttons, QStringLiteral("Naikinti"), [this] { recordDelete(); })
+    core::addPlainButton(this, buttons, QStringLiteral("Naikinti"), [this] { recordDelete(); })
         ->setObjectName(QStringLiteral("SpeedButton7"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -205,11 +205,11 @@ void TfrmNuPaPriez::recordPrint() {
 }
 
 std::array<bool, core::RecordActionCount> TfrmNuPaPriez::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionSpausdinti, core::ActionPasalinti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionSpausdinti, core::ActionPasalinti});
 }
 
 core::ToolbarState TfrmNuPaPriez::toolbarState() const {
-    return refdata::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionSpausdinti, core::ActionPasalinti});
+    return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionSpausdinti, core::ActionPasalinti});
 }
 
 void TfrmNuPaPriez::closeEvent(QCloseEvent *e) {
@@ -338,11 +338,11 @@ void registerDictionaryWindows(core::FormRegistry &registry) {
             return w;
         });
     }
-    refdata::registerShownForm(registry, QStringLiteral("TfrmNuPaPriez"), core::FormKind::N,
-                               [](const core::OpenRequest &) -> QWidget * {
-                                   reloadModuleSettings();
-                                   return new TfrmNuPaPriez(core::session().dataFolder);
-                               });
+    core::registerShownForm(registry, QStringLiteral("TfrmNuPaPriez"), core::FormKind::N,
+                            [](const core::OpenRequest &) -> QWidget * {
+                                reloadModuleSettings();
+                                return new TfrmNuPaPriez(core::session().dataFolder);
+                            });
     registry.registerForm(QStringLiteral("TfrmStovis"), core::FormKind::F,
                           [](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
                               auto *w = new TfrmStovis(core::session().dataFolder, r.PickTarget.data());

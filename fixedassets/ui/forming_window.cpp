@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "fixedassets/ui/card_fields.h"
-#include "refdata/ui/window_parts.h"
+#include "core/ui/window_parts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -64,14 +64,14 @@ TfrmTurtas::TfrmTurtas(const QString &folder, const FixedAssetSettings &settings
     start_->setObjectName(QStringLiteral("Edit1"));
     start_->installEventFilter(this);
     series->addWidget(start_);
-    series_ = refdata::addPlainButton(this, series, QStringLiteral("Sukurti Inv. Nr. seriją"), [this] { btnInvNrClick(); });
+    series_ = core::addPlainButton(this, series, QStringLiteral("Sukurti Inv. Nr. seriją"), [this] { btnInvNrClick(); });
     series_->setObjectName(QStringLiteral("btnInvNr"));
     const char *names[] = {"sbPirmas", "sbAnkstesnis", "sbSekantis", "sbPaskutinis"};
     const char *captions[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i)
-        refdata::addPlainButton(this, series, QString::fromLatin1(captions[i]), [this, i] { moveTo(CardModel::Move(i)); })
+        core::addPlainButton(this, series, QString::fromLatin1(captions[i]), [this, i] { moveTo(CardModel::Move(i)); })
             ->setObjectName(QString::fromLatin1(names[i]));
-    QPushButton *sums = refdata::addPlainButton(this, series, QStringLiteral("..."), [this] {
+    QPushButton *sums = core::addPlainButton(this, series, QStringLiteral("..."), [this] {
         fields_->otherSums()->setVisible(!fields_->otherSums()->isVisible());
     });
     sums->setObjectName(QStringLiteral("sbSumos"));
@@ -133,7 +133,7 @@ void TfrmTurtas::showCard() {
     updateToolbar();
 }
 
-void TfrmTurtas::updateToolbar() { refdata::showToolbarStateOf(this, *this); }
+void TfrmTurtas::updateToolbar() { core::showToolbarStateOf(this, *this); }
 
 void TfrmTurtas::btnInvNrClick() {
     const PurchaseLine *line = currentLine();
@@ -205,14 +205,14 @@ void TfrmTurtas::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> TfrmTurtas::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai, core::ActionNutraukti, core::ActionPasalinti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti, core::ActionPasalinti});
 }
 
 core::ToolbarState TfrmTurtas::toolbarState() const {
     if (lines_.isEmpty()) return {};
     if (forming_->card().isModified())
-        return refdata::availableOnly({core::ActionGerai, core::ActionNutraukti, core::ActionPasalinti});
-    return refdata::availableOnly({core::ActionNutraukti, core::ActionPasalinti});
+        return core::availableOnly({core::ActionGerai, core::ActionNutraukti, core::ActionPasalinti});
+    return core::availableOnly({core::ActionNutraukti, core::ActionPasalinti});
 }
 
 void TfrmTurtas::showRequestedCard(const QString &invNr) {
@@ -239,7 +239,7 @@ bool TfrmTurtas::eventFilter(QObject *o, QEvent *e) {
                 series_->setFocus();
                 return true;
             }
-        } else if (refdata::leavesField(e)) {
+        } else if (core::leavesField(e)) {
             if (!series_->isEnabled()) {
                 startNumber_ = 0;
             } else if (!CardForming::readStartNumber(start_->text(), &startNumber_)) {

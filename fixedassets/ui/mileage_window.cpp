@@ -12,8 +12,8 @@
 #include "fixedassets/routines.h"
 #include "fixedassets/sql_names.h"
 #include "fixedassets/ui/detail_grid.h"
-#include "printforms/ui/print_entries.h"
-#include "refdata/ui/window_parts.h"
+#include "printforms/printing.h"
+#include "core/ui/window_parts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -120,7 +120,7 @@ void TfrmITRida::cardChanged() {
     updateToolbar();
 }
 
-void TfrmITRida::updateToolbar() { refdata::showToolbarStateOf(this, *this); }
+void TfrmITRida::updateToolbar() { core::showToolbarStateOf(this, *this); }
 
 void TfrmITRida::recordOk() {
     mileage_->leaveCurrent();
@@ -167,19 +167,19 @@ void TfrmITRida::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> TfrmITRida::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai, core::ActionPasalinti, core::ActionSpausdinti, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionPasalinti, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfrmITRida::toolbarState() const {
-    if (rows_->pendingRow() >= 0) return refdata::availableOnly({core::ActionGerai});
-    return refdata::availableOnly({core::ActionNutraukti, core::ActionPasalinti, core::ActionSpausdinti});
+    if (rows_->pendingRow() >= 0) return core::availableOnly({core::ActionGerai});
+    return core::availableOnly({core::ActionNutraukti, core::ActionPasalinti, core::ActionSpausdinti});
 }
 
 void registerMileageWindow(core::FormRegistry &registry) {
-    refdata::registerShownForm(registry, QStringLiteral("TfrmITRida"), core::FormKind::N,
-                               [](const core::OpenRequest &) -> QWidget * {
-                                   return new TfrmITRida(core::session().dataFolder);
-                               });
+    core::registerShownForm(registry, QStringLiteral("TfrmITRida"), core::FormKind::N,
+                            [](const core::OpenRequest &) -> QWidget * {
+                                return new TfrmITRida(core::session().dataFolder);
+                            });
 }
 
 }  // namespace fixedassets

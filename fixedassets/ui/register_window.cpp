@@ -8,8 +8,8 @@
 #include "fixedassets/print_types.h"
 #include "fixedassets/settings.h"
 #include "platform/db/db.h"
-#include "printforms/ui/print_entries.h"
-#include "refdata/ui/window_parts.h"
+#include "printforms/printing.h"
+#include "core/ui/window_parts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,8 +49,8 @@ TfrmITSaras::TfrmITSaras(const QString &folder, QWidget *parent) : QWidget(paren
     const ElementRegister::Column columns[] = {ElementRegister::ColumnInvNr, ElementRegister::ColumnName,
                                                ElementRegister::ColumnPurchaseDate};
     for (int i = 0; i < 3; ++i) {
-        columnButtons_[size_t(i)] = refdata::addPlainButton(this, buttons, QString::fromUtf8(captions[i]),
-                                                            [this, c = columns[i]] { setOrder(c); });
+        columnButtons_[size_t(i)] = core::addPlainButton(this, buttons, QString::fromUtf8(captions[i]),
+                                                         [this, c = columns[i]] { setOrder(c); });
         columnButtons_[size_t(i)]->setObjectName(QStringLiteral("btnStulpelis%1").arg(i + 1));
     }
     buttons->addSpacing(20);
@@ -60,11 +60,11 @@ TfrmITSaras::TfrmITSaras(const QString &folder, QWidget *parent) : QWidget(paren
     search_->installEventFilter(this);
     connect(search_, &QLineEdit::textEdited, this, [this] { enteredAnew_ = true; });
     buttons->addWidget(search_);
-    findNext_ = refdata::addPlainButton(this, buttons, QString(), [this] { searchNext(); });
+    findNext_ = core::addPlainButton(this, buttons, QString(), [this] { searchNext(); });
     findNext_->setObjectName(QStringLiteral("btnToliau"));
     findNext_->hide();
     buttons->addStretch(1);
-    refdata::addPlainButton(this, buttons, QStringLiteral("Excel"), [this] { exportToExcel(); })
+    core::addPlainButton(this, buttons, QStringLiteral("Excel"), [this] { exportToExcel(); })
         ->setToolTip(QStringLiteral("Ataskaitą į EXCEL'į"));
     layout->addLayout(buttons);
 
@@ -176,11 +176,11 @@ void TfrmITSaras::recordPrint() { printforms::ShowPrintFormList(kRegisterDocumen
 void TfrmITSaras::recordCancel() { core::closeWithFrame(this); }
 
 std::array<bool, core::RecordActionCount> TfrmITSaras::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfrmITSaras::toolbarState() const {
-    return refdata::availableOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 bool TfrmITSaras::eventFilter(QObject *o, QEvent *e) {

@@ -8,9 +8,9 @@
 #include "core/ui/form_registry.h"
 #include "ddf/names.h"
 #include "fixedassets/sql_names.h"
-#include "ledger/ui/work_progress_window.h"
+#include "core/ui/work_progress_window.h"
 #include "platform/db/db.h"
-#include "refdata/ui/window_parts.h"
+#include "core/ui/window_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,9 +109,9 @@ TfrmNsdSkaic::TfrmNsdSkaic(const QString &folder, const FixedAssetSettings &sett
     const char *buttons[] = {"btnPirmas", "btnAnkstesnis", "btnSekantis", "btnPaskutinis"};
     const char *captions[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i)
-        refdata::addPlainButton(calc, mid, QString::fromLatin1(captions[i]), [this, i] { moveTo(CardModel::Move(i)); })
+        core::addPlainButton(calc, mid, QString::fromLatin1(captions[i]), [this, i] { moveTo(CardModel::Move(i)); })
             ->setObjectName(QString::fromLatin1(buttons[i]));
-    refdata::addPlainButton(calc, mid, QStringLiteral("Ieškoti Inv. Nr."), [this] {
+    core::addPlainButton(calc, mid, QStringLiteral("Ieškoti Inv. Nr."), [this] {
         searchPanel_->show();
         searchEdit_->clear();
         searchEdit_->setFocus();
@@ -146,13 +146,13 @@ TfrmNsdSkaic::TfrmNsdSkaic(const QString &folder, const FixedAssetSettings &sett
     useDept_->setObjectName(QStringLiteral("cbUseDept"));
     periodRow->addWidget(useDept_);
     periodRow->addStretch(1);
-    runButton_ = refdata::addPlainButton(calc, periodRow, QStringLiteral("Vykdyti skaičiavimus"), [this] { btnSkaicClick(); });
+    runButton_ = core::addPlainButton(calc, periodRow, QStringLiteral("Vykdyti skaičiavimus"), [this] { btnSkaicClick(); });
     runButton_->setObjectName(QStringLiteral("btnSkaic"));
     cl->addLayout(periodRow);
 
     auto *changeRow = new QHBoxLayout;
-    change_ = refdata::addPlainButton(calc, changeRow, QStringLiteral("Pakeisti IT elemento amortizacijos sumą"),
-                                      [this] { bbtnKeistiSumaClick(); });
+    change_ = core::addPlainButton(calc, changeRow, QStringLiteral("Pakeisti IT elemento amortizacijos sumą"),
+                                   [this] { bbtnKeistiSumaClick(); });
     change_->setObjectName(QStringLiteral("bbtnKeistiSuma"));
     changedPeriod_ = new QLabel(calc);
     changedPeriod_->setObjectName(QStringLiteral("lblSD"));
@@ -165,8 +165,8 @@ TfrmNsdSkaic::TfrmNsdSkaic(const QString &folder, const FixedAssetSettings &sett
     total_->installEventFilter(this);
     changeRow->addWidget(amount_);
     changeRow->addWidget(total_);
-    writeChange_ = refdata::addPlainButton(calc, changeRow, QStringLiteral("Įrašyti pakeitimus"),
-                                           [this] { bbtnIrasytiPakeitimusClick(); });
+    writeChange_ = core::addPlainButton(calc, changeRow, QStringLiteral("Įrašyti pakeitimus"),
+                                        [this] { bbtnIrasytiPakeitimusClick(); });
     writeChange_->setObjectName(QStringLiteral("bbtnIrasytiPakeitimus"));
     changeRow->addStretch(1);
     cl->addLayout(changeRow);
@@ -278,7 +278,7 @@ void TfrmNsdSkaic::btnSkaicClick() {
     request.ledgerDate = date;
     request.deleteEarlier = deleteEarlier;
     request.useDepartments = useDept_->isChecked();
-    ledger::ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     const RunResult result = run_->Run(request, &progress);
     if (!result.message.isEmpty()) core::ShowMessageBox(result.message.kind, result.message.text());
     if (result.outcome != RunResult::Outcome::Cancelled) {
@@ -388,10 +388,10 @@ bool TfrmNsdSkaic::eventFilter(QObject *o, QEvent *e) {
 void TfrmNsdSkaic::recordOk() { core::closeWithFrame(this); }
 
 std::array<bool, core::RecordActionCount> TfrmNsdSkaic::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai});
+    return core::offeredOnly({core::ActionGerai});
 }
 
-core::ToolbarState TfrmNsdSkaic::toolbarState() const { return refdata::availableOnly({core::ActionGerai}); }
+core::ToolbarState TfrmNsdSkaic::toolbarState() const { return core::availableOnly({core::ActionGerai}); }
 
 void registerRunWindow(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfrmNsdSkaic"), core::FormKind::F,

@@ -8,7 +8,7 @@
 #include "fixedassets/detail_rows.h"
 #include "fixedassets/ui/detail_grid.h"
 #include "platform/db/db.h"
-#include "refdata/ui/window_parts.h"
+#include "core/ui/window_parts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -157,10 +157,10 @@ bool TfrmITVerte::eventFilter(QObject *o, QEvent *e) {
 void TfrmITVerte::recordOk() { core::closeWithFrame(this); }
 
 std::array<bool, core::RecordActionCount> TfrmITVerte::offeredActions() const {
-    return refdata::offeredOnly({core::ActionGerai});
+    return core::offeredOnly({core::ActionGerai});
 }
 
-core::ToolbarState TfrmITVerte::toolbarState() const { return refdata::availableOnly({core::ActionGerai}); }
+core::ToolbarState TfrmITVerte::toolbarState() const { return core::availableOnly({core::ActionGerai}); }
 
 void TfrmITVerte::closeEvent(QCloseEvent *e) {
     // Both grids' waiting rows are written; a refused one keeps the window.
@@ -172,10 +172,10 @@ void TfrmITVerte::closeEvent(QCloseEvent *e) {
 }
 
 void registerValueChangesWindow(core::FormRegistry &registry) {
-    refdata::registerShownForm(registry, QStringLiteral("TfrmITVerte"), core::FormKind::N,
-                               [](const core::OpenRequest &) -> QWidget * {
-                                   return new TfrmITVerte(core::session().dataFolder);
-                               });
+    core::registerShownForm(registry, QStringLiteral("TfrmITVerte"), core::FormKind::N,
+                            [](const core::OpenRequest &) -> QWidget * {
+                                return new TfrmITVerte(core::session().dataFolder);
+                            });
 }
 
 }  // namespace fixedassets

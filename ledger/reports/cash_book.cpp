@@ -3,6 +3,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
@@ -308,18 +309,9 @@ QString WriteCashBookCsv(const QString &folder, const QString &today, const QStr
     for (int r = 0; r < model.rowCount(); ++r)
         line(model.cells(r));
     const QString path = QDir(folder).filePath(QStringLiteral("KasosKnyga.CSV"));
-    // Written beside, then put in place: a failed write leaves an earlier file whole.
-    const QString temp = path + QStringLiteral(".tmp");
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, f.errorString()).toStdString());
-    const QByteArray bytes = text::toCp1257(text);
-    const bool written = f.write(bytes) == bytes.size();
-    f.close();
-    if (!written || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw std::runtime_error(QStringLiteral("Nepavyko įrašyti failo %1").arg(path).toStdString());
-    }
+    QString error;
+    if (!output::writeFile(path, text::toCp1257(text), &error))
+        throw std::runtime_error(error.toStdString());
     return path;
 }
 

@@ -30,9 +30,9 @@ const QString kType = QStringLiteral("Tipas");
 class DefinitionCardKeys : public QObject {
 public:
     DefinitionCardKeys(core::DictionaryCardWindow *card, DefinitionKind kind)
-        : QObject(card), card_(card), kind_(kind) {
-        QLineEdit *accounts = card->edit(kAccounts);
-        QLineEdit *number = card->edit(kNumber);
+        : QObject(card), card_(card), kind_(kind), accounts_(card->edit(kAccounts)), number_(card->edit(kNumber)) {
+        QLineEdit *accounts = accounts_;
+        QLineEdit *number = number_;
         accounts->installEventFilter(this);
         number->installEventFilter(this);
         number->setReadOnly(false);
@@ -44,8 +44,8 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override {
-        QLineEdit *accounts = card_->edit(kAccounts);
-        QLineEdit *number = card_->edit(kNumber);
+        QLineEdit *accounts = accounts_;
+        QLineEdit *number = number_;
         if (o == number && e->type() == QEvent::ReadOnlyChange && number->isReadOnly()) {
             number->setReadOnly(false);
             return false;
@@ -88,6 +88,8 @@ private:
 
     core::DictionaryCardWindow *card_;
     DefinitionKind kind_;
+    QLineEdit *accounts_;
+    QLineEdit *number_;
 };
 
 core::DictionaryCardDef definitionCardDef(DefinitionKind kind) {

@@ -11,6 +11,7 @@ public:
     QString name() const override { return QStringLiteral("ledger"); }
     void registerWindows(core::FormRegistry &registry) override;
     void registerCommands(core::CommandRegistry &commands) override;
+    void registerMenus(core::MenuRegistry &menus) override;
 };
 
 }  // namespace ledger

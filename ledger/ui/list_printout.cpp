@@ -3,8 +3,8 @@
 #include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
+#include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/process/launcher.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -21,10 +21,8 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         if (folder.isEmpty()) folder = QDir::tempPath();
         pdf = QDir(folder).filePath(pdfStem + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
+    core::PdfTarget file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
     core::PageDescription description;
     {
         // The file is complete only once the painter is gone.
@@ -32,6 +30,7 @@ core::PageDescription PrintListOutput(const QString &pdfStem, const QString &pdf
         draw(p);
         description = p.description();
     }
+    if (!pdf.isEmpty() && !file.finish()) return description;
     if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
     return description;
 }

@@ -8,7 +8,7 @@
 #include "core/widgets/pickers.h"
 #include "ledger/entry_aids.h"
 #include "ledger/operation_print.h"
-#include "printforms/ui/print_entries.h"
+#include "printforms/printing.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -331,8 +331,6 @@ void TOperpForma::applyRequest(const core::OpenRequest &request) {
     if (requestedOperation(request, &dtip, &dnum)) {
         if (!model_.offerToSave())
             return;
-        // A name picked for another window must not land in this one.
-        core::pickState().PickedName.clear();
         model_.showOperation(dtip, dnum);
     } else if (!model_.move(OperationCardModel::Move::Last)) {
         Nforma(false);

@@ -1,5 +1,6 @@
 #include "ledger/ui/revaluation_window.h"
 
+#include "ledger/open_requests.h"
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
 #include "core/session_state.h"
@@ -45,10 +46,11 @@ TfKLientSkolVal::TfKLientSkolVal(const core::OpenRequest &request, const QString
                                  const QString &workFolder, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("fKLientSkolVal"));
-    const int side = request.RevaluationSide == kRevaluationSuppliers ? kRevaluationSuppliers : kRevaluationBuyers;
+    const RevaluationRequest values = request.payloadOr<RevaluationRequest>();
+    const int side = values.RevaluationSide == kRevaluationSuppliers ? kRevaluationSuppliers : kRevaluationBuyers;
     model_ = std::make_unique<RevaluationModel>(side, dataFolder, workFolder);
     model_->setRateSource(revalAskingRates());
-    caption_ = request.RevaluationCaption.isEmpty() ? revalSideCaption(side) : request.RevaluationCaption;
+    caption_ = values.RevaluationCaption.isEmpty() ? revalSideCaption(side) : values.RevaluationCaption;
     setWindowTitle(caption_);
 
     editNumeris_ = new QLineEdit(this);
@@ -92,8 +94,8 @@ TfKLientSkolVal::TfKLientSkolVal(const core::OpenRequest &request, const QString
 TfKLientSkolVal::~TfKLientSkolVal() = default;
 
 void TfKLientSkolVal::reopen(const core::OpenRequest &request) {
-    if (!request.RevaluationCaption.isEmpty())
-        caption_ = request.RevaluationCaption;
+    const QString caption = request.payloadOr<RevaluationRequest>().RevaluationCaption;
+    if (!caption.isEmpty()) caption_ = caption;
     setWindowTitle(caption_);
     if (request.NewRecordRequested || request.DocumentToOpen <= 0 || !model_->open(request.DocumentToOpen)) {
         recordNew();
@@ -148,7 +150,7 @@ void TfKLientSkolVal::showDocument() {
 }
 
 void TfKLientSkolVal::compute() {
-    ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     model_->setProgress(&progress);
     model_->compute();
     model_->setProgress(nullptr);

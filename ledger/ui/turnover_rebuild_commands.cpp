@@ -8,11 +8,11 @@ namespace ledger {
 
 void registerRebuildCommands(core::CommandRegistry &commands) {
     commands.add(QStringLiteral("recalculateLedgerBalances"), std::function<void()>([] {
-                     ProgressWindowProgress progress;
+                     core::ProgressWindowProgress progress;
                      RecalculateLedgerBalances(&progress);
                  }));
     commands.add(QStringLiteral("journalCheck"), std::function<void()>([] {
-                     ProgressWindowProgress progress;
+                     core::ProgressWindowProgress progress;
                      CheckGeneralJournal(&progress);
                  }));
 }

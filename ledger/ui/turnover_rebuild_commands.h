@@ -3,7 +3,7 @@
 // check), both shown in the progress window with its "Nutraukti".
 #pragma once
 
-#include "ledger/ui/work_progress_window.h"
+#include "core/ui/work_progress_window.h"
 
 namespace core {
 class CommandRegistry;

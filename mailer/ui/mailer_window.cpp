@@ -5,16 +5,21 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+#include <thread>
 
 namespace mailer {
 
@@ -51,6 +56,11 @@ struct MailerWindow::Impl {
     QLineEdit *edits[10] = {};
     QLabel *kvdLabel = nullptr;
     QCheckBox *service = nullptr;
+    QWidget *progressRow = nullptr;
+    QLabel *progressText = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPushButton *stop = nullptr;
+    bool closeAfterSend = false;
 
     explicit Impl(MailerModel &m) : model(m) {}
 
@@ -130,14 +140,56 @@ MailerWindow::MailerWindow(MailerModel &model, QWidget *parent) : QWidget(parent
         d->panelButton->setText(open ? QStringLiteral("«") : QStringLiteral("»"));
         resize(width(), open ? kOpenHeight : kClosedHeight);
     });
+    // The send runs on this thread; each mail's transfer runs on a thread of
+    // its own while the window stays alive, with progress and "Nutraukti".
+    d->progressRow = new QWidget(this);
+    auto *progress = new QHBoxLayout(d->progressRow);
+    progress->setContentsMargins(0, 0, 0, 0);
+    d->progressText = new QLabel(d->progressRow);
+    d->progressBar = new QProgressBar(d->progressRow);
+    d->stop = new QPushButton(QStringLiteral("Nutraukti"), d->progressRow);
+    progress->addWidget(d->progressText, 1);
+    progress->addWidget(d->progressBar);
+    progress->addWidget(d->stop);
+    outer->insertWidget(outer->indexOf(d->panel), d->progressRow);
+    d->progressRow->hide();
+    connect(d->stop, &QPushButton::clicked, this, [this] {
+        d->stop->setEnabled(false);
+        d->progressText->setText(QStringLiteral("Nutraukiama..."));
+        d->model.cancel();
+    });
+    d->model.setProgress([this](int done, int total, const QString &recipient) {
+        d->progressBar->setRange(0, total);
+        d->progressBar->setValue(done);
+        d->progressText->setText(QStringLiteral("Siunčiama %1 iš %2: %3").arg(done + 1).arg(total).arg(recipient));
+    });
+    d->model.setTransport([](const Mail &mail, const SmtpTimeouts &timeouts, QString *error,
+                             const std::atomic<bool> *cancel) {
+        bool sent = false;
+        QString why;
+        QEventLoop wait;
+        std::thread transfer([&] {
+            sent = sendMail(mail, timeouts, &why, cancel);
+            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        wait.exec();
+        transfer.join();
+        *error = why;
+        return sent;
+    });
     connect(d->send, &QPushButton::clicked, this, [this] {
-        // No second send while one runs (message boxes keep events flowing).
+        // No second send while one runs (the window's events keep flowing).
         d->send->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        d->stop->setEnabled(true);
+        d->progressText->setText(QStringLiteral("Ruošiama..."));
+        d->progressBar->setRange(0, 0);
+        d->progressRow->show();
         d->model.send();
-        QApplication::restoreOverrideCursor();
+        d->progressRow->hide();
         d->send->setEnabled(true);
         d->show();
+        if (d->closeAfterSend)
+            close();
     });
     resize(560, kClosedHeight);
     d->model.activate();
@@ -145,6 +197,17 @@ MailerWindow::MailerWindow(MailerModel &model, QWidget *parent) : QWidget(parent
 }
 
 MailerWindow::~MailerWindow() { delete d; }
+
+void MailerWindow::closeEvent(QCloseEvent *e) {
+    // A send ends first: what is on the line is cut, the rest stays.
+    if (d->model.isSending()) {
+        d->closeAfterSend = true;
+        d->model.cancel();
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
 
 bool MailerWindow::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate && !d->model.isSending()) {

@@ -27,6 +27,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "maintenance/ui/backup_window.h"
 
+#include "maintenance/open_requests.h"
+
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -227,7 +229,7 @@ void TArxForm::registerWindow(core::FormRegistry &registry) {
         QStringLiteral("TArxForm"), core::FormKind::F,
         [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
             BackupRestore::Setup setup;
-            setup.activeFormName = request.ActiveFormName;
+            setup.activeFormName = request.payloadOr<BackupRequest>().ActiveFormName;
             setup.dataFolder = core::session().dataFolder;
             setup.pdbPath = core::session().pdbPath;
             setup.workFolder = core::session().workFolder;

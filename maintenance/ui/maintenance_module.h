@@ -12,6 +12,9 @@ public:
     QString name() const override { return QStringLiteral("maintenance"); }
     void registerWindows(core::FormRegistry &registry) override;
     void registerCommands(core::CommandRegistry &commands) override;
+    // Its "&Apdorojimas" items: the database work, backup and restore, period
+    // closing, the automatic recalculation.
+    void registerMenus(core::MenuRegistry &menus) override;
 };
 
 }  // namespace maintenance

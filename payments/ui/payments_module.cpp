@@ -1,11 +1,17 @@
 #include "payments/ui/payments_module.h"
 
+#include "payments/ui/client_account_picker.h"
+#include "payments/ui/payment_lists.h"
 #include "payments/ui/revaluation_list_window.h"
 #include "payments/undo_steps.h"
 
 namespace payments {
 
-void PaymentsModule::registerWindows(core::FormRegistry &registry) { registerRevaluationListWindow(registry); }
+void PaymentsModule::registerWindows(core::FormRegistry &registry) {
+    registerRevaluationListWindow(registry);
+    registerPaymentLists(registry);
+    registerClientAccountPicker(registry);
+}
 
 void PaymentsModule::registerUndoSteps() { registerPaymentUndoSteps(); }
 

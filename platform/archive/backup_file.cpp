@@ -1,12 +1,14 @@
 #include "platform/archive/backup_file.h"
 
 #include "platform/archive/lzrw1kh.h"
+#include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -71,12 +73,6 @@ QString volumeName(const QString &archiveName, int k) {
     const QFileInfo fi(archiveName);
     const QString base = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
     return fi.dir().filePath(base + QLatin1Char('.') + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')));
-}
-
-void syncFile(QFile &f) {
-    f.flush();
-    if (f.handle() >= 0)
-        ::fsync(f.handle());
 }
 
 bool isSep(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
@@ -245,9 +241,9 @@ struct TBackupFile::Writer {
     TBackupFile &bf;
     QString archiveName;
     QIODevice *out = nullptr;
-    std::unique_ptr<QFile> file;
-    // Volumes written so far under temporary names (and their final names).
-    QStringList temps, finals;
+    // Volumes written so far, each a new file beside its final name that
+    // takes that name at commit; the uncommitted ones go with the writer.
+    std::vector<std::unique_ptr<output::OutputFile>> volumes;
     bool volumeHasBlock = false;
     z_stream zs{};
     bool zInit = false;
@@ -257,10 +253,6 @@ struct TBackupFile::Writer {
     ~Writer() {
         if (zInit)
             deflateEnd(&zs);
-        if (file)
-            file->close();
-        for (const QString &t : temps)
-            QFile::remove(t);
     }
 
     bool openVolume(int k) {
@@ -269,34 +261,21 @@ struct TBackupFile::Writer {
             out = bf.stream_;
             return out && (out->isOpen() || out->open(QIODevice::WriteOnly));
         }
-        const QString finalName = volumeName(archiveName, k);
-        QTemporaryFile tmp(finalName + QStringLiteral(".XXXXXX"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
+        // An archive is made as any new file is, so the users who share the
+        // data folder can restore it.
+        auto volume = std::make_unique<output::OutputFile>(volumeName(archiveName, k));
+        if (!volume->open())
             return false;
-        const QString tmpName = tmp.fileName();
-        tmp.close();
-        // An archive is made as any new file is (temporary files are private),
-        // so the users who share the data folder can restore it.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(QFile::encodeName(tmpName).constData(), 0666 & ~mask);
-        temps << tmpName;
-        finals << finalName;
-        file = std::make_unique<QFile>(tmpName);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        out = file.get();
+        out = volume->device();
+        volumes.push_back(std::move(volume));
         return true;
     }
 
     bool closeVolume() {
-        if (!file)
+        if (volumes.empty() || out != volumes.back()->device())
             return true;
-        syncFile(*file);
-        const bool ok = file->error() == QFileDevice::NoError;
-        file->close();
-        file.reset();
+        auto *file = static_cast<QFileDevice *>(out);
+        const bool ok = file->flush() && file->error() == QFileDevice::NoError;
         out = nullptr;
         return ok;
     }
@@ -304,12 +283,11 @@ struct TBackupFile::Writer {
     bool put(const QByteArray &b) { return out && out->write(b) == b.size(); }
     qint64 position() const { return out ? out->pos() : 0; }
 
-    // Puts the finished volumes in place, the first one last.
+    // Puts the finished volumes in place (synced first), the first one last.
     bool commit() {
-        for (int i = int(temps.size()) - 1; i >= 0; --i) {
-            if (std::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(finals[i]).constData()) != 0)
+        for (int i = int(volumes.size()) - 1; i >= 0; --i) {
+            if (!volumes[size_t(i)]->commit())
                 return false;
-            temps.removeAt(i);
         }
         return true;
     }
@@ -518,6 +496,12 @@ struct TBackupFile::Reader {
     z_stream zs{};
     bool zInit = false;
     QByteArray block, decoded;
+    // A restore writes no more than the archive says it holds: in all (the
+    // header's total) and per file (its size in the file-ID list, when the
+    // list names it). -1: no limit.
+    qint64 limit = -1;
+    qint64 fileLimit = -1;
+    qint64 fileWritten = 0;
 
     Reader(TBackupFile &b, const QString &name) : bf(b), archiveName(name) {}
     ~Reader() {
@@ -628,10 +612,13 @@ struct TBackupFile::Reader {
                     return errInvalidArchive;
                 collect->append(p, n);
             }
+            if (out && ((limit >= 0 && bf.done_ + n > limit) || (fileLimit >= 0 && fileWritten + n > fileLimit)))
+                return errInvalidArchive;
             if (out && out->write(p, n) != n)
                 return errCannotReadFile;
             if (out) {
                 bf.done_ += n;
+                fileWritten += n;
                 if (!bf.progress(fileName, percentOf(bf.done_, bf.totalSize_)))
                     return -1;
             }
@@ -726,6 +713,11 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         return false;
 
     const bool restoring = list == nullptr;
+    // The header's total is a 32-bit number: a file-ID list whose sizes add
+    // up to it modulo 2^32 tells the total of a larger archive.
+    const qint64 headerTotal = totalSize_;
+    r.limit = headerTotal;
+    QHash<QByteArray, qint64> listedSizes;
     QString root;
     if (restoring) {
         if (targetFolder.isEmpty() || !QDir().mkpath(targetFolder)) {
@@ -737,9 +729,12 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
 
     std::unique_ptr<QFile> out;  // the file being restored
     QDateTime outDate;
-    auto finishOut = [&]() {
+    // 0, or the error: a file shorter than its listed size is a broken
+    // archive (its blocks do not add up).
+    auto finishOut = [&]() -> int {
         if (!out)
-            return true;
+            return 0;
+        const bool whole = r.fileLimit < 0 || r.fileWritten == r.fileLimit;
         const bool ok = out->flush() && out->error() == QFileDevice::NoError;
         out->close();
         if (ok && outDate.isValid() && QFile::exists(out->fileName())) {
@@ -748,7 +743,7 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
                 f.setFileTime(outDate, QFileDevice::FileModificationTime);
         }
         out.reset();
-        return ok;
+        return !ok ? errCannotReadFile : whole ? 0 : errInvalidArchive;
     };
     QString current;  // stored name of the entry whose data is read
 
@@ -795,8 +790,8 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
                 break;
             continue;
         }
-        if (!finishOut()) {
-            report(errCannotReadFile);
+        if (const int err = finishOut()) {
+            report(err);
             break;
         }
         current = name;
@@ -807,6 +802,32 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         }
         if (list)
             list->append({name, quint32(date)});
+        r.fileLimit = restoring ? listedSizes.value(raw, -1) : -1;
+        r.fileWritten = 0;
+        if (restoring && name == QLatin1String(kFileList)) {
+            QByteArray body;
+            const int rc = r.section(nullptr, &body, QString());
+            if (rc != 0) {
+                report(rc > 0 ? rc : errInvalidArchive);
+                break;
+            }
+            qint64 sum = body.size();
+            QList<QByteArray> lines = body.split('\n');
+            lines.removeLast();  // only whole lines count (a list may go on in the next volume)
+            for (const QByteArray &line : lines) {
+                const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+                const qsizetype tab = l.lastIndexOf('\t'), eq = l.lastIndexOf('=');
+                bool ok = false;
+                const qint64 size = eq > tab && tab > 0 ? l.mid(eq + 1).toLongLong(&ok) : -1;
+                if (!ok || size < 0)
+                    continue;
+                listedSizes.insert(l.left(tab), size);
+                sum += size;
+            }
+            if (sum > headerTotal && (sum & 0xFFFFFFFFLL) == headerTotal)
+                r.limit = sum;
+            continue;
+        }
 
         QString target;
         bool write = false;
@@ -877,8 +898,8 @@ bool TBackupFile::runRead(const QString &archiveName, const QString &targetFolde
         if (rc != 0)
             break;
     }
-    if (!finishOut())
-        report(errCannotReadFile);
+    if (const int err = finishOut())
+        report(err);
     if (restoring && lastError_ == 0 && goOn_)
         progress(QString(), 100);
     return lastError_ == 0 && goOn_;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstdint>
 
 namespace db {
 
@@ -130,6 +131,11 @@ namespace {
                                       .arg(v.toString(), f.name));
 }
 
+[[noreturn]] void outOfRange(const FieldDef &f, const QVariant &v) {
+    fail(ErrorCode::ConvertError, QStringLiteral("\"%1\" is out of range for field %2")
+                                      .arg(v.toString(), f.name));
+}
+
 bool isBlankVariant(const QVariant &v) {
     if (!v.isValid() || v.isNull())
         return true;
@@ -240,14 +246,33 @@ QVariant toStorage(const FieldDef &f, const QVariant &v, bool strict) {
     case FieldType::Short:
     case FieldType::Integer:
     case FieldType::AutoInc: {
+        // A stored value is never wrapped: one outside the field's range is
+        // refused where values are written (strict); elsewhere it is kept
+        // when it is a 64-bit number at all.
+        const qint64 lo = f.type == FieldType::Short ? -32768 : qint64(INT32_MIN);
+        const qint64 hi = f.type == FieldType::Short ? 32767 : qint64(INT32_MAX);
+        const auto fitting = [&](qint64 n) {
+            if (strict && (n < lo || n > hi))
+                outOfRange(f, v);
+            return QVariant(n);
+        };
+        const auto rounded = [&](double d) {
+            // llround is defined only inside the 64-bit range.
+            if (!(d > -9.2e18 && d < 9.2e18)) {
+                if (strict)
+                    outOfRange(f, v);
+                return QVariant();
+            }
+            return fitting(qint64(std::llround(d)));
+        };
         double d = 0;
         if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
             v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Bool)
-            return QVariant(v.toLongLong());
+            return fitting(v.toLongLong());
         if (isNumberVariant(v))
-            return QVariant(qint64(std::llround(v.toDouble())));
+            return rounded(v.toDouble());
         if (parseNumber(v.toString(), &d))
-            return QVariant(qint64(std::llround(d)));
+            return rounded(d);
         if (v.toString().trimmed().isEmpty())
             return QVariant();
         if (strict)

@@ -1,11 +1,11 @@
 #include "platform/excel/workbook.h"
 
+#include "platform/output/output_file.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -15,9 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -722,65 +720,43 @@ void Workbook::save(const QString &path, SaveMode mode) const {
     if (!folderInfo.isDir()) xlFail(ExcelError::Kind::FolderMissing, folder);
     if (mode == SaveMode::KeepExisting && target.exists()) xlFail(ExcelError::Kind::FileExists, path);
 
-    // A hidden name beside the target, taken with O_EXCL so that nothing
-    // else is overwritten; the permissions are those of a new file.
-    const QString tempPath = QDir(folder).filePath(
-        QStringLiteral(".%1.%2-%3.tmp")
-            .arg(target.fileName())
-            .arg(QCoreApplication::applicationPid())
-            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    const QByteArray tempName = QFile::encodeName(tempPath);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == EACCES || err == EPERM || err == EROFS)
-            xlFail(ExcelError::Kind::FolderNotWritable, folder);
-        xlFail(ExcelError::Kind::WriteFailed, xlSystemError(err));
+    // A new file beside the target, renamed over it once complete.
+    output::OutputFile out(path);
+    if (!out.open()) {
+        const int err = out.systemError();
+        if (out.refusal() != output::Refusal::None) xlFail(ExcelError::Kind::Refused, out.errorString());
+        if (err == EACCES || err == EPERM || err == EROFS) xlFail(ExcelError::Kind::FolderNotWritable, folder);
+        xlFail(ExcelError::Kind::WriteFailed, err ? xlSystemError(err) : out.errorString());
     }
-    ::close(fd);
-
-    try {
-        const QByteArray tmpDir = QFile::encodeName(folder);
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.tmpdir = const_cast<char *>(tmpDir.constData());
-        XlWriter writer;
-        writer.wb = workbook_new_opt(tempName.constData(), &options);
-        if (!writer.wb) xlFail(ExcelError::Kind::WriteFailed, QStringLiteral("Cannot start the workbook"));
-        std::vector<lxw_format *> made(d_->formats.size(), nullptr);
-        if (d_->sheets.empty()) {
-            Sheet empty(d_.get(), QStringLiteral("Lapas1"));
-            xlWriteSheet(writer.wb, *empty.d_, d_->formats, made, true);
-        }
-        for (size_t i = 0; i < d_->sheets.size(); ++i)
-            xlWriteSheet(writer.wb, *d_->sheets[i]->d_, d_->formats, made, int(i) == d_->active);
-        writer.closed = true;
-        errno = 0;
-        const lxw_error err = workbook_close(writer.wb);
-        if (err != LXW_NO_ERROR) {
-            const int sysErr = errno;
-            QString detail = QString::fromUtf8(lxw_strerror(err));
-            if (sysErr) detail += QStringLiteral(" (%1)").arg(xlSystemError(sysErr));
-            xlFail(ExcelError::Kind::WriteFailed, detail);
-        }
-        // On disk before it takes the place of an older file.
-        const int sync = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
-        if (sync < 0 || ::fsync(sync) != 0) {
-            const int e = errno;
-            if (sync >= 0) ::close(sync);
-            xlFail(ExcelError::Kind::WriteFailed, xlSystemError(e));
-        }
-        ::close(sync);
-        if (mode == SaveMode::Replace) {
-            if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-                xlFail(ExcelError::Kind::WriteFailed, xlSystemError(errno));
-        } else if (!QFile::rename(tempPath, path)) {
-            if (QFileInfo::exists(path)) xlFail(ExcelError::Kind::FileExists, path);
-            xlFail(ExcelError::Kind::WriteFailed, QStringLiteral("Cannot rename the written file"));
-        }
-    } catch (...) {
-        QFile::remove(tempPath);
-        throw;
+    out.device()->close();
+    const QByteArray tempName = QFile::encodeName(out.tempPath());
+    const QByteArray tmpDir = QFile::encodeName(folder);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    XlWriter writer;
+    writer.wb = workbook_new_opt(tempName.constData(), &options);
+    if (!writer.wb) xlFail(ExcelError::Kind::WriteFailed, QStringLiteral("Cannot start the workbook"));
+    std::vector<lxw_format *> made(d_->formats.size(), nullptr);
+    if (d_->sheets.empty()) {
+        Sheet empty(d_.get(), QStringLiteral("Lapas1"));
+        xlWriteSheet(writer.wb, *empty.d_, d_->formats, made, true);
+    }
+    for (size_t i = 0; i < d_->sheets.size(); ++i)
+        xlWriteSheet(writer.wb, *d_->sheets[i]->d_, d_->formats, made, int(i) == d_->active);
+    writer.closed = true;
+    errno = 0;
+    const lxw_error err = workbook_close(writer.wb);
+    if (err != LXW_NO_ERROR) {
+        const int sysErr = errno;
+        QString detail = QString::fromUtf8(lxw_strerror(err));
+        if (sysErr) detail += QStringLiteral(" (%1)").arg(xlSystemError(sysErr));
+        xlFail(ExcelError::Kind::WriteFailed, detail);
+    }
+    if (!out.commit(mode == SaveMode::KeepExisting)) {
+        if (out.targetExists()) xlFail(ExcelError::Kind::FileExists, path);
+        if (out.refusal() != output::Refusal::None) xlFail(ExcelError::Kind::Refused, out.errorString());
+        xlFail(ExcelError::Kind::WriteFailed, out.systemError() ? xlSystemError(out.systemError()) : out.errorString());
     }
 }
 

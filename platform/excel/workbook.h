@@ -28,6 +28,7 @@ public:
         FolderNotWritable,  // the folder of the file may not be written
         FileExists,         // saving without replacing, and the file exists
         WriteFailed,        // writing the file failed; detail says why
+        Refused,            // the path may not take an output; detail is the message
     };
     ExcelError(Kind kind, const QString &detail);
     Kind kind() const { return kind_; }

@@ -1,16 +1,21 @@
 #include "platform/excel/workbook_reader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,6 +42,29 @@ using Kind = WorkbookReadError::Kind;
 [[noreturn]] void damaged(const QString &what) {
     throw WorkbookReadError(Kind::Unreadable, QStringLiteral("Darbo knyga sugadinta: ") + what);
 }
+
+QString &binaryReaderOverride() {
+    static QString program;
+    return program;
+}
+
+// Reports progress every few thousand XML tokens; throws when told to stop.
+class ProgressTicker {
+public:
+    ProgressTicker(const ReadProgress &progress, qint64 base, qint64 total)
+        : progress_(progress), base_(base), total_(total) {}
+    void tick(const QXmlStreamReader &r) {
+        if (!progress_ || (++count_ & 0xFFF) != 0) return;
+        if (!progress_(base_ + qMin<qint64>(r.characterOffset(), total_ - base_), total_))
+            throw WorkbookReadError(Kind::Cancelled, QStringLiteral("Skaitymas nutrauktas."));
+    }
+
+private:
+    const ReadProgress &progress_;
+    qint64 base_;
+    qint64 total_;
+    qint64 count_ = 0;
+};
 
 struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
@@ -69,6 +97,15 @@ public:
 
     bool has(const QString &name) const {
         return zip_name_locate(zip_.get(), name.toUtf8().constData(), 0) >= 0;
+    }
+
+    // The unpacked size the package gives for a part; -1 when it has none.
+    qint64 size(const QString &name) const {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_.get(), name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+        return st.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                          : qint64(st.size);
     }
 
     QByteArray part(const QString &name) const {
@@ -135,11 +172,12 @@ QString richText(QXmlStreamReader &r) {
     return text;
 }
 
-QStringList readSharedStrings(const QByteArray &xml) {
+QStringList readSharedStrings(const QByteArray &xml, ProgressTicker &ticker) {
     QStringList strings;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
+        ticker.tick(r);
         if (r.isStartElement() && r.name() == u"si") strings << richText(r);
     }
     checkXml(r, QStringLiteral("sharedStrings"));
@@ -165,13 +203,17 @@ QString unescape(const QString &text) {
     return out;
 }
 
-QString numberText(const QString &stored) {
+}  // namespace
+
+QString GeneralNumberText(const QString &stored) {
     bool ok = false;
     const double v = stored.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) return stored.trimmed();
     if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
+
+namespace {
 
 // "BC12" into row 12, column 55; false when it is no cell reference.
 bool parseReference(QStringView ref, int *row, int *column) {
@@ -190,12 +232,13 @@ bool parseReference(QStringView ref, int *row, int *column) {
     return true;
 }
 
-void readSheet(const QByteArray &xml, const QStringList &shared, SheetCells &cells) {
+void readSheet(const QByteArray &xml, const QStringList &shared, SheetCells &cells, ProgressTicker &ticker) {
     QXmlStreamReader r(xml);
     int row = 0;
     int column = 0;
     while (!r.atEnd()) {
         r.readNext();
+        ticker.tick(r);
         if (!r.isStartElement()) continue;
         if (r.name() == u"row") {
             const QStringView n = r.attributes().value(QLatin1String("r"));
@@ -243,71 +286,86 @@ void readSheet(const QByteArray &xml, const QStringList &shared, SheetCells &cel
         } else if (type == u"e") {
             text = value;
         } else {
-            text = numberText(value);
+            text = GeneralNumberText(value);
         }
         cells.set(cellRow, cellColumn, text);
     }
     checkXml(r, QStringLiteral("sheet"));
 }
 
-// The old binary format (BIFF, .xls) through FreeXL: the first worksheet,
-// texts as UTF-8. FreeXL refuses an encrypted workbook; an encrypted .xlsx
-// (also an OLE compound file) is not BIFF at all.
-SheetCells readBinaryWorkbook(const QString &path, qint64 maxCells) {
-    const void *handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    struct Closer {
-        const void *h;
-        ~Closer() {
-            if (h) freexl_close(h);
+// The old binary format (BIFF, .xls) through the reader program: its answer,
+// or a damaged workbook when it fails in any way (crash, time, garbage).
+SheetCells readBinaryWorkbook(const QString &path, qint64 maxCells, const ReadProgress &progress) {
+    const QString program = binaryReaderOverride().isEmpty()
+                                ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvel-xls-reader"))
+                                : binaryReaderOverride();
+    const auto broken = [](const QString &why) {
+        return WorkbookReadError(Kind::Unreadable, QStringLiteral("Darbo knyga sugadinta: ") + why);
+    };
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QFileInfo(path).absoluteFilePath(), QString::number(maxCells)});
+    if (!child.waitForStarted(10000))
+        throw WorkbookReadError(Kind::Unreadable, QStringLiteral("Nepavyko paleisti programos ") + program + u'.');
+    const auto stop = [&child] {
+        child.kill();
+        child.waitForFinished(5000);
+    };
+    // Its answer holds a cell a few dozen bytes at most.
+    const qint64 maxAnswer = 64 + maxCells * 64;
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForFinished(100);
+        answer += child.readAllStandardOutput();
+        if (answer.size() > maxAnswer) {
+            stop();
+            throw WorkbookReadError(Kind::TooLarge, QStringLiteral("Darbo knygos lapas per didelis."));
         }
-    } closer{handle};
-    if (opened != FREEXL_OK || !handle)
-        throw WorkbookReadError(Kind::Protected,
-                                QStringLiteral("Darbo knyga apsaugota slaptažodžiu arba nepalaikomo formato (klaida %1).")
-                                    .arg(opened));
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        throw WorkbookReadError(Kind::Protected, QStringLiteral("Darbo knyga apsaugota slaptažodžiu."));
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        throw WorkbookReadError(Kind::NoSheet, QStringLiteral("Darbo knygoje nėra lapų."));
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK) damaged(QStringLiteral("neperskaitomas lapas."));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        damaged(QStringLiteral("neperskaitomas lapas."));
-    if (qint64(rows) * columns > maxCells)
-        throw WorkbookReadError(Kind::TooLarge, QStringLiteral("Darbo knygos lapas per didelis."));
+        if (progress && !progress(0, 0)) {
+            stop();
+            throw WorkbookReadError(Kind::Cancelled, QStringLiteral("Skaitymas nutrauktas."));
+        }
+        if (clock.elapsed() > 90000) {
+            stop();
+            throw broken(QStringLiteral("skaitymas užtruko per ilgai."));
+        }
+    }
+    answer += child.readAllStandardOutput();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw broken(QStringLiteral("skaitymas nutrūko."));
+    QDataStream in(answer);
+    quint32 magic = 0;
+    qint32 kind = 0, count = 0;
+    QString reason;
+    in >> magic >> kind >> reason >> count;
+    if (in.status() != QDataStream::Ok || magic != kBinaryReaderMagic || count < 0 || count > maxCells)
+        throw broken(QStringLiteral("neperskaitomas atsakymas."));
+    if (kind >= 0)
+        throw WorkbookReadError(Kind(kind), reason);
     SheetCells cells;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) damaged(QStringLiteral("neperskaitoma ląstelė."));
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = numberText(QString::number(v.value.double_value, 'g', 17)); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-            default: break;
-            }
-            cells.set(int(r) + 1, int(c) + 1, text);
-        }
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 row = 0, column = 0;
+        QString text;
+        in >> row >> column >> text;
+        if (in.status() != QDataStream::Ok || row < 1 || column < 1 || row > 65536 || column > 256)
+            throw broken(QStringLiteral("neperskaitomas atsakymas."));
+        cells.set(row, column, text);
     }
     return cells;
 }
 
 }  // namespace
 
-SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes) {
+void setBinaryReaderProgram(const QString &path) { binaryReaderOverride() = path; }
+
+SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes, const ReadProgress &progress) {
     if (!QFileInfo(path).isFile())
         throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
     Package package(path, maxPartBytes);
     // A cell takes some 32 bytes in the binary format at the least.
-    if (package.isCompoundFile()) return readBinaryWorkbook(path, maxPartBytes / 32);
+    if (package.isCompoundFile()) return readBinaryWorkbook(path, maxPartBytes / 32, progress);
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     if (!package.has(workbookPart)) throw WorkbookReadError(Kind::Unreadable, QStringLiteral("Failas nėra Excel darbo knyga."));
 
@@ -349,10 +407,24 @@ SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes) {
     }
     if (sheetPart.isEmpty()) damaged(QStringLiteral("nerastas aktyvus lapas."));
 
+    // The sheet and its strings together within the limit, before either is read.
     const QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
-    const QStringList shared = package.has(sharedPart) ? readSharedStrings(package.part(sharedPart)) : QStringList();
+    const bool hasShared = package.has(sharedPart);
+    if (!package.has(sheetPart)) damaged(QStringLiteral("trūksta dalies ") + sheetPart + u'.');
+    const qint64 sheetSize = package.size(sheetPart);
+    const qint64 sharedSize = hasShared ? package.size(sharedPart) : 0;
+    if (sheetSize < 0 || sharedSize < 0) damaged(QStringLiteral("nežinomas dalies dydis."));
+    if (sheetSize > maxPartBytes || sharedSize > maxPartBytes - sheetSize)
+        throw WorkbookReadError(Kind::TooLarge, QStringLiteral("Darbo knyga per didelė: lapas ir jo tekstai išskleisti "
+                                                               "viršija %1 MB.").arg(maxPartBytes >> 20));
+    const qint64 total = sheetSize + sharedSize;
+    ProgressTicker sharedTicker(progress, 0, total);
+    const QStringList shared = hasShared ? readSharedStrings(package.part(sharedPart), sharedTicker) : QStringList();
+    ProgressTicker sheetTicker(progress, sharedSize, total);
     SheetCells cells;
-    readSheet(package.part(sheetPart), shared, cells);
+    readSheet(package.part(sheetPart), shared, cells, sheetTicker);
+    if (progress && !progress(total, total))
+        throw WorkbookReadError(Kind::Cancelled, QStringLiteral("Skaitymas nutrauktas."));
     return cells;
 }
 

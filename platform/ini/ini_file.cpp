@@ -542,36 +542,32 @@ QStringList IniFile::sectionLines(const QString &section) const {
     });
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
-    d->load();  // another writer may have changed the file since
-    if (!d->readOk) return;  // never replace a file we could not read
-    d->setKey(section, key, value);
-    d->save();
+// Each plain write is a locked read-modify-write of its own: a key another
+// process wrote meanwhile survives it.
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+    Changes c;
+    c.writeString(section, key, value);
+    return update(c) == UpdateResult::Done;
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, int value) {
-    writeString(section, key, QString::number(value));
+bool IniFile::writeInteger(const QString &section, const QString &key, int value) {
+    return writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString &section, const QString &key, bool value) {
-    writeString(section, key, value ? u"1"_qs : u"0"_qs);
+bool IniFile::writeBool(const QString &section, const QString &key, bool value) {
+    return writeString(section, key, value ? u"1"_qs : u"0"_qs);
 }
 
-void IniFile::deleteKey(const QString &section, const QString &key) {
-    d->load();
-    if (!d->readOk) return;
-    if (d->removeKey(section, key)) d->save();
+bool IniFile::deleteKey(const QString &section, const QString &key) {
+    Changes c;
+    c.deleteKey(section, key);
+    return update(c) == UpdateResult::Done;
 }
 
-void IniFile::eraseSection(const QString &section) {
-    d->load();
-    if (!d->readOk) return;
-    const auto removed = std::erase_if(d->sections, [&](const Section &s) {
-        return s.name.compare(section, Qt::CaseInsensitive) == 0;
-    });
-    if (removed == 0) return;
-    d->sectionIndex.rebuild(qsizetype(d->sections.size()), d->nameOf());
-    d->save();
+bool IniFile::eraseSection(const QString &section) {
+    Changes c;
+    c.eraseSection(section);
+    return update(c) == UpdateResult::Done;
 }
 
 void IniFile::reload() { d->load(); }

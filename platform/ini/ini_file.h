@@ -48,12 +48,15 @@ public:
     };
     QList<Entry> entries(const QString &section) const;
 
-    // Writes go to the file at once (as the profile functions did).
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);  // 1 / 0
-    void deleteKey(const QString &section, const QString &key);
-    void eraseSection(const QString &section);
+    // Writes go to the file at once (as the profile functions did), each as
+    // an update() of its own, so they never undo another process's keys.
+    // False when the update was not done (see UpdateResult); use update()
+    // to write several keys together or to know why.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInteger(const QString &section, const QString &key, int value);
+    bool writeBool(const QString &section, const QString &key, bool value);  // 1 / 0
+    bool deleteKey(const QString &section, const QString &key);
+    bool eraseSection(const QString &section);
 
     // Re-reads the file from disk.
     void reload();

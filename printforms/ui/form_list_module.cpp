@@ -5,6 +5,7 @@
 #include "printforms/ui/designer_window.h"
 #include "printforms/ui/form_list.h"
 #include "printforms/ui/preview_window.h"
+#include "printforms/ui/print_entries.h"
 
 namespace printforms {
 
@@ -24,6 +25,7 @@ DesignerOpen designerOpenOf(DesignRequest request) {
 void FormListModule::registerWindows(core::FormRegistry &registry) {
     registerFormListWindows(registry);
     InstallPreviewWindow();
+    installPrintingWindows();
     SetFormDesignerOpener([](int type, int form, DesignRequest request) {
         auto *w = new DesignerWindow(type, form, designerOpenOf(request));
         core::TPforma *main = core::TPforma::instance();

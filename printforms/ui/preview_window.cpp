@@ -221,9 +221,9 @@ void PreviewWindow::resizeEvent(QResizeEvent *event) {
 }
 
 void PreviewWindow::print(int onePage) {
-    std::unique_ptr<QPrinter> printer = MakePrinter();
-    if (PrintAll(*container_, *printer, onePage ? 1 : container_->form().count, onePage, record_))
-        AnnouncePdfOutput(*printer);
+    PrintOnDefaultPrinter([&](QPrinter &printer) {
+        return PrintAll(*container_, printer, onePage ? 1 : container_->form().count, onePage, record_);
+    });
     sheet_->update();
 }
 

@@ -7,9 +7,11 @@
 #include "printforms/default_forms.h"
 #include "printforms/registry.h"
 #include "printforms/ui/print_job.h"
+#include "printforms/ui/qt_canvas.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,30 +42,41 @@ std::unique_ptr<Container> buildContainer(int type, int formNo, int count, const
     return c;
 }
 
-}  // namespace
-
-bool PrintDocument(int type, int formNo, int count, int copies, const PrintSource *source) {
+bool printWithForm(int type, int formNo, int count, int copies, const PrintSource *source) {
     std::unique_ptr<Container> c = buildContainer(type, formNo, count, source);
     if (!c)
         return false;
-    std::unique_ptr<QPrinter> printer = MakePrinter();
-    const bool printed = PrintAll(*c, *printer, copies, 0);
-    if (printed) AnnouncePdfOutput(*printer);
-    return printed;
+    return PrintOnDefaultPrinter([&](QPrinter &printer) { return PrintAll(*c, printer, copies, 0); });
 }
 
-void ShowPrintPreview(int type, int formNo, int copies, const PrintSource *source) {
+void previewWithForm(int type, int formNo, int copies, const PrintSource *source) {
     std::unique_ptr<Container> c = buildContainer(type, formNo, copies, source);
     if (c && previewOpener())
         previewOpener()(std::move(c));
 }
 
-void SetPreviewOpener(PreviewOpener opener) { previewOpener() = std::move(opener); }
-
-void ShowPrintFormList(int type, int copies, const PrintSource *source) {
+void chooseForm(int type, int copies, const PrintSource *source) {
     PrintFormChooser chooser(type, copies, source);
     chooser.exec();
 }
+
+}  // namespace
+
+void installPrintingWindows() {
+    PrintingWindows w;
+    w.printDocument = printWithForm;
+    w.showPreview = previewWithForm;
+    w.showFormList = chooseForm;
+    w.painterCanvas = [](QPainter *painter, core::PageDescription *record, bool printer) -> std::unique_ptr<Canvas> {
+        return std::make_unique<QtCanvas>(painter, record, printer);
+    };
+    w.textBoxHeight = [](const ElementFont &font, int pixelSize, const QString &text) {
+        return QFontMetrics(MakeFont(font, pixelSize)).boundingRect(text).height();
+    };
+    SetPrintingWindows(std::move(w));
+}
+
+void SetPreviewOpener(PreviewOpener opener) { previewOpener() = std::move(opener); }
 
 PrintFormChooser::PrintFormChooser(int type, int copies, const PrintSource *source, QWidget *parent)
     : QDialog(parent), type_(type), copies_(copies), source_(source) {

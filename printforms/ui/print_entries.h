@@ -1,7 +1,9 @@
-// The three ways a document of a type is printed: the form chooser, printing
-// with a given form, and the preview. The caller passes the source its
-// container copies the values from (the model of its document or report).
+// The window layer of printforms/printing.h: the printer job, the preview and
+// the form chooser of a document type, and the painter canvas; installed by
+// installPrintingWindows() when the module registers its windows.
 #pragma once
+
+#include "printforms/printing.h"
 
 #include <QDialog>
 
@@ -17,19 +19,13 @@ namespace printforms {
 class Container;
 class PrintSource;
 
-// Prints the form copies times (a new sheet between copies). A type without
-// a container, or a form whose rows band cannot fit a page, is refused with
-// a message. False when nothing was printed.
-bool PrintDocument(int type, int formNo, int count, int copies, const PrintSource *source);
+// Makes printforms/printing.h print, preview, choose and draw through the
+// windows of this layer.
+void installPrintingWindows();
 
-// Builds the container with Count = copies and hands it to the preview.
-void ShowPrintPreview(int type, int formNo, int copies, const PrintSource *source);
 // The preview window that takes a built container.
 using PreviewOpener = std::function<void(std::unique_ptr<Container>)>;
 void SetPreviewOpener(PreviewOpener opener);
-
-// The chooser of the type's stored forms (modal).
-void ShowPrintFormList(int type, int copies, const PrintSource *source);
 
 // The chooser window: the type's forms (number, name), the cursor on the
 // type's default form.

@@ -1,6 +1,9 @@
 #include "printforms/ui/print_job.h"
 
+#include "core/session_state.h"
 #include "core/pdf_output.h"
+#include "core/text_helpers.h"
+#include "core/ui/pdf_target.h"
 #include "core/page_description.h"
 #include "printforms/layout_math.h"
 #include "printforms/ui/qt_canvas.h"
@@ -122,21 +125,24 @@ PrinterFactory &factory() {
 
 void SetPrinterFactory(PrinterFactory f) { factory() = std::move(f); }
 
-void AnnouncePdfOutput(const QPrinter &printer) {
-    // A factory's printers are the caller's own (tests): nothing to say.
-    if (factory() || printer.outputFormat() != QPrinter::PdfFormat) return;
-    core::AnnounceWrittenPdf(printer.outputFileName());
-}
-
-std::unique_ptr<QPrinter> MakePrinter() {
-    if (factory())
-        return factory()();
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QDir::temp().filePath(QStringLiteral("Tarvel-spausdinimas.pdf")));
+bool PrintOnDefaultPrinter(const std::function<bool(QPrinter &)> &paint) {
+    // A factory's printers are the caller's own (tests): printed as they are.
+    if (factory()) {
+        std::unique_ptr<QPrinter> printer = factory()();
+        return paint(*printer);
     }
-    return printer;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        return paint(printer);
+    QString folder = core::session().workFolder;
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+    core::PdfTarget file;
+    if (!file.start(printer, pdf)) return false;
+    if (!paint(printer)) return false;
+    if (!file.finish()) return false;
+    core::AnnounceWrittenPdf(pdf);
+    return true;
 }
 
 }  // namespace printforms

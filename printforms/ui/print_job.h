@@ -33,12 +33,12 @@ void RecordPrinterPages(Container &container, core::PageDescription &out, int dp
 void RecordPreviewPages(Container &container, core::PageDescription &out);
 
 // The printer the entries print on; by default the system's default printer,
-// or a PDF file in the temporary folder when there is none.
+// or a new PDF file in the work folder when there is none.
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void SetPrinterFactory(PrinterFactory factory);  // empty: the default
-std::unique_ptr<QPrinter> MakePrinter();
-// After a print on a printer of MakePrinter() that wrote a PDF (no printer):
-// says where the file is and opens it.
-void AnnouncePdfOutput(const QPrinter &printer);
+// Paints on that printer. A PDF goes through the output helper (written
+// beside, put in place when complete), and the user is told where it is.
+// False when paint fails or the file could not be written.
+bool PrintOnDefaultPrinter(const std::function<bool(QPrinter &)> &paint);
 
 }  // namespace printforms

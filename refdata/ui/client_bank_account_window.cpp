@@ -3,7 +3,6 @@
 #include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/widgets/pick_list.h"
-#include "core/widgets/pickers.h"
 #include "platform/db/db.h"
 #include "refdata/client_bank_accounts.h"
 
@@ -39,10 +38,9 @@ TPoFPasBnk::TPoFPasBnk(QWidget *parent) : QWidget(parent, Qt::Tool) {
     resize(560, 260);
 }
 
-void TPoFPasBnk::load() {
-    core::SpecialPickState &s = core::specialPickState();
-    target_ = s.BankAccountPickTarget;
-    const int client = s.BankAccountClient.toInt();
+void TPoFPasBnk::load(const core::OpenRequest &request) {
+    target_ = qobject_cast<QWidget *>(request.PickTarget.data());
+    const int client = request.RecordKey.toInt();
     grid_->setRowCount(0);
     main_->clear();
     try {
@@ -61,7 +59,7 @@ void TPoFPasBnk::load() {
     if (grid_->rowCount() > 0) grid_->setCurrentCell(0, 0);
 }
 
-void TPoFPasBnk::reopen(const core::OpenRequest &) { load(); }
+void TPoFPasBnk::reopen(const core::OpenRequest &request) { load(request); }
 
 void TPoFPasBnk::choose() {
     auto *edit = qobject_cast<QLineEdit *>(target_.data());
@@ -106,10 +104,10 @@ void TPoFPasBnk::changeEvent(QEvent *e) {
 }
 
 void registerClientBankAccountWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TPoFPasBnk"), core::FormKind::F, [](const core::OpenRequest &, QMdiArea *) -> QWidget * {
+    registry.registerForm(QStringLiteral("TPoFPasBnk"), core::FormKind::F, [](const core::OpenRequest &request, QMdiArea *) -> QWidget * {
         // One for the program: the registry finds it alive afterwards and only shows it again.
         auto *w = new TPoFPasBnk;
-        w->load();
+        w->load(request);
         w->show();
         return w;
     });

@@ -19,8 +19,9 @@ public:
 
     QTableWidget *grid() const { return grid_; }
     QLineEdit *mainAccountEdit() const { return main_; }
-    // Shows the accounts of the client the picker handed over.
-    void load();
+    // Shows the accounts of the client whose code is the request's RecordKey;
+    // the choice goes to its PickTarget.
+    void load(const core::OpenRequest &request);
     void reopen(const core::OpenRequest &request) override;
     // Enter or a double click: the row's account, or the main account when
     // its field has the focus, into the target; then the window hides.

@@ -104,6 +104,18 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     addEdit(g, r, 0, QStringLiteral("Indėlis"), ccw(Indelis));
     addEdit(g, r++, 3, QStringLiteral("Pasas"), ccw(Pasas));
     addEdit(g, r++, 0, QStringLiteral("Pažymėjo Nr."), ccw(PazymNr));
+    // Enter walks down the left column, then down the right one: the name
+    // follows the code.
+    QWidget *previous = nullptr;
+    for (const int column : {1, 4}) {
+        for (int row = 0; row < r; ++row) {
+            QLayoutItem *item = g->itemAtPosition(row, column);
+            auto *e = item ? qobject_cast<QLineEdit *>(item->widget()) : nullptr;
+            if (!e) continue;
+            if (previous) setTabOrder(previous, e);
+            previous = e;
+        }
+    }
     g->setRowStretch(r, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(4, 1);
@@ -138,9 +150,9 @@ ClientCardWindow::ClientCardWindow(const core::OpenRequest &request, QWidget *pa
     tabs_->addTab(page, QStringLiteral("Padaliniai"));
 
     for (core::GridEditModel *m : {&model_->accounts(), &model_->departments()})
-        followGridEdits(this, m, [this] { updateState(); });
+        core::followGridEdits(this, m, [this] { updateState(); });
 
-    saveButton_ = addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
+    saveButton_ = core::addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
     resize(900, 600);
     applyRequest(request);
 }
@@ -172,24 +184,10 @@ QLineEdit *ClientCardWindow::edit(const QString &field) const { return fields_.e
 
 QLabel *ClientCardWindow::nameLabel(const QString &field) const { return fields_.nameLabel(field); }
 
-void ClientCardWindow::applyRequest(const core::OpenRequest &given) {
-    core::OpenRequest request = given;
-    // The client-department pick list's "Koreguoti": correct the client it
-    // handed over, then close.
-    core::SpecialPickState &special = core::specialPickState();
-    if (special.OpenedFromPicker == 1 && !request.NewRecordRequested && !request.RecordKey.isValid()) {
-        special.OpenedFromPicker = 0;
-        request.CorrectionMode = 1;
-        bool ok = false;
-        const qint64 client = special.ClientToEdit.trimmed().toLongLong(&ok);
-        if (ok) request.RecordKey = client;
-        if (!request.PickTarget) request.PickTarget = core::pickState().PendingPickTarget.data();
-    }
-    // The card takes the pick target over; the shared one is cleared.
-    if (request.PickTarget) {
-        pickTarget_ = request.PickTarget;
-        core::pickState().PendingPickTarget = nullptr;
-    }
+void ClientCardWindow::applyRequest(const core::OpenRequest &request) {
+    // The card takes the request's pick target (the client-department pick
+    // list's "Koreguoti" hands its target, the client and correction mode).
+    if (request.PickTarget) pickTarget_ = request.PickTarget;
     correctionMode_ = request.CorrectionMode != 0;
     model_->setListIndexFields(request.ListIndexFields);
     if (request.NewRecordRequested && !request.CopyRequested) {
@@ -238,7 +236,7 @@ void ClientCardWindow::showNames() {
 void ClientCardWindow::updateState() {
     setWindowTitle(model_->isNew() ? QStringLiteral("Naujas klientas") : QStringLiteral("Kliento peržiūra"));
     saveButton_->setVisible(model_->isModified());
-    showToolbarStateOf(this, *this);
+    core::showToolbarStateOf(this, *this);
 }
 
 void ClientCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
@@ -259,7 +257,7 @@ bool ClientCardWindow::saveCard() {
 
 void ClientCardWindow::closeCard() {
     closing_ = true;
-    closeInFrame(this);
+    core::closeInFrame(this);
 }
 
 void ClientCardWindow::writeMail() {
@@ -268,17 +266,17 @@ void ClientCardWindow::writeMail() {
         core::ShowMessageBox(2, QStringLiteral("Nepavyko atidaryti elektroninio pašto programos."));
 }
 
-void ClientCardWindow::addAccount() { appendGridRow(model_->accounts(), accountGrid_); }
+void ClientCardWindow::addAccount() { core::appendGridRow(model_->accounts(), accountGrid_); }
 
 void ClientCardWindow::removeAccount() {
-    removeCurrentRow(model_->accounts(), accountGrid_, [](int) { return QStringLiteral("Ar tikrai pašalinti šį banką?"); });
+    core::removeCurrentRow(model_->accounts(), accountGrid_, [](int) { return QStringLiteral("Ar tikrai pašalinti šį banką?"); });
 }
 
-void ClientCardWindow::addDepartment() { appendGridRow(model_->departments(), departmentGrid_); }
+void ClientCardWindow::addDepartment() { core::appendGridRow(model_->departments(), departmentGrid_); }
 
 void ClientCardWindow::removeDepartment() {
-    removeCurrentRow(model_->departments(), departmentGrid_,
-                     [](int) { return QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"); });
+    core::removeCurrentRow(model_->departments(), departmentGrid_,
+                           [](int) { return QStringLiteral("Ar tikrai pašalinti šį kliento padalinį?"); });
 }
 
 void ClientCardWindow::moveTo(int where) {
@@ -314,8 +312,8 @@ void ClientCardWindow::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> ClientCardWindow::offeredActions() const {
-    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                        core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 core::ToolbarState ClientCardWindow::toolbarState() const {
@@ -371,7 +369,7 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusOut) {
         // Another window taking the focus (a pick list, a message) is not leaving the field.
         // Nor is the focus taken back to a refused field.
-        if (leavesField(e) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
+        if (core::leavesField(e) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
     } else if (e->type() == QEvent::FocusIn && field == returning_) {
         returning_.clear();
     } else if (e->type() == QEvent::KeyPress) {
@@ -390,8 +388,8 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
 }
 
 void registerClientCardWindow(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TTiekejas"), core::FormKind::F,
-                      [](const core::OpenRequest &r) { return new ClientCardWindow(r); });
+    core::registerShownForm(registry, QStringLiteral("TTiekejas"), core::FormKind::F,
+                            [](const core::OpenRequest &r) { return new ClientCardWindow(r); });
 }
 
 }  // namespace refdata

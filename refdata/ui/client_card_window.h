@@ -81,7 +81,7 @@ private:
                        int pickKind = 0);
 
     std::unique_ptr<ClientCardModel> model_;
-    CardEdits fields_;
+    core::CardEdits fields_;
     QTabWidget *tabs_ = nullptr;
     core::GridEditView *accountGrid_ = nullptr;
     core::GridEditView *departmentGrid_ = nullptr;

@@ -1,6 +1,7 @@
 #include "refdata/ui/client_windows.h"
 
 #include "core/ui/form_registry.h"
+#include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -66,7 +67,16 @@ void ImportClientsFromChosenWorkbook(const QString &folder) {
     const QString start = ini::IniFile(pdbPath).readString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"));
     const QString path = clientWorkbookChooser()(start);
     if (path.isEmpty()) return;
-    RunClientImport(folder, pdbPath, path);
+    // A big workbook reads a while: the progress window shows it, and its
+    // "Nutraukti" stops the reading (nothing is imported then).
+    core::StartProgress(QStringLiteral("Skaitoma Excel byla"), 100);
+    ClientImportProgress progress;
+    progress.reading = [](qint64 done, qint64 total) {
+        core::StepProgressByRecord(total > 0 ? done * 100 / total : 0);
+        return !core::CancelRequested;
+    };
+    progress.readingDone = [] { core::CloseProgress(); };
+    RunClientImport(folder, pdbPath, path, progress);
 }
 
 void registerClientListWindow(core::FormRegistry &registry) {

@@ -94,14 +94,14 @@ DepartmentCardWindow::DepartmentCardWindow(const core::OpenRequest &request, QWi
         auto *b = new QPushButton(QStringLiteral("Pašalinti dokumento eilutę"), p);
         connect(b, &QPushButton::clicked, this, [this, v, question] { removeLine(v, question); });
         auto *add = new QPushButton(QStringLiteral("Pridėti"), p);
-        connect(add, &QPushButton::clicked, this, [m, v] { appendGridRow(*m, v); });
+        connect(add, &QPushButton::clicked, this, [m, v] { core::appendGridRow(*m, v); });
         auto *bl = new QHBoxLayout;
         bl->addWidget(add);
         bl->addWidget(b);
         bl->addStretch();
         l->addLayout(bl);
         tabs_->addTab(p, title);
-        followGridEdits(this, m, [this] { updateState(); });
+        core::followGridEdits(this, m, [this] { updateState(); });
         *view = v;
     };
     addGridPage(&model_->projects(), 22, QStringLiteral("Projektai"), QStringLiteral("Ar tikrai pašalinti projektą: "),
@@ -109,7 +109,7 @@ DepartmentCardWindow::DepartmentCardWindow(const core::OpenRequest &request, QWi
     addGridPage(&model_->objects(), 23, QStringLiteral("Objektai"), QStringLiteral("Ar tikrai pašalinti objektą: "),
                 &objectGrid_);
 
-    saveButton_ = addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
+    saveButton_ = core::addCardButtons(this, layout, [this](int where) { moveTo(where); }, [this] { saveCard(); });
     resize(620, 480);
 
     if (request.NewRecordRequested) {
@@ -165,7 +165,7 @@ void DepartmentCardWindow::showNames(bool tellParent) {
 
 void DepartmentCardWindow::updateState() {
     saveButton_->setVisible(model_->isModified());
-    showToolbarStateOf(this, *this);
+    core::showToolbarStateOf(this, *this);
 }
 
 void DepartmentCardWindow::focusField(const QString &field) { fields_.focus(field, tabs_); }
@@ -182,7 +182,7 @@ bool DepartmentCardWindow::saveCard() {
 
 void DepartmentCardWindow::removeLine(core::GridEditView *grid, const QString &question) {
     core::GridEditModel &lines = *grid->editModel();
-    removeCurrentRow(lines, grid, [&lines, question](int row) {
+    core::removeCurrentRow(lines, grid, [&lines, question](int row) {
         return question + lines.value(row, dwn(ddf::padalprojekt::Kodas)).toString();
     });
 }
@@ -217,12 +217,12 @@ void DepartmentCardWindow::recordCancel() {
 
 void DepartmentCardWindow::closeCard() {
     closing_ = true;
-    closeInFrame(this);
+    core::closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> DepartmentCardWindow::offeredActions() const {
-    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionSpausdinti,
-                        core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionSpausdinti,
+                              core::ActionNutraukti});
 }
 
 core::ToolbarState DepartmentCardWindow::toolbarState() const {
@@ -246,7 +246,7 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
     auto *line = qobject_cast<QLineEdit *>(o);
     if (!line) return QWidget::eventFilter(o, e);
     const QString field = line->objectName();
-    if (leavesField(e) && !showing_ && !closing_) {
+    if (core::leavesField(e) && !showing_ && !closing_) {
         if (field == dwn(ddf::Padal::PagrPadalinys)) {
             fields_.names[field]->setText(model_->parentName(true));
         } else if (fields_.names.count(field)) {
@@ -270,8 +270,8 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
 
 void registerDepartmentWindows(core::FormRegistry &registry) {
     core::registerDictionaryList(registry, departmentListDef());
-    registerShownForm(registry, QStringLiteral("TfPadalinys"), core::FormKind::F,
-                      [](const core::OpenRequest &r) { return new DepartmentCardWindow(r); });
+    core::registerShownForm(registry, QStringLiteral("TfPadalinys"), core::FormKind::F,
+                            [](const core::OpenRequest &r) { return new DepartmentCardWindow(r); });
 }
 
 }  // namespace refdata

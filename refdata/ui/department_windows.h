@@ -75,7 +75,7 @@ private:
                        int pickKind = 0);
 
     std::unique_ptr<DepartmentCardModel> model_;
-    CardEdits fields_;
+    core::CardEdits fields_;
     QTabWidget *tabs_ = nullptr;
     core::GridEditView *projectGrid_ = nullptr;
     core::GridEditView *objectGrid_ = nullptr;

@@ -1,5 +1,6 @@
 #include "refdata/ui/goods_card_window.h"
 
+#include "refdata/open_requests.h"
 #include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/lookups/reference_lookups.h"
@@ -144,7 +145,7 @@ bool gwAsk(const QString &text) {
 // ---------------------------------------------------------------- grid view
 
 GoodsRowsView::GoodsRowsView(GoodsCardRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
-    setUpRowGrid(this, rows);
+    core::setUpRowGrid(this, rows);
     // The code narrow, the names wide enough to read.
     for (int c = 0; c < rows->columnCount(); ++c)
         setColumnWidth(c, c == 0 ? 60 : rows->columns().at(c).kind == core::GridEditColumn::Kind::Number ? 95 : 140);
@@ -264,9 +265,9 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
     priceGrid_->pickers[0] = [](GoodsRowsView *v) { core::ShowPickList(21, v); };
     left->addWidget(priceGrid_);
     auto *priceButtons = new QHBoxLayout;
-    addPlainButton(this, priceButtons, QStringLiteral("Rodyti visus"), [this] { showAllPrices(); });
-    addPlainButton(this, priceButtons, QStringLiteral("Pašalinti"), [this] { removePrice(); });
-    addPlainButton(this, priceButtons, QStringLiteral("Pašalinti visus"), [this] { removeAllPrices(); });
+    core::addPlainButton(this, priceButtons, QStringLiteral("Rodyti visus"), [this] { showAllPrices(); });
+    core::addPlainButton(this, priceButtons, QStringLiteral("Pašalinti"), [this] { removePrice(); });
+    core::addPlainButton(this, priceButtons, QStringLiteral("Pašalinti visus"), [this] { removeAllPrices(); });
     left->addLayout(priceButtons);
     pl->addLayout(left, 3);
     auto *calc = new QGroupBox(QStringLiteral("Kainos skaičiavimas"), prices);
@@ -342,12 +343,12 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
         nameGrid_->pickers[c] = [](GoodsRowsView *v) { languageList().showForControl(v); };
     nl->addWidget(nameGrid_);
     auto *navigator = new QHBoxLayout;
-    addPlainButton(this, navigator, QStringLiteral("Įterpti"), [this] {
+    core::addPlainButton(this, navigator, QStringLiteral("Įterpti"), [this] {
         const int row = nameRows_->appendBlankRow();
         nameGrid_->setCurrentIndex(nameRows_->index(row, 0));
         nameGrid_->setFocus();
     });
-    addPlainButton(this, navigator, QStringLiteral("Pašalinti"), [this] {
+    core::addPlainButton(this, navigator, QStringLiteral("Pašalinti"), [this] {
         const QModelIndex i = nameGrid_->currentIndex();
         if (!i.isValid()) return;
         nameRows_->removeRowAt(i.row());
@@ -359,11 +360,11 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
 
     // ---- record buttons
     auto *buttons = new QHBoxLayout;
-    addPlainButton(this, buttons, QStringLiteral("Pirmas įrašas"), [this] { moveTo(GoodsMove::First); });
-    addPlainButton(this, buttons, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(GoodsMove::Prior); });
-    addPlainButton(this, buttons, QStringLiteral("Kitas įrašas"), [this] { moveTo(GoodsMove::Next); });
-    addPlainButton(this, buttons, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(GoodsMove::Last); });
-    saveButton_ = addPlainButton(this, buttons, QStringLiteral("Užrašyti"), [this] { saveCard(); });
+    core::addPlainButton(this, buttons, QStringLiteral("Pirmas įrašas"), [this] { moveTo(GoodsMove::First); });
+    core::addPlainButton(this, buttons, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(GoodsMove::Prior); });
+    core::addPlainButton(this, buttons, QStringLiteral("Kitas įrašas"), [this] { moveTo(GoodsMove::Next); });
+    core::addPlainButton(this, buttons, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(GoodsMove::Last); });
+    saveButton_ = core::addPlainButton(this, buttons, QStringLiteral("Užrašyti"), [this] { saveCard(); });
     saveButton_->setObjectName(QStringLiteral("UzrasytiBtn"));
     layout->addLayout(buttons);
 
@@ -402,8 +403,8 @@ void GoodsCardWindow::setFieldText(const QString &field, const QString &t) {
 void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
     // Each request brings its own target (none from the goods list).
     pickTarget_ = request.PickTarget;
-    if (request.PickTarget) core::pickState().PendingPickTarget = nullptr;
-    openedFromPicker_ = request.OpenedFromPicker != 0;
+    const GoodsCardRequest values = request.payloadOr<GoodsCardRequest>();
+    openedFromPicker_ = values.OpenedFromPicker != 0;
     // The picker's last code was handed over: the card clears it.
     if (openedFromPicker_) goodsPickerState().lastPickedCode.clear();
     if (!request.ListIndexFields.isEmpty()) order_ = request.ListIndexFields;
@@ -425,16 +426,24 @@ void GoodsCardWindow::applyRequest(const core::OpenRequest &request) {
         refreshGrids();
         showModel();
         if (openedFromPicker_) {
-            if (request.PickContext == QLatin1String("11") || request.PickContext == QLatin1String("7"))
-                proposeCode(request.NewGoodsGroup);
+            if (values.PickContext == QLatin1String("11") || values.PickContext == QLatin1String("7"))
+                proposeCode(values.NewGoodsGroup);
         } else {
             // Without a chosen group the proposal is the last code + 1; a
             // group chosen in the list proposes again inside that group.
             proposeCode(0);
+            // Shown after the card is shown and brought to the front (the
+            // list that opened it does that once its click ends): the pick
+            // list, not the card, takes the keys.
             QPointer<GoodsCardWindow> self(this);
-            core::ShowPickFormWithCallback(11, [self](const QString &group) {
-                if (self) self->proposeCode(gwInteger(group).value_or(0));
-            });
+            QMetaObject::invokeMethod(this, [self] {
+                QMetaObject::invokeMethod(self, [self] {
+                    if (!self || !self->model_.isNew()) return;
+                    core::ShowPickFormWithCallback(11, [self](const QString &group) {
+                        if (self) self->proposeCode(gwInteger(group).value_or(0));
+                    });
+                }, Qt::QueuedConnection);
+            }, Qt::QueuedConnection);
         }
         focusField(gcw(ddf::prekes::PrKodas));
     }
@@ -485,7 +494,7 @@ void GoodsCardWindow::updateState() {
                              .arg(text(gcw(prekes::PrKodas)), text(gcw(prekes::PrPav)), text(gcw(prekes::LNr)));
     for (QLabel *l : heads_) l->setText(head);
     saveButton_->setVisible(model_.isModified());
-    showToolbarStateOf(this, *this);
+    core::showToolbarStateOf(this, *this);
 }
 
 void GoodsCardWindow::focusField(const QString &field) {
@@ -665,7 +674,9 @@ void GoodsCardWindow::startNewItem(bool copy) {
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
     r.CopyRequested = copy ? 1 : 0;
-    r.OpenedFromPicker = openedFromPicker_ ? 1 : 0;
+    GoodsCardRequest values;
+    values.OpenedFromPicker = openedFromPicker_ ? 1 : 0;
+    r.carry(values);
     r.PickTarget = pickTarget_;
     r.ListIndexFields = order_;
     if (model_.loadedCode() != 0) r.RecordKey = model_.loadedCode();
@@ -710,17 +721,17 @@ void GoodsCardWindow::recordCancel() { closeWindow(true); }
 
 void GoodsCardWindow::closeWindow(bool discard) {
     discardOnClose_ = discard;
-    closeInFrame(this);
+    core::closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> GoodsCardWindow::offeredActions() const {
-    return offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                        core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 core::ToolbarState GoodsCardWindow::toolbarState() const {
-    return availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                          core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
+    return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                                core::ActionAnkstesnis, core::ActionKitas, core::ActionNutraukti});
 }
 
 void GoodsCardWindow::closeEvent(QCloseEvent *e) {
@@ -845,8 +856,8 @@ bool GoodsCardWindow::eventFilter(QObject *o, QEvent *e) {
 }
 
 void registerGoodsCardWindow(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TNprek"), core::FormKind::F,
-                      [](const core::OpenRequest &r) { return new GoodsCardWindow(r); });
+    core::registerShownForm(registry, QStringLiteral("TNprek"), core::FormKind::F,
+                            [](const core::OpenRequest &r) { return new GoodsCardWindow(r); });
 }
 
 }  // namespace refdata

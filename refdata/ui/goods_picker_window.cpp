@@ -1,5 +1,6 @@
 #include "refdata/ui/goods_picker_window.h"
 
+#include "refdata/open_requests.h"
 #include "core/open_request.h"
 #include "core/record_helpers.h"
 #include "core/session_state.h"
@@ -156,12 +157,15 @@ void GoodsPickerWindow::showFor(QWidget *target) {
     target_ = target;
     groupSearch_->clear();
     goodsSearch_->clear();
-    core::specialPickState().OpenedFromPicker = 0;
     openTables();
     show();
     raise();
     activateWindow();
     groups_->setFocus();
+}
+
+void GoodsPickerWindow::reopen(const core::OpenRequest &request) {
+    showFor(qobject_cast<QWidget *>(request.PickTarget.data()));
 }
 
 void GoodsPickerWindow::choose() {
@@ -191,27 +195,27 @@ void GoodsPickerWindow::dropChoice() {
 }
 
 void GoodsPickerWindow::newGoodsItem() {
-    core::pickState().PendingPickTarget = target_.data();
-    core::specialPickState().OpenedFromPicker = 1;
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
     r.PickTarget = target_.data();
-    r.OpenedFromPicker = 1;
-    r.PickContext = QStringLiteral("11");
-    r.NewGoodsGroup = goodsPickerState().newGoodsGroup;
+    GoodsCardRequest values;
+    values.OpenedFromPicker = 1;
+    values.PickContext = QStringLiteral("11");
+    values.NewGoodsGroup = goodsPickerState().newGoodsGroup;
+    r.carry(values);
     core::FormRegistry::instance().create(r, nullptr);
 }
 
 void GoodsPickerWindow::editGoodsItem() {
     const int row = goods_->currentIndex().isValid() ? goods_->currentIndex().row() : -1;
     if (row < 0) return;
-    core::pickState().PendingPickTarget = target_.data();
-    core::specialPickState().OpenedFromPicker = 1;
     goodsPickerState().lastPickedCode = goods_->gridModel()->text(row, pw(ddf::prekes::PrKodas));
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.RecordKey = goodsPickerState().lastPickedCode.toLongLong();
     r.PickTarget = target_.data();
-    r.OpenedFromPicker = 1;
+    GoodsCardRequest values;
+    values.OpenedFromPicker = 1;
+    r.carry(values);
     core::FormRegistry::instance().create(r, nullptr);
 }
 
@@ -266,11 +270,9 @@ GoodsPickerWindow &goodsPicker() {
 
 void registerGoodsPickerWindow(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TPasGrPrek"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *) -> QWidget * {
+                          [](const core::OpenRequest &request, QMdiArea *) -> QWidget * {
                               GoodsPickerWindow &w = goodsPicker();
-                              QWidget *target = core::specialPickState().GoodsGroupPickTarget;
-                              core::specialPickState().GoodsGroupPickTarget = nullptr;
-                              w.showFor(target);
+                              w.showFor(qobject_cast<QWidget *>(request.PickTarget.data()));
                               return &w;
                           });
 }

@@ -33,11 +33,13 @@ struct GoodsPickerState {
 };
 GoodsPickerState &goodsPickerState();
 
-class GoodsPickerWindow : public QWidget {
+class GoodsPickerWindow : public QWidget, public core::ReopenableWindow {
     Q_OBJECT
 public:
     explicit GoodsPickerWindow(QWidget *parent = nullptr);
     ~GoodsPickerWindow() override;
+    // A later pick shows the open picker for the request's PickTarget.
+    void reopen(const core::OpenRequest &request) override;
 
     core::TDBSortGrid *groupGrid() const { return groups_; }
     core::TDBSortGrid *goodsGrid() const { return goods_; }

@@ -78,11 +78,11 @@ void TValiuta::recordDelete() {
 }
 
 std::array<bool, core::RecordActionCount> TValiuta::offeredActions() const {
-    return offeredOnly({core::ActionPasalinti});
+    return core::offeredOnly({core::ActionPasalinti});
 }
 
 core::ToolbarState TValiuta::toolbarState() const {
-    return availableOnly({core::ActionPasalinti});
+    return core::availableOnly({core::ActionPasalinti});
 }
 
 void TValiuta::closeEvent(QCloseEvent *e) {
@@ -94,11 +94,11 @@ void TValiuta::closeEvent(QCloseEvent *e) {
 }
 
 void registerGridWindows(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TPVMForm"), core::FormKind::F, [](const core::OpenRequest &) {
+    core::registerShownForm(registry, QStringLiteral("TPVMForm"), core::FormKind::F, [](const core::OpenRequest &) {
         return makeVatRatesWindow(core::session().dataFolder);
     });
-    registerShownForm(registry, QStringLiteral("TValiuta"), core::FormKind::F,
-                      [](const core::OpenRequest &) { return new TValiuta(core::session().dataFolder); });
+    core::registerShownForm(registry, QStringLiteral("TValiuta"), core::FormKind::F,
+                            [](const core::OpenRequest &) { return new TValiuta(core::session().dataFolder); });
 }
 
 }  // namespace refdata

@@ -1,5 +1,6 @@
 #include "refdata/ui/invoice_params_window.h"
 
+#include "refdata/open_requests.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/open_request.h"
 #include "core/session_state.h"
@@ -535,10 +536,10 @@ bool TPardfPar::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void registerInvoiceParamsWindow(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TPardfPar"), core::FormKind::F, [](const core::OpenRequest &request) {
+    core::registerShownForm(registry, QStringLiteral("TPardfPar"), core::FormKind::F, [](const core::OpenRequest &request) {
         const core::SessionState &s = core::session();
         return new TPardfPar(s.dataFolder, s.workFolder, s.pdbPath,
-                             request.SalesParametersSwitch ? InvoiceParams::Mode::Sales : InvoiceParams::Mode::Other);
+                             request.payloadOr<InvoiceParametersRequest>().SalesParametersSwitch ? InvoiceParams::Mode::Sales : InvoiceParams::Mode::Other);
     });
 }
 

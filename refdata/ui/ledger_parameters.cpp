@@ -91,11 +91,11 @@ TKodat::TKodat(const QString &dataFolder, const QString &pdbPath, QWidget *paren
 TKodat::~TKodat() = default;
 
 std::array<bool, core::RecordActionCount> TKodat::offeredActions() const {
-    return offeredOnly({core::ActionGerai});
+    return core::offeredOnly({core::ActionGerai});
 }
 
 core::ToolbarState TKodat::toolbarState() const {
-    return availableOnly({core::ActionGerai});
+    return core::availableOnly({core::ActionGerai});
 }
 
 void TKodat::EditExit(int edit) {

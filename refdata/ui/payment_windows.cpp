@@ -150,10 +150,10 @@ core::GridDictionaryWindow *makePlannedSumsWindow(const QString &folder) {
 
 void registerPaymentWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, paymentTermListDef(), paymentTermCardDef());
-    registerShownForm(registry, QStringLiteral("TMbForm"), core::FormKind::F, [](const core::OpenRequest &) {
+    core::registerShownForm(registry, QStringLiteral("TMbForm"), core::FormKind::F, [](const core::OpenRequest &) {
         return makePaymentMethodsWindow(core::session().dataFolder);
     });
-    registerShownForm(registry, QStringLiteral("TfMokKontrolSum"), core::FormKind::F, [](const core::OpenRequest &) {
+    core::registerShownForm(registry, QStringLiteral("TfMokKontrolSum"), core::FormKind::F, [](const core::OpenRequest &) {
         return makePlannedSumsWindow(core::session().dataFolder);
     });
 }

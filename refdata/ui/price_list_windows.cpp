@@ -89,7 +89,7 @@ core::DictionaryListDef priceListListDef() {
 // ---------------------------------------------------------------- grid
 
 PriceListGrid::PriceListGrid(PriceListRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
-    setUpRowGrid(this, rows);
+    core::setUpRowGrid(this, rows);
     const int widths[] = {70, 220, 70, 80, 90, 55, 50, 40};
     for (int c = 0; c < PriceListRows::ColumnCount; ++c) setColumnWidth(c, widths[c]);
 }
@@ -161,11 +161,11 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     connect(code_, &QLineEdit::editingFinished, this, [this] { codeEdited(); });
 
     auto *nav = new QHBoxLayout;
-    addPlainButton(this, nav, QStringLiteral("Pirmas įrašas"), [this] { moveTo(int(PriceListMove::First)); });
-    addPlainButton(this, nav, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(int(PriceListMove::Prior)); });
-    addPlainButton(this, nav, QStringLiteral("Kitas įrašas"), [this] { moveTo(int(PriceListMove::Next)); });
-    addPlainButton(this, nav, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(int(PriceListMove::Last)); });
-    addPlainButton(this, nav, QStringLiteral("Dokumentą į EXCEL"), [this] { exportList(); });
+    core::addPlainButton(this, nav, QStringLiteral("Pirmas įrašas"), [this] { moveTo(int(PriceListMove::First)); });
+    core::addPlainButton(this, nav, QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(int(PriceListMove::Prior)); });
+    core::addPlainButton(this, nav, QStringLiteral("Kitas įrašas"), [this] { moveTo(int(PriceListMove::Next)); });
+    core::addPlainButton(this, nav, QStringLiteral("Paskutinis įrašas"), [this] { moveTo(int(PriceListMove::Last)); });
+    core::addPlainButton(this, nav, QStringLiteral("Dokumentą į EXCEL"), [this] { exportList(); });
     // The standard filter and search windows, over the list's rows.
     searchTable_ = std::make_unique<db::Table>(folder_, plw(ddf::kainos::table_));
     searchTable_->open(db::OpenMode::ReadOnly);
@@ -194,33 +194,33 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     main->addWidget(grid_, 1);
 
     auto *bottom = new QHBoxLayout;
-    addPlainButton(this, bottom, QStringLiteral("Įtraukti grupę"), [this] {
+    core::addPlainButton(this, bottom, QStringLiteral("Įtraukti grupę"), [this] {
         QPointer<PriceListEditorWindow> self(this);
         core::ShowPickFormWithCallback(11, [self](const QString &g) {
             if (self && !g.trimmed().isEmpty()) self->fillGroup(g.trimmed().toLongLong());
         });
     });
-    addPlainButton(this, bottom, QStringLiteral("Įtraukti visas prekes"), [this] { fillAll(); });
+    core::addPlainButton(this, bottom, QStringLiteral("Įtraukti visas prekes"), [this] { fillAll(); });
     count_ = new QLabel(this);
     bottom->addWidget(count_);
-    panelButton_ = addPlainButton(this, bottom, QStringLiteral("Skaičiavimai >>"), [this] { togglePanel(); });
-    addPlainButton(this, bottom, QStringLiteral("Pašalinti pažymėtas"), [this] { removeSelected(); });
+    panelButton_ = core::addPlainButton(this, bottom, QStringLiteral("Skaičiavimai >>"), [this] { togglePanel(); });
+    core::addPlainButton(this, bottom, QStringLiteral("Pašalinti pažymėtas"), [this] { removeSelected(); });
     main->addLayout(bottom);
 
     // ---- the calculation panel, hidden at first
     panel_ = new QGroupBox(this);
     auto *pl = new QVBoxLayout(panel_);
-    addPlainButton(this, pl, QStringLiteral("Perskaičiuoti kainą su PVM"), [this] { recalculateGross(); });
+    core::addPlainButton(this, pl, QStringLiteral("Perskaičiuoti kainą su PVM"), [this] { recalculateGross(); });
     auto *marks = new QGroupBox(QStringLiteral(" Prekių žymėjimas "), panel_);
     auto *ml = new QVBoxLayout(marks);
-    addPlainButton(this, ml, QStringLiteral("Nustatyti visoms"), [this] { markAll(); });
-    addPlainButton(this, ml, QStringLiteral("Nustatyti grupei"), [this] {
+    core::addPlainButton(this, ml, QStringLiteral("Nustatyti visoms"), [this] { markAll(); });
+    core::addPlainButton(this, ml, QStringLiteral("Nustatyti grupei"), [this] {
         QPointer<PriceListEditorWindow> self(this);
         core::ShowPickFormWithCallback(11, [self](const QString &g) {
             if (self && !g.trimmed().isEmpty()) self->markGroup(g.trimmed().toLongLong());
         });
     });
-    addPlainButton(this, ml, QStringLiteral("Invertuoti pažymėjimą"), [this] { invertMarks(); });
+    core::addPlainButton(this, ml, QStringLiteral("Invertuoti pažymėjimą"), [this] { invertMarks(); });
     selected_ = new QCheckBox(QStringLiteral("Pažymėta"), marks);
     selected_->setChecked(true);
     connect(selected_, &QCheckBox::toggled, this, [this](bool on) { rows_->setNewRowsSelected(on); });
@@ -244,7 +244,7 @@ PriceListEditorWindow::PriceListEditorWindow(const core::OpenRequest &request, Q
     inStock_->setChecked(true);
     cl->addWidget(inStock_);
     cl->addWidget(whole);
-    addPlainButton(this, cl, QStringLiteral("Perskaičiuoti"), [this] { recalculate(); });
+    core::addPlainButton(this, cl, QStringLiteral("Perskaičiuoti"), [this] { recalculate(); });
     pl->addWidget(calc);
     auto *sur = new QGroupBox(QStringLiteral(" Ankainio nustatymas "), panel_);
     auto *sl = new QFormLayout(sur);
@@ -469,17 +469,17 @@ void PriceListEditorWindow::recordPrint() {
 }
 
 void PriceListEditorWindow::recordCancel() {
-    closeInFrame(this);
+    core::closeInFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> PriceListEditorWindow::offeredActions() const {
-    return offeredOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
-                        core::ActionNutraukti});
+    return core::offeredOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                              core::ActionNutraukti});
 }
 
 core::ToolbarState PriceListEditorWindow::toolbarState() const {
-    return availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
-                          core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                                core::ActionNutraukti});
 }
 
 bool PriceListEditorWindow::eventFilter(QObject *o, QEvent *e) {
@@ -490,8 +490,8 @@ bool PriceListEditorWindow::eventFilter(QObject *o, QEvent *e) {
 
 void registerPriceListWindows(core::FormRegistry &registry) {
     core::registerDictionaryList(registry, priceListListDef());
-    registerShownForm(registry, QStringLiteral("TPoFKainor"), core::FormKind::N,
-                      [](const core::OpenRequest &r) { return new PriceListEditorWindow(r); });
+    core::registerShownForm(registry, QStringLiteral("TPoFKainor"), core::FormKind::N,
+                            [](const core::OpenRequest &r) { return new PriceListEditorWindow(r); });
 }
 
 }  // namespace refdata

@@ -16,7 +16,7 @@ namespace {
 
 template <class W, class... Args>
 void registerSettingsForm(core::FormRegistry &registry, const char *className, Args... args) {
-    registerShownForm(registry, QString::fromLatin1(className), core::FormKind::F, [=](const core::OpenRequest &) {
+    core::registerShownForm(registry, QString::fromLatin1(className), core::FormKind::F, [=](const core::OpenRequest &) {
         return new W(args..., core::session().dataFolder);
     });
 }
@@ -24,7 +24,7 @@ void registerSettingsForm(core::FormRegistry &registry, const char *className, A
 }  // namespace
 
 void registerSettingsWindows(core::FormRegistry &registry) {
-    registerShownForm(registry, QStringLiteral("TKodat"), core::FormKind::F, [](const core::OpenRequest &) {
+    core::registerShownForm(registry, QStringLiteral("TKodat"), core::FormKind::F, [](const core::OpenRequest &) {
         return new TKodat(core::session().dataFolder, core::session().pdbPath);
     });
     registerSettingsForm<TDefaultAccounts>(registry, "Tpirkforma", DefaultAccounts::Side::Purchase);

@@ -14,11 +14,11 @@ void SettingsWindow::GeraiClick() {
 }
 
 std::array<bool, core::RecordActionCount> SettingsWindow::offeredActions() const {
-    return offeredOnly({core::ActionGerai, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 core::ToolbarState SettingsWindow::toolbarState() const {
-    return availableOnly({core::ActionGerai, core::ActionNutraukti});
+    return core::availableOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 void SettingsWindow::closeEvent(QCloseEvent *event) {

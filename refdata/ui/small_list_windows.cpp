@@ -102,7 +102,7 @@ core::DictionaryCardDef objectCardDef() {
 
 void registerSmallListWindows(core::FormRegistry &registry) {
     const core::DictionaryCardDef card = objectCardDef();
-    registerShownForm(registry, card.className, core::FormKind::F, [card](const core::OpenRequest &r) {
+    core::registerShownForm(registry, card.className, core::FormKind::F, [card](const core::OpenRequest &r) {
         core::OpenRequest request = r;
         request.NewRecordRequested = 1;  // the card only adds objects
         return new core::DictionaryCardWindow(card, request);

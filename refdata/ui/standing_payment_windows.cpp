@@ -77,7 +77,7 @@ void registerStandingPaymentWindows(core::FormRegistry &registry) {
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
-    registerShownForm(registry, QStringLiteral("TfPastMokejim"), core::FormKind::F, [](const core::OpenRequest &r) {
+    core::registerShownForm(registry, QStringLiteral("TfPastMokejim"), core::FormKind::F, [](const core::OpenRequest &r) {
         return new StandingPaymentCardWindow(standingPaymentCardDef(standingKindOf(r)), r);
     });
 }

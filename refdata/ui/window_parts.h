@@ -1,116 +1,24 @@
-// What the reference-data windows share: a factory that shows the window it
-// makes, the record actions a window offers, grids of rows edited in place,
-// and the parts of the cards with detail grids (their line edits by field,
-// the keys that step between them, the toolbar kept in step, the move and
-// save buttons, a new grid row).
+// What the reference-data cards with detail grids share beyond the window
+// parts of core/ui/window_parts.h: the pending question before a move or a
+// close, the save with a refusal's field focused, and the moves.
 #pragma once
 
-#include "core/ui/form_registry.h"
-#include "core/ui/record_toolbar.h"
+#include "core/ui/window_parts.h"
 
-#include <QString>
-
-#include <functional>
-#include <initializer_list>
-#include <map>
-
-class QAbstractItemModel;
-class QAbstractItemView;
-class QBoxLayout;
-class QEvent;
-class QGridLayout;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QObject;
-class QPushButton;
 class QTabWidget;
-class QTableView;
-class QWidget;
-
-namespace core {
-class GridEditModel;
-}  // namespace core
 
 namespace refdata {
 
 class DetailCardModel;
 
-// Registers className with a factory that makes the window and shows it
-// whole inside the work area.
-void registerShownForm(core::FormRegistry &registry, const QString &className, core::FormKind kind,
-                       const std::function<QWidget *(const core::OpenRequest &)> &make);
-
-// The line edits of a card by field, with the names shown beside codes and
-// the pick lists their keys open.
-class CardEdits {
-public:
-    enum class Key { Ignored, Taken, Next, Previous };
-
-    // The edit of field (its object name) at row and column + 1 of grid, its
-    // label (none when empty) at column and, when named, a label for the
-    // code's name ("<field>Pav") at column + 2. The edit's events go to filter.
-    QLineEdit *add(QGridLayout *grid, int row, int column, const QString &label, const QString &field, int pickKind,
-                   bool named, QObject *filter);
-    QLineEdit *edit(const QString &field) const;
-    QLabel *nameLabel(const QString &field) const;
-    // Shows the page of pages holding the edit of field, puts the focus there
-    // and selects its text; nothing for a field without an edit.
-    void focus(const QString &field, QTabWidget *pages) const;
-    // A key typed in the edit of field: its pick list takes it (Taken), or
-    // Enter and Down step to the next edit, Escape and Up to the previous one.
-    Key key(const QString &field, QLineEdit *line, QKeyEvent *k) const;
-    // The same with the step done by step (true: to the next edit); true
-    // when the key was used.
-    bool takeKey(const QString &field, QLineEdit *line, QKeyEvent *k, const std::function<void(bool next)> &step) const;
-
-    std::map<QString, QLineEdit *> edits;
-    std::map<QString, int> pickKinds;
-    std::map<QString, QLabel *> names;
-};
-
-// The record actions a window offers, and a toolbar state with these
-// actions available.
-std::array<bool, core::RecordActionCount> offeredOnly(std::initializer_list<core::RecordAction> actions);
-core::ToolbarState availableOnly(std::initializer_list<core::RecordAction> actions);
-
-// A focus-out that leaves the field: not another window (a pick list, a
-// message) taking the focus.
-bool leavesField(const QEvent *e);
-
-// The toolbar shows the record window's state while its window is the
-// active sub-window.
-void showToolbarStateOf(QWidget *window, const core::RecordWindow &record);
-// Closes the window's sub-window, or the window where it has none.
-void closeInFrame(QWidget *window);
-// A new last row of the grid, made current in its first column.
-void appendGridRow(core::GridEditModel &model, QAbstractItemView *view);
-// The current row of the grid goes after question (given the row) is
-// answered "Taip"; nothing without a current row.
-void removeCurrentRow(core::GridEditModel &model, QAbstractItemView *view,
-                      const std::function<QString(int row)> &question);
-
 // The question about a card's pending edits; when the card stays, the focus
 // goes to the field it names. True when the window may go on.
-bool proceedFromCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages);
+bool proceedFromCard(DetailCardModel &model, const core::CardEdits &fields, QTabWidget *pages);
 // Saves the card; a refusal puts the focus on the field it names. False when
 // refused; *written tells whether the save wrote anything.
-bool saveShownCard(DetailCardModel &model, const CardEdits &fields, QTabWidget *pages, bool *written = nullptr);
+bool saveShownCard(DetailCardModel &model, const core::CardEdits &fields, QTabWidget *pages, bool *written = nullptr);
 // The move of the card buttons (0..3: first, prior, next, last) after that
 // question; false when the card stays.
-bool moveCard(DetailCardModel &model, int where, const CardEdits &fields, QTabWidget *pages);
-// The row of "Pirmas/Ankstesnis/Kitas/Paskutinis įrašas" (moveTo 0..3) and
-// "Užrašyti" below a card; returns the save button.
-QPushButton *addCardButtons(QWidget *window, QBoxLayout *layout, const std::function<void(int)> &moveTo,
-                            const std::function<void()> &save);
-// A button that is never the default one, added to the layout; a click runs
-// onClick.
-QPushButton *addPlainButton(QWidget *window, QBoxLayout *to, const QString &caption,
-                            const std::function<void()> &onClick);
-// A grid of rows edited in place: one cell selected, typing or a double
-// click edits it.
-void setUpRowGrid(QTableView *view, QAbstractItemModel *rows);
-// Runs changed whenever the grid's data changes or rows go.
-void followGridEdits(QObject *context, core::GridEditModel *model, const std::function<void()> &changed);
+bool moveCard(DetailCardModel &model, int where, const core::CardEdits &fields, QTabWidget *pages);
 
 }  // namespace refdata

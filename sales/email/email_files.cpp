@@ -3,6 +3,8 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
 #include "platform/process/launcher.h"
 #include "sales/container/fill_common.h"
 #include "sales/email/xml_text.h"
@@ -10,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
@@ -173,24 +177,11 @@ QStringList ClearRunFiles(const QString &folder, FileFormat format) {
 }
 
 WriteResult WriteNewFile(const QString &path, const QByteArray &bytes, bool ownerOnly) {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        QFile::remove(path);
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            return WriteResult::Locked;
-    }
-    QFile f(path);
-    // NewOnly: a file made by someone else in between is never written into.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly;
-    const bool opened = ownerOnly ? f.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : f.open(mode);
-    if (!opened)
-        return WriteResult::Failed;
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.close();
-        f.remove();
-        return WriteResult::Failed;
-    }
-    f.close();
-    return WriteResult::Written;
+    output::OutputFile out(path, ownerOnly ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           : QFileDevice::Permissions());
+    if (!out.open())
+        return out.refusal() == output::Refusal::Directory ? WriteResult::Locked : WriteResult::Failed;
+    return out.write(bytes) && out.commit() ? WriteResult::Written : WriteResult::Failed;
 }
 
 WriteResult WritePageFiles(const QString &folder, const QString &address, int invoiceNumber,
@@ -217,6 +208,34 @@ QString MailSenderProgram() {
 
 QString MailSenderArgument(EmailMode mode, const QString &dataFolder) {
     return QString::number(int(mode)) + dataFolder;
+}
+
+bool HandMailFolderToSender(EmailMode mode, const QString &dataFolder, const QString &mailFolder) {
+    const QDir data(dataFolder);
+    if (dataFolder.isEmpty() || !data.exists())
+        return false;
+    const QString iniFolder = data.filePath(QStringLiteral("ini"));
+    const QString path = QDir(iniFolder).filePath(QStringLiteral("html.ini"));
+    if (!QFileInfo(iniFolder).isDir()) {
+        if (!data.mkdir(QStringLiteral("ini")))
+            return false;
+        // The sender starts a new folder from the user's own settings.
+        const QString user = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                 .filePath(QStringLiteral("Kurjos/html.ini"));
+        if (QFileInfo::exists(user))
+            QFile::copy(user, path);
+    }
+    ini::IniFile ini(path);
+    const QString kind = QString::number(int(mode));
+    const QString section = QStringLiteral("Duomenys") + kind;
+    // A kind the sender has not begun (no folder, no server) takes its
+    // settings from the unsuffixed sections when it opens: the folder goes
+    // there, so that the server settings are taken over as well.
+    const bool begun = !ini.readString(section, QStringLiteral("Katalogas")).trimmed().isEmpty() ||
+                       !ini.readString(QStringLiteral("SMTP") + kind, QStringLiteral("SMTPServeris")).trimmed().isEmpty();
+    ini::IniFile::Changes c;
+    c.writeString(begun ? section : QStringLiteral("Duomenys"), QStringLiteral("Katalogas"), mailFolder);
+    return ini.update(c) == ini::IniFile::UpdateResult::Done;
 }
 
 bool StartMailSender(EmailMode mode, const QString &dataFolder) {

@@ -87,8 +87,9 @@ bool IsUsableFolder(const QString &folder);
 QStringList ClearRunFiles(const QString &folder, FileFormat format);
 
 enum class WriteResult { Written, Locked, Failed };
-// Writes a file anew: an existing one is removed first (Locked when it
-// stays). ownerOnly creates it readable by its owner only.
+// Writes a file anew, through a new file renamed over an existing one
+// (Locked when a folder holds the name). ownerOnly makes it readable by its
+// owner only.
 WriteResult WriteNewFile(const QString &path, const QByteArray &bytes, bool ownerOnly = false);
 
 // Writes the pages of one invoice for one address, each page's bytes under
@@ -106,5 +107,10 @@ QString MailSenderProgram();
 QString MailSenderArgument(EmailMode mode, const QString &dataFolder);
 // Starts it through the program's launcher; false when it did not start.
 bool StartMailSender(EmailMode mode, const QString &dataFolder);
+// Hands the e-mail folder to the mail sender before it starts: its setting
+// "Katalogas" in the html.ini it will read (<data folder>/ini, made as the
+// sender makes it, from the user's own html.ini), for the document kind, or
+// for the kinds not begun yet. False when html.ini could not be written.
+bool HandMailFolderToSender(EmailMode mode, const QString &dataFolder, const QString &mailFolder);
 
 }  // namespace sales::email

@@ -145,6 +145,9 @@ void FinishEmailRun(const EmailRunResult &r, const EmailRunSettings &s) {
         core::Answer::Yes)
         return;
     const QString folder = s.dataFolder.isEmpty() ? core::session().dataFolder : s.dataFolder;
+    // The sender lists the folder it is handed, whatever its own setting said.
+    if (!HandMailFolderToSender(s.mode, folder, s.folder))
+        core::ShowErrorByCode(core::kMsgFileNotWritten, QDir(folder).filePath(QStringLiteral("ini/html.ini")));
     if (!StartMailSender(s.mode, folder))
         core::ShowErrorByCode(core::kMsgSendFailed);
 }

@@ -816,8 +816,8 @@ void HeaderFields::Edit15Exit() {
         languageName.clear();
         return;
     }
-    // The language list belongs to the reference data of another piece;
-    // until then the code stands for itself.
+    // The language list is not read here yet: the code stands for its
+    // name.
     languageName = QString::number(language);
 }
 

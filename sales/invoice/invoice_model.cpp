@@ -1,5 +1,6 @@
 #include "sales/invoice/invoice_model.h"
 
+#include "sales/open_requests.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
@@ -806,7 +807,8 @@ bool InvoiceModel::LoadFromPrepayment(int prepayment) {
 // ---------------------------------------------------------------- hand-over
 
 bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
-    registerReceiptMode = r.CashReceiptFlag == 1;
+    const InvoiceRequest values = r.payloadOr<InvoiceRequest>();
+    registerReceiptMode = values.CashReceiptFlag == 1;
     if (registerReceiptMode) {
         headerPanelVisible = false;
         pricesWithVat = true;
@@ -820,7 +822,7 @@ bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
     if (r.OpenModeText == QLatin1String(kImPrepaymentMode)) {
         // Only at the first activation: the hand-over makes one invoice.
         if (header.FaktNr == 0 && numberText.trimmed().isEmpty()) {
-            NewFromPrepayment(r.SalesPrepaymentNumber);
+            NewFromPrepayment(values.SalesPrepaymentNumber);
             return true;
         }
         return false;

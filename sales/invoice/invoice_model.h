@@ -87,8 +87,9 @@ struct ChooserValues {
     double price = 0;
 };
 
-// Work of other parts of the invoice the model calls at the Parts' points;
-// an empty one is skipped (the model then only sums the lines).
+// Work of other parts of the invoice the model calls as the user edits it
+// (a line typed or changed, the totals recomputed, the client debt asked
+// for); an empty one is skipped (the model then only sums the lines).
 struct InvoiceServices {
     // A line recomputed without the stock check.
     std::function<void(const InvoiceHeader &, LineRow &)> recalcLineWithoutStock;

@@ -184,7 +184,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     const bool budget = s.budgetInstitution;
     const int companyType = s.companyType;
 
-    // Step 2: the account lines are rebuilt from nothing.
+    // The account lines are rebuilt from nothing.
     accounts.clear();
     ctx.advanceFromRows = false;
     if (ctx.debtor.isEmpty())
@@ -236,7 +236,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     t.advancesText = totMoney(t.covered, 12);
     const QString debtor = ctx.debtor;
 
-    // Step 3: the debt department of a budget institution.
+    // The debt department of a budget institution.
     int debtDept = 0;
     if (budget && !ctx.debtDepartment.trimmed().isEmpty()) {
         bool ok = false;
@@ -464,7 +464,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         ++t.lineCount;
     }
 
-    // Step 6: VAT from the total per rate, one slot per code.
+    // VAT from the total per rate, one slot per code.
     if (s.PVMNuoBendrosSumos) {
         t.vat = t.baseVat = t.included = t.includedBase = 0;
         for (const documents::VatGroup &slot : vatSlots.groups()) {
@@ -489,7 +489,7 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         t.runVatAdjustment = true;
     }
 
-    // Step 7: base-currency totals and the rounding difference of a currency invoice.
+    // Base-currency totals and the rounding difference of a currency invoice.
     t.net = totR2(t.net);
     t.netBase = totR2(t.netBase);
     t.vat = totR2(t.vat);
@@ -522,14 +522,14 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         }
     }
 
-    // Step 9: a printed blank holds 30 lines.
+    // A printed blank holds 30 lines.
     if (t.lineCount > 30) {
         t.warning1 = QStringLiteral("Dėmesio! Faktūroje yra ") + QString::number(t.lineCount) +
                      QStringLiteral(" prekinės eilutės !");
         t.warning2 = QStringLiteral("Ant PVM sąskaitos-faktūros blanko telpa tik 30 ! ");
     }
 
-    // Step 10: the edits.
+    // The texts of the totals panel's edits.
     if (ctx.baseCurrencyDisplay) {
         t.netText = totMoney(t.baseNet, 12);
         t.vatText = totMoney(t.baseVat, 10);
@@ -549,13 +549,17 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
 
     NetAccountLines(accounts);
 
-    // Step 12.
+    // The covered part and the base totals rounded to cents before the advance
+    // rows compare them.
     t.covered = totR2(t.covered);
     t.baseNet = totR2(t.baseNet);
     t.baseVat = totR2(t.baseVat);
     t.rateChange = totR2(t.rateChange);
 
-    // Steps 13 and 14: the advance rows.
+    // The advance rows, when the advances cover some but not exactly the amount
+    // due or were taken on other accounts: each advance's account debited and the
+    // debtor credited; a company of type 3 also moves the covered share of cost
+    // and sales to the accounts whose first digit is two lower.
     const bool advanceRows =
         (std::fabs(t.covered) > 0.001 &&
          std::fabs(t.covered - (t.baseNet + t.baseVat + t.rateChange + t.surcharge)) > 0.001) ||
@@ -599,13 +603,13 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
         }
     }
 
-    // Step 15: the prepaid box.
+    // The prepaid box: ticked when the advances cover the whole amount due.
     const double due = buyerPaysVat
                            ? t.baseNet + t.rateChange
                            : t.baseNet + t.baseVat - t.includedBase + t.rateChange;
     header.Avans = std::fabs(due - t.covered) < 0.001 && std::fabs(t.baseNet) > 0.001 ? 1 : 0;
 
-    // Step 16: an invoice rung up on a register keeps its receipt's VAT.
+    // An invoice rung up on a register keeps its receipt's VAT.
     if (!ctx.isNew && header.CekisNr != 0 && header.KasosNr != 0 &&
         std::fabs(header.PVMSu) > 0.009) {
         t.vatEditText = totMoney(header.PVMSu, 10);

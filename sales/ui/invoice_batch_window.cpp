@@ -8,7 +8,8 @@
 #include "core/widgets/pick_list.h"
 #include "printforms/form_lists.h"
 #include "platform/db/db.h"
-#include "printforms/ui/print_entries.h"
+#include "printforms/printing.h"
+#include "sales/open_requests.h"
 #include "sales/container/fakt_container.h"
 
 #include <QAbstractTableModel>
@@ -118,7 +119,7 @@ QToolButton *ibwButton(const QString &caption, QWidget *parent) {
 }  // namespace
 
 TfFakturuSpausd::TfFakturuSpausd(const core::OpenRequest &request, QWidget *parent)
-    : QWidget(parent), batch_(request.InvoicePrintMode) {
+    : QWidget(parent), batch_(request.payloadOr<InvoiceBatchRequest>().InvoicePrintMode) {
     setObjectName(QString::fromLatin1(kInvoiceBatchWindowClass));
     setAttribute(Qt::WA_DeleteOnClose);
     build();

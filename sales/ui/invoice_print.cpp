@@ -5,9 +5,10 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "platform/process/launcher.h"
+#include "core/ui/pdf_target.h"
 #include "printforms/elements.h"
-#include "printforms/ui/qt_canvas.h"
+#include "printforms/canvas.h"
+#include "printforms/printing.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
@@ -37,18 +38,17 @@ int ipLineHeight(int pixelSize) {
     QString sample;
     for (int c = 32; c <= 255; ++c)
         sample += QChar(c);
-    const QFontMetrics fm(printforms::MakeFont(ipReportFont(), pixelSize));
-    return fm.boundingRect(sample).height();
+    return printforms::TextBoxHeight(ipReportFont(), pixelSize, sample);
 }
 
 core::PageDescription ipDrawOn(const InvoicePrintData &data, QPainter *painter, int pageWidth, int dpi,
                              const std::function<void()> &deviceNewPage) {
     core::PageDescription record;
     const int pixel = int(std::lround(10.0 * dpi / 72.0));
-    printforms::QtCanvas canvas(painter, &record, true);
+    const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(painter, &record, true);
     const PageGeometry g = MakeGeometry(pageWidth, ipLineHeight(pixel), data.positions);
     record.beginPage();
-    DrawInvoice(canvas, g, data, ipReportFont().name, pixel, 2, [&] {
+    DrawInvoice(*canvas, g, data, ipReportFont().name, pixel, 2, [&] {
         if (deviceNewPage)
             deviceNewPage();
         record.beginPage();
@@ -131,13 +131,14 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
             work = QDir::tempPath();
         pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
     }
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
+    core::PdfTarget file;
+    if (!pdf.isEmpty() && !file.start(printer, pdf))
+        return r;
     printer.setPageSize(QPageSize(QPageSize::A4));
     r.pages = PrintInvoiceLayout(data, printer);
     r.drawn = r.pages.pageCount() > 0;
+    if (!pdf.isEmpty() && !file.finish())
+        r.drawn = false;
     r.pdfPath = pdf;
     if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
         core::AnnounceWrittenPdf(pdf);

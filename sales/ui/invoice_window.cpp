@@ -1,5 +1,7 @@
 #include "sales/ui/invoice_window.h"
 
+#include "contracts/open_requests.h"
+#include "sales/open_requests.h"
 #include "sales/invoice/advance_offsets.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/line_grids.h"
@@ -28,6 +30,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -361,15 +364,20 @@ void TPardavimas::FormCreate() {
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
-    bottom->addWidget(PardKainaSuPVM);
     bottom->addStretch(1);
+    // The totals on a row of their own, with the price box: the currency and
+    // language edits of the panel below would squeeze them out of sight.
+    auto *totals = new QHBoxLayout;
+    totals->addWidget(PardKainaSuPVM);
+    totals->addStretch(1);
     PaidLabel = new QLabel(this);
     PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
     TotalLabel = new QLabel(this);
     TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
-    bottom->addWidget(PaidLabel);
-    bottom->addWidget(TotalLabel);
+    totals->addWidget(PaidLabel);
+    totals->addWidget(TotalLabel);
     buildHeaderControls(of, wf, bottom);
+    root->addLayout(totals);
     root->addLayout(bottom);
     connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);
     connect(SBtn2, &QPushButton::clicked, this, &TPardavimas::Ankstesnis);
@@ -383,7 +391,9 @@ void TPardavimas::FormCreate() {
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e] { headerEdited(e); });
     }
-    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM)})
+    // The page tabs too: Enter goes on from them into the lines grid.
+    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM),
+                       static_cast<QWidget *>(TabbedNote->tabBar())})
         w->installEventFilter(this);
     connect(PardKainaSuPVM, &QCheckBox::clicked, this, [this](bool on) {
         model_.pricesWithVat = on;
@@ -480,7 +490,7 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
         r = core::OpenRequest(QStringLiteral("TfSutartysPasir"));
         r.DocumentToOpen = model_.header.TpKodas;
         r.RequestedWindowKind = 0;
-        r.ContractKind = 0;
+        r.carry(contracts::ContractRequest());
         r.PickTarget = view;
         break;
     case LineKey::PriceChooser:
@@ -501,7 +511,7 @@ void TPardavimas::TabbedNoteClick() { SetGridColumns(); }
 // ---------------------------------------------------------------- request
 
 void TPardavimas::applyRequest(const core::OpenRequest &request) {
-    if (request.CashReceiptFlag == 1) {
+    if (request.payloadOr<InvoiceRequest>().CashReceiptFlag == 1) {
         // Register-receipt mode: prices with VAT, no header panel.
         Panel1->setVisible(false);
         ReceiptButton->setVisible(true);

@@ -4,6 +4,7 @@
 // operation and shows the result.
 #include "sales/ui/invoice_window.h"
 
+#include "sales/open_requests.h"
 #include "core/open_request.h"
 #include "core/prompts.h"
 #include "core/ui/form_registry.h"
@@ -366,12 +367,13 @@ void TPardavimas::openLater(const QString &className, int documentToOpen, int ki
 
 void TPardavimas::applyChooserValues(const core::OpenRequest &r) {
     ChooserValues v;
-    v.lotCost = r.ChosenLotCost;
-    v.lotText = r.ChosenLotText;
-    v.lotTextNumber = r.ChosenLotTextNumber;
-    v.lotQuantity = r.ChosenLotQuantity;
-    v.priceChosen = r.SalePriceChosen;
-    v.price = r.ChosenSalePrice;
+    const InvoiceRequest chosen = r.payloadOr<InvoiceRequest>();
+    v.lotCost = chosen.ChosenLotCost;
+    v.lotText = chosen.ChosenLotText;
+    v.lotTextNumber = chosen.ChosenLotTextNumber;
+    v.lotQuantity = chosen.ChosenLotQuantity;
+    v.priceChosen = chosen.SalePriceChosen;
+    v.price = chosen.ChosenSalePrice;
     if (v.lotCost == 0 && !v.priceChosen) return;
     const int page = qBound(0, TabbedNote->currentIndex(), 3);
     const int row = LinesGrid[page]->currentIndex().isValid() ? LinesGrid[page]->currentIndex().row() : 0;

@@ -7,6 +7,7 @@
 #include "core/widgets/pickers.h"
 #include "sales/invoice/advance_offsets.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -157,6 +158,12 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
         if (!typed) {
             firstKey_ = enter;  // the Enter that began the line is no move
             e->accept();
+            return;
+        }
+        // The new line's first cell opened its editor already: the key that
+        // began the line is its first character.
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            QCoreApplication::sendEvent(editor, e);
             return;
         }
     }

@@ -6,7 +6,7 @@
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/default_forms.h"
-#include "printforms/ui/print_entries.h"
+#include "printforms/printing.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,18 +1,61 @@
 #include "sales/ui/sales_module.h"
 
+#include "core/commands.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
 #include "sales/container/fakt_container.h"
+#include "sales/open_requests.h"
 #include "sales/email/ui/batch_email.h"
 #include "sales/ui/invoice_batch_window.h"
+#include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/undo_steps.h"
 
+#include <QTabWidget>
+
 namespace sales {
+
+namespace {
+
+// A new sales invoice: from the cash-receipt menu (cashReceipt -1) or the
+// buttons "Kasos čekis" (1) and "Faktūra" (0).
+void newSalesInvoice(int cashReceipt) {
+    core::OpenRequest request(QStringLiteral("TPardavimas"));
+    request.NewRecordRequested = 1;
+    request.ListIndexText = QStringLiteral("FaktNr");
+    InvoiceRequest values;
+    values.CashReceiptFlag = cashReceipt;
+    request.carry(values);
+    core::TPforma *main = core::TPforma::instance();
+    QWidget *w = main ? main->OpenFormByClassName(request) : core::FormRegistry::instance().openSingle(request, nullptr);
+    if (!w || cashReceipt >= 0) return;
+    // From the menu the invoice starts on its page "Kita" at the receipt number.
+    if (auto *edit = w->findChild<QWidget *>(QStringLiteral("EditKasosNr"))) {
+        for (QWidget *page = edit; page && page != w; page = page->parentWidget()) {
+            QWidget *stack = page->parentWidget();
+            auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+            if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+        }
+        edit->setFocus();
+    }
+}
+
+}  // namespace
+
+void SalesModule::registerCommands(core::CommandRegistry &commands) {
+    commands.add(QStringLiteral("newSalesInvoice"), core::Command([](const QString &argument) {
+                     bool ok = false;
+                     const int flag = argument.toInt(&ok);
+                     newSalesInvoice(ok ? flag : -1);
+                 }));
+}
 
 void SalesModule::registerWindows(core::FormRegistry &registry) {
     // The sales invoice window.
     registerInvoiceWindow(registry);
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
+    registerInvoiceList(registry);
     email::InstallBatchEmailHooks();
     // Pickers the invoice opens whose windows come with later parts: known
     // names, so they say "not ready" rather than "unknown".

@@ -175,6 +175,39 @@ TEST_F(BatchRunTest, FailuresEndWithACodeAMessageAndNoFile) {
     }
 }
 
+// An output that is the company's own file, a folder or a device: exit code
+// 1, a message, and every file as it was.
+TEST_F(BatchRunTest, TheCompanysFilesAreNeverAnOutput) {
+    const QString catalog = QDir(dataFolder()).filePath(db::Folder::catalogFileName());
+    const QByteArray pdbBefore = journaltest::readBytes(pdbPath());
+    const qint64 catalogSize = QFileInfo(catalog).size();
+    const struct {
+        const char *name;
+        QString path;
+        const char *message;
+    } cases[] = {
+        {"catalog", catalog, "yra duomenų bazės failas"},
+        {".pdb", pdbPath(), "yra programos nustatymų failas"},
+        {"folder", out_.path(), "yra katalogas"},
+        {"full device", QStringLiteral("/dev/full"), "nėra paprastas failas"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = exportArguments();
+        arguments.last() = c.path;
+        const ProgramRun run = runProgram(arguments, environment());
+        ASSERT_TRUE(run.finished) << run.failure.toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.standardError.contains(QString::fromUtf8(c.message))) << run.standardError.toStdString();
+        EXPECT_EQ(journaltest::readBytes(pdbPath()), pdbBefore);
+        EXPECT_EQ(QFileInfo(catalog).size(), catalogSize);
+        EXPECT_NO_THROW(db::Folder::checkCatalogFile(catalog));
+        EXPECT_TRUE(outFiles().isEmpty());
+        EXPECT_TRUE(QDir(dataFolder()).entryList(QStringList{QStringLiteral(".*.??????")}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+    }
+}
+
 // Another user holds an invoice table: after the lock wait's probes (about
 // five seconds) the question is written and answered "Ne", and the job fails
 // cleanly.

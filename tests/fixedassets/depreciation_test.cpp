@@ -4,7 +4,7 @@
 #include "fixedassets/depreciation.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/routines.h"
-#include "ledger/work_progress.h"
+#include "core/work_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +167,7 @@ TEST(CardDepreciation, ValueChangesCountFromTheNextPeriodAndTotalsKeys) {
 }
 
 // A progress that asks to stop at a given step.
-class CancellingProgress : public ledger::WorkProgress {
+class CancellingProgress : public core::WorkProgress {
 public:
     explicit CancellingProgress(qint64 at) : at_(at) {}
     void step(qint64 done) override { done_ = done; }
@@ -192,7 +192,7 @@ protected:
                    {EksplData, "2005.01.10"}, {KortData, "2005.01.10"}});
     }
     RunResult run(const char *period, bool deleteEarlier = false, bool departments = false,
-                  ledger::WorkProgress *progress = nullptr) {
+                  core::WorkProgress *progress = nullptr) {
         DepreciationRun r(dataFolder(), settings_);
         RunRequest request;
         request.period = period;

@@ -66,7 +66,7 @@ public:
                    {"From", "saskaitos@imone.lt"},
                    {"FromName", "UAB Įmonė"},
                    {"Subject", kSubject}});
-        model().setTimeouts({5, 30});
+        model().setTimeouts({5, 30, 30});
     }
     bool send() {
         model().activate();
@@ -80,6 +80,24 @@ public:
         return SinkMail();
     }
     QString allSent() const { return QStringLiteral("Visi failai išsiųsti iš jūsų kompiuterio."); }
+    // The report of files not sent: their final names, then each file with why.
+    static QString notSent(const QStringList &finalNames, const QStringList &reasons) {
+        return "Nepavyko išsiųsti šiuos failus: " + finalNames.join(',') + '\n' + reasons.join('\n');
+    }
+    // An attachment kept as a file, to be opened as the recipient would.
+    QString saved(const QByteArray &content) {
+        const QString path = tmp.filePath(QStringLiteral("priedas%1.zip").arg(++savedCount));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    // What this run left in KatalogasTemp (its own files go with it).
+    QStringList tempLeft() const {
+        return QDir(tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    std::string shown() const { return messages.texts.join("\n---\n").toStdString(); }
+    int savedCount = 0;
 
     SmtpSink sink;
     QList<SinkMail> mails;
@@ -121,15 +139,13 @@ TEST_F(SendTest, NamesGiveTheSendListAndEveryFileIsMailedAndDeleted) {
     EXPECT_EQ(mailTo("o'brien@z.lt").attachmentNames(), QStringList{"o'brien@z.lt(14).htm"});
 
     // The archive opens with its password only.
-    const QString archive = QDir(tempFolder()).filePath("a@x.lt(12).aaa");
+    const QString archive = saved(mailA.parts().value(1).content);
     EXPECT_EQ(zipNames(archive), QStringList{"a@x.lt(12).htm"});
     EXPECT_EQ(readZipped(archive, "a@x.lt(12).htm", "pw").value_or("?"), "turinys a@x.lt(12)[pw].htm");
     EXPECT_FALSE(readZipped(archive, "a@x.lt(12).htm", nullptr).has_value());
     EXPECT_FALSE(readZipped(archive, "a@x.lt(12).htm", "pW").has_value());
-    const SinkMail::Part attached = mailA.parts().value(1);
-    QFile f(archive);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(attached.content, f.readAll());
+    // The run's copies and archives went with it.
+    EXPECT_EQ(tempLeft(), QStringList());
 
     // The send list on disk: no password kept, ids and outcomes recorded.
     db::Query q(tmp.filePath("duomenys"));
@@ -161,11 +177,10 @@ TEST_F(SendTest, GroupingPutsOneAddressInOneMailAndOneArchive) {
     EXPECT_EQ(a.attachmentNames(), QStringList({"a@x.lt(2).aaa", "a@x.lt(3).pdf"}));
     // The subject of the group's last row.
     EXPECT_EQ(testsupport::decodeWords(a.header("Subject")), "3 " + kSubject);
-    const QString archive = QDir(tempFolder()).filePath("a@x.lt(2).aaa");
+    const QString archive = saved(a.parts().value(1).content);
     EXPECT_EQ(zipNames(archive), QStringList({"a@x.lt(1).htm", "a@x.lt(2).htm"}));
     EXPECT_TRUE(readZipped(archive, "a@x.lt(1).htm", "p2").has_value());
     EXPECT_FALSE(readZipped(archive, "a@x.lt(1).htm", "p1").has_value());
-    EXPECT_FALSE(QFile::exists(QDir(tempFolder()).filePath("a@x.lt(1).aaa")));
     EXPECT_EQ(mailTo("b@y.lt").attachmentNames(), QStringList{"b@y.lt(4).aaa"});
 }
 
@@ -184,7 +199,7 @@ TEST_F(SendTest, WithoutGroupingEachFileIsAMailWithItsOwnId) {
     }
     EXPECT_EQ(subjects, QStringList({"1 " + kSubject, "2 " + kSubject, "3 " + kSubject}));
     EXPECT_EQ(attachments, QStringList({"a@x.lt(1).aaa", "a@x.lt(2).aaa", "a@x.lt(3).pdf"}));
-    EXPECT_TRUE(readZipped(QDir(tempFolder()).filePath("a@x.lt(1).aaa"), "a@x.lt(1).htm", "p1").has_value());
+    EXPECT_TRUE(readZipped(saved(mails[0].parts().value(1).content), "a@x.lt(1).htm", "p1").has_value());
 }
 
 TEST_F(SendTest, BodyLinkCopyAndSender) {
@@ -232,8 +247,13 @@ TEST_F(SendTest, RefusedRecipientsFilesStayAndAreReported) {
     addFile("c@z.lt0001.pdf");
     writeSmtp({{"Grupavimas", "1"}});
     ASSERT_TRUE(send());
-    EXPECT_EQ(messages.texts, QStringList({"Nepavyko išsiųsti duomenis adresu: b@y.lt",
-                                           "Nepavyko išsiųsti šiuos failus: b@y.lt(7).htm,b@y.lt(8).htm"}));
+    // The server's own answer says why.
+    EXPECT_EQ(messages.texts,
+              QStringList({"Nepavyko išsiųsti duomenis adresu: b@y.lt",
+                           notSent({"b@y.lt(7).htm", "b@y.lt(8).htm"},
+                                   {"b@y.lt(7).htm: serverio atsakymas: 550 No such user",
+                                    "b@y.lt(8)[pw].htm: serverio atsakymas: 550 No such user"})}))
+        << shown();
     EXPECT_FALSE(mailFileExists("a@x.lt0001.htm"));
     EXPECT_FALSE(mailFileExists("c@z.lt0001.pdf"));
     EXPECT_TRUE(mailFileExists("b@y.lt(7).htm"));
@@ -247,7 +267,9 @@ TEST_F(SendTest, VanishingServerSendsNothingAndDeletesNothing) {
     addFile("a@x.lt0001.htm");
     addFile("b@y.lt0001.htm");
     ASSERT_TRUE(send());
-    EXPECT_EQ(messages.texts.last(), "Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm,b@y.lt0001.htm");
+    EXPECT_TRUE(messages.texts.last().startsWith("Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm,b@y.lt0001.htm\n"
+                                                 "a@x.lt0001.htm: "))
+        << shown();
     EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
     EXPECT_TRUE(mailFileExists("b@y.lt0001.htm"));
     EXPECT_EQ(sink.connections(), 2);
@@ -255,15 +277,30 @@ TEST_F(SendTest, VanishingServerSendsNothingAndDeletesNothing) {
 
 TEST_F(SendTest, SilentServerEndsWithTheTimeOut) {
     sink.setSilent(true);
-    model().setTimeouts({1, 2});
+    model().setTimeouts({1, 2, 2});
     addFile("a@x.lt0001.htm");
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(send());
     EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_EQ(messages.texts, QStringList({"Nepavyko išsiųsti duomenis adresu: a@x.lt",
-                                           "Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm"}));
+    ASSERT_EQ(messages.texts.size(), 2) << shown();
+    EXPECT_EQ(messages.texts[0], "Nepavyko išsiųsti duomenis adresu: a@x.lt");
+    EXPECT_EQ(messages.texts[1], notSent({"a@x.lt0001.htm"}, {"a@x.lt0001.htm: Timeout was reached"}));
     EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+}
+
+// A server that takes the data and never answers its end: the send returns
+// within the total time plus ten seconds, the file stays for the next send.
+TEST_F(SendTest, ServerSilentAfterTheDataEndsWithinTheTotalTime) {
+    sink.setSilentAfterData(true);
+    model().setTimeouts({2, 3, 60});
+    addFile("a@x.lt0001.htm");
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(send());
+    EXPECT_LT(timer.elapsed(), 13000);
+    EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+    EXPECT_TRUE(messages.texts.last().startsWith(notSent({"a@x.lt0001.htm"}, {"a@x.lt0001.htm: "}))) << shown();
 }
 
 TEST_F(SendTest, OfferedStartTlsIsUsedAndNeverSkipped) {
@@ -272,7 +309,7 @@ TEST_F(SendTest, OfferedStartTlsIsUsedAndNeverSkipped) {
     ASSERT_TRUE(send());
     EXPECT_EQ(sink.startTlsRequests(), 1);
     EXPECT_EQ(sink.mails().size(), 0);
-    EXPECT_EQ(messages.texts.last(), "Nepavyko išsiųsti šiuos failus: a@x.lt0001.htm");
+    EXPECT_TRUE(messages.texts.last().startsWith(notSent({"a@x.lt0001.htm"}, {"a@x.lt0001.htm: "}))) << shown();
     EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
 }
 
@@ -296,13 +333,41 @@ TEST_F(SendTest, NameWithoutAtSignIsNotMailedAndStays) {
     addFile("INVOICE6.XML");
     addFile("a@x.lt0001.htm");
     ASSERT_TRUE(send());
-    EXPECT_EQ(messages.texts, QStringList{"Nepavyko išsiųsti šiuos failus: INVOICE6.XML"});
+    EXPECT_EQ(messages.texts, QStringList{notSent({"INVOICE6.XML"}, {"INVOICE6.XML: nėra gavėjo adreso"})}) << shown();
     EXPECT_TRUE(mailFileExists("INVOICE6.XML"));
     EXPECT_FALSE(mailFileExists("a@x.lt0001.htm"));
     ASSERT_EQ(sink.mails().size(), 1);
 }
 
-TEST_F(SendTest, TemporaryFolderLeftoversWithAnAtSignAreCleared) {
+// A UBL file names no recipient: the index the run wrote beside it does. It
+// goes to the same server as the HTML pages, to the client's address.
+TEST_F(SendTest, AUblFileGoesToTheAddressItsIndexNames) {
+    addFile("INVOICE6.XML", "<Invoice/>");
+    addFile("INVOICE7.XML", "<Invoice/>");
+    addFile("a@x.lt(5)0001.htm");
+    addFile("KVD_INFO.XML",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-13\" ?>\n<kvd>\n<slaptazodis>x</slaptazodis>\n"
+            "<klientas>\n<email>b@y.lt</email>\n<dokumentas>\n<numeris>6</numeris>\n"
+            "<failo_vardas>INVOICE6.XML</failo_vardas>\n</dokumentas>\n</klientas>\n"
+            "<klientas>\n<email>c@z.lt;d@w.lt</email>\n<dokumentas>\n<numeris>7</numeris>\n"
+            "<failo_vardas>INVOICE7.XML</failo_vardas>\n</dokumentas>\n</klientas>\n"
+            "<skolos>\n</skolos>\n</kvd>\n");
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{allSent()}) << shown();
+    const SinkMail b = mailTo("b@y.lt");
+    EXPECT_EQ(b.attachmentNames(), QStringList{"INVOICE6.XML"});
+    EXPECT_EQ(b.parts().value(1).content, QByteArray("<Invoice/>"));
+    EXPECT_EQ(testsupport::decodeWords(b.header("Subject")), "6 " + kSubject);
+    EXPECT_EQ(mailTo("c@z.lt").rcpt, QStringList({"c@z.lt", "d@w.lt"}));
+    EXPECT_FALSE(mailFileExists("INVOICE6.XML"));
+    EXPECT_FALSE(mailFileExists("INVOICE7.XML"));
+    EXPECT_TRUE(mailFileExists("KVD_INFO.XML"));  // never sent outside service mode
+    EXPECT_EQ(sink.mails().size(), 3);
+}
+
+// Files of other programs in KatalogasTemp are not ours: they stay. The
+// run's own copies go with the run.
+TEST_F(SendTest, TemporaryFolderKeepsWhatTheRunDidNotWrite) {
     ASSERT_TRUE(QDir().mkpath(tempFolder()));
     for (const char *n : {"old@x.lt.aaa", "kvd_info.xml", "mano.txt"}) {
         QFile f(QDir(tempFolder()).filePath(n));
@@ -310,7 +375,123 @@ TEST_F(SendTest, TemporaryFolderLeftoversWithAnAtSignAreCleared) {
     }
     addFile("a@x.lt0001.htm");
     ASSERT_TRUE(send());
-    EXPECT_EQ(QDir(tempFolder()).entryList(QDir::Files, QDir::Name), QStringList({"a@x.lt0001.htm", "mano.txt"}));
+    EXPECT_EQ(tempLeft(), QStringList({"kvd_info.xml", "mano.txt", "old@x.lt.aaa"}));
+}
+
+// Two files that reach one mail under one final name (the password part
+// dropped): neither is sent nor deleted, and both are named. Sent apart,
+// each goes whole under its own copy.
+TEST_F(SendTest, FilesOfOneFinalNameInOneMailAreRefusedTogether) {
+    addFile("a@x.lt(7)[p1].htm", "slaptas");
+    addFile("a@x.lt(7).htm", "atviras");
+    addFile("b@y.lt(8).htm");
+    writeSmtp({{"Grupavimas", "1"}});
+    ASSERT_TRUE(send());
+    ASSERT_EQ(messages.texts.size(), 2) << shown();
+    EXPECT_EQ(messages.texts[0], "Failai siunčiami tuo pačiu vardu, nesiųsti: a@x.lt(7).htm, a@x.lt(7)[p1].htm");
+    EXPECT_EQ(messages.texts[1],
+              notSent({"a@x.lt(7).htm", "a@x.lt(7).htm"},
+                      {"a@x.lt(7).htm: vienu vardu siunčiami failai a@x.lt(7).htm, a@x.lt(7)[p1].htm",
+                       "a@x.lt(7)[p1].htm: vienu vardu siunčiami failai a@x.lt(7).htm, a@x.lt(7)[p1].htm"}));
+    EXPECT_TRUE(mailFileExists("a@x.lt(7)[p1].htm"));
+    EXPECT_TRUE(mailFileExists("a@x.lt(7).htm"));
+    EXPECT_FALSE(mailFileExists("b@y.lt(8).htm"));
+    ASSERT_EQ(sink.mails().size(), 1);
+    EXPECT_EQ(sink.mails()[0].rcpt, QStringList{"b@y.lt"});
+
+    // Without grouping each is a mail of its own, with its own content.
+    writeSmtp({{"Grupavimas", "0"}});
+    messages.texts.clear();
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{allSent()}) << shown();
+    mails = sink.mails();
+    ASSERT_EQ(mails.size(), 3);
+    QStringList names;
+    for (const SinkMail &m : mails.mid(1))
+        names += m.attachmentNames();
+    EXPECT_EQ(names, QStringList({"a@x.lt(7).htm", "a@x.lt(7).aaa"}));
+    EXPECT_EQ(mails[1].parts().value(1).content, QByteArray("atviras"));
+    EXPECT_EQ(readZipped(saved(mails[2].parts().value(1).content), "a@x.lt(7).htm", "p1").value_or("?"), "slaptas");
+}
+
+// A line break or an angle bracket in a name never reaches the server as a
+// command: the file is refused, reported and kept.
+TEST_F(SendTest, NamesThatCouldAddCommandsAreRefused) {
+    const QString names[] = {"w@x.lt\nRSET(2).htm", "v@x.lt>\r\nRCPT TO:<evil@y.lt(1).htm", "u @x.lt(3).htm",
+                             QString("t@x.lt") + QChar(0x7F) + "(4).htm"};
+    for (const QString &n : names)
+        addFile(n);
+    addFile("a@x.lt(5).htm");
+    ASSERT_TRUE(send());
+    for (const QString &n : names) {
+        EXPECT_TRUE(messages.texts.contains("Netinkamas el. pašto adresas: " + n)) << shown();
+        EXPECT_TRUE(mailFileExists(n)) << n.toStdString();
+    }
+    EXPECT_TRUE(messages.texts.last().contains("netinkamas el. pašto adresas")) << shown();
+    ASSERT_EQ(sink.mails().size(), 1);
+    EXPECT_EQ(sink.mails()[0].rcpt, QStringList{"a@x.lt"});
+    for (const QByteArray &c : sink.commands()) {
+        EXPECT_FALSE(c.toUpper().startsWith("RSET")) << c.toStdString();
+        EXPECT_FALSE(c.contains("evil")) << c.toStdString();
+    }
+}
+
+// KatalogasTemp as a link to another folder: nothing is sent, nothing there
+// or in the e-mail folder is deleted or written.
+TEST_F(SendTest, ALinkedTemporaryFolderIsRefused) {
+    const QString elsewhere = tmp.filePath("kita");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QFile other(QDir(elsewhere).filePath("x@y.lt.htm"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    ASSERT_TRUE(QFile::link(elsewhere, tempFolder()));
+    addFile("a@x.lt0001.htm");
+    model().activate();
+    EXPECT_FALSE(model().send());
+    EXPECT_EQ(messages.texts,
+              QStringList{"Katalogas KatalogasTemp yra nuoroda į kitą katalogą: iš jo nesiunčiama."});
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"x@y.lt.htm"});
+    EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+    EXPECT_EQ(sink.mails().size(), 0);
+
+    // So is an e-mail folder that is a link.
+    QFile::remove(tempFolder());
+    const QString linked = tmp.filePath("nuoroda");
+    ASSERT_TRUE(QFile::link(mailFolder, linked));
+    writeIni("Duomenys1", "Katalogas", linked);
+    messages.texts.clear();
+    model().activate();
+    EXPECT_FALSE(model().send());
+    EXPECT_EQ(messages.texts, QStringList{"Katalogas " + linked + " yra nuoroda į kitą katalogą: iš jo nesiunčiama."});
+    EXPECT_TRUE(mailFileExists("a@x.lt0001.htm"));
+    EXPECT_EQ(sink.mails().size(), 0);
+}
+
+// A send cut after the first of two mails (the window's "Nutraukti", or the
+// program ended): the first file is gone, the next send mails only the second.
+TEST_F(SendTest, ACutSendNeverMailsAFileTwice) {
+    addFile("a@x.lt(1).htm");
+    addFile("b@y.lt(2).htm");
+    int calls = 0;
+    model().setTransport([&](const mailer::Mail &m, const mailer::SmtpTimeouts &t, QString *e,
+                             const std::atomic<bool> *c) {
+        const bool sent = mailer::sendMail(m, t, e, c);
+        if (++calls == 1)
+            model().cancel();
+        return sent;
+    });
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{notSent({"b@y.lt(2).htm"}, {"b@y.lt(2).htm: siuntimas nutrauktas"})})
+        << shown();
+    EXPECT_FALSE(mailFileExists("a@x.lt(1).htm"));
+    EXPECT_TRUE(mailFileExists("b@y.lt(2).htm"));
+    ASSERT_EQ(sink.mails().size(), 1);
+
+    messages.texts.clear();
+    ASSERT_TRUE(send());
+    EXPECT_EQ(messages.texts, QStringList{allSent()}) << shown();
+    ASSERT_EQ(sink.mails().size(), 2);
+    EXPECT_EQ(sink.mails()[1].rcpt, QStringList{"b@y.lt"});
 }
 
 TEST_F(SendTest, RefusedSendsShowTheirMessageAndTouchNothing) {
@@ -387,9 +568,9 @@ TEST_F(SendTest, MissingAttachmentFailsTheMail) {
     mail.server = sink.address();
     mail.from = "a@imone.lt";
     mail.recipients = {"b@x.lt"};
-    mail.attachments = {tmp.filePath("nera.aaa")};
+    mail.attachments = {{tmp.filePath("nera.aaa"), "nera.aaa"}};
     QString error;
-    EXPECT_FALSE(mailer::sendMail(mail, {5, 30}, &error));
+    EXPECT_FALSE(mailer::sendMail(mail, {5, 30, 30}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(sink.mails().size(), 0);
 }

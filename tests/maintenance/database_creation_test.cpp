@@ -349,7 +349,11 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         damagedTable("valiuta.db", "SECONDARY01"),
         damagedTable("valiuta.db", "INDEXCOUNT"),
         "Duomenų struktūros faile \"gamyba32.ddf\" sugadintas skyrius \"FILES\" (FILESCOUNT).",
+        "Duomenų struktūros faile sugadintas skyrius \"FILES\" (FILE02).",
+        damagedTable("valiuta.db", "SECONDARY02"),
     };
+    static const char kGarbage[] = "\x89\x01\xfe garbage \xff\x00\x13 ;; == \x7f\xc3\x28";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
     const Case cases[] = {
         {"FIELDSCOUNT far beyond the fields",
          [&](auto &p) { spoil(p, ddf, "[valiuta.db]\nFIELDSCOUNT=5", "[valiuta.db]\nFIELDSCOUNT=2147483647"); },
@@ -384,6 +388,21 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
          messages[11].c_str()},
         {"script announcing more entries than it has",
          [&](auto &p) { spoil(p, "gamyba32.ddf", "FILESCOUNT=1", "FILESCOUNT=3"); }, messages[12].c_str()},
+        // Files that are no definition at all, as a broken copy leaves them.
+        {"an empty definition", [&](auto &p) { p.write(ddf, QByteArray()); }, messages[2].c_str()},
+        {"a garbage definition", [&](auto &p) { p.write(ddf, garbage.repeated(100)); }, messages[2].c_str()},
+        {"a definition of NUL bytes", [&](auto &p) { p.write(ddf, QByteArray(4096, '\0')); }, messages[2].c_str()},
+        {"a definition of carriage returns", [&](auto &p) { p.write(ddf, QByteArray(4096, '\r')); },
+         messages[2].c_str()},
+        {"a garbage script", [&](auto &p) { p.write("gamyba32.ddf", garbage); }, messages[12].c_str()},
+        {"a table listed twice", [&](auto &p) { spoil(p, ddf, "FILE02=Secure.db", "FILE02=IMONE.DB"); },
+         messages[13].c_str()},
+        {"two indexes of one name",
+         [&](auto &p) {
+             spoil(p, ddf, "INDEXCOUNT=2\nPRIMARY=Kodas\nSECONDARY01=Zenklas,Zenklas",
+                   "INDEXCOUNT=3\nPRIMARY=Kodas\nSECONDARY01=Zenklas,Zenklas\nSECONDARY02=zenklas,Centai");
+         },
+         messages[14].c_str()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -218,8 +218,10 @@ TEST_F(BatchGateTest, BadInputFailsWithAMessageAndNoFile) {
         q.exec(QStringLiteral("UPDATE %1 SET Versija = '4.48.006'")
                    .arg(db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::IMONE::table_))));
     }
-    // The folder without a database got no catalog.
-    EXPECT_EQ(QDir(empty.path()).entryList(QDir::Files | QDir::Hidden),
+    // The folder without a database got no catalog (the .pdb files' own
+    // write locks lie beside them).
+    EXPECT_EQ(QDir(empty.path()).entryList(QStringList{QStringLiteral("*.pdb"), QStringLiteral("tarvel*")},
+                                           QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("be_adreso.pdb"), QStringLiteral("kitas.pdb"), QStringLiteral("tuscia.pdb")}));
 }
 

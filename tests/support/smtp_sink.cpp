@@ -20,6 +20,8 @@ struct SmtpSink::Impl : QThread {
     bool dropLine = false;
     bool offerTls = false;
     bool silent = false;
+    bool silentAfterData = false;
+    QList<QByteArray> commands;
     int tlsRequests = 0;
     int connections = 0;
     quint16 port = 0;
@@ -75,6 +77,8 @@ struct SmtpSink::Impl : QThread {
                         state->inData = false;
                         {
                             QMutexLocker lock(&mutex);
+                            if (silentAfterData)
+                                return;  // the end of the data is never answered
                             mails.append(state->mail);
                         }
                         state->mail = SinkMail();
@@ -85,6 +89,10 @@ struct SmtpSink::Impl : QThread {
                         state->mail.data += line + "\r\n";
                     }
                     continue;
+                }
+                {
+                    QMutexLocker lock(&mutex);
+                    commands.append(line);
                 }
                 const QByteArray verb = line.left(4).toUpper();
                 const auto angle = [&line] {
@@ -178,6 +186,16 @@ void SmtpSink::setOfferStartTls(bool offer) {
 void SmtpSink::setSilent(bool silent) {
     QMutexLocker lock(&d->mutex);
     d->silent = silent;
+}
+
+void SmtpSink::setSilentAfterData(bool silent) {
+    QMutexLocker lock(&d->mutex);
+    d->silentAfterData = silent;
+}
+
+QList<QByteArray> SmtpSink::commands() const {
+    QMutexLocker lock(&d->mutex);
+    return d->commands;
 }
 
 int SmtpSink::startTlsRequests() const {

@@ -47,6 +47,11 @@ public:
     void setOfferStartTls(bool offer);
     // Connections are taken but never answered.
     void setSilent(bool silent);
+    // The data of a mail is taken, its end never answered (the mail is not
+    // recorded).
+    void setSilentAfterData(bool silent);
+    // Every command line received, in order, over all connections.
+    QList<QByteArray> commands() const;
     int startTlsRequests() const;
 
     QList<SinkMail> mails() const;

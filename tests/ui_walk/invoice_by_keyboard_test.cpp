@@ -1,14 +1,19 @@
-// A new user's first invoice, by keyboard: the invoice list, "Naujas", the
-// buyer by code, the first line begun by Insert in the empty grid with the
+// A new user's first invoice, by keyboard, on a new company database: the
+// buyer typed into a new client card from the client list, two goods typed
+// into new goods cards from the goods list (the group chosen in the pick list
+// the card shows), then the invoice list, "Naujas", the buyer by code, the first line begun by Insert in the empty grid with the
 // goods typed by code, the second line reached by Enter and its goods chosen
 // with '+' in the goods picker, "Gerai" with the invoice confirmed, the print
 // (its message names the PDF), the list showing the invoice without a click,
 // and the invoice opened again from the list with the same figures.
 #include "walk_support.h"
 
+#include "core/ui/dictionary_windows.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/process/launcher.h"
+#include "refdata/ui/client_card_window.h"
+#include "refdata/ui/goods_card_window.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
@@ -28,7 +33,6 @@ class InvoiceByKeyboard : public walk::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
         process::setLauncher(&launcher_);
         for (const char *account : {"2410", "5000", "6000", "4492"})
             addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});
@@ -36,11 +40,6 @@ protected:
         addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
         addRow("Lentyna.db", {{"Lnr", 2}, {"LPav", "Paslaugos"}, {"NurasMetodas", 0}, {"PardSa", "5000"},
                               {"PardSvk", "6000"}});
-        addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Montavimas"}, {"Vienet", "val"}, {"LNr", 2},
-                             {"PVMKodas", 1}, {"RKaina", 20.0}});
-        addRow("prekes.db", {{"PrKodas", 11}, {"PrPav", "Konsultacija"}, {"Vienet", "val"}, {"LNr", 2},
-                             {"PVMKodas", 1}, {"RKaina", 30.0}});
-        addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}});
         setLastNumber(300);
         core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
     }
@@ -48,21 +47,108 @@ protected:
         process::setLauncher(nullptr);
         ProgramFixture::TearDown();
     }
-    void ctrl(Qt::Key k) { QTest::keyClick(host.get(), k, Qt::ControlModifier); }
-    sales::TPardavimas *invoiceWindow() const {
+    template <class W>
+    W *window() const {
         for (QMdiSubWindow *s : area->subWindowList())
-            if (auto *w = qobject_cast<sales::TPardavimas *>(s->widget())) return w;
+            if (auto *w = qobject_cast<W *>(s->widget())) return w;
         return nullptr;
+    }
+    sales::TPardavimas *invoiceWindow() const { return window<sales::TPardavimas>(); }
+    // Enter until the focus reaches the edit; false when it never does.
+    static bool enterUntil(QWidget *edit) {
+        for (int n = 0; n < 40 && target() != edit; ++n) key(Qt::Key_Return);
+        return target() == edit;
+    }
+    static void typeCtrl(Qt::Key k) { key(k, Qt::ControlModifier); }
+    // The program's window active again after a window of its own was used.
+    void backToProgram() {
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    // A goods item typed into a new card; the card was asked for by "Naujas"
+    // and shows the group pick list, where Enter takes the only group.
+    void typeGoods(const QString &name, const QString &price) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() != host.get(); }, 1000))
+            << "no group pick list";
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        backToProgram();
+        auto *card = window<refdata::GoodsCardWindow>();
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(target(), card->edit("PrKodas"));
+        EXPECT_EQ(card->edit("LNr")->text(), "2");
+        key(Qt::Key_Return);
+        ASSERT_EQ(target(), card->edit("PrPav"));
+        type(name);
+        ASSERT_TRUE(enterUntil(card->edit("Vienet")));
+        type(QStringLiteral("val"));
+        ASSERT_TRUE(enterUntil(card->edit("PVMKodas")));
+        type(QStringLiteral("1"));
+        ASSERT_TRUE(enterUntil(card->edit("RKaina")));
+        type(price);
+        typeCtrl(Qt::Key_W);  // "Gerai" from the edit being typed in
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(card->model().isModified()) << prompter_.texts().join('|').toStdString();
+        EXPECT_EQ(count("prekes.db", db::Condition::all({db::Condition::eq("PrPav", name),
+                                                         db::Condition::eq("RKaina", price.toDouble()),
+                                                         db::Condition::eq("PVMKodas", 1)})),
+                  1);
     }
     process::RecordingLauncher launcher_;
 };
 
 TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    // The buyer: the client list, "Naujas" from its search field, the card.
+    auto *clients = qobject_cast<core::DictionaryListWindow *>(
+        registry.open(core::OpenRequest(QStringLiteral("Ttiepirforma")), area));
+    ASSERT_NE(clients, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(target(), nullptr);
+    typeCtrl(Qt::Key_N);
+    QCoreApplication::processEvents();
+    auto *client = window<refdata::ClientCardWindow>();
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(target(), client->edit("Tpkodas"));
+    type(QStringLiteral("5"));  // over the proposed code
+    key(Qt::Key_Return);
+    ASSERT_EQ(target(), client->edit("TPav"));
+    type(QStringLiteral("UAB Pirkėjas"));
+    ASSERT_TRUE(enterUntil(client->edit("Ksask1")));
+    type(QStringLiteral("2410"));
+    typeCtrl(Qt::Key_W);  // "Gerai"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("Pirktiek.db", db::Condition::eq("Tpkodas", 5)), 1) << prompter_.texts().join('|').toStdString();
+    EXPECT_EQ(count("Pirktiek.db", db::Condition::eq("Ksask1", "2410")), 1);
+    EXPECT_EQ(clients->grid()->model()->rowCount(), 1);  // the list follows the save
+    typeCtrl(Qt::Key_X);  // "Nutraukti" closes the saved card
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window<refdata::ClientCardWindow>(), nullptr);
+
+    // Two goods: the goods list, "Naujas", the group, the card; the second
+    // from the card's own "Naujas".
+    auto *goods = qobject_cast<core::DictionaryListWindow *>(
+        registry.open(core::OpenRequest(QStringLiteral("TPrek")), area));
+    ASSERT_NE(goods, nullptr);
+    QCoreApplication::processEvents();
+    typeCtrl(Qt::Key_N);
+    typeGoods(QStringLiteral("Montavimas"), QStringLiteral("20"));
+    typeCtrl(Qt::Key_N);
+    typeGoods(QStringLiteral("Konsultacija"), QStringLiteral("30"));
+    EXPECT_EQ(count("prekes.db", db::Condition::eq("PrKodas", 2001)), 1);
+    EXPECT_EQ(count("prekes.db", db::Condition::eq("PrKodas", 2002)), 1);
+    EXPECT_EQ(count("prekes.db", db::Condition::eq("LNr", 2)), 2);
+    EXPECT_EQ(goods->grid()->model()->rowCount(), 2);
+    typeCtrl(Qt::Key_X);
+    QCoreApplication::processEvents();
+    area->closeAllSubWindows();
+    QCoreApplication::processEvents();
+
     auto *list = qobject_cast<core::DocumentListWindow *>(
         core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TPardSar")), area));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->model()->rowCount(), 0);
-    ctrl(Qt::Key_N);  // "Naujas"
+    typeCtrl(Qt::Key_N);  // "Naujas"
     QCoreApplication::processEvents();
     sales::TPardavimas *w = invoiceWindow();
     ASSERT_NE(w, nullptr);
@@ -72,12 +158,11 @@ TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
     EXPECT_EQ(w->EditPirkejoPav->text(), "UAB Pirkėjas");
 
     sales::LineGridView *grid = w->LinesGrid[0];
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
-    ASSERT_EQ(target(), grid);
+    ASSERT_TRUE(enterUntil(grid));  // Enter walks the header, the page tabs, into the lines
     key(Qt::Key_Insert);  // the first line of the empty grid
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->currentIndex().column(), int(F::Kodas));
-    type(QStringLiteral("10"));
+    type(QStringLiteral("2001"));
     key(Qt::Key_Return);  // the goods fill the line; on to the quantity
     EXPECT_EQ(grid->currentIndex().column(), int(F::Kiekis));
     EXPECT_EQ(grid->displayText(0, F::Pavadinimas), "Montavimas");
@@ -98,7 +183,7 @@ TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
     key(Qt::Key_Down);
     key(Qt::Key_Return);  // Konsultacija
     QCoreApplication::processEvents();
-    EXPECT_EQ(grid->lineModel()->line(1).Kodas, 11);
+    EXPECT_EQ(grid->lineModel()->line(1).Kodas, 2002);
     // The picker gone, the program's window is active again.
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
@@ -108,13 +193,18 @@ TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
     key(Qt::Key_Return);
     EXPECT_EQ(grid->displayText(0, F::Suma), "40.00");
     EXPECT_EQ(grid->displayText(1, F::Suma), "30.00");
+    // The totals, whole on the window: 70.00 + 21 % VAT 14.70 = 84.70.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->TotalLabel->text(), "Suma: 70.00   PVM: 14.70   Iš viso: 84.70");
+    EXPECT_TRUE(w->TotalLabel->isVisible());
+    EXPECT_GE(w->TotalLabel->width(), w->TotalLabel->sizeHint().width());
 
     w->Box1->setFocus();
     key(Qt::Key_Space);  // confirmed
     ASSERT_TRUE(w->Box1->isChecked());
     ASSERT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
     ASSERT_EQ(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr, w);
-    ctrl(Qt::Key_W);  // "Gerai"
+    typeCtrl(Qt::Key_W);  // "Gerai"
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->model().changed) << prompter_.texts().join('|').toStdString();
     const int number = w->model().header.FaktNr;
@@ -126,7 +216,7 @@ TEST_F(InvoiceByKeyboard, ANewInvoiceTypedSavedPrintedListedAndReopened) {
     QTimer::singleShot(50, host.get(), [] {
         if (QWidget *dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Return);
     });
-    ctrl(Qt::Key_F9);  // "Spausdinti": the print dialog takes Enter
+    typeCtrl(Qt::Key_F9);  // "Spausdinti": the print dialog takes Enter
     QTest::qWait(100);
     watch->start(20);
     QCoreApplication::processEvents();

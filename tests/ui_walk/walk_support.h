@@ -6,22 +6,12 @@
 
 #include "sales/invoice_fixture.h"
 
-#include "contracts/contracts_module.h"
+#include "app/modules/subsystem_modules.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/frame_module.h"
 #include "core/ui/record_toolbar.h"
-#include "debts/debts_module.h"
-#include "fixedassets/ui/fixedassets_module.h"
-#include "ledger/ui/ledger_module.h"
-#include "maintenance/ui/maintenance_module.h"
-#include "payments/ui/payments_module.h"
-#include "printforms/printforms_module.h"
-#include "printforms/ui/form_list_module.h"
-#include "purchases/purchases_module.h"
-#include "refdata/ui/refdata_module.h"
-#include "sales/ui/sales_module.h"
-#include "stock/stock_module.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -43,23 +33,13 @@ protected:
         core::FormRegistry::instance().clearFactories();
         core::clearModules();
         core::registerModule(std::make_unique<core::FrameModule>());
-        core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
-        core::registerModule(std::make_unique<contracts::ContractsModule>());
-        core::registerModule(std::make_unique<printforms::PrintFormsModule>());
-        core::registerModule(std::make_unique<printforms::FormListModule>());
-        core::registerModule(std::make_unique<debts::DebtsModule>());
-        core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
-        core::registerModule(std::make_unique<stock::StockModule>());
-        core::registerModule(std::make_unique<purchases::PurchasesModule>());
-        core::registerModule(std::make_unique<refdata::RefdataModule>());
-        core::registerModule(std::make_unique<ledger::LedgerModule>());
-        core::registerModule(std::make_unique<sales::SalesModule>());
-        core::registerModule(std::make_unique<payments::PaymentsModule>());
+        app::registerSubsystemModules();
         core::startModules();
         host = std::make_unique<QMainWindow>();
         area = new QMdiArea(host.get());
         host->setCentralWidget(area);
         toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
         host->resize(1200, 800);
         host->show();
         host->activateWindow();
@@ -87,8 +67,16 @@ protected:
         if (QWidget *t = target()) QTest::keyClick(t, k, m);
     }
     static void type(const QString &text) {
-        for (const QChar c : text)
-            if (QWidget *t = target()) QTest::keyClicks(t, QString(c));
+        for (const QChar c : text) {
+            QWidget *t = target();
+            if (!t) continue;
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(t, QString(c));
+            } else {  // letters beyond ASCII come as text, as a keyboard layout gives them
+                QTest::sendKeyEvent(QTest::Press, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     }
     // Sub-windows shown whose window is gone or hidden: grey frames.
     QStringList emptyFrames() const {

@@ -7,8 +7,9 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ledger/reports/report_common.h"
-#include "ledger/ui/work_progress_window.h"
+#include "core/ui/work_progress_window.h"
 #include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -102,7 +102,7 @@ TfSaskApyvPadal::TfSaskApyvPadal(const DepartmentChangeParams &params, QWidget *
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
 
-    ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     const DepartmentChangeResult result = BuildDepartmentChange(params, &progress);
     model_->setResult(result);
     showRangeLabels({result.periodLabel, result.departmentLabel, result.accountLabel, result.projectLabel,
@@ -126,13 +126,17 @@ QString TfSaskApyvPadal::ButtonCsvClick() {
     const QString folder = chooseFolder ? chooseFolder(start) : start;
     if (folder.isEmpty()) return QString();
     const QString path = QDir(folder).filePath(departmentChangeCsvName(params_.dateFrom));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(departmentChangeCsv(model_->result())) < 0 || !file.commit()) {
+    output::OutputFile file(path);
+    if (!file.open() || !file.write(departmentChangeCsv(model_->result())) || !file.commit()) {
         core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
-                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.errorString()));
+                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
         return QString();
     }
-    if (!pdb.isEmpty()) ini::IniFile(pdb).writeString(kDepartmentCsvSection, kDepartmentCsvFolderKey, folder);
+    if (!pdb.isEmpty()) {
+        ini::IniFile::Changes folderKey;
+        folderKey.writeString(kDepartmentCsvSection, kDepartmentCsvFolderKey, folder);
+        (void)ini::IniFile(pdb).update(folderKey);  // only the folder proposed next time
+    }
     core::ShowErrorByCode(41, path);
     return path;
 }

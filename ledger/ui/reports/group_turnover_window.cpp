@@ -5,7 +5,7 @@
 #include "core/excel_handover.h"
 #include "core/session_state.h"
 #include "ledger/ui/reports/group_turnover_print.h"
-#include "ledger/ui/work_progress_window.h"
+#include "core/ui/work_progress_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +89,7 @@ TfSaskApyvGrup::TfSaskApyvGrup(const GroupTurnoverParams &params, QWidget *paren
     v->addWidget(grid_, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
 
-    ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     const GroupTurnoverResult result = BuildGroupTurnover(params, &progress);
     model_->setResult(result);
     showRangeLabels(result.labels, false);

@@ -12,7 +12,7 @@
 #include "core/widgets/query_params.h"
 #include "ledger/reports/report_common.h"
 #include "ledger/ui/list_printout.h"
-#include "ledger/ui/work_progress_window.h"
+#include "core/ui/work_progress_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -304,7 +304,7 @@ void ReportResultWindow::closeEvent(QCloseEvent *e) {
 // ---------------------------------------------------------------- building and printing
 
 bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
-    ProgressWindowProgress progress;
+    core::ProgressWindowProgress progress;
     try {
         build(progress);
     } catch (const std::exception &e) {

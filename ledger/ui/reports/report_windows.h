@@ -30,11 +30,12 @@ namespace core {
 class FormRegistry;
 class TextListPrinter;
 class TUzklParametrai;
+class WorkProgress;
 }  // namespace core
 
 namespace ledger {
 
-class WorkProgress;
+using WorkProgress = core::WorkProgress;
 struct RangeLabels;
 struct RangeParams;
 

@@ -3,7 +3,8 @@
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "platform/ini/ini_file.h"
-#include "printforms/ui/qt_canvas.h"
+#include "printforms/canvas.h"
+#include "printforms/printing.h"
 #include "sales/batch/invoice_batch.h"
 #include "sales/container/fill_common.h"
 #include "sales/email/ui/report_pages.h"
@@ -158,8 +159,8 @@ void ReportPreviewWindow::showPage(int page) {
     if (pages_ > 0) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        printforms::QtCanvas canvas(&painter, nullptr, false);
-        report_.drawPage(canvas, page_);
+        const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(&painter, nullptr, false);
+        report_.drawPage(*canvas, page_);
     }
     sheet_->setPixmap(QPixmap::fromImage(image));
     sheet_->adjustSize();

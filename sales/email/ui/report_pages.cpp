@@ -1,6 +1,7 @@
 #include "sales/email/ui/report_pages.h"
 
-#include "printforms/ui/qt_canvas.h"
+#include "printforms/canvas.h"
+#include "printforms/printing.h"
 #include "sales/email/html_page.h"
 
 #include <QBuffer>
@@ -51,10 +52,10 @@ QList<QByteArray> RenderReportPages(const BandedReport &report, FileFormat forma
     if (format == FileFormat::Htm) {
         // Measured with the real fonts, so right-aligned columns line up.
         core::PageDescription d;
-        printforms::QtCanvas canvas(nullptr, &d, false);
+        const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(nullptr, &d, false);
         for (int p = 0; p < pages; ++p) {
             d.beginPage();
-            report.drawPage(canvas, p);
+            report.drawPage(*canvas, p);
         }
         for (int p = 0; p < pages; ++p)
             out << PageToHtml(d, p, report.pageWidth, report.pageHeight);
@@ -72,8 +73,9 @@ QList<QByteArray> RenderReportPages(const BandedReport &report, FileFormat forma
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::TextAntialiasing);
-            printforms::QtCanvas canvas(&painter, nullptr, false);
-            report.drawPage(canvas, p);
+            const std::unique_ptr<printforms::Canvas> canvas =
+                printforms::MakePainterCanvas(&painter, nullptr, false);
+            report.drawPage(*canvas, p);
         }
         if (gif) {
             const QByteArray bytes = gifOf(image);

@@ -129,3 +129,22 @@ TEST_F(KindCardModel, AFailingWriteOfTheSaveRollsTheRowBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card over a table (or kind) with no rows shows nothing; what is typed
+// into it is saved as a new row, as an edit of an empty table appends one.
+TEST_F(KindCardModel, TypedIntoACardOfNoRowsSavesANewRow) {
+    DictionaryCardModel empty(description(3), dataFolder());
+    EXPECT_FALSE(empty.move(DictionaryCardModel::Move::First));
+    EXPECT_FALSE(empty.hasRow());
+    empty.setText("Kodas", "Z");
+    empty.setText("Turinys", "Kita");
+    EXPECT_EQ(empty.save(), DictionaryCardModel::SaveResult::Saved);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    EXPECT_TRUE(rows().contains("3 Z Kita"));
+    EXPECT_TRUE(empty.hasRow());
+    EXPECT_EQ(empty.key(), "Z");
+}
+
+}  // namespace

@@ -204,6 +204,16 @@ TEST_F(LineFiles, ABadValueLoadsNothingAndNamesItsLineAndField) {
     EXPECT_EQ(rows(), QStringList{"1|Esama|1||"});
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].contains(S(" 1 eilutėje netinkama lauko Data reikšmė")));
+
+    // So does a goods code beyond what the field holds (never stored wrapped).
+    prompter.asked.clear();
+    writeBytes(file(), "\"\";\"10\";\"Miltai\";\"1\";\"\";\"\";\r\n"
+                       "\"\";\"99999999999999999999\";\"Cukrus\";\"1\";\"\";\"\";\r\n");
+    core::LoadDocumentLines(core::LineFileKind::Sales);
+    EXPECT_EQ(rows(), QStringList{"1|Esama|1||"});
+    EXPECT_EQ(prompter.texts(), QStringList{S("Faile ") + fileNative() +
+                                            S(" 2 eilutėje netinkama lauko PrKodas reikšmė „99999999999999999999“. "
+                                              "Eilutės neįkeltos.")});
 }
 
 TEST_F(LineFiles, ExtraFieldsAreIgnoredAndMissingOnesStayEmpty) {

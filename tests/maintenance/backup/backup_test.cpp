@@ -306,15 +306,46 @@ TEST_F(BackupTest, BadArchivesChangeNothing) {
         {"TV150616CUT", {"Negaliu nuskaityti archyvo !", "Negalima atstatyti duomenų iš disko !"}},
         {"TV150617OLD", {"Archyve yra senosios programos Paradox lentelės; šiai programai jų atkurti negalima. "
                          "Duomenys nepakeisti."}},
-        {"TV150618BAD", {"Negalima atstatyti duomenų iš disko !"}},
+        // The reason is named, not only that it failed.
+        {"TV150618BAD", {"Archyve esantis duomenų bazės failas sugadintas ("}},
     };
     for (const Case &c : cases) {
         prompts.asked.clear();
         EXPECT_FALSE(restore(c.entry)) << c.entry;
-        EXPECT_EQ(prompts.texts(), c.messages) << c.entry;
+        ASSERT_EQ(prompts.texts().size(), c.messages.size()) << c.entry;
+        for (int i = 0; i < c.messages.size(); ++i)
+            EXPECT_TRUE(prompts.texts()[i].startsWith(c.messages[i])) << prompts.texts()[i].toStdString();
         EXPECT_EQ(goods(dataFolder()), (QStringList{"A1", "B2"})) << c.entry;
     }
     EXPECT_EQ(QDir(dubl).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// A settings file that cannot take its place after the catalog was swapped:
+// the restore is done (and the rebuild follows), the file is named.
+TEST_F(BackupTest, ASettingsFileNotPutInPlaceIsNamedAfterTheRestore) {
+    addGoods(dataFolder(), {"A1"});
+    QFile ini(QDir(dataFolder()).filePath("nustat.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[X]\r\nA=1\r\n");
+    ini.close();
+    backupNow();
+    addGoods(dataFolder(), {"B2"});
+    ASSERT_TRUE(QFile::remove(ini.fileName()));
+    ASSERT_TRUE(QDir().mkpath(ini.fileName() + "/inside"));
+    prompts.asked.clear();
+    int rebuilt = 0;
+    maintenance::AfterRestoreSteps steps;
+    steps.rebuildIndexes = [&](const QString &) { ++rebuilt; };
+    steps.recalculateLedgerBalances = [] {};
+    steps.loadCompanyData = [] {};
+    EXPECT_TRUE(restore("TV150615IMONE1", steps));
+    EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!\n"
+                                           "Nepavyko atkurti nustatymų failų: nustat.ini"});
+    EXPECT_EQ(goods(dataFolder()), QStringList{"A1"});
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_TRUE(QFileInfo(ini.fileName()).isDir());
+    // Nothing staged is left beside it.
+    EXPECT_EQ(QDir(dataFolder()).entryList(QStringList{".*"}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(BackupTest, BackupFolderRememberedWhenTypedAtIndexTwo) {

@@ -6,6 +6,7 @@
 #include "payments/ui/revaluation_list_window.h"
 #include "platform/db/db.h"
 #include "support/company_session.h"
+#include "ledger/open_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,10 @@ TEST_F(RevaluationList, GeraiOpensTheCurrentDocumentAndNaujasANewOne) {
     w->recordNew();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].className, QStringLiteral("TfKLientSkolVal"));
-    EXPECT_EQ(requests[0].RevaluationSide, 1);
+    EXPECT_EQ(requests[0].payloadOr<ledger::RevaluationRequest>().RevaluationSide, 1);
     EXPECT_EQ(requests[0].DocumentToOpen, 2);
     EXPECT_EQ(requests[0].NewRecordRequested, 0);
-    EXPECT_EQ(requests[0].RevaluationCaption, QStringLiteral("Tiekėjų skolų valiuta perskaičiavimas"));
+    EXPECT_EQ(requests[0].payloadOr<ledger::RevaluationRequest>().RevaluationCaption, QStringLiteral("Tiekėjų skolų valiuta perskaičiavimas"));
     EXPECT_EQ(requests[1].NewRecordRequested, 1);
     EXPECT_EQ(requests[1].DocumentToOpen, 0);
 }

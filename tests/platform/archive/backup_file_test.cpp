@@ -30,7 +30,8 @@ struct Bytes {
         return *this;
     }
     Bytes &str(const QByteArray &s) { return i32(qint32(s.size())).raw(s); }
-    Bytes &header(const QByteArray &title = "T", qint32 total = 0, qint32 count = 1) {
+    // The hand-made archives say they hold up to a megabyte.
+    Bytes &header(const QByteArray &title = "T", qint32 total = 1 << 20, qint32 count = 1) {
         return str(title).i32(total).i32(count);
     }
     Bytes &entry(const QByteArray &name, quint32 date = 0x4ACF0000) { return str(name).i32(qint32(date)); }
@@ -318,6 +319,9 @@ TEST_F(ArchiveTest, BrokenArchivesReportedWithoutHarm) {
         {"next disk letters", Bytes().header().entry("a.db").ec2().stored("a").i32(0).str("NEXT:DISKabc").b, errInvalidArchive},
         {"next disk without a file", Bytes().header().str("NEXT:DISK002").b, errInvalidArchive},
         {"next disk missing", Bytes().header().entry("a.db").ec2().stored("a").i32(0).str("NEXT:DISK002").b, errCannotReadArchive},
+        {"more than the header's total", Bytes().header("T", 10).entry("a.db").ec2().stored("0123456789abcdef").i32(0).i32(0).b, errInvalidArchive},
+        {"a file shorter than its list says", Bytes().header("T", 100).entry("FILE:LIST").ec2().stored("a.db\t0=10\r\n").i32(0).entry("a.db").ec2().stored("abc").i32(0).i32(0).b, errInvalidArchive},
+        {"a file longer than its list says", Bytes().header("T", 100).entry("FILE:LIST").ec2().stored("a.db\t0=2\r\n").i32(0).entry("a.db").ec2().stored("abc").i32(0).i32(0).b, errInvalidArchive},
     };
     for (const Case &c : cases) {
         write("bad.bck", c.bytes);
@@ -343,6 +347,78 @@ TEST_F(ArchiveTest, BrokenArchivesReportedWithoutHarm) {
     EXPECT_FALSE(bf.RestoreArchive(path("none.bck"), path("out")));
     EXPECT_EQ(errors, std::vector<int>{errInvalidArchive});
     EXPECT_TRUE(title.isEmpty());
+}
+
+// Blocks of zeros that inflate a thousandfold: the restore stops at the
+// header's total, whatever the blocks say.
+TEST_F(ArchiveTest, ARestoreWritesNoMoreThanTheHeadersTotal) {
+    const QByteArray zeros(16384, '\0');
+    Bytes a;
+    a.header("T", 100000).entry("bomb.db").ec2();
+    for (int i = 0; i < 2000; ++i)
+        a.zlib(zeros);
+    a.i32(0).i32(0);
+    EXPECT_LT(a.b.size(), 100000);
+    write("bomb.bck", a.b);
+    TBackupFile bf;
+    bool ok = true;
+    EXPECT_EQ(restore(bf, path("bomb.bck"), path("out"), &ok), std::vector<int>{errInvalidArchive});
+    EXPECT_FALSE(ok);
+    EXPECT_LE(QFileInfo(path("out/bomb.db")).size(), 100000);
+
+    // An archive over 4 GiB keeps its total modulo 2^32 in the header; its
+    // file list tells the whole.
+    const qint64 listed = (qint64(1) << 32) + 16384;
+    const QByteArray list = "big.db\t0=" + QByteArray::number(listed) + "\r\n";
+    Bytes big;
+    big.header("T", qint32((listed + list.size()) & 0xFFFFFFFF)).entry("FILE:LIST").ec2().stored(list).i32(0);
+    big.entry("big.db").ec2().zlib(zeros).zlib(zeros).i32(0).i32(0);
+    write("big.bck", big.b);
+    TBackupFile bf2;
+    // Not cut at the header's (wrapped) total, refused only for its short length.
+    EXPECT_EQ(restore(bf2, path("big.bck"), path("out2"), &ok), std::vector<int>{errInvalidArchive});
+    EXPECT_EQ(QFileInfo(path("out2/big.db")).size(), 2 * 16384);
+}
+
+// A real archive with bytes changed at random: every restore ends (with or
+// without an error), writes only inside its target and never more than the
+// archive's own total.
+TEST_F(ArchiveTest, MutatedArchivesStayInsideTheirTargetAndTotal) {
+    write("in/Pard1.db", randomBytes(30000, 7) + QByteArray(30000, 'a'));
+    write("in/nustat.ini", "[X]\r\nA=1\r\n");
+    TBackupFile writer;
+    writer.SaveFileID = true;
+    ASSERT_TRUE(writer.BackupFiles(QStringList{path("in/*")}, path("good.bck")));
+    const QByteArray good = read("good.bck");
+    QRandomGenerator g(29);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        const int changes = 1 + int(g.bounded(8));
+        for (int i = 0; i < changes; ++i) {
+            const int at = int(g.bounded(bytes.size()));
+            switch (g.bounded(3)) {
+            case 0: bytes[at] = char(g.bounded(256)); break;
+            case 1: bytes.insert(at, char(g.bounded(256))); break;
+            default: bytes.remove(at, 1 + int(g.bounded(4))); break;
+            }
+        }
+        write("m/x.bck", bytes);
+        TBackupFile bf;
+        restore(bf, path("m/x.bck"), path("m/out"));
+        qint64 written = 0;
+        for (const QFileInfo &f : QDir(path("m/out")).entryInfoList(QDir::Files | QDir::Hidden))
+            written += f.size();
+        // The header's total as the reader sees it (none when the header is cut).
+        const qint64 titleLength = bytes.size() >= 4 ? le(bytes, 0) : -1;
+        const qint64 at = 4 + titleLength;
+        const qint64 total = titleLength >= 0 && at + 4 <= bytes.size() ? qint64(quint32(le(bytes, at))) : 0;
+        EXPECT_LE(written, qMax<qint64>(total, 0)) << "round " << round;
+        QStringList beside = QDir(path("m")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        beside.removeAll("out");
+        EXPECT_EQ(beside, QStringList{"x.bck"}) << "round " << round;
+        EXPECT_EQ(QDir(path("m/out")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{}) << "round " << round;
+        QDir(path("m/out")).removeRecursively();
+    }
 }
 
 TEST_F(ArchiveTest, HostileNamesWriteNothingOutsideTheTarget) {

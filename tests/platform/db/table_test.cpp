@@ -1,6 +1,8 @@
 // The table cursor: order, key search, ranges, filters, editing, positions.
 #include "db_test_util.h"
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 using namespace dbtest;
@@ -220,6 +222,51 @@ TEST_F(TableTest, ValuesAreStoredInTheirTextForms) {
     EXPECT_EQ(q.asString("tp"), "null");
     q.exec("SELECT count(*) AS n FROM eilutes WHERE Pastaba IS NULL");
     EXPECT_EQ(q.asInteger("n"), 3);  // "" and null are the same blank
+}
+
+// Whole-number fields hold what fits them: a value outside the field's range
+// is refused with the conversion error, never stored wrapped or cut.
+TEST_F(TableTest, WholeNumbersOutsideTheirFieldAreRefused) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", FieldType::AutoInc), fieldDef("Trump", FieldType::Short),
+                  fieldDef("Ilgas", FieldType::Integer)};
+    db::Folder::createTable(folder, "RIBOS.DB", def);
+    db::Table t(folder, "ribos");
+    t.open();
+    struct Case {
+        const char *field;
+        QVariant value;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"Trump", "32767", true},           {"Trump", "-32768", true},
+        {"Trump", "99999", false},          {"Trump", "-32769", false},
+        {"Trump", qint64(40000), false},    {"Ilgas", "2147483647", true},
+        {"Ilgas", "-2147483648", true},     {"Ilgas", "2147483648", false},
+        {"Ilgas", "99999999999999999999", false}, {"Ilgas", 1e20, false},
+        {"Ilgas", qint64(1) << 40, false},  {"Ilgas", "12,6", true},
+        {"Nr", "2147483648", false},        {"Nr", "7", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        t.insert();
+        const ErrorCode code = codeOf([&] { t.field(c.field).setValue(c.value); });
+        EXPECT_EQ(code, c.fits ? ErrorCode::None : ErrorCode::ConvertError);
+        if (c.fits)
+            EXPECT_EQ(t.field(c.field).asInteger(), qint64(std::llround(c.value.toString().replace(',', '.').toDouble())));
+        t.cancel();
+        // appendRecord takes the same way.
+        QVariantList row{QVariant(), QVariant(), QVariant()};
+        row[QString(c.field) == "Nr" ? 0 : QString(c.field) == "Trump" ? 1 : 2] = c.value;
+        EXPECT_EQ(codeOf([&] { t.appendRecord(row); }), c.fits ? ErrorCode::None : ErrorCode::ConvertError);
+    }
+    // Nothing wrapped was stored.
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_GE(t.field("Trump").asInteger(), -32768);
+        EXPECT_LE(t.field("Trump").asInteger(), 32767);
+        EXPECT_GE(t.field("Ilgas").asInteger(), qint64(INT32_MIN));
+        EXPECT_LE(t.field("Ilgas").asInteger(), qint64(INT32_MAX));
+    }
 }
 
 TEST_F(TableTest, UniqueIndexRejectsRepeatedKeysIncludingBlanks) {

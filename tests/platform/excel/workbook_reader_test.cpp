@@ -2,14 +2,20 @@
 #include "platform/excel/workbook_reader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using excel::ReadActiveSheet;
 using excel::WorkbookReadError;
@@ -178,6 +184,144 @@ TEST_F(WorkbookReader, FollowsTheActiveTabThroughTheRelationships) {
                                             {"xl/worksheets/sheet2.xml", sheetXml("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")},
                                             {"xl/worksheets/sheet3.xml", sheetXml("<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>")}});
     EXPECT_EQ(ReadActiveSheet(p).text(1, 1), QStringLiteral("3"));
+}
+
+// Parts that unpack beyond the limit (the sheet alone, or the sheet and its
+// strings together) are refused from the package's directory at once,
+// however little the file weighs.
+TEST_F(WorkbookReader, AWorkbookOverTheCapIsRefusedAtOnce) {
+    const qint64 cap = excel::kMaxWorkbookPartBytes;
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    struct Case {
+        const char *name;
+        qint64 sheetPadding;
+        qint64 sharedPadding;
+    } cases[] = {
+        {"a sheet over the cap", cap + 1, 0},
+        {"sheet and strings together over the cap", cap / 2 + 1, cap / 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts parts{{"xl/workbook.xml", workbookXml(1, 0)},
+                    {"xl/_rels/workbook.xml.rels", relsXml(1)},
+                    {"xl/worksheets/sheet1.xml", sheetXml(rows) + QByteArray(c.sheetPadding, ' ')}};
+        if (c.sharedPadding) parts.append({"xl/sharedStrings.xml", "<sst/>" + QByteArray(c.sharedPadding, ' ')});
+        const QString p = zipFile("big.xlsx", parts);
+        buffers_.clear();
+        EXPECT_LT(QFileInfo(p).size(), 1 << 20);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            ReadActiveSheet(p);
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookReadError &e) {
+            EXPECT_EQ(e.kind(), WorkbookReadError::Kind::TooLarge);
+            EXPECT_EQ(e.reason(), QStringLiteral("Darbo knyga per didelė: lapas ir jo tekstai išskleisti viršija 64 MB."));
+        }
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+}
+
+// A long read reports how far it is, and stops when told to.
+TEST_F(WorkbookReader, ABigSheetReportsProgressAndCanBeStopped) {
+    QByteArray rows;
+    for (int r = 1; r <= 20000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r) + "</v></c><c t=\"s\"><v>0</v></c></row>";
+    const QString p = oneSheet("rows.xlsx", rows, "<si><t>Tekstas</t></si>");
+    QList<qint64> seen;
+    qint64 total = 0;
+    const excel::SheetCells cells = ReadActiveSheet(p, excel::kMaxWorkbookPartBytes, [&](qint64 done, qint64 all) {
+        seen << done;
+        total = all;
+        return true;
+    });
+    EXPECT_EQ(cells.lastRow(), 20000);
+    ASSERT_GT(seen.size(), 3);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.last(), total);
+    int calls = 0;
+    try {
+        ReadActiveSheet(p, excel::kMaxWorkbookPartBytes, [&](qint64, qint64) { return ++calls < 2; });
+        ADD_FAILURE() << "not stopped";
+    } catch (const WorkbookReadError &e) {
+        EXPECT_EQ(e.kind(), WorkbookReadError::Kind::Cancelled);
+    }
+    EXPECT_EQ(calls, 2);
+}
+
+// The old format is read by a program of its own: whatever happens to it
+// (here it dies of a segmentation fault) is a damaged workbook, not the end
+// of this process.
+TEST_F(WorkbookReader, AnOldWorkbookThatKillsItsReaderIsADamagedWorkbook) {
+    const QString xls = QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/refdata/clients.xls");
+    ASSERT_TRUE(QFileInfo(xls).isFile());
+    EXPECT_EQ(ReadActiveSheet(xls).text(1, 4), QStringLiteral("Įmonės kodas"));
+
+    const QString crashing = path("crash.sh");
+    QFile script(crashing);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'XLS1'\nkill -SEGV $$\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    excel::setBinaryReaderProgram(crashing);
+    struct Reset {
+        ~Reset() { excel::setBinaryReaderProgram(QString()); }
+    } reset;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        ReadActiveSheet(xls);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookReadError &e) {
+        EXPECT_EQ(e.kind(), WorkbookReadError::Kind::Unreadable);
+        EXPECT_EQ(e.reason(), QStringLiteral("Darbo knyga sugadinta: skaitymas nutrūko."));
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// Workbooks with bytes changed at random, of both formats: each read ends
+// with cells or a refusal, never with this process.
+TEST_F(WorkbookReader, MutatedWorkbooksEndInCellsOrARefusal) {
+    excel::Workbook book;
+    excel::Sheet &sheet = book.addSheet(QStringLiteral("Klientai"));
+    for (int r = 1; r <= 40; ++r) {
+        sheet.setText(r, 1, QStringLiteral("Klientas %1").arg(r));
+        sheet.setNumber(r, 2, r * 1.5);
+    }
+    book.save(path("good.xlsx"));
+    const QString xls = QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/refdata/clients.xls");
+    const struct {
+        QString source;
+        const char *extension;
+        int rounds;
+    } formats[] = {{path("good.xlsx"), "xlsx", 2000}, {xls, "xls", 150}};
+    QRandomGenerator g(27);
+    for (const auto &f : formats) {
+        QFile in(f.source);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray good = in.readAll();
+        int read = 0, refused = 0;
+        for (int round = 0; round < f.rounds; ++round) {
+            QByteArray bytes = good;
+            for (int i = 1 + int(g.bounded(6)); i > 0; --i) {
+                const int at = int(g.bounded(bytes.size()));
+                if (g.bounded(2)) bytes[at] = char(g.bounded(256));
+                else bytes[at] = char(bytes[at] ^ (1 << g.bounded(8)));
+            }
+            const QString p = path("m.") + QLatin1String(f.extension);
+            QFile out(p);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            out.close();
+            try {
+                ReadActiveSheet(p);
+                ++read;
+            } catch (const WorkbookReadError &) {
+                ++refused;
+            }
+        }
+        EXPECT_EQ(read + refused, f.rounds) << f.extension;
+    }
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ TEST_F(IniFileTest, WritesKeepCommentsOrderAndGoToDiskAtOnce) {
     ini.deleteKey("A", "Y");
     ini.eraseSection("b");
     EXPECT_EQ(bytes(), QByteArray("; keep me\n[A]\nx=10\nnew=v=w\n\n[C]\nn=-4\nflag=1\n"));
-    // Only the file itself: the temporary copy of the write is gone.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"test.ini"}));
+    // Only the file and the lock file of its writes: the temporary copy of
+    // the write is gone.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"test.ini", "test.ini.lck"}));
 }
 
 TEST_F(IniFileTest, WriteCreatesTheFileAndValuesStayOnOneLine) {

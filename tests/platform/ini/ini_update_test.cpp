@@ -40,6 +40,28 @@ TEST(IniChild, Run) {
         return;
     const QString kind = what.section(u':', 0, 0);
     ini::IniFile file(what.section(u':', 1));
+    if (kind == "plain") {
+        // Every plain write path, 500 times, beside the other process.
+        printf("ready\n");
+        fflush(stdout);
+        for (int i = 0; i < 500; ++i) {
+            const QString k = QString::number(i);
+            switch (i % 5) {
+            case 0: EXPECT_TRUE(file.writeString("P", "s" + k, k)); break;
+            case 1: EXPECT_TRUE(file.writeInteger("P", "i" + k, i)); break;
+            case 2: EXPECT_TRUE(file.writeBool("P", "b" + k, true)); break;
+            case 3:
+                EXPECT_TRUE(file.writeString("Gone", "g" + k, k));
+                EXPECT_TRUE(file.deleteKey("Gone", "g" + k));
+                break;
+            default:
+                EXPECT_TRUE(file.writeString("Erased" + k, "e", k));
+                EXPECT_TRUE(file.eraseSection("Erased" + k));
+                break;
+            }
+        }
+        return;
+    }
     ini::IniFile::Changes changes;
     changes.writeString("S", "theirs", "1");
     g_childHoldMs = kind == "hold" ? 30000 : 500;
@@ -117,6 +139,35 @@ TEST_F(IniUpdateTest, KeepsAKeyAnotherProcessWroteMeanwhile) {
     ASSERT_TRUE(child_.waitForFinished(10000));
     EXPECT_EQ(child_.exitCode(), 0) << child_.readAllStandardError().toStdString();
     EXPECT_EQ(bytes(), QByteArray("[S]\ntheirs=1\nours=2\n"));
+}
+
+// One process updates its keys while another writes its own through every
+// plain write path: no key of either is lost.
+TEST_F(IniUpdateTest, PlainWritesBesideUpdatesLoseNoKey) {
+    put("[S]\n");
+    startChild("plain");
+    ini::IniFile file(path());
+    for (int i = 0; i < 500; ++i) {
+        ini::IniFile::Changes c;
+        c.writeString("U", "u" + QString::number(i), QString::number(i));
+        ASSERT_EQ(file.update(c), Result::Done);
+    }
+    ASSERT_TRUE(child_.waitForFinished(60000));
+    EXPECT_EQ(child_.exitCode(), 0) << child_.readAllStandardOutput().toStdString();
+    file.reload();
+    int lost = 0;
+    for (int i = 0; i < 500; ++i) {
+        const QString k = QString::number(i);
+        lost += file.readString("U", "u" + k) != k;
+        switch (i % 5) {
+        case 0: lost += file.readString("P", "s" + k) != k; break;
+        case 1: lost += file.readInteger("P", "i" + k, -1) != i; break;
+        case 2: lost += !file.readBool("P", "b" + k, false); break;
+        case 3: lost += file.valueExists("Gone", "g" + k); break;
+        default: lost += file.sectionExists("Erased" + k); break;
+        }
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 // A lock held past the wait gives Busy and writes nothing; it goes with its

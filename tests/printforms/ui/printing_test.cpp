@@ -10,8 +10,12 @@
 #include "printforms/ui/qt_canvas.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
+#include "support/printing_windows.h"
+#include "platform/process/launcher.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QFontInfo>
 #include <QImage>
 #include <QPrinter>
@@ -368,3 +372,33 @@ TEST(Registry, NinetySixTypesWithSharedEntryOfTwentySevenAndTwentyEight) {
 }
 
 }  // namespace
+
+TEST_F(PrintEntries, WithoutAPrinterEachPrintIsANewPdfInTheWorkFolder) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    SetPrinterFactory({});
+    QTemporaryDir work;
+    const QString before = core::session().workFolder;
+    core::session().workFolder = work.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    RegisterContainer(3, [] { return std::make_unique<InvoiceContainer>(); });
+    storeForm(3, 1, "Sąskaita", invoiceForm());
+    const InvoiceModel m = invoice(5);
+    PrintFormChooser first(3, 1, &m);
+    first.printChosen();
+    PrintFormChooser second(3, 1, &m);
+    second.printChosen();
+    core::session().workFolder = before;
+    // Two files of their own in the work folder, none left half-written,
+    // each announced and opened.
+    const QStringList pdfs = QDir(work.path()).entryList({"Rozarera*.pdf"}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 2) << QDir(work.path()).entryList().join(',').toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files).size(), 2);
+    for (const QString &f : pdfs) EXPECT_GT(QFileInfo(work.filePath(f)).size(), 1000);
+    ASSERT_EQ(launcher.calls.size(), 2u);
+    EXPECT_TRUE(pdfs.contains(QFileInfo(launcher.calls[0].path).fileName()));
+    ASSERT_EQ(prompter.texts().size(), 2);
+    EXPECT_TRUE(prompter.texts().at(0).startsWith("PDF failas įrašytas:"));
+}

@@ -87,6 +87,28 @@ TEST_F(ClientImport, CodesFollowTheCompanyCodeOrTheHighestCode) {
                          }));
 }
 
+// After the largest client code there is no next one: a row that needs one
+// is refused with a message; a row whose company code is its code still goes.
+TEST_F(ClientImport, NoCodeIsProposedPastTheLargestClientCode) {
+    addClient(2147483647, "UAB Didžiausias", "");
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scoped(&prompter);
+    const QString path = workbook({
+        {"", "", "Asmuo", "38001010123", "", "", ""},
+        {"", "", "UAB Raidės", "LT-55", "", "", ""},
+        {"", "", "UAB Tinka", "77", "", "", ""},
+    });
+    const std::optional<refdata::ClientImportResult> r =
+        refdata::RunClientImport(dataFolder(), dataFolder() + QStringLiteral("/imone.pdb"), path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->added, 1);
+    EXPECT_EQ(r->refused, QStringList({"38001010123", "LT-55"}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Nebeliko laisvų klientų kodų: neįkelti klientai, kurių įmonės kodai "
+                                            "38001010123, LT-55."});
+    EXPECT_EQ(clients(), QStringList({"7|UAB Esamas|111111111||||", "40|UAB Paskutinis|||||", "77|UAB Tinka|77||||  ",
+                                      "2147483647|UAB Didžiausias|||||"}));
+}
+
 TEST_F(ClientImport, AnOldFormatWorkbookGivesTheSameClients) {
     // tests/fixtures/refdata/make_clients_xls.py made it; its second sheet is not read.
     const refdata::ClientImportResult r =

@@ -16,11 +16,18 @@
 
 namespace {
 
+// The request the client-bank-account picker hands the window.
+core::OpenRequest accountsOf(const char *client, QWidget *target) {
+    core::OpenRequest r(QStringLiteral("TPoFPasBnk"));
+    r.PickTarget = target;
+    r.RecordKey = QString::fromLatin1(client);
+    return r;
+}
+
 class ClientBankAccounts : public refdatatest::SessionFixture, protected refdatatest::ScriptedQuestions {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        core::resetSpecialPickState();
         emptyTables({"tieksask.db", "banks.db", "Pirktiek.db"});
         add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas"}});
         add("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Klientas"}, {"Sasknr1", "LT000MAIN"}});
@@ -29,18 +36,12 @@ protected:
         add("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "99999"}, {"Saskaita", "LT02"}});
         add("tieksask.db", {{"Tiekejas", 6}, {"Bankas", "70440"}, {"Saskaita", "LT03"}});
     }
-    void TearDown() override {
-        core::resetSpecialPickState();
-        SessionFixture::TearDown();
-    }
 };
 
 TEST_F(ClientBankAccounts, ShowsOneClientsAccountsAndEnterChooses) {
     QLineEdit target;
-    core::specialPickState().BankAccountPickTarget = &target;
-    core::specialPickState().BankAccountClient = "5";
     refdata::TPoFPasBnk w;
-    w.load();
+    w.load(accountsOf("5", &target));
     ASSERT_EQ(w.grid()->rowCount(), 2);
     EXPECT_EQ(w.grid()->item(0, 1)->text(), "Bankas");
     EXPECT_EQ(w.grid()->item(1, 1)->text(), "");  // unknown bank
@@ -54,10 +55,8 @@ TEST_F(ClientBankAccounts, ShowsOneClientsAccountsAndEnterChooses) {
 TEST_F(ClientBankAccounts, EnterInTheMainAccountFieldWritesTheMainAccount) {
     add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Be sąskaitų"}, {"Sasknr1", "LT000SEVEN"}});
     QLineEdit target;
-    core::specialPickState().BankAccountPickTarget = &target;
-    core::specialPickState().BankAccountClient = "7";
     refdata::TPoFPasBnk w;
-    w.load();
+    w.load(accountsOf("7", &target));
     EXPECT_EQ(w.grid()->rowCount(), 0);
     QTest::keyClick(w.mainAccountEdit(), Qt::Key_Return);
     EXPECT_EQ(target.text(), "LT000SEVEN");

@@ -116,6 +116,19 @@ TEST_F(GridKeys, ARefusedCodeStaysOnItsCellAndTheGridGoesOn) {
     EXPECT_EQ(storedRows(), 2);
 }
 
+// A click on the cell the grid is on, then typing at once: the first key
+// goes into the cell too (the view waits a moment to tell a click from a
+// double click).
+TEST_F(GridKeys, TypingRightAfterAClickOnTheCurrentCellKeepsTheFirstKey) {
+    key(Qt::Key_Insert);
+    const QRect code = w->view()->visualRect(w->view()->model()->index(0, 0));
+    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {}, code.center());
+    type("37");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(0, 0), "37");
+    EXPECT_EQ(w->view()->currentIndex().column(), 1);
+}
+
 TEST_F(GridKeys, NutrauktiDropsTheOpenCellAndClosesWithoutAMessage) {
     type("7");
     key(Qt::Key_Return);

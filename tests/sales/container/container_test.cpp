@@ -457,7 +457,8 @@ TEST_F(InvoiceContainer, AReturnShowsTheSoldAndTheRemainingFigures) {
     FakeSalesReturn src;
     src.v.clientText = "5";
     src.v.lines = {returnLine(10, 3, 1, 5, 5, 0)};
-    const TEilute &row = print(10, &src)->rows().at(0);
+    const auto c = print(10, &src);  // the row lives as long as its container
+    const TEilute &row = c->rows().at(0);
     EXPECT_EQ((QStringList{row.GetValue(240), row.GetValue(241), row.GetValue(242), row.GetValue(243)}),
               (QStringList{"3.00", "15.00", "2.00", "10.00"}));
 }

@@ -5,6 +5,7 @@
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_settings.h"
+#include "sales/open_requests.h"
 
 #include <QDir>
 #include <QMap>
@@ -317,7 +318,9 @@ TEST_F(InvoiceModelTest, PrepaymentHandOverMakesOneInvoiceOnly) {
     InvoiceModel m(dataFolder(), work_.path(), pdbPath());
     core::OpenRequest r("TPardavimas");
     r.OpenModeText = "@@6A";
-    r.SalesPrepaymentNumber = 9;
+    sales::InvoiceRequest values;
+    values.SalesPrepaymentNumber = 9;
+    r.carry(values);
     ASSERT_TRUE(m.applyOpenRequest(r));
     EXPECT_EQ(m.header.FaktNr, 301);  // pardsask.db, not the settings-file counter
     EXPECT_TRUE(m.isNew);

@@ -238,6 +238,21 @@ TEST_F(DialogWindows, CodedMessageOffersHelpWithItsTopic) {
     EXPECT_EQ(core::messageState().AnswerCode, 3);
 }
 
+// The message window shows the picture of its message: the warning one, the
+// information one for work done.
+TEST_F(DialogWindows, CodedMessageShowsThePictureOfItsKind) {
+    for (const auto &[code, picture] : {std::pair{8, 4}, std::pair{23, 3}}) {
+        SCOPED_TRACE(code);
+        QImage shown;
+        whenShown([&shown](QWidget *w) {
+            shown = w->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().toImage();
+            buttonOf(w, "OKBtn")->click();
+        });
+        core::ShowErrorByCode(code, QStringLiteral("2410"));
+        EXPECT_EQ(shown, core::messagePicture(picture).toImage());
+    }
+}
+
 TEST_F(DialogWindows, MessageBoxPictureByKind) {
     const std::pair<int, bool> cases[] = {{0, false}, {2, true}, {5, false}};
     for (const auto &[kind, picture] : cases) {

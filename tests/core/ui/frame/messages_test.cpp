@@ -91,7 +91,19 @@ TEST_F(Catalogue, ErrorTextsByCode) {
         EXPECT_EQ(messageState().MessageHelpContext, help);
         EXPECT_EQ(messageState().MessageText, QString::fromUtf8(c.shown));
         EXPECT_EQ(messageState().AnswerCode, 3);
+        // Work done is told as information, everything else as a warning.
+        const bool done = c.code == 23 || c.code == 35 || c.code == 37 || c.code == 41;
+        EXPECT_EQ(scripted.asked[0].kind, done ? core::MessageKind::Information : core::MessageKind::Warning);
     }
+}
+
+// A caller's own text of work done (code 0) names its picture.
+TEST_F(Catalogue, ACallersTextOfWorkDoneIsInformation) {
+    core::ShowErrorByCode(0, QStringLiteral("Indeksų atkūrimas baigtas..."), core::MessageKind::Information);
+    ASSERT_EQ(scripted.asked.size(), 1u);
+    EXPECT_EQ(scripted.asked[0].kind, core::MessageKind::Information);
+    EXPECT_EQ(scripted.asked[0].window, core::PromptWindow::CodedMessage);
+    EXPECT_EQ(messageState().AnswerCode, 3);
 }
 
 const CodedCase kQuestionCases[] = {

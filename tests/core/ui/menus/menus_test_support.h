@@ -32,9 +32,12 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui_test::resetWindowLayer();
+        registerModules();
         main = std::make_unique<core::TPforma>();
         menus = main->menus();
     }
+    // The modules whose menus the main window shows (none here).
+    virtual void registerModules() {}
     void TearDown() override {
         main.reset();
         ui_test::clearWindowLayer();

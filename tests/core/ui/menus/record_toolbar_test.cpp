@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -159,3 +160,35 @@ TEST_F(RecordToolbarTest, OwnHandlersServeTheWindowNamedInActiveFormName) {
 }
 
 }  // namespace
+
+// The record menu's keys reach the window also from an edit that keeps
+// Ctrl+X (cut) and Ctrl+A (select all) for itself; a command that is off
+// leaves the key to the edit.
+TEST_F(RecordToolbarTest, RecordKeysWinOverTheEditsOwnWhileTheirCommandIsOn) {
+    for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // as the menu holds them
+    struct Doc : FakeDocument {
+        Doc() : FakeDocument({1, 1, 1, 1, 1, 1, 1, 1}, QString()) {}
+        void recordCancel() override { calls << QStringLiteral("cancel"); }
+        void recordPrevious() override { calls << QStringLiteral("previous"); }
+        std::array<bool, core::RecordActionCount> offeredActions() const override {
+            std::array<bool, core::RecordActionCount> all;
+            all.fill(true);
+            return all;
+        }
+    };
+    auto *doc = new Doc;
+    auto *edit = new QLineEdit(QStringLiteral("abc"), doc);
+    addDocument(doc);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(doc->calls, (QStringList{"cancel", "previous"}));
+    EXPECT_EQ(edit->text(), "abc");
+
+    core::SetToolbarState(1, 1, 1, 1, 1, 1, 1, 0);  // "Nutraukti" off
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(doc->calls.size(), 2);
+    EXPECT_EQ(edit->text(), "");  // cut
+}

@@ -1,6 +1,6 @@
 // A main window without its activation over a fresh company database, with
-// the panel and the lists registered, and stand-in document windows that
-// record what they were handed when created.
+// the panel registered, and stand-in document windows that record what they
+// were handed when created.
 #pragma once
 
 #include "support/company_fixture.h"
@@ -32,8 +32,6 @@ struct Handed {
     int document = 0;
     QString indexFields;
     QString indexText;
-    int contractKind = -1;
-    int handOver = -1;
 };
 
 class FakeDocuments {
@@ -46,8 +44,7 @@ public:
     void registerAs(const QString &name, core::FormKind kind = core::FormKind::F) {
         core::FormRegistry::instance().registerForm(name, kind, [this, name](const core::OpenRequest &r,
                                                                              QMdiArea *area) -> QWidget * {
-            made.push_back({name, r.NewRecordRequested, r.DocumentToOpen, r.ListIndexFields, r.ListIndexText,
-                            r.ContractKind, r.SalesInvoiceHandOver});
+            made.push_back({name, r.NewRecordRequested, r.DocumentToOpen, r.ListIndexFields, r.ListIndexText});
             requests.push_back(r);
             auto *w = new Window;
             w->owner = this;
@@ -77,6 +74,7 @@ protected:
         testsupport::CompanyFixture::SetUp();
         ui_test::resetWindowLayer();
         core::registerModulePanelAndLists();
+        registerModules();
         main = std::make_unique<core::TPforma>();
         core::session().dataFolder = dataFolder();
         core::session().pdbPath = pdbPath();
@@ -88,6 +86,9 @@ protected:
         ui_test::clearWindowLayer();
         testsupport::CompanyFixture::TearDown();
     }
+
+    // The modules whose menus and lists the test needs (none here).
+    virtual void registerModules() {}
 
     std::unique_ptr<core::TPforma> main;
     FakeDocuments docs;

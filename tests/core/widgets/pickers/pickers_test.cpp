@@ -1,5 +1,7 @@
+#include "fake_data_grid.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/ui/form_registry.h"
 #include "core/widgets/dictionary_kinds.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -20,25 +23,7 @@ namespace {
 using core::pickState;
 using core::specialPickState;
 
-// A data grid as the pickers see it: the selected column's field and the
-// fields of its record.
-class FakeDataGrid : public QWidget, public core::PickReceiver {
-public:
-    Kind pickReceiverKind() const override { return Kind::DataGrid; }
-    bool canReceivePick() const override { return !readOnly; }
-    void editRecord() override { ++edits; }
-    void setPickedText(const QString &v) override { fields[selected] = v; }
-    QString selectedFieldName() const override { return selected; }
-    bool hasField(const QString &f) const override { return known.contains(f, Qt::CaseInsensitive); }
-    void setFieldValue(const QString &f, const QVariant &v) override { fields[f] = v.toString(); }
-    void columnExit() override { ++exits; }
-
-    bool readOnly = false;
-    QString selected = QStringLiteral("Kodas");
-    QStringList known;
-    QMap<QString, QString> fields;
-    int edits = 0, exits = 0;
-};
+using pickers_test::FakeDataGrid;
 
 class PickersTest : public testsupport::CompanyFixture {
 protected:
@@ -146,13 +131,15 @@ TEST_F(PickersTest, PlusAndStarOpenTheListMinusPassesReadOnlySwallowsOnly) {
         EXPECT_EQ(core::pickListWindow().isVisible(), c.opens) << c.key.toLatin1();
         EXPECT_EQ(edit.text(), "x");  // the key does not empty the target
     }
-    // '-' opens the stock picker but not the goods-text picker.
+    // '-' is the stock picker's key but not the goods-text picker's (the
+    // windows are stock's: tests/stock/ui).
     QChar minus = '-';
     EXPECT_TRUE(core::PickStockBalanceOnKey(&edit, QString(), minus));
-    EXPECT_TRUE(core::stockPicker().isVisible());
+    EXPECT_EQ(minus, QChar(0));
     minus = '-';
     EXPECT_FALSE(core::PickGoodsTextOnKey(&edit, 5, minus));
     EXPECT_EQ(minus, QChar('-'));
+    prompter_.asked.clear();
     // ShowPickList empties the target first; a read-only one is left alone.
     core::ShowPickList(23, &edit);
     EXPECT_EQ(edit.text(), "");
@@ -306,75 +293,6 @@ TEST_F(PickersTest, ShowCodeWithNameBindsTheTypedCode) {
     EXPECT_EQ(sask.recordCount(), 2);
 }
 
-class StockPickersTest : public PickersTest {
-protected:
-    void SetUp() override {
-        PickersTest::SetUp();
-        addRow("prekes.db", {{"PrKodas", 5}, {"PrPav", "Obuoliai"}, {"Artikulas", "OB-1"}});
-        addRow("prekes.db", {{"PrKodas", 6}, {"PrPav", "Kriaušės"}, {"Artikulas", "KR-1"}});
-        lot(5, 1, 1, 10, 4, false, 1);
-        lot(5, 1, 2, 5, 0, false, 2);
-        lot(5, 2, 3, 3, 3, true, 0);  // used up
-        lot(6, 1, 4, 8, 1, false, 0);
-        lot(6, 3, 5, 2, 0, false, 0);
-        addRow("prekinfo.db", {{"PrKodas", 5}, {"TekstoNr", 1}, {"Tekstas", "Raudoni"}});
-        addRow("prekinfo.db", {{"PrKodas", 5}, {"TekstoNr", 2}, {"Tekstas", "Žali"}});
-    }
-    void lot(int goods, int dept, int doc, double qty, double issued, bool usedUp, int text) {
-        addRow("PrekJud.db", {{"PrKodas", goods}, {"Pkodas", dept}, {"Data", "2026.01.05"}, {"Dtipas", 1},
-                              {"Dnum", doc}, {"Eilnr", 1}, {"Kiekis", qty}, {"PardKie", issued},
-                              {"PardPoz", usedUp}, {"TekstoNr", text}, {"Kaina", 1.5}});
-    }
-};
-
-TEST_F(StockPickersTest, StockPickerListsOpenLotsPerGoodsAndDepartment) {
-    FakeDataGrid grid;
-    grid.known = {"Kodas", "Artikulas", "Pkodas"};
-    QChar key = '*';
-    ASSERT_TRUE(core::PickStockBalanceOnKey(&grid, "1", key));
-    auto &w = core::stockPicker();
-    ASSERT_EQ(w.model()->rowCount(), 2);
-    EXPECT_EQ(w.model()->text(0, "Preke"), "5");
-    EXPECT_DOUBLE_EQ(w.model()->value(0, "Likutis").toDouble(), 11.0);
-    EXPECT_EQ(w.model()->text(1, "Pavadinimas"), "Kriaušės");
-    chooseRow(w.grid(), 0);
-    EXPECT_EQ(grid.fields.value("Kodas"), "5");
-    EXPECT_FALSE(grid.fields.contains("Pkodas"));  // a department filter keeps the document's department
-    EXPECT_EQ(specialPickState().PickedGoodsDepartment, "1");
-
-    // All departments, chosen in the article column.
-    grid.fields.clear();
-    grid.selected = "Artikulas";
-    key = '-';
-    core::PickStockBalanceOnKey(&grid, QString(), key);
-    ASSERT_EQ(w.model()->rowCount(), 3);
-    chooseRow(w.grid(), 2);
-    EXPECT_EQ(grid.fields.value("Artikulas"), "KR-1");
-    EXPECT_EQ(grid.fields.value("Kodas"), "6");
-    EXPECT_EQ(grid.fields.value("Pkodas"), "3");
-    EXPECT_EQ(grid.exits, 2);
-
-    // Search by name steps to the row containing the text.
-    core::PickStockBalanceOnKey(&grid, QString(), key = '*');
-    w.search()->setMode(3);
-    w.search()->newSearch("kriau");
-    EXPECT_EQ(w.grid()->currentIndex().row(), 1);
-}
-
-TEST_F(StockPickersTest, GoodsTextPickerListsTheOpenLotsOfOneGoodsItemWithText) {
-    FakeDataGrid grid;
-    grid.selected = "Tekstas";
-    grid.known = {"Tekstas", "TekstoNr", "Savikaina"};
-    QChar key = '+';
-    core::PickGoodsTextOnKey(&grid, 5, key);
-    auto &w = core::goodsTextPicker();
-    ASSERT_EQ(w.model()->rowCount(), 2);
-    chooseRow(w.grid(), 1);
-    EXPECT_EQ(specialPickState().PickedGoodsText, "Žali");
-    EXPECT_EQ(grid.fields.value("TekstoNr"), "2");
-    EXPECT_EQ(grid.fields.value("Savikaina"), "1.5");
-}
-
 TEST_F(PickersTest, DepartmentProjectsComeFromTheMainDepartment) {
     addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
     addRow("Padal.db", {{"Kodas", 2}, {"Pava", "Filialas"}, {"PagrPadalinys", "1"}});
@@ -421,6 +339,46 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
     prompter_.asked.clear();
     core::PickClientBankAccount("99' OR 1=1", &edit);
     EXPECT_EQ(prompter_.texts(), QStringList{"Tokio kliento nėra žodyne."});
+}
+
+// "Koreguoti" hands the client card its target, the row's client and
+// correction mode; the bank-account picker gets the target and the client.
+TEST_F(PickersTest, PickWindowsOfOtherPartsGetTheTargetAndTheRecordInTheirRequest) {
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}, {"Sasknr1", "LT01"}});
+    addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 71}, {"Pavadinimas", "Filialas"}});
+    std::vector<core::OpenRequest> handed;
+    for (const char *cls : {"TTiekejas", "TPoFPasBnk", "TfPasirinkLikut", "TfPasirinkPrTeksta", "TPasGrPrek"}) {
+        core::FormRegistry::instance().registerForm(
+            QString::fromLatin1(cls), core::FormKind::N,
+            [&handed](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                handed.push_back(r);
+                return nullptr;
+            });
+    }
+    QLineEdit edit;
+    core::PickClientDepartment("5", &edit);
+    auto &w = core::clientDepartmentPicker();
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    w.grid()->selectRow(0);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BKoreguoti")), Qt::LeftButton);
+    core::PickClientBankAccount("5", &edit);
+    QChar key = '*';
+    core::PickStockBalanceOnKey(&edit, QStringLiteral("2"), key);
+    key = '+';
+    core::PickGoodsTextOnKey(&edit, 7, key);
+    key = '-';
+    core::PickGoodsGroupOnKey(&edit, key);
+    ASSERT_EQ(handed.size(), 5u);
+    EXPECT_EQ(handed[0].className, QStringLiteral("TTiekejas"));
+    EXPECT_EQ(handed[0].CorrectionMode, 1);
+    EXPECT_EQ(handed[0].RecordKey.toLongLong(), 5);
+    const QVariant records[] = {QVariant(5), QVariant(5), QVariant(QStringLiteral("2")), QVariant(7), QVariant()};
+    for (size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].PickTarget.data(), &edit) << i;
+        EXPECT_EQ(handed[i].RecordKey.toString(), records[i].toString()) << i;
+    }
+    EXPECT_TRUE(prompter_.asked.empty());
+    core::FormRegistry::instance().clearFactories();
 }
 
 TEST_F(PickersTest, LowValueAssetLotsWithoutDepartmentGroupByCardAndPrice) {

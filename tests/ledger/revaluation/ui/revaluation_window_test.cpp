@@ -12,6 +12,7 @@
 #include "support/company_session.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
+#include "ledger/open_requests.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -90,13 +91,15 @@ TEST_F(RevaluationWindow, ASavedDocumentShowsReadOnlyAndANewOneComputesOnLeaving
         ASSERT_EQ(m->confirm(true), ledger::RevaluationModel::ConfirmResult::Confirmed);
     }
     core::OpenRequest r(QStringLiteral("TfKLientSkolVal"));
-    r.RevaluationSide = 1;
-    r.RevaluationCaption = QStringLiteral("Tiekėjų skolų valiuta perskaičiavimas");
+    ledger::RevaluationRequest side;
+    side.RevaluationSide = 1;
+    side.RevaluationCaption = QStringLiteral("Tiekėjų skolų valiuta perskaičiavimas");
+    r.carry(side);
     r.DocumentToOpen = 1;
     window_ = std::make_unique<ledger::TfKLientSkolVal>(r, dataFolder(), work_.path());
     window_->model()->setRateSource(
         [](int, const QString &) { return ledger::RevaluationRate{true, 0.93, 1, "USD"}; });
-    EXPECT_EQ(window_->windowTitle(), r.RevaluationCaption);
+    EXPECT_EQ(window_->windowTitle(), side.RevaluationCaption);
     EXPECT_EQ(window_->numberEdit()->text(), QStringLiteral("1"));
     EXPECT_TRUE(window_->dateEdit()->isReadOnly());
     EXPECT_FALSE(window_->confirmBox()->isEnabled());

@@ -164,13 +164,10 @@ TEST_F(CardWindow, ARequestedOperationIsShownAndASourceDocumentsOneIsReadOnly) {
     EXPECT_EQ(w->Edit2->text().simplified(), "12.10 0.00");
     QTest::keyRelease(w, Qt::Key_F4);
     EXPECT_FALSE(w->Edit4->isReadOnly());
-    // A later request on the open window shows the new operation and
-    // forgets the name last picked elsewhere.
+    // A later request on the open window shows the new operation.
     add("Buh1.db", {{"Dtip", 1}, {"Dnum", 3}, {"Odata", "2025.03.05"}, {"Rdata", "2025.03.05"}});
-    core::pickState().PickedName = QStringLiteral("Kitas langas");
     core::FormRegistry::instance().open(cardRequest(1, 3), nullptr);
     EXPECT_EQ(w->Edit3->text(), "3");
-    EXPECT_TRUE(core::pickState().PickedName.isEmpty());
     EXPECT_TRUE(w->CheckBox1->isVisible());
 }
 

@@ -407,6 +407,24 @@ TEST_F(LedgerSetupWindows, ClosingACostItemWithAtsisakytiKeepsTheCardAndItsEdits
               QStringLiteral("6110;"));
 }
 
+// The card goes while its number edit holds the focus: the edit's last
+// events reach the card's key helper before the card's own parts are gone
+// (the address sanitizer catches the other order).
+TEST_F(LedgerSetupWindows, ACardClosedWithTheFocusInItsNumberGoesCleanly) {
+    core::DictionaryCardWindow *card = openRentCostItem();
+    ASSERT_NE(card, nullptr);
+    area_.show();
+    QLineEdit *number = card->edit(QStringLiteral("Numeris"));
+    QTest::mouseClick(number, Qt::LeftButton);
+    number->setFocus();
+    QPointer<QWidget> alive(card);
+    area_.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area_.subWindowList().isEmpty());
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
 TEST_F(LedgerSetupWindows, PlusInACostItemAppendsThePickedAccountWithoutASeparator) {
     addAccounts({QStringLiteral("2410")});
     core::DictionaryCardWindow *card = openRentCostItem();

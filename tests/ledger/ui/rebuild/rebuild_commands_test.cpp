@@ -81,7 +81,7 @@ TEST_F(RebuildCommands, NutrauktiInTheProgressWindowLeavesTheTurnoversAsTheyWere
 // A walk steps a record or a page at a time; the gauge follows either, about
 // a thousand times a pass, and the last step always shows.
 TEST_F(RebuildCommands, TheGaugeFollowsStepsOfAnySize) {
-    ledger::ProgressWindowProgress p;
+    core::ProgressWindowProgress p;
     p.start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 1000000);
     ASSERT_NE(core::progressWindow(), nullptr);
     QProgressBar *gauge = core::progressWindow()->G;

@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "support/company_fixture.h"
+#include "maintenance/open_requests.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -43,7 +44,9 @@ protected:
     }
     maintenance::TArxForm *open(QMdiArea &area, const QString &formName) {
         core::OpenRequest r("TArxForm");
-        r.ActiveFormName = formName;
+        maintenance::BackupRequest values;
+        values.ActiveFormName = formName;
+        r.carry(values);
         return qobject_cast<maintenance::TArxForm *>(core::FormRegistry::instance().open(r, &area));
     }
 };

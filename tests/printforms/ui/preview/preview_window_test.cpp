@@ -7,6 +7,7 @@
 #include "printforms/ui/print_entries.h"
 #include "printforms/ui/print_job.h"
 #include "support/golden.h"
+#include "support/printing_windows.h"
 
 #include <QApplication>
 #include <QLabel>

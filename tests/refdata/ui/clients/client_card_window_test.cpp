@@ -135,13 +135,14 @@ namespace {
 // "Koreguoti" of the client-department pick list: the card shows the client
 // handed over and closes after the save.
 TEST_F(ClientCardWindowTest, CorrectionFromTheDepartmentPickListClosesAfterTheSave) {
-    core::specialPickState().OpenedFromPicker = 1;
-    core::specialPickState().ClientToEdit = QStringLiteral("5");
-    auto *card = new ClientCardWindow(core::OpenRequest(QStringLiteral("TTiekejas")));
+    // What the pick list hands over (core/widgets/pickers.cpp).
+    core::OpenRequest request(QStringLiteral("TTiekejas"));
+    request.CorrectionMode = 1;
+    request.RecordKey = qint64(5);
+    auto *card = new ClientCardWindow(request);
     QPointer<ClientCardWindow> alive(card);
     card->setAttribute(Qt::WA_DeleteOnClose);
     card->show();
-    EXPECT_EQ(core::specialPickState().OpenedFromPicker, 0);
     EXPECT_EQ(card->edit("TPav")->text(), "Alfa");
     card->edit("Telef")->setText("8-600");
     emit card->edit("Telef")->textEdited("8-600");

@@ -4,7 +4,9 @@
 #include "refdata/client_print.h"
 
 #include "core/company_settings.h"
+#include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
+#include "platform/excel/workbook.h"
 #include "support/text_list_dump.h"
 
 #include "core/open_request.h"
@@ -22,6 +24,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +154,40 @@ TEST_F(ClientListWindow, TheImportButtonAddsTheWorkbooksClients) {
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts.at(2), QFileInfo(workbook).absolutePath());
     EXPECT_EQ(rows("Pirktiek.db"), imported);  // the same rows again are skipped
+}
+
+// A big workbook reads under the progress window; its "Nutraukti" stops the
+// reading and nothing is imported.
+TEST_F(ClientListWindow, TheImportsReadingShowsProgressAndStopsOnNutraukti) {
+    core::session().pdbPath = dataFolder() + QStringLiteral("/imone.pdb");
+    excel::Workbook book;
+    excel::Sheet &sheet = book.addSheet(QStringLiteral("Klientai"));
+    for (int r = 2; r <= 30000; ++r) {
+        sheet.setText(r, 3, QStringLiteral("Klientas %1").arg(r));
+        sheet.setText(r, 4, QString::number(100000 + r));
+    }
+    const QString workbook = dataFolder() + QStringLiteral("/daug.xlsx");
+    book.save(workbook);
+    auto saved = refdata::clientWorkbookChooser();
+    refdata::clientWorkbookChooser() = [&](const QString &) { return workbook; };
+    core::DictionaryListWindow w(refdata::clientListDef(), core::OpenRequest(QStringLiteral("Ttiepirforma")), &area_);
+    w.show();
+    QPushButton *button = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == "Importuoti iš EXCEL bylos") button = b;
+    ASSERT_NE(button, nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        core::TfrmProcess *progress = core::progressWindow();
+        shown = progress && progress->isVisible();
+        if (progress) QTest::mouseClick(progress->SpeedButton1, Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    refdata::clientWorkbookChooser() = saved;
+    core::session().pdbPath.clear();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(core::progressWindow(), nullptr);
+    EXPECT_EQ(rows("Pirktiek.db"), 2);
 }
 
 // Two lines per client, then one per department of that client, in the

@@ -9,6 +9,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
 #include "refdata/refdata_fixture.h"
+#include "refdata/open_requests.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,6 +21,15 @@
 #include <map>
 
 namespace {
+
+// What the goods picker hands the card.
+refdata::GoodsCardRequest pickerValues(const QString &context = QString(), int group = 0) {
+    refdata::GoodsCardRequest v;
+    v.OpenedFromPicker = 1;
+    v.PickContext = context;
+    v.NewGoodsGroup = group;
+    return v;
+}
 
 QString cw(const char *name) { return QString::fromLatin1(name); }
 
@@ -134,9 +144,7 @@ TEST_F(GoodsCardWindowTest, APickerRequestProposesTheCodeAndSavesAllThree) {
     QLineEdit target;
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
-    r.OpenedFromPicker = 1;
-    r.PickContext = QStringLiteral("11");
-    r.NewGoodsGroup = 12;
+    r.carry(pickerValues(QStringLiteral("11"), 12));
     r.PickTarget = &target;
     refdata::GoodsCardWindow w(r);
     EXPECT_EQ(w.windowTitle(), "Atsargos (paslaugos) - nauja");
@@ -170,6 +178,9 @@ TEST_F(GoodsCardWindowTest, ANewItemFromTheListTakesTheGroupChosenInThePickList)
     // Until a group is chosen: the last code + 1.
     EXPECT_EQ(w.edit(cw(prekes::PrKodas))->text(), "12002");
     EXPECT_EQ(w.edit(cw(prekes::LNr))->text(), "");
+    // The group list shows once the card is shown.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     core::TPoFPasirink &pick = core::pickListWindow();
     ASSERT_EQ(pick.kind(), 11);
     ASSERT_TRUE(pick.isVisible());
@@ -189,12 +200,12 @@ TEST_F(GoodsCardWindowTest, ANewCardCountsAsChangedOnlyAfterAnEdit) {
         core::OpenRequest r(QStringLiteral("TNprek"));
         r.NewRecordRequested = 1;
         if (fromPicker) {
-            r.OpenedFromPicker = 1;
-            r.PickContext = QStringLiteral("11");
-            r.NewGoodsGroup = 12;
+            r.carry(pickerValues(QStringLiteral("11"), 12));
         }
         refdata::GoodsCardWindow w(r);
         if (!fromPicker) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
             core::TPoFPasirink &pick = core::pickListWindow();
             ASSERT_TRUE(pick.isVisible());
             pick.grid()->selectRow(0);
@@ -221,7 +232,7 @@ TEST_F(GoodsCardWindowTest, AReopenFromTheListForgetsThePickersTarget) {
     using namespace ddf;
     QLineEdit target;
     core::OpenRequest r = showing(12001);
-    r.OpenedFromPicker = 1;
+    r.carry(pickerValues());
     r.PickTarget = &target;
     refdata::GoodsCardWindow w(r);
     w.reopen(showing(12001));
@@ -234,9 +245,7 @@ TEST_F(GoodsCardWindowTest, ARefusedSaveKeepsTheCardAndItsEdits) {
     using namespace ddf;
     core::OpenRequest r(QStringLiteral("TNprek"));
     r.NewRecordRequested = 1;
-    r.OpenedFromPicker = 1;
-    r.PickContext = QStringLiteral("11");
-    r.NewGoodsGroup = 12;
+    r.carry(pickerValues(QStringLiteral("11"), 12));
     refdata::GoodsCardWindow w(r);
     ASSERT_TRUE(w.typeInto(cw(prekes::PrPav), "Veržlė"));
     for (int i = 0; i < 2; ++i) {

@@ -75,6 +75,8 @@ TEST_F(GoodsRegistration, TheGoodsListOpensTheCardForItsRowAndForANewItem) {
     EXPECT_EQ(find<refdata::GoodsCardWindow>(), card);
     EXPECT_EQ(card->windowTitle(), "Atsargos (paslaugos) - nauja");
     EXPECT_EQ(card->edit(rg(ddf::prekes::PrKodas))->text(), "103");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(core::pickListWindow().kind(), 11);
     EXPECT_TRUE(prompter_.asked.empty());
 }

@@ -11,6 +11,8 @@
 #include "sales/email/ui/batch_email.h"
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/sales_module.h"
+#include "sales/open_requests.h"
+#include "support/printing_windows.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -88,7 +90,9 @@ protected:
     }
     std::unique_ptr<sales::TfFakturuSpausd> open(int mode) {
         core::OpenRequest r(QStringLiteral("TfFakturuSpausd"));
-        r.InvoicePrintMode = mode;
+        sales::InvoiceBatchRequest values;
+        values.InvoicePrintMode = mode;
+        r.carry(values);
         auto w = std::make_unique<sales::TfFakturuSpausd>(r);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         return w;
@@ -170,7 +174,9 @@ TEST_F(InvoiceBatchWindowTest, TheSalesModuleRegistersTheWindow) {
     sales::SalesModule module;
     module.registerWindows(core::FormRegistry::instance());
     core::OpenRequest r(QStringLiteral("TfFakturuSpausd"));
-    r.InvoicePrintMode = 1;
+    sales::InvoiceBatchRequest email;
+    email.InvoicePrintMode = 1;
+    r.carry(email);
     QWidget *w = core::FormRegistry::instance().create(r, nullptr);
     ASSERT_NE(w, nullptr);
     auto *batch = dynamic_cast<sales::TfFakturuSpausd *>(w);

@@ -12,6 +12,7 @@
 #include "support/golden.h"
 #include "support/pdf_printers.h"
 #include "support/text_form.h"
+#include "support/printing_windows.h"
 
 #include <QFileInfo>
 

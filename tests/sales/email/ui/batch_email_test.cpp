@@ -5,6 +5,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "sales/batch/invoice_batch.h"
+#include "support/printing_windows.h"
 
 #include <QApplication>
 #include <QDir>

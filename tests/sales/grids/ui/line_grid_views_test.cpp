@@ -6,7 +6,9 @@
 #include "sales/ui/line_grids.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -185,6 +187,37 @@ TEST(LineLayouts, APrintLanguageTakesTheNameAndUnitPlaces) {
         EXPECT_EQ(cols.at(1).widthChars, layout == sales::GridLayout::P3 ? 36 : 27);
         EXPECT_EQ(cols.at(2).field, F::VntKitaKalba);
         for (const sales::GridColumn &c : cols) EXPECT_NE(c.field, F::Pavadinimas);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The first line of an empty grid, begun by each of its keys; a goods code
+// typed straight into the empty grid keeps its first digit.
+TEST_F(LineGridViewsTest, TheEmptyGridBeginsItsFirstLineByEveryKeyAndKeepsTheTypedCode) {
+    const struct {
+        const char *name;
+        Qt::Key key;
+    } cases[] = {{"Insert", Qt::Key_Insert}, {"Down", Qt::Key_Down}, {"Enter", Qt::Key_Return}, {"typing", Qt::Key_2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        invoice_->setLines({});
+        grid_->reload();
+        ASSERT_EQ(grid_->rowCount(), 0);
+        sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        ASSERT_EQ(grid_->rowCount(), 1);
+        EXPECT_EQ(view.currentIndex().column(), int(F::Kodas));
+        if (c.key != Qt::Key_2) QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("001"));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "2001");
     }
 }
 

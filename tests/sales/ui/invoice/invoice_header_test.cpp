@@ -4,6 +4,7 @@
 #include "core/open_request.h"
 #include "platform/process/url_opener.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/open_requests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,10 +99,12 @@ TEST_F(InvoiceHeaderWindow, ChooserValuesOfAReopenGoToTheCurrentLine) {
     auto w = std::make_unique<TPardavimas>(r);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     core::OpenRequest chosen(QString::fromLatin1(sales::kInvoiceWindowClass));
-    chosen.ChosenLotCost = 1.75;
-    chosen.ChosenLotText = "Partija 3";
-    chosen.SalePriceChosen = true;
-    chosen.ChosenSalePrice = 2.6;
+    sales::InvoiceRequest values;
+    values.ChosenLotCost = 1.75;
+    values.ChosenLotText = "Partija 3";
+    values.SalePriceChosen = true;
+    values.ChosenSalePrice = 2.6;
+    chosen.carry(values);
     w->reopen(chosen);
     const sales::LineRow l = w->model().lines().first();
     EXPECT_DOUBLE_EQ(l.Savikaina, 1.75);

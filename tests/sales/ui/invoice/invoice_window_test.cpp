@@ -7,6 +7,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
 #include "sales/ui/sales_module.h"
+#include "sales/open_requests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -415,7 +416,9 @@ TEST_F(InvoiceWindow, RegisterReceiptModeHidesTheHeaderAndTakesPricesWithVat) {
     }
     core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
     r.NewRecordRequested = 1;
-    r.CashReceiptFlag = 1;
+    sales::InvoiceRequest receipt;
+    receipt.CashReceiptFlag = 1;
+    r.carry(receipt);
     TPardavimas w(r);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_TRUE(w.Panel1->isHidden());

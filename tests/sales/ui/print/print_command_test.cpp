@@ -6,6 +6,7 @@
 #include "sales/invoice/invoice_layout.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/print_dialog.h"
+#include "support/printing_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "sales/invoice/invoice_print_values.h"
 #include "sales/ui/invoice_print.h"
 #include "sales/ui/print_dialog.h"
+#include "support/printing_windows.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

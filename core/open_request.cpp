@@ -1,0 +1,7 @@
+#include "core/open_request.h"
+
+namespace core {
+
+OpenPayload::~OpenPayload() = default;
+
+}  // namespace core

@@ -1,0 +1,15 @@
+// Production as a module of the program: the menus of the "Gamyba" module.
+// Its shared helpers are production/production_helpers.h.
+#pragma once
+
+#include "core/app_module.h"
+
+namespace production {
+
+class ProductionModule : public core::AppModule {
+public:
+    QString name() const override { return QStringLiteral("production"); }
+    void registerMenus(core::MenuRegistry &menus) override;
+};
+
+}  // namespace production

@@ -1,0 +1,13 @@
+// The document lists of purchases (core/widgets/document_lists.h): TPirfsar
+// (purchase bills) and TPirkSar (purchase invoices).
+#pragma once
+
+namespace core {
+class FormRegistry;
+}
+
+namespace purchases {
+
+void registerPurchaseLists(core::FormRegistry &registry);
+
+}  // namespace purchases

@@ -1,0 +1,15 @@
+#include "purchases/ui/purchase_windows_module.h"
+
+#include "purchases/ui/invoice_window.h"
+#include "purchases/ui/purchase_dialogs.h"
+#include "purchases/ui/purchase_lists.h"
+
+namespace purchases {
+
+void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) {
+    registerPurchaseLists(registry);
+    registerInvoiceWindow(registry);
+    registerPurchaseDialogs(registry);
+}
+
+}  // namespace purchases

@@ -1,0 +1,39 @@
+// What the windows of the sales subsystem are handed beside the shared values
+// of core::OpenRequest (core/open_request.h).
+#pragma once
+
+#include "core/open_request.h"
+
+#include <QString>
+
+namespace sales {
+
+// The sales invoice TPardavimas.
+struct InvoiceRequest : core::OpenPayload {
+    // A new invoice: 1 cash receipt, 0 invoice; -1 not given.
+    int CashReceiptFlag = -1;
+    // The invoice window's hand-over byte (the sales list clears it).
+    int SalesInvoiceHandOver = 0;
+    // With OpenModeText "@@6A": the sales prepayment invoice a new invoice is made from.
+    int SalesPrepaymentNumber = 0;
+    // The lot chooser's choice (cost 0: none) and the sale-price chooser's,
+    // for the current line of the invoice that opened them.
+    double ChosenLotCost = 0;
+    QString ChosenLotText;
+    int ChosenLotTextNumber = 0;
+    double ChosenLotQuantity = 0;
+    bool SalePriceChosen = false;
+    double ChosenSalePrice = 0;
+};
+
+// Invoice batch printing TfFakturuSpausd: 0 print, 1 e-mail.
+struct InvoiceBatchRequest : core::OpenPayload {
+    int InvoicePrintMode = 0;
+};
+
+// The XML export of the sales list (TfEksportPardXMLNorfa): the flag of its second form.
+struct SalesXmlExportRequest : core::OpenPayload {
+    int NorfaExportFlag = 0;
+};
+
+}  // namespace sales

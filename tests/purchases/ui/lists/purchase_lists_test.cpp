@@ -1,0 +1,106 @@
+// The purchase lists as the purchases module registers them.
+#include "core/widgets/lists/document_list_fixture.h"
+
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "purchases/ui/purchase_lists.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using lists_test::F;
+using lists_test::primary;
+using lists_test::S;
+
+class PurchaseListsTest : public lists_test::DocumentListsTest {
+protected:
+    void SetUp() override {
+        DocumentListsTest::SetUp();
+        purchases::registerPurchaseLists(core::FormRegistry::instance());
+    }
+};
+
+TEST_F(PurchaseListsTest, NewDocumentValuePerList) {
+    // The purchase-bill list hands -1.
+    const struct {
+        const char *list, *document;
+        int value;
+    } cases[] = {{"TPirfsar", "TPirkFakt", -1}, {"TPirkSar", "TPirkimas", 0}};
+    for (const auto &c : cases) {
+        lists_test::FakeDocuments fake;
+        fake.registerAs(QString::fromLatin1(c.document));
+        core::DocumentListWindow *list = openList(c.list);
+        ASSERT_NE(list, nullptr) << c.list;
+        list->recordNew();
+        ASSERT_EQ(fake.made.size(), 1u) << c.list;
+        EXPECT_EQ(fake.made[0].document, c.value) << c.list;
+        EXPECT_EQ(fake.made[0].newRecord, 1) << c.list;
+    }
+}
+
+TEST_F(PurchaseListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
+    db::TableDef def;
+    def.fields = {F("Faktnr", db::FieldType::Integer),  F("FaktD", db::FieldType::Date),
+                  F("Mterm", db::FieldType::Alpha, 10), F("Tpoz", db::FieldType::Alpha, 1),
+                  F("Gpoz", db::FieldType::Alpha, 1),   F("Pknyg", db::FieldType::Alpha, 1),
+                  F("Tpkodas", db::FieldType::Integer), F("Tfaktnr", db::FieldType::Alpha, 20),
+                  F("Pknyga", db::FieldType::Integer),  F("Bsask", db::FieldType::Alpha, 10),
+                  F("Suma", db::FieldType::Number),     F("Rpoz", db::FieldType::Alpha, 1)};
+    def.indexes = {primary("Faktnr")};
+    // The database may ship the table one day: this test sets its own.
+    db::Folder::dropTable(dataFolder(), QStringLiteral("pirkim1.db"));
+    db::Folder::createTable(dataFolder(), QStringLiteral("pirkim1.db"), def);
+    {
+        db::Table t(dataFolder(), QStringLiteral("pirkim1.db"));
+        t.open();
+        t.appendRecord({1, QStringLiteral("2024.01.02"), QStringLiteral("GR"), QStringLiteral("T"),
+                        QStringLiteral("G"), QString(), 3, QStringLiteral("A-1"), 7,
+                        QStringLiteral("4430"), 10.0, QString()});
+    }
+    addTerms();
+    core::DocumentListWindow *list = openList("TPirkSar");
+    ASSERT_NE(list, nullptr);
+    const QStringList fields = list->columnFields();
+    EXPECT_EQ(fields.mid(0, 9), (QStringList{"Faktnr", "Pknyga", "Faktd", "TFaktNr", "Tpoz",
+                                             "Tpkodas", "Tpav", "Suma", QString()}));
+    EXPECT_TRUE(fields.contains(QStringLiteral("Bsask")));
+    EXPECT_FALSE(fields.contains(QStringLiteral("Gpoz")));
+    EXPECT_FALSE(fields.contains(QStringLiteral("Rpoz")));
+    EXPECT_EQ(list->model()
+                  ->headerData(int(fields.indexOf(QStringLiteral("Bsask"))), Qt::Horizontal)
+                  .toString(),
+              S("Skolos sąskaita"));
+    EXPECT_EQ(cell(list, 0, 8), QStringLiteral("Gamyba"));
+    EXPECT_EQ(cell(list, 0, 3), QStringLiteral("A-1"));
+}
+
+TEST_F(PurchaseListsTest, PurchaseBillsOfCompanyTypeOneShowTheChosenExpenseItem) {
+    db::TableDef def;
+    def.fields = {F("FaktNr", db::FieldType::Integer), F("FaktD", db::FieldType::Date),
+                  F("Bsask", db::FieldType::Alpha, 10), F("Suma", db::FieldType::Number)};
+    def.indexes = {primary("FaktNr")};
+    // The database may ship the table one day: this test sets its own.
+    db::Folder::dropTable(dataFolder(), QStringLiteral("pirknyg1.db"));
+    db::Folder::createTable(dataFolder(), QStringLiteral("pirknyg1.db"), def);
+    {
+        db::Table t(dataFolder(), QStringLiteral("pirknyg1.db"));
+        t.open();
+        // A quote in the code stays a value.
+        t.appendRecord({1, QStringLiteral("2024.01.01"), QStringLiteral("6000"), 1.0});
+        t.appendRecord({2, QStringLiteral("2024.01.02"), QStringLiteral("60'0"), 2.0});
+        t.appendRecord({3, QStringLiteral("2024.01.03"), QStringLiteral("6000"), 3.0});
+    }
+    core::DocumentListWindow *list = openList("TPirfsar");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    core::companySettings().companyType = 1;
+    core::session().expenseItem = QStringLiteral("60'0");
+    list->activateList();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(cell(list, 0, 0), QStringLiteral("2"));
+}
+
+}  // namespace
