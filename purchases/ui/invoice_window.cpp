@@ -940,7 +940,7 @@ void TPirkimas::Kitas() {
     showModel();
 }
 
-void TPirkimas::Spausdinti() { notReady(); }
+void TPirkimas::Spausdinti() { lastPrint = PrintPurchaseInvoice(model_, this, printPdfPath, orderChoice); }
 
 void TPirkimas::closeEvent(QCloseEvent *e) {
     if (!discardOnClose_ && !model_.closeQuestion()) {

@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "purchases/invoice/invoice_model.h"
+#include "purchases/ui/invoice_print.h"
 
 #include <QWidget>
 
@@ -101,6 +102,11 @@ public:
     void Spausdinti();
     // Shows the model in the controls.
     void showModel();
+    // The print command's seams (tests): a PDF there instead of the printer,
+    // the order choice instead of TSpirkDlg; the last printout.
+    QString printPdfPath;
+    OrderChoiceRunner orderChoice;
+    PurchasePrintResult lastPrint;
 
     void recordOk() override { Uzrasyti(); }
     void recordNew() override { Nforma(false); }

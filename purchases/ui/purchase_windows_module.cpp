@@ -1,5 +1,6 @@
 #include "purchases/ui/purchase_windows_module.h"
 
+#include "purchases/container/purchase_container.h"
 #include "purchases/ui/invoice_window.h"
 #include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/purchase_lists.h"
@@ -10,6 +11,7 @@ void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerPurchaseLists(registry);
     registerInvoiceWindow(registry);
     registerPurchaseDialogs(registry);
+    registerPurchaseInvoicePrinting();
 }
 
 }  // namespace purchases

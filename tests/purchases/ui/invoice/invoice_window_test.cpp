@@ -6,8 +6,12 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
+#include "printforms/printing.h"
+#include "support/printing_windows.h"
+#include "purchases/container/purchase_container.h"
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/ui/invoice_window.h"
+#include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/line_grid_view.h"
 
 #include <QAction>
@@ -15,11 +19,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QFileInfo>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace {
@@ -241,3 +248,105 @@ TEST_F(PurchaseWindowTest, ClosingAModifiedInvoiceAsksAndStaysOnARefusedSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of every page of a printout.
+QStringList printedTexts(const core::PageDescription &pages) {
+    QStringList out;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const core::PageItem &i : pages.page(p))
+            if (i.kind == core::PageItem::Kind::Text) out << i.text;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PurchaseWindowTest, PrintedThroughTheDialogOnTheOwnLayoutWithTheCashOrder) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    w->printPdfPath = work_.filePath(QStringLiteral("p31.pdf"));
+    // The print dialog: kind 1, one copy, this invoice as the type-6 source.
+    int asked = 0;
+    bool ownLayout = false;
+    printforms::SetDocumentPrintDialog([&](int kind, int copies, const printforms::PrintSource *source, int *layout) {
+        ++asked;
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(copies, 1);
+        EXPECT_NE(dynamic_cast<const purchases::PurchaseInvoiceSource *>(source), nullptr);
+        *layout = 0;
+        return ownLayout;
+    });
+    // A stored form chosen (or the dialog cancelled): nothing drawn here.
+    trigger(core::ActionSpausdinti);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(w->lastPrint.drawn);
+
+    ownLayout = true;
+    trigger(core::ActionSpausdinti);
+    ASSERT_TRUE(w->lastPrint.drawn);
+    EXPECT_TRUE(QFileInfo::exists(w->printPdfPath));
+    QStringList texts = printedTexts(w->lastPrint.pages);
+    EXPECT_TRUE(texts.contains(QStringLiteral("PIRKIMO SĄSKAITA - FAKTŪRA Nr.  15")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Tiekėjo faktūros Nr.:   A-15")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Mokėjimo sąlygos:     Apmokėti iki ") + w->Edit8->text()));
+    EXPECT_FALSE(texts.filter(QStringLiteral("KASOS")).size());
+
+    // A cash term: the order choice first; "Nutraukti" prints nothing.
+    w->model().termType = QStringLiteral("K");
+    int proposed = 0;
+    bool chooseOrder = false;
+    w->orderChoice = [&](int number, int *choice, int *order) {
+        proposed = number;
+        *choice = 2;
+        *order = 31;
+        return chooseOrder;
+    };
+    const int before = asked;
+    trigger(core::ActionSpausdinti);
+    EXPECT_EQ(proposed, 15);
+    EXPECT_EQ(asked, before);  // the print dialog was not shown
+    EXPECT_FALSE(w->lastPrint.drawn);
+    chooseOrder = true;
+    trigger(core::ActionSpausdinti);
+    ASSERT_TRUE(w->lastPrint.drawn);
+    EXPECT_EQ(w->lastPrint.choice, 2);
+    EXPECT_EQ(w->lastPrint.pages.pageCount(), 1);  // the order in the lower half
+    texts = printedTexts(w->lastPrint.pages);
+    EXPECT_TRUE(texts.contains(QStringLiteral("KASOS IŠLAIDŲ ORDERIS Nr.31")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Mokėjimo sąlygos:     Apmokėta grynais per kasą.")));
+    printforms::SetDocumentPrintDialog({});
+}
+
+TEST_F(PurchaseWindowTest, TheOrderChoiceDialogByKeyboard) {
+    int choice = -1, order = 0;
+    QTimer::singleShot(50, [] {
+        purchases::TSpirkDlg *dlg = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = dynamic_cast<purchases::TSpirkDlg *>(t); d && d->isVisible()) dlg = d;
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        EXPECT_EQ(dlg->Edit1->text(), "15");  // the invoice number proposed
+        dlg->LBox1->setFocus();
+        QTest::keyClick(dlg->LBox1, Qt::Key_Down);
+        QTest::keyClick(dlg->LBox1, Qt::Key_Down);
+        QTest::keyClick(dlg->LBox1, Qt::Key_Return);
+        EXPECT_EQ(dlg->focusWidget(), dlg->Edit1);
+        dlg->Edit1->selectAll();
+        QTest::keyClicks(dlg->Edit1, QStringLiteral("44"));
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Gerai")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(purchases::RunOrderChoiceDialog(15, &choice, &order, host_.get()));
+    EXPECT_EQ(choice, 2);
+    EXPECT_EQ(order, 44);
+}
