@@ -1,5 +1,10 @@
-// The table cursor beside raw prepared SQLite statements doing the same work
-// on a comparable table (same columns and indexes) in a file of its own.
+// The table cursor and the ledger posting beside raw prepared SQLite
+// statements doing the same work on comparable tables (same columns and
+// indexes) in a file of their own: walk, walk in case-insensitive name
+// order, find, append and posting in one run, then the ratios (CPU time of
+// ours over raw).
+#include "bench/posting_sides.h"
+#include "core/ledger/ledger_posting.h"
 #include "platform/db/db.h"
 #include "tests/support/table_defs.h"
 
@@ -10,7 +15,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,7 +97,12 @@ const char *kRawSchema =
     "CREATE INDEX lines_data ON lines(data);"
     "CREATE INDEX lines_saskd ON lines(saskd COLLATE NOCASE);"
     "CREATE TABLE names(kodas INTEGER PRIMARY KEY, pavad TEXT);"
-    "CREATE INDEX names_pavad ON names(pavad COLLATE NOCASE);";
+    "CREATE INDEX names_pavad ON names(pavad COLLATE NOCASE);"
+    // The engine's shape: the code a column of its own beside the row id,
+    // so the name index does not hold it.
+    "CREATE TABLE names2(kodas INTEGER, pavad TEXT);"
+    "CREATE UNIQUE INDEX names2_kodas ON names2(kodas);"
+    "CREATE INDEX names2_pavad ON names2(pavad COLLATE NOCASE);";
 
 void check(int rc, sqlite3 *db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -168,6 +180,7 @@ struct World {
     void fillNames() {
         db::Folder::createTable(folder, "klientai", namesDef());
         sqlite3_stmt *ins = prep(raw, "INSERT INTO names VALUES(?,?)");
+        sqlite3_stmt *ins2 = prep(raw, "INSERT INTO names2 VALUES(?,?)");
         db::Table t(folder, "klientai");
         t.open();
         db::Transaction tx;
@@ -180,10 +193,15 @@ struct World {
             sqlite3_bind_text(ins, 2, u.constData(), int(u.size()), SQLITE_STATIC);
             check(sqlite3_step(ins), raw);
             sqlite3_reset(ins);
+            sqlite3_bind_int64(ins2, 1, i);
+            sqlite3_bind_text(ins2, 2, u.constData(), int(u.size()), SQLITE_STATIC);
+            check(sqlite3_step(ins2), raw);
+            sqlite3_reset(ins2);
         }
         check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
         tx.commit();
         sqlite3_finalize(ins);
+        sqlite3_finalize(ins2);
     }
     ~World() {
         sqlite3_close(raw);
@@ -230,6 +248,32 @@ void BM_Walk_Raw(benchmark::State &state) {
             (void)sqlite3_column_text(st, 0);
             eils += sqlite3_column_int64(st, 1);
             sum += sqlite3_column_double(st, 2);
+        }
+        sqlite3_reset(st);
+        if (n != kWalkRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(len + eils + qint64(sum));
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+// The whole record of each row, as the cursor reads it (the walk above
+// reads three of its columns).
+void BM_WalkRecord_Raw(benchmark::State &state) {
+    World &w = world();
+    sqlite3_stmt *st = prep(w.raw, "SELECT rowid, * FROM lines ORDER BY dtip, dnum, eil");
+    for (auto _ : state) {
+        qint64 n = 0, len = 0, eils = 0;
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++n;
+            for (int c = 0; c < 10; ++c)
+                (void)sqlite3_column_value(st, c);
+            len += sqlite3_column_bytes(st, 2);
+            (void)sqlite3_column_text(st, 2);
+            eils += sqlite3_column_int64(st, 3);
+            sum += sqlite3_column_double(st, 7);
         }
         sqlite3_reset(st);
         if (n != kWalkRows)
@@ -365,10 +409,9 @@ void BM_NameWalk_Cursor(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kNameRows);
 }
 
-void BM_NameWalk_Raw(benchmark::State &state) {
+void nameWalkRaw(benchmark::State &state, const char *sql) {
     World &w = world();
-    sqlite3_stmt *st =
-        prep(w.raw, "SELECT pavad, kodas FROM names ORDER BY pavad COLLATE NOCASE, kodas");
+    sqlite3_stmt *st = prep(w.raw, sql);
     for (auto _ : state) {
         qint64 n = 0, len = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -385,6 +428,16 @@ void BM_NameWalk_Raw(benchmark::State &state) {
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kNameRows);
+}
+
+// The name index holds the code (it is the row id): the walk never reads the table.
+void BM_NameWalk_Raw(benchmark::State &state) {
+    nameWalkRaw(state, "SELECT pavad, kodas FROM names ORDER BY pavad COLLATE NOCASE, kodas");
+}
+
+// The engine's shape: each row's code is read from the table, as the cursor does.
+void BM_NameWalkShape_Raw(benchmark::State &state) {
+    nameWalkRaw(state, "SELECT pavad, kodas FROM names2 ORDER BY pavad COLLATE NOCASE, rowid");
 }
 
 void BM_NameFind_Cursor(benchmark::State &state) {
@@ -439,24 +492,102 @@ void BM_NameFind_Raw(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kNameFinds);
 }
 
+// ---------------------------------------------------------------- posting
+// 10,000 operations of a header and four lines through core::LedgerPosting
+// (lines, history check, monthly turnovers) beside raw inserts and upserts.
+
+void BM_Post_Cursor(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        bench::createLedgerTables(dir.path());
+        {
+            core::LedgerPosting posting(dir.path());
+            state.ResumeTiming();
+            bench::postOperations(posting);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * bench::kPostOperations * bench::kPostLinesPerOperation);
+}
+
+void BM_Post_Raw(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        {
+            bench::RawPosting raw(dir.path() + "/raw.sqlite");
+            state.ResumeTiming();
+            raw.run();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * bench::kPostOperations * bench::kPostLinesPerOperation);
+}
+
+// The usual table, then each cursor figure over its raw one.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const struct {
+            const char *label, *ours, *raw;
+        } pairs[] = {{"walk", "BM_Walk_Cursor", "BM_Walk_Raw"},
+                     {"walk (raw reads the record)", "BM_Walk_Cursor", "BM_WalkRecord_Raw"},
+                     {"name-order walk", "BM_NameWalk_Cursor", "BM_NameWalk_Raw"},
+                     {"name-order walk (raw of our shape)", "BM_NameWalk_Cursor", "BM_NameWalkShape_Raw"},
+                     {"find", "BM_Find_Cursor", "BM_Find_Raw"},
+                     {"name find", "BM_NameFind_Cursor", "BM_NameFind_Raw"},
+                     {"append", "BM_Append_Cursor", "BM_Append_Raw"},
+                     {"posting", "BM_Post_Cursor", "BM_Post_Raw"}};
+        std::printf("\n%-36s %8s\n", "ratio (CPU, ours / raw)", "");
+        for (const auto &p : pairs) {
+            const auto a = find(p.ours), b = find(p.raw);
+            if (a > 0 && b > 0)
+                std::printf("%-36s %8.2f\n", p.label, a / b);
+        }
+    }
+
+private:
+    double find(const char *prefix) const {
+        for (const auto &[name, t] : cpu_)
+            if (name.rfind(std::string(prefix) + "/", 0) == 0)
+                return t;
+        return 0;
+    }
+    std::map<std::string, double> cpu_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_Walk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Walk_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalkRecord_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameWalk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameWalk_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NameWalkShape_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameFind_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameFind_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Post_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Post_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

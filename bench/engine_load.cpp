@@ -1,7 +1,7 @@
 // Several processes on one engine, as long as asked:
 //   engine_load load <seconds> [processes]   posting into one folder
 //   engine_load crash <kills>                 commits over two folders killed at random
-//   engine_load query <rows>                  a query result of that many rows read whole
+//   engine_load query <rows>                  a query result of that many rows, as a stream and read whole
 // Prints saves per second, the longest save and wait, failed saves and lost
 // updates; for crash, the kills that left a folder broken. The program runs
 // itself as the worker processes ("child-load", "child-crash").
@@ -130,27 +130,34 @@ int query(int rows) {
         tx.commit();
     }
     db::shutdown();
-    const long before = peakKb();
-    QElapsedTimer clock;
-    clock.start();
-    db::Query q(folder);
-    q.exec("SELECT Proc, Save, Suma, Txt FROM eil ORDER BY Save");
-    const qint64 execMs = clock.elapsed();
-    // Another process writes while the result is being read.
-    sqlite3 *other = nullptr;
-    sqlite3_open_v2((folder + "/tarvel.sqlite").toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
-    const bool otherWrote = sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE skait SET N = N + 1; COMMIT", nullptr,
-                                         nullptr, nullptr) == SQLITE_OK;
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    qint64 n = 0;
-    double sum = 0;
-    for (; !q.eof(); q.next(), ++n)
-        sum += q.value(2).toDouble();
-    std::printf("rows=%lld exec ms=%lld read ms=%lld peak memory growth MB=%.1f other process committed=%s "
-                "(sum %.1f)\n",
-                n, execMs, clock.elapsed() - execMs, double(peakKb() - before) / 1024.0, otherWrote ? "yes" : "no",
-                sum);
+    // Read as a stream (the default), then read whole at exec (buffered).
+    for (const bool buffered : {false, true}) {
+        const long before = peakKb();
+        const qint64 spills = db::detail::spillFilesMade();
+        QElapsedTimer clock;
+        clock.start();
+        db::Query q(folder);
+        q.setBuffered(buffered);
+        q.exec("SELECT Proc, Save, Suma, Txt FROM eil ORDER BY Save");
+        const qint64 execMs = clock.elapsed();
+        // Another process writes while the result is being read: it cannot
+        // while a stream holds its read lock.
+        sqlite3 *other = nullptr;
+        sqlite3_open_v2((folder + "/tarvel.sqlite").toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        const bool otherWrote = sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE skait SET N = N + 1; COMMIT", nullptr,
+                                             nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        qint64 n = 0;
+        double sum = 0;
+        for (; !q.eof(); q.next(), ++n)
+            sum += q.value(2).toDouble();
+        std::printf("%-8s rows=%lld exec ms=%lld read ms=%lld peak memory growth MB=%.1f temporary files=%lld "
+                    "other process committed while read=%s (sum %.1f)\n",
+                    buffered ? "buffered" : "stream", n, execMs, clock.elapsed() - execMs,
+                    double(peakKb() - before) / 1024.0, db::detail::spillFilesMade() - spills,
+                    otherWrote ? "yes" : "no", sum);
+    }
     return 0;
 }
 

@@ -6,13 +6,25 @@
 //
 //   bench_ledger_reports_bench <folder>              make if needed, time all, memory of each
 //   bench_ledger_reports_bench <folder> make         (re)make the book
+//   bench_ledger_reports_bench <folder> load <file>  (re)make the company from an outside book
 //   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one
 //   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
-// Reports: groups, groups-dept, months, months-one, cash.
+// Reports: groups, groups-dept, months, months-one, cash, closing (the
+// closing lines of the income accounts at the year's end, as the operation
+// card fills them), closing-dims (the same by department, project, object).
+//
+// An outside book is a text file of entry lines, one a line, fields split by
+// ';', ',' or a tab: date (yyyy-mm-dd or yyyy.mm.dd), account, D or K (debit
+// or credit), amount (a point or a comma before the decimals), text. Lines
+// of one operation follow each other; an operation ends where its debits
+// equal its credits. Accounts missing from the chart are added: those
+// starting with 5 as income, with 6 as expense, the rest as assets. Lines
+// that do not parse are counted and left out.
 #include "bench/ledger_book.h"
 #include "core/app_paths.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
+#include "ledger/entry_aids.h"
 #include "ledger/reports/cash_book.h"
 #include "ledger/reports/group_turnover.h"
 #include "ledger/reports/month_turnover.h"
@@ -26,16 +38,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-const char *const kReports[] = {"groups", "groups-dept", "months", "months-one", "cash"};
+const char *const kReports[] = {"groups", "groups-dept", "months", "months-one", "cash", "closing", "closing-dims"};
 constexpr char kOneAccount[] = "2410";
 constexpr char kCashAccount[] = "2710";
 
@@ -118,7 +133,8 @@ QStringList fillChart(const QString &data) {
     return detailed;
 }
 
-int makeBook(const Book &b) {
+// A new empty company in the book's folder; false when it could not be made.
+bool makeCompany(const Book &b) {
     QDir(b.root).mkpath(QStringLiteral("."));
     QFile::remove(b.ready());
     if (QDir(b.data()).exists()) QDir(b.data()).removeRecursively();
@@ -133,15 +149,31 @@ int makeBook(const Book &b) {
     t.start();
     if (!maintenance::CreateDatabase(QDir(b.root).filePath(QStringLiteral("Imone.pdb")), QStringLiteral("Imone"))) {
         std::fprintf(stderr, "the company could not be created\n");
-        return 1;
+        return false;
     }
     maintenance::setBusyTableCheckOff(false);
     std::printf("company created            %8.2f s\n", seconds(t));
     std::fflush(stdout);
     for (const char *table : {"SASK.DB", "buh2.db", "Buh1.db", "dkapm.db", "dklik.db", "Padal.db", "projekt.db"})
         db::Folder::emptyTable(b.data(), QString::fromLatin1(table));
+    return true;
+}
 
-    t.restart();
+void rebuildTurnovers(const Book &b) {
+    QElapsedTimer t;
+    t.start();
+    const ledger::RebuildResult r = ledger::RecalculateLedgerBalances(nullptr, b.data());
+    std::printf("rebuild of DKAPM.DB        %8.2f s  (%lld lines, %lld turnover rows)\n", seconds(t),
+                qint64(r.lines), qint64(r.turnoverRows));
+    QFile ready(b.ready());
+    ready.open(QIODevice::WriteOnly);
+}
+
+int makeBook(const Book &b) {
+    if (!makeCompany(b))
+        return 1;
+    QElapsedTimer t;
+    t.start();
     bench::LedgerBookShape shape;
     {
         db::Transaction tx;
@@ -156,13 +188,118 @@ int makeBook(const Book &b) {
     shape.correspondentTexts = true;
     bench::FillLedgerBook(b.data(), shape);
     std::printf("generator (1,000,000 lines)%8.2f s\n", seconds(t));
+    rebuildTurnovers(b);
+    return 0;
+}
 
-    t.restart();
-    const ledger::RebuildResult r = ledger::RecalculateLedgerBalances(nullptr, b.data());
-    std::printf("rebuild of DKAPM.DB        %8.2f s  (%lld lines, %lld turnover rows)\n", seconds(t),
-                qint64(r.lines), qint64(r.turnoverRows));
-    QFile ready(b.ready());
-    ready.open(QIODevice::WriteOnly);
+// One entry line of an outside book; false when the text is not one.
+struct OutsideLine {
+    QString date, account, text;
+    bool debit = true;
+    double amount = 0;
+};
+
+bool parseOutsideLine(const QString &raw, OutsideLine *out) {
+    static const QRegularExpression split(QStringLiteral("[;,\t]"));
+    // A comma may also stand before the decimals: split on ';' or a tab first.
+    QStringList f = raw.contains(u';') || raw.contains(u'\t') ? raw.split(QRegularExpression(QStringLiteral("[;\t]")))
+                                                               : raw.split(split);
+    if (f.size() < 4)
+        return false;
+    for (QString &x : f)
+        x = x.trimmed();
+    QString date = f[0];
+    date.replace(u'-', u'.');
+    if (!db::textToDate(date).isValid())
+        return false;
+    const QString side = f[2].toUpper();
+    if (side != QLatin1String("D") && side != QLatin1String("K") && side != QLatin1String("C"))
+        return false;
+    bool ok = false;
+    const double amount = QString(f[3]).replace(u',', u'.').toDouble(&ok);
+    if (!ok || f[1].isEmpty() || f[1].size() > 10)
+        return false;
+    out->date = date;
+    out->account = f[1];
+    out->debit = side == QLatin1String("D");
+    out->amount = amount;
+    out->text = f.mid(4).join(QStringLiteral(", ")).left(100);
+    return true;
+}
+
+int loadBook(const Book &b, const QString &file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
+        return 1;
+    }
+    if (!makeCompany(b))
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    qint64 lines = 0, bad = 0, operations = 0;
+    QSet<QString> accounts;
+    {
+        db::Transaction tx;
+        db::Table h(b.data(), QStringLiteral("Buh1.db")), l(b.data(), QStringLiteral("buh2.db")),
+            sask(b.data(), QStringLiteral("SASK.DB"));
+        h.open();
+        l.open();
+        sask.open();
+        QVariantList header(h.fieldCount()), line(l.fieldCount());
+        const int hDtip = h.fieldPos("Dtip"), hDnum = h.fieldPos("Dnum"), hOdata = h.fieldPos("Odata"),
+                  hRdata = h.fieldPos("Rdata");
+        const int lDtip = l.fieldPos("Dtip"), lDnum = l.fieldPos("Dnum"), lSapoz = l.fieldPos("Sapoz"),
+                  lBsask = l.fieldPos("Bsask"), lTekstas = l.fieldPos("Tekstas"), lRdata = l.fieldPos("Rdata"),
+                  lSuma = l.fieldPos("Suma");
+        double open = 0;  // debits less credits of the operation being read
+        int lineOfOperation = 0;
+        while (!in.atEnd()) {
+            OutsideLine x;
+            if (!parseOutsideLine(QString::fromUtf8(in.readLine()).trimmed(), &x)) {
+                ++bad;
+                continue;
+            }
+            if (lineOfOperation == 0) {
+                ++operations;
+                header[hDtip] = 1;
+                header[hDnum] = operations;
+                header[hOdata] = x.date;
+                header[hRdata] = x.date;
+                h.appendRecord(header);
+            }
+            line[lDtip] = 1;
+            line[lDnum] = operations;
+            line[lSapoz] = x.debit ? 1 : 2;
+            line[lBsask] = x.account;
+            // The line's number keeps equal accounts and texts of one operation apart.
+            line[lTekstas] = x.text.isEmpty() ? QString::number(lineOfOperation) : x.text;
+            line[lRdata] = x.date;
+            line[lSuma] = x.amount;
+            try {
+                l.appendRecord(line);
+            } catch (const db::DbError &) {
+                line[lTekstas] = QStringLiteral("%1 %2").arg(x.text.left(90)).arg(lineOfOperation);
+                l.appendRecord(line);
+            }
+            ++lines;
+            ++lineOfOperation;
+            open += x.debit ? x.amount : -x.amount;
+            if (std::fabs(open) < 0.005) {
+                open = 0;
+                lineOfOperation = 0;
+            }
+            if (!accounts.contains(x.account)) {
+                accounts.insert(x.account);
+                const int type = x.account.startsWith(u'5') ? 3 : x.account.startsWith(u'6') ? 4 : 1;
+                sask.appendRecord({x.account, x.account, type});
+            }
+        }
+        tx.commit();
+    }
+    std::printf("loaded                     %8.2f s  (%lld lines, %lld operations, %lld accounts, %lld not read)\n",
+                seconds(t), lines, operations, qint64(accounts.size()), bad);
+    rebuildTurnovers(b);
     return 0;
 }
 
@@ -202,6 +339,10 @@ qint64 runReport(const Book &b, const QString &report) {
         ledger::CashBookReport r(p);
         return qint64(r.build().rows.size());
     }
+    if (report == QLatin1String("closing") || report == QLatin1String("closing-dims"))
+        return ledger::closingLines(ledger::IncomeAccounts, QStringLiteral("2024.12.31"), QString(),
+                                    report == QLatin1String("closing-dims"), b.data())
+            .size();
     std::fprintf(stderr, "unknown report %s\n", qPrintable(report));
     return -1;
 }
@@ -242,7 +383,8 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time [runs] [report] | mem <report>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [make | load <file> | time [runs] [report] | mem <report>]\n",
+                     argv[0]);
         return 2;
     }
     Book b{QDir(args[1]).absolutePath()};
@@ -250,6 +392,8 @@ int main(int argc, char **argv) {
     int rc = 0;
     if (command == QLatin1String("make")) {
         rc = makeBook(b);
+    } else if (command == QLatin1String("load")) {
+        rc = args.size() < 4 ? 2 : loadBook(b, args[3]);
     } else if (command == QLatin1String("time")) {
         rc = timeReports(b, std::max(1, args.value(3, QStringLiteral("5")).toInt()), args.value(4));
     } else if (command == QLatin1String("mem")) {

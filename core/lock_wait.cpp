@@ -46,8 +46,9 @@ void pauseBetweenProbes(int ms) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-template <typename Probe>
-bool waitWhileLocked(Probe probe, const QString &question) {
+// The question is made only when it is asked (most probes find nothing).
+template <typename Probe, typename Question>
+bool waitWhileLocked(Probe probe, Question question) {
     bool locked = true;
     for (;;) {
         for (int i = 0; i < kLockProbesPerSeries; ++i) {
@@ -57,7 +58,7 @@ bool waitWhileLocked(Probe probe, const QString &question) {
             if (i + 1 < kLockProbesPerSeries)
                 pauseBetweenProbes(g_probeIntervalMs);
         }
-        if (AskByCode(0, question) != Answer::Yes)
+        if (AskByCode(0, question()) != Answer::Yes)
             return locked;
     }
 }
@@ -76,15 +77,16 @@ bool IsRecordLockedByOther(db::Table &table) {
 }
 
 bool WaitForTableUnlock(db::Table &table) {
-    return waitWhileLocked([&] { return tableLockedByOther(table); },
-                           QStringLiteral("Lentelė ") + table.tableName() +
-                               QStringLiteral(" yra užrakinta, ar norite pakartoti?"));
+    return waitWhileLocked([&] { return tableLockedByOther(table); }, [&] {
+        return QStringLiteral("Lentelė ") + table.tableName() + QStringLiteral(" yra užrakinta, ar norite pakartoti?");
+    });
 }
 
 bool WaitForRecordUnlock(db::Table &table) {
-    return waitWhileLocked([&] { return IsRecordLockedByOther(table); },
-                           QStringLiteral("Įrašas lentelėje ") + table.tableName() +
-                               QStringLiteral(" yra užrakintas, ar norite pakartoti?"));
+    return waitWhileLocked([&] { return IsRecordLockedByOther(table); }, [&] {
+        return QStringLiteral("Įrašas lentelėje ") + table.tableName() +
+               QStringLiteral(" yra užrakintas, ar norite pakartoti?");
+    });
 }
 
 bool AskBusyRetry(const QString &what) {

@@ -5,6 +5,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 
 #include <cmath>
 #include <map>
@@ -182,74 +183,99 @@ void appendClosing(LineBuffer &out, const QString &account, const QString &name,
 LineBuffer closingLines(int accountType, const QString &date, const QString &department, bool byDimensions,
                         const QString &dataFolder) {
     const QString folder = folderOr(dataFolder);
-    const QString buh2 = db::Folder::sqlName(folder, ddf::buh2::table_);
-    const QString sask = db::Folder::sqlName(folder, ddf::SASK::table_);
     LineBuffer out;
     db::Query q(folder);
-    if (byDimensions) {
-        // One grouped read: per account, department, project and object.
-        q.prepare(QStringLiteral("SELECT b.%1, coalesce(b.%2, ''), coalesce(b.%3, ''), coalesce(b.%4, ''), "
-                                 "sum(CASE WHEN b.%5 = 1 THEN b.%6 ELSE -b.%6 END), min(s.%7) "
-                                 "FROM %8 b LEFT JOIN %9 s ON b.%1 = s.%10 "
-                                 "WHERE s.%11 = :tipas AND b.%12 <= :datag "
-                                 "GROUP BY b.%1, b.%2, b.%3, b.%4 ORDER BY b.%1, b.%2, b.%3, b.%4")
-                      .arg(ddf::buh2::Bsask, ddf::buh2::Pkodas, ddf::buh2::Projekt, ddf::buh2::Objekt,
-                           ddf::buh2::Sapoz, ddf::buh2::Suma, ddf::SASK::SAPAV, buh2, sask)
-                      .arg(ddf::SASK::BSASK, ddf::SASK::SATIP, ddf::buh2::Rdata));
-        q.bind(QStringLiteral(":tipas"), accountType);
-        q.bind(QStringLiteral(":datag"), date);
-        q.exec();
-        for (; !q.eof(); q.next())
-            appendClosing(out, trimmedText(q.value(0)), trimmedText(q.value(5)), trimmedText(q.value(1)),
-                          trimmedText(q.value(2)), trimmedText(q.value(3)), q.value(4).toDouble());
-        return out;
-    }
-
-    // By account: the accounts of the type in code order, their lines up to
-    // the date and their opening balances, each read grouped once.
+    const db::SqlTable s(folder, QString::fromLatin1(ddf::SASK::table_), QStringLiteral("s"));
+    const db::SqlTable k(folder, QString::fromLatin1(ddf::dkapm::table_), QStringLiteral("k"));
+    const db::SqlTable b(folder, QString::fromLatin1(ddf::buh2::table_), QStringLiteral("b"));
+    // Whole months before the date's month from the monthly turnovers (kept
+    // equal to the sums of the stored lines by every posting), the lines of
+    // the date's month up to the date: each through its index by account.
+    const QString month = date.left(7);
     const QString dept = department.trimmed();
-    const bool filtered = !dept.isEmpty();
-    std::map<QString, double> lineSums, openingSums;
-    // Both sums queries take the same values and give an account's sum per row.
-    const auto readSums = [&](std::map<QString, double> &sums) {
+    const bool filtered = !byDimensions && !dept.isEmpty();
+    const auto bindAll = [&] {
         q.bind(QStringLiteral(":tipas"), accountType);
+        q.bind(QStringLiteral(":month"), month);
         q.bind(QStringLiteral(":datag"), date);
         if (filtered)
             q.bind(QStringLiteral(":pkodas"), dept.toInt());
-        q.exec();
-        for (; !q.eof(); q.next())
-            sums[trimmedText(q.value(0))] = q.value(1).toDouble();
     };
-    QString deptCond = filtered ? QStringLiteral(" AND coalesce(b.%1, 0) = :pkodas").arg(ddf::buh2::Pkodas)
-                                : QString();
-    q.prepare(QStringLiteral("SELECT b.%1, sum(CASE WHEN b.%2 = 1 THEN b.%3 ELSE -b.%3 END) FROM %4 b "
-                             "JOIN %5 s ON b.%1 = s.%6 WHERE s.%7 = :tipas AND b.%8 <= :datag%9 GROUP BY b.%1")
-                  .arg(ddf::buh2::Bsask, ddf::buh2::Sapoz, ddf::buh2::Suma, buh2, sask, ddf::SASK::BSASK,
-                       ddf::SASK::SATIP, ddf::buh2::Rdata, deptCond));
-    readSums(lineSums);
+    const QString turnoverFrom =
+        QStringLiteral("FROM %1 JOIN %2 ON %3 WHERE s.%4 = :tipas AND %5%6")
+            .arg(s.from(), k.from(), k.where(ddf::dkapm::Bsask, QStringLiteral("="), s.field(ddf::SASK::BSASK)),
+                 ddf::SASK::SATIP, k.where(ddf::dkapm::Data, QStringLiteral("<"), QStringLiteral(":month")),
+                 filtered ? QStringLiteral(" AND k.%1 = :pkodas").arg(ddf::dkapm::Pkodas) : QString());
+    const QString lineFrom =
+        QStringLiteral("FROM %1 JOIN %2 ON %3 WHERE s.%4 = :tipas AND %5 AND %6%7")
+            .arg(s.from(), b.from(), b.where(ddf::buh2::Bsask, QStringLiteral("="), s.field(ddf::SASK::BSASK)),
+                 ddf::SASK::SATIP, b.where(ddf::buh2::Rdata, QStringLiteral(">="), QStringLiteral(":month")),
+                 b.where(ddf::buh2::Rdata, QStringLiteral("<="), QStringLiteral(":datag")),
+                 filtered ? QStringLiteral(" AND coalesce(b.%1, 0) = :pkodas").arg(ddf::buh2::Pkodas) : QString());
+    const QString turnover = QStringLiteral("coalesce(k.%1, 0) - coalesce(k.%2, 0)").arg(ddf::dkapm::Dsuma, ddf::dkapm::Ksuma);
+    const QString line = QStringLiteral("CASE WHEN b.%1 = 1 THEN b.%2 ELSE -b.%2 END").arg(ddf::buh2::Sapoz, ddf::buh2::Suma);
+
+    if (byDimensions) {
+        // Per account, department, project and object; a line without a
+        // department groups with department 0, as its turnover does.
+        q.prepare(QStringLiteral("SELECT a, d, p, o, sum(v), min(n) FROM ("
+                                 "SELECT k.%1 AS a, coalesce(k.%2, 0) AS d, k.%3 AS p, k.%4 AS o, %5 AS v, s.%6 AS n %7 "
+                                 "UNION ALL SELECT b.%8, coalesce(b.%9, 0), b.%10, b.%11, %12, s.%6 %13) "
+                                 "GROUP BY a, d, p, o ORDER BY a, d, p, o")
+                      .arg(ddf::dkapm::Bsask, ddf::dkapm::Pkodas, ddf::dkapm::Projekt, ddf::dkapm::Objekt, turnover,
+                           ddf::SASK::SAPAV, turnoverFrom, ddf::buh2::Bsask, ddf::buh2::Pkodas)
+                      .arg(ddf::buh2::Projekt, ddf::buh2::Objekt, line, lineFrom));
+        bindAll();
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            const qint64 d = q.value(1).toLongLong();
+            appendClosing(out, trimmedText(q.value(0)), trimmedText(q.value(5)), d == 0 ? QString() : QString::number(d),
+                          trimmedText(q.value(2)), trimmedText(q.value(3)), q.value(4).toDouble());
+        }
+        return out;
+    }
+
+    // By account: the accounts of the type in code order, their sums to the
+    // date and their opening balances.
+    std::map<QString, double> lineSums, openingSums;
+    q.prepare(QStringLiteral("SELECT a, sum(v) FROM (SELECT k.%1 AS a, %2 AS v %3 UNION ALL SELECT b.%4, %5 %6) "
+                             "GROUP BY a")
+                  .arg(ddf::dkapm::Bsask, turnover, turnoverFrom, ddf::buh2::Bsask, line, lineFrom));
+    bindAll();
+    q.exec();
+    for (; !q.eof(); q.next())
+        lineSums[trimmedText(q.value(0))] = q.value(1).toDouble();
 
     // Opening balances count when the account's first balance date is not
     // after the operation date.
-    const QString dklik = db::Folder::sqlName(folder, ddf::dklik::table_);
-    deptCond = filtered ? QStringLiteral(" AND coalesce(k.%1, 0) = :pkodas").arg(ddf::dklik::Pkodas) : QString();
-    q.prepare(QStringLiteral("SELECT k.%1, sum(coalesce(k.%2, 0) - coalesce(k.%3, 0)) FROM %4 k "
-                             "JOIN %5 s ON k.%1 = s.%6 WHERE s.%7 = :tipas%8 "
-                             "AND (SELECT min(f.%9) FROM %4 f WHERE f.%1 = k.%1) <= :datag GROUP BY k.%1")
-                  .arg(ddf::dklik::Bsask, ddf::dklik::Dsuma, ddf::dklik::Ksuma, dklik, sask, ddf::SASK::BSASK,
-                       ddf::SASK::SATIP, deptCond, ddf::dklik::Pldata));
-    readSums(openingSums);
+    const db::SqlTable o(folder, QString::fromLatin1(ddf::dklik::table_), QStringLiteral("o"));
+    const db::SqlTable f(folder, QString::fromLatin1(ddf::dklik::table_), QStringLiteral("f"));
+    q.prepare(QStringLiteral("SELECT o.%1, sum(coalesce(o.%2, 0) - coalesce(o.%3, 0)) FROM %4 JOIN %5 ON %6 "
+                             "WHERE s.%7 = :tipas%8 AND (SELECT min(f.%9) FROM %10 WHERE %11) <= :datag GROUP BY o.%1")
+                  .arg(ddf::dklik::Bsask, ddf::dklik::Dsuma, ddf::dklik::Ksuma, s.from(), o.from(),
+                       o.where(ddf::dklik::Bsask, QStringLiteral("="), s.field(ddf::SASK::BSASK)), ddf::SASK::SATIP,
+                       filtered ? QStringLiteral(" AND coalesce(o.%1, 0) = :pkodas").arg(ddf::dklik::Pkodas) : QString(),
+                       ddf::dklik::Pldata)
+                  .arg(f.from(), f.where(ddf::dklik::Bsask, QStringLiteral("="), o.field(ddf::dklik::Bsask))));
+    q.bind(QStringLiteral(":tipas"), accountType);
+    q.bind(QStringLiteral(":datag"), date);
+    if (filtered)
+        q.bind(QStringLiteral(":pkodas"), dept.toInt());
+    q.exec();
+    for (; !q.eof(); q.next())
+        openingSums[trimmedText(q.value(0))] = q.value(1).toDouble();
 
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :tipas ORDER BY %1")
-                  .arg(ddf::SASK::BSASK, ddf::SASK::SAPAV, sask, ddf::SASK::SATIP));
+    q.prepare(QStringLiteral("SELECT s.%1, s.%2 FROM %3 WHERE s.%4 = :tipas ORDER BY s.%1")
+                  .arg(ddf::SASK::BSASK, ddf::SASK::SAPAV, s.from(), ddf::SASK::SATIP));
     q.bind(QStringLiteral(":tipas"), accountType);
     q.exec();
     for (; !q.eof(); q.next()) {
         const QString account = trimmedText(q.value(0));
         const auto l = lineSums.find(account);
-        const auto o = openingSums.find(account);
-        if (l == lineSums.end() && o == openingSums.end())
+        const auto op = openingSums.find(account);
+        if (l == lineSums.end() && op == openingSums.end())
             continue;
-        const double balance = (l == lineSums.end() ? 0 : l->second) + (o == openingSums.end() ? 0 : o->second);
+        const double balance = (l == lineSums.end() ? 0 : l->second) + (op == openingSums.end() ? 0 : op->second);
         appendClosing(out, account, trimmedText(q.value(1)), dept, QString(), QString(), balance);
     }
     return out;

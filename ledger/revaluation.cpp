@@ -15,6 +15,7 @@
 #include "ledger/work_copy.h"
 #include "ledger/work_progress.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 
 #include <QHash>
@@ -58,6 +59,51 @@ QString lossAccount(int side) {
 
 QString sqlTable(const QString &folder, const char *table) {
     return db::Folder::sqlName(folder, QString::fromLatin1(table));
+}
+
+namespace {
+
+// Purchase invoices of the supplier with their lines and book entries.
+QString purchasesOf(const QString &folder, bool withTerms) {
+    // Each under its own name, as the rest of the statement names it.
+    const auto table = [&](const char *name) {
+        const QString file = QString::fromLatin1(name);
+        return db::SqlTable(folder, file, file.section(u'.', 0, 0).toLower());
+    };
+    const db::SqlTable p1 = table(ddf::pirkim1::table_), p2 = table(ddf::pirkim2::table_),
+                       book = table(ddf::pirknyg1::table_), terms = table(ddf::Mter::table_);
+    const auto eq = [](const db::SqlTable &t, const char *field, const QString &value) {
+        return t.where(QString::fromLatin1(field), QStringLiteral("="), value);
+    };
+    QString from = QStringLiteral("from %1 left join %2 on %3 left join %4 on %5 ")
+                       .arg(p1.from(), p2.from(), eq(p2, ddf::pirkim2::FaktNr, p1.field(ddf::pirkim1::FaktNr)),
+                            book.from(), eq(book, ddf::pirknyg1::FaktNr, p1.field(ddf::pirkim1::PKnyga)));
+    if (withTerms)
+        from += QStringLiteral("left join %1 on %2 ")
+                    .arg(terms.from(), eq(terms, ddf::Mter::Kodas, book.field(ddf::pirknyg1::MTerm)));
+    return from + QStringLiteral("where %1 and ").arg(eq(p1, ddf::pirkim1::TpKodas, QStringLiteral(":klientas")));
+}
+
+}  // namespace
+
+QString purchaseVatSql(const QString &folder) {
+    return QStringLiteral("select pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                          "pirkim2.pkodas,sum(pirkim2.pvmsuma) as suma ") +
+           purchasesOf(folder, false) +
+           QStringLiteral("pknyg='T' and pvmsuma<>0 and (pirknyg1.apoz<>'A' or pirknyg1.apoz is null) "
+                          "group by pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,"
+                          "pirkim2.objekt,pirkim2.pkodas");
+}
+
+QString purchaseReturnsSql(const QString &folder) {
+    return QStringLiteral("select pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                          "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis,"
+                          "sum(pirkim2.prsuma) as prsuma,sum(pirkim2.vsuma) as vsuma,"
+                          "sum(pirkim2.pvmsuma) as pvmsuma ") +
+           purchasesOf(folder, true) +
+           QStringLiteral("pknyg='T' and mter.tipas='G' "
+                          "group by pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                          "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis");
 }
 
 }  // namespace reval
@@ -389,55 +435,28 @@ private:
         return out;
     }
 
-    // Purchase invoices with their lines and book entries.
-    QString purchasesFrom() const {
-        return QStringLiteral("from %1 pirkim1 left join %2 pirkim2 on pirkim1.faktnr=pirkim2.faktnr "
-                              "left join %3 pirknyg1 on pirkim1.pknyga=pirknyg1.faktnr ")
-            .arg(reval::sqlTable(folder_, ddf::pirkim1::table_), reval::sqlTable(folder_, ddf::pirkim2::table_),
-                 reval::sqlTable(folder_, ddf::pirknyg1::table_));
-    }
 
     // Queries 2 and 3 of a client.
     const std::vector<VatRow> &vatOf(int client) {
-        return clientRows(vatByClient_, client,
-                          QStringLiteral("select pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                                         "pirkim2.pkodas,sum(pirkim2.pvmsuma) as suma ") +
-                              purchasesFrom() +
-                              QStringLiteral("where pknyg='T' and pvmsuma<>0 and (pirknyg1.apoz<>'A' or pirknyg1.apoz "
-                                             "is null) and pirkim1.tpkodas=:klientas "
-                                             "group by pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,"
-                                             "pirkim2.objekt,pirkim2.pkodas"),
-                          [](const db::Query &q) {
-                              return VatRow{q.asInteger(QStringLiteral("pknyga")), revalDimsOf(q),
-                                            q.asFloat(QStringLiteral("suma"))};
-                          });
+        return clientRows(vatByClient_, client, reval::purchaseVatSql(folder_), [](const db::Query &q) {
+            return VatRow{q.asInteger(QStringLiteral("pknyga")), revalDimsOf(q), q.asFloat(QStringLiteral("suma"))};
+        });
     }
 
     const std::vector<ReturnRow> &returnsOf(int client) {
-        return clientRows(
-            returnsByClient_, client,
-            QStringLiteral("select pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                           "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis,"
-                           "sum(pirkim2.prsuma) as prsuma,sum(pirkim2.vsuma) as vsuma,"
-                           "sum(pirkim2.pvmsuma) as pvmsuma ") +
-                purchasesFrom() + QStringLiteral("left join ") + reval::sqlTable(folder_, ddf::Mter::table_) +
-                QStringLiteral(" mter on pirknyg1.mterm=mter.kodas "
-                               "where pknyg='T' and pirkim1.tpkodas=:klientas and mter.tipas='G' "
-                               "group by pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
-                               "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis"),
-            [](const db::Query &q) {
-                ReturnRow r;
-                r.number = q.asString(QStringLiteral("tfaktnr")).trimmed();
-                r.dims = revalDimsOf(q);
-                r.rate = q.asFloat(QStringLiteral("vkursas"));
-                r.quantity = int(q.asInteger(QStringLiteral("vkiekis")));
-                if (r.quantity == 0)
-                    r.quantity = 1;
-                r.prSuma = q.asFloat(QStringLiteral("prsuma"));
-                r.vSuma = q.asFloat(QStringLiteral("vsuma"));
-                r.pvmSuma = q.asFloat(QStringLiteral("pvmsuma"));
-                return r;
-            });
+        return clientRows(returnsByClient_, client, reval::purchaseReturnsSql(folder_), [](const db::Query &q) {
+            ReturnRow r;
+            r.number = q.asString(QStringLiteral("tfaktnr")).trimmed();
+            r.dims = revalDimsOf(q);
+            r.rate = q.asFloat(QStringLiteral("vkursas"));
+            r.quantity = int(q.asInteger(QStringLiteral("vkiekis")));
+            if (r.quantity == 0)
+                r.quantity = 1;
+            r.prSuma = q.asFloat(QStringLiteral("prsuma"));
+            r.vSuma = q.asFloat(QStringLiteral("vsuma"));
+            r.pvmSuma = q.asFloat(QStringLiteral("pvmsuma"));
+            return r;
+        });
     }
 
     struct BookLine {

@@ -28,5 +28,10 @@ double numberText(const QVariant &v);
 QString gainAccount(int side);
 QString lossAccount(int side);
 QString sqlTable(const QString &folder, const char *table);
+// The purchase statements run once per supplier (`:klientas`): the VAT of
+// its purchase-book invoices, and its returns, by dimensions. Joins and the
+// supplier go through the tables' indexes.
+QString purchaseVatSql(const QString &folder);
+QString purchaseReturnsSql(const QString &folder);
 
 }  // namespace ledger::reval

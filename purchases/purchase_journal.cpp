@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
@@ -54,35 +55,40 @@ std::vector<std::unique_ptr<db::Table>> holdInvoiceTables(const QString &dataFol
     return held;
 }
 
-QString journalSql(const QString &dataFolder) {
+}  // namespace
+
+QString purchaseJournalSql(const QString &dataFolder) {
     using namespace ddf;
-    const auto table = [&](const char *name) {
-        return db::Folder::sqlName(dataFolder, QString::fromLatin1(name));
+    const auto table = [&](const char *name, const char *alias) {
+        return db::SqlTable(dataFolder, QString::fromLatin1(name), QString::fromLatin1(alias));
     };
-    const auto col = [](const char *alias, const char *name) {
-        return QString::fromLatin1(alias) + u'.' + QString::fromLatin1(name);
+    const db::SqlTable p1 = table(pirkim1::table_, "p1"), m = table(Mter::table_, "m"),
+                       t = table(Pirktiek::table_, "t"), p2 = table(pirkim2::table_, "p2"),
+                       pr = table(prekes::table_, "pr");
+    const auto f = [](const db::SqlTable &tb, const char *name) { return tb.field(QString::fromLatin1(name)); };
+    const auto on = [&](const db::SqlTable &tb, const char *name, const QString &value) {
+        return tb.where(QString::fromLatin1(name), QStringLiteral("="), value);
     };
     // The journal's join as the calling program knows it; the supplier join
-    // keys on the supplier table's unique code, so it adds no lines.
-    return QStringLiteral("SELECT ") + col("p1", pirkim1::TFaktNr) + u',' + col("p1", pirkim1::FaktD) +
-           u',' + col("p1", pirkim1::TpKodas) + u',' + col("p2", pirkim2::Istraipsnis) + u',' +
-           col("pr", prekes::PrPav) + u',' + col("p2", pirkim2::PrSuma) + u',' +
-           col("p2", pirkim2::PiSuma) + u',' + col("p2", pirkim2::PVMsuma) + u',' +
-           col("m", Mter::Tipas) + u',' + col("p1", pirkim1::Odata) +
-           QStringLiteral(" FROM ") + table(pirkim1::table_) + QStringLiteral(" p1") +
-           QStringLiteral(" LEFT JOIN ") + table(Mter::table_) + QStringLiteral(" m ON ") +
-           col("p1", pirkim1::MTerm) + u'=' + col("m", Mter::Kodas) +
-           QStringLiteral(" LEFT JOIN ") + table(Pirktiek::table_) + QStringLiteral(" t ON ") +
-           col("p1", pirkim1::TpKodas) + u'=' + col("t", Pirktiek::Tpkodas) +
-           QStringLiteral(" JOIN ") + table(pirkim2::table_) + QStringLiteral(" p2 ON ") +
-           col("p2", pirkim2::FaktNr) + u'=' + col("p1", pirkim1::FaktNr) +
-           QStringLiteral(" LEFT JOIN ") + table(prekes::table_) + QStringLiteral(" pr ON ") +
-           col("p2", pirkim2::PrKodas) + u'=' + col("pr", prekes::PrKodas) +
-           QStringLiteral(" WHERE ") + col("p1", pirkim1::PKnyg) + QStringLiteral(" = 'T' AND ") +
-           col("p1", pirkim1::Odata) + QStringLiteral(" >= :from AND ") + col("p1", pirkim1::Odata) +
-           QStringLiteral(" <= :to ORDER BY ") + col("p1", pirkim1::FaktNr) + u',' +
-           col("p2", pirkim2::EilNr) + u',' + col("p2", pirkim2::PrKodas);
+    // keys on the supplier table's unique code, so it adds no lines. Every
+    // join and the period go through the tables' indexes.
+    return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10")
+               .arg(f(p1, pirkim1::TFaktNr), f(p1, pirkim1::FaktD), f(p1, pirkim1::TpKodas), f(p2, pirkim2::Istraipsnis),
+                    f(pr, prekes::PrPav), f(p2, pirkim2::PrSuma), f(p2, pirkim2::PiSuma), f(p2, pirkim2::PVMsuma),
+                    f(m, Mter::Tipas))
+               .arg(f(p1, pirkim1::Odata)) +
+           QStringLiteral(" FROM %1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 LEFT JOIN %8 ON %9")
+               .arg(p1.from(), m.from(), on(m, Mter::Kodas, f(p1, pirkim1::MTerm)), t.from(),
+                    on(t, Pirktiek::Tpkodas, f(p1, pirkim1::TpKodas)), p2.from(),
+                    on(p2, pirkim2::FaktNr, f(p1, pirkim1::FaktNr)), pr.from(),
+                    on(pr, prekes::PrKodas, f(p2, pirkim2::PrKodas))) +
+           QStringLiteral(" WHERE %1 = 'T' AND %2 ORDER BY %3, %4, %5")
+               .arg(f(p1, pirkim1::PKnyg),
+                    p1.between(QString::fromLatin1(pirkim1::Odata), QStringLiteral(":from"), QStringLiteral(":to")),
+                    f(p1, pirkim1::FaktNr), f(p2, pirkim2::EilNr), f(p2, pirkim2::PrKodas));
 }
+
+namespace {
 
 // A value on one line: a line break inside a text would split the record.
 QString journalField(const db::Query &q, int column) {
@@ -129,7 +135,7 @@ qint64 ExportPurchaseJournal(const QString &dataFolder, const QString &fileName,
     try {
         const std::vector<std::unique_ptr<db::Table>> held = holdInvoiceTables(dataFolder);
         db::Query q(dataFolder);
-        q.prepare(journalSql(dataFolder));
+        q.prepare(purchaseJournalSql(dataFolder));
         q.bind(QStringLiteral("from"), db::dateToText(from));
         q.bind(QStringLiteral("to"), db::dateToText(to));
         q.exec();

@@ -36,4 +36,8 @@ private:
 qint64 ExportPurchaseJournal(const QString &dataFolder, const QString &fileName, const QDate &from,
                              const QDate &to);
 
+// The export's statement: one row per line, :from and :to the period's ends
+// as texts. Its joins and the period are served by the tables' indexes.
+QString purchaseJournalSql(const QString &dataFolder);
+
 }  // namespace purchases

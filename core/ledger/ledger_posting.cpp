@@ -8,6 +8,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,29 @@ namespace core {
 namespace {
 
 double round2(double v) { return RoundToDecimals(2, v); }
+
+// The positions of named fields in a table, found once and checked by name
+// at each use (a structure change moves them).
+template <size_t N>
+class FieldPositions {
+public:
+    explicit FieldPositions(const char *const (&names)[N]) : names_(names) {}
+    const std::array<int, N> &in(const db::Table &t) {
+        const QList<db::FieldDef> &fields = t.def().fields;
+        bool same = true;
+        for (size_t i = 0; i < N && same; ++i)
+            same = at_[i] >= 0 && at_[i] < fields.size() &&
+                   fields[at_[i]].name.compare(QLatin1String(names_[i]), Qt::CaseInsensitive) == 0;
+        if (!same)
+            for (size_t i = 0; i < N; ++i)
+                at_[i] = t.fieldPos(QLatin1String(names_[i]));
+        return at_;
+    }
+
+private:
+    const char *const (&names_)[N];
+    std::array<int, N> at_{};
+};
 
 // The department of a turnover row: 0 when empty or not a number.
 int departmentNumber(const QString &text) {
@@ -58,6 +82,26 @@ void addTurnover(db::Table &t, const QString &bsask, const QString &month, int p
     t.post();
 }
 
+// Appends the row unless a stored row has its primary key: then the cursor
+// stands on that row and the answer is false. A value that does not convert
+// for a new row fails as the append fails.
+bool appendUnlessKeyExists(db::Table &t, const QVariantList &row, const QVariantList &key) {
+    try {
+        t.appendRecord(row);
+        return true;
+    } catch (const db::DbError &e) {
+        if (e.code() != db::ErrorCode::KeyViolation && e.code() != db::ErrorCode::ConvertError)
+            throw;
+        if (!t.findKey(key)) {
+            if (e.code() == db::ErrorCode::KeyViolation)
+                throw db::DbError(db::ErrorCode::KeyViolation,
+                                  QStringLiteral("%1: a key violation without a stored key").arg(e.message()));
+            throw;
+        }
+        return false;
+    }
+}
+
 }  // namespace
 
 LedgerPosting::LedgerPosting(const QString &dataFolder) : tables_(dataFolder) {}
@@ -70,22 +114,22 @@ LedgerPosting &ledgerPosting() {
 void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odata, const QString &Rdata,
                                     const QString &Koment, const QString &Dokumentas) {
     db::Table &h = tables_.table(CachedBuh1);
-    if (h.findKey({Dtip, Dnum})) {
-        LastHistoryNumber = copyHeaderToHistory(h);
-        h.remove();
-        moveLinesToHistory(Dtip, Dnum, LastHistoryNumber);
-    }
     QVariantList row(h.fieldCount());
-    const auto put = [&](const char *name, const QVariant &v) { row[h.fieldPos(QLatin1String(name))] = v; };
-    put(ddf::Buh1::Dtip, Dtip);
-    put(ddf::Buh1::Dnum, Dnum);
-    put(ddf::Buh1::Odata, Odata);
-    put(ddf::Buh1::Rdata, Rdata);
-    put(ddf::Buh1::Koment, Koment);
-    put(ddf::Buh1::Dvieta, session().userId);
-    put(ddf::Buh1::Kdata, today());
-    put(ddf::Buh1::Dokumentas, Dokumentas);
-    put(ddf::Buh1::Rpoz, session().expenseItem.trimmed().toInt());
+    static const char *const names[] = {ddf::Buh1::Dtip,   ddf::Buh1::Dnum,  ddf::Buh1::Odata,
+                                        ddf::Buh1::Rdata,  ddf::Buh1::Koment, ddf::Buh1::Dvieta,
+                                        ddf::Buh1::Kdata,  ddf::Buh1::Dokumentas, ddf::Buh1::Rpoz};
+    static FieldPositions positions(names);
+    const auto &at = positions.in(h);
+    const QVariant values[] = {Dtip, Dnum, Odata, Rdata, Koment, session().userId, today(), Dokumentas,
+                               session().expenseItem.trimmed().toInt()};
+    for (size_t i = 0; i < at.size(); ++i)
+        row[at[i]] = values[i];
+    // Most headers are new: the insert itself finds a stored one.
+    if (appendUnlessKeyExists(h, row, {Dtip, Dnum}))
+        return;
+    LastHistoryNumber = copyHeaderToHistory(h);
+    h.remove();
+    moveLinesToHistory(Dtip, Dnum, LastHistoryNumber);
     h.appendRecord(row);
 }
 
@@ -180,9 +224,20 @@ void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, 
 
     db::Table &l = tables_.table(CachedBuh2);
     // The turnover moves by exactly what the stored line moved, so that the
-    // turnovers keep equal to the sum of the stored (rounded) lines.
-    double lineChange = 0;
-    if (l.findKey({Dtip, Dnum, Sapoz, Bsask, deptKey, Tekstas, projekt, Objekt})) {
+    // turnovers keep equal to the sum of the stored (rounded) lines. A new
+    // line goes in by the fast path (nothing reads it back here); a line of
+    // the same key adds its amount to the stored one.
+    double lineChange = round2(Suma);
+    QVariantList row(l.fieldCount());
+    static const char *const names[] = {ddf::buh2::Dtip,  ddf::buh2::Dnum,    ddf::buh2::Bsask, ddf::buh2::Tekstas,
+                                        ddf::buh2::Sapoz, ddf::buh2::Rdata,   ddf::buh2::Projekt,
+                                        ddf::buh2::Objekt, ddf::buh2::Suma,   ddf::buh2::Pkodas};
+    static FieldPositions positions(names);
+    const auto &at = positions.in(l);
+    const QVariant values[] = {Dtip, Dnum, Bsask, Tekstas, Sapoz, Rdata, projekt, Objekt, lineChange, deptKey};
+    for (size_t i = 0; i < at.size(); ++i)
+        row[at[i]] = values[i];
+    if (!appendUnlessKeyExists(l, row, {Dtip, Dnum, Sapoz, Bsask, deptKey, Tekstas, projekt, Objekt})) {
         l.edit();
         db::Field sum = l.field(ddf::buh2::Suma);
         const double before = sum.asFloat();
@@ -192,22 +247,6 @@ void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, 
         if (!dept.isEmpty())
             l.field(ddf::buh2::Pkodas).setValue(deptKey);
         l.post();
-    } else {
-        // A new line goes in by the fast path: nothing reads it back here.
-        QVariantList row(l.fieldCount());
-        const auto put = [&](const char *name, const QVariant &v) { row[l.fieldPos(QLatin1String(name))] = v; };
-        put(ddf::buh2::Dtip, Dtip);
-        put(ddf::buh2::Dnum, Dnum);
-        put(ddf::buh2::Bsask, Bsask);
-        put(ddf::buh2::Tekstas, Tekstas);
-        put(ddf::buh2::Sapoz, Sapoz);
-        put(ddf::buh2::Rdata, Rdata);
-        put(ddf::buh2::Projekt, projekt);
-        put(ddf::buh2::Objekt, Objekt);
-        lineChange = round2(Suma);
-        put(ddf::buh2::Suma, lineChange);
-        put(ddf::buh2::Pkodas, deptKey);
-        l.appendRecord(row);
     }
 
     addTurnover(tables_.table(CachedDkapm), Bsask, Rdata.left(7), departmentNumber(dept), projekt, Objekt,

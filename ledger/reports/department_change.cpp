@@ -11,6 +11,43 @@
 
 namespace ledger {
 
+QString departmentChangeLinesSql(const QString &folder, bool departments, bool projects, bool objects,
+                                 bool accounts) {
+    const db::TableDef lines = db::Folder::tableDef(folder, QLatin1String(ddf::buh2::table_));
+    const db::TableDef chart = db::Folder::tableDef(folder, QLatin1String(ddf::SASK::table_));
+    const QString date = indexedColumn(lines, QLatin1String(ddf::buh2::Rdata));
+    const QString acc = indexedColumn(lines, QLatin1String(ddf::buh2::Bsask));
+    const QString chartKey = indexedColumn(chart, QLatin1String(ddf::SASK::BSASK));
+    const QString buh2 = sqlTable(folder, QLatin1String(ddf::buh2::table_));
+    // The accounts of the lines one after another through the index on the
+    // account (each the next one after the last), then each account's lines
+    // of the period through the same index: no walk of the whole book.
+    const QString accountsOfLines =
+        QStringLiteral("WITH RECURSIVE a(v) AS (SELECT min(x.%1) FROM %2 x%3 UNION ALL "
+                       "SELECT (SELECT min(x.%1) FROM %2 x WHERE x.%1 > a.v) FROM a WHERE a.v IS NOT NULL%4) ")
+            .arg(acc, buh2, accounts ? QStringLiteral(" WHERE x.%1 >= :af").arg(acc) : QString(),
+                 accounts ? QStringLiteral(" AND a.v <= :at") : QString());
+    QString sql = accountsOfLines +
+                  QStringLiteral("SELECT b.%1, ifnull(b.%2, 0), sum(CASE WHEN b.%3 = 1 THEN b.%4 ELSE -b.%4 END), "
+                                 "(SELECT s.%5 FROM %6 s WHERE s.%7 = b.%1) "
+                                 "FROM a JOIN %8 b ON b.%10 = a.v WHERE b.%9 <= :datag AND b.%9 >= :datap")
+                      .arg(QLatin1String(ddf::buh2::Bsask), QLatin1String(ddf::buh2::Pkodas),
+                           QLatin1String(ddf::buh2::Sapoz), QLatin1String(ddf::buh2::Suma),
+                           QLatin1String(ddf::SASK::SATIP), sqlTable(folder, QLatin1String(ddf::SASK::table_)),
+                           chartKey, buh2, date)
+                      .arg(acc);
+    if (departments) sql += QStringLiteral(" AND ifnull(b.%1, 0) >= :pf AND ifnull(b.%1, 0) <= :pt").arg(QLatin1String(ddf::buh2::Pkodas));
+    if (projects)
+        sql += QStringLiteral(" AND CAST(ifnull(b.%1, '') AS INTEGER) >= :jf AND CAST(ifnull(b.%1, '') AS INTEGER) <= :jt")
+                   .arg(QLatin1String(ddf::buh2::Projekt));
+    if (objects)
+        sql += QStringLiteral(" AND CAST(ifnull(b.%1, '') AS INTEGER) >= :of AND CAST(ifnull(b.%1, '') AS INTEGER) <= :ot")
+                   .arg(QLatin1String(ddf::buh2::Objekt));
+    if (accounts) sql += QStringLiteral(" AND b.%1 >= :af AND b.%1 <= :at").arg(acc);
+    sql += QStringLiteral(" GROUP BY 1, 2 ORDER BY b.%1").arg(acc);
+    return sql;
+}
+
 DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, WorkProgress *reporter) {
     WorkProgressScope progress(reporter, QString::fromUtf8(kReportBusyCaption), 100);
     DepartmentChangeResult r;
@@ -45,27 +82,7 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, Wo
     for (int i = 0; i < r.departments.size(); ++i) column.insert(r.departments.at(i), i);
 
     // The sums by account and department, every value bound.
-    const db::TableDef lines = db::Folder::tableDef(folder, QLatin1String(ddf::buh2::table_));
-    const db::TableDef chart = db::Folder::tableDef(folder, QLatin1String(ddf::SASK::table_));
-    const QString date = indexedColumn(lines, QLatin1String(ddf::buh2::Rdata));
-    const QString acc = indexedColumn(lines, QLatin1String(ddf::buh2::Bsask));
-    const QString chartKey = indexedColumn(chart, QLatin1String(ddf::SASK::BSASK));
-    QString sql = QStringLiteral("SELECT b.%1, ifnull(b.%2, 0), sum(CASE WHEN b.%3 = 1 THEN b.%4 ELSE -b.%4 END), "
-                                 "(SELECT s.%5 FROM %6 s WHERE s.%7 = b.%1) "
-                                 "FROM %8 b WHERE b.%9 <= :datag AND b.%9 >= :datap")
-                      .arg(QLatin1String(ddf::buh2::Bsask), QLatin1String(ddf::buh2::Pkodas),
-                           QLatin1String(ddf::buh2::Sapoz), QLatin1String(ddf::buh2::Suma),
-                           QLatin1String(ddf::SASK::SATIP), sqlTable(folder, QLatin1String(ddf::SASK::table_)),
-                           chartKey, sqlTable(folder, QLatin1String(ddf::buh2::table_)), date);
-    if (departments.set) sql += QStringLiteral(" AND ifnull(b.%1, 0) >= :pf AND ifnull(b.%1, 0) <= :pt").arg(QLatin1String(ddf::buh2::Pkodas));
-    if (projects.set)
-        sql += QStringLiteral(" AND CAST(ifnull(b.%1, '') AS INTEGER) >= :jf AND CAST(ifnull(b.%1, '') AS INTEGER) <= :jt")
-                   .arg(QLatin1String(ddf::buh2::Projekt));
-    if (objects.set)
-        sql += QStringLiteral(" AND CAST(ifnull(b.%1, '') AS INTEGER) >= :of AND CAST(ifnull(b.%1, '') AS INTEGER) <= :ot")
-                   .arg(QLatin1String(ddf::buh2::Objekt));
-    if (accounts.set) sql += QStringLiteral(" AND b.%1 >= :af AND b.%1 <= :at").arg(acc);
-    sql += QStringLiteral(" GROUP BY 1, 2 ORDER BY b.%1").arg(acc);
+    const QString sql = departmentChangeLinesSql(folder, departments.set, projects.set, objects.set, accounts.set);
     q.prepare(sql);
     q.bind(QStringLiteral("datap"), p.dateFrom);
     q.bind(QStringLiteral("datag"), p.dateTo);
@@ -86,6 +103,8 @@ DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &p, Wo
         row.filled = QList<bool>(r.departments.size(), false);
         return row;
     };
+    const QString chartKey =
+        indexedColumn(db::Folder::tableDef(folder, QLatin1String(ddf::SASK::table_)), QLatin1String(ddf::SASK::BSASK));
     QList<DepartmentChangeRow> used;
     for (; !q.eof(); q.next()) {
         const QString account = q.value(0).toString().trimmed();

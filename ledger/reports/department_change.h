@@ -41,6 +41,10 @@ struct DepartmentChangeResult {
 
 DepartmentChangeResult BuildDepartmentChange(const DepartmentChangeParams &params,
                                              WorkProgress *progress = nullptr);
+// Its statement of the sums by account and department of the period's lines
+// (:datap, :datag), with the conditions of the ranges that are set.
+QString departmentChangeLinesSql(const QString &folder, bool departments, bool projects, bool objects,
+                                 bool accounts);
 
 // The grid: the titles as the header, one row per account.
 class DepartmentChangeModel : public QAbstractTableModel {

@@ -4,6 +4,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 
 #include <QHash>
 
@@ -225,7 +226,10 @@ struct MonthPairKeyHash {
 // stays bounded for any number of accounts.
 class MonthPairWriter {
 public:
-    MonthPairWriter(const QString &work, const QString &table) : q_(work) {
+    // Without the breakdown by correspondents the correspondent is not
+    // kept: the sums per account, month and dimensions are all the rows need.
+    MonthPairWriter(const QString &work, const QString &table, bool keepCorrespondents)
+        : q_(work), keepCorrespondents_(keepCorrespondents) {
         const QString t = db::Folder::sqlName(work, table);
         sql_ = QStringLiteral(
                    "INSERT INTO %1 (Bsask, Data, Ksask, Pkodas, Projektas, Objektas, DSuma, KSuma, Menuo) "
@@ -233,11 +237,11 @@ public:
                    "DSuma = DSuma + excluded.DSuma, KSuma = KSuma + excluded.KSuma")
                    .arg(t);
         texts_.push_back(QString());
-        textIds_.insert(QString(), 0);
+        textIds_.emplace(QString(), 0);
     }
     void add(const PairRecord &r) {
-        const MonthPairKey key{textId(r.account), textId(r.correspondent), textId(r.date.left(7)), r.department,
-                               r.project, r.object};
+        const MonthPairKey key{textId(r.account), keepCorrespondents_ ? textId(r.correspondent) : 0,
+                               monthId(r.date), r.department, r.project, r.object};
         MonthSums &s = pending_[key];
         if (std::fabs(r.amount) > kMonthPairEpsilon)
             (r.debit ? s.d : s.k) += r.amount;
@@ -285,20 +289,40 @@ public:
     }
 
 private:
+    // The records of an operation mostly share their month: the last one is
+    // kept without making its text again.
+    int monthId(const QString &date) {
+        const QStringView month = QStringView(date).left(7);
+        if (lastMonth_ < 0 || month != QStringView(texts_[size_t(lastMonth_)]))
+            lastMonth_ = textId(month.toString());
+        return lastMonth_;
+    }
     int textId(const QString &text) {
-        const auto it = textIds_.constFind(text);
-        if (it != textIds_.constEnd())
-            return it.value();
+        const auto it = textIds_.find(text);
+        if (it != textIds_.end())
+            return it->second;
         const int id = int(texts_.size());
         texts_.push_back(text);
-        textIds_.insert(text, id);
+        textIds_.emplace(text, id);
         return id;
     }
 
     db::Query q_;
+    bool keepCorrespondents_ = true;
     QString sql_;
+    // Account codes and months are short: a plain hash of their letters
+    // costs far less than the seeded one of QHash, and they come in millions.
+    struct ShortTextHash {
+        size_t operator()(const QString &t) const {
+            quint64 h = 0xcbf29ce484222325ull;
+            for (QChar c : t)
+                h = (h ^ c.unicode()) * 0x100000001b3ull;
+            return size_t(h);
+        }
+    };
     std::vector<QString> texts_;
-    QHash<QString, int> textIds_;
+    std::unordered_map<QString, int, ShortTextHash> textIds_;
+    int lastMonth_ = -1;
     std::unordered_map<MonthPairKey, MonthSums, MonthPairKeyHash> pending_;
 };
 
@@ -386,10 +410,17 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             // sort of the whole result costs more than the walk). Numeric key
             // columns carry no affinity: '+' keeps the other side's from
             // hiding the index.
+            // The lines naming an account of the range in their text are
+            // found through the index on the text when the range's ends
+            // begin with digits (account codes do).
+            const db::SqlTable t(d.data, QString::fromLatin1(ddf::buh2::table_), QStringLiteral("x"));
+            const QString byText =
+                t.leadingDigits(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from, d.accounts.to);
             const QString ops = QStringLiteral("SELECT Dtip AS t, Dnum AS n FROM %1 WHERE %2 >= :lo AND %2 <= :hi "
-                                               "AND %3 <= :last UNION SELECT Dtip, Dnum FROM %1 WHERE trim(Tekstas) "
-                                               ">= :lo AND substr(trim(Tekstas), 1, 10) <= :hi AND Rdata <= :last")
-                                    .arg(buh2, kBsask, kRdata);
+                                               "AND %3 <= :last UNION SELECT x.Dtip, x.Dnum FROM %4 WHERE %5trim(x.Tekstas) "
+                                               ">= :lo AND substr(trim(x.Tekstas), 1, 10) <= :hi AND x.Rdata <= :last")
+                                    .arg(buh2, kBsask, kRdata, t.from(),
+                                         byText.isEmpty() ? QString() : byText + QStringLiteral(" AND "));
             q.prepare(QStringLiteral("SELECT %1 1 FROM (%2) o CROSS JOIN %3 l ON l.%4 = +o.t AND l.%5 = +o.n")
                           .arg(columns, ops, buh2, kDtip, kDnum));
         }
@@ -399,7 +430,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         }
         q.exec();
 
-        MonthPairWriter writer(d.work, pairTable_);
+        MonthPairWriter writer(d.work, pairTable_, p_.byCorrespondents);
         std::vector<std::pair<qint64, PairingLine>> debitRows, creditRows;
         std::vector<PairingLine> debit, credit;
         int curT = -1, curN = 0;

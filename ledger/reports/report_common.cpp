@@ -4,6 +4,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 
 #include <QDate>
 
@@ -78,22 +79,8 @@ void bindRange(db::Query &q, const QString &fromName, const QString &toName, con
 }
 
 QString indexedColumn(const db::TableDef &def, const QString &field) {
-    const int pos = def.fieldIndex(field);
-    if (pos < 0) return field;
-    // The index where the field stands earliest: one that starts with it
-    // serves a range on it alone.
-    const db::IndexDef *best = nullptr;
-    qsizetype bestAt = 0;
-    for (const db::IndexDef &idx : def.indexes) {
-        for (qsizetype i = 0; i < idx.fields.size(); ++i) {
-            if (idx.fields.at(i).compare(field, Qt::CaseInsensitive) != 0) continue;
-            if (!best || i < bestAt) best = &idx, bestAt = i;
-            break;
-        }
-    }
-    if (!best) return field;
-    const bool noCase = best->caseInsensitive && db::isTextType(def.fields.at(pos).type);
-    return (noCase ? QStringLiteral("_c") : QStringLiteral("_k")) + QString::number(pos);
+    if (def.fieldIndex(field) < 0) return field;
+    return db::SqlTable(QString(), def, QString()).key(field);
 }
 
 QString indexedColumn(const QString &folder, const QString &table, const QString &field) {

@@ -91,6 +91,7 @@ void Folder::replaceCatalog(const QString &folder, const QString &catalogFile) {
     // Every page in one write transaction of the destination: it completes or
     // the old catalog stays. Connections of other processes stay valid and
     // read the new schema at their next statement.
+    s.settleStreams();
     sqlite3_backup *b = sqlite3_backup_init(s.db(), alias.constData(), src.db, "main");
     if (!b)
         s.throwSql(sqlite3_errcode(s.db()), QStringLiteral("replacing the catalog of %1").arg(folder));

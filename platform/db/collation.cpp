@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -554,6 +555,10 @@ bool reorderCatalog(const QString &alias, const QString &folder) {
 }
 
 int ltCompare(const char *a, int na, const char *b, int nb) {
+    // The same text is equal in any order: index look-ups and inserts of a
+    // key stored many times (a line text) meet it all the time.
+    if (na == nb && std::memcmp(a, b, size_t(na)) == 0)
+        return 0;
     const Weights &w = weights();
     const auto *ua = reinterpret_cast<const unsigned char *>(a);
     const auto *ub = reinterpret_cast<const unsigned char *>(b);

@@ -420,9 +420,16 @@ private:
 // such tables with Folder::sqlName() (valid while a Query or Table holds that
 // folder). Write dates as text 'yyyy.mm.dd'. Remember that "x <> 1" leaves
 // blank rows out: write "x IS NOT 1" where blanks must count.
-// exec() of a SELECT reads the whole result at once (beyond a few megabytes
-// into an unnamed temporary file), so no read lock outlives exec() and
-// writers of other processes are never held up by a result read at leisure.
+// exec() of a SELECT runs the statement to its first row and reads the rest
+// as next() asks (a stream): the statement is reset at the last row, on
+// close(), at a new exec() or bind(), and the query's read lock lasts until
+// then, so read a result to its end or close the query before waiting on
+// the user. When this connection is about to write, begin or end a
+// transaction while a stream runs, the stream first reads the rest of its
+// result into memory (8 MB, beyond that into an unnamed temporary file) and
+// lets its statement go: no reader holds a statement across a write or a
+// commit. setBuffered(true) reads the whole result at exec() that way, for
+// callers that write the tables they read while they read them.
 // Only row work runs: SELECT, INSERT, UPDATE and DELETE of the tables.
 // Structure changes, ATTACH/DETACH, VACUUM, transaction control, pragma
 // writes, extensions and writes into the engine's own tables are refused
@@ -439,8 +446,10 @@ public:
     void prepare(const QString &sql);
     void bind(const QString &name, const QVariant &value);  // ":name"
     void bind(int pos, const QVariant &value);             // 1-based "?"
+    // Reads the whole result at exec() (see above); drops a result read.
+    void setBuffered(bool buffered);
 
-    // A SELECT reads its result and stands on the first row; others run to
+    // A SELECT stands on the first row of its result; others run to
     // the end. Returns rows changed for statements that change data.
     qint64 exec();
     qint64 exec(const QString &sql) { prepare(sql); return exec(); }

@@ -65,6 +65,13 @@ struct CursorWatch {
     bool stale = false;
 };
 
+// A query result read while its statement runs (Query's stream).
+struct ReadStream {
+    virtual ~ReadStream() = default;
+    // Reads the rest of the result into memory and resets the statement.
+    virtual void toBuffer() = 0;
+};
+
 // Figures of the waits for other processes' locks (tests, benchmarks).
 struct WaitStats {
     qint64 waits = 0;      // waits begun
@@ -112,6 +119,11 @@ public:
     // needs. restartable: no row came since the last reset, so a step that
     // gave up waiting may be reset and run again (after the busy question).
     // Returns the step's result code.
+    // Before a statement that writes or begins or ends a transaction, every
+    // running stream reads the rest of its result and lets its statement go:
+    // no reader holds a statement across a write or a commit of this
+    // connection (nor, holding a read lock, waits on another writer for its
+    // own write lock).
     int step(sqlite3_stmt *st, bool restartable);
     void exec(const QByteArray &sql);  // to the end, no results; throws
     int tryExec(const QByteArray &sql, QString *error);  // the code instead of a throw
@@ -142,6 +154,10 @@ public:
 
     std::vector<CursorWatch *> watches;
     void watch(CursorWatch *w) { watches.push_back(w); }
+    void addStream(ReadStream *r) { streams_.push_back(r); }
+    void removeStream(ReadStream *r);
+    void settleStreams();
+    qint64 streamsSettled() const { return streamsSettled_; }
     void unwatch(CursorWatch *w);
     void markAllStale();
     void levelEnded(int level, bool committed);
@@ -176,6 +192,8 @@ private:
     QString waitedFor() const;
     sqlite3 *db_ = nullptr;
     std::vector<Attached> attached_;
+    std::vector<ReadStream *> streams_;
+    qint64 streamsSettled_ = 0;
     struct Cached {
         QByteArray sql;
         sqlite3_stmt *st = nullptr;
@@ -225,6 +243,10 @@ private:
 class Stmt {
 public:
     explicit Stmt(const QByteArray &sql);
+    // A statement its user prepared and keeps (a cursor's reads): reset and
+    // its values cleared when dropped, not given back to the cache.
+    struct Borrowed {};
+    Stmt(sqlite3_stmt *st, const QByteArray &sql, Borrowed) : sql_(sql), st_(st), borrowed_(true) {}
     ~Stmt();
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
@@ -250,6 +272,7 @@ private:
     QByteArray sql_;
     sqlite3_stmt *st_ = nullptr;
     bool cached_ = false;
+    bool borrowed_ = false;
     bool stepped_ = false;  // a row came since the last reset
 };
 
@@ -265,6 +288,10 @@ public:
 };
 // The first keyword of an SQL text (comments skipped), upper case.
 QByteArray firstKeyword(const QByteArray &sql);
+// Temporary files made for query results so far (tests, benchmarks).
+qint64 spillFilesMade();
+// Called with every statement a Query prepared (setQueryPrepareHook).
+std::function<void(const QString &)> &queryPrepareHook();
 
 // Value of a column as a QVariant (null, qint64, double, QString, QByteArray).
 QVariant columnValue(sqlite3_stmt *st, int c);

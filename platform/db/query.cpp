@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace db {
 
@@ -17,9 +18,10 @@ using namespace detail;
 
 namespace {
 
-// A result is read whole at exec(): up to kHeadBytes stays in memory, the
-// rest goes in pages of about kChunkBytes to an unnamed temporary file (gone
-// with the process, however it ends) and comes back a page at a time.
+// A result read whole (a buffered query, or a stream when this connection
+// is about to write): up to kHeadBytes stays in memory, the rest goes in
+// pages of about kChunkBytes to an unnamed temporary file (gone with the
+// process, however it ends) and comes back a page at a time.
 constexpr size_t kHeadBytes = 8u << 20;
 constexpr size_t kChunkBytes = 1u << 20;
 
@@ -27,6 +29,8 @@ constexpr size_t kChunkBytes = 1u << 20;
     fail(ErrorCode::IoError, QStringLiteral("Cannot keep a query result (%1): %2")
                                  .arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+qint64 g_spillFiles = 0;
 
 class SpillFile {
 public:
@@ -39,6 +43,7 @@ public:
 
     void open() {
         close();
+        ++g_spillFiles;
         const QByteArray dir = QFile::encodeName(QDir::tempPath());
         fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ < 0) {  // no unnamed files there: a named one, unlinked at once
@@ -114,18 +119,26 @@ private:
 
 }  // namespace
 
-struct Query::Impl : CursorWatch {
+qint64 detail::spillFilesMade() { return g_spillFiles; }
+
+struct Query::Impl : CursorWatch, ReadStream {
     std::vector<std::unique_ptr<FolderUse>> folders;
     sqlite3_stmt *st = nullptr;
     QByteArray sql;
+    bool buffered = false;  // read the whole result at exec
 
-    // The result: the first rows in head, the rest in the spill file, of
-    // which chunk holds the page being read.
+    // A stream: the statement runs and stands on the current row. A buffer:
+    // the first rows in head, the rest in the spill file, of which chunk
+    // holds the page being read.
+    bool streaming = false;
     Page head, chunk;
     SpillFile spill;
     bool inHead = true;
     int pos = 0;
     bool hasRow = false;
+    // The rest of a stream could not be read when it went into memory: the
+    // error comes at the first row it lacks.
+    std::optional<DbError> lateError;
 
     ~Impl() override { finish(); }
 
@@ -138,13 +151,24 @@ struct Query::Impl : CursorWatch {
             Session::get().unwatch(this);
     }
 
+    void endStream() {
+        if (!streaming)
+            return;
+        streaming = false;
+        sqlite3_reset(st);
+        if (Session::active())
+            Session::get().removeStream(this);
+    }
+
     void clearResult() {
+        endStream();
         head.clear();
         chunk.clear();
         spill.close();
         inHead = true;
         pos = 0;
         hasRow = false;
+        lateError.reset();
     }
 
     void finish() {
@@ -171,54 +195,127 @@ struct Query::Impl : CursorWatch {
 
     const Page &current() const { return inHead ? head : chunk; }
 
-    // Reads the whole result; the statement is reset at the end, so no read
-    // lock stays behind.
-    void readAll() {
+    [[noreturn]] void stepFailed(Session &s) {
+        const int code = sqlite3_extended_errcode(s.db());
+        clearResult();
+        s.throwSql(code, QString::fromUtf8(sql.left(300)));
+    }
+
+    // Runs the statement to its first row and reads from it as rows are asked for.
+    void startStream() {
         Session &s = Session::get();
-        head.width = chunk.width = sqlite3_column_count(st);
+        const int rc = s.step(st, true);
+        if (rc == SQLITE_ROW) {
+            streaming = true;
+            hasRow = true;
+            s.addStream(this);
+            return;
+        }
+        if (rc != SQLITE_DONE)
+            stepFailed(s);
+        sqlite3_reset(st);
+    }
+
+    // Reads the rows from the statement's next one on into the buffer; the
+    // statement is reset at the end, so no read lock stays behind.
+    void readRest(bool first) {
+        Session &s = Session::get();
         int rc;
-        bool first = true;
         try {
             while ((rc = s.step(st, first)) == SQLITE_ROW) {
                 first = false;
-                if (!spill.isOpen()) {
-                    head.addRow(st);
-                    if (head.bytes() > kHeadBytes)
-                        spill.open();
-                } else {
-                    chunk.addRow(st);
-                    if (chunk.bytes() > kChunkBytes) {
-                        spill.write(chunk);
-                        chunk.clear();
-                    }
-                }
+                addRow();
             }
         } catch (...) {
             sqlite3_reset(st);
-            clearResult();
             throw;
         }
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(s.db());
             sqlite3_reset(st);
-            clearResult();
             s.throwSql(code, QString::fromUtf8(sql.left(300)));
         }
         sqlite3_reset(st);
         if (chunk.rows() > 0)
             spill.write(chunk);
         chunk.clear();
+    }
+
+    void addRow() {
+        if (!spill.isOpen()) {
+            head.addRow(st);
+            if (head.bytes() > kHeadBytes)
+                spill.open();
+        } else {
+            chunk.addRow(st);
+            if (chunk.bytes() > kChunkBytes) {
+                spill.write(chunk);
+                chunk.clear();
+            }
+        }
+    }
+
+    void readAll() {
+        head.width = chunk.width = sqlite3_column_count(st);
+        try {
+            readRest(true);
+        } catch (...) {
+            clearResult();
+            throw;
+        }
         hasRow = head.rows() > 0;
+    }
+
+    // The current row and the rest go into memory and the statement is let
+    // go (a write of this connection is about to run).
+    void toBuffer() override {
+        if (!streaming)
+            return;
+        streaming = false;
+        Session::get().removeStream(this);
+        head.clear();
+        chunk.clear();
+        head.width = chunk.width = sqlite3_column_count(st);
+        head.addRow(st);
+        inHead = true;
+        pos = 0;
+        try {
+            readRest(false);
+        } catch (const DbError &e) {
+            lateError = e;
+        }
     }
 
     void next() {
         if (!hasRow)
             return;
+        if (streaming) {
+            Session &s = Session::get();
+            const int rc = s.step(st, false);
+            if (rc == SQLITE_ROW)
+                return;
+            hasRow = false;
+            if (rc != SQLITE_DONE)
+                stepFailed(s);
+            endStream();
+            return;
+        }
         if (++pos < current().rows())
             return;
         hasRow = spill.isOpen() && spill.read(&chunk);
         inHead = false;
         pos = 0;
+        if (!hasRow && lateError) {
+            const DbError e = *lateError;
+            lateError.reset();
+            throw e;
+        }
+    }
+
+    QVariant value(int i) const {
+        if (!hasRow || i < 0 || i >= sqlite3_column_count(st))
+            return QVariant();
+        return streaming ? columnValue(st, i) : current().value(pos, i);
     }
 };
 
@@ -285,6 +382,8 @@ void Query::prepare(const QString &sql) {
     }
     if (!d->st)
         fail(ErrorCode::BadArgument, QStringLiteral("No SQL statement given"));
+    if (const auto &hook = queryPrepareHook())
+        hook(sql);
 }
 
 void Query::bind(const QString &name, const QVariant &value) {
@@ -315,7 +414,11 @@ qint64 Query::exec() {
     Session &s = Session::get();
     sqlite3 *db = s.db();
     if (sqlite3_column_count(d->st) > 0) {
-        d->readAll();
+        // A statement that writes runs whole at once (RETURNING).
+        if (d->buffered || !sqlite3_stmt_readonly(d->st))
+            d->readAll();
+        else
+            d->startStream();
         return 0;
     }
     const qint64 before = sqlite3_total_changes64(db);
@@ -345,10 +448,11 @@ QString Query::fieldName(int i) const {
                                                : QString();
 }
 
-QVariant Query::value(int i) const {
-    if (!d->hasRow || i < 0 || i >= d->current().width)
-        return QVariant();
-    return d->current().value(d->pos, i);
+QVariant Query::value(int i) const { return d->value(i); }
+
+void Query::setBuffered(bool buffered) {
+    d->clearResult();
+    d->buffered = buffered;
 }
 
 QVariant Query::value(const QString &name) const { return value(d->column(name)); }

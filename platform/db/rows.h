@@ -69,6 +69,36 @@ struct Page {
             put(x, p);
         }
     }
+    // A value in stored form (see toStorage) as SQLite gives it back.
+    void addValue(const QVariant &v) {
+        Cell x;
+        QByteArray bytes;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Bool:
+        case QMetaType::ULongLong:
+            x.type = SQLITE_INTEGER;
+            x.i = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            x.type = SQLITE_FLOAT;
+            x.d = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            x.type = SQLITE_BLOB;
+            bytes = v.toByteArray();
+            break;
+        default:
+            if (v.isNull())
+                break;
+            x.type = SQLITE_TEXT;
+            bytes = v.toString().toUtf8();
+            break;
+        }
+        x.len = int(bytes.size());
+        put(x, bytes.constData());
+    }
     const char *data(const Cell &x) const { return arena.data() + x.off; }
     void copyRow(const Page &o, int r) {
         width = o.width;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -337,7 +338,43 @@ void Session::throwSql(int rc, const QString &context) const {
     throw DbError(code, msg);
 }
 
+namespace {
+
+// BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT and RELEASE count as reading
+// statements for SQLite, but they end what a running reader relies on.
+bool controlsTransaction(sqlite3_stmt *st) {
+    const char *p = sqlite3_sql(st);
+    if (!p)
+        return false;
+    while (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')
+        ++p;
+    for (const char *w : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (strncasecmp(p, w, std::strlen(w)) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void Session::removeStream(ReadStream *r) {
+    auto it = std::find(streams_.begin(), streams_.end(), r);
+    if (it != streams_.end())
+        streams_.erase(it);
+}
+
+void Session::settleStreams() {
+    const std::vector<ReadStream *> running = streams_;
+    for (ReadStream *r : running) {
+        r->toBuffer();
+        ++streamsSettled_;
+    }
+}
+
 int Session::step(sqlite3_stmt *st, bool restartable) {
+    // Only a statement's first step writes or ends a transaction (a stream's
+    // later steps come here too).
+    if (restartable && !streams_.empty() && (!sqlite3_stmt_readonly(st) || controlsTransaction(st)))
+        settleStreams();
     for (;;) {
         gaveUp_ = false;
         const int rc = sqlite3_step(st);
@@ -545,6 +582,11 @@ QString Session::acquire(const QString &folder, bool create) {
     attached_.push_back(Attached{path, alias, 1, 0, 0});
     try {
         const QByteArray q = '"' + alias.toUtf8() + '"';
+        // Pages kept between reads (up to 32 MiB a catalog, taken as used):
+        // a walk in the order of a secondary index visits the table's pages
+        // out of order, and the default 2 MiB sends it to the file again and
+        // again.
+        exec("PRAGMA " + q + ".cache_size=-32768");
         // Not allowed inside a transaction; SQLite's defaults (a journal
         // file, full syncing) then hold for this catalog.
         if (sqlite3_get_autocommit(db_))
@@ -736,6 +778,11 @@ QByteArray FolderUse::qualify(const QString &sqlTable) const {
 Stmt::Stmt(const QByteArray &sql) : sql_(sql) { st_ = Session::get().take(sql_, &cached_); }
 
 Stmt::~Stmt() {
+    if (borrowed_) {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        return;
+    }
     if (st_ && Session::active())
         Session::get().giveBack(sql_, st_, cached_);
 }

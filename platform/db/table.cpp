@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,12 @@ struct Table::Impl : CursorWatch {
     QList<bool> keyCi;
     bool desc = false;
     QByteArray selectList, from, kRow, ordFwd, ordBwd;
+    // The fields the cursor reads: the key fields and those asked for so far
+    // (a walk reads the few fields it uses, not the whole record); the others
+    // come as blanks and are read when first asked for. Everything once the
+    // cursor edits.
+    std::vector<char> wanted;
+    bool wantsAll = false;
     QHash<int, QByteArray> sqlCache;
 
     // Range and filter.
@@ -93,7 +100,32 @@ struct Table::Impl : CursorWatch {
             fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(name));
     }
 
+    // Prepared reads by their SQL's key in sqlCache, kept while the SQL
+    // stands: no look-up of the statement text per read.
+    QHash<int, sqlite3_stmt *> readSts;
+
+    void finalizeReaders() {
+        for (sqlite3_stmt *st : std::as_const(readSts))
+            sqlite3_finalize(st);
+        readSts.clear();
+    }
+
+    void reader(std::optional<Stmt> &out, int ck, const QByteArray &sql) {
+        sqlite3_stmt *&st = readSts[ck];
+        if (!st) {
+            const int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(st);
+                readSts.remove(ck);
+                Session::get().throwSql(rc, QString::fromUtf8(sql.left(300)));
+            }
+        }
+        out.emplace(st, sql, Stmt::Borrowed{});
+    }
+
     void finalizeWriters() {
+        finalizeReaders();
         if (insertSt)
             sqlite3_finalize(insertSt);
         insertSt = nullptr;
@@ -186,9 +218,8 @@ struct Table::Impl : CursorWatch {
         }
         // Key values come from the fields (a blank is the blank key), so
         // the key columns are not read.
-        selectList = "_rid";
-        for (const FieldDef &f : info.def.fields)
-            selectList += ", " + quoteIdent(f.name);
+        buildSelect();
+        dropReadsAndWrites();
         page.clear();
         page.width = 1 + int(info.def.fields.size());
         pos = -1;
@@ -206,6 +237,62 @@ struct Table::Impl : CursorWatch {
         rangeStart.clear();
         rangeEnd.clear();
         rebuildBase();
+    }
+
+    void buildSelect() {
+        if (wanted.size() != size_t(info.def.fields.size()))
+            wanted.assign(size_t(info.def.fields.size()), 0);
+        for (int p : std::as_const(keyPos))
+            wanted[size_t(p)] = 1;
+        selectList = "_rid";
+        for (int i = 0; i < info.def.fields.size(); ++i)
+            selectList += ", " + (wantsAll || wanted[size_t(i)] ? quoteIdent(info.def.fields[i].name) : QByteArray("NULL"));
+    }
+
+    // The statements read other columns now: made again when next used.
+    void dropReadsAndWrites() {
+        sqlCache.clear();
+        finalizeReaders();
+        for (sqlite3_stmt *st : std::as_const(updateSts))
+            sqlite3_finalize(st);
+        updateSts.clear();
+    }
+    void selectChanged() {
+        buildSelect();
+        dropReadsAndWrites();
+        rereadCurrent();
+    }
+
+    bool reads(int p) const { return wantsAll || wanted[size_t(p)]; }
+
+    // Reads the fields from now on; false when it read them already.
+    bool want(const QList<int> &fields) {
+        bool changed = false;
+        for (int f : fields)
+            if (f >= 0 && f < info.def.fields.size() && !reads(f)) {
+                wanted[size_t(f)] = 1;
+                changed = true;
+            }
+        if (changed)
+            selectChanged();
+        return changed;
+    }
+
+    // A field not read yet: read from now on (the current row at once).
+    void wantField(int p) {
+        if (!reads(p))
+            want({p});
+    }
+
+    // The current row read again with the fields read now; the other rows of
+    // the page are read again at the next move.
+    void rereadCurrent() {
+        if (!hasCur())
+            return;
+        Page a;
+        if (fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, curRid()) > 0)
+            page.replaceRow(pos, a);
+        pageOld = true;
     }
 
     QByteArray fwdOp(bool inclusive) const {
@@ -248,6 +335,7 @@ struct Table::Impl : CursorWatch {
         baseSql.clear();
         baseBinds.clear();
         sqlCache.clear();
+        finalizeReaders();
         QList<QByteArray> parts;
         if (!rangeStart.isEmpty()) {
             parts << prefixRow(int(rangeStart.size())) + fwdOp(true) + params(int(rangeStart.size()));
@@ -318,13 +406,70 @@ struct Table::Impl : CursorWatch {
         return sql;
     }
 
+    // The rows after (or before) an anchor whose leading `equal` key fields
+    // equal the anchor's and whose next one (the _rid after all key fields)
+    // lies beyond it. Each is an index seek whose rows need no comparison of
+    // their own (a row-value condition would cost a collation call per row).
+    QByteArray keysetSql(Mode m, int equal) {
+        const int ck = 100000 + int(m) * 64 + equal;
+        auto it = sqlCache.constFind(ck);
+        if (it != sqlCache.constEnd())
+            return *it;
+        QByteArray cond;
+        for (int i = 0; i < equal; ++i)
+            cond += keyCols[i] + "=? AND ";
+        const bool last = equal == nk();
+        cond += (last ? QByteArray("_rid") : keyCols[equal]) +
+                (m == Mode::Before ? bwdOp(false) : fwdOp(m == Mode::AtOrAfter && last)) + '?';
+        QByteArray sql = "SELECT " + selectList + " FROM " + from + " WHERE " + cond;
+        if (!baseSql.isEmpty())
+            sql += " AND " + baseSql;
+        sql += " ORDER BY " + (backward(m) ? ordBwd : ordFwd) + " LIMIT ?";
+        sqlCache.insert(ck, sql);
+        return sql;
+    }
+
+    // Up to limit rows next to the anchor in cursor order: the rows of the
+    // anchor's whole key first, then those of ever shorter leading keys.
+    int fetchKeyset(Mode m, Page *out, int limit, const Page *anchor, int anchorRow) {
+        for (int equal = nk(); equal >= 0 && out->rows() < limit; --equal) {
+            std::optional<Stmt> use;
+            reader(use, 100000 + int(m) * 64 + equal, keysetSql(m, equal));
+            Stmt &st = *use;
+            sqlite3_stmt *s = st.raw();
+            int b = 1;
+            for (int i = 0; i < equal; ++i)
+                anchor->bindKey(s, b++, anchorRow, fieldCol(keyPos[i]), keyType(i));
+            if (equal == nk())
+                anchor->bind(s, b++, anchorRow, 0);
+            else
+                anchor->bindKey(s, b++, anchorRow, fieldCol(keyPos[equal]), keyType(equal));
+            for (const QVariant &v : baseBinds)
+                bindValue(s, b++, v);
+            st.bindInt(b, limit - out->rows());
+            while (st.step())
+                out->addRow(s);
+        }
+        if (backward(m))
+            out->reverseRows();
+        return out->rows();
+    }
+
     // Reads up to limit rows in cursor order into out.
     int fetch(Mode m, Page *out, int limit, const Page *anchor = nullptr, int anchorRow = 0,
               const QVariantList *prefix = nullptr, const CompiledFilter *extra = nullptr,
               qint64 rid = 0, qint64 offset = 0) {
         out->clear();
         out->width = page.width;
-        Stmt st(sqlFor(m, prefix ? int(prefix->size()) : 0, extra));
+        if (m == Mode::After || m == Mode::AtOrAfter || m == Mode::Before)
+            return fetchKeyset(m, out, limit, anchor, anchorRow);
+        const int n = prefix ? int(prefix->size()) : 0;
+        std::optional<Stmt> use;
+        if (m == Mode::Extra)
+            use.emplace(sqlFor(m, n, extra));
+        else
+            reader(use, int(m) * 64 + n, sqlFor(m, n, extra));
+        Stmt &st = *use;
         sqlite3_stmt *s = st.raw();
         int b = 1;
         switch (m) {
@@ -508,11 +653,22 @@ struct Table::Impl : CursorWatch {
                pageEpoch == Session::get().heldEpoch();
     }
 
-    sqlite3_stmt *updater() {
-        QByteArray mask(dirty.size(), '0');
-        for (int i = 0; i < dirty.size(); ++i)
-            if (dirty[i])
-                mask[i] = '1';
+    sqlite3_stmt *updater(bool returning) {
+        // The fields written and the read back as bits (a text beyond 63 fields).
+        QByteArray mask;
+        if (dirty.size() < 63) {
+            quint64 bits = returning ? 1 : 0;
+            for (int i = 0; i < dirty.size(); ++i)
+                if (dirty[i])
+                    bits |= quint64(2) << i;
+            mask = QByteArray(reinterpret_cast<const char *>(&bits), sizeof bits);
+        } else {
+            mask = QByteArray(dirty.size() + 1, '0');
+            for (int i = 0; i < dirty.size(); ++i)
+                if (dirty[i])
+                    mask[i] = '1';
+            mask[dirty.size()] = returning ? 'R' : '-';
+        }
         auto it = updateSts.constFind(mask);
         if (it != updateSts.constEnd())
             return *it;
@@ -524,7 +680,9 @@ struct Table::Impl : CursorWatch {
             sql += (any ? ", " : "") + quoteIdent(info.def.fields[i].name) + "=?" + QByteArray::number(i + 1);
             any = true;
         }
-        sql += " WHERE _rid=?" + QByteArray::number(dirty.size() + 1) + " RETURNING " + selectList;
+        sql += " WHERE _rid=?" + QByteArray::number(dirty.size() + 1);
+        if (returning)
+            sql += " RETURNING " + selectList;
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &st, nullptr);
@@ -537,9 +695,35 @@ struct Table::Impl : CursorWatch {
     }
 
     // Writes the changed fields of the record being edited; true with the
-    // row as stored in `one`, false when the record is gone.
+    // row as stored in `one`, false when the record is gone. A row read in
+    // the running write transaction and written by nobody since is the
+    // edit buffer once written: no read back (RETURNING costs a temporary
+    // table per statement).
     bool updateRow(qint64 rid) {
-        sqlite3_stmt *st = updater();
+        if (rowFresh() && curRid() == rid) {
+            sqlite3_stmt *st = updater(false);
+            for (int i = 0; i < dirty.size(); ++i)
+                if (dirty[i])
+                    bindValue(st, i + 1, buf[i]);
+            sqlite3_bind_int64(st, int(dirty.size()) + 1, rid);
+            Session &s = Session::get();
+            const int rc = s.step(st, true);
+            if (rc != SQLITE_DONE) {
+                const int code = sqlite3_extended_errcode(s.db());
+                sqlite3_reset(st);
+                s.throwSql(code, QStringLiteral("Writing into %1").arg(name));
+            }
+            sqlite3_reset(st);
+            if (sqlite3_changes(s.db()) != 1)
+                return false;
+            one.clear();
+            one.width = page.width;
+            one.addValue(QVariant(rid));
+            for (const QVariant &v : std::as_const(buf))
+                one.addValue(v);
+            return true;
+        }
+        sqlite3_stmt *st = updater(true);
         for (int i = 0; i < dirty.size(); ++i)
             if (dirty[i])
                 bindValue(st, i + 1, buf[i]);
@@ -567,6 +751,8 @@ struct Table::Impl : CursorWatch {
             refreshCurrent();
         if (!hasCur())
             return nullptr;
+        if (!reads(p))
+            wantField(p);
         return &page.at(pos, fieldCol(p));
     }
 
@@ -1080,6 +1266,7 @@ Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, 
     d->needOpen();
     if (count <= 0 || position < 0)
         return {};
+    d->want(fields);
     Page p;
     d->fetch(fromEnd ? Mode::OffsetBack : Mode::Offset, &p, count, nullptr, 0, nullptr, nullptr, 0,
              position);
@@ -1089,6 +1276,8 @@ Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, 
 Table::Rows Table::rowsNextTo(const Bookmark &b, int count, bool before, const QList<int> &fields) {
     d->needOpen();
     Page anchor;
+    if (count > 0)
+        d->want(fields);
     if (count <= 0 || !b.isValid() || d->fetch(Mode::Rid, &anchor, 1, nullptr, 0, nullptr, nullptr, b.rid) == 0)
         return {};
     Page p;
@@ -1133,9 +1322,18 @@ void Table::edit() {
     const bool fresh = d->rowFresh();
     if (!d->lockRecord(rid))
         fail(ErrorCode::RecordLocked, QStringLiteral("The record of %1 is locked by another user").arg(d->name));
+    // An edit works on the whole record: the cursor reads every field from
+    // now on, and the other rows of its page again at the next move.
+    const bool narrow = !d->wantsAll;
+    if (narrow) {
+        d->wantsAll = true;
+        d->buildSelect();
+        d->dropReadsAndWrites();
+        d->pageOld = true;
+    }
     // A row read in the running write transaction is still as stored: no
     // other process can have written since, and this one would have marked it.
-    if (!fresh) {
+    if (!fresh || narrow) {
         if (d->fetch(Mode::Rid, &d->one, 1, nullptr, 0, nullptr, nullptr, rid) == 0) {
             d->releaseRecordLock();
             fail(ErrorCode::NoCurrentRecord, QStringLiteral("The record of %1 was deleted").arg(d->name));

@@ -5,12 +5,15 @@
 #include "core/prompter.h"
 #include "purchases/purchase_journal.h"
 #include "support/company_fixture.h"
+#include "support/query_plan_check.h"
+#include "support/query_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +24,38 @@ using journaltest::addLine;
 using journaltest::addTerm;
 
 QDate day(const char *text) { return QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyy.MM.dd")); }
+
+// The journal's statement before it named the tables' key columns: the
+// rewrite must give the same rows.
+QString oldJournalSql(const QString &dataFolder) {
+    using namespace ddf;
+    const auto table = [&](const char *name) {
+        return db::Folder::sqlName(dataFolder, QString::fromLatin1(name));
+    };
+    const auto col = [](const char *alias, const char *name) {
+        return QString::fromLatin1(alias) + u'.' + QString::fromLatin1(name);
+    };
+    // The journal's join as the calling program knows it; the supplier join
+    // keys on the supplier table's unique code, so it adds no lines.
+    return QStringLiteral("SELECT ") + col("p1", pirkim1::TFaktNr) + u',' + col("p1", pirkim1::FaktD) +
+           u',' + col("p1", pirkim1::TpKodas) + u',' + col("p2", pirkim2::Istraipsnis) + u',' +
+           col("pr", prekes::PrPav) + u',' + col("p2", pirkim2::PrSuma) + u',' +
+           col("p2", pirkim2::PiSuma) + u',' + col("p2", pirkim2::PVMsuma) + u',' +
+           col("m", Mter::Tipas) + u',' + col("p1", pirkim1::Odata) +
+           QStringLiteral(" FROM ") + table(pirkim1::table_) + QStringLiteral(" p1") +
+           QStringLiteral(" LEFT JOIN ") + table(Mter::table_) + QStringLiteral(" m ON ") +
+           col("p1", pirkim1::MTerm) + u'=' + col("m", Mter::Kodas) +
+           QStringLiteral(" LEFT JOIN ") + table(Pirktiek::table_) + QStringLiteral(" t ON ") +
+           col("p1", pirkim1::TpKodas) + u'=' + col("t", Pirktiek::Tpkodas) +
+           QStringLiteral(" JOIN ") + table(pirkim2::table_) + QStringLiteral(" p2 ON ") +
+           col("p2", pirkim2::FaktNr) + u'=' + col("p1", pirkim1::FaktNr) +
+           QStringLiteral(" LEFT JOIN ") + table(prekes::table_) + QStringLiteral(" pr ON ") +
+           col("p2", pirkim2::PrKodas) + u'=' + col("pr", prekes::PrKodas) +
+           QStringLiteral(" WHERE ") + col("p1", pirkim1::PKnyg) + QStringLiteral(" = 'T' AND ") +
+           col("p1", pirkim1::Odata) + QStringLiteral(" >= :from AND ") + col("p1", pirkim1::Odata) +
+           QStringLiteral(" <= :to ORDER BY ") + col("p1", pirkim1::FaktNr) + u',' +
+           col("p2", pirkim2::EilNr) + u',' + col("p2", pirkim2::PrKodas);
+}
 
 class PurchaseJournalTest : public testsupport::CompanyFixture {
 protected:
@@ -167,6 +202,39 @@ TEST_F(PurchaseJournalTest, ADatabaseWithoutTheInvoiceTablesNamesTheMissingOne) 
         EXPECT_EQ(e.text(), QStringLiteral("Duomenų kataloge nerandu lentelės pirkim2.db."));
     }
     EXPECT_TRUE(outFiles().isEmpty());
+}
+
+
+// The statement on the key columns gives the rows of the old one, also with
+// blanks in every joined and compared field, and reads every table through
+// an index.
+TEST_F(PurchaseJournalTest, TheStatementOnKeyColumnsGivesTheOldRows) {
+    journaltest::addGoldenInvoices(dataFolder());
+    using namespace ddf;
+    journaltest::appendRow(dataFolder(), pirkim1::table_, {{pirkim1::FaktNr, 20}, {pirkim1::PKnyg, "T"}});
+    journaltest::appendRow(dataFolder(), pirkim1::table_,
+                           {{pirkim1::FaktNr, 21}, {pirkim1::PKnyg, "T"}, {pirkim1::Odata, "2024.03.05"}});
+    journaltest::appendRow(dataFolder(), pirkim1::table_,
+                           {{pirkim1::FaktNr, 22}, {pirkim1::Odata, "2024.03.06"}, {pirkim1::MTerm, "GR"}});
+    journaltest::appendRow(dataFolder(), pirkim2::table_, {{pirkim2::FaktNr, 20}, {pirkim2::EilNr, 1}});
+    journaltest::appendRow(dataFolder(), pirkim2::table_, {{pirkim2::FaktNr, 21}, {pirkim2::EilNr, 1}});
+    journaltest::appendRow(dataFolder(), pirkim2::table_,
+                           {{pirkim2::FaktNr, 21}, {pirkim2::EilNr, 2}, {pirkim2::PrKodas, 2}, {pirkim2::PrSuma, 4.5}});
+    journaltest::appendRow(dataFolder(), pirkim2::table_, {{pirkim2::FaktNr, 99}, {pirkim2::EilNr, 3}, {pirkim2::PrKodas, 1}});
+    journaltest::appendRow(dataFolder(), pirkim2::table_, {{pirkim2::FaktNr, 22}, {pirkim2::PrKodas, 3}});
+    journaltest::appendRow(dataFolder(), prekes::table_, {{prekes::PrKodas, 0}, {prekes::PrPav, "Be kodo"}});
+    journaltest::appendRow(dataFolder(), Mter::table_, {{Mter::Kodas, "X"}});
+    for (const auto &[from, to] : {std::pair{journaltest::kFrom, journaltest::kTo}, {"", "9999"}, {"2024.03.05", "2024.03.05"},
+                                  {"2024.04.01", "2024.03.01"}}) {
+        SCOPED_TRACE(std::string(from) + " - " + to);
+        const QList<QPair<QString, QVariant>> binds{{QStringLiteral("from"), QString::fromLatin1(from)},
+                                                    {QStringLiteral("to"), QString::fromLatin1(to)}};
+        const QStringList before = testsupport::QueryRows(dataFolder(), oldJournalSql(dataFolder()), binds);
+        testsupport::QueryPlanCheck plans(dataFolder(), {"mter"});
+        EXPECT_EQ(testsupport::QueryRows(dataFolder(), purchases::purchaseJournalSql(dataFolder()), binds).join(u'\n').toStdString(),
+                  before.join(u'\n').toStdString());
+        EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "");
+    }
 }
 
 }  // namespace

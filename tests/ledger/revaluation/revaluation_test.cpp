@@ -4,11 +4,16 @@
 
 #include "core/ledger/ledger_posting.h"
 #include "core/lock_wait.h"
+#include "ddf/names.h"
 #include "ledger/operation_delete.h"
 #include "ledger/revaluation.h"
+#include "ledger/revaluation_internal.h"
 #include "ledger/work_progress.h"
 #include "payments/undo_steps.h"
 #include "platform/excel/workbook.h"
+#include "support/query_plan_check.h"
+#include "support/query_rows.h"
+#include "support/table_rows.h"
 
 #include <QTemporaryDir>
 
@@ -514,6 +519,74 @@ TEST_F(Revaluation, ASavedDocumentOpensReadOnlyWithItsTotals) {
     prompter.answers.push_back(core::Answer::Yes);
     EXPECT_TRUE(m->deleteDocument());
     EXPECT_EQ(rows("kursoitaka1.db"), 0);
+}
+
+
+// The supplier's purchase statements on key columns against their old text,
+// on invoices with blanks in every joined and compared field.
+TEST_F(Revaluation, ThePurchaseStatementsOnKeyColumnsGiveTheOldRows) {
+    const QString from = QStringLiteral(
+        "from %1 pirkim1 left join %2 pirkim2 on pirkim1.faktnr=pirkim2.faktnr "
+        "left join %3 pirknyg1 on pirkim1.pknyga=pirknyg1.faktnr ")
+                             .arg(ledger::reval::sqlTable(dataFolder(), ddf::pirkim1::table_),
+                                  ledger::reval::sqlTable(dataFolder(), ddf::pirkim2::table_),
+                                  ledger::reval::sqlTable(dataFolder(), ddf::pirknyg1::table_));
+    const QString oldVat = QStringLiteral("select pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                                          "pirkim2.pkodas,sum(pirkim2.pvmsuma) as suma ") +
+                           from +
+                           QStringLiteral("where pknyg='T' and pvmsuma<>0 and (pirknyg1.apoz<>'A' or pirknyg1.apoz "
+                                          "is null) and pirkim1.tpkodas=:klientas "
+                                          "group by pirkim1.pknyga,pirkim2.istraipsnis,pirkim2.projekt,"
+                                          "pirkim2.objekt,pirkim2.pkodas");
+    const QString oldReturns =
+        QStringLiteral("select pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                       "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis,"
+                       "sum(pirkim2.prsuma) as prsuma,sum(pirkim2.vsuma) as vsuma,"
+                       "sum(pirkim2.pvmsuma) as pvmsuma ") +
+        from + QStringLiteral("left join ") + ledger::reval::sqlTable(dataFolder(), ddf::Mter::table_) +
+        QStringLiteral(" mter on pirknyg1.mterm=mter.kodas "
+                       "where pknyg='T' and pirkim1.tpkodas=:klientas and mter.tipas='G' "
+                       "group by pirkim1.tfaktnr,pirkim2.istraipsnis,pirkim2.projekt,pirkim2.objekt,"
+                       "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis");
+    using namespace ddf;
+    const auto row = [&](const char *table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
+    };
+    row(Mter::table_, {{Mter::Kodas, "GR"}, {Mter::Tipas, "G"}});
+    row(Mter::table_, {{Mter::Kodas, "N"}, {Mter::Tipas, "N"}});
+    row(pirknyg1::table_, {{pirknyg1::FaktNr, 1}, {pirknyg1::MTerm, "GR"}});
+    row(pirknyg1::table_, {{pirknyg1::FaktNr, 2}, {pirknyg1::APoz, "A"}, {pirknyg1::MTerm, "GR"}});
+    row(pirknyg1::table_, {{pirknyg1::FaktNr, 3}});
+    const struct {
+        int faktNr;
+        QVariant supplier, book, pknyg;
+    } invoices[] = {{1, 7, 1, "T"}, {2, 7, 2, "T"}, {3, 7, QVariant(), "T"}, {4, 7, 3, QVariant()},
+                    {5, QVariant(), 1, "T"}, {6, 8, 3, "T"}, {7, 7, 1, "T"}};
+    for (const auto &i : invoices)
+        row(pirkim1::table_, {{pirkim1::FaktNr, i.faktNr}, {pirkim1::TpKodas, i.supplier}, {pirkim1::PKnyga, i.book},
+                              {pirkim1::PKnyg, i.pknyg}, {pirkim1::TFaktNr, QStringLiteral("S-%1").arg(i.faktNr)},
+                              {pirkim1::Vkursas, 1.1}});
+    for (int f = 1; f <= 6; ++f) {
+        row(pirkim2::table_, {{pirkim2::FaktNr, f}, {pirkim2::EilNr, 1}, {pirkim2::PrKodas, 1}, {pirkim2::PVMsuma, 2.1},
+                              {pirkim2::PrSuma, 10}, {pirkim2::Istraipsnis, "6000"}, {pirkim2::Projekt, "1"}});
+        row(pirkim2::table_, {{pirkim2::FaktNr, f}, {pirkim2::EilNr, 2}, {pirkim2::PrKodas, 2}, {pirkim2::PVMsuma, 0.5}});
+        row(pirkim2::table_, {{pirkim2::FaktNr, f}, {pirkim2::EilNr, 3}, {pirkim2::PrKodas, 3}, {pirkim2::Pkodas, 2},
+                              {pirkim2::Objekt, "4"}});
+    }
+    for (const QVariant &client : {QVariant(7), QVariant(8), QVariant(9)}) {
+        SCOPED_TRACE(client.toString().toStdString());
+        for (const auto &[before, now] : {std::pair{oldVat, ledger::reval::purchaseVatSql(dataFolder())},
+                                          {oldReturns, ledger::reval::purchaseReturnsSql(dataFolder())}}) {
+            const QList<QPair<QString, QVariant>> binds{{QStringLiteral("klientas"), client}};
+            const QStringList want = testsupport::QueryRows(dataFolder(), before, binds, true);
+            testsupport::QueryPlanCheck plans(dataFolder(), {"mter"});
+            EXPECT_EQ(testsupport::QueryRows(dataFolder(), now, binds, true).join(u'\n').toStdString(),
+                      want.join(u'\n').toStdString());
+            EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "");
+            if (client == QVariant(7))
+                EXPECT_FALSE(want.isEmpty());
+        }
+    }
 }
 
 }  // namespace

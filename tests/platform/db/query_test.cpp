@@ -1,6 +1,8 @@
 // Queries with bound values, queries across folders, nested transactions.
 #include "db_test_util.h"
 
+#include "platform/db/db_internal.h"
+
 using namespace dbtest;
 using db::FieldType;
 using db::Folder;
@@ -187,8 +189,9 @@ TEST_F(QueryTest, OnlyRowWorkIsAllowed) {
     EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"A", "B", "C"}));
 }
 
-// A result larger than the memory share continues from the temporary store,
-// in order, with the stored types.
+// A large result read as a stream needs no temporary store; read whole
+// (buffered) it continues from the temporary store beyond the memory share.
+// Both read in order, with the stored types.
 TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
     db::TableDef def;
     def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("Kiek", FieldType::Money),
@@ -204,30 +207,38 @@ TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
                             i % 1000 == 0 ? QVariant(QByteArray(3, char(i % 100))) : QVariant()});
         tx.commit();
     }
-    db::Query q(folder);
-    q.prepare("SELECT Nr, Kiek, Txt, Bin FROM didele WHERE Nr >= ? ORDER BY Nr DESC");
-    q.bind(1, 0);
-    q.exec();
-    int n = 0, bad = 0;
-    for (; !q.eof(); q.next(), ++n) {
-        const int i = rows - 1 - n;
-        const QVariant kiek = q.value(1), bin = q.value(3);
-        if (q.value(0) != QVariant(qint64(i)) || (i % 7 ? kiek != QVariant(i / 4.0) : !kiek.isNull()) ||
-            q.value(2).toString() != QString(250, QChar(u'a' + i % 26)) ||
-            (i % 1000 == 0 ? bin != QVariant(QByteArray(3, char(i % 100))) : !bin.isNull()))
-            ++bad;
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered" : "stream");
+        const qint64 spills = db::detail::spillFilesMade();
+        db::Query q(folder);
+        q.setBuffered(buffered);
+        q.prepare("SELECT Nr, Kiek, Txt, Bin FROM didele WHERE Nr >= ? ORDER BY Nr DESC");
+        q.bind(1, 0);
+        q.exec();
+        int n = 0, bad = 0;
+        for (; !q.eof(); q.next(), ++n) {
+            const int i = rows - 1 - n;
+            const QVariant kiek = q.value(1), bin = q.value(3);
+            if (q.value(0) != QVariant(qint64(i)) || (i % 7 ? kiek != QVariant(i / 4.0) : !kiek.isNull()) ||
+                q.value(2).toString() != QString(250, QChar(u'a' + i % 26)) ||
+                (i % 1000 == 0 ? bin != QVariant(QByteArray(3, char(i % 100))) : !bin.isNull()))
+                ++bad;
+        }
+        EXPECT_EQ(n, rows);
+        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(db::detail::spillFilesMade() - spills, buffered ? 1 : 0);
+        // Binding afresh drops the old result; a new exec reads the new one.
+        q.exec();
+        q.next();
+        q.bind(1, rows - 2);
+        EXPECT_TRUE(q.eof());
+        q.exec();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.asInteger("Nr"), rows - 1);
+        q.next();
+        q.next();
+        EXPECT_TRUE(q.eof());
     }
-    EXPECT_EQ(n, rows);
-    EXPECT_EQ(bad, 0);
-    // Binding afresh drops the old result; a new exec reads the new one.
-    q.bind(1, rows - 2);
-    EXPECT_TRUE(q.eof());
-    q.exec();
-    ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.asInteger("Nr"), rows - 1);
-    q.next();
-    q.next();
-    EXPECT_TRUE(q.eof());
 }
 
 }  // namespace

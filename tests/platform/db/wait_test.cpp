@@ -243,7 +243,8 @@ TEST_F(WaitTest, ReadersHoldNoLockBetweenCalls) {
         {"rowsAt from the end", [&] { t.rowsAt(0, 50, f, true); }},
         {"rowsNextTo", [&] { t.rowsNextTo(t.bookmark(), 50, false, f); }},
         {"findNext", [&] { t.findNext(t.bookmark(), db::Condition::startsWith("Kodas", "K02")); }},
-        {"query read in part", [&] {
+        {"buffered query read in part", [&] {
+             q.setBuffered(true);
              q.exec("SELECT Kodas, Pav FROM pard1 ORDER BY Kodas");
              for (int i = 0; i < 10; ++i)
                  q.next();
@@ -259,6 +260,61 @@ TEST_F(WaitTest, ReadersHoldNoLockBetweenCalls) {
     for (; !q.eof(); q.next())
         ++n;
     EXPECT_EQ(n, 3000);
+}
+
+// A query read as a stream holds its read lock until its last row or its
+// close; a write of this connection meanwhile first takes the rest of the
+// result into memory, so the stream goes on with the rows as they were and
+// holds nothing across the commit.
+TEST_F(WaitTest, StreamsHoldTheirLockUntilReadOrClosedAndStepAsideForOurWrites) {
+    {
+        db::Table t(folder, "pard1");
+        t.open();
+        db::Transaction tx;
+        for (int i = 3; i < 300; ++i)
+            t.appendRecord({QStringLiteral("K%1").arg(i, 5, 10, QChar(u'0')), QString(300, u'y')});
+        tx.commit();
+    }
+    Other other(folder);
+    const QString sql = "SELECT Kodas FROM pard1 ORDER BY Kodas";
+    db::Query q(folder);
+    q.exec(sql);
+    q.next();
+    EXPECT_FALSE(other.writes());  // the stream reads
+    q.close();
+    EXPECT_TRUE(other.writes());
+
+    q.exec(sql);
+    int n = 0;
+    for (; !q.eof(); q.next())
+        ++n;
+    EXPECT_EQ(n, 300);
+    EXPECT_TRUE(other.writes());  // reset at the last row
+
+    const qint64 settled = db::detail::Session::get().streamsSettled();
+    q.exec(sql);
+    QStringList seen;
+    for (int i = 0; i < 5; ++i, q.next())
+        seen << q.value(0).toString();
+    {
+        db::Table t(folder, "pard1");
+        t.open();
+        db::Transaction tx;
+        t.appendRecord({"K00000A", "nauja"});
+        t.first();
+        db::EditGuard edit(t);
+        t.field("Pav").setAsString("pakeista");
+        edit.post();
+        tx.commit();
+    }
+    EXPECT_EQ(db::detail::Session::get().streamsSettled(), settled + 1);
+    EXPECT_TRUE(other.writes());  // nothing held across our commit
+    for (; !q.eof(); q.next())
+        seen << q.value(0).toString();
+    EXPECT_EQ(seen.size(), 300);  // the new row came after the stream began
+    EXPECT_FALSE(seen.contains("K00000A"));
+    EXPECT_EQ(seen.first(), "K00000");
+    EXPECT_EQ(seen.last(), "K00299");
 }
 
 }  // namespace

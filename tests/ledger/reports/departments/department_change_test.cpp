@@ -6,6 +6,9 @@
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
+#include "support/query_plan_check.h"
+#include "support/query_rows.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,28 @@
 namespace {
 
 using ledger::DepartmentChangeParams;
+
+// The statement of the sums before the accounts of the lines were sought one
+// by one: the rewrite must give its rows.
+QString oldLinesSql(const QString &folder, bool departments, bool projects, bool objects, bool accounts) {
+    const db::TableDef lines = db::Folder::tableDef(folder, QStringLiteral("buh2.db"));
+    const db::TableDef chart = db::Folder::tableDef(folder, QStringLiteral("SASK.DB"));
+    const QString date = ledger::indexedColumn(lines, QStringLiteral("Rdata"));
+    const QString acc = ledger::indexedColumn(lines, QStringLiteral("Bsask"));
+    const QString chartKey = ledger::indexedColumn(chart, QStringLiteral("BSASK"));
+    QString sql = QStringLiteral("SELECT b.Bsask, ifnull(b.Pkodas, 0), sum(CASE WHEN b.Sapoz = 1 THEN b.Suma ELSE -b.Suma END), "
+                                 "(SELECT s.SATIP FROM %1 s WHERE s.%2 = b.Bsask) "
+                                 "FROM %3 b WHERE b.%4 <= :datag AND b.%4 >= :datap")
+                      .arg(db::Folder::sqlName(folder, "SASK.DB"), chartKey, db::Folder::sqlName(folder, "buh2.db"), date);
+    if (departments) sql += QStringLiteral(" AND ifnull(b.Pkodas, 0) >= :pf AND ifnull(b.Pkodas, 0) <= :pt");
+    if (projects)
+        sql += QStringLiteral(" AND CAST(ifnull(b.Projekt, '') AS INTEGER) >= :jf AND CAST(ifnull(b.Projekt, '') AS INTEGER) <= :jt");
+    if (objects)
+        sql += QStringLiteral(" AND CAST(ifnull(b.Objekt, '') AS INTEGER) >= :of AND CAST(ifnull(b.Objekt, '') AS INTEGER) <= :ot");
+    if (accounts) sql += QStringLiteral(" AND b.%1 >= :af AND b.%1 <= :at").arg(acc);
+    sql += QStringLiteral(" GROUP BY 1, 2 ORDER BY b.%1").arg(acc);
+    return sql;
+}
 
 class DepartmentChange : public testsupport::CompanyFixture {
 protected:
@@ -157,6 +182,49 @@ TEST_F(DepartmentChange, CsvAndSheet) {
     EXPECT_EQ(s.cell(2, 3).number, 1234.5);
     EXPECT_EQ(s.format(2, 3).numberFormat, QStringLiteral("0.00"));
     EXPECT_EQ(s.cell(2, 2).kind, excel::CellKind::Empty);
+}
+
+
+// The lines sought account by account give the old statement's rows, with
+// blanks in the account, date, department, side and amount, and letter case
+// in the accounts; the book is never walked whole.
+TEST_F(DepartmentChange, TheAccountByAccountStatementGivesTheOldRows) {
+    line("2024.03.02", "2410", 1, 10, "2");
+    line("2024.03.05", "5000", 2, 7.5, "");
+    line("2024.02.28", "6000", 1, 3, "3", "1", "2");
+    line("2024.03.31", "6000", 1, 4, "3", "1");
+    line("2024.04.01", "6000", 1, 99, "3");
+    const auto raw = [&](const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), QStringLiteral("buh2.db"), values);
+    };
+    raw({{"Dtip", 9}, {"Dnum", 1}, {"Bsask", "abc"}, {"Rdata", "2024.03.10"}, {"Sapoz", 1}, {"Suma", 2}});
+    raw({{"Dtip", 9}, {"Dnum", 2}, {"Bsask", "ABC"}, {"Rdata", "2024.03.11"}, {"Sapoz", 2}, {"Suma", 1}, {"Pkodas", 5}});
+    raw({{"Dtip", 9}, {"Dnum", 3}, {"Rdata", "2024.03.12"}, {"Sapoz", 1}, {"Suma", 6}});
+    raw({{"Dtip", 9}, {"Dnum", 4}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Suma", 6}});
+    raw({{"Dtip", 9}, {"Dnum", 5}, {"Bsask", "5000"}, {"Rdata", "2024.03.13"}, {"Suma", 8}, {"Pkodas", 0}});
+    raw({{"Dtip", 9}, {"Dnum", 6}, {"Bsask", "6000"}, {"Rdata", "2024.03.14"}, {"Sapoz", 1}});
+    struct Case {
+        const char *from, *to;
+        bool departments, projects, objects, accounts;
+    };
+    for (const Case &c : {Case{"2024.03.01", "2024.03.31", false, false, false, false},
+                          Case{"", "2024.03.31", true, false, false, false}, Case{"2024.02.01", "2024.03.31", false, true, true, false},
+                          Case{"2024.03.01", "2024.03.31", false, false, false, true}, Case{"", "9999", true, true, true, true}}) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.departments) + std::to_string(c.accounts));
+        const QList<QPair<QString, QVariant>> binds{
+            {"datap", QString::fromLatin1(c.from)}, {"datag", QString::fromLatin1(c.to)}, {"pf", 0}, {"pt", 4},
+            {"jf", 0},  {"jt", 1},  {"of", 0}, {"ot", 5}, {"af", "2410"}, {"at", "6000"}};
+        QList<QPair<QString, QVariant>> used;
+        const QString before = oldLinesSql(dataFolder(), c.departments, c.projects, c.objects, c.accounts);
+        for (const auto &b : binds)
+            if (before.contains(u':' + b.first)) used << b;
+        const QStringList want = testsupport::QueryRows(dataFolder(), before, used);
+        testsupport::QueryPlanCheck plans(dataFolder(), {"sask"});
+        const QString now = ledger::departmentChangeLinesSql(dataFolder(), c.departments, c.projects, c.objects, c.accounts);
+        EXPECT_EQ(testsupport::QueryRows(dataFolder(), now, used).join(u'\n').toStdString(), want.join(u'\n').toStdString());
+        EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "");
+        EXPECT_FALSE(want.isEmpty());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ledger/reports/report_book.h"
 #include "platform/db/db.h"
 #include "support/company_fixture.h"
+#include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
 
@@ -332,14 +333,24 @@ TEST_F(MonthTurnoverReportTest, WalkingTheRangeGivesWhatWalkingEveryOperationGiv
         operation(1, ++n, qPrintable(date), {{"6000", 1, 1}, {"5000", 1, 1}, {"4480", 2, 2, "6000"}, {"5000", 2, 0}});
     }
     simple(++n, "2023.06.30", "2410", "4480", 9);
-    for (const char *range : {"2410", "4480", "5000-6000", "", "2410-4480", "6000"})
+    // Accounts written in texts as people write them: after spaces, in a
+    // longer text, in lower case, not at all; the lines found through the
+    // index on the text must be those the walk of every operation finds.
+    operation(1, ++n, "2024.05.05", {{"6000", 1, 2, "  2410"}, {"5000", 1, 3, "2410 skola"}, {"4480", 2, 5}});
+    operation(1, ++n, "2024.06.06", {{"6000", 1, 1, " 5000"}, {"2410", 1, 1, "24100000000x"}, {"4480", 2, 2}});
+    operation(1, ++n, "2024.07.07", {{"5000", 1, 4, "a2410"}, {"6000", 1, 4, "241"}, {"2410", 2, 8}});
+    for (const char *range : {"2410", "4480", "5000-6000", "", "2410-4480", "6000", "241", "24-25", "5000"})
         for (bool breakdown : {false, true}) {
             MonthTurnoverParams p = params(range, "2024.02.01", "2024.10.31");
             p.byCorrespondents = breakdown;
             p.mainDepartments = true;
             p.departmentRange = QStringLiteral("0-10");
             MonthTurnoverReport fast(p);
+            testsupport::QueryPlanCheck plans(dataFolder(), {"sask", "padal"});
             const ledger::MonthTurnoverResult a = fast.build();
+            // Without a range every line is read in operation order on purpose.
+            if (range[0] != 0)
+                EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "") << range;
             p.walkAllOperations = true;
             MonthTurnoverReport all(p);
             const ledger::MonthTurnoverResult b = all.build();
