@@ -8,6 +8,7 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 #include "printforms/fillers.h"
 #include "purchases/invoice/invoice_layout.h"
 #include "purchases/invoice/invoice_model.h"
@@ -109,12 +110,13 @@ void pcContract(printforms::Container &c, const QString &folder, const QString &
     if (!ok)
         return;
     db::Query q(folder);
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 1 AND %5 = ? AND (%6 = 1 OR %7 = 1)")
-                  .arg(QLatin1String(ddf::sutart1::SutNumeris), QLatin1String(ddf::sutart1::Data),
-                       db::Folder::sqlName(folder, QLatin1String(ddf::sutart1::table_)),
-                       QLatin1String(ddf::sutart1::Paskutinis), QLatin1String(ddf::sutart1::Numeris),
-                       QLatin1String(ddf::sutart1::PirkPard), QLatin1String(ddf::sutart1::PozymisBendra)));
-    q.bind(1, number);
+    const db::SqlTable s(folder, QLatin1String(ddf::sutart1::table_), QStringLiteral("s"));
+    auto f = [&](const char *name) { return s.field(QLatin1String(name)); };
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = 1 AND (%6 = 1 OR %7 = 1)")
+                  .arg(f(ddf::sutart1::SutNumeris), f(ddf::sutart1::Data), s.from(),
+                       s.where(QLatin1String(ddf::sutart1::Numeris), QStringLiteral("="), QStringLiteral(":n")),
+                       f(ddf::sutart1::Paskutinis), f(ddf::sutart1::PirkPard), f(ddf::sutart1::PozymisBendra)));
+    q.bind(QStringLiteral("n"), number);
     q.exec();
     if (q.eof())
         return;

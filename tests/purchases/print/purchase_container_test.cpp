@@ -5,6 +5,7 @@
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "purchases/container/purchase_container.h"
+#include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,32 @@ TEST_F(PurchaseContainerTest, RegisteredAsTypeSixWithItsVariables) {
     EXPECT_EQ(menus.header.first().slot,
               printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.first().slot);
     printforms::ClearRegistrations();
+}
+
+TEST_F(PurchaseContainerTest, TheContractOfAPurchaseOrCommonContractThroughItsIndex) {
+    addRow("sutart1.db", {{"Numeris", 5}, {"PirkPard", 1}, {"Pakeitimas", 0}, {"Paskutinis", false},
+                          {"SutNumeris", "S-5 senas"}, {"Data", "2023.12.01"}});
+    addRow("sutart1.db", {{"Numeris", 5}, {"PirkPard", 1}, {"Pakeitimas", 1}, {"Paskutinis", true},
+                          {"SutNumeris", "S-5"}, {"Data", "2024.01.10"}});
+    addRow("sutart1.db", {{"Numeris", 6}, {"PirkPard", 0}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                          {"SutNumeris", "P-6"}, {"Data", "2024.01.11"}});
+    addRow("sutart1.db", {{"Numeris", 7}, {"PirkPard", 0}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                          {"PozymisBendra", true}, {"SutNumeris", "B-7"}, {"Data", "2024.01.12"}});
+    struct Case {
+        QString contract, number, date;
+    };
+    const Case cases[] = {{"5", "S-5", "2024.01.10"}, {"6", "", ""}, {"7", "B-7", "2024.01.12"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.contract.toStdString());
+        PurchaseContainerValues v = fixture();
+        v.contractNumber = k.contract;
+        testsupport::QueryPlanCheck plans(dataFolder(), {"valiuta"});
+        const auto c = fill(v);
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+        EXPECT_EQ(c->slot(150), k.number);
+        EXPECT_EQ(c->slot(151), k.date);
+        EXPECT_EQ(c->slot(189), k.contract);
+    }
 }
 
 TEST_F(PurchaseContainerTest, AnotherSourceFillsTheCompanyOnly) {
