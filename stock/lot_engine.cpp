@@ -208,6 +208,126 @@ bool LotEngine::removeReceipt(int kind, int document, bool nameGoods) {
     return true;
 }
 
+namespace {
+
+// A value at the precision of a 6-byte real (40 bits of mantissa), the
+// precision the returned lots' costs are compared at.
+double real48(double v) {
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    int exponent = 0;
+    const double mantissa = std::frexp(v, &exponent);
+    return std::ldexp(std::round(std::ldexp(mantissa, 40)), exponent - 40);
+}
+
+bool sameValue(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+}  // namespace
+
+std::optional<int> LotEngine::replaceReceipt(int document, const QList<NewLot> &lots) {
+    for (const NewLot &n : lots) {
+        requireOwnerKind(n.kind);
+        if (n.quantity < 0)
+            throw LotError(LotErrorCode::NegativeQuantity,
+                           QStringLiteral("A lot of goods %1 cannot receive %2").arg(n.goods).arg(n.quantity));
+    }
+    const QList<Lot> stored = ReceiptLots(d->walk, document);
+    QList<qint64> kept;
+    QList<int> unchanged;
+    db::Table &t = d->edit;
+    for (const Lot &s : stored) {
+        if (s.Pardkie <= 0.000001)
+            continue;
+        int same = -1;
+        for (int i = 0; i < lots.size() && same < 0; ++i) {
+            const NewLot &n = lots.at(i);
+            if (unchanged.contains(i) || n.line != s.Eilnr || n.goods != s.Prkodas || n.department != s.Pkodas ||
+                n.date != s.Data || !d->at(s.rid))
+                continue;
+            const QString expiry = n.expiry.size() > 9 ? n.expiry : QString();
+            if (sameValue(s.Kiekis, n.quantityAsGiven ? n.quantity : d->quantity(n.quantity)) &&
+                sameValue(s.Kaina, d->price(n.price)) && sameValue(s.Suma, money(n.sum)) &&
+                sameValue(t.field(PrekJud::PardKaina).asFloat(),
+                          core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice)) &&
+                t.field(PrekJud::TekstoNr).asInteger() == n.textNumber &&
+                t.field(PrekJud::GaliojaIki).asString().trimmed() == expiry.trimmed())
+                same = i;
+        }
+        if (same < 0)
+            return s.Prkodas;
+        kept.append(s.rid);
+        unchanged.append(same);
+    }
+    for (const Lot &s : stored) {
+        if (kept.contains(s.rid) || !d->at(s.rid))
+            continue;
+        core::holdSourceRecord(t);
+        t.remove();
+    }
+    for (int i = 0; i < lots.size(); ++i)
+        if (!unchanged.contains(i))
+            receive(lots.at(i));
+    return std::nullopt;
+}
+
+IssueResult LotEngine::takeForReturn(const ReturnRequest &q, const std::function<void(const Portion &)> &portion) {
+    IssueResult res;
+    double need = q.quantity;
+    if (need <= 0)
+        return res;
+    const double price = real48(q.price);
+    const QList<Lot> lots = ReceiptLots(d->walk, q.document);
+    db::Table &t = d->edit;
+    for (const Lot &seen : lots) {
+        if (need <= 1e-9)
+            break;
+        if (seen.Prkodas != q.goods || seen.Pkodas != q.department || std::abs(real48(seen.Kaina) - price) > 0.000001)
+            continue;
+        if (!d->at(seen.rid))
+            continue;
+        core::holdSourceRecord(t);
+        db::EditGuard e(t);
+        const Lot lot = LotAt(t);
+        const double available = real48(lot.Kiekis - lot.Pardkie);
+        if (std::abs(available) < 0.00001)
+            continue;
+        Portion p;
+        p.lot = lot.key();
+        p.department = lot.Pkodas;
+        p.lotPrice = d->price(lot.Kaina);
+        p.remainingBefore = available;
+        p.remainingCostBefore = lot.Suma - lot.PardSum;
+        if (need > available) {
+            p.quantity = available;
+            p.cost = money(lot.Suma - lot.PardSum);
+            t.field(PrekJud::PardKie).setAsFloat(d->quantity(lot.Kiekis));
+            t.field(PrekJud::PardSum).setAsFloat(money(lot.Suma));
+            t.field(PrekJud::PardPoz).setAsBoolean(true);
+            need -= available;
+        } else {
+            p.quantity = need;
+            const double issued = d->quantity(lot.Pardkie + need);
+            t.field(PrekJud::PardKie).setAsFloat(issued);
+            if (lot.Kiekis - issued < 0.00001) {
+                p.cost = money(lot.Suma - lot.PardSum);
+                t.field(PrekJud::PardSum).setAsFloat(money(lot.Suma));
+                t.field(PrekJud::PardPoz).setAsBoolean(true);
+            } else {
+                p.cost = money(need * lot.Kaina);
+                t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + p.cost));
+            }
+            need = 0;
+        }
+        e.post();
+        res.cost += p.cost;
+        if (portion)
+            portion(p);
+    }
+    res.rest = need;
+    res.shortage = need > 0.00001;
+    return res;
+}
+
 // ------------------------------------------------------------ issue
 
 namespace {

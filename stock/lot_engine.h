@@ -90,6 +90,16 @@ struct Portion {
     double remainingCostBefore = 0;
 };
 
+// A purchase return line taking back what it returns from the lots of the
+// purchase: its goods, department, quantity and the price typed on it.
+struct ReturnRequest {
+    int document = 0;  // the returned purchase (its lots' Dnum)
+    int department = 0;
+    int goods = 0;
+    double quantity = 0;
+    double price = 0;
+};
+
 struct IssueResult {
     double cost = 0;         // the portions' costs together
     double rest = 0;         // the quantity not covered
@@ -148,6 +158,26 @@ public:
     // shows message 25 (with " Prekė: " and its goods when nameGoods), keeps
     // them all and returns false. LotError UnknownOwnerKind.
     bool removeReceipt(int kind, int document, bool nameGoods);
+
+    // Replaces the lots a receipt document received, whatever receipt kind
+    // they carry, by `lots` (its lines as they now stand). A lot issued from
+    // stays as it is where a new lot of its line is the same lot
+    // (department, goods, date, quantity, cost, sum, sale price, text,
+    // expiry, as written); when one would change or go, nothing is changed
+    // and the goods code of that lot comes back. LotError: UnknownOwnerKind,
+    // NegativeQuantity.
+    std::optional<int> replaceReceipt(int document, const QList<NewLot> &lots);
+
+    // A purchase return line takes its quantity from the lots of the
+    // returned purchase (any receipt kind), in the order of the document's
+    // lots: those of its goods and department whose cost is the return's
+    // price within 0.000001 (both at the precision of a 6-byte real), passed
+    // over below 0.00001 remaining; a lot the rest exceeds is used up whole,
+    // the last one takes the rest at its cost (used up below 0.00001 left).
+    // A quantity of 0 or less takes nothing. shortage: more than 0.00001 was
+    // not covered.
+    IssueResult takeForReturn(const ReturnRequest &request,
+                              const std::function<void(const Portion &)> &portion = {});
 
     // Issues the request's quantity; each lot's portion goes to `portion`
     // after the lot is posted.

@@ -193,6 +193,18 @@ bool LotExists(db::Table &lots, const LotKey &key, std::optional<int> department
     return false;
 }
 
+QList<Lot> ReceiptLots(db::Table &lots, int document) {
+    useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    QList<Lot> out;
+    for (const int kind : {kPurchaseLots, kSalesReturnLots, kProductionLots}) {
+        lots.setRange({kind, document}, {kind, document});
+        for (lots.first(); !lots.eof(); lots.next())
+            out.append(LotAt(lots));
+    }
+    lots.cancelRange();
+    return out;
+}
+
 Lot LotByKey(db::Table &lots, const LotKey &key) {
     RangeLotsOfKey(lots, key);
     lots.first();

@@ -38,6 +38,11 @@ void RangeLotsOfKey(db::Table &lots, const LotKey &key);
 // The lot under the cursor.
 Lot LotAt(db::Table &lots);
 
+// The lots a receipt document received, whatever receipt kind the engine
+// gave them (IsReceiptLot), in the order of the index Dtipas;Dnum;Eilnr;
+// Prkodas. The cursor is left on that index.
+QList<Lot> ReceiptLots(db::Table &lots, int document);
+
 // The lots of (department, goods) not flagged used up, in the order's key
 // order (by cost: Kaina not below fromCost). Reads through the index on the
 // used-up flag, so a long history of used-up lots costs nothing. The cursor

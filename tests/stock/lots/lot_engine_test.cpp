@@ -318,6 +318,116 @@ TEST_F(LotEngineTest, AReceiptsLotsAreWrittenAndRemovedByTheirOwner) {
     EXPECT_EQ(stock::LotByKey(after, {stock::kSalesReturnLots, 300, 1, kGoods}).Pardkie, 0.5);
 }
 
+// A lot of document 15 (a purchase, or another receipt document) on line n.
+struct DocLot {
+    int line, kind, department;
+    double quantity, price, sum;
+    double issued = 0, issuedSum = 0;
+};
+
+TEST_F(LotEngineTest, APurchaseReturnTakesFromTheLotsOfThePurchaseByPrice) {
+    struct Case {
+        const char *what;
+        QList<DocLot> lots;
+        double quantity, price;
+        QList<QPair<int, double>> taken;  // (line, cost)
+        double rest;
+        QList<State> after;  // of the lots in order
+    };
+    const Case cases[] = {
+        {"part of one lot", {{1, 1, 1, 10, 2.00, 20.00}}, 4, 2.00, {{1, 8.00}}, 0, {{4, 8.00, false}}},
+        {"exactly the lot's rest uses it up", {{1, 1, 1, 10, 2.00, 20.00, 6, 12.00}}, 4, 2.00, {{1, 8.00}}, 0,
+         {{10, 20.00, true}}},
+        // The first is used up with its unissued cost, the rest goes on the second.
+        {"over two lots", {{1, 1, 1, 3, 2.00, 6.01}, {2, 1, 1, 10, 2.00, 20.00}}, 5, 2.00, {{1, 6.01}, {2, 4.00}}, 0,
+         {{3, 6.01, true}, {2, 4.00, false}}},
+        {"another price is no lot", {{1, 1, 1, 10, 2.00, 20.00}}, 4, 2.000002, {}, 4, {{0, 0, false}}},
+        {"within 0.000001 is the price", {{1, 1, 1, 10, 2.00, 20.00}}, 4, 2.0000005, {{1, 8.00}}, 0,
+         {{4, 8.00, false}}},
+        {"another department's lot", {{1, 1, 2, 10, 2.00, 20.00}}, 4, 2.00, {}, 4, {{0, 0, false}}},
+        {"more than the lots hold", {{1, 1, 1, 3, 2.00, 6.00}}, 4, 2.00, {{1, 6.00}}, 1, {{3, 6.00, true}}},
+        // A sales return's receiving purchase keeps its lots under a kind of their own.
+        {"a receipt lot of another kind", {{1, stock::kSalesReturnLots, 1, 10, 2.00, 20.00}}, 4, 2.00, {{1, 8.00}}, 0,
+         {{4, 8.00, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx;
+        for (const DocLot &l : c.lots)
+            testsupport::InsertRow(dataFolder(), stock::LotTable(),
+                                   {{ddf::PrekJud::Pkodas, l.department}, {ddf::PrekJud::PrKodas, kGoods},
+                                    {ddf::PrekJud::Data, "2024.03.01"}, {ddf::PrekJud::Dtipas, l.kind},
+                                    {ddf::PrekJud::Dnum, 15}, {ddf::PrekJud::Eilnr, l.line},
+                                    {ddf::PrekJud::Kiekis, l.quantity}, {ddf::PrekJud::Kaina, l.price},
+                                    {ddf::PrekJud::Suma, l.sum}, {ddf::PrekJud::PardKie, l.issued},
+                                    {ddf::PrekJud::PardSum, l.issuedSum}, {ddf::PrekJud::PardPoz, false}});
+        QList<QPair<int, double>> taken;
+        stock::IssueResult r;
+        {
+            stock::LotEngine lots(dataFolder(), stock::Formats::company());
+            r = lots.takeForReturn({15, 1, kGoods, c.quantity, c.price},
+                                   [&](const stock::Portion &p) { taken.append({p.lot.line, p.cost}); });
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_NEAR(r.rest, c.rest, 1e-9);
+        EXPECT_EQ(r.shortage, c.rest > 0.00001);
+        for (int i = 0; i < c.after.size(); ++i) {
+            db::Table t(dataFolder(), stock::LotTable());
+            t.open(db::OpenMode::ReadOnly);
+            const stock::Lot lot = stock::LotByKey(t, {c.lots[i].kind, 15, c.lots[i].line, kGoods});
+            EXPECT_EQ((State{lot.Pardkie, lot.PardSum, lot.Pardpoz}), c.after[i]) << c.lots[i].line;
+        }
+        tx.rollback();
+    }
+}
+
+TEST_F(LotEngineTest, AReceiptIsReplacedExceptItsIssuedLotsWhenTheyStayTheSame) {
+    db::Transaction tx;
+    stock::LotEngine lots(dataFolder(), stock::Formats::company());
+    auto lot = [](int line, double quantity) {
+        stock::NewLot n;
+        n.document = 15;
+        n.line = line;
+        n.department = 1;
+        n.goods = kGoods;
+        n.date = QStringLiteral("2024.03.01");
+        n.quantity = quantity;
+        n.quantityAsGiven = true;
+        n.price = 2.00;
+        n.sum = quantity * 2.00;
+        return n;
+    };
+    EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 10), lot(3, 5)}), std::nullopt);
+    auto issued = [&](int line) {
+        db::Table t(dataFolder(), stock::LotTable());
+        t.open(db::OpenMode::ReadOnly);
+        return stock::LotByKey(t, {stock::kPurchaseLots, 15, line, kGoods});
+    };
+    {
+        db::Table w(dataFolder(), stock::LotTable());
+        w.open();
+        w.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+        ASSERT_TRUE(w.findKey({stock::kPurchaseLots, 15, 1, kGoods}));
+        db::EditGuard e(w);
+        w.field(ddf::PrekJud::PardKie).setAsFloat(3);
+        w.field(ddf::PrekJud::PardSum).setAsFloat(6.00);
+        e.post();
+    }
+    // Line 1 sold from and unchanged: kept with its issue; line 3 rewritten.
+    EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 10), lot(3, 6)}), std::nullopt);
+    EXPECT_DOUBLE_EQ(issued(1).Pardkie, 3);
+    EXPECT_DOUBLE_EQ(issued(3).Kiekis, 6);
+    // A change of the sold lot is refused, and nothing changes.
+    EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 9), lot(3, 7)}), std::optional<int>(kGoods));
+    EXPECT_DOUBLE_EQ(issued(1).Kiekis, 10);
+    EXPECT_DOUBLE_EQ(issued(3).Kiekis, 6);
+    EXPECT_EQ(lots.replaceReceipt(15, {}), std::optional<int>(kGoods));
+    db::Table all(dataFolder(), stock::LotTable());
+    all.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(stock::ReceiptLots(all, 15).size(), 2);
+    tx.rollback();
+}
+
 TEST_F(LotEngineTest, EntryPointsRefuseWrongArgumentsByName) {
     struct Case {
         const char *what;
