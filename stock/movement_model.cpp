@@ -61,7 +61,8 @@ MovementModel::MovementModel(const QString &dataFolder, const QString &workFolde
     : answers(core::promptAnswers()),
       dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
       pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
-      work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()) {
+      work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()),
+      chart_(std::make_unique<AccountChart>(dataFolder_)), reads_(std::make_unique<KeptReads>(dataFolder_)) {
     linesTable_ = work_.make("Pvidp", workTableDef(kMvLinesFields, QStringLiteral("ENr"),
                                                    {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}));
     accountsTable_ = work_.make("VidBuh", workTableDef(kMvAccountsFields, QStringLiteral("Bsask;Projekt;Objekt")));
@@ -157,13 +158,11 @@ QString MovementModel::quantityTotalText() const {
 
 MovementModel::LineAccounts MovementModel::accountsFor(int goods, int reason) {
     LineAccounts a;
-    core::ReferenceLookups refs(dataFolder_);
-    const auto g = refs.findGoodsItem(goods);
-    refs.CloseLookupTables();
+    const auto g = reads_->lookups().findGoodsItem(goods);
     const QString group = g ? g->PirkSa.trimmed() : QString();
     a.found = g.has_value();
     a.stocked = g && g->Stocked;
-    AccountChart chart(dataFolder_);
+    AccountChart &chart = *chart_;
     QString reasonAccount;
     if (reason != 0)
         reasonName(reason, &reasonAccount);
@@ -191,9 +190,10 @@ MovementModel::LineAccounts MovementModel::accountsFor(int goods, int reason) {
 }
 
 QString MovementModel::reasonName(int reason, QString *account) {
-    db::Table t(dataFolder_, mvT(NurasPriez::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (reason == 0 || !t.findKey({reason}))
+    if (reason == 0)
+        return QString();
+    db::Table &t = reads_->table(mvT(NurasPriez::table_));
+    if (!t.findKey({reason}))
         return QString();
     if (account)
         *account = t.fieldByPos(2).asString();
@@ -201,9 +201,7 @@ QString MovementModel::reasonName(int reason, QString *account) {
 }
 
 bool MovementModel::fillFromGoods(MovementLine &row, bool filling) {
-    core::ReferenceLookups refs(dataFolder_);
-    const auto g = refs.findGoodsItem(row.Kodas);
-    refs.CloseLookupTables();
+    const auto g = reads_->lookups().findGoodsItem(row.Kodas);
     if (!g)
         return false;
     const LineAccounts a = accountsFor(row.Kodas, row.Priezastis);
@@ -218,8 +216,7 @@ bool MovementModel::fillFromGoods(MovementLine &row, bool filling) {
     if (page == MovementPage::Cost && row.Kaina < 0.00001)
         row.Kaina = row.Kain = f_.price(g->Kaina);
     if (row.PardKaina < 0.00001) {
-        db::Table k(dataFolder_, mvT(kainos::table_));
-        k.open(db::OpenMode::ReadOnly);
+        db::Table &k = reads_->table(mvT(kainos::table_));
         if (k.findKey({row.Kodas, receiverPriceList_})) {
             const double net = k.field(kainos::Kaina).asFloat();
             row.PardKainaBePVM = net;
@@ -257,9 +254,10 @@ void MovementModel::lineAmount(MovementLine &row) {
     const bool atCost = page == MovementPage::Cost;
     if (row.Sand && atCost) {
         // The sender's lots at the line's price, date and used-up flag aside.
-        db::Table lots(dataFolder_, LotTable());
-        lots.open(db::OpenMode::ReadOnly);
-        lots.setIndexFields(QStringLiteral("Pkodas;Prkodas;Kaina;Data"));
+        db::Table &lots = reads_->table(LotTable());
+        const QString byPrice = QStringLiteral("Pkodas;Prkodas;Kaina;Data");
+        if (lots.indexFields().join(u';').compare(byPrice, Qt::CaseInsensitive) != 0)
+            lots.setIndexFields(byPrice);
         lots.setRange({senderCode(), row.Kodas, p - 0.00001}, {senderCode(), row.Kodas, p + 0.00001});
         for (lots.first(); !lots.eof() && rest >= 0.00001; lots.next()) {
             const Lot lot = LotAt(lots);
@@ -350,8 +348,7 @@ void MovementModel::SpreadQuantity(int enr, double quantity) {
         z.Kiekis = z.Likutis = z.Nur_Kiek = z.Nur_Sum = 0;
         updateLine(z);
     }
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     double rest = quantity;
     for (const Lot &lot : ServingLots(lots, {IssueKind::WriteOffFifo, senderCode(), goods, 0, date, 0}, f_.lots)) {
         if (rest < 0.000001)
@@ -396,8 +393,7 @@ void MovementModel::FillAllBalances() {
     QList<MovementLine> rows = lines();
     for (MovementLine &r : rows)
         r.Likutis = r.Nur_Sum = 0;
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     for (const Lot &lot : OpenLotsOfDepartment(lots, senderCode())) {
         const double remaining = lot.Kiekis - lot.Pardkie;
         if (lot.Data > date || std::abs(remaining) < 0.00001)
@@ -454,6 +450,7 @@ void MovementModel::clearHeader() {
 }
 
 void MovementModel::ShowDocument() {
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
     work_.empty(linesTable_);
     allBalances = false;
     confirmed = false;
@@ -613,6 +610,7 @@ bool MovementModel::closeQuestion() {
 void MovementModel::Nforma(bool asCopy) {
     readOnly_ = false;
     OfferSave();
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
     work_.empty(linesTable_);
     isNew = true;
     headerReason_ = 0;
@@ -623,13 +621,11 @@ void MovementModel::Nforma(bool asCopy) {
     allBalances = false;
     lineCounter_ = 0;
     if (asCopy) {
-        const QString keptNumber = numberText;
         ShowDocument();
         isNew = true;
         copy = true;
         confirmed = false;
         readOnly_ = false;
-        (void)keptNumber;
     } else {
         const core::CompanySettings &cs = core::companySettings();
         const QString today = core::systemDateText(core::today());

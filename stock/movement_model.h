@@ -207,6 +207,8 @@ private:
     int headerReason_ = 0;
     QString senderAccount_, senderSuffix_, receiverAccount_, receiverSuffix_;
     int receiverPriceList_ = 0;
+    std::unique_ptr<AccountChart> chart_;
+    std::unique_ptr<KeptReads> reads_;
 };
 
 }  // namespace stock

@@ -2,6 +2,7 @@
 
 #include "core/asks.h"
 #include "core/company_settings.h"
+#include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -117,11 +118,32 @@ bool AccountChart::exists(const QString &account) {
     const auto known = known_.constFind(a);
     if (known != known_.constEnd())
         return *known;
-    db::Table t(folder_, sdTable(SASK::table_));
-    t.open(db::OpenMode::ReadOnly);
-    const bool found = t.findKey({a});
+    if (!table_) {
+        table_ = std::make_unique<db::Table>(folder_, sdTable(SASK::table_));
+        table_->open(db::OpenMode::ReadOnly);
+    }
+    const bool found = table_->findKey({a});
     known_.insert(a, found);
     return found;
+}
+
+KeptReads::KeptReads(const QString &dataFolder) : folder_(dataFolder) {}
+KeptReads::~KeptReads() = default;
+
+db::Table &KeptReads::table(const QString &name) {
+    std::shared_ptr<db::Table> &t = tables_[name.toLower()];
+    if (!t) {
+        auto opened = std::make_shared<db::Table>(folder_, name);
+        opened->open(db::OpenMode::ReadOnly);
+        t = std::move(opened);
+    }
+    return *t;
+}
+
+core::ReferenceLookups &KeptReads::lookups() {
+    if (!lookups_)
+        lookups_ = std::make_unique<core::ReferenceLookups>(folder_);
+    return *lookups_;
 }
 
 // ---------------------------------------------------------------- work tables

@@ -17,6 +17,7 @@
 
 namespace core {
 struct Answers;
+class ReferenceLookups;
 }
 namespace db {
 class Table;
@@ -88,6 +89,26 @@ public:
 private:
     QString folder_;
     QHash<QString, bool> known_;
+    std::unique_ptr<db::Table> table_;
+};
+
+// The read-only cursors of a document model's look-ups per line, each opened
+// on first use and kept open: opening a cursor reads the table's catalog and
+// a fresh cursor prepares its reads again for each field it is first asked
+// for, which a line must not pay each time.
+class KeptReads {
+public:
+    explicit KeptReads(const QString &dataFolder);
+    ~KeptReads();
+    KeptReads(const KeptReads &) = delete;
+    KeptReads &operator=(const KeptReads &) = delete;
+    db::Table &table(const QString &name);
+    core::ReferenceLookups &lookups();
+
+private:
+    QString folder_;
+    QHash<QString, std::shared_ptr<db::Table>> tables_;
+    std::unique_ptr<core::ReferenceLookups> lookups_;
 };
 
 // The work tables of one document window: each instance has tables of its

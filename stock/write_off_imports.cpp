@@ -161,8 +161,7 @@ double WriteOffModel::fifoRows(db::Table &lots, int goods, double quantity, QLis
 }
 
 double WriteOffModel::WriteOffQuantityFifo(int goods, double quantity) {
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     QList<WriteOffLine> rows;
     const double rest = fifoRows(lots, goods, quantity, rows);
     appendLines(rows);
@@ -181,8 +180,7 @@ double WriteOffModel::shortageRows(db::Table &lots, int goods, double counted, Q
 }
 
 void WriteOffModel::WriteOffShortage(int goods, double counted) {
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     QList<WriteOffLine> rows;
     shortageRows(lots, goods, counted, rows);
     appendLines(rows);

@@ -91,7 +91,7 @@ WriteOffModel::WriteOffModel(const QString &dataFolder, const QString &workFolde
       dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
       pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
       work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()),
-      chart_(std::make_unique<AccountChart>(dataFolder_)) {
+      chart_(std::make_unique<AccountChart>(dataFolder_)), reads_(std::make_unique<KeptReads>(dataFolder_)) {
     linesTable_ = work_.make("Atsnur", workTableDef(kLinesFields, QStringLiteral("Nr"),
                                                     {QStringLiteral("Kodas;Kain;Enr;Gkodas"),
                                                      QStringLiteral("Kodas;Kain;Projekt;Objekt")}));
@@ -248,9 +248,7 @@ WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
         return *cached;
     const core::CompanySettings &cs = core::companySettings();
     Accounts a;
-    core::ReferenceLookups refs(dataFolder_);
-    const auto g = refs.findGoodsItem(goods);
-    refs.CloseLookupTables();
+    const auto g = reads_->lookups().findGoodsItem(goods);
     QString costOfSales, stockAccount;
     if (g) {
         a.found = true;
@@ -916,8 +914,7 @@ void WriteOffModel::balanceOf(WriteOffLine &line, bool leaveOut) {
     const WriteOffLine *row = &line;
     const int nr = line.Nr;
     const bool projects = core::companySettings().FAKTURA_NUO_Projektas;
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     const IssueRequest q{IssueKind::WriteOffAtPrice, departmentCode(), row->Kodas, 0, date, row->Kaina};
     double balance = 0, value = 0;
     std::optional<Origin> origin;
@@ -961,8 +958,7 @@ void WriteOffModel::LineAmount(int nr) {
     if (std::abs(row->Kiekis - row->Likutis) < 0.000001) {
         amount = row->LikSuma;
     } else if (std::abs(row->Kiekis) >= 0.000001) {
-        db::Table lots(dataFolder_, LotTable());
-        lots.open(db::OpenMode::ReadOnly);
+        db::Table &lots = reads_->table(LotTable());
         amount = PreviewIssue(lots, {IssueKind::WriteOffAtPrice, departmentCode(), row->Kodas, row->Kiekis, date,
                                      row->Kaina},
                               f_.lots)
@@ -1046,8 +1042,7 @@ void WriteOffModel::FillWithBalances() {
     if (projects)
         origins = std::make_unique<LotOrigins>(dataFolder_);
     QHash<int, Accounts> accounts;
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     for (const Lot &lot : OpenLotsOfDepartment(lots, departmentCode())) {
         const double remaining = lot.Kiekis - lot.Pardkie;
         if (lot.Data > date || remaining < 0.000001)
@@ -1118,8 +1113,7 @@ void WriteOffModel::SpreadChosenQuantity(int nr, double quantity) {
             updateLine(z);
         }
     }
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     double rest = quantity;
     const IssueRequest q{IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0};
     for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
@@ -1210,8 +1204,7 @@ void WriteOffModel::FillFifoWithBalances() {
     QList<FifoLine> rows = fifoLines();
     for (FifoLine &r : rows)
         r.Likutis = 0;
-    db::Table lots(dataFolder_, LotTable());
-    lots.open(db::OpenMode::ReadOnly);
+    db::Table &lots = reads_->table(LotTable());
     QMap<int, std::pair<double, double>> sums;  // by goods: quantity, value
     for (const Lot &lot : OpenLotsOfDepartment(lots, departmentCode())) {
         const double remaining = lot.Kiekis - lot.Pardkie;

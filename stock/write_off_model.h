@@ -279,6 +279,7 @@ private:
     QString storedKoment_;
     bool readOnly_ = false;
     std::unique_ptr<AccountChart> chart_;
+    std::unique_ptr<KeptReads> reads_;
     QHash<int, Accounts> accountsCache_;
     QString accountsKey_;
 };

@@ -235,6 +235,29 @@ TEST_F(MovementTest, TheAccountsOfALine) {
     EXPECT_EQ(m.accountsFor(10, 0).debit, QStringLiteral("6000"));
 }
 
+// The model keeps its look-up cursors open between lines: a price, a reason
+// and a lot written after the first line are read for the next one.
+TEST_F(MovementTest, LookUpsKeptOpenReadWhatWasWrittenMeanwhile) {
+    twoLots();
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Kainorastis = 4 WHERE Kodas = 2")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Padal.db"))));
+    core::companySettings().VidinioPardKainaSuPVM = 1;
+    auto m = newMovement();
+    const int first = addLine(*m, 10, 20);
+    EXPECT_EQ(m->line(first)->Kiekis, 14) << "two lots of 4 and 10";
+    EXPECT_EQ(m->line(first)->PardKaina, 0);
+    EXPECT_EQ(m->accountsFor(10, 3).debit, QStringLiteral("2041")) << "no reason 3 yet";
+
+    putLot({"B3", 1, "2024.03.04", 6, 2.40, 14.40});
+    put(ddf::kainos::table_, {{"Preke", 10}, {"Kainorastis", 4}, {"Kaina", 3.00}, {"KainaSuPVM", 3.63}});
+    put(ddf::NurasPriez::table_, {{"kodas", 3}, {"pavad", "Nuostoliai"}, {"Bsask", "6900"}});
+    const int second = addLine(*m, 10, 20);
+    EXPECT_EQ(m->line(second)->Kiekis, 20);
+    EXPECT_EQ(m->line(second)->Likutis, 20);
+    EXPECT_EQ(m->line(second)->PardKaina, 3.00);
+    EXPECT_EQ(m->accountsFor(10, 3).debit, QStringLiteral("6900"));
+}
+
 TEST_F(MovementTest, WithoutTheFallbackAccountTheSaveIsRefusedBeforeAnythingIsWritten) {
     twoLots();
     db::Query(dataFolder()).exec(QStringLiteral("DELETE FROM %1 WHERE BSASK = '2041'")
