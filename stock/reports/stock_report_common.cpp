@@ -1,0 +1,442 @@
+#include "stock/reports/stock_report_common.h"
+
+#include "core/company_settings.h"
+#include "core/error_messages.h"
+#include "core/rounding.h"
+#include "core/text_helpers.h"
+#include "core/work_progress.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+QString srcL(const char *name) { return QString::fromLatin1(name); }
+
+qint64 srcWholeNumber(const QString &text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ranges and numbers
+
+CodeRange parseCodeRange(const QString &typed, qint64 defaultFrom, qint64 defaultTo) {
+    CodeRange r;
+    r.from = defaultFrom;
+    r.to = defaultTo;
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return r;
+    r.given = true;
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    if (dash < 0) {
+        r.from = r.to = srcWholeNumber(text);
+    } else {
+        r.from = srcWholeNumber(text.left(dash));
+        r.to = srcWholeNumber(text.mid(dash + 1));
+    }
+    return r;
+}
+
+QString rangeLabel(const QString &caption, const CodeRange &range, const QString &allText) {
+    if (!range.given)
+        return caption + allText;
+    return caption + QString::number(range.from) + QStringLiteral(" - ") + QString::number(range.to);
+}
+
+ArticleRange parseArticleRange(const QString &typed) {
+    ArticleRange r;
+    r.typed = typed;
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return r;
+    r.set = true;
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    if (dash < 0) {
+        r.from = r.to = text;
+    } else {
+        r.from = text.left(dash);
+        r.to = text.mid(dash + 1).left(10);
+    }
+    return r;
+}
+
+double zeroThreshold(int purchasePriceDecimals) {
+    switch (purchasePriceDecimals) {
+    case 1: return 0.1;
+    case 2: return 0.01;
+    case 4: return 0.0001;
+    case 5: return 0.00001;
+    case 6: return 0.000001;
+    case 7: return 0.0000001;
+    case 8: return 0.00000001;
+    default: return 0.001;
+    }
+}
+
+double r2(double v) { return core::RoundToDecimals(2, v); }
+
+QString fixedText(double v, int decimals) {
+    double x = core::RoundToDecimals(decimals, v);
+    if (x == 0.0)
+        x = 0.0;  // no "-0.00"
+    return QString::number(x, 'f', std::max(0, decimals));
+}
+
+int windowDecimals(int decimals) {
+    switch (decimals) {
+    case 1: case 2: case 4: case 5: case 6: case 7: case 8: return decimals;
+    default: return 3;
+    }
+}
+
+QString generalNumberText(const std::optional<double> &v, QChar decimalPoint) {
+    if (!v)
+        return QString();
+    QString s = QString::number(*v, 'g', 15);
+    if (decimalPoint != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), decimalPoint);
+    return s;
+}
+
+ReportDecimals ReportDecimals::company() {
+    const core::CompanyRecord &c = core::companySettings().company;
+    return {c.Pr_Kiek, c.Pirk_Kain, c.Pard_Kain};
+}
+
+// ---------------------------------------------------------------- goods
+
+namespace {
+
+QString goodsSql(const QString &dataFolder) {
+    using namespace ddf;
+    const db::SqlTable p(dataFolder, srcL(prekes::table_), QStringLiteral("p"));
+    const db::SqlTable g(dataFolder, srcL(Lentyna::table_), QStringLiteral("g"));
+    return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 WHERE %11 ORDER BY %12")
+        .arg(p.field(srcL(prekes::PrKodas)), p.field(srcL(prekes::PrPav)), p.field(srcL(prekes::Vienet)),
+             p.field(srcL(prekes::LNr)), p.field(srcL(prekes::Artikulas)), g.field(srcL(Lentyna::Poz)),
+             g.field(srcL(Lentyna::LPav)), p.from(), g.from())
+        .arg(g.where(srcL(Lentyna::Lnr), QStringLiteral("="), p.field(srcL(prekes::LNr))),
+             p.between(srcL(prekes::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi")),
+             p.key(srcL(prekes::PrKodas)));
+}
+
+}  // namespace
+
+qint64 countGoods(const QString &dataFolder, const CodeRange &goods) {
+    const db::SqlTable p(dataFolder, srcL(ddf::prekes::table_), QStringLiteral("p"));
+    db::Query q(dataFolder);
+    q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                  .arg(p.from(), p.between(srcL(ddf::prekes::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi"))));
+    q.bind(QStringLiteral("lo"), goods.from);
+    q.bind(QStringLiteral("hi"), goods.to);
+    q.exec();
+    return q.eof() ? 0 : q.value(0).toLongLong();
+}
+
+bool walkGoods(const QString &dataFolder, const GoodsFilter &filter, core::WorkProgress &progress,
+               const std::function<void(const GoodsItem &)> &visit) {
+    db::Query q(dataFolder);
+    q.prepare(goodsSql(dataFolder));
+    q.bind(QStringLiteral("lo"), filter.goods.from);
+    q.bind(QStringLiteral("hi"), filter.goods.to);
+    qint64 record = 0;
+    GoodsItem item;
+    for (q.exec(); !q.eof(); q.next()) {
+        ++record;
+        if (filter.articles.set && !filter.articles.contains(q.value(4).toString()))
+            continue;
+        const int group = q.value(3).toInt();
+        if (!filter.groups.contains(group))
+            continue;
+        progress.step(record);
+        if (progress.cancelRequested())
+            return false;
+        if (q.value(5).toString().trimmed() != QLatin1String("S"))
+            continue;  // not stocked, or its group is missing
+        item.code = q.value(0).toInt();
+        item.name = q.value(1).toString();
+        item.unit = q.value(2).toString();
+        item.group = group;
+        item.groupName = q.value(6).toString();
+        visit(item);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- document lines
+
+namespace {
+
+// The columns every family's statement gives, in this order.
+enum LineColumn {
+    LcGoods, LcDate, LcNumber, LcLineNo, LcLineDept, LcLineMark, LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind,
+    LcFlag, LcQuantity, LcPrice, LcSalePrice, LcAmount, LcCostShare, LcProfit, LcPartner, LcDocText, LcSender,
+    LcReceiver, LcCount
+};
+
+struct FamilyTables {
+    const char *lines, *heads, *lineGoods, *lineDate, *lineNumber, *headNumber;
+};
+
+FamilyTables familyTables(DocFamily f) {
+    using namespace ddf;
+    switch (f) {
+    case DocFamily::Purchases:
+        return {pirkim2::table_, pirkim1::table_, pirkim2::PrKodas, pirkim2::FaktD, pirkim2::FaktNr, pirkim1::FaktNr};
+    case DocFamily::Sales:
+        return {pard2::table_, pard1::table_, pard2::PrKodas, pard2::FaktD, pard2::FaktNr, pard1::FaktNr};
+    case DocFamily::WriteOffs:
+        return {atsnur2::table_, Atsnur1::table_, atsnur2::Prkodas, atsnur2::Data, atsnur2::Nr, Atsnur1::Nr};
+    case DocFamily::Movements:
+        return {pvid2::table_, Pvid1::table_, pvid2::Prkodas, pvid2::Data, pvid2::Nr, Pvid1::Nr};
+    }
+    return {};
+}
+
+}  // namespace
+
+QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool withTexts) {
+    using namespace ddf;
+    const FamilyTables t = familyTables(family);
+    const db::SqlTable l(dataFolder, srcL(t.lines), QStringLiteral("l"));
+    const db::SqlTable h(dataFolder, srcL(t.heads), QStringLiteral("h"));
+    const db::SqlTable m(dataFolder, srcL(Mter::table_), QStringLiteral("m"));
+    const QString none = QStringLiteral("NULL");
+    QStringList c(LcCount, none);
+    const auto lf = [&l](const char *f) { return l.field(srcL(f)); };
+    const auto hf = [&h](const char *f) { return h.field(srcL(f)); };
+    const auto text = [&](const QString &column) { return withTexts ? column : QStringLiteral("NULL"); };
+    bool term = false;
+    switch (family) {
+    case DocFamily::Purchases:
+        c[LcLineNo] = lf(pirkim2::EilNr);
+        c[LcLineDept] = lf(pirkim2::Pkodas);
+        c[LcLineMark] = lf(pirkim2::TPoz);
+        c[LcHeadDept] = hf(pirkim1::PKodas);
+        c[LcHeadMark] = hf(pirkim1::TPoz);
+        c[LcHeadKind] = hf(pirkim1::Tipas);
+        c[LcQuantity] = lf(pirkim2::PrKiekis);
+        c[LcPrice] = lf(pirkim2::PrKaina);
+        c[LcAmount] = lf(pirkim2::PrSuma);
+        c[LcCostShare] = lf(pirkim2::PiSuma);
+        c[LcPartner] = text(hf(pirkim1::TPav));
+        c[LcDocText] = text(hf(pirkim1::TFaktNr));
+        term = true;
+        break;
+    case DocFamily::Sales:
+        c[LcLineNo] = lf(pard2::EilNr);
+        c[LcLineDept] = lf(pard2::PKodas);
+        c[LcLineMark] = lf(pard2::TPoz);
+        c[LcHeadDept] = hf(pard1::PKodas);
+        c[LcHeadMark] = hf(pard1::TPoz);
+        c[LcHeadKind] = hf(pard1::Tipas);
+        c[LcFlag] = lf(pard2::PNur);
+        c[LcQuantity] = lf(pard2::PrKiekis);
+        c[LcPrice] = lf(pard2::Savik);
+        c[LcSalePrice] = lf(pard2::Kaina);
+        c[LcAmount] = lf(pard2::PrSuma);
+        c[LcProfit] = lf(pard2::Pelnas);
+        c[LcPartner] = text(hf(pard1::TPav));
+        c[LcDocText] = text(hf(pard1::DokumentoNr));
+        term = true;
+        break;
+    case DocFamily::WriteOffs:
+        c[LcLineNo] = lf(atsnur2::EilNr);
+        c[LcLineMark] = lf(atsnur2::Tpoz);
+        c[LcHeadDept] = hf(Atsnur1::Pkodas);
+        c[LcHeadMark] = hf(Atsnur1::Tpoz);
+        c[LcQuantity] = lf(atsnur2::Prkiekis);
+        c[LcPrice] = lf(atsnur2::PrKaina);
+        c[LcAmount] = lf(atsnur2::PrSuma);
+        break;
+    case DocFamily::Movements:
+        c[LcLineNo] = lf(pvid2::Eilnr);
+        c[LcLineMark] = lf(pvid2::Tpoz);
+        c[LcHeadMark] = hf(Pvid1::Tpoz);
+        c[LcQuantity] = lf(pvid2::Prkiekis);
+        c[LcPrice] = lf(pvid2::Kaina);
+        c[LcAmount] = lf(pvid2::Prsuma);
+        c[LcSender] = hf(Pvid1::Siuntejas);
+        c[LcReceiver] = hf(Pvid1::Gavejas);
+        break;
+    }
+    c[LcGoods] = lf(t.lineGoods);
+    c[LcDate] = lf(t.lineDate);
+    c[LcNumber] = lf(t.lineNumber);
+    QString from = QStringLiteral("%1 JOIN %2 ON %3")
+                       .arg(l.from(), h.from(), h.where(srcL(t.headNumber), QStringLiteral("="), lf(t.lineNumber)));
+    if (term) {
+        const char *headTerm = family == DocFamily::Purchases ? pirkim1::MTerm : pard1::MTerm;
+        c[LcTermKind] = m.field(srcL(Mter::Tipas));
+        from += QStringLiteral(" LEFT JOIN %1 ON %2").arg(m.from(), m.where(srcL(Mter::Kodas), QStringLiteral("="), hf(headTerm)));
+    }
+    // The goods index gives the goods order; the indexes that also hold the
+    // date and the number give the whole order, the others leave the lines
+    // of each item to be sorted when read.
+    QString order = l.key(srcL(t.lineGoods));
+    if (family == DocFamily::Purchases || family == DocFamily::WriteOffs)
+        order += QStringLiteral(", %1, %2").arg(l.key(srcL(t.lineDate)), l.key(srcL(t.lineNumber)));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 <= :last ORDER BY %5")
+        .arg(c.join(QStringLiteral(", ")), from,
+             l.between(srcL(t.lineGoods), QStringLiteral(":lo"), QStringLiteral(":hi")), lf(t.lineDate), order);
+}
+
+struct DocLineReader::Impl {
+    db::Query q;
+    bool started = false;
+    bool exhausted = false;
+    bool pending = false;
+    DocLine next;
+    std::vector<DocLine> current;
+};
+
+DocLineReader::DocLineReader(const QString &dataFolder, DocFamily family, const CodeRange &goods,
+                             const QString &lastDate, bool withTexts)
+    : d(new Impl) {
+    d->q.setFolder(dataFolder);
+    d->q.prepare(sql(dataFolder, family, withTexts));
+    d->q.bind(QStringLiteral("lo"), goods.from);
+    d->q.bind(QStringLiteral("hi"), goods.to);
+    d->q.bind(QStringLiteral("last"), lastDate);
+}
+
+DocLineReader::~DocLineReader() = default;
+
+void DocLineReader::read() {
+    db::Query &q = d->q;
+    DocLine &l = d->next;
+    const auto text = [&q](int c) { return q.value(c).toString(); };
+    const auto number = [&q](int c) { return q.value(c).toDouble(); };
+    l.goods = q.value(LcGoods).toInt();
+    l.date = text(LcDate);
+    l.number = q.value(LcNumber).toLongLong();
+    l.lineNo = q.value(LcLineNo).toLongLong();
+    const QVariant lineDept = q.value(LcLineDept);
+    l.lineDepartment = lineDept.isNull() ? std::nullopt : std::optional<int>(lineDept.toInt());
+    l.headDepartment = q.value(LcHeadDept).toInt();
+    l.lineMark = text(LcLineMark).trimmed();
+    l.headMark = text(LcHeadMark).trimmed();
+    l.headKind = text(LcHeadKind).trimmed();
+    l.termKind = text(LcTermKind).trimmed();
+    l.lineFlag = text(LcFlag).trimmed();
+    l.quantity = number(LcQuantity);
+    l.price = number(LcPrice);
+    l.salePrice = number(LcSalePrice);
+    l.amount = number(LcAmount);
+    l.costShare = number(LcCostShare);
+    l.profit = number(LcProfit);
+    l.partner = text(LcPartner);
+    l.documentText = text(LcDocText);
+    l.sender = q.value(LcSender).toInt();
+    l.receiver = q.value(LcReceiver).toInt();
+}
+
+const std::vector<DocLine> &DocLineReader::linesOf(int goods) {
+    d->current.clear();
+    if (!d->started) {
+        d->q.exec();
+        d->started = true;
+    }
+    while (!d->exhausted) {
+        if (!d->pending) {
+            if (d->q.eof()) {
+                d->exhausted = true;
+                break;
+            }
+            const int code = d->q.value(LcGoods).toInt();
+            if (code < goods) {  // an item not walked
+                d->q.next();
+                continue;
+            }
+            read();
+            d->q.next();
+            d->pending = true;
+        }
+        if (d->next.goods > goods)
+            break;
+        d->current.push_back(std::move(d->next));
+        d->pending = false;
+    }
+    std::stable_sort(d->current.begin(), d->current.end(), [](const DocLine &a, const DocLine &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.number != b.number)
+            return a.number < b.number;
+        return a.lineNo < b.lineNo;
+    });
+    return d->current;
+}
+
+// ---------------------------------------------------------------- departments
+
+DepartmentNames::DepartmentNames(const QString &dataFolder) : folder_(dataFolder) {}
+
+DepartmentNames::~DepartmentNames() = default;
+
+QString DepartmentNames::name(int code) {
+    const auto it = names_.constFind(code);
+    if (it != names_.constEnd())
+        return *it;
+    if (!table_) {
+        table_ = std::make_unique<db::Table>(folder_, srcL(ddf::Padal::table_));
+        table_->open(db::OpenMode::ReadOnly);
+    }
+    const QString n = table_->findKey({code}) ? table_->field(srcL(ddf::Padal::Pava)).asString() : QString();
+    names_.insert(code, n);
+    return n;
+}
+
+// ---------------------------------------------------------------- the work table
+
+ReportWorkTable::ReportWorkTable(const QString &workFolder, const QString &baseName, const db::TableDef &def)
+    : folder_(workFolder), def_(def) {
+    do {
+        name_ = baseName + core::TimeTag() + QStringLiteral(".db");
+    } while (db::Folder::tableExists(folder_, name_));
+    db::Folder::createTable(folder_, name_, def_);
+}
+
+ReportWorkTable::~ReportWorkTable() {
+    try {
+        db::Folder::dropTable(folder_, name_);
+    } catch (const db::DbError &) {
+        // A table another open still holds is left to the work folder's clean-up.
+    }
+}
+
+QString ReportWorkTable::sqlName() const { return db::Folder::sqlName(folder_, name_); }
+
+void ReportWorkTable::replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row) {
+    db::Query q(folder_);
+    QStringList names, marks;
+    for (int i = 0; i < def_.fields.size(); ++i) {
+        names << QLatin1Char('"') + def_.fields[i].name + QLatin1Char('"');
+        marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    db::Transaction tr;
+    q.exec(QStringLiteral("DELETE FROM %1").arg(sqlName()));
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(sqlName(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    QVariantList values;
+    for (qint64 i = 0; i < count; ++i) {
+        values.clear();
+        row(i, values);
+        for (int c = 0; c < values.size(); ++c)
+            q.bind(c + 1, values[c]);
+        q.exec();
+    }
+    tr.commit();
+}
+
+}  // namespace stock
