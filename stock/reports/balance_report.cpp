@@ -377,6 +377,9 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
 }
 
 void StockBalanceReport::removeZeroBalances() {
+    // Strictly inside the thousandth in decimal terms: a balance of 0.001
+    // left by a difference (1.001 - 1) stays.
+    const double limit = 0.001 * (1 - 1e-9);
     const db::SqlTable w(table_->folder(), table_->name(), QString());
     const auto k = [&w](const char *f) { return QString::fromLatin1(f); };
     db::Query q(table_->folder());
@@ -385,8 +388,8 @@ void StockBalanceReport::removeZeroBalances() {
         // Each department's goods rows of a zero balance.
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 <> 0 AND %3 > :lo AND %3 < :hi")
                       .arg(w.from(), w.field(k("PrKodas")), w.field(k("Kiekis"))));
-        q.bind(QStringLiteral("lo"), -0.001);
-        q.bind(QStringLiteral("hi"), 0.001);
+        q.bind(QStringLiteral("lo"), -limit);
+        q.bind(QStringLiteral("hi"), limit);
         q.exec();
     } else {
         // Every row of an item row's goods (in its department or group) whose
@@ -394,8 +397,8 @@ void StockBalanceReport::removeZeroBalances() {
         q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %3 <> 0 AND %5 = 0 AND %6 = 0 AND %7 > :lo AND %7 < :hi")
                       .arg(w.field(k("Padal")), w.field(k("PrGrupe")), w.field(k("PrKodas")), w.from(),
                            w.field(k("OpKodas")), w.field(k("EilNr")), w.field(k("Kiekis"))));
-        q.bind(QStringLiteral("lo"), -0.001);
-        q.bind(QStringLiteral("hi"), 0.001);
+        q.bind(QStringLiteral("lo"), -limit);
+        q.bind(QStringLiteral("hi"), limit);
         std::vector<std::array<int, 3>> zero;
         for (q.exec(); !q.eof(); q.next())
             zero.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});

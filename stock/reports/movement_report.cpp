@@ -457,9 +457,11 @@ void StockMovementReport::finish(core::WorkProgress &pr) {
         empty << QStringLiteral("((%1 > :lo AND %1 < :hi) OR %1 IS NULL)").arg(f(c));
     const QString allEmpty = empty.join(QStringLiteral(" AND "));
     db::Query q(table_->folder());
-    const auto bindLimits = [&q] {
-        q.bind(QStringLiteral("lo"), -0.01);
-        q.bind(QStringLiteral("hi"), 0.01);
+    // Strictly inside the cent in decimal terms (0.01 left by a difference stays).
+    const double limit = 0.01 * (1 - 1e-9);
+    const auto bindLimits = [&q, limit] {
+        q.bind(QStringLiteral("lo"), -limit);
+        q.bind(QStringLiteral("hi"), limit);
     };
     db::Transaction tr;
     if (!p_.showEmptyRows) {

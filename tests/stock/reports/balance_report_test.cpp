@@ -400,3 +400,53 @@ TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+class BalanceEdgesTest : public reporttest::ReportCompany {};
+
+TEST_F(BalanceEdgesTest, TheRemovalLimitIsAFixedThousandth) {
+    // Goods 10 keeps 0.001, goods 11 keeps 0.0009: only 11 is removed.
+    purchase(1, "2024.01.05", 10, 1.001, 1, 1.00, 0);
+    sale(1, "2024.01.06", 10, 1, 1, 1, 1, 0);
+    purchase(2, "2024.01.05", 11, 1.0009, 1, 1.00, 0);
+    sale(2, "2024.01.06", 11, 1, 1, 1, 1, 0);
+    stock::BalanceParams p = balanceParams();
+    p.decimals.purchasePrice = 4;
+    stock::StockBalanceReport r(p);
+    r.CalculateBalances();
+    ASSERT_EQ(r.rows().size(), 1u);
+    EXPECT_EQ(r.rows().front().PrKodas, 10);
+}
+
+TEST_F(BalanceEdgesTest, LinesWithoutHeadersUnknownDepartmentsAndAnEmptyStock) {
+    {
+        stock::StockBalanceReport empty(balanceParams());
+        empty.CalculateBalances();
+        EXPECT_TRUE(empty.rows().empty());
+        EXPECT_EQ(empty.totalText(stock::StockBalanceReport::Total::Balance), box("0.00"));
+    }
+    purchase(1, "2024.01.05", 10, 5, 2, 10, 0, 7);  // department 7 is not in Padal.db
+    // A sales line whose invoice header is gone.
+    put(ddf::pard2::table_, {{"FaktNr", 99}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.01.06"}, {"PrKiekis", 1.0},
+                             {"Savik", 2.0}, {"TPoz", "T"}});
+    stock::BalanceParams p = balanceParams();
+    p.grouping = 2;
+    stock::StockBalanceReport r(p);
+    r.CalculateBalances();
+    EXPECT_THAT(texts(r.rows()), testing::ElementsAre("7/0/0/0/0||-|-|10.0000|7", "7/0/10/0/0|Varžtai|5.0000|2.0000|10.0000|10"));
+}
+
+TEST_F(BalanceEdgesTest, ACancelKeepsTheRowsBuiltSoFar) {
+    purchase(1, "2024.01.05", 10, 5, 2, 10, 0);
+    sale(1, "2024.01.06", 10, 5, 2, 3, 15, 5);  // zero: would be removed
+    purchase(2, "2024.01.05", 11, 3, 1, 3, 0);
+    stock::StockBalanceReport r(balanceParams());
+    reporttest::StopAt stop(2);  // at goods 11
+    r.CalculateBalances(&stop);
+    EXPECT_TRUE(r.cancelled());
+    EXPECT_THAT(texts(r.rows()), testing::ElementsAre("0/0/10/0/0|Varžtai|0.0000|2.0000|0.0000|10"));
+    EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Purchases), QString());
+}
+
+}  // namespace

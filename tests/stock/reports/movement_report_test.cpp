@@ -372,3 +372,31 @@ TEST_F(MovementReportTest, ACancelAPeriodThatIsNoDateAndTheStatementsPlans) {
 }
 
 }  // namespace
+
+namespace {
+
+class MovementEdgesTest : public reporttest::ReportCompany {};
+
+TEST_F(MovementEdgesTest, AnItemIsEmptyBelowOneCentInEveryColumn) {
+    // Goods 10 ends the opening with 0.009 (all columns below 0.01: removed);
+    // goods 11 with 0.01 (kept).
+    purchase(1, "2024.01.05", 10, 1.009, 1, 0.004, 0);
+    sale(1, "2024.01.06", 10, 1, 0, 1, 1, 0.004);
+    purchase(2, "2024.01.05", 11, 1.01, 1, 0.004, 0);
+    sale(2, "2024.01.06", 11, 1, 0, 1, 1, 0.004);
+    stock::StockMovementReport r(movementParams());
+    r.Calculate();
+    QStringList codes;
+    for (const At601Row &row : r.rows())
+        codes << QString::number(row.PrKodas);
+    EXPECT_EQ(codes, QStringList({"11", "11", "11", "11"}));
+}
+
+TEST_F(MovementEdgesTest, AnEmptyStockHasOnlyItsTotals) {
+    stock::StockMovementReport r(movementParams());
+    r.Calculate();
+    EXPECT_TRUE(r.rows().empty());
+    EXPECT_EQ(r.totalText(stock::McGalLikutis), pad11("0.00"));
+}
+
+}  // namespace

@@ -274,6 +274,13 @@ TEST_F(StockReportWindows, TwoBalanceWindowsKeepTheirOwnReports) {
     EXPECT_EQ(b.slot(110), pad("21.00", 10));
     EXPECT_EQ(a.rows().at(0).GetValue(124), pad("6.00", 10));
     EXPECT_EQ(b.rows().at(0).GetValue(124), pad("10.00", 10));
+    // Each exports its own rows.
+    core::companySettings().XLS_AUTOSAVE = 1;
+    for (auto [window, quantity] : {std::pair{&march, 6.0}, std::pair{&january, 10.0}}) {
+        QTest::mouseClick(window->sbXLS, Qt::LeftButton);
+        testsupport::XlsxFile x(QDir(dataFolder()).filePath(QStringLiteral("AL240320.xlsx")));
+        EXPECT_DOUBLE_EQ(x.sheet(0).cell("D7").number, quantity);
+    }
 }
 
 // ---------------------------------------------------------------- stock movement
