@@ -39,13 +39,13 @@ const char *const kBalanceCaptions[] = {"    Pirkimai (iš viso):", "    Pardavi
 QString balCut(const QString &text) { return text.left(50); }
 
 QString balDocText(const char *kind, const DocLine &l, const QString &department) {
-    return QString::fromLatin1(kind) + QString::number(l.number) + QStringLiteral(" :  ") + l.date +
-           QStringLiteral(" [") + department + QStringLiteral("] ") + l.partner;
+    return QString::fromLatin1(kind) + QString::number(l.number) + QStringLiteral(" :  ") + dateText(l.date) +
+           QStringLiteral(" [") + department + QStringLiteral("] ") + l.partner();
 }
 
 QString balPaddedText(const char *kind, const DocLine &l, const QString &departments) {
     return QStringLiteral("  ") + core::PadNumberLeft(QString::fromLatin1(kind) + QString::number(l.number), 12) +
-           QStringLiteral(" :  ") + l.date + QStringLiteral(" [") + departments + QLatin1Char(']');
+           QStringLiteral(" :  ") + dateText(l.date) + QStringLiteral(" [") + departments + QLatin1Char(']');
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
     std::vector<BalanceEntry> out;
     if (l.date > rules.date)
         return out;
-    const bool confirmed = !l.lineMark.isEmpty() || !l.headMark.isEmpty();
-    const bool returned = l.termKind == QLatin1String("G");
+    const bool confirmed = l.lineMark != MarkBlank || l.headMark != MarkBlank;
+    const bool returned = l.returnTerm;
     BalanceEntry e;
     switch (pass) {
     case BalancePass::Purchases:
@@ -77,8 +77,7 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
         break;
     case BalancePass::Sales:
         e.department = l.department();
-        if (l.lineFlag == QLatin1String("3") || !rules.departments.contains(e.department) || !confirmed ||
-            l.headKind == QLatin1String("G"))
+        if (l.notStocked || !rules.departments.contains(e.department) || !confirmed || l.returnDocument)
             return out;
         e.quantity = l.quantity;
         e.price = core::RoundToDecimals(rules.purchasePriceDecimals, l.price);
@@ -94,7 +93,7 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
         break;
     case BalancePass::WriteOffs:
         e.department = l.headDepartment;
-        if (l.lineMark != QLatin1String("T") || !rules.departments.contains(e.department))
+        if (l.lineMark != MarkT || !rules.departments.contains(e.department))
             return out;
         e.quantity = l.quantity;
         e.price = l.price;
@@ -138,6 +137,7 @@ struct BalanceRows::Impl {
     BalanceParams p;
     DepartmentNames departments;
     double threshold = 0.001;
+    int documentsFrom = 0;  // 0: every document
     BalanceRules rules;
     std::vector<At600Row> rows;
     std::unordered_map<BalKey, size_t, BalKeyHash> index;
@@ -162,7 +162,8 @@ struct BalanceRows::Impl {
 
 BalanceRows::BalanceRows(const BalanceParams &params, const QString &dataFolder) : d(new Impl(params, dataFolder)) {
     d->threshold = stock::zeroThreshold(params.decimals.purchasePrice);
-    d->rules.date = params.date;
+    d->rules.date = dateNumber(params.date);
+    d->documentsFrom = dateNumber(params.documentsFrom);
     d->rules.departments = params.departments;
     d->rules.purchasePriceDecimals = params.decimals.purchasePrice;
     d->rules.texts = params.detail >= 3;
@@ -170,8 +171,7 @@ BalanceRows::BalanceRows(const BalanceParams &params, const QString &dataFolder)
 
 BalanceRows::~BalanceRows() = default;
 
-void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, const QString &date,
-                       int *documents) {
+void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents) {
     const BalanceParams &p = d->p;
     const bool rounded = pass == BalancePass::Purchases;
     const auto add = [rounded](double &sum, double v) { sum = rounded ? r2(sum + v) : sum + v; };
@@ -236,7 +236,7 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
         }
         d->average(*r);
     }
-    if (p.detail >= 3 && (p.documentsFrom.isEmpty() || date >= p.documentsFrom)) {
+    if (p.detail >= 3 && date >= d->documentsFrom) {
         At600Row t;
         t.Padal = padal;
         t.PrGrupe = group;
@@ -251,7 +251,7 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
     }
 }
 
-BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &item, const std::vector<DocLine> &lines) {
+BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &item, DocLines lines) {
     PassResult result;
     int documents = 0;
     for (const DocLine &l : lines) {
@@ -281,8 +281,10 @@ void BalanceRows::addEmptyItemRow(const GoodsItem &item) {
     d->append(std::move(t), true);
 }
 
-std::vector<At600Row> BalanceRows::sorted() const {
-    std::vector<At600Row> out = d->rows;
+std::vector<At600Row> BalanceRows::takeSorted() {
+    d->index.clear();
+    std::vector<At600Row> out = std::move(d->rows);
+    d->rows.clear();
     std::sort(out.begin(), out.end(), [](const At600Row &a, const At600Row &b) { return balKeyOf(a) < balKeyOf(b); });
     return out;
 }
@@ -315,18 +317,18 @@ double StockBalanceReport::zeroThreshold() const { return stock::zeroThreshold(p
 QString StockBalanceReport::tableName() const { return table_->name(); }
 QString StockBalanceReport::tableFolder() const { return table_->folder(); }
 
-BalanceRows::PassResult StockBalanceReport::CalculatePurchases(const GoodsItem &item, const std::vector<DocLine> &lines) {
+BalanceRows::PassResult StockBalanceReport::CalculatePurchases(const GoodsItem &item, DocLines lines) {
     return build_->pass(BalancePass::Purchases, item, lines);
 }
 BalanceRows::PassResult StockBalanceReport::CalculateSalesAtCost(const GoodsItem &item,
-                                                                 const std::vector<DocLine> &lines) {
+                                                                 DocLines lines) {
     return build_->pass(BalancePass::Sales, item, lines);
 }
-BalanceRows::PassResult StockBalanceReport::CalculateWriteOffs(const GoodsItem &item, const std::vector<DocLine> &lines) {
+BalanceRows::PassResult StockBalanceReport::CalculateWriteOffs(const GoodsItem &item, DocLines lines) {
     return build_->pass(BalancePass::WriteOffs, item, lines);
 }
 BalanceRows::PassResult StockBalanceReport::CalculateInternalMovements(const GoodsItem &item,
-                                                                       const std::vector<DocLine> &lines) {
+                                                                       DocLines lines) {
     return build_->pass(BalancePass::Movements, item, lines);
 }
 
@@ -339,26 +341,31 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
     BalanceTotals t;
     pr.start(QStringLiteral("Vyksta likučių skaičiavimas..."), countGoods(p_.dataFolder, p_.goods));
     const bool texts = p_.detail >= 3;
-    DocLineReader purchases(p_.dataFolder, DocFamily::Purchases, p_.goods, p_.date, texts);
-    DocLineReader sales(p_.dataFolder, DocFamily::Sales, p_.goods, p_.date, texts);
-    DocLineReader writeOffs(p_.dataFolder, DocFamily::WriteOffs, p_.goods, p_.date, texts);
-    DocLineReader movements(p_.dataFolder, DocFamily::Movements, p_.goods, p_.date, texts);
+    auto purchases = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Purchases, p_.goods, p_.date, texts);
+    auto sales = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Sales, p_.goods, p_.date, texts);
+    auto writeOffs = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::WriteOffs, p_.goods, p_.date, texts);
+    auto movements = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Movements, p_.goods, p_.date, texts);
     GoodsFilter filter{p_.goods, p_.groups, p_.articles};
     const bool completed = walkGoods(p_.dataFolder, filter, pr, [&](const GoodsItem &item) {
-        const BalanceRows::PassResult a = CalculatePurchases(item, purchases.linesOf(item.code));
+        const BalanceRows::PassResult a = CalculatePurchases(item, purchases->linesOf(item.code));
         if (!a.found && p_.showEmptyRows)
             build_->addEmptyItemRow(item);
-        const BalanceRows::PassResult s = CalculateSalesAtCost(item, sales.linesOf(item.code));
-        const BalanceRows::PassResult w = CalculateWriteOffs(item, writeOffs.linesOf(item.code));
-        const BalanceRows::PassResult m = CalculateInternalMovements(item, movements.linesOf(item.code));
+        const BalanceRows::PassResult s = CalculateSalesAtCost(item, sales->linesOf(item.code));
+        const BalanceRows::PassResult w = CalculateWriteOffs(item, writeOffs->linesOf(item.code));
+        const BalanceRows::PassResult m = CalculateInternalMovements(item, movements->linesOf(item.code));
         t.purchases += a.value;
         t.sales += s.value;
         t.writeOffs += w.value;
         t.movements += m.value;
         t.balance += a.value - s.value - w.value + m.value;
     });
+    // The lines are no longer needed once the rows are built.
+    purchases.reset();
+    sales.reset();
+    writeOffs.reset();
+    movements.reset();
     {
-        const std::vector<At600Row> rows = build_->sorted();
+        const std::vector<At600Row> rows = build_->takeSorted();
         build_.reset();
         table_->replaceRows(qint64(rows.size()), [&rows](qint64 i, QVariantList &v) {
             const At600Row &r = rows[size_t(i)];

@@ -68,7 +68,7 @@ struct BalanceEntry {
 
 // The rules of which lines count, as the parameters give them.
 struct BalanceRules {
-    QString date;  // lines dated after it do not count
+    int date = 0;  // yyyymmdd: lines dated after it do not count
     CodeRange departments{-1, 32600};
     int purchasePriceDecimals = 2;
     bool texts = false;  // document texts are made (detail 3)
@@ -94,14 +94,14 @@ public:
         bool found = false;
         double value = 0, quantity = 0;
     };
-    PassResult pass(BalancePass pass, const GoodsItem &item, const std::vector<DocLine> &lines);
+    PassResult pass(BalancePass pass, const GoodsItem &item, DocLines lines);
     // The zero item row of a goods item without purchases.
     void addEmptyItemRow(const GoodsItem &item);
-    // The rows in key order.
-    std::vector<At600Row> sorted() const;
+    // The rows in key order, taken out of the builder.
+    std::vector<At600Row> takeSorted();
 
 private:
-    void post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, const QString &date, int *documents);
+    void post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -119,10 +119,10 @@ public:
     // built so far, without the removal and the totals.
     void CalculateBalances(core::WorkProgress *progress = nullptr);
     // The passes over one item's lines (the walk reads them).
-    BalanceRows::PassResult CalculatePurchases(const GoodsItem &item, const std::vector<DocLine> &lines);
-    BalanceRows::PassResult CalculateSalesAtCost(const GoodsItem &item, const std::vector<DocLine> &lines);
-    BalanceRows::PassResult CalculateWriteOffs(const GoodsItem &item, const std::vector<DocLine> &lines);
-    BalanceRows::PassResult CalculateInternalMovements(const GoodsItem &item, const std::vector<DocLine> &lines);
+    BalanceRows::PassResult CalculatePurchases(const GoodsItem &item, DocLines lines);
+    BalanceRows::PassResult CalculateSalesAtCost(const GoodsItem &item, DocLines lines);
+    BalanceRows::PassResult CalculateWriteOffs(const GoodsItem &item, DocLines lines);
+    BalanceRows::PassResult CalculateInternalMovements(const GoodsItem &item, DocLines lines);
 
     const BalanceParams &params() const { return p_; }
     const std::vector<At600Row> &rows() const { return rows_; }

@@ -60,18 +60,18 @@ std::vector<StockMove> stockMoves(MovementPass pass, const DocLine &l, const Mov
     if (rules.phase == MovementPhase::Opening ? l.date > rules.openingDate
                                               : (l.date < rules.periodStart || l.date > rules.periodEnd))
         return out;
-    const bool confirmed = l.headMark == QLatin1String("T");
-    const bool returned = l.termKind == QLatin1String("G");
+    const bool confirmed = l.headMark == MarkT;
+    const bool returned = l.returnTerm;
     StockMove m;
     const auto invoiceText = [&](const char *kind, const QString &own) {
         return movCut(QString::fromLatin1(kind) + (rules.supplierNumbers ? own : QString::number(l.number)) +
-                      QStringLiteral(" :  ") + l.date + QStringLiteral(" [") + QString::number(m.department) +
-                      QStringLiteral("] ") + l.partner);
+                      QStringLiteral(" :  ") + dateText(l.date) + QStringLiteral(" [") + QString::number(m.department) +
+                      QStringLiteral("] ") + l.partner());
     };
     const auto paddedText = [&](const char *kind, const QString &departments) {
         return movCut(QStringLiteral("  ") +
                       core::PadNumberLeft(QString::fromLatin1(kind) + QString::number(l.number), 12) +
-                      QStringLiteral(" : ") + l.date + QStringLiteral(" [") + departments + QLatin1Char(']'));
+                      QStringLiteral(" : ") + dateText(l.date) + QStringLiteral(" [") + departments + QLatin1Char(']'));
     };
     switch (pass) {
     case MovementPass::Purchases: {
@@ -89,14 +89,13 @@ std::vector<StockMove> stockMoves(MovementPass pass, const DocLine &l, const Mov
         m.columnAmount = m.balanceAmount = m.documentAmount = a;
         m.price = l.price;
         if (rules.texts)
-            m.text = invoiceText(" Pi.", l.documentText);
+            m.text = invoiceText(" Pi.", l.documentText());
         out.push_back(m);
         break;
     }
     case MovementPass::Sales: {
         m.department = l.department();
-        if (l.lineFlag == QLatin1String("3") || !rules.departments.contains(m.department) || !confirmed ||
-            l.headKind == QLatin1String("G"))
+        if (l.notStocked || !rules.departments.contains(m.department) || !confirmed || l.returnDocument)
             return out;
         double q = l.quantity;
         double sale = r2(l.amount);
@@ -115,7 +114,7 @@ std::vector<StockMove> stockMoves(MovementPass pass, const DocLine &l, const Mov
         m.price = rules.salePrices ? l.salePrice : l.price;
         m.profit = r2(l.profit);
         if (rules.texts)
-            m.text = invoiceText(" Pa.", l.documentText);
+            m.text = invoiceText(" Pa.", l.documentText());
         out.push_back(m);
         break;
     }
@@ -137,7 +136,7 @@ std::vector<StockMove> stockMoves(MovementPass pass, const DocLine &l, const Mov
     case MovementPass::Movements: {
         const bool sends = l.sender != -99 && rules.departments.contains(l.sender);
         const bool receives = rules.departments.contains(l.receiver);
-        if ((!sends && !receives) || (l.lineMark.isEmpty() && l.headMark.isEmpty()))
+        if ((!sends && !receives) || (l.lineMark == MarkBlank && l.headMark == MarkBlank))
             return out;
         const double q = l.quantity, a = r2(l.amount);
         const QString sender = l.sender == -99 ? QStringLiteral("UL") : QString::number(l.sender);
@@ -172,7 +171,7 @@ std::vector<StockMove> stockMoves(MovementPass pass, const DocLine &l, const Mov
 struct MovementRows::Impl {
     MovementParams p;
     double threshold = 0.001;
-    QString openingDate;
+    int openingDate = 0, periodStart = 0, periodEnd = 0, documentsFrom = 0;
     DepartmentNames departments;
     std::vector<At601Row> rows;
     std::unordered_map<MovKey, size_t, MovKeyHash> index;
@@ -310,19 +309,22 @@ void MovementRows::Impl::postItem(MovementPhase phase, const GoodsItem &item, co
 
 MovementRows::MovementRows(const MovementParams &params) : d(new Impl(params)) {
     d->threshold = stock::zeroThreshold(params.decimals.purchasePrice);
-    d->openingDate = DayBeforeText(params.periodStart);
+    d->openingDate = dateNumber(DayBeforeText(params.periodStart));
+    d->periodStart = dateNumber(params.periodStart);
+    d->periodEnd = dateNumber(params.periodEnd);
+    d->documentsFrom = dateNumber(params.documentsFrom);
 }
 
 MovementRows::~MovementRows() = default;
 
 void MovementRows::pass(MovementPass pass, MovementPhase phase, const GoodsItem &item,
-                        const std::vector<DocLine> &lines) {
+                        DocLines lines) {
     const MovementParams &p = d->p;
     MovementRules rules;
     rules.phase = phase;
     rules.openingDate = d->openingDate;
-    rules.periodStart = p.periodStart;
-    rules.periodEnd = p.periodEnd;
+    rules.periodStart = d->periodStart;
+    rules.periodEnd = d->periodEnd;
     rules.departments = p.departments;
     rules.salePrices = p.salePrices;
     rules.supplierNumbers = p.supplierNumbers;
@@ -336,7 +338,7 @@ void MovementRows::pass(MovementPass pass, MovementPhase phase, const GoodsItem 
                 d->postTotal(pass, phase, item, m, padal, group);
             if (p.grouping == 0 || p.detail >= 1)
                 d->postItem(phase, item, m, padal, group);
-            if (p.detail >= 2 && (p.documentsFrom.isEmpty() || l.date >= p.documentsFrom)) {
+            if (p.detail >= 2 && l.date >= d->documentsFrom) {
                 At601Row t;
                 t.Padal = padal;
                 t.PrGrupe = group;
@@ -355,8 +357,10 @@ void MovementRows::pass(MovementPass pass, MovementPhase phase, const GoodsItem 
     }
 }
 
-std::vector<At601Row> MovementRows::sorted() const {
-    std::vector<At601Row> out = d->rows;
+std::vector<At601Row> MovementRows::takeSorted() {
+    d->index.clear();
+    std::vector<At601Row> out = std::move(d->rows);
+    d->rows.clear();
     std::sort(out.begin(), out.end(), [](const At601Row &a, const At601Row &b) { return movKeyOf(a) < movKeyOf(b); });
     return out;
 }
@@ -389,16 +393,16 @@ StockMovementReport::~StockMovementReport() = default;
 QString StockMovementReport::tableName() const { return table_->name(); }
 QString StockMovementReport::tableFolder() const { return table_->folder(); }
 
-void StockMovementReport::AddPurchases(const GoodsItem &item, const std::vector<DocLine> &lines) {
+void StockMovementReport::AddPurchases(const GoodsItem &item, DocLines lines) {
     build_->pass(MovementPass::Purchases, phase_, item, lines);
 }
-void StockMovementReport::AddSales(const GoodsItem &item, const std::vector<DocLine> &lines) {
+void StockMovementReport::AddSales(const GoodsItem &item, DocLines lines) {
     build_->pass(MovementPass::Sales, phase_, item, lines);
 }
-void StockMovementReport::AddWriteOffs(const GoodsItem &item, const std::vector<DocLine> &lines) {
+void StockMovementReport::AddWriteOffs(const GoodsItem &item, DocLines lines) {
     build_->pass(MovementPass::WriteOffs, phase_, item, lines);
 }
-void StockMovementReport::AddInternalMovements(const GoodsItem &item, const std::vector<DocLine> &lines) {
+void StockMovementReport::AddInternalMovements(const GoodsItem &item, DocLines lines) {
     build_->pass(MovementPass::Movements, phase_, item, lines);
 }
 
@@ -410,16 +414,16 @@ void StockMovementReport::Calculate(core::WorkProgress *progress) {
     build_ = std::make_unique<MovementRows>(p_);
     pr.start(QStringLiteral("Vyksta likučių skaičiavimas..."), countGoods(p_.dataFolder, p_.goods));
     const bool texts = p_.detail >= 2;
-    DocLineReader purchases(p_.dataFolder, DocFamily::Purchases, p_.goods, p_.periodEnd, texts);
-    DocLineReader sales(p_.dataFolder, DocFamily::Sales, p_.goods, p_.periodEnd, texts);
-    DocLineReader writeOffs(p_.dataFolder, DocFamily::WriteOffs, p_.goods, p_.periodEnd, texts);
-    DocLineReader movements(p_.dataFolder, DocFamily::Movements, p_.goods, p_.periodEnd, texts);
+    auto purchases = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Purchases, p_.goods, p_.periodEnd, texts);
+    auto sales = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Sales, p_.goods, p_.periodEnd, texts);
+    auto writeOffs = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::WriteOffs, p_.goods, p_.periodEnd, texts);
+    auto movements = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Movements, p_.goods, p_.periodEnd, texts);
     GoodsFilter filter{p_.goods, p_.groups, p_.articles};
     const bool completed = walkGoods(p_.dataFolder, filter, pr, [&](const GoodsItem &item) {
-        const std::vector<DocLine> &a = purchases.linesOf(item.code);
-        const std::vector<DocLine> &s = sales.linesOf(item.code);
-        const std::vector<DocLine> &w = writeOffs.linesOf(item.code);
-        const std::vector<DocLine> &m = movements.linesOf(item.code);
+        const DocLines a = purchases->linesOf(item.code);
+        const DocLines s = sales->linesOf(item.code);
+        const DocLines w = writeOffs->linesOf(item.code);
+        const DocLines m = movements->linesOf(item.code);
         for (MovementPhase phase : {MovementPhase::Opening, MovementPhase::Period}) {
             phase_ = phase;
             AddPurchases(item, a);
@@ -428,8 +432,13 @@ void StockMovementReport::Calculate(core::WorkProgress *progress) {
             AddInternalMovements(item, m);
         }
     });
+    // The lines are no longer needed once the rows are built.
+    purchases.reset();
+    sales.reset();
+    writeOffs.reset();
+    movements.reset();
     {
-        const std::vector<At601Row> rows = build_->sorted();
+        const std::vector<At601Row> rows = build_->takeSorted();
         build_.reset();
         table_->replaceRows(qint64(rows.size()), [&rows](qint64 i, QVariantList &v) {
             const At601Row &r = rows[size_t(i)];

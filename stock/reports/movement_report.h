@@ -72,7 +72,7 @@ struct StockMove {
 
 struct MovementRules {
     MovementPhase phase = MovementPhase::Period;
-    QString openingDate, periodStart, periodEnd;
+    int openingDate = 0, periodStart = 0, periodEnd = 0;  // yyyymmdd
     CodeRange departments;
     bool salePrices = false;
     bool supplierNumbers = false;
@@ -95,8 +95,9 @@ public:
     MovementRows &operator=(const MovementRows &) = delete;
 
     // One pass over the lines of an item in a phase.
-    void pass(MovementPass pass, MovementPhase phase, const GoodsItem &item, const std::vector<DocLine> &lines);
-    std::vector<At601Row> sorted() const;
+    void pass(MovementPass pass, MovementPhase phase, const GoodsItem &item, DocLines lines);
+    // The rows in key order, taken out of the builder.
+    std::vector<At601Row> takeSorted();
 
 private:
     struct Impl;
@@ -115,10 +116,10 @@ public:
     // total rows and the totals, the rows read back. A cancel keeps the rows
     // built so far, without the rest.
     void Calculate(core::WorkProgress *progress = nullptr);
-    void AddPurchases(const GoodsItem &item, const std::vector<DocLine> &lines);
-    void AddSales(const GoodsItem &item, const std::vector<DocLine> &lines);
-    void AddWriteOffs(const GoodsItem &item, const std::vector<DocLine> &lines);
-    void AddInternalMovements(const GoodsItem &item, const std::vector<DocLine> &lines);
+    void AddPurchases(const GoodsItem &item, DocLines lines);
+    void AddSales(const GoodsItem &item, DocLines lines);
+    void AddWriteOffs(const GoodsItem &item, DocLines lines);
+    void AddInternalMovements(const GoodsItem &item, DocLines lines);
 
     const MovementParams &params() const { return p_; }
     const std::vector<At601Row> &rows() const { return rows_; }

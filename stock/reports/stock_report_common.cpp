@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace stock {
 
@@ -114,6 +115,22 @@ ReportDecimals ReportDecimals::company() {
     return {c.Pr_Kiek, c.Pirk_Kain, c.Pard_Kain};
 }
 
+int dateNumber(const QString &date) {
+    const QString t = date.trimmed();
+    if (t.size() < 10)
+        return 0;
+    return t.left(4).toInt() * 10000 + t.mid(5, 2).toInt() * 100 + t.mid(8, 2).toInt();
+}
+
+QString dateText(int date) {
+    if (date <= 0)
+        return QString();
+    return QStringLiteral("%1.%2.%3")
+        .arg(date / 10000, 4, 10, QLatin1Char('0'))
+        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(date % 100, 2, 10, QLatin1Char('0'));
+}
+
 // ---------------------------------------------------------------- goods
 
 namespace {
@@ -206,42 +223,66 @@ FamilyTables familyTables(DocFamily f) {
 
 }  // namespace
 
-QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool withTexts) {
+namespace {
+
+// The columns of a family's statement (LineColumn order; "NULL" where the
+// family has no such value), its tables and the order of its goods index.
+struct FamilySql {
+    QStringList columns;
+    QString lines, heads, terms;  // FROM parts; terms: the LEFT JOIN of the payment terms, or empty
+    QString join;                 // the header of a line
+    QString range, lastDate, order;
+    QString headNumber;
+};
+
+FamilySql familySql(const QString &dataFolder, DocFamily family, bool withTexts) {
     using namespace ddf;
     const FamilyTables t = familyTables(family);
     const db::SqlTable l(dataFolder, srcL(t.lines), QStringLiteral("l"));
     const db::SqlTable h(dataFolder, srcL(t.heads), QStringLiteral("h"));
     const db::SqlTable m(dataFolder, srcL(Mter::table_), QStringLiteral("m"));
-    const QString none = QStringLiteral("NULL");
-    QStringList c(LcCount, none);
-    const auto lf = [&l](const char *f) { return l.field(srcL(f)); };
-    const auto hf = [&h](const char *f) { return h.field(srcL(f)); };
+    FamilySql f;
+    QStringList &c = f.columns;
+    c = QStringList(LcCount, QStringLiteral("NULL"));
+    const auto lf = [&l](const char *name) { return l.field(srcL(name)); };
+    const auto hf = [&h](const char *name) { return h.field(srcL(name)); };
     const auto text = [&](const QString &column) { return withTexts ? column : QStringLiteral("NULL"); };
-    bool term = false;
+    // Marks and kinds come as small numbers and dates as yyyymmdd: a line
+    // holds no text of its own.
+    const auto mark = [](const QString &column) {
+        return QStringLiteral("CASE WHEN trim(%1) = 'T' THEN 2 WHEN trim(%1) <> '' THEN 1 ELSE 0 END").arg(column);
+    };
+    const auto is = [](const QString &column, const char *value) {
+        return QStringLiteral("CASE WHEN trim(%1) = '%2' THEN 1 ELSE 0 END").arg(column, QLatin1String(value));
+    };
+    const auto date = [](const QString &column) {
+        return QStringLiteral("CAST(substr(%1, 1, 4) || substr(%1, 6, 2) || substr(%1, 9, 2) AS INTEGER)").arg(column);
+    };
+    const char *headTerm = nullptr;
     switch (family) {
     case DocFamily::Purchases:
         c[LcLineNo] = lf(pirkim2::EilNr);
         c[LcLineDept] = lf(pirkim2::Pkodas);
-        c[LcLineMark] = lf(pirkim2::TPoz);
+        c[LcLineMark] = mark(lf(pirkim2::TPoz));
         c[LcHeadDept] = hf(pirkim1::PKodas);
-        c[LcHeadMark] = hf(pirkim1::TPoz);
-        c[LcHeadKind] = hf(pirkim1::Tipas);
+        c[LcHeadMark] = mark(hf(pirkim1::TPoz));
+        c[LcHeadKind] = is(hf(pirkim1::Tipas), "G");
         c[LcQuantity] = lf(pirkim2::PrKiekis);
         c[LcPrice] = lf(pirkim2::PrKaina);
         c[LcAmount] = lf(pirkim2::PrSuma);
         c[LcCostShare] = lf(pirkim2::PiSuma);
         c[LcPartner] = text(hf(pirkim1::TPav));
         c[LcDocText] = text(hf(pirkim1::TFaktNr));
-        term = true;
+        headTerm = pirkim1::MTerm;
         break;
     case DocFamily::Sales:
         c[LcLineNo] = lf(pard2::EilNr);
         c[LcLineDept] = lf(pard2::PKodas);
-        c[LcLineMark] = lf(pard2::TPoz);
+        c[LcLineMark] = mark(lf(pard2::TPoz));
         c[LcHeadDept] = hf(pard1::PKodas);
-        c[LcHeadMark] = hf(pard1::TPoz);
-        c[LcHeadKind] = hf(pard1::Tipas);
-        c[LcFlag] = lf(pard2::PNur);
+        c[LcHeadMark] = mark(hf(pard1::TPoz));
+        c[LcHeadKind] = is(hf(pard1::Tipas), "G");
+        c[LcFlag] = is(lf(pard2::PNur), "3");
         c[LcQuantity] = lf(pard2::PrKiekis);
         c[LcPrice] = lf(pard2::Savik);
         c[LcSalePrice] = lf(pard2::Kaina);
@@ -249,21 +290,21 @@ QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool wit
         c[LcProfit] = lf(pard2::Pelnas);
         c[LcPartner] = text(hf(pard1::TPav));
         c[LcDocText] = text(hf(pard1::DokumentoNr));
-        term = true;
+        headTerm = pard1::MTerm;
         break;
     case DocFamily::WriteOffs:
         c[LcLineNo] = lf(atsnur2::EilNr);
-        c[LcLineMark] = lf(atsnur2::Tpoz);
+        c[LcLineMark] = mark(lf(atsnur2::Tpoz));
         c[LcHeadDept] = hf(Atsnur1::Pkodas);
-        c[LcHeadMark] = hf(Atsnur1::Tpoz);
+        c[LcHeadMark] = mark(hf(Atsnur1::Tpoz));
         c[LcQuantity] = lf(atsnur2::Prkiekis);
         c[LcPrice] = lf(atsnur2::PrKaina);
         c[LcAmount] = lf(atsnur2::PrSuma);
         break;
     case DocFamily::Movements:
         c[LcLineNo] = lf(pvid2::Eilnr);
-        c[LcLineMark] = lf(pvid2::Tpoz);
-        c[LcHeadMark] = hf(Pvid1::Tpoz);
+        c[LcLineMark] = mark(lf(pvid2::Tpoz));
+        c[LcHeadMark] = mark(hf(Pvid1::Tpoz));
         c[LcQuantity] = lf(pvid2::Prkiekis);
         c[LcPrice] = lf(pvid2::Kaina);
         c[LcAmount] = lf(pvid2::Prsuma);
@@ -272,79 +313,241 @@ QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool wit
         break;
     }
     c[LcGoods] = lf(t.lineGoods);
-    c[LcDate] = lf(t.lineDate);
+    c[LcDate] = date(lf(t.lineDate));
     c[LcNumber] = lf(t.lineNumber);
-    QString from = QStringLiteral("%1 JOIN %2 ON %3")
-                       .arg(l.from(), h.from(), h.where(srcL(t.headNumber), QStringLiteral("="), lf(t.lineNumber)));
-    if (term) {
-        const char *headTerm = family == DocFamily::Purchases ? pirkim1::MTerm : pard1::MTerm;
-        c[LcTermKind] = m.field(srcL(Mter::Tipas));
-        from += QStringLiteral(" LEFT JOIN %1 ON %2").arg(m.from(), m.where(srcL(Mter::Kodas), QStringLiteral("="), hf(headTerm)));
+    f.lines = l.from();
+    f.heads = h.from();
+    f.headNumber = hf(t.headNumber);
+    f.join = h.where(srcL(t.headNumber), QStringLiteral("="), lf(t.lineNumber));
+    if (headTerm) {
+        c[LcTermKind] = is(m.field(srcL(Mter::Tipas)), "G");
+        f.terms = QStringLiteral(" LEFT JOIN %1 ON %2")
+                      .arg(m.from(), m.where(srcL(Mter::Kodas), QStringLiteral("="), hf(headTerm)));
     }
+    f.range = l.between(srcL(t.lineGoods), QStringLiteral(":lo"), QStringLiteral(":hi"));
+    f.lastDate = lf(t.lineDate) + QStringLiteral(" <= :last");
     // The goods index gives the goods order; the indexes that also hold the
     // date and the number give the whole order, the others leave the lines
     // of each item to be sorted when read.
-    QString order = l.key(srcL(t.lineGoods));
+    f.order = l.key(srcL(t.lineGoods));
     if (family == DocFamily::Purchases || family == DocFamily::WriteOffs)
-        order += QStringLiteral(", %1, %2").arg(l.key(srcL(t.lineDate)), l.key(srcL(t.lineNumber)));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 <= :last ORDER BY %5")
-        .arg(c.join(QStringLiteral(", ")), from,
-             l.between(srcL(t.lineGoods), QStringLiteral(":lo"), QStringLiteral(":hi")), lf(t.lineDate), order);
+        f.order += QStringLiteral(", %1, %2").arg(l.key(srcL(t.lineDate)), l.key(srcL(t.lineNumber)));
+    return f;
+}
+
+bool lineBefore(const DocLine &a, const DocLine &b) {
+    if (a.goods != b.goods)
+        return a.goods < b.goods;
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.number != b.number)
+        return a.number < b.number;
+    return a.lineNo < b.lineNo;
+}
+
+// Sorts the lines by goods, date, number and line, ties in the order read:
+// by goods through 64-bit keys (goods, position), each item's few lines by
+// the rest, and the lines moved into place once along the permutation's
+// cycles, so no second copy of a year's lines is needed.
+void sortLines(std::vector<DocLine> &lines) {
+    const size_t n = lines.size();
+    std::vector<quint64> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = (quint64(quint32(lines[i].goods) ^ 0x80000000u) << 32) | quint64(i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<quint32> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = quint32(keys[i]);
+    keys.clear();
+    keys.shrink_to_fit();
+    for (size_t from = 0; from < n;) {
+        size_t to = from + 1;
+        while (to < n && lines[order[to]].goods == lines[order[from]].goods)
+            ++to;
+        std::stable_sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to),
+                         [&lines](quint32 a, quint32 b) { return lineBefore(lines[a], lines[b]); });
+        from = to;
+    }
+    // order[i] is the line that goes to place i.
+    constexpr quint32 done = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        if (order[i] == done || order[i] == i)
+            continue;
+        DocLine held = std::move(lines[i]);
+        size_t place = i;
+        while (order[place] != i) {
+            const size_t source = order[place];
+            lines[place] = std::move(lines[source]);
+            order[place] = done;
+            place = source;
+        }
+        lines[place] = std::move(held);
+        order[place] = done;
+    }
+}
+
+}  // namespace
+
+QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool withTexts) {
+    const FamilySql f = familySql(dataFolder, family, withTexts);
+    return QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4%5 WHERE %6 AND %7 ORDER BY %8")
+        .arg(f.columns.join(QStringLiteral(", ")), f.lines, f.heads, f.join, f.terms, f.range, f.lastDate, f.order);
+}
+
+QStringList DocLineReader::tablesReadWhole() {
+    using namespace ddf;
+    return {srcL(pirkim1::table_), srcL(pirkim2::table_), srcL(pard1::table_), srcL(pard2::table_),
+            srcL(Atsnur1::table_), srcL(atsnur2::table_), srcL(Pvid1::table_), srcL(pvid2::table_)};
 }
 
 struct DocLineReader::Impl {
+    QString folder;
+    DocFamily family;
+    CodeRange goods;
+    QString lastDate;
+    bool texts = false;
+    bool whole = false;
+    // The texts of each header read, at stable addresses.
+    std::deque<DocTexts> textStore;
+    QHash<qint64, const DocTexts *> textsOf;
+    // A range of goods: the stream and the item being read.
     db::Query q;
     bool started = false;
     bool exhausted = false;
     bool pending = false;
     DocLine next;
     std::vector<DocLine> current;
+    // All goods: every line, sorted, and where the next item starts.
+    std::vector<DocLine> all;
+    size_t at = 0;
+
+    const DocTexts *keepTexts(qint64 number, const db::Query &q) {
+        if (!texts)
+            return nullptr;
+        const auto it = textsOf.constFind(number);
+        if (it != textsOf.constEnd())
+            return *it;
+        textStore.push_back({q.value(LcPartner).toString(), q.value(LcDocText).toString()});
+        textsOf.insert(number, &textStore.back());
+        return &textStore.back();
+    }
 };
 
 DocLineReader::DocLineReader(const QString &dataFolder, DocFamily family, const CodeRange &goods,
                              const QString &lastDate, bool withTexts)
     : d(new Impl) {
-    d->q.setFolder(dataFolder);
-    d->q.prepare(sql(dataFolder, family, withTexts));
-    d->q.bind(QStringLiteral("lo"), goods.from);
-    d->q.bind(QStringLiteral("hi"), goods.to);
-    d->q.bind(QStringLiteral("last"), lastDate);
+    d->folder = dataFolder;
+    d->family = family;
+    d->goods = goods;
+    d->lastDate = lastDate;
+    d->texts = withTexts;
+    d->whole = !goods.given;
 }
 
 DocLineReader::~DocLineReader() = default;
 
-void DocLineReader::read() {
-    db::Query &q = d->q;
-    DocLine &l = d->next;
-    const auto text = [&q](int c) { return q.value(c).toString(); };
+namespace {
+
+DocMark markOf(const QVariant &v) { return DocMark(v.toLongLong()); }
+
+void readHeadValues(const db::Query &q, DocLine &l) {
+    l.headDepartment = int(q.value(LcHeadDept).toLongLong());
+    l.headMark = markOf(q.value(LcHeadMark));
+    l.returnDocument = q.value(LcHeadKind).toLongLong() != 0;
+    l.returnTerm = q.value(LcTermKind).toLongLong() != 0;
+    l.sender = int(q.value(LcSender).toLongLong());
+    l.receiver = int(q.value(LcReceiver).toLongLong());
+}
+
+void readLineValues(const db::Query &q, DocLine &l) {
     const auto number = [&q](int c) { return q.value(c).toDouble(); };
-    l.goods = q.value(LcGoods).toInt();
-    l.date = text(LcDate);
+    l.goods = int(q.value(LcGoods).toLongLong());
+    l.date = int(q.value(LcDate).toLongLong());
     l.number = q.value(LcNumber).toLongLong();
     l.lineNo = q.value(LcLineNo).toLongLong();
     const QVariant lineDept = q.value(LcLineDept);
-    l.lineDepartment = lineDept.isNull() ? std::nullopt : std::optional<int>(lineDept.toInt());
-    l.headDepartment = q.value(LcHeadDept).toInt();
-    l.lineMark = text(LcLineMark).trimmed();
-    l.headMark = text(LcHeadMark).trimmed();
-    l.headKind = text(LcHeadKind).trimmed();
-    l.termKind = text(LcTermKind).trimmed();
-    l.lineFlag = text(LcFlag).trimmed();
+    l.lineDepartment = lineDept.isNull() ? DocLine::kBlank : int(lineDept.toLongLong());
+    l.lineMark = markOf(q.value(LcLineMark));
+    l.notStocked = q.value(LcFlag).toLongLong() != 0;
     l.quantity = number(LcQuantity);
     l.price = number(LcPrice);
     l.salePrice = number(LcSalePrice);
     l.amount = number(LcAmount);
     l.costShare = number(LcCostShare);
     l.profit = number(LcProfit);
-    l.partner = text(LcPartner);
-    l.documentText = text(LcDocText);
-    l.sender = q.value(LcSender).toInt();
-    l.receiver = q.value(LcReceiver).toInt();
 }
 
-const std::vector<DocLine> &DocLineReader::linesOf(int goods) {
+}  // namespace
+
+void DocLineReader::read() {
+    readLineValues(d->q, d->next);
+    readHeadValues(d->q, d->next);
+    d->next.texts = d->keepTexts(d->next.number, d->q);
+}
+
+void DocLineReader::readWhole() {
+    const FamilySql f = familySql(d->folder, d->family, d->texts);
+    // The headers, each read once, by number; a line takes its header's values.
+    QHash<qint64, DocLine> heads;
+    {
+        QStringList columns = f.columns;
+        for (int c : {LcGoods, LcDate, LcLineNo, LcLineDept, LcLineMark, LcFlag, LcQuantity, LcPrice, LcSalePrice,
+                      LcAmount, LcCostShare, LcProfit})
+            columns[c] = QStringLiteral("NULL");
+        columns[LcNumber] = f.headNumber;
+        db::Query q(d->folder);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QStringLiteral(", ")), f.heads, f.terms));
+        DocLine h;
+        for (q.exec(); !q.eof(); q.next()) {
+            const qint64 number = q.value(LcNumber).toLongLong();
+            readHeadValues(q, h);
+            h.texts = d->keepTexts(number, q);
+            heads.insert(number, h);
+        }
+    }
+    QStringList columns = f.columns;
+    for (int c : {LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind, LcPartner, LcDocText, LcSender, LcReceiver})
+        columns[c] = QStringLiteral("NULL");
+    db::Query q(d->folder);
+    q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(f.lines, f.lastDate));
+    q.bind(QStringLiteral("last"), d->lastDate);
+    q.exec();
+    d->all.reserve(size_t(q.value(0).toLongLong()));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), f.lines, f.lastDate));
+    q.bind(QStringLiteral("last"), d->lastDate);
+    DocLine l;
+    for (q.exec(); !q.eof(); q.next()) {
+        const auto h = heads.constFind(q.value(LcNumber).toLongLong());
+        if (h == heads.constEnd())
+            continue;  // a line without its header
+        l = *h;
+        readLineValues(q, l);
+        d->all.push_back(l);
+    }
+    sortLines(d->all);
+}
+
+DocLines DocLineReader::linesOf(int goods) {
+    if (d->whole) {
+        if (!d->started) {
+            readWhole();
+            d->started = true;
+        }
+        std::vector<DocLine> &all = d->all;
+        while (d->at < all.size() && all[d->at].goods < goods)
+            ++d->at;
+        const size_t from = d->at;
+        while (d->at < all.size() && all[d->at].goods == goods)
+            ++d->at;
+        return DocLines(all.data() + from, d->at - from);
+    }
     d->current.clear();
     if (!d->started) {
+        d->q.setFolder(d->folder);
+        d->q.prepare(sql(d->folder, d->family, d->texts));
+        d->q.bind(QStringLiteral("lo"), d->goods.from);
+        d->q.bind(QStringLiteral("hi"), d->goods.to);
+        d->q.bind(QStringLiteral("last"), d->lastDate);
         d->q.exec();
         d->started = true;
     }
@@ -368,13 +571,7 @@ const std::vector<DocLine> &DocLineReader::linesOf(int goods) {
         d->current.push_back(std::move(d->next));
         d->pending = false;
     }
-    std::stable_sort(d->current.begin(), d->current.end(), [](const DocLine &a, const DocLine &b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.number != b.number)
-            return a.number < b.number;
-        return a.lineNo < b.lineNo;
-    });
+    std::stable_sort(d->current.begin(), d->current.end(), lineBefore);
     return d->current;
 }
 

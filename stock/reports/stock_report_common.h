@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace core {
@@ -115,34 +116,58 @@ bool walkGoods(const QString &dataFolder, const GoodsFilter &filter, core::WorkP
 
 enum class DocFamily { Purchases, Sales, WriteOffs, Movements };
 
-// One line of a stock document with the header values the reports read.
-struct DocLine {
-    int goods = 0;
-    QString date;        // yyyy.mm.dd
-    qint64 number = 0;   // FaktNr, Nr
-    qint64 lineNo = 0;   // EilNr
-    std::optional<int> lineDepartment;  // blank: the header's
-    int headDepartment = 0;
-    QString lineMark, headMark;  // TPoz
-    QString headKind;            // header Tipas
-    QString termKind;            // Tipas of the header's payment term
-    QString lineFlag;            // PNur
-    double quantity = 0;         // PrKiekis
-    double price = 0;            // PrKaina; Savik of a sale; Kaina of a movement
-    double salePrice = 0;        // Kaina of a sale
-    double amount = 0;           // PrSuma
-    double costShare = 0;        // PiSuma
-    double profit = 0;           // Pelnas
-    QString partner;             // TPav of the header
-    QString documentText;        // TFaktNr of a purchase, DokumentoNr of a sale
-    int sender = 0, receiver = 0;
-    int department() const { return lineDepartment ? *lineDepartment : headDepartment; }
+// A TPoz mark: blank, "T" or another text.
+enum DocMark : quint8 { MarkBlank, MarkOther, MarkT };
+
+// The texts of a document line's header, read only for document rows.
+struct DocTexts {
+    QString partner;       // TPav
+    QString documentText;  // TFaktNr of a purchase, DokumentoNr of a sale
 };
 
+// A date "yyyy.mm.dd" as the number yyyymmdd (0 when empty), and back: the
+// reports compare document dates as their texts compare.
+int dateNumber(const QString &date);
+QString dateText(int date);
+
+// One line of a stock document with the header values the reports read,
+// kept small: a report of all goods holds every line of a year.
+struct DocLine {
+    static constexpr int kBlank = std::numeric_limits<int>::min();
+    int goods = 0;
+    int date = 0;        // yyyymmdd
+    qint64 number = 0;   // FaktNr, Nr
+    qint64 lineNo = 0;   // EilNr
+    int lineDepartment = kBlank;  // blank: the header's
+    int headDepartment = 0;
+    DocMark lineMark = MarkBlank, headMark = MarkBlank;
+    bool returnDocument = false;  // header Tipas "G"
+    bool returnTerm = false;      // Tipas "G" of the header's payment term
+    bool notStocked = false;      // PNur "3"
+    double quantity = 0;          // PrKiekis
+    double price = 0;             // PrKaina; Savik of a sale; Kaina of a movement
+    double salePrice = 0;         // Kaina of a sale
+    double amount = 0;            // PrSuma
+    double costShare = 0;         // PiSuma
+    double profit = 0;            // Pelnas
+    int sender = 0, receiver = 0;
+    const DocTexts *texts = nullptr;
+    int department() const { return lineDepartment != kBlank ? lineDepartment : headDepartment; }
+    QString partner() const { return texts ? texts->partner : QString(); }
+    QString documentText() const { return texts ? texts->documentText : QString(); }
+};
+
+// One goods item's lines of a family.
+using DocLines = std::span<const DocLine>;
+
 // The lines of one family whose header exists, goods in the range, dated up
-// to lastDate, read in one statement in goods-code order through the line
-// table's goods index, each goods item's lines in the order of date,
-// number and line. Texts are read only when withTexts.
+// to lastDate, each goods item's lines in the order of date, number and
+// line. A range of goods is read in one statement in goods-code order
+// through the line table's goods index, joined to the headers. All goods
+// (a range not given) need nearly every line: the line table is then read
+// in its own order and the header table once, and the lines are sorted in
+// memory, which costs a small part of a walk through the index. Texts are
+// read only when withTexts.
 class DocLineReader {
 public:
     DocLineReader(const QString &dataFolder, DocFamily family, const CodeRange &goods, const QString &lastDate,
@@ -151,15 +176,19 @@ public:
     DocLineReader(const DocLineReader &) = delete;
     DocLineReader &operator=(const DocLineReader &) = delete;
 
-    // The lines of the goods item; the reader moves past any lines of
-    // lower codes. Items must be asked for in rising order.
-    const std::vector<DocLine> &linesOf(int goods);
+    // The lines of the goods item (valid until the next call); the reader
+    // moves past any lines of lower codes. Items must be asked for in
+    // rising order.
+    DocLines linesOf(int goods);
 
-    // The statement of the family (tests check its plan).
+    // The statement of the family over a range of goods.
     static QString sql(const QString &dataFolder, DocFamily family, bool withTexts);
+    // The tables read whole for all goods (the query-plan check names them).
+    static QStringList tablesReadWhole();
 
 private:
     void read();
+    void readWhole();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -38,15 +38,16 @@ QStringList texts(const std::vector<At600Row> &rows) {
 DocLine line(const char *date, double quantity, double price, double amount) {
     DocLine l;
     l.goods = 10;
-    l.date = QString::fromLatin1(date);
+    l.date = stock::dateNumber(QString::fromLatin1(date));
     l.number = 7;
     l.headDepartment = 1;
-    l.lineMark = QStringLiteral("T");
-    l.headMark = QStringLiteral("T");
+    l.lineMark = stock::MarkT;
+    l.headMark = stock::MarkT;
     l.quantity = quantity;
     l.price = price;
     l.amount = amount;
-    l.partner = QStringLiteral("UAB Kitas");
+    static const stock::DocTexts texts{QStringLiteral("UAB Kitas"), QString()};
+    l.texts = &texts;
     return l;
 }
 
@@ -103,7 +104,7 @@ TEST_F(BalanceReportTest, OperationsAndDocumentsAtDetailThree) {
 
 TEST(BalanceRules, WhichLinesCountAndWithWhatFigures) {
     stock::BalanceRules rules;
-    rules.date = QStringLiteral("2024.03.31");
+    rules.date = 20240331;
     rules.texts = true;
     struct Case {
         const char *name;
@@ -129,11 +130,11 @@ TEST(BalanceRules, WhichLinesCountAndWithWhatFigures) {
     const auto same = [](stock::BalanceRules &) {};
     const Case cases[] = {
         {"a purchase on the balance date counts", BalancePass::Purchases,
-         [](DocLine &l) { l.date = "2024.03.31"; l.costShare = 1.004; }, same, {"1 10 2 21 1 1"}},
-        {"the day after does not", BalancePass::Purchases, [](DocLine &l) { l.date = "2024.04.01"; }, same, {}},
+         [](DocLine &l) { l.date = 20240331; l.costShare = 1.004; }, same, {"1 10 2 21 1 1"}},
+        {"the day after does not", BalancePass::Purchases, [](DocLine &l) { l.date = 20240401; }, same, {}},
         {"unconfirmed line and header", BalancePass::Purchases,
-         [](DocLine &l) { l.lineMark.clear(); l.headMark.clear(); }, same, {}},
-        {"a mark on the header alone confirms", BalancePass::Purchases, [](DocLine &l) { l.lineMark.clear(); },
+         [](DocLine &l) { l.lineMark = stock::MarkBlank; l.headMark = stock::MarkBlank; }, same, {}},
+        {"a mark on the header alone confirms", BalancePass::Purchases, [](DocLine &l) { l.lineMark = stock::MarkBlank; },
          same, {"1 10 2 20 1 1"}},
         {"a blank line department takes the header's", BalancePass::Sales, [](DocLine &l) { l.headDepartment = 2; },
          same, {"2 10 2 20 -1 1"}},
@@ -142,16 +143,16 @@ TEST(BalanceRules, WhichLinesCountAndWithWhatFigures) {
         {"a department outside the range", BalancePass::Purchases, [](DocLine &l) { l.lineDepartment = 3; },
          [](stock::BalanceRules &r) { r.departments = {1, 2, true}; }, {}},
         {"a purchase return: minus PrSuma without the costs", BalancePass::Purchases,
-         [](DocLine &l) { l.termKind = "G"; l.amount = 20.004; l.costShare = 1.00; }, same, {"1 -10 2 -20 1 1"}},
+         [](DocLine &l) { l.returnTerm = true; l.amount = 20.004; l.costShare = 1.00; }, same, {"1 -10 2 -20 1 1"}},
         {"a sale at its cost rounded to the price decimals, unrounded value", BalancePass::Sales,
          [](DocLine &l) { l.quantity = 3; l.price = 2.1049; }, same, {"1 3 2.1 6.3 -1 1"}},
-        {"a sale with a return's payment term adds back", BalancePass::Sales, [](DocLine &l) { l.termKind = "G"; },
+        {"a sale with a return's payment term adds back", BalancePass::Sales, [](DocLine &l) { l.returnTerm = true; },
          same, {"1 -10 2 -20 -1 1"}},
         {"a sales return document counts through its purchase only", BalancePass::Sales,
-         [](DocLine &l) { l.headKind = "G"; }, same, {}},
-        {"a sales line flagged 3", BalancePass::Sales, [](DocLine &l) { l.lineFlag = "3"; }, same, {}},
+         [](DocLine &l) { l.returnDocument = true; }, same, {}},
+        {"a sales line flagged 3", BalancePass::Sales, [](DocLine &l) { l.notStocked = true; }, same, {}},
         {"a write-off line without its mark, header confirmed", BalancePass::WriteOffs,
-         [](DocLine &l) { l.lineMark.clear(); }, same, {}},
+         [](DocLine &l) { l.lineMark = stock::MarkBlank; }, same, {}},
         {"a write-off takes the header's department", BalancePass::WriteOffs,
          [](DocLine &l) { l.lineDepartment = 2; }, same, {"1 10 2 20 -1 1"}},
         {"a movement 3 to 5 with the range 3-3 sends only", BalancePass::Movements,
@@ -162,10 +163,10 @@ TEST(BalanceRules, WhichLinesCountAndWithWhatFigures) {
         {"a balance carried forward has no sender", BalancePass::Movements,
          [](DocLine &l) { l.sender = -99; l.receiver = 5; }, same, {"5 10 2 20 1 1"}},
         {"a movement confirmed on its line alone", BalancePass::Movements,
-         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark.clear(); },
+         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark = stock::MarkBlank; },
          [](stock::BalanceRules &r) { r.departments = {2, 2, true}; }, {"2 10 2 20 1 1"}},
         {"a movement without marks", BalancePass::Movements,
-         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark.clear(); l.lineMark.clear(); }, same, {}},
+         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark = stock::MarkBlank; l.lineMark = stock::MarkBlank; }, same, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +181,7 @@ TEST(BalanceRules, WhichLinesCountAndWithWhatFigures) {
 
 TEST(BalanceRules, DocumentTexts) {
     stock::BalanceRules rules;
-    rules.date = QStringLiteral("2024.12.31");
+    rules.date = 20241231;
     rules.texts = true;
     DocLine l = line("2024.03.01", 1, 2, 2);
     l.number = 17;
@@ -190,7 +191,8 @@ TEST(BalanceRules, DocumentTexts) {
     l.receiver = 4;
     EXPECT_EQ(stock::balanceEntries(BalancePass::Movements, l, rules).front().text,
               QStringLiteral("  ") + QString(14, u' ') + QStringLiteral("VJ.17 :  2024.03.01 [UL->4]"));
-    l.partner = QString(60, u'x');
+    const stock::DocTexts longName{QString(60, u'x'), QString()};
+    l.texts = &longName;
     EXPECT_EQ(stock::balanceEntries(BalancePass::Purchases, l, rules).front().text.size(), 50) << "cut at 50";
 }
 
@@ -214,7 +216,7 @@ protected:
                     own.push_back(l);
             b.pass(pass, item, own);
         }
-        return b.sorted();
+        return b.takeSorted();
     }
 };
 
@@ -385,18 +387,33 @@ TEST_F(BalanceReportTest, TwoReportsKeepTablesOfTheirOwn) {
     EXPECT_TRUE(db::Folder::tableExists(work_.path(), b.tableName()));
 }
 
-TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndex) {
+TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTablesForAllGoods) {
     workedExample();
-    testsupport::QueryPlanCheck plans(dataFolder());
+    purchase(3, "2024.01.07", 11, 2, 1, 2, 0);
     for (int detail : {1, 3}) {
+        SCOPED_TRACE(detail);
+        // A range of goods: through the indexes only.
         stock::BalanceParams p = balanceParams();
         p.detail = detail;
-        p.goods = stock::parseCodeRange(detail == 1 ? QString() : QStringLiteral("10-11"), -1, stock::kLargestInteger);
+        p.goods = {-1, stock::kLargestInteger, true};
+        std::vector<At600Row> ranged;
+        {
+            testsupport::QueryPlanCheck plans(dataFolder());
+            stock::StockBalanceReport r(p);
+            r.CalculateBalances();
+            ranged = r.rows();
+            EXPECT_THAT(plans.violations(), testing::IsEmpty());
+            EXPECT_GE(plans.statements(), 6);
+        }
+        // All goods: the line and header tables read whole, the same rows.
+        p.goods = {};
+        testsupport::QueryPlanCheck plans(dataFolder(), stock::DocLineReader::tablesReadWhole());
         stock::StockBalanceReport r(p);
         r.CalculateBalances();
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        EXPECT_EQ(texts(r.rows()), texts(ranged));
+        EXPECT_EQ(r.rows().size(), detail == 1 ? 2u : 14u);
     }
-    EXPECT_THAT(plans.violations(), testing::IsEmpty());
-    EXPECT_GT(plans.statements(), 6);
 }
 
 }  // namespace

@@ -44,16 +44,16 @@ QStringList mtexts(const std::vector<At601Row> &rows) {
 DocLine mline(const char *date, double quantity, double price, double amount) {
     DocLine l;
     l.goods = 10;
-    l.date = QString::fromLatin1(date);
+    l.date = stock::dateNumber(QString::fromLatin1(date));
     l.number = 7;
     l.headDepartment = 1;
-    l.lineMark = QStringLiteral("T");
-    l.headMark = QStringLiteral("T");
+    l.lineMark = stock::MarkT;
+    l.headMark = stock::MarkT;
     l.quantity = quantity;
     l.price = price;
     l.amount = amount;
-    l.partner = QStringLiteral("UAB Kitas");
-    l.documentText = QStringLiteral("T-7");
+    static const stock::DocTexts texts{QStringLiteral("UAB Kitas"), QStringLiteral("T-7")};
+    l.texts = &texts;
     return l;
 }
 
@@ -114,9 +114,9 @@ TEST_F(MovementReportTest, DocumentsOfBothPhasesAndTheSalePriceMode) {
 
 TEST(MovementRules, WhichLinesCountInWhichPhase) {
     stock::MovementRules base;
-    base.openingDate = QStringLiteral("2024.01.31");
-    base.periodStart = QStringLiteral("2024.02.01");
-    base.periodEnd = QStringLiteral("2024.03.31");
+    base.openingDate = 20240131;
+    base.periodStart = 20240201;
+    base.periodEnd = 20240331;
     base.texts = true;
     struct Case {
         const char *name;
@@ -144,21 +144,21 @@ TEST(MovementRules, WhichLinesCountInWhichPhase) {
     };
     const Case cases[] = {
         {"a line on the opening date belongs to the opening", MovementPass::Purchases, MovementPhase::Opening,
-         [](DocLine &l) { l.date = "2024.01.31"; }, same, {"1 1 10 20 10 20 2 -"}},
+         [](DocLine &l) { l.date = 20240131; }, same, {"1 1 10 20 10 20 2 -"}},
         {"not to the period", MovementPass::Purchases, MovementPhase::Period,
-         [](DocLine &l) { l.date = "2024.01.31"; }, same, {}},
+         [](DocLine &l) { l.date = 20240131; }, same, {}},
         {"the period start", MovementPass::Purchases, MovementPhase::Period,
-         [](DocLine &l) { l.date = "2024.02.01"; }, same, {"1 1 10 20 10 20 2 -"}},
+         [](DocLine &l) { l.date = 20240201; }, same, {"1 1 10 20 10 20 2 -"}},
         {"the period end", MovementPass::Purchases, MovementPhase::Period,
-         [](DocLine &l) { l.date = "2024.03.31"; }, same, {"1 1 10 20 10 20 2 -"}},
+         [](DocLine &l) { l.date = 20240331; }, same, {"1 1 10 20 10 20 2 -"}},
         {"after the period", MovementPass::Purchases, MovementPhase::Period,
-         [](DocLine &l) { l.date = "2024.04.01"; }, same, {}},
+         [](DocLine &l) { l.date = 20240401; }, same, {}},
         {"a purchase with costs", MovementPass::Purchases, MovementPhase::Period,
          [](DocLine &l) { l.costShare = 1.004; }, same, {"1 1 10 21 10 21 2 -"}},
         {"a purchase return lowers the stock by PrSuma only", MovementPass::Purchases, MovementPhase::Period,
-         [](DocLine &l) { l.costShare = 1; l.amount = 20.004; l.termKind = "G"; }, same, {"1 1 -10 -20 -10 -20 2 -"}},
+         [](DocLine &l) { l.costShare = 1; l.amount = 20.004; l.returnTerm = true; }, same, {"1 1 -10 -20 -10 -20 2 -"}},
         {"a purchase confirmed only on its line", MovementPass::Purchases, MovementPhase::Period,
-         [](DocLine &l) { l.headMark.clear(); }, same, {}},
+         [](DocLine &l) { l.headMark = stock::MarkBlank; }, same, {}},
         {"a sale at cost", MovementPass::Sales, MovementPhase::Period,
          [](DocLine &l) { l.quantity = 3; l.price = 2.1049; l.salePrice = 3; l.amount = 9; l.profit = 2.6853; }, same,
          {"1 2 3 6.31 -3 -6.31 2.1049 2.69"}},
@@ -166,31 +166,31 @@ TEST(MovementRules, WhichLinesCountInWhichPhase) {
          [](DocLine &l) { l.quantity = 3; l.price = 2.1049; l.salePrice = 3; l.amount = 9.004; l.profit = 2.6853; },
          [](stock::MovementRules &r) { r.salePrices = true; }, {"1 2 3 9 -3 -9 3 2.69"}},
         {"a sale with a return's term: negated, its profit as stored", MovementPass::Sales, MovementPhase::Period,
-         [](DocLine &l) { l.quantity = 1; l.price = 2; l.amount = 3; l.profit = -1; l.termKind = "G"; }, same,
+         [](DocLine &l) { l.quantity = 1; l.price = 2; l.amount = 3; l.profit = -1; l.returnTerm = true; }, same,
          {"1 2 -1 -2 1 2 2 -1"}},
         {"a sales return document", MovementPass::Sales, MovementPhase::Period,
-         [](DocLine &l) { l.headKind = "G"; }, same, {}},
-        {"a sales line flagged 3", MovementPass::Sales, MovementPhase::Period, [](DocLine &l) { l.lineFlag = "3"; },
+         [](DocLine &l) { l.returnDocument = true; }, same, {}},
+        {"a sales line flagged 3", MovementPass::Sales, MovementPhase::Period, [](DocLine &l) { l.notStocked = true; },
          same, {}},
         {"a write-off takes its header's department", MovementPass::WriteOffs, MovementPhase::Period,
          [](DocLine &l) { l.lineDepartment = 4; }, same, {"1 3 10 20 -10 -20 2 -"}},
         {"a write-off whose header is not exactly T", MovementPass::WriteOffs, MovementPhase::Period,
-         [](DocLine &l) { l.headMark = "X"; }, same, {}},
+         [](DocLine &l) { l.headMark = stock::MarkOther; }, same, {}},
         {"a movement 3 to 5 with the range 3-3 posts only the outflow", MovementPass::Movements,
          MovementPhase::Period, [](DocLine &l) { l.sender = 3; l.receiver = 5; },
          [](stock::MovementRules &r) { r.departments = {3, 3, true}; }, {"3 4 -10 -20 -10 -20 2 -"}},
         {"both sides, the sender first", MovementPass::Movements, MovementPhase::Period,
          [](DocLine &l) { l.sender = 3; l.receiver = 5; }, same, {"3 4 -10 -20 -10 -20 2 -", "5 4 10 20 10 20 2 -"}},
         {"a balance carried forward", MovementPass::Movements, MovementPhase::Opening,
-         [](DocLine &l) { l.date = "2023.12.31"; l.sender = -99; l.receiver = 5; }, same, {"5 4 10 20 10 20 2 -"}},
+         [](DocLine &l) { l.date = 20231231; l.sender = -99; l.receiver = 5; }, same, {"5 4 10 20 10 20 2 -"}},
         {"carried forward outside the range", MovementPass::Movements, MovementPhase::Period,
          [](DocLine &l) { l.sender = -99; l.receiver = 5; }, [](stock::MovementRules &r) { r.departments = {1, 1, true}; },
          {}},
         {"a header without a mark, its lines marked", MovementPass::Movements, MovementPhase::Period,
-         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark.clear(); },
+         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark = stock::MarkBlank; },
          [](stock::MovementRules &r) { r.departments = {2, 2, true}; }, {"2 4 10 20 10 20 2 -"}},
         {"no marks at all", MovementPass::Movements, MovementPhase::Period,
-         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark.clear(); l.lineMark.clear(); }, same, {}},
+         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark = stock::MarkBlank; l.lineMark = stock::MarkBlank; }, same, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +225,7 @@ protected:
                         own.push_back(l);
                 rows.pass(pass, phase, item, own);
             }
-        return rows.sorted();
+        return rows.takeSorted();
     }
 };
 
@@ -358,17 +358,29 @@ TEST_F(MovementReportTest, ACancelAPeriodThatIsNoDateAndTheStatementsPlans) {
     bad.periodStart = QStringLiteral("2024.13.45");
     EXPECT_THROW(stock::StockMovementReport{bad}, core::ConvertError);
 
-    testsupport::QueryPlanCheck plans(dataFolder());
     for (int detail : {1, 2}) {
+        SCOPED_TRACE(detail);
         stock::MovementParams p = movementParams();
         p.detail = detail;
         p.grouping = detail;
+        p.goods = {-1, stock::kLargestInteger, true};
+        std::vector<At601Row> ranged;
+        {
+            testsupport::QueryPlanCheck plans(dataFolder());
+            stock::StockMovementReport r(p);
+            r.Calculate();
+            ranged = r.rows();
+            EXPECT_THAT(plans.violations(), testing::IsEmpty());
+            EXPECT_GE(plans.statements(), 6);
+        }
+        p.goods = {};
+        testsupport::QueryPlanCheck plans(dataFolder(), stock::DocLineReader::tablesReadWhole());
         stock::StockMovementReport r(p);
         r.Calculate();
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        EXPECT_EQ(mtexts(r.rows()), mtexts(ranged));
         EXPECT_FALSE(r.rows().empty());
     }
-    EXPECT_THAT(plans.violations(), testing::IsEmpty());
-    EXPECT_GT(plans.statements(), 6);
 }
 
 }  // namespace
