@@ -293,19 +293,12 @@ std::vector<At600Row> BalanceRows::takeSorted() {
 
 db::TableDef at600Def() {
     using db::FieldType;
-    db::TableDef def;
-    def.fields = {{QStringLiteral("Padal"), FieldType::Integer},       {QStringLiteral("PrGrupe"), FieldType::Integer},
-                  {QStringLiteral("PrKodas"), FieldType::Integer},     {QStringLiteral("OpKodas"), FieldType::Integer},
-                  {QStringLiteral("EilNr"), FieldType::Integer},       {QStringLiteral("Pavadinimas"), FieldType::Alpha, 50},
-                  {QStringLiteral("M.vnt."), FieldType::Alpha, 5},     {QStringLiteral("Kiekis"), FieldType::Number},
-                  {QStringLiteral("Kaina"), FieldType::Number},        {QStringLiteral("Suma"), FieldType::Number},
-                  {QStringLiteral("PrKodasTxt"), FieldType::Alpha, 15}};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Padal;PrGrupe;PrKodas;OpKodas;EilNr");
-    primary.fields = primary.name.split(QLatin1Char(';'));
-    primary.primary = true;
-    def.indexes = {primary};
-    return def;
+    return reportTableDef({{QStringLiteral("Pavadinimas"), FieldType::Alpha, 50},
+                           {QStringLiteral("M.vnt."), FieldType::Alpha, 5},
+                           {QStringLiteral("Kiekis"), FieldType::Number},
+                           {QStringLiteral("Kaina"), FieldType::Number},
+                           {QStringLiteral("Suma"), FieldType::Number},
+                           {QStringLiteral("PrKodasTxt"), FieldType::Alpha, 15}});
 }
 
 StockBalanceReport::StockBalanceReport(BalanceParams params)
@@ -424,15 +417,8 @@ void StockBalanceReport::removeZeroBalances() {
 }
 
 void StockBalanceReport::readBack() {
-    const db::SqlTable w(table_->folder(), table_->name(), QString());
-    const auto k = [&w](const char *f) { return w.key(QString::fromLatin1(f)); };
     db::Query q(table_->folder());
-    QStringList fields;
-    for (const db::FieldDef &f : w.def().fields)
-        fields << w.field(f.name);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %5, %6, %7")
-                  .arg(fields.join(QStringLiteral(", ")), w.from(), k("Padal"), k("PrGrupe"), k("PrKodas"), k("OpKodas"),
-                       k("EilNr")));
+    q.prepare(table_->selectInKeyOrder());
     rows_.clear();
     const auto opt = [&q](int c) {
         const QVariant v = q.value(c);
@@ -461,24 +447,10 @@ QString StockBalanceReport::caption() const {
     return QStringLiteral("Atsargų likučiai ") + p_.date + QStringLiteral(" dienai.");
 }
 
-QString StockBalanceReport::goodsLabel() const {
-    return rangeLabel(QStringLiteral("Prekių intervalas: "), p_.goods, QStringLiteral("Visos prekės.")) +
-           (p_.articles.set ? p_.articles.typed : QString());
-}
-
-QString StockBalanceReport::groupLabel() const {
-    return rangeLabel(QStringLiteral("Prekių grupė: "), p_.groups, QStringLiteral("Visos grupės."));
-}
-
-QString StockBalanceReport::departmentLabel() const {
-    return rangeLabel(QStringLiteral("Padalinys: "), p_.departments, QStringLiteral("Visi padaliniai."));
-}
-
-QString StockBalanceReport::documentsLabel() const {
-    if (p_.documentsFrom.isEmpty())
-        return QStringLiteral("Dokumentai: Visi dokumentai.");
-    return QStringLiteral("Dokumentai: nuo ") + p_.documentsFrom + QStringLiteral(" d.");
-}
+QString StockBalanceReport::goodsLabel() const { return goodsRangeLabel(p_.goods, p_.articles); }
+QString StockBalanceReport::groupLabel() const { return groupRangeLabel(p_.groups); }
+QString StockBalanceReport::departmentLabel() const { return departmentRangeLabel(p_.departments); }
+QString StockBalanceReport::documentsLabel() const { return documentsFromLabel(p_.documentsFrom); }
 
 QString StockBalanceReport::totalText(Total which) const {
     if (!totals_)

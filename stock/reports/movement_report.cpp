@@ -368,19 +368,10 @@ std::vector<At601Row> MovementRows::takeSorted() {
 // ---------------------------------------------------------------- the report
 
 db::TableDef at601Def() {
-    using db::FieldType;
-    db::TableDef def;
-    def.fields = {{QStringLiteral("Padal"), FieldType::Integer},   {QStringLiteral("PrGrupe"), FieldType::Integer},
-                  {QStringLiteral("PrKodas"), FieldType::Integer}, {QStringLiteral("OpKodas"), FieldType::Integer},
-                  {QStringLiteral("EilNr"), FieldType::Integer},   {QStringLiteral("Pavadinimas"), FieldType::Alpha, 50}};
+    QList<db::FieldDef> fields = {{QStringLiteral("Pavadinimas"), db::FieldType::Alpha, 50}};
     for (const char *c : kMovementColumnNames)
-        def.fields.append({QString::fromLatin1(c), FieldType::Number});
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Padal;PrGrupe;PrKodas;OpKodas;EilNr");
-    primary.fields = primary.name.split(QLatin1Char(';'));
-    primary.primary = true;
-    def.indexes = {primary};
-    return def;
+        fields.append({QString::fromLatin1(c), db::FieldType::Number});
+    return reportTableDef(fields);
 }
 
 StockMovementReport::StockMovementReport(MovementParams params) : p_(std::move(params)) {
@@ -555,15 +546,8 @@ void StockMovementReport::finish(core::WorkProgress &pr) {
 }
 
 void StockMovementReport::readBack() {
-    const db::SqlTable w(table_->folder(), table_->name(), QString());
-    const auto k = [&w](const char *f) { return w.key(QString::fromLatin1(f)); };
     db::Query q(table_->folder());
-    QStringList fields;
-    for (const db::FieldDef &f : w.def().fields)
-        fields << w.field(f.name);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %5, %6, %7")
-                  .arg(fields.join(QStringLiteral(", ")), w.from(), k("Padal"), k("PrGrupe"), k("PrKodas"), k("OpKodas"),
-                       k("EilNr")));
+    q.prepare(table_->selectInKeyOrder());
     rows_.clear();
     for (q.exec(); !q.eof(); q.next()) {
         At601Row r;
@@ -589,24 +573,10 @@ QString StockMovementReport::caption() const {
            QStringLiteral(" d.");
 }
 
-QString StockMovementReport::goodsLabel() const {
-    return rangeLabel(QStringLiteral("Prekių intervalas: "), p_.goods, QStringLiteral("Visos prekės.")) +
-           (p_.articles.set ? p_.articles.typed : QString());
-}
-
-QString StockMovementReport::groupLabel() const {
-    return rangeLabel(QStringLiteral("Prekių grupė: "), p_.groups, QStringLiteral("Visos grupės."));
-}
-
-QString StockMovementReport::departmentLabel() const {
-    return rangeLabel(QStringLiteral("Padalinys: "), p_.departments, QStringLiteral("Visi padaliniai."));
-}
-
-QString StockMovementReport::documentsLabel() const {
-    if (p_.documentsFrom.isEmpty())
-        return QStringLiteral("Dokumentai: Visi dokumentai.");
-    return QStringLiteral("Dokumentai: nuo ") + p_.documentsFrom + QStringLiteral(" d.");
-}
+QString StockMovementReport::goodsLabel() const { return goodsRangeLabel(p_.goods, p_.articles); }
+QString StockMovementReport::groupLabel() const { return groupRangeLabel(p_.groups); }
+QString StockMovementReport::departmentLabel() const { return departmentRangeLabel(p_.departments); }
+QString StockMovementReport::documentsLabel() const { return documentsFromLabel(p_.documentsFrom); }
 
 QString StockMovementReport::openingLabel() const { return QStringLiteral("LIKUTIS ") + opening_ + QStringLiteral(" d."); }
 

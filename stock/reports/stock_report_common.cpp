@@ -55,6 +55,25 @@ QString rangeLabel(const QString &caption, const CodeRange &range, const QString
     return caption + QString::number(range.from) + QStringLiteral(" - ") + QString::number(range.to);
 }
 
+QString goodsRangeLabel(const CodeRange &goods, const ArticleRange &articles) {
+    return rangeLabel(QStringLiteral("Prekių intervalas: "), goods, QStringLiteral("Visos prekės.")) +
+           (articles.set ? articles.typed : QString());
+}
+
+QString groupRangeLabel(const CodeRange &groups) {
+    return rangeLabel(QStringLiteral("Prekių grupė: "), groups, QStringLiteral("Visos grupės."));
+}
+
+QString departmentRangeLabel(const CodeRange &departments) {
+    return rangeLabel(QStringLiteral("Padalinys: "), departments, QStringLiteral("Visi padaliniai."));
+}
+
+QString documentsFromLabel(const QString &documentsFrom) {
+    if (documentsFrom.isEmpty())
+        return QStringLiteral("Dokumentai: Visi dokumentai.");
+    return QStringLiteral("Dokumentai: nuo ") + documentsFrom + QStringLiteral(" d.");
+}
+
 ArticleRange parseArticleRange(const QString &typed) {
     ArticleRange r;
     r.typed = typed;
@@ -613,6 +632,30 @@ ReportWorkTable::~ReportWorkTable() {
 }
 
 QString ReportWorkTable::sqlName() const { return db::Folder::sqlName(folder_, name_); }
+
+db::TableDef reportTableDef(const QList<db::FieldDef> &fields) {
+    db::TableDef def;
+    db::IndexDef primary;
+    primary.name = QStringLiteral("Padal;PrGrupe;PrKodas;OpKodas;EilNr");
+    primary.fields = primary.name.split(QLatin1Char(';'));
+    primary.primary = true;
+    for (const QString &key : primary.fields)
+        def.fields.append({key, db::FieldType::Integer});
+    def.fields.append(fields);
+    def.indexes = {primary};
+    return def;
+}
+
+QString ReportWorkTable::selectInKeyOrder() const {
+    const db::SqlTable w(folder_, name_, QString());
+    QStringList fields, order;
+    for (const db::FieldDef &f : w.def().fields)
+        fields << w.field(f.name);
+    for (const QString &key : w.def().indexes.front().fields)
+        order << w.key(key);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(fields.join(QStringLiteral(", ")), w.from(), order.join(QStringLiteral(", ")));
+}
 
 void ReportWorkTable::replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row) {
     db::Query q(folder_);

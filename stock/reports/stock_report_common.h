@@ -45,6 +45,16 @@ CodeRange parseCodeRange(const QString &typed, qint64 defaultFrom, qint64 defaul
 // text), else the text for all ("Visos prekės.").
 QString rangeLabel(const QString &caption, const CodeRange &range, const QString &allText);
 
+// The head labels both reports show: "Prekių intervalas: " with the range
+// (or "Visos prekės.") and the article text as typed, "Prekių grupė: ",
+// "Padalinys: ", and "Dokumentai: nuo " + date + " d." or "Dokumentai: Visi
+// dokumentai.".
+struct ArticleRange;
+QString goodsRangeLabel(const CodeRange &goods, const ArticleRange &articles);
+QString groupRangeLabel(const CodeRange &groups);
+QString departmentRangeLabel(const CodeRange &departments);
+QString documentsFromLabel(const QString &documentsFrom);
+
 // An article range of the article edit: "a-b" split at the first '-' with at
 // most 10 characters after it, one article for both ends; compared as plain
 // case-sensitive texts.
@@ -209,6 +219,10 @@ private:
 
 // ---------------------------------------------------------------- the work table
 
+// A report table's definition: the key fields Padal, PrGrupe, PrKodas,
+// OpKodas, EilNr (the primary index, in that order) and then the fields given.
+db::TableDef reportTableDef(const QList<db::FieldDef> &fields);
+
 // A work table of one report window in the work folder, named from a base
 // name and a time tag, dropped with it.
 class ReportWorkTable {
@@ -222,6 +236,8 @@ public:
     const QString &name() const { return name_; }
     // The table's SQL name (a query on the work folder must exist).
     QString sqlName() const;
+    // SELECT of every field in the key's order.
+    QString selectInKeyOrder() const;
     // Empties the table and writes count rows in one transaction, all of
     // them or none; row(i, values) gives row i, a value per field.
     void replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row);

@@ -53,13 +53,7 @@ TfrmAtsrgDat::TfrmAtsrgDat(QMdiArea *area, QWidget *parent) : ReportQueryWindow(
     ebGrupe = labelledEdit(grid, "ebGrupe", "Grupė", 2);
     ebPadal = labelledEdit(grid, "ebPadal", "Padalinys", 3);
     Edit1 = labelledEdit(grid, "Edit1", "Artikulas", 4);
-    const auto combo = [this](const char *name, const QStringList &items) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->addItems(items);
-        c->installEventFilter(this);
-        return c;
-    };
+    const auto combo = [this](const char *name, const QStringList &items) { return queryCombo(this, name, items); };
     cbKaina = combo("cbKaina", {QStringLiteral("Vidutinė kaina"), QStringLiteral("Visos kainos")});
     grid->addWidget(new QLabel(QStringLiteral("Kaina"), this), 5, 0);
     grid->addWidget(cbKaina, 5, 1);
@@ -213,23 +207,11 @@ TfrmAtsrgLik::TfrmAtsrgLik(const BalanceParams &params, QWidget *parent)
     readReportSettings();
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    Label1 = new QLabel(params.heading, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    Label1 = reportLabel(this, "Label1", params.heading, true);
     top->addWidget(Label1, 1);
-    const auto button = [this, top](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setFocusPolicy(Qt::NoFocus);
-        top->addWidget(b);
-        return b;
-    };
-    sbXLS = button("sbXLS", "Excel", "Ataskaitą į EXCEL'į");
-    SpeedButton2 = button("SpeedButton2", "Excel (pard. kaina)", "Ataskaitą į EXCEL'į pardavimo kaina");
-    SpeedButton1 = button("SpeedButton1", "Dokumentai", "Likučių ataskaitos dokumentai");
+    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL'į");
+    SpeedButton2 = reportButton(this, top, "SpeedButton2", "Excel (pard. kaina)", "Ataskaitą į EXCEL'į pardavimo kaina");
+    SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Likučių ataskaitos dokumentai");
     cbKA = new QComboBox(this);
     cbKA->setObjectName(QStringLiteral("cbKA"));
     cbKA->addItems({QStringLiteral("-- Pasirinkite eksporto būdą --"), QStringLiteral("\"Empirija IMIbank (DOS)\""),

@@ -61,13 +61,7 @@ TfrmJudDatos::TfrmJudDatos(QMdiArea *area, QWidget *parent) : ReportQueryWindow(
     ebGrupe = labelledEdit(grid, "ebGrupe", "Grupė", 2);
     ebPadal = labelledEdit(grid, "ebPadal", "Padalinys", 3);
     Edit1 = labelledEdit(grid, "Edit1", "Artikulas", 4);
-    const auto combo = [this](const char *name, const QStringList &items) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->addItems(items);
-        c->installEventFilter(this);
-        return c;
-    };
+    const auto combo = [this](const char *name, const QStringList &items) { return queryCombo(this, name, items); };
     cbGrupping = combo("cbGrupping", {QString(), QStringLiteral("Prekių grupes"), QStringLiteral("Padalinius")});
     grid->addWidget(new QLabel(QStringLiteral("Grupuoti pagal"), this), 5, 0);
     grid->addWidget(cbGrupping, 5, 1);
@@ -201,15 +195,8 @@ TfrmAtsrgJud::TfrmAtsrgJud(const MovementParams &params, QWidget *parent)
     readReportSettings();
     auto *v = new QVBoxLayout(this);
     auto *head = new QGridLayout;
-    const auto label = [this](const char *name, const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    LabelTitle = label("LabelTitle", params.heading);
-    QFont bold = LabelTitle->font();
-    bold.setBold(true);
-    LabelTitle->setFont(bold);
+    const auto label = [this](const char *name, const QString &text) { return reportLabel(this, name, text); };
+    LabelTitle = reportLabel(this, "LabelTitle", params.heading, true);
     Label9 = label("Label9", report_->goodsLabel());
     Label10 = label("Label10", report_->groupLabel());
     Label12 = label("Label12", report_->departmentLabel());
@@ -224,18 +211,9 @@ TfrmAtsrgJud::TfrmAtsrgJud(const MovementParams &params, QWidget *parent)
     head->addWidget(Label2, 3, 2);
     head->addWidget(Edit5, 3, 3);
     auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        if (hint)
-            b->setToolTip(QString::fromUtf8(hint));
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-        return b;
-    };
-    SpeedButton1 = button("SpeedButton1", "Vartotojo dokumentai", nullptr);
-    sbXLS = button("sbXLS", "Excel", "Ataskaitą į EXCEL'į");
-    SpeedButton3 = button("SpeedButton3", "CSV", "Ataskaitą į CSV formatą");
+    SpeedButton1 = reportButton(this, buttons, "SpeedButton1", "Vartotojo dokumentai", nullptr);
+    sbXLS = reportButton(this, buttons, "sbXLS", "Excel", "Ataskaitą į EXCEL'į");
+    SpeedButton3 = reportButton(this, buttons, "SpeedButton3", "CSV", "Ataskaitą į CSV formatą");
     head->addLayout(buttons, 0, 2, 1, 2);
     v->addLayout(head);
 
@@ -252,8 +230,7 @@ TfrmAtsrgJud::TfrmAtsrgJud(const MovementParams &params, QWidget *parent)
     Edit4 = totalBox(this, "Edit4");
     Edit3 = totalBox(this, "Edit3");
     Edit7 = totalBox(this, "Edit7");
-    Label4 = label("Label4", report_->closingLabel());
-    Label4->setFont(bold);
+    Label4 = reportLabel(this, "Label4", report_->closingLabel(), true);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelSales = label("LabelSales", report_->salesCaption());
     totals->addWidget(new QLabel(QStringLiteral("Pirkimai"), this), 0, 0);

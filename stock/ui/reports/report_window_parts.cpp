@@ -6,8 +6,12 @@
 #include "stock/ui/reports/balance_windows.h"
 #include "stock/ui/reports/movement_windows.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 
 namespace stock {
 
@@ -28,6 +32,35 @@ void StockReportDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
         else
             option->palette.setColor(QPalette::Highlight, QColor(Qt::lightGray));
     }
+}
+
+QPushButton *reportButton(QWidget *parent, QLayout *layout, const char *name, const char *caption, const char *hint) {
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    if (hint)
+        b->setToolTip(QString::fromUtf8(hint));
+    b->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(b);
+    return b;
+}
+
+QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool bold) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items) {
+    auto *c = new QComboBox(window);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    c->installEventFilter(window);
+    return c;
 }
 
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised) {

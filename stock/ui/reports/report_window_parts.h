@@ -6,7 +6,11 @@
 
 #include <QStyledItemDelegate>
 
+class QComboBox;
+class QLabel;
+class QLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace core {
@@ -29,6 +33,14 @@ private:
     int redRole_, totalRole_;
     bool silverTotals_;
 };
+
+// A button out of the focus chain with its hint (none when null), added to
+// the layout.
+QPushButton *reportButton(QWidget *parent, QLayout *layout, const char *name, const char *caption, const char *hint);
+// A named label, bold when asked.
+QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool bold = false);
+// A combo box of the items whose keys the window watches.
+QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);
 
 // A read-only total box.
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised = false);
