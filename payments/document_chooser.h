@@ -36,6 +36,16 @@ public:
     virtual void addToChooserTotal(double amount) = 0;
 };
 
+// A window whose document takes the chooser's choice (the chooser finds it
+// through the request's PickTarget).
+class DocumentChooserHost {
+public:
+    virtual ~DocumentChooserHost() = default;
+    virtual DocumentChooserTarget &documentChooserTarget() = 0;
+    // The window shows the target's new state after a choice.
+    virtual void documentChosen() = 0;
+};
+
 // One row of the list: " Faktūros Nr.", "  Data", "Valiuta", " SumaVal", "  Suma".
 struct ChooserRow {
     int FaktNr = 0;      // kept with the row: the choice takes this document

@@ -6,6 +6,16 @@
 
 namespace payments {
 
+// The chooser of documents in other currencies: the caller's client, the
+// kind of documents, its currency and date. The caller itself is the
+// request's PickTarget (a DocumentChooserHost), asked again at the choice.
+struct DocumentChooserRequest : core::OpenPayload {
+    int client = 0;
+    int kind = 1;  // ChooserKind
+    int currency = 0;
+    QString date;
+};
+
 // The payment list and the payment-order printing: the print flag.
 struct PaymentOrderPrintRequest : core::OpenPayload {
     int PaymentOrderPrintFlag = 0;
