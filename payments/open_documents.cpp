@@ -16,30 +16,6 @@ using namespace detail;
 namespace {
 
 
-// The types of the payment terms (a small dictionary, read whole).
-QHash<QString, QString> termTypes(const QString &folder) {
-    QHash<QString, QString> out;
-    db::Table t(folder, tableName(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        out.insert(t.field(ddf::Mter::Kodas).asString().trimmed().toUpper(), t.field(ddf::Mter::Tipas).asString().trimmed());
-    return out;
-}
-
-bool accountExists(db::Table &sask, const QString &account) {
-    return !account.trimmed().isEmpty() && sask.findKey({account.trimmed()});
-}
-
-// A query whose statement names the client's documents by the key column.
-struct Rows {
-    db::Query q;
-    explicit Rows(const QString &folder) : q(folder) {}
-    QVariant v(int i) const { return q.value(i); }
-    int i(int c) const { return int(q.value(c).toLongLong()); }
-    double d(int c) const { return q.value(c).toDouble(); }
-    QString s(int c) const { return q.value(c).toString(); }
-};
-
 // One open document as the listing reads it.
 struct OpenDocument {
     int FaktNr = 0;

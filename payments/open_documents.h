@@ -69,4 +69,33 @@ QString ResolveDebtorAccount(const QString &folder, const QString &account, int 
 // overpayment left on the last row.
 void DistributeReceiptAmount(QList<PaidRow> &rows, double amount);
 
+struct PaymentListingInput {
+    QString folder;
+    int client = 0;
+    int clientKind = 0;  // PozTP
+    QString paymentDate;
+    QString operationDate;
+    int currency = 0;
+    double rate = 1;
+    bool advance = false;
+    bool splitByProjects = false;  // MokPagalProjektus
+    QString debtAccount;           // "Skolos sąskaita"
+    QString supplierAdvanceAccount;  // Ksask4
+    QString buyerAdvanceAccount;     // Ksask3 (refunds)
+};
+
+// TMokejimas.ListOpenDocuments: the supplier's confirmed open purchase-book
+// entries (or, for an advance, prepayment invoices) in the payment's currency
+// dated up to the end of the payment's month. A return entry not yet paid
+// (term of type "G", Asuma 0) is listed at -Suma; nothing is written.
+Listing ListOpenDocuments(const PaymentListingInput &in);
+// TMokejimas.ListRefundableReceipts: the client's advance receipts not used up.
+Listing ListRefundableReceipts(const PaymentListingInput &in);
+// TMokejimas.ResolveCreditorAccount.
+QString ResolveCreditorAccount(const QString &folder, const QString &account, int department, bool refund,
+                               int refundedReceipt, const QString &supplierAdvanceAccount);
+// TMokejimas.DistributeAmount: the rows in list order until less than 0.09
+// is left; what is left goes to the last row.
+void DistributePaymentAmount(QList<PaidRow> &rows, double amount);
+
 }  // namespace payments

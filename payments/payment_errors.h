@@ -7,6 +7,10 @@
 
 #include <stdexcept>
 
+namespace core {
+struct Answers;
+}
+
 namespace payments {
 
 class EKlaidaKodas : public std::runtime_error {
@@ -24,5 +28,10 @@ inline constexpr char kWrongObject[] = "Klaidingas objekto kodas: ";
 inline constexpr char kWrongDepartment[] = "Klaidingas padalinio kodas: ";
 inline constexpr char kWrongPaidDocument[] = "Klaidingas nurodytas apmokamas dokumentas: ";
 inline constexpr char kPaymentDocumentNumberTaken[] = "Toks mokėjimo dokumento Nr. jau yra.";
+
+// Message 40 (code 0: none), then the reason a save or delete failed: the
+// save's own text, a record another station held as its text, any other
+// engine error translated.
+void showSaveFailure(const core::Answers &answers, const std::exception &e, int code);
 
 }  // namespace payments

@@ -3,6 +3,10 @@
 #pragma once
 
 #include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QVariant>
@@ -28,5 +32,44 @@ inline std::optional<int> wholeNumber(const QString &text) {
     const int n = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
+
+// The types of the payment terms by code, upper case (a small dictionary, read whole).
+inline QHash<QString, QString> termTypes(const QString &folder) {
+    QHash<QString, QString> out;
+    db::Table t(folder, tableName(ddf::Mter::table_));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next())
+        out.insert(t.field(ddf::Mter::Kodas).asString().trimmed().toUpper(), t.field(ddf::Mter::Tipas).asString().trimmed());
+    return out;
+}
+
+inline bool accountExists(db::Table &sask, const QString &account) {
+    return !account.trimmed().isEmpty() && sask.findKey({account.trimmed()});
+}
+
+// A statement over the client's documents and its values by column.
+struct Rows {
+    db::Query q;
+    explicit Rows(const QString &folder) : q(folder) {}
+    QVariant v(int i) const { return q.value(i); }
+    int i(int c) const { return int(q.value(c).toLongLong()); }
+    double d(int c) const { return q.value(c).toDouble(); }
+    QString s(int c) const { return q.value(c).toString(); }
+};
+
+// The date from which a side's documents post (PARDSASK.DB or PIRKSASK.DB Mdata).
+inline QString settingsDate(const QString &folder, const char *table) {
+    db::Table s(folder, tableName(table));
+    s.open(db::OpenMode::ReadOnly);
+    if (s.isEmpty()) return QString();
+    s.first();
+    return s.field(QStringLiteral("Mdata")).asString().trimmed();
+}
+
+// Every row of the document in a table keyed by its number first, each
+// waited for.
+void removeRows(const QString &folder, const char *table, qint64 number);
+
+inline QString codeText(int code) { return code != 0 ? QString::number(code) : QString(); }
 
 }  // namespace payments::detail

@@ -38,21 +38,6 @@ constexpr int kReceiptOperation = 3;
 enum { kUnconfirm = 1 };
 
 
-QString settingsDate(const QString &folder, const char *table) {
-    db::Table s(folder, tableName(table));
-    s.open(db::OpenMode::ReadOnly);
-    if (s.isEmpty()) return QString();
-    s.first();
-    return s.field(QStringLiteral("Mdata")).asString().trimmed();
-}
-
-void removeRows(const QString &folder, const char *table, qint64 number) {
-    db::Table t(folder, tableName(table));
-    t.open();
-    t.setRange({number}, {number});
-    core::removeSourceRange(t);
-}
-
 // The side and amount a line kept as debit and credit posts: both over
 // 0.009, their difference on its side; else the debit over 0.009, else the credit.
 std::pair<int, double> postedSide(double debit, double credit) {
@@ -63,8 +48,6 @@ std::pair<int, double> postedSide(double debit, double credit) {
     if (std::fabs(debit) > 0.009) return {1, money(debit)};
     return {2, money(credit)};
 }
-
-QString codeText(int code) { return code != 0 ? QString::number(code) : QString(); }
 
 }  // namespace
 
@@ -431,29 +414,13 @@ void DeleteReceipt(const QString &dataFolder, qint64 receipt, const std::functio
     core::noteTableWritten(tableName(ddf::ipl1::table_));
 }
 
-namespace {
-
-void showFailure(const core::Answers &answers, const std::exception &e, int code) {
-    if (code != 0) answers.show(core::Ask::refusal(code));
-    if (const auto *k = dynamic_cast<const EKlaidaKodas *>(&e)) {
-        answers.show(core::Ask::refusal(0, k->text()));
-        return;
-    }
-    // A paid document another station held after the wait: its own text.
-    const auto *d = dynamic_cast<const db::DbError *>(&e);
-    if (d && d->code() == db::ErrorCode::RecordLocked) answers.show(core::Ask::refusal(0, d->message()));
-    else answers.show(core::Ask::failure(e));
-}
-
-}  // namespace
-
 bool ReceiptModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     try {
         return SaveReceipt(*this, answers, beforeCommit) != SaveOutcome::Stopped;
     } catch (const EKlaidaKodas &e) {
-        showFailure(answers, e, 40);
+        showSaveFailure(answers, e, 40);
     } catch (const db::DbError &e) {
-        showFailure(answers, e, 40);
+        showSaveFailure(answers, e, 40);
     }
     return false;
 }
@@ -464,7 +431,7 @@ bool ReceiptModel::Pasalinti(const core::Answers &answers, const std::function<v
     try {
         DeleteReceipt(dataFolder_, number, beforeCommit);
     } catch (const db::DbError &e) {
-        showFailure(answers, e, 0);
+        showSaveFailure(answers, e, 0);
         return false;
     }
     qint64 next = 0;
