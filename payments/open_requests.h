@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "payments/payment_order.h"
 
 namespace payments {
 
@@ -14,6 +15,16 @@ struct DocumentChooserRequest : core::OpenPayload {
     int kind = 1;  // ChooserKind
     int currency = 0;
     QString date;
+};
+
+// A new payment offsetting a purchase invoice's VAT (method 4701).
+struct VatOffsetRequest : core::OpenPayload {
+    VatOffset offset;
+};
+
+// The payment order window and the cash order: the payment's order data.
+struct PaymentOrderRequest : core::OpenPayload {
+    PaymentOrderData data;
 };
 
 // The payment list and the payment-order printing: the print flag.

@@ -11,6 +11,7 @@
 #include "core/asks.h"
 #include "payments/open_documents.h"
 #include "payments/payment_buffers.h"
+#include "payments/payment_order.h"
 #include "payments/receipt_model.h"
 
 #include <QString>
@@ -22,51 +23,6 @@
 namespace payments {
 
 class DocumentChooserTarget;
-
-// The payment method of a VAT offset.
-inline constexpr int kVatOffsetMethod = 4701;
-inline constexpr char kVatOffsetComment[] = "PVM užskaitymas";
-
-// A VAT offset asked for by a purchase invoice: its supplier, date, the
-// supplier's invoice number and the VAT to offset.
-struct VatOffset {
-    int supplier = 0;
-    QString supplierName;
-    QString date;
-    QString supplierInvoiceNumber;
-    double vat = 0;
-};
-
-// What a payment order prints (TMokejimas.PreparePaymentOrderData).
-struct PaymentOrderData {
-    bool bankPayment = false;
-    QString payerAccount;
-    QString payerBankCode;
-    QString payerBankInfo;
-    QString payerBankAddress;
-    QString payerBankSwift;
-    QString recipientAccount;
-    QString recipientName;
-    QString recipientCode;
-    QString recipientAddress;
-    QString recipientStreet;
-    QString recipientCountry;
-    QString recipientVatCode;
-    QString recipientBankCode;
-    QString recipientBankInfo;
-    QString recipientBankAddress;
-    QString recipientBankCity;
-    QString recipientBankCountry;
-    QString recipientBankSwift;
-    QStringList purpose;  // lines 1 to 4
-    QString paymentCode;
-    double growerVat = 0;
-    int copies = 2;
-    double amount = 0;
-    QString documentNumber;
-    QString paymentDate;
-    int currency = 0;
-};
 
 class PaymentModel {
 public:

@@ -3,6 +3,7 @@
 #include "payments/ui/client_account_picker.h"
 #include "payments/ui/document_chooser_window.h"
 #include "payments/ui/payment_lists.h"
+#include "payments/ui/payment_window.h"
 #include "payments/ui/receipt_window.h"
 #include "payments/ui/revaluation_list_window.h"
 #include "payments/undo_steps.h"
@@ -14,6 +15,7 @@ void PaymentsModule::registerWindows(core::FormRegistry &registry) {
     registerPaymentLists(registry);
     registerClientAccountPicker(registry);
     registerReceiptWindow(registry);
+    registerPaymentWindow(registry);
     registerDocumentChooserWindow(registry);
 }
 

@@ -11,6 +11,7 @@
 #include "core/widgets/pickers.h"
 #include "documents/amounts.h"
 #include "payments/open_requests.h"
+#include "payments/ui/document_window_parts.h"
 #include "payments/ui/paid_rows_grid.h"
 #include "printforms/printing.h"
 
@@ -34,74 +35,54 @@
 
 namespace payments {
 
-namespace {
-
-QString U(const char *s) { return QString::fromUtf8(s); }
-
-QLineEdit *lineEdit(QWidget *parent, const char *name) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QString padded(double v) { return documents::paddedAmount(v, 12); }
-
-}  // namespace
-
 TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(kReceiptFormName));
-    setWindowTitle(U("Įplauka"));
+    setWindowTitle(utf8("Įplauka"));
     auto *layout = new QVBoxLayout(this);
     auto *head = new QGridLayout;
     layout->addLayout(head);
-    auto label = [this](const char *text) { return new QLabel(U(text), this); };
-    Edit1 = lineEdit(this, "Edit1");
-    Edit2 = lineEdit(this, "Edit2");
-    Edit3 = lineEdit(this, "Edit3");
-    Edit4 = lineEdit(this, "Edit4");
-    Edit15 = lineEdit(this, "Edit15");
-    Edit5 = lineEdit(this, "Edit5");
+    auto label = [this](const char *text) { return new QLabel(utf8(text), this); };
+    Edit1 = namedEdit(this, "Edit1");
+    Edit2 = namedEdit(this, "Edit2");
+    Edit3 = namedEdit(this, "Edit3");
+    Edit4 = namedEdit(this, "Edit4");
+    Edit15 = namedEdit(this, "Edit15");
+    Edit5 = namedEdit(this, "Edit5");
     Edit5->setReadOnly(true);
-    Edit6 = lineEdit(this, "Edit6");
+    Edit6 = namedEdit(this, "Edit6");
     Label11 = new QLabel(this);
     Label11->setObjectName(QStringLiteral("Label11"));
-    Edit13 = lineEdit(this, "Edit13");
+    Edit13 = namedEdit(this, "Edit13");
     Edit13->setReadOnly(true);
-    EditAsmuo = lineEdit(this, "EditAsmuo");
+    EditAsmuo = namedEdit(this, "EditAsmuo");
     LabelAsmuo = new QLabel(this);
     LabelAsmuo->setObjectName(QStringLiteral("LabelAsmuo"));
-    EditTekstas = lineEdit(this, "EditTekstas");
-    EditSutartis = lineEdit(this, "EditSutartis");
-    SkolPadalEdit = lineEdit(this, "SkolPadalEdit");
-    Edit7 = lineEdit(this, "Edit7");
+    EditTekstas = namedEdit(this, "EditTekstas");
+    EditSutartis = namedEdit(this, "EditSutartis");
+    SkolPadalEdit = namedEdit(this, "SkolPadalEdit");
+    Edit7 = namedEdit(this, "Edit7");
     Edit7->setReadOnly(true);
-    Edit8 = lineEdit(this, "Edit8");
-    Edit31 = lineEdit(this, "Edit31");
+    Edit8 = namedEdit(this, "Edit8");
+    Edit31 = namedEdit(this, "Edit31");
     Edit31->setReadOnly(true);
-    Edit10 = lineEdit(this, "Edit10");
-    Edit12 = lineEdit(this, "Edit12");
-    Edit11 = lineEdit(this, "Edit11");
+    Edit10 = namedEdit(this, "Edit10");
+    Edit12 = namedEdit(this, "Edit12");
+    Edit11 = namedEdit(this, "Edit11");
     Edit11->setReadOnly(true);
-    Edit14 = lineEdit(this, "Edit14");
+    Edit14 = namedEdit(this, "Edit14");
     Edit14->setReadOnly(true);
     Edit9 = new QSpinBox(this);
     Edit9->setObjectName(QStringLiteral("Edit9"));
     Edit9->setRange(1, 9);
-    Box1 = new QCheckBox(U("    P&atvirtinti"), this);
+    Box1 = new QCheckBox(utf8("    P&atvirtinti"), this);
     Box1->setObjectName(QStringLiteral("Box1"));
-    Box3 = new QCheckBox(U("A&vansinis mokėjimas"), this);
+    Box3 = new QCheckBox(utf8("A&vansinis mokėjimas"), this);
     Box3->setObjectName(QStringLiteral("Box3"));
-    GrazinimasBox = new QCheckBox(U("Mokėjimo grąžinimas"), this);
+    GrazinimasBox = new QCheckBox(utf8("Mokėjimo grąžinimas"), this);
     GrazinimasBox->setObjectName(QStringLiteral("GrazinimasBox"));
 
-    // A caption with its buddy, so that its '&' marks the key that focuses the edit.
     auto put = [&](const char *text, QWidget *edit, int row, int column, const char *name = nullptr) {
-        QLabel *l = label(text);
-        if (name) l->setObjectName(QString::fromLatin1(name));
-        l->setBuddy(edit);
-        head->addWidget(l, row, column);
-        head->addWidget(edit, row, column + 1);
-        return l;
+        return putCaptioned(head, text, edit, row, column, name);
     };
     int r = 0;
     put("&Nr.", Edit1, r, 0);
@@ -143,25 +124,25 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
     layout->addWidget(TabbedNotebook1, 1);
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    TabbedNotebook1->addTab(Grid, U("Dokumentai"));
+    TabbedNotebook1->addTab(Grid, utf8("Dokumentai"));
     Grids = new QTableView(this);
     Grids->setObjectName(QStringLiteral("Grids"));
     Grids->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TabbedNotebook1->addTab(Grids, U("Sąskaitos"));
+    TabbedNotebook1->addTab(Grids, utf8("Sąskaitos"));
     auto textPage = [this](const QList<std::pair<const char *, QPlainTextEdit **>> &parts) {
         auto *page = new QWidget(this);
         auto *v = new QVBoxLayout(page);
         for (const auto &[caption, edit] : parts) {
-            v->addWidget(new QLabel(U(caption), page));
+            v->addWidget(new QLabel(utf8(caption), page));
             *edit = new QPlainTextEdit(page);
             v->addWidget(*edit);
         }
         return page;
     };
     TabbedNotebook1->addTab(textPage({{"Mokėjimo paskirtis:", &Paskirtis}, {"Apmokamos faktūros:", &Fakturos}}),
-                            U("Reikalavimas"));
+                            utf8("Reikalavimas"));
     TabbedNotebook1->addTab(textPage({{"Primta iš:", &PrimtaIs}, {"Pagrindas:", &Pagrindas}, {"Priedėlis:", &Priedelis}}),
-                            U("Orderis"));
+                            utf8("Orderis"));
     Paskirtis->setObjectName(QStringLiteral("Paskirtis"));
     Fakturos->setObjectName(QStringLiteral("Fakturos"));
     PrimtaIs->setObjectName(QStringLiteral("PrimtaIs"));
@@ -172,9 +153,9 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
     layout->addLayout(buttons);
     auto button = [&](QPushButton *&b, const char *name, const char *text, const char *hint,
                       const std::function<void()> &run) {
-        b = core::addPlainButton(this, buttons, U(text), run);
+        b = core::addPlainButton(this, buttons, utf8(text), run);
         b->setObjectName(QString::fromLatin1(name));
-        if (hint) b->setToolTip(U(hint));
+        if (hint) b->setToolTip(utf8(hint));
     };
     button(SBtn1, "SBtn1", "|<", "Pirmas įrašas", [this] { move(-2); });
     button(SpeedButton1, "SpeedButton1", "<", "Ankstesnis įrašas", [this] { move(-1); });
@@ -254,18 +235,7 @@ void TIplaukos::FormCreate() {
     SkolPadalEdit->setVisible(budget);
     findChild<QLabel *>(QStringLiteral("LabelSkolPadal"))->setVisible(budget);
     const QString sign = s.currencySign;
-    QList<PaidColumn> columns{{QStringLiteral("Data"), QStringLiteral("Data")},
-                              {QStringLiteral("Tfaktnr"), QStringLiteral("TfaktNr.")}};
-    if (contracts::ContractSettings().pardavime) columns << PaidColumn{QStringLiteral("Sutartis"), QStringLiteral("Sutartis")};
-    columns << PaidColumn{QStringLiteral("Skola"), QStringLiteral("Skola")}
-            << PaidColumn{QString::fromLatin1(kMokSumaField), QString::fromLatin1(kMokSumaField), true}
-            << PaidColumn{QStringLiteral("Pkodas"), QStringLiteral("Pkodas"), true};
-    if (s.IslaiduStraipsniai) columns << PaidColumn{QStringLiteral("IStraipsnis"), QStringLiteral("IStraipsnis"), true};
-    columns << PaidColumn{QStringLiteral("Projekt"), QStringLiteral("Projektas"), true}
-            << PaidColumn{QStringLiteral("Objekt"), QStringLiteral("Objektas"), true}
-            << PaidColumn{QStringLiteral("Tekstas"), QStringLiteral("Tekstas"), true}
-            << PaidColumn{QStringLiteral("Bsask"), QStringLiteral("Bsask")}
-            << PaidColumn{QStringLiteral("MokamaSumaLt"), QStringLiteral("MokamaSuma") + sign};
+    const QList<PaidColumn> columns = paidColumns(contracts::ContractSettings().pardavime, s.IslaiduStraipsniai, sign);
     documents_->setColumns(columns);
     model_.askRate = [this](int currency, const QString &date) {
         core::TValiutDlg dialog(this);
@@ -302,7 +272,7 @@ void TIplaukos::reopen(const core::OpenRequest &request) {
 void TIplaukos::showModel() {
     showing_ = true;
     const ReceiptModel &m = model_;
-    setWindowTitle(m.isNew ? U("Įplauka - nauja") : U("Įplauka"));
+    setWindowTitle(m.isNew ? utf8("Įplauka - nauja") : utf8("Įplauka"));
     Edit1->setText(QString::number(m.number));
     Edit2->setText(m.paymentDate);
     Edit3->setText(m.operationDate);
@@ -327,10 +297,10 @@ void TIplaukos::showModel() {
         Edit8->setText(core::formatRate(m.rate, 12));
         Edit31->setText(m.rate != 0 ? core::formatRate(m.units / m.rate, 5) : QString());
     }
-    Edit10->setText(padded(m.amount));
-    Edit12->setText(padded(m.costs));
-    Edit11->setText(padded(m.amount - m.costs));
-    Edit14->setText(padded(m.totalOpenDebt));
+    Edit10->setText(paddedAmountText(m.amount));
+    Edit12->setText(paddedAmountText(m.costs));
+    Edit11->setText(paddedAmountText(m.amount - m.costs));
+    Edit14->setText(paddedAmountText(m.totalOpenDebt));
     Edit14->setVisible(!m.confirmed);
     Box1->setChecked(m.confirmBox);
     Box3->setChecked(m.advance);
@@ -446,23 +416,10 @@ bool TIplaukos::FormKeyDown(QObject *o, QKeyEvent *k) {
             }
         }
     }
-    int step = 0;
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) step = 1;
-    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) step = -1;
-    if (step == 0) return false;
-    for (int i = at + step; i >= 0 && i < order_.size(); i += step) {
-        QWidget *next = order_[i];
-        if (next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus) {
-            if (auto *le = qobject_cast<QLineEdit *>(next); le && le->isReadOnly()) continue;
-            next->setFocus();
-            return true;
-        }
-    }
-    if (step > 0) {
+    return stepThroughHeader(order_, o, k, [this] {
         TabbedNotebook1->setCurrentIndex(0);
         Grid->setFocus();
-    }
-    return true;
+    });
 }
 
 bool TIplaukos::gridKey(QKeyEvent *k) {
@@ -491,11 +448,7 @@ bool TIplaukos::gridKey(QKeyEvent *k) {
             });
             return true;
         }
-        int kind = 0;
-        if (field == QLatin1String("Pkodas")) kind = 16;
-        else if (field == QLatin1String("IStraipsnis")) kind = 4;
-        else if (field == QLatin1String("Projekt")) kind = 22;
-        else if (field == QLatin1String("Objekt")) kind = 23;
+        const int kind = gridPickKind(field);
         if (kind != 0 && at.isValid()) {
             const QModelIndex target = at;
             core::ShowPickFormWithCallback(kind, [this, target](const QString &code) {
@@ -548,17 +501,7 @@ bool TIplaukos::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TIplaukos::openChooser() {
-    core::OpenRequest r(QStringLiteral("TfPasDok"));
-    DocumentChooserRequest p;
-    p.client = model_.client();
-    p.kind = int(ChooserKind::SalesInvoices);
-    p.currency = model_.currency;
-    p.date = model_.paymentDate;
-    r.carry(p);
-    r.PickTarget = this;
-    QMdiArea *area = nullptr;
-    for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea *>(w);
-    core::FormRegistry::instance().open(r, area);
+    openDocumentChooser(this, model_.client(), int(ChooserKind::SalesInvoices), model_.currency, model_.paymentDate);
 }
 
 // ---------------------------------------------------------------- commands
