@@ -186,7 +186,18 @@ PaidRowsBuffer::~PaidRowsBuffer() {
     }
 }
 
+namespace {
+
+void inListOrder(QList<PaidRow> &rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const PaidRow &a, const PaidRow &b) {
+        return a.Data != b.Data ? a.Data < b.Data : a.Nr < b.Nr;
+    });
+}
+
+}  // namespace
+
 QList<PaidRow> PaidRowsBuffer::rows() const {
+    if (rows_) return *rows_;
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
     QList<PaidRow> out;
@@ -195,22 +206,17 @@ QList<PaidRow> PaidRowsBuffer::rows() const {
         readRow(t, r);
         out << r;
     }
-    std::stable_sort(out.begin(), out.end(), [](const PaidRow &a, const PaidRow &b) { return a.Data < b.Data; });
+    inListOrder(out);
+    rows_ = out;
     return out;
 }
 
-int PaidRowsBuffer::count() const {
-    db::Table t(folder_, table_);
-    t.open(db::OpenMode::ReadOnly);
-    return int(t.recordCount());
-}
+int PaidRowsBuffer::count() const { return int(rows().size()); }
 
 PaidRow PaidRowsBuffer::row(int nr) const {
-    PaidRow r;
-    db::Table t(folder_, table_);
-    t.open(db::OpenMode::ReadOnly);
-    if (nr > 0 && t.findKey({nr})) readRow(t, r);
-    return r;
+    for (const PaidRow &r : rows())
+        if (r.Nr == nr && nr > 0) return r;
+    return PaidRow();
 }
 
 void PaidRowsBuffer::store(QList<PaidRow> &rows) {
@@ -241,6 +247,9 @@ void PaidRowsBuffer::store(QList<PaidRow> &rows) {
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         if (!kept.contains(it.key()) && t.findKey({it.key()})) t.remove();
     tx.commit();
+    QList<PaidRow> now = rows;
+    inListOrder(now);
+    rows_ = now;
 }
 
 void PaidRowsBuffer::append(PaidRow &row) {
@@ -261,6 +270,38 @@ void PaidRowsBuffer::update(const PaidRow &row) {
         e.post();
     }
     tx.commit();
+    if (rows_) {
+        for (PaidRow &r : *rows_)
+            if (r.Nr == row.Nr) r = row;
+        inListOrder(*rows_);
+    }
+}
+
+bool PaidRowsBuffer::setAmount(int nr, double amount) {
+    PaidRow r = row(nr);
+    if (r.Nr == 0) return false;
+    r.MokSuma = amount;
+    update(r);
+    return true;
+}
+
+bool PaidRowsBuffer::setDimensions(int nr, int department, int project, int object, const QString &item) {
+    PaidRow r = row(nr);
+    if (r.Nr == 0) return false;
+    r.Pkodas = department;
+    r.Projekt = project;
+    r.Objekt = object;
+    r.IStraipsnis = item;
+    update(r);
+    return true;
+}
+
+bool PaidRowsBuffer::setText(int nr, const QString &text) {
+    PaidRow r = row(nr);
+    if (r.Nr == 0) return false;
+    r.Tekstas = text;
+    update(r);
+    return true;
 }
 
 void PaidRowsBuffer::remove(int nr) {
@@ -269,9 +310,13 @@ void PaidRowsBuffer::remove(int nr) {
     t.open();
     if (t.findKey({nr})) t.remove();
     tx.commit();
+    if (rows_) rows_->removeIf([nr](const PaidRow &r) { return r.Nr == nr; });
 }
 
-void PaidRowsBuffer::clear() { db::Folder::emptyTable(folder_, table_); }
+void PaidRowsBuffer::clear() {
+    db::Folder::emptyTable(folder_, table_);
+    rows_ = QList<PaidRow>();
+}
 
 // ---------------------------------------------------------------- account lines
 

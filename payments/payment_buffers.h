@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace db {
 class Table;
@@ -88,6 +89,10 @@ public:
     void store(QList<PaidRow> &rows);
     void append(PaidRow &row);
     void update(const PaidRow &row);
+    // One value of row nr changed; false when there is no such row.
+    bool setAmount(int nr, double amount);
+    bool setDimensions(int nr, int department, int project, int object, const QString &item);
+    bool setText(int nr, const QString &text);
     void remove(int nr);
     void clear();
 
@@ -95,6 +100,8 @@ private:
     BufferKind kind_;
     QString folder_;
     QString table_;
+    // The rows as last read or written: every write goes through the buffer.
+    mutable std::optional<QList<PaidRow>> rows_;
 };
 
 // The account lines, one row per account, corresponding account,

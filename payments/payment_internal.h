@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace payments::detail {
@@ -71,5 +72,23 @@ inline QString settingsDate(const QString &folder, const char *table) {
 void removeRows(const QString &folder, const char *table, qint64 number);
 
 inline QString codeText(int code) { return code != 0 ? QString::number(code) : QString(); }
+
+// The codes of the paid lines a save checks: a project, object or department
+// that is not in its dictionary ends the save (EKlaidaKodas); each code is
+// looked up once.
+class LineCodeCheck {
+public:
+    explicit LineCodeCheck(const QString &folder);
+    ~LineCodeCheck();
+    void check(int project, int object, int department);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// The document a move goes to in the list order (-2 first, -1 previous, 1
+// next, 2 last) from `number` in the header table; 0 when there is none.
+qint64 movedDocument(const QString &folder, const char *table, const QString &listOrder, qint64 number, int step);
 
 }  // namespace payments::detail

@@ -872,11 +872,7 @@ void PaymentModel::F4() {
 // ---------------------------------------------------------------- rows
 
 void PaymentModel::setPaidAmount(int nr, double value) {
-    PaidRow r = documents_->row(nr);
-    if (r.Nr == 0) return;
-    r.MokSuma = value;
-    documents_->update(r);
-    SetModified();
+    if (documents_->setAmount(nr, value)) SetModified();
 }
 
 void PaymentModel::payRowInFull(int nr) {
@@ -904,22 +900,11 @@ bool PaymentModel::setRowCode(int nr, const QString &code) {
 }
 
 void PaymentModel::setRowDimensions(int nr, int department, int project, int object, const QString &item) {
-    PaidRow r = documents_->row(nr);
-    if (r.Nr == 0) return;
-    r.Pkodas = department;
-    r.Projekt = project;
-    r.Objekt = object;
-    r.IStraipsnis = item;
-    documents_->update(r);
-    SetModified();
+    if (documents_->setDimensions(nr, department, project, object, item)) SetModified();
 }
 
 void PaymentModel::setRowText(int nr, const QString &text) {
-    PaidRow r = documents_->row(nr);
-    if (r.Nr == 0) return;
-    r.Tekstas = text;
-    documents_->update(r);
-    SetModified();
+    if (documents_->setText(nr, text)) SetModified();
 }
 
 int PaymentModel::appendCodeRow() {
@@ -949,24 +934,8 @@ bool PaymentModel::AskSaveChanges(const core::Answers &answers) {
 
 bool PaymentModel::move(const core::Answers &answers, int step) {
     if (!AskSaveChanges(answers)) return false;
-    qint64 target = 0;
-    {
-        db::Table t(dataFolder_, tableName(ddf::mok1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (listOrder.compare(QLatin1String("Mnum"), Qt::CaseInsensitive) != 0) t.setIndexFields(listOrder);
-        if (t.isEmpty()) return false;
-        if (step == -2) {
-            t.first();
-        } else if (step == 2) {
-            t.last();
-        } else {
-            if (!t.locate({QStringLiteral("Mnum")}, {number})) t.first();
-            if (step < 0) t.prior();
-            else t.next();
-            if (t.eof() || t.bof()) return false;
-        }
-        target = t.field(ddf::mok1::Mnum).asInteger();
-    }
+    const qint64 target = movedDocument(dataFolder_, ddf::mok1::table_, listOrder, number, step);
+    if (target == 0) return false;
     copy = false;
     ShowPayment(target);
     modified = false;

@@ -220,8 +220,7 @@ private:
     }
 
     void writeLines(qint64 number, const QList<PaidRow> &rows, const PaymentChecked &ck) {
-        core::ReferenceLookups refs(folder_);
-        QSet<int> projects, objects, departments;
+        LineCodeCheck codes(folder_);
         PaidDocument doc;
         doc.side = PaidSide::Payment;
         doc.number = number;
@@ -234,19 +233,7 @@ private:
         int ordinal = 0;
         for (const PaidRow &r : rows) {
             if (std::fabs(r.MokSuma) <= 0.001) continue;
-            if (r.Projekt != 0 && !projects.contains(r.Projekt)) {
-                if (!refs.projectExists(r.Projekt)) throw EKlaidaKodas(QString::fromUtf8(kWrongProject) + QString::number(r.Projekt));
-                projects.insert(r.Projekt);
-            }
-            if (r.Objekt != 0 && !objects.contains(r.Objekt)) {
-                if (!refs.objectExists(r.Objekt)) throw EKlaidaKodas(QString::fromUtf8(kWrongObject) + QString::number(r.Objekt));
-                objects.insert(r.Objekt);
-            }
-            if (r.Pkodas != 0 && !departments.contains(r.Pkodas)) {
-                if (!refs.findDepartment(r.Pkodas))
-                    throw EKlaidaKodas(QString::fromUtf8(kWrongDepartment) + QString::number(r.Pkodas));
-                departments.insert(r.Pkodas);
-            }
+            codes.check(r.Projekt, r.Objekt, r.Pkodas);
             const double a = r.MokSuma;
             double b = r.MokamaSumaLt;
             if (std::fabs(b) <= 0.009) b = m_.currency == 0 ? a : money(a * m_.rate / units);
@@ -292,7 +279,6 @@ private:
                 throw EKlaidaKodas(QString::fromUtf8(kWrongPaidDocument) + QString::number(missing.number));
             }
         }
-        refs.CloseLookupTables();
     }
 
     void writeOperation(qint64 number, const QString &documentNumber, const QList<AccountRow> &accountLines,

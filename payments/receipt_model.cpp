@@ -777,11 +777,7 @@ bool ReceiptModel::EditSutartisExit(const QString &text) {
 // ---------------------------------------------------------------- rows
 
 void ReceiptModel::setPaidAmount(int nr, double value) {
-    PaidRow r = documents_->row(nr);
-    if (r.Nr == 0) return;
-    r.MokSuma = value;
-    documents_->update(r);
-    SetModified();
+    if (documents_->setAmount(nr, value)) SetModified();
 }
 
 void ReceiptModel::payRowInFull(int nr) {
@@ -808,22 +804,11 @@ bool ReceiptModel::setRowCode(int nr, const QString &code) {
 }
 
 void ReceiptModel::setRowDimensions(int nr, int department, int project, int object, const QString &item) {
-    PaidRow r = documents_->row(nr);
-    if (r.Nr == 0) return;
-    r.Pkodas = department;
-    r.Projekt = project;
-    r.Objekt = object;
-    r.IStraipsnis = item;
-    documents_->update(r);
-    SetModified();
+    if (documents_->setDimensions(nr, department, project, object, item)) SetModified();
 }
 
 void ReceiptModel::setRowText(int nr, const QString &text) {
-    PaidRow r = documents_->row(nr);
-    if (r.Nr == 0) return;
-    r.Tekstas = text;
-    documents_->update(r);
-    SetModified();
+    if (documents_->setText(nr, text)) SetModified();
 }
 
 int ReceiptModel::appendCodeRow() {
@@ -869,24 +854,8 @@ bool ReceiptModel::AskSaveChanges(const core::Answers &answers) {
 
 bool ReceiptModel::move(const core::Answers &answers, int step) {
     if (!AskSaveChanges(answers)) return false;
-    qint64 target = 0;
-    {
-        db::Table t(dataFolder_, tableName(ddf::ipl1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (listOrder.compare(QLatin1String("Mnum"), Qt::CaseInsensitive) != 0) t.setIndexFields(listOrder);
-        if (t.isEmpty()) return false;
-        if (step == -2) {
-            t.first();
-        } else if (step == 2) {
-            t.last();
-        } else {
-            if (!t.locate({QStringLiteral("Mnum")}, {number})) t.first();
-            if (step < 0) t.prior();
-            else t.next();
-            if (t.eof() || t.bof()) return false;
-        }
-        target = t.field(ddf::ipl1::Mnum).asInteger();
-    }
+    const qint64 target = movedDocument(dataFolder_, ddf::ipl1::table_, listOrder, number, step);
+    if (target == 0) return false;
     copy = false;
     ShowReceipt(target);
     modified = false;

@@ -218,8 +218,7 @@ private:
     }
 
     QString writeLines(qint64 number, const QList<PaidRow> &rows, const ReceiptChecked &ck) {
-        core::ReferenceLookups refs(folder_);
-        QSet<int> projects, objects, departments;
+        LineCodeCheck codes(folder_);
         PaidDocument doc;
         doc.side = PaidSide::Receipt;
         doc.number = number;
@@ -233,19 +232,7 @@ private:
         int ordinal = 0;
         for (const PaidRow &r : rows) {
             if (std::fabs(r.MokSuma) <= 0.001) continue;
-            if (r.Projekt != 0 && !projects.contains(r.Projekt)) {
-                if (!refs.projectExists(r.Projekt)) throw EKlaidaKodas(QString::fromUtf8(kWrongProject) + QString::number(r.Projekt));
-                projects.insert(r.Projekt);
-            }
-            if (r.Objekt != 0 && !objects.contains(r.Objekt)) {
-                if (!refs.objectExists(r.Objekt)) throw EKlaidaKodas(QString::fromUtf8(kWrongObject) + QString::number(r.Objekt));
-                objects.insert(r.Objekt);
-            }
-            if (r.Pkodas != 0 && !departments.contains(r.Pkodas)) {
-                if (!refs.findDepartment(r.Pkodas))
-                    throw EKlaidaKodas(QString::fromUtf8(kWrongDepartment) + QString::number(r.Pkodas));
-                departments.insert(r.Pkodas);
-            }
+            codes.check(r.Projekt, r.Objekt, r.Pkodas);
             text += r.Data + QStringLiteral("  ") + r.Tfaktnr + QStringLiteral(" - ") +
                     QString::number(money(r.MokSuma), 'f', 2) + QStringLiteral(" ");
             double base = r.MokamaSumaLt;
@@ -289,7 +276,6 @@ private:
                 throw EKlaidaKodas(QString::fromUtf8(kWrongPaidDocument) + QString::number(missing.number));
             }
         }
-        refs.CloseLookupTables();
         return text;
     }
 

@@ -1,5 +1,6 @@
 #include "payments/ui/document_window_parts.h"
 
+#include "core/messages.h"
 #include "core/ui/form_registry.h"
 #include "documents/amounts.h"
 #include "payments/open_requests.h"
@@ -71,6 +72,28 @@ int gridPickKind(const QString &field) {
     if (field == QLatin1String("Projekt")) return 22;
     if (field == QLatin1String("Objekt")) return 23;
     return 0;
+}
+
+core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable) {
+    core::ToolbarState s{};
+    s[core::ActionGerai] = modified ? 1 : 0;
+    s[core::ActionNaujas] = 1;
+    s[core::ActionKopija] = isNew ? 0 : 1;
+    s[core::ActionPasalinti] = !isNew && deletable ? 1 : 0;
+    s[core::ActionSpausdinti] = isNew ? 0 : 1;
+    s[core::ActionAnkstesnis] = 1;
+    s[core::ActionKitas] = 1;
+    s[core::ActionNutraukti] = modified ? 1 : 0;
+    return s;
+}
+
+bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save) {
+    if (!modified || rows == 0) return true;
+    switch (core::AskByCode(2)) {
+    case core::Answer::Yes: return save();
+    case core::Answer::No: return true;
+    default: return false;
+    }
 }
 
 void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date) {

@@ -4,7 +4,10 @@
 // columns and the chooser opened for the window.
 #pragma once
 
+#include "core/ui/record_toolbar.h"
 #include "payments/ui/paid_rows_grid.h"
+
+#include <functional>
 
 #include <QList>
 #include <QString>
@@ -36,6 +39,13 @@ bool stepThroughHeader(const QList<QWidget *> &order, QObject *from, const QKeyE
 QList<PaidColumn> paidColumns(bool contracts, bool expenseItems, const QString &currencySign);
 // The pick-list kind of a grid column on '+' (0: none).
 int gridPickKind(const QString &field);
+// The record toolbar of a receipt or payment: "Gerai" and "Nutraukti" by
+// modified, "Kopija" and "Spausdinti" for a stored one, "Pašalinti" for a
+// stored one that may go.
+core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable);
+// Closing a changed document with rows asks question 2: "Taip" closes after
+// a save that succeeds, "Ne" closes, "Atsisakyti" stays. True closes.
+bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save);
 // Opens the chooser of documents in other currencies for the window.
 void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date);
 

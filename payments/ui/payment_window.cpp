@@ -538,16 +538,7 @@ std::array<bool, core::RecordActionCount> TMokejimas::offeredActions() const {
 }
 
 core::ToolbarState TMokejimas::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = model_.modified ? 1 : 0;
-    s[core::ActionNaujas] = 1;
-    s[core::ActionKopija] = model_.isNew ? 0 : 1;
-    s[core::ActionPasalinti] = !model_.isNew && model_.deleteEnabled() ? 1 : 0;
-    s[core::ActionSpausdinti] = model_.isNew ? 0 : 1;
-    s[core::ActionAnkstesnis] = 1;
-    s[core::ActionKitas] = 1;
-    s[core::ActionNutraukti] = model_.modified ? 1 : 0;
-    return s;
+    return paidDocumentToolbar(model_.isNew, model_.modified, model_.deleteEnabled());
 }
 
 void TMokejimas::closeEvent(QCloseEvent *e) {
@@ -556,20 +547,11 @@ void TMokejimas::closeEvent(QCloseEvent *e) {
         return;
     }
     pullHeader();
-    if (model_.modified && model_.documents().count() > 0) {
-        switch (core::AskByCode(2)) {
-        case core::Answer::Yes:
-            if (!model_.Uzrasyti(core::promptAnswers())) {
-                e->ignore();
-                showModel();
-                return;
-            }
-            break;
-        case core::Answer::No: break;
-        default:
-            e->ignore();
-            return;
-        }
+    if (!closeChangedDocument(model_.modified, model_.documents().count(),
+                              [this] { return model_.Uzrasyti(core::promptAnswers()); })) {
+        e->ignore();
+        showModel();
+        return;
     }
     e->accept();
 }
