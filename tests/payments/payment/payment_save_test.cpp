@@ -92,6 +92,23 @@ TEST_F(PaymentSaveTest, TheBookEntryFollowsSaveResaveAndUndo) {
     EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 0.00);
     EXPECT_EQ(text("pirknyg1.db", {7}, "APoz"), QString());
     expectDerived("undone");
+
+    // Confirmed again before the journal's start, then deleted in its
+    // window: what it paid goes with it.
+    setSettings("PIRKSASK.DB", {{"Mdata", "2025.04.01"}});
+    ASSERT_TRUE(m->ShowPayment(n));
+    m->Box2Click(true);
+    m->Box1Click(true);
+    m->SetModified();
+    script.answers = {core::Answer::Yes};
+    ASSERT_TRUE(m->Uzrasyti(script.answering()));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 24.20);
+    EXPECT_FALSE(value("mok1.db", {n}, "BuhPoz").toBool());
+    expectDerived("confirmed, not posted");
+    script.answers = {core::Answer::Yes};
+    ASSERT_TRUE(m->Pasalinti(script.answering()));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 0.00);
+    expectDerived("deleted");
 }
 
 // A line naming an unconfirmed entry fails and writes nothing; as an

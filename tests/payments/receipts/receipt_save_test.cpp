@@ -435,4 +435,31 @@ TEST_F(ReceiptSaveTest, NumbersAreProbedAndTakenInsideTheSave) {
     EXPECT_EQ(noSeries.documentNumber, QString());
 }
 
+// A save that dies before its commit leaves nothing, the window's values
+// kept; an amount that is no number is message 5 and counts as 0.
+TEST_F(ReceiptSaveTest, ASaveFailingBeforeItsCommitLeavesNothing) {
+    salesInvoice(501, 100.00);
+    auto m = newReceipt();
+    m->Edit10Exit(QStringLiteral("60"));
+    m->Box1Click(true);
+    EXPECT_FALSE(m->Uzrasyti(script.answering(), [] {
+        throw db::DbError(db::ErrorCode::IoError, QStringLiteral("Diskas pilnas"));
+    }));
+    EXPECT_EQ(script.texts().first(), QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"));
+    EXPECT_EQ(count("ipl1.db"), 0);
+    EXPECT_EQ(count("buh1.db"), 0);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 0.00);
+    EXPECT_EQ(text("mokejim.db", {kBank}, "IplNumeris"), QStringLiteral("41"));
+    EXPECT_EQ(lastSettingsNumber(), 0);
+    EXPECT_TRUE(m->modified);
+    EXPECT_DOUBLE_EQ(m->amount, 60.00);
+    ASSERT_TRUE(m->Uzrasyti(script.answering()));
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 60.00);
+
+    auto n = newReceipt();
+    EXPECT_FALSE(n->Edit10Exit(QStringLiteral("6o")));
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Klaidinga suma ( gali būti tik skaičiai ): 6o"));
+    EXPECT_DOUBLE_EQ(n->amount, 0.00);
+}
+
 }  // namespace
