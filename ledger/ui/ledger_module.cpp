@@ -5,6 +5,8 @@
 #include "ledger/ui/operation_list_window.h"
 #include "ledger/ui/periods_windows.h"
 #include "ledger/ui/reports/department_change_window.h"
+#include "ledger/ui/reports/general_ledger_window.h"
+#include "ledger/ui/reports/report_params_window.h"
 #include "ledger/ui/reports/group_turnover_window.h"
 #include "ledger/ui/reports/cash_book_windows.h"
 #include "ledger/ui/reports/currency_turnover_windows.h"
@@ -33,6 +35,8 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerMonthTurnoverWindows(registry);
     registerCashBookWindows(registry);
     registerCurrencyTurnoverWindows(registry);
+    registerReportParameterWindow(registry);
+    registerGeneralLedgerWindows(registry);
     registerRevaluationWindow(registry);
 }
 

@@ -1,0 +1,306 @@
+#include "core/prompter.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "ledger/reports/book_fixture.h"
+#include "ledger/reports/report_params.h"
+#include "ledger/reports/report_table.h"
+#include "ledger/ui/ledger_module.h"
+#include "ledger/ui/reports/general_ledger_window.h"
+#include "ledger/ui/reports/report_params_window.h"
+#include "platform/ini/ini_file.h"
+#include "platform/process/launcher.h"
+#include "platform/text/cp1257.h"
+#include "support/text_list_dump.h"
+#include "support/xlsx_reader.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using ledger::TApForma;
+
+class LedgerBookWindows : public reportbook::LedgerBook {
+protected:
+    void SetUp() override {
+        LedgerBook::SetUp();
+        core::FormRegistry::instance().clearFactories();
+        core::registerStandardFormNames();
+        ledger::LedgerModule().registerWindows(core::FormRegistry::instance());
+    }
+    void TearDown() override {
+        core::FormRegistry::instance().clearFactories();
+        LedgerBook::TearDown();
+    }
+    void definition(const char *table, int number, const char *text, const char *accounts, const char *type) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open();
+        t.appendRecord({number, QString::fromUtf8(text), QString::fromLatin1(accounts), QString::fromLatin1(type)});
+    }
+    void smallBook() {
+        account("24", "Gautinos", 1, 1);
+        account("241", "Pirkėjai");
+        account("242", "Kiti");
+        account("5000", "Pajamos", 3);
+        department(5, "Centras");
+        operation(1, 1, "2008.05.10", {{"24", 1, 10, "5"}, {"241", 1, 100, "5"}, {"242", 2, 40, "5"}});
+        operation(1, 2, "2008.05.11", {{"5000", 2, 7}});
+        definition("ABALANS.DB", 10, "Gautinos", "24-249", "1");
+        definition("ABALANS.DB", 20, "Viso", "10", "2");
+    }
+    static QString cells(const QAbstractItemModel *m, int row) {
+        QStringList out;
+        for (int c = 0; c < m->columnCount(); ++c) out << m->index(row, c).data().toString().trimmed();
+        return out.join(u'|');
+    }
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scoped_{&prompter_};
+};
+
+TEST_F(LedgerBookWindows, TheGeneralLedgerIsTypedIntoTheParameterWindowAndShown) {
+    smallBook();
+    TApForma form(QString::fromUtf8(ledger::kGeneralLedgerReport), nullptr);
+    std::unique_ptr<QWidget> shown;
+    form.openReportWindow = [&](const core::OpenRequest &r) {
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Didžioji knyga");
+    EXPECT_TRUE(form.Edit3->isVisible());
+    EXPECT_TRUE(form.CheckBox4->isVisible());
+    EXPECT_FALSE(form.CheckBox5->isVisible());
+    EXPECT_EQ(form.Label4->text(), "Objektas");
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, "2008.01.01-2008.12.31");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(form.Edit3->hasFocus()) << "Enter moves to the department";
+    QTest::keyClicks(form.Edit3, "5");
+    QTest::keyClick(form.Edit3, Qt::Key_Return);
+    EXPECT_TRUE(form.Edit2->hasFocus());
+    QTest::keyClicks(form.Edit2, "24-249");
+    QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(5, form.CheckBox2->height() / 2));
+    EXPECT_TRUE(form.CheckBox2->isChecked());
+    form.Edit2->setFocus();
+    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    EXPECT_TRUE(form.Edit5->hasFocus());
+    QTest::keyClick(form.Edit5, Qt::Key_Return);
+    EXPECT_TRUE(form.Edit4->hasFocus());
+    QTest::keyClick(form.Edit4, Qt::Key_Return);  // Enter in the last edit runs the report
+    auto *report = qobject_cast<ledger::TA3Forma *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->windowTitle(), "Didžioji knyga");
+    EXPECT_EQ(report->Label2->text(), "Ataskaitinis laikotarpis :  2008.01.01-2008.12.31");
+    EXPECT_EQ(report->Label3->text(), "Sąskaitos : 24-249");
+    EXPECT_EQ(report->Label4->text(), "Padalinys: 5  Centras");
+    QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = report->Grid->model();
+    ASSERT_EQ(m->rowCount(), 8);
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "  Pradinis likutis");
+    EXPECT_EQ(cells(m, 0), "*24|Gautinos|0.00|110.00|40.00|70.00");
+    EXPECT_EQ(m->index(1, 0).data().toString(), "  24");
+    EXPECT_EQ(cells(m, 6), "|Kredito likutis|0.00|||-40.00");
+    // A second run opens a further window; the first keeps its rows.
+    form.Edit2->setText(QStringLiteral("5000"));
+    form.Edit3->clear();
+    QWidget *first = shown.release();
+    form.recordOk();
+    auto *second = qobject_cast<ledger::TA3Forma *>(shown.get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(cells(second->Grid->model(), 0), "5000|Pajamos|0.00|0.00|7.00|-7.00");
+    EXPECT_EQ(first->findChild<QTableView *>()->model()->rowCount(), 8);
+    delete first;
+}
+
+TEST_F(LedgerBookWindows, EachReportShowsAndRelabelsItsControls) {
+    const struct {
+        const char *caption;
+        const char *shown;  // controls shown besides Edit1
+        const char *label2;
+    } cases[] = {
+        {"Bendrasis žurnalas", "Edit2 RGroup CheckBox2", "Operacijų numeriai"},
+        {"Sąskaitų istorija", "Edit2 Edit3 Edit4 Edit5 CheckBox1 CheckBox2 CheckBox3 CheckBox4 CheckBox5 CheckBox6",
+         "&Sąskaitos"},
+        {"Balansas", "Edit3 RGroup Rgr2", "&Sąskaitos"},
+        {"Sąnaudų straipsniai", "Edit2 Edit4 Edit5 RGroup Rgr2 CheckBox4", "Padalinys"},
+        {"Kasos išlaidų orderių sąrašas", "CheckBox1 CheckBox2", "&Sąskaitos"},
+        {"Atsargų kiekinė apyvarta", "Edit2 Edit3 Edit4 Edit5 RGroup Rgr2 CheckBox3 CheckBox4", "Prekė"},
+    };
+    for (const auto &c : cases) {
+        TApForma form(QString::fromUtf8(c.caption), nullptr);
+        form.show();
+        QStringList shown;
+        for (QWidget *w : std::initializer_list<QWidget *>{form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.RGroup,
+                                                           form.Rgr2, form.CheckBox1, form.CheckBox2, form.CheckBox3,
+                                                           form.CheckBox4, form.CheckBox5, form.CheckBox6})
+            if (w->isVisible()) shown << w->objectName();
+        EXPECT_EQ(shown.join(u' '), c.shown) << c.caption;
+        EXPECT_EQ(form.Label2->text(), QString::fromUtf8(c.label2)) << c.caption;
+    }
+    TApForma journal(QString::fromUtf8(ledger::kJournalReport), nullptr);
+    EXPECT_TRUE(journal.RBtn1->isChecked());
+    EXPECT_EQ(journal.RBtn2->text(), "  Datą");
+    TApForma profit(QString::fromUtf8(ledger::kProfitReport), nullptr);
+    EXPECT_EQ(profit.RB2->text(), "  Standartinė");
+}
+
+TEST_F(LedgerBookWindows, ParametersAreRememberedPerReportAndAnUnbuiltReportSaysSo) {
+    core::session().pdbPath = pdbPath();
+    {
+        TApForma form(QString::fromUtf8(ledger::kBalanceReport), nullptr);
+        form.Edit1->setText(QStringLiteral("2008.01.01-2008.12.31"));
+        form.RB3->setChecked(true);
+        form.CheckBoxIsiminti->setChecked(true);
+        form.close();
+    }
+    EXPECT_TRUE(ini::IniFile(pdbPath()).readBool(QStringLiteral("Query13035"), QStringLiteral("@@Isiminti"), false));
+    TApForma again(QString::fromUtf8(ledger::kBalanceReport), nullptr);
+    EXPECT_EQ(again.Edit1->text(), "2008.01.01-2008.12.31");
+    EXPECT_TRUE(again.RB3->isChecked());
+    again.SpeedButton1->click();
+    EXPECT_EQ(again.Edit1->text(), "");
+    EXPECT_TRUE(again.RB3->isChecked()) << "clearing keeps the radio buttons";
+
+    TApForma stock(QString::fromUtf8(ledger::kStockSumReport), nullptr);
+    EXPECT_EQ(stock.Atask(), nullptr);
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_TRUE(prompter_.texts().back().startsWith(QStringLiteral("Ši programos dalis dar neparengta")));
+}
+
+TEST_F(LedgerBookWindows, TheGeneralLedgerPrintsWritesItsWorkbookAndCsvFiles) {
+    smallBook();
+    balance("241", "2007.12.31", 0, 345.28, 0);
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    core::session().pdbPath = pdbPath();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    ledger::LedgerReportParams p;
+    p.caption = QString::fromUtf8(ledger::kGeneralLedgerReport);
+    p.dataFolder = dataFolder();
+    p.DateFrom = QStringLiteral("2008.01.01");
+    p.DateTo = QStringLiteral("2008.12.31");
+    p.Edit[1] = QStringLiteral("2008.01.01-2008.12.31");
+    ledger::completeReportParams(&p);
+    ledger::TA3Forma report(p);
+    report.show();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("dk.pdf"));
+    core::TextListPrinter out(printer);
+    EXPECT_EQ(ledger::printGeneralLedger(out, report.result(), QDate(2009, 2, 3)), 8);
+    const QString page = testsupport::textListDump(out);
+    for (const char *expected : {"text 0 line 0 \"UAB Bandymas - 123456789\"", "text 185 line 0 \"Lapas 1\"",
+                                 "text 75 line 2 \"Didžioji knyga\"", "text 0 line 4 \"Visos sąskaitos\"",
+                                 "text 0 line 6 \"2009.02.03\"", "frame 0 line 7 width 200 lines 2",
+                                 "text 85 line 8 \"Prad.likutis\"", "text 0 line 11 \"241\"",
+                                 "text 20 line 11 \"Pirkėjai\"", "\"Buhalterė  _________________________\""})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+
+    const QString book = report.sbXLSClick();
+    testsupport::XlsxFile x(book);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    EXPECT_TRUE(QFileInfo(book).fileName().startsWith(QStringLiteral("DK")));
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "UAB Bandymas - 123456789");
+    EXPECT_EQ(s.cell("C2").text, "Didžioji knyga");
+    EXPECT_EQ(s.cell("A8").text, "24");
+    EXPECT_EQ(s.cell("A9").text, "241");
+    EXPECT_EQ(s.cell("C9").number, 345.28);
+    EXPECT_EQ(x.format(0, "C9").numberFormat, "0.00");
+    EXPECT_TRUE(x.format(0, "A7").bold);
+
+    // The CSV goes to the folder chosen, remembered for the next time.
+    QTemporaryDir csvDir;
+    QString offered;
+    report.chooseFolder = [&](const QString &start) {
+        offered = start;
+        return csvDir.path();
+    };
+    QTest::mouseClick(report.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(offered, dir.path()) << "the work folder at first";
+    const QString csvPath = QDir(csvDir.path()).filePath("Dknyga.CSV");
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = text::fromCp1257(csv.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("445.28;128.96;\r\n"))) << text.toStdString();
+    EXPECT_EQ(prompter_.texts().back(), "CSV failas suformuotas: " + QDir::toNativeSeparators(csvPath));
+    report.SpeedButton1Click(false);
+    EXPECT_EQ(offered, csvDir.path());
+    // A folder that cannot be written: a message, no completion.
+    report.chooseFolder = [](const QString &) { return QStringLiteral("/proc/nėra"); };
+    EXPECT_EQ(report.SpeedButton1Click(true), QString());
+    EXPECT_TRUE(prompter_.texts().back().startsWith(QStringLiteral("Nepavyko įrašyti failo"))) << prompter_.texts().back().toStdString();
+}
+
+TEST_F(LedgerBookWindows, TheBalanceSheetAndProfitWindowsOpenFromTheirParameterWindows) {
+    smallBook();
+    definition("APELNAS.DB", 1, "Pajamos", "5000", "1");
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    for (const char *caption : {ledger::kBalanceReport, ledger::kProfitReport}) {
+        TApForma form(QString::fromUtf8(caption), nullptr);
+        std::unique_ptr<QWidget> shown;
+        form.openReportWindow = [&](const core::OpenRequest &r) {
+            shown.reset(core::FormRegistry::instance().create(r, nullptr));
+            return shown.get();
+        };
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.Edit1->setFocus();
+        QTest::keyClicks(form.Edit1, "2008.01.01-2008.12.31");
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        ASSERT_TRUE(form.Edit3->hasFocus());
+        form.recordOk();  // "Gerai"
+        auto *report = qobject_cast<ledger::LineReportWindow *>(shown.get());
+        ASSERT_NE(report, nullptr) << caption;
+        QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const QAbstractItemModel *m = report->Grid->model();
+        if (QString::fromUtf8(caption) == QString::fromUtf8(ledger::kBalanceReport)) {
+            EXPECT_EQ(report->windowTitle(), "Balansas");
+            EXPECT_EQ(cells(m, 2), "24|Gautinos|0.00|10.00|10.00");
+            EXPECT_EQ(cells(m, m->rowCount() - 2), "|Viso|0.00|70.00|70.00");
+            EXPECT_TRUE(report->Label2->text().endsWith(QStringLiteral("Paskutinio įrašo data : 2008.05.10")));
+        } else {
+            EXPECT_EQ(report->windowTitle(), "Pelnas ir nuostolis");
+            EXPECT_EQ(cells(m, 2), "5000|Pajamos|7.00");
+        }
+        const QString book = report->sbXLSClick();
+        testsupport::XlsxFile x(book);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.sheet(0).cell("A5").text, "");
+        EXPECT_EQ(x.sheet(0).cell("B5").text, report->model()->cell(0, 1));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("l.pdf"));
+        core::TextListPrinter out(printer);
+        EXPECT_EQ(ledger::printLineReport(out, QString::fromUtf8(caption) == QString::fromUtf8(ledger::kBalanceReport)
+                                                   ? ledger::LineReportKind::Balance
+                                                   : ledger::LineReportKind::Profit,
+                                          report->result(), "2008.01.01-2008.12.31", QDate(2009, 2, 3)),
+                  int(report->result().rows.size()));
+        EXPECT_TRUE(testsupport::textListDump(out).contains(QStringLiteral("\"Gautinos\"")) ||
+                    testsupport::textListDump(out).contains(QStringLiteral("\"Pajamos\"")));
+    }
+}
+
+}  // namespace
