@@ -15,7 +15,7 @@ namespace ledger {
 
 namespace {
 
-using Kind = LineReportRow::Kind;
+using LineKind = LineReportRow::Kind;
 
 struct Definition {
     int number = 0;
@@ -83,7 +83,7 @@ LineReportResult BuildLineReport(LineReportKind kind, const LedgerReportParams &
     filter.departments = NumberSpan{p.Range3From, p.Range3To};
     // Every account and sum line keeps its values under its number.
     QHash<QString, std::array<double, 3>> lineValues;
-    const auto row = [&res](Kind k, const QString &code, const QString &text, const double *v = nullptr) {
+    const auto row = [&res](LineKind k, const QString &code, const QString &text, const double *v = nullptr) {
         LineReportRow r;
         r.kind = k;
         r.code = code;
@@ -104,13 +104,13 @@ LineReportResult BuildLineReport(LineReportKind kind, const LedgerReportParams &
                 if (at == lineValues.cend()) continue;  // no such line evaluated before
                 for (int i = 0; i < 3; ++i) v[i] += sign * (*at)[i];
             }
-            row(Kind::Sum, QString(), d.text, v);
-            row(Kind::Empty, QString(), QString());
+            row(LineKind::Sum, QString(), d.text, v);
+            row(LineKind::Empty, QString(), QString());
             lineValues.insert(QString::number(d.number), {v[0], v[1], v[2]});
             continue;
         }
-        row(Kind::Text, QString(), d.text);
-        row(Kind::Dash, QString(), QString());
+        row(LineKind::Text, QString(), d.text);
+        row(LineKind::Dash, QString(), QString());
         if (d.type != QLatin1String("1")) continue;
         double sum[3] = {0, 0, 0};
         for (const auto &[from, to] : accountListItems(d.accounts)) {
@@ -133,13 +133,13 @@ LineReportResult BuildLineReport(LineReportKind kind, const LedgerReportParams &
                 }
                 if (last > res.lastEntryDate) res.lastEntryDate = last;
                 if (std::isnan(v[0])) continue;
-                row(Kind::Account, a.code, a.name, v);
+                row(LineKind::Account, a.code, a.name, v);
                 for (int i = 0; i < 3; ++i) sum[i] += v[i];
             }
         }
-        row(Kind::Dash, QString(), QString());
-        row(Kind::Total, QString(), QStringLiteral("Iš viso : ") + d.text, sum);
-        row(Kind::Empty, QString(), QString());
+        row(LineKind::Dash, QString(), QString());
+        row(LineKind::Total, QString(), QStringLiteral("Iš viso : ") + d.text, sum);
+        row(LineKind::Empty, QString(), QString());
         lineValues.insert(QString::number(d.number), {sum[0], sum[1], sum[2]});
     }
     if (!res.lastEntryDate.isEmpty())
@@ -157,13 +157,13 @@ QStringList lineReportTitles(LineReportKind kind) {
 
 QString lineReportCell(LineReportKind kind, const LineReportRow &r, int column) {
     const bool balance = kind == LineReportKind::Balance;
-    if (r.kind == Kind::Dash) {
+    if (r.kind == LineKind::Dash) {
         static const int balanceDashes[] = {20, 65, 30, 30, 30}, profitDashes[] = {22, 78, 29};
         return QString(balance ? balanceDashes[column] : profitDashes[column], u'-');
     }
     if (column == 0) return r.code;
     if (column == 1) return r.text;
-    if (r.kind != Kind::Account && r.kind != Kind::Total && r.kind != Kind::Sum) return QString();
+    if (r.kind != LineKind::Account && r.kind != LineKind::Total && r.kind != LineKind::Sum) return QString();
     if (!balance) return paddedAmount(r.v[0], 14);
     return paddedAmount(r.v[column - 2], column == 4 ? 16 : 15);
 }

@@ -14,9 +14,9 @@ namespace ledger {
 
 namespace {
 
-using Kind = GeneralLedgerRow::Kind;
+using GKind = GeneralLedgerRow::Kind;
 
-GeneralLedgerRow amounts(Kind kind, const QString &code, const QString &name, double od, double oc, double d,
+GeneralLedgerRow amounts(GKind kind, const QString &code, const QString &name, double od, double oc, double d,
                          double k) {
     GeneralLedgerRow r;
     r.kind = kind;
@@ -82,7 +82,7 @@ GeneralLedgerResult BuildGeneralLedger(const LedgerReportParams &p, WorkProgress
         const bool prefix = aggregated && a.summary();
         const AccountTotals t = balances.MonthSplitTotals(a.code, prefix ? AccountMode::Prefix : AccountMode::Exact,
                                                           p.DateFrom, p.DateTo, filter);
-        const GeneralLedgerRow full = amounts(Kind::Account, a.code, a.name, t.OpeningDebit, t.OpeningCredit,
+        const GeneralLedgerRow full = amounts(GKind::Account, a.code, a.name, t.OpeningDebit, t.OpeningCredit,
                                               t.PeriodDebit, t.PeriodCredit);
         if (std::fabs(full.opening) <= 0.001 && std::fabs(full.closing) <= 0.001 && std::fabs(full.debit) <= 0.001 &&
             std::fabs(full.credit) <= 0.001)
@@ -92,7 +92,7 @@ GeneralLedgerResult BuildGeneralLedger(const LedgerReportParams &p, WorkProgress
         res.rows.push_back(shown);
         GeneralLedgerRow counted = full;
         if (prefix) {
-            counted = amounts(Kind::Own, QStringLiteral("  ") + a.code, a.name, t.OwnOpeningDebit, t.OwnOpeningCredit,
+            counted = amounts(GKind::Own, QStringLiteral("  ") + a.code, a.name, t.OwnOpeningDebit, t.OwnOpeningCredit,
                               t.OwnPeriodDebit, t.OwnPeriodCredit);
             if (std::fabs(t.OwnOpeningDebit) > 0.009 || std::fabs(t.OwnOpeningCredit) > 0.009 ||
                 std::fabs(t.OwnPeriodDebit) > 0.009 || std::fabs(t.OwnPeriodCredit) > 0.009)
@@ -106,18 +106,18 @@ GeneralLedgerResult BuildGeneralLedger(const LedgerReportParams &p, WorkProgress
     }
     res.rows.push_back(GeneralLedgerRow{});
     GeneralLedgerRow r;
-    r.kind = Kind::DebitBalances;
+    r.kind = GKind::DebitBalances;
     r.name = QStringLiteral("Debeto likutis");
     r.opening = openingDebit;
     r.closing = closingDebit;
     res.rows.push_back(r);
-    r.kind = Kind::CreditBalances;
+    r.kind = GKind::CreditBalances;
     r.name = QStringLiteral("Kredito likutis");
     r.opening = openingCredit;
     r.closing = closingCredit;
     res.rows.push_back(r);
     r = GeneralLedgerRow{};
-    r.kind = Kind::Turnovers;
+    r.kind = GKind::Turnovers;
     r.name = QStringLiteral("Balansas");
     r.debit = debit;
     r.credit = credit;
@@ -135,14 +135,14 @@ QString generalLedgerCell(const GeneralLedgerRow &r, int column) {
     if (column == 0) return r.code;
     if (column == 1) return r.name;
     switch (r.kind) {
-    case Kind::Empty: return QString();
-    case Kind::DebitBalances:
-    case Kind::CreditBalances:
+    case GKind::Empty: return QString();
+    case GKind::DebitBalances:
+    case GKind::CreditBalances:
         return column == 2 ? paddedAmount(r.opening, 13) : column == 5 ? paddedAmount(r.closing, 13) : QString();
-    case Kind::Turnovers:
+    case GKind::Turnovers:
         return column == 3 ? paddedAmount(r.debit, 13) : column == 4 ? paddedAmount(r.credit, 13) : QString();
-    case Kind::Account:
-    case Kind::Own: break;
+    case GKind::Account:
+    case GKind::Own: break;
     }
     const double v[] = {r.opening, r.debit, r.credit, r.closing};
     return column >= 2 && column <= 5 ? paddedAmount(v[column - 2], 13) : QString();

@@ -30,6 +30,23 @@ QString codeName(const QString &folder, const QString &table, int code) {
     return q.eof() ? QString() : q.value(0).toString().trimmed();
 }
 
+QHash<int, QString> codeNames(const QString &folder, const QString &table, const QSet<int> &codes) {
+    QHash<int, QString> out;
+    if (codes.isEmpty()) return out;
+    const db::SqlTable t(folder, table, QStringLiteral("d"));
+    QStringList marks;
+    for (qsizetype i = 0; i < codes.size(); ++i) marks << QStringLiteral("?");
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IN (%5)")
+                  .arg(t.field(QStringLiteral("Kodas")), t.field(t.def().fields.at(1).name), t.from(),
+                       t.key(QStringLiteral("Kodas")), marks.join(u',')));
+    int i = 1;
+    for (int code : codes) q.bind(i++, code);
+    q.exec();
+    for (; !q.eof(); q.next()) out.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
+    return out;
+}
+
 ReportTableModel::ReportTableModel(QStringList titles, QObject *parent)
     : QAbstractTableModel(parent), titles_(std::move(titles)) {}
 

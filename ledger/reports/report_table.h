@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ QString periodLabel(const QString &periodText);
 // The name (the second field) of a code of a dictionary keyed by Kodas
 // (departments, projects, objects); a null text when the code is missing.
 QString codeName(const QString &folder, const QString &table, int code);
+// The names of the codes found, in one read.
+QHash<int, QString> codeNames(const QString &folder, const QString &table, const QSet<int> &codes);
 
 class ReportTableModel : public QAbstractTableModel {
 public:

@@ -6,6 +6,8 @@
 #include "ledger/ui/periods_windows.h"
 #include "ledger/ui/reports/department_change_window.h"
 #include "ledger/ui/reports/general_ledger_window.h"
+#include "ledger/ui/reports/journal_history_windows.h"
+#include "ledger/reports/general_journal.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "ledger/ui/reports/group_turnover_window.h"
 #include "ledger/ui/reports/cash_book_windows.h"
@@ -37,6 +39,8 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerCurrencyTurnoverWindows(registry);
     registerReportParameterWindow(registry);
     registerGeneralLedgerWindows(registry);
+    registerJournalHistoryWindows(registry);
+    registerJournalPrinting();
     registerRevaluationWindow(registry);
 }
 

@@ -6,6 +6,8 @@
 #include "ledger/reports/report_table.h"
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/reports/general_ledger_window.h"
+#include "ledger/ui/reports/journal_history_windows.h"
+#include "printforms/registry.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
@@ -301,6 +303,132 @@ TEST_F(LedgerBookWindows, TheBalanceSheetAndProfitWindowsOpenFromTheirParameterW
         EXPECT_TRUE(testsupport::textListDump(out).contains(QStringLiteral("\"Gautinos\"")) ||
                     testsupport::textListDump(out).contains(QStringLiteral("\"Pajamos\"")));
     }
+}
+
+TEST_F(LedgerBookWindows, TheGeneralJournalIsShownPrintedAndFillsItsForms) {
+    account("2410", "Pirkėjai");
+    account("5000", "Pajamos");
+    operation(8, 15, "2008.03.02", {{"2410", 1, 10, "5"}, {"5000", 2, 10}}, "nurašymas", "N-1");
+    operation(1, 3, "2008.03.01", {{"2410", 1, 7}, {"5000", 2, 7}}, "rankinė");
+    TApForma form(QString::fromUtf8(ledger::kJournalReport), nullptr);
+    std::unique_ptr<QWidget> shown;
+    form.openReportWindow = [&](const core::OpenRequest &r) {
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, "2008.03.01-2008.03.31");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    ASSERT_TRUE(form.Edit2->hasFocus()) << "the department edit is hidden";
+    QTest::keyClicks(form.Edit2, "pps.15");
+    QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(5, form.CheckBox2->height() / 2));
+    form.Edit2->setFocus();
+    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    auto *report = qobject_cast<ledger::TA1Form *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = report->Grid->model();
+    EXPECT_EQ(cells(m, 0), "Pps.15|nurašymas|N-1|2008.03.02|2008.03.02");
+    EXPECT_EQ(cells(m, 4), "|||10.00|10.00");
+    EXPECT_EQ(report->Label5->text(), "Operacijos : pps.15");
+    // "Ataskaitos dokumentai": the forms of type 86, filled from this report.
+    int type = 0;
+    const printforms::PrintSource *source = nullptr;
+    report->showFormList = [&](int t, int, const printforms::PrintSource *s) {
+        type = t;
+        source = s;
+    };
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(type, 86);
+    ASSERT_EQ(source, &report->result());
+    std::unique_ptr<printforms::Container> container = printforms::CreateContainer(86);
+    ASSERT_NE(container, nullptr);
+    container->prepare(1, source);
+    ASSERT_EQ(container->rows().count(), 5);
+    EXPECT_EQ(container->rows().at(0).GetValue(69), m->index(0, 0).data().toString());
+    EXPECT_EQ(container->rows().at(1).GetValue(75), m->index(1, 0).data().toString());
+    EXPECT_EQ(container->rows().at(3).GetValue(83), "***10.00");
+
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    testsupport::XlsxFile x(report->sbXLSClick());
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.sheet(0).cell("A6").text, "Oper. Nr.");
+    EXPECT_EQ(x.sheet(0).cell("A8").text, "Pps.15");
+    EXPECT_EQ(x.sheet(0).cell("B7").text, "Pavadinimas");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("bz.pdf"));
+    core::TextListPrinter out(printer);
+    EXPECT_EQ(ledger::printGeneralJournal(out, report->result(), QDate(2009, 2, 3)), int(report->result().rows.size()));
+    const QString page = testsupport::textListDump(out);
+    for (const char *expected : {"text 70 line 2 \"Bendrasis žurnalas\"", "text 0 line 4 \"Operacijos : pps.15\"",
+                                 "frame 0 line 7 width 195 lines 5", "text 116 line 8 \"Dokument\"",
+                                 "text 143 line 10 \"Debetas\"", "text 0 line 12 \"Pps.15\""})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+}
+
+TEST_F(LedgerBookWindows, TheAccountHistoryIsTypedShownAndPrinted) {
+    account("241", "Pirkėjai");
+    account("443", "Skolos");
+    account("4492", "PVM");
+    operation(1, 1, "2008.03.05", {{"241", 1, 100}, {"443", 2, 70}, {"4492", 2, 30}}, "sąskaita", "S1");
+    TApForma form(QString::fromUtf8(ledger::kHistoryReport), nullptr);
+    std::unique_ptr<QWidget> shown;
+    form.openReportWindow = [&](const core::OpenRequest &r) {
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, "2008.03.01-2008.03.31");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    ASSERT_TRUE(form.Edit3->hasFocus());
+    QTest::keyClick(form.Edit3, Qt::Key_Return);
+    ASSERT_TRUE(form.Edit2->hasFocus());
+    QTest::keyClicks(form.Edit2, "241");
+    QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(5, form.CheckBox2->height() / 2));
+    EXPECT_EQ(form.CheckBox2->text(), "  Su koresp.sąsk.");
+    form.Edit2->setFocus();
+    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    ASSERT_TRUE(form.Edit5->hasFocus());
+    QTest::keyClick(form.Edit5, Qt::Key_Return);
+    ASSERT_TRUE(form.Edit4->hasFocus());
+    QTest::keyClick(form.Edit4, Qt::Key_Return);
+    auto *report = qobject_cast<ledger::TA2Form *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = report->Grid->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), " Oper. nr.");
+    EXPECT_EQ(cells(m, 3), "1|2008.03.05|S1|443      sąskaita|70.00|");
+    EXPECT_EQ(report->Label3->text(), "Sąskaitos : 241  Pirkėjai");
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    testsupport::XlsxFile x(report->sbXLSClick());
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.sheet(0).cell("A6").text, "Oper. nr.");
+    EXPECT_EQ(x.sheet(0).cell("C10").text.trimmed(), "S1") << "the document stays text";
+    EXPECT_EQ(x.sheet(0).cell("E10").number, 70);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("h.pdf"));
+    core::TextListPrinter out(printer);
+    EXPECT_EQ(ledger::printAccountHistory(out, report->result(), report->windowTitle(), QDate(2009, 2, 3)),
+              int(report->result().rows.size()));
+    const QString page = testsupport::textListDump(out);
+    for (const char *expected : {"text 165 line 0 \"Lapas 1\"", "text 65 line 2 \"Sąskaitų istorija\"",
+                                 "text 0 line 4 \"Sąskaitos : 241  Pirkėjai\"", "frame 0 line 7 width 205 lines 3",
+                                 "text 41 line 8 \"Dokumentas\"", "\"Buhalterė  _________________________\""})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
 }
 
 }  // namespace
