@@ -7,6 +7,7 @@
 #include "ledger/ui/reports/department_change_window.h"
 #include "ledger/ui/reports/general_ledger_window.h"
 #include "ledger/ui/reports/journal_history_windows.h"
+#include "ledger/ui/reports/statutory_form_window.h"
 #include "ledger/reports/general_journal.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "ledger/ui/reports/group_turnover_window.h"
@@ -41,6 +42,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerGeneralLedgerWindows(registry);
     registerJournalHistoryWindows(registry);
     registerJournalPrinting();
+    registerStatutoryFormWindow(registry);
     registerRevaluationWindow(registry);
 }
 

@@ -1,8 +1,10 @@
+#include "core/dates.h"
 #include "core/text_helpers.h"
 #include "ledger/reports/balance_lines.h"
 #include "ledger/reports/book_fixture.h"
 #include "ledger/reports/general_ledger.h"
 #include "ledger/reports/report_params.h"
+#include "ledger/reports/statutory_forms.h"
 #include "platform/text/cp1257.h"
 #include "support/query_plan_check.h"
 
@@ -331,6 +333,123 @@ TEST_F(LedgerBookReports, TheReportsGiveTheSameFiguresBothWays) {
         }
     }
     EXPECT_EQ(compared, 24);
+}
+
+// ---------------------------------------------------------------- statutory forms
+
+class StatutoryForms : public LedgerBookReports {
+protected:
+    void formLine(const char *table, int nr, int type, const char *sets, const char *sask2 = "", int eilsk = 0,
+                  const char *lp = "") {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open();
+        t.appendRecord({nr, QStringLiteral("%1.").arg(nr), QStringLiteral("Eilutė %1").arg(nr), QString(), QVariant(),
+                        type, QString::fromLatin1(sets), QString::fromLatin1(sask2), QString(), eilsk,
+                        QString::fromLatin1(lp)});
+    }
+    static QString figures(const ledger::StatutoryFormResult &r) {
+        QStringList out;
+        for (const ledger::FormLine &l : r.lines)
+            out << QStringLiteral("%1:%2/%3").arg(l.nr).arg(ledger::formFigure(l.suma1), ledger::formFigure(l.suma2));
+        return out.join(u' ');
+    }
+    void balanceBook() {
+        account("12", "Turtas");
+        account("13", "Naujas");
+        account("44", "Skolos");
+        account("50", "Atsargos");
+        account("51", "Kita");
+        balance("12", "2007.12.31", 0, 1234.5, 0);
+        balance("44", "2007.12.31", 0, 0, 1234.5);
+        balance("50", "2007.12.31", 0, 2000, 0);
+        balance("51", "2007.12.31", 0, 0, 100);
+        operation(1, 1, "2008.01.01", {{"13", 1, 10}});
+        const char *t = "AMBAL.DB";
+        formLine(t, 1, 1, "", "", 20, "1");
+        formLine(t, 2, 2, "12");
+        formLine(t, 3, 2, "44");
+        formLine(t, 4, 2, "", "44");
+        formLine(t, 5, 2, "13");
+        formLine(t, 50, 2, "50");
+        formLine(t, 52, 2, "51");
+        formLine(t, 53, 3, "50%15");
+        formLine(t, 54, 3, "52%15");
+        formLine(t, 60, 3, "2+5", "3");
+        formLine(t, 61, 3, "62");
+        formLine(t, 62, 4, "2");
+        formLine(t, 63, 3, "abc");
+        formLine(t, 64, 9, "12");  // another type: left out
+    }
+};
+
+TEST_F(StatutoryForms, TheBalanceSheetFormRoundsComputesAndCompares) {
+    balanceBook();
+    LedgerReportParams p = params("Balansas", "2008.01.01", "2008.12.31");
+    p.RB[1] = false;
+    p.RB[3] = true;
+    testsupport::QueryPlanCheck plans(dataFolder(), {"AMBAL"});
+    const ledger::StatutoryFormResult r = ledger::BuildStatutoryForm(p);
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(r.formName, "Forma A");
+    EXPECT_EQ(r.label2, core::DateToLithuanianText(QDate(2008, 12, 31)));
+    EXPECT_EQ(figures(r), "1:/ 2:1235/1235 3:-1235/-1235 4:1235/1235 5:10/ 50:2000/2000 52:-100/-100 53:300/300 "
+                          "54:/ 60:2480/2470 61:/ 62:1235/1235 63:/");
+    p.RB[2] = true;
+    p.RB[3] = false;
+    const ledger::StatutoryFormResult empty = ledger::BuildStatutoryForm(p);
+    EXPECT_TRUE(empty.emptyDefinition);
+    EXPECT_EQ(ledger::emptyDefinitionText(empty.kind), "Formos apibrėžimas tuščias: AKBAL.DB");
+    EXPECT_TRUE(empty.lines.empty());
+}
+
+TEST_F(StatutoryForms, BadDatesAndPercentagesStopTheEvaluation) {
+    balanceBook();
+    formLine("AMBAL.DB", 70, 5, "50%15x");
+    LedgerReportParams p = params("Balansas", "2008.01.01", "2008.13.45");
+    p.RB[1] = false;
+    ledger::StatutoryFormResult r = ledger::BuildStatutoryForm(p);
+    EXPECT_EQ(r.badDate, "2008.13.45");
+    EXPECT_TRUE(r.lines.empty()) << "no figures";
+    p = params("Balansas", "2008.01.01", "2008.12.31");
+    p.RB[1] = false;
+    r = ledger::BuildStatutoryForm(p);
+    EXPECT_EQ(r.badNumber, "50%15x");
+    EXPECT_EQ(figures(r).left(13), "1:/ 2:1235/12") << "the lines so far stay";
+}
+
+TEST_F(StatutoryForms, TheProfitFormLeavesTheSummaryOperationsOutOfBothColumns) {
+    account("5000", "Pajamos", 3);
+    account("3410", "Pelnas", 2);
+    balance("5000", "2008.01.01", 0, 0, 40);
+    operation(1, 1, "2007.06.30", {{"5000", 2, 70}});
+    operation(1, 2, "2008.02.01", {{"5000", 2, 1000}});
+    operation(1, 3, "2008.12.31", {{"5000", 1, 1000}, {"3410", 2, 1000}}, "", "", 1);
+    operation(1, 4, "2007.12.31", {{"5000", 1, 30}, {"3410", 2, 30}}, "", "", 1);
+    formLine("AKPEL.DB", 1, 2, "", "5000", 10, "3");
+    LedgerReportParams p = params("Pelnas (nuostolis)", "2008.01.01", "2008.12.31");
+    p.RB[1] = false;
+    p.RB[2] = true;
+    for (const ledger::BalanceSource source : {ledger::BalanceSource::Turnovers, ledger::BalanceSource::Lines}) {
+        const ledger::StatutoryFormResult r = ledger::BuildStatutoryForm(p, nullptr, source);
+        EXPECT_EQ(r.caption, "Pelno (nuostolio) ataskaita");
+        EXPECT_EQ(r.formName, "Forma F");
+        EXPECT_EQ(figures(r), "1:1040/70");
+    }
+}
+
+TEST_F(StatutoryForms, BothReadingsGiveTheSameFigures) {
+    balanceBook();
+    operation(1, 2, "2008.03.15", {{"12", 2, 34.5}, {"44", 1, 10, "5"}});
+    operation(1, 3, "2008.06.30", {{"12", 1, 1}});
+    for (const char *to : {"2008.12.31", "2008.03.15", "2008.06.29"}) {
+        LedgerReportParams p = params("Balansas", "2008.02.10", to);
+        p.RB[1] = false;
+        p.Edit[3] = QStringLiteral("0-4");
+        ledger::completeReportParams(&p);
+        EXPECT_EQ(figures(ledger::BuildStatutoryForm(p, nullptr, ledger::BalanceSource::Turnovers)),
+                  figures(ledger::BuildStatutoryForm(p, nullptr, ledger::BalanceSource::Lines)))
+            << to;
+    }
 }
 
 }  // namespace

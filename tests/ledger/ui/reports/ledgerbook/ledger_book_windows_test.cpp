@@ -7,6 +7,8 @@
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/reports/general_ledger_window.h"
 #include "ledger/ui/reports/journal_history_windows.h"
+#include "ledger/ui/reports/statutory_form_window.h"
+#include "core/ui/dictionary_windows.h"
 #include "printforms/registry.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "platform/ini/ini_file.h"
@@ -16,6 +18,7 @@
 #include "support/xlsx_reader.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -24,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -429,6 +433,84 @@ TEST_F(LedgerBookWindows, TheAccountHistoryIsTypedShownAndPrinted) {
                                  "text 0 line 4 \"Sąskaitos : 241  Pirkėjai\"", "frame 0 line 7 width 205 lines 3",
                                  "text 41 line 8 \"Dokumentas\"", "\"Buhalterė  _________________________\""})
         EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+}
+
+TEST_F(LedgerBookWindows, TheStatutoryFormIsCorrectedPrintedAndItsDefinitionOpened) {
+    account("12", "Turtas");
+    balance("12", "2007.12.31", 0, 1234.5, 0);
+    {
+        db::Table t(dataFolder(), QStringLiteral("AKBAL.DB"));
+        t.open();
+        t.appendRecord({1, QStringLiteral("A."), QStringLiteral("TURTAS"), QString(), QVariant(), 1, QString(), QString(),
+                        QString(), 5, QStringLiteral("1")});
+        t.appendRecord({2, QStringLiteral("I."), QStringLiteral("Ilgalaikis"), QStringLiteral("K1"), QVariant(), 2,
+                        QStringLiteral("12"), QString(), QString(), 0, QString()});
+    }
+    TApForma form(QString::fromUtf8(ledger::kBalanceReport), nullptr);
+    std::unique_ptr<QWidget> shown;
+    form.openReportWindow = [&](const core::OpenRequest &r) {
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    form.show();
+    form.Edit1->setText(QStringLiteral("2008.01.01-2008.12.31"));
+    QTest::mouseClick(form.RB2, Qt::LeftButton, {}, QPoint(5, form.RB2->height() / 2));
+    ASSERT_TRUE(form.RB2->isChecked());
+    form.recordOk();
+    auto *report = qobject_cast<ledger::TA4KForm *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    report->show();
+    report->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(report));
+    EXPECT_EQ(report->windowTitle(), "Balansas");
+    QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = report->Grid->model();
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "    Turtas / Nuosavybė");
+    EXPECT_EQ(cells(m, 1), "I.|Ilgalaikis|1235|1235");
+    // A correction typed into the grid goes to the printout and the workbook.
+    report->Grid->setCurrentIndex(m->index(1, 2));
+    report->Grid->setFocus();
+    QTest::keyClick(report->Grid, Qt::Key_1);  // typing over the cell opens its editor
+    QTest::keyClicks(QApplication::focusWidget(), "300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits after the key
+    EXPECT_EQ(cells(m, 1), "I.|Ilgalaikis|1300|1235");
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    const QString book = report->sbXLSClick();
+    EXPECT_TRUE(QFileInfo(book).fileName().startsWith(QStringLiteral("KBAL")));
+    testsupport::XlsxFile x(book);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.sheet(0).cell("D1").text, "Forma E");
+    EXPECT_EQ(x.sheet(0).cell("D11").number, 1300);
+    EXPECT_EQ(x.sheet(0).cell("B8").text, "Turtas");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("f.pdf"));
+    core::TextListPrinter out(printer);
+    EXPECT_EQ(ledger::printStatutoryForm(out, report->result()), 2);
+    const QString page = testsupport::textListDump(out);
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("text 142 line \\d+ \" +1300\"")))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("\"(Tvirtinimo žyma)\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("\"Vadovas\"")));
+    // "Apibrėžimas": the form's definition list.
+    QTest::mouseClick(report->ButtonApibrezimas, Qt::LeftButton);
+    QWidget *list = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Trumpo balanso formos apibrėžimas")) list = w;
+    ASSERT_NE(list, nullptr);
+    list->close();
+    // An empty definition (the full form's) says so and shows no figures.
+    prompter_.asked.clear();
+    QTest::mouseClick(form.RB3, Qt::LeftButton, {}, QPoint(5, form.RB3->height() / 2));
+    form.recordOk();
+    report = qobject_cast<ledger::TA4KForm *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->Grid->model()->rowCount(), 0);
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_EQ(prompter_.texts().back(), "Formos apibrėžimas tuščias: AMBAL.DB");
 }
 
 }  // namespace
