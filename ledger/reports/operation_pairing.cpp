@@ -118,7 +118,7 @@ std::vector<SchemePair> pairSchemeOperation(PairingTable table, int dtip, int he
     const auto put = [&](const QString &a, const QString &k, const SchemeLine &dep, const SchemeLine &corrDep,
                          const SchemeLine &dims, double d, double c) {
         if (a.isEmpty()) return;  // a text that names no account
-        out.push_back({a, k, d, c, dep.department, corr ? corrDep.department : 0, dims.project, dims.object});
+        out.push_back({a, k, d, c, dep.department, corr ? corrDep.department : 0, dims.project, dims.object, dims.date});
     };
     const auto hasText = [](const std::vector<SchemeLine> &side) {
         return std::any_of(side.begin(), side.end(), [](const SchemeLine &l) { return !l.text.trimmed().isEmpty(); });

@@ -49,6 +49,7 @@ struct SchemeLine {
     QString text;  // the corresponding account a line may name
     double amount = 0;
     int department = 0, project = 0, object = 0;
+    QString date;  // the line's entry date
 };
 
 // One pair row: the account, its corresponding account, the amount on the
@@ -58,6 +59,7 @@ struct SchemePair {
     QString account, correspondent;
     double debit = 0, credit = 0;
     int department = 0, correspondentDepartment = 0, project = 0, object = 0;
+    QString date;  // the date of the line the pair comes from
     bool operator==(const SchemePair &) const = default;
 };
 

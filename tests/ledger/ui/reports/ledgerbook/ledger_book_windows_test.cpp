@@ -8,6 +8,7 @@
 #include "ledger/ui/reports/general_ledger_window.h"
 #include "ledger/ui/reports/journal_history_windows.h"
 #include "ledger/ui/reports/statutory_form_window.h"
+#include "ledger/ui/reports/pairing_report_windows.h"
 #include "core/ui/dictionary_windows.h"
 #include "printforms/registry.h"
 #include "ledger/ui/reports/report_params_window.h"
@@ -20,6 +21,8 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -511,6 +514,122 @@ TEST_F(LedgerBookWindows, TheStatutoryFormIsCorrectedPrintedAndItsDefinitionOpen
     EXPECT_EQ(report->Grid->model()->rowCount(), 0);
     ASSERT_FALSE(prompter_.texts().isEmpty());
     EXPECT_EQ(prompter_.texts().back(), "Formos apibrėžimas tuščias: AMBAL.DB");
+}
+
+TEST_F(LedgerBookWindows, TheQuarterlyTurnoverIsTypedShownAndPrintedThroughItsForms) {
+    account("2410", "Pirkėjai");
+    account("4480", "Skolos");
+    account("5000", "Pajamos");
+    operation(1, 1, "2008.05.10", {{"2410", 1, 100}, {"5000", 2, 30}, {"4480", 2, 70}});
+    ledger::TfSaskPagalKetvUzkl query(nullptr);
+    std::unique_ptr<QWidget> shown;
+    query.reportShown = [&](QWidget *w) { shown.reset(w); };
+    query.show();
+    query.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&query));
+    EXPECT_EQ(query.windowTitle(), "Sąskaitos apyvarta už ketvirtį");
+    query.EditMetai->setFocus();
+    query.EditMetai->selectAll();
+    QTest::keyClicks(query.EditMetai, "2008");
+    QTest::keyClick(query.EditMetai, Qt::Key_Return);
+    ASSERT_TRUE(query.ComboBoxKetvirtis->hasFocus());
+    QTest::keyClick(query.ComboBoxKetvirtis, Qt::Key_Down);
+    QTest::keyClick(query.ComboBoxKetvirtis, Qt::Key_Down);
+    EXPECT_EQ(query.ComboBoxKetvirtis->currentText(), "II ketvirtis");
+    QTest::keyClick(query.ComboBoxKetvirtis, Qt::Key_Return);
+    ASSERT_TRUE(query.EditSask->hasFocus());
+    QTest::keyClicks(query.EditSask, "2410");
+    QTest::mouseClick(query.CheckBox2, Qt::LeftButton, {}, QPoint(5, query.CheckBox2->height() / 2));
+    query.EditObjektas->setFocus();
+    QTest::keyClick(query.EditObjektas, Qt::Key_Return);  // Enter in the last edit runs the report
+    auto *report = qobject_cast<ledger::TfSaskPagalKetv *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = report->Grid->model();
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "Gegužė D");
+    EXPECT_EQ(cells(m, 0), "2410|||||100.00||||100.00||100.00|");
+    EXPECT_EQ(cells(m, 2), "4480|||||70.00||||70.00|||");
+    EXPECT_EQ(report->Label2->text(), "Sąskaita: 2410  Pirkėjai");
+    // "Spausdinti": the forms of type 85, filled from this report.
+    int type = 0;
+    const printforms::PrintSource *source = nullptr;
+    report->showFormList = [&](int t, int, const printforms::PrintSource *s) {
+        type = t;
+        source = s;
+    };
+    report->recordPrint();
+    EXPECT_EQ(type, 85);
+    std::unique_ptr<printforms::Container> c = printforms::CreateContainer(85);
+    ASSERT_NE(c, nullptr);
+    c->prepare(1, source);
+    EXPECT_EQ(c->rows().count(), m->rowCount());
+    EXPECT_EQ(c->rows().at(0).GetValue(81), "2410");
+    // A second window of other parameters keeps each its own rows.
+    ledger::QuarterTurnoverParams other = query.parameters();
+    other.account = QStringLiteral("5000");
+    ledger::TfSaskPagalKetv second(other);
+    EXPECT_EQ(cells(second.Grid->model(), 0), "5000||||||30.00||||30.00||30.00");
+    EXPECT_EQ(cells(m, 0), "2410|||||100.00||||100.00||100.00|");
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    testsupport::XlsxFile x(report->sbXLSClick());
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.sheet(0).name, "Sąskaitų apyvarta ketvirčiais");
+    EXPECT_EQ(x.sheet(0).cell("F3").text, "Gegužė D");
+    EXPECT_EQ(x.sheet(0).cell("A5").text, "2410");
+    EXPECT_EQ(x.sheet(0).cell("F5").number, 100);
+}
+
+TEST_F(LedgerBookWindows, TheCorrespondingAccountsSummaryIsTypedShownAndPrinted) {
+    account("2410", "Pirkėjai");
+    account("4492", "PVM");
+    account("5000", "Pajamos");
+    operation(2, 7, "2008.03.05", {{"2410", 1, 121}, {"5000", 2, 100}, {"4492", 2, 21}}, "sąskaita", "S-7");
+    ledger::TfKorespSaskUzkl query(nullptr);
+    std::unique_ptr<QWidget> shown;
+    query.reportShown = [&](QWidget *w) { shown.reset(w); };
+    query.show();
+    query.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&query));
+    query.EditLaikotarpis->setFocus();
+    QTest::keyClicks(query.EditLaikotarpis, "2008.03.01-2008.03.31");
+    QTest::keyClick(query.EditLaikotarpis, Qt::Key_Return);
+    ASSERT_TRUE(query.EditSask->hasFocus());
+    QTest::keyClicks(query.EditSask, "2410");
+    QTest::mouseClick(query.Detali, Qt::LeftButton, {}, QPoint(5, query.Detali->height() / 2));
+    query.EditObjektas->setFocus();
+    QTest::keyClick(query.EditObjektas, Qt::Key_Return);
+    auto *report = qobject_cast<ledger::TfKorespSaskAtask *>(shown.get());
+    ASSERT_NE(report, nullptr);
+    QAbstractItemModelTester tester(report->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = report->Grid->model();
+    EXPECT_EQ(m->columnCount(), 12);
+    EXPECT_EQ(cells(m, 0), "2410|4492|0|0|0|0|21.00||2008.03.05|Pa.7|S-7|sąskaita");
+    EXPECT_EQ(report->LabelLaikotarpis->text(), "Ataskaitinis laikotarpis: 2008.03.01-2008.03.31");
+    int type = 0;
+    report->showFormList = [&](int t, int, const printforms::PrintSource *) { type = t; };
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(type, 76);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("k.pdf"));
+    core::TextListPrinter out(printer);
+    EXPECT_EQ(ledger::printCorrespondents(out, report->result()), int(report->result().rows.size()));
+    const QString page = testsupport::textListDump(out);
+    for (const char *expected : {"text 160 line 1 \"Lapas 1\"", "text 55 line 2 bold \"Koresponduojancių sąskaitų suvestinė\"",
+                                 "frame 0 line 6 width 180 lines 3", "text 132 line 7 \"Debetas\"", "\"2008.03.05\""})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    testsupport::XlsxFile x(report->sbXLSClick());
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.sheet(0).cell("B5").text, "4492");
+    EXPECT_EQ(x.sheet(0).cell("G5").number, 21);
+    EXPECT_EQ(x.sheet(0).cell("J5").text, "Pa.7");
 }
 
 }  // namespace
