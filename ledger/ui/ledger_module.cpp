@@ -9,6 +9,7 @@
 #include "ledger/ui/reports/journal_history_windows.h"
 #include "ledger/ui/reports/statutory_form_window.h"
 #include "ledger/ui/reports/pairing_report_windows.h"
+#include "ledger/ui/reports/cash_cost_windows.h"
 #include "ledger/reports/general_journal.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "ledger/ui/reports/group_turnover_window.h"
@@ -45,6 +46,7 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerJournalPrinting();
     registerStatutoryFormWindow(registry);
     registerPairingReportWindows(registry);
+    registerCashCostWindows(registry);
     registerRevaluationWindow(registry);
 }
 

@@ -5,6 +5,8 @@
 #include "ledger/reports/general_ledger.h"
 #include "ledger/reports/report_params.h"
 #include "ledger/reports/statutory_forms.h"
+#include "ledger/reports/cash_orders.h"
+#include "ledger/reports/cost_items.h"
 #include "platform/text/cp1257.h"
 #include "support/query_plan_check.h"
 
@@ -450,6 +452,104 @@ TEST_F(StatutoryForms, BothReadingsGiveTheSameFigures) {
                   figures(ledger::BuildStatutoryForm(p, nullptr, ledger::BalanceSource::Lines)))
             << to;
     }
+}
+
+// ---------------------------------------------------------------- cash orders and cost items
+
+class CashAndCosts : public LedgerBookReports {
+protected:
+    void order(int nr, const char *date, const char *tpoz, double sum, QVariant receiver, const char *name) {
+        db::Table t(dataFolder(), QStringLiteral("KASA.DB"));
+        t.open();
+        t.appendRecord({nr, 1, QString::fromLatin1(date), QStringLiteral("2710"), sum, receiver, QString::fromUtf8(name),
+                        QStringLiteral("paskirtis %1").arg(nr), QString(), QString(), QString::fromLatin1(tpoz), QVariant()});
+    }
+    void item(int number, const char *name, const char *accounts) {
+        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
+        t.open();
+        t.appendRecord({number, QString::fromUtf8(name), QString::fromLatin1(accounts), QString()});
+    }
+    static std::string dump(const ledger::CashOrderResult &r) {
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c) cells << ledger::cashOrderCell(row, c);
+            out << cells.join(u'|');
+        }
+        return out.join(u'\n').toStdString();
+    }
+    static std::string dump(const ledger::CostItemsResult &r) {
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row.poz + u'|' + ledger::costItemCell(row, 0) + u'|' + ledger::costItemCell(row, 1) + u'|' +
+                       ledger::costItemCell(row, 2);
+        return out.join(u'\n').toStdString();
+    }
+};
+
+TEST_F(CashAndCosts, CashOrdersByNumberAndByReceiver) {
+    order(1, "2008.03.07", "T", 10, 5, "UAB A");
+    order(2, "2008.03.31", "T", 15, 5, "UAB A");
+    order(3, "2008.04.01", "T", 99, 5, "UAB A");
+    order(4, "2008.03.10", "", 7, 6, "UAB B");
+    order(5, "2008.03.11", "T", 20, 6, "UAB B");
+    order(6, "2008.03.12", "T", 5, QVariant(), "Be kodo");
+    order(7, "2008.03.13", "T", -5, QVariant(), "Be kodo");
+    LedgerReportParams p = params("Kasos išlaidų orderių sąrašas", "2008.03.01", "2008.03.31");
+    testsupport::QueryPlanCheck plans(dataFolder());
+    ledger::CashOrderResult r = ledger::BuildCashOrders(p);
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(dump(r).substr(0, 2 + 5 + 1), "  03.07|");
+    EXPECT_EQ(QString::fromStdString(dump(r)).count(u'\n'), 6) << "five orders, an empty row, the total";
+    EXPECT_TRUE(QString::fromStdString(dump(r)).endsWith(QStringLiteral("||Bendra suma :||") + ledger::cashOrderCell(r.rows.back(), 4)));
+    EXPECT_EQ(r.rows.back().amount, 45);
+    EXPECT_TRUE(r.label2.endsWith(QStringLiteral("      Paskutinio išlaidų orderio data : 2008.03.31")));
+    p.CheckBox[2] = true;  // "  Pagal gavėjus"
+    ledger::completeReportParams(&p);
+    r = ledger::BuildCashOrders(p);
+    QStringList kinds;
+    for (const auto &row : r.rows)
+        kinds << (row.kind == ledger::CashOrderRow::Kind::Order ? QString::number(row.nr) : ledger::cashOrderCell(row, 2) + QString::number(row.amount));
+    EXPECT_EQ(kinds.join(u' '), "6 7 1 2 Iš viso :25 5 Bendra suma :45");
+}
+
+TEST_F(CashAndCosts, CostItemsByDepartmentsShortAndDetailed) {
+    department(5, "Centras");
+    department(12, "Filialas", 5);
+    item(1, "Sąnaudos", "61:69");
+    item(2, "Kita", "615");
+    operation(1, 1, "2008.03.05", {{"61", 1, 100, "5"}, {"615", 2, 30, "5"}, {"69", 1, 7, "12"}, {"691", 1, 1000, "5"}});
+    operation(1, 2, "2008.05.05", {{"61", 1, 50, "5"}});
+    LedgerReportParams p = params("Sąnaudų straipsniai", "2008.03.01", "2008.03.31");
+    p.RBtn[1] = false;
+    p.RBtn[2] = true;  // "Trumpa"
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Astraip", "Padal"});
+    ledger::CostItemsResult r = ledger::BuildCostItems(p);
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(r.caption, "Sąnaudų straipsniai pagal padalinus");
+    EXPECT_EQ(dump(r), "P|5|Centras|\nI|1|Sąnaudos|70.00\nI|2|Kita|-30.00\nV|| Iš viso pagal: Centras|40.00\nT|||\n"
+                       "P|12|Filialas|\nI|1|Sąnaudos|7.00\nV|| Iš viso pagal: Filialas|7.00\nT|||\n"
+                       "G||Iš viso pagal sąnaudų straipsnius :|\nI|1|Sąnaudos|77.00\nI|2|Kita|-30.00\n||    IŠ VISO :|47.00");
+    // The detailed form by operation; a department with its sub-departments.
+    p.RBtn[1] = true;
+    p.RBtn[2] = false;
+    p.Edit[2] = QStringLiteral("5");
+    p.CheckBox[4] = true;
+    ledger::completeReportParams(&p);
+    r = ledger::BuildCostItems(p);
+    EXPECT_EQ(dump(r).rfind("P|5|Centras|\n|1|Sąnaudos|\nI||1  -  2008.03.05|70.00\nI|||70.00\n|2|Kita|\n", 0), 0u) << dump(r);
+    // A value list item that is neither a number nor a range: no report.
+    p.CheckBox[4] = false;
+    p.Edit[2] = QStringLiteral("5) or 1=1");
+    ledger::completeReportParams(&p);
+    r = ledger::BuildCostItems(p);
+    EXPECT_EQ(r.badItem, "5) or 1=1");
+    EXPECT_TRUE(r.rows.empty());
+    p.Edit[2] = QStringLiteral("12;3-4");
+    ledger::completeReportParams(&p);
+    r = ledger::BuildCostItems(p);
+    EXPECT_TRUE(r.badItem.isNull());
+    EXPECT_EQ(dump(r).substr(0, 16), "P|12|Filialas|\n|");
 }
 
 }  // namespace

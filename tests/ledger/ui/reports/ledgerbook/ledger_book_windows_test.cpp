@@ -9,6 +9,7 @@
 #include "ledger/ui/reports/journal_history_windows.h"
 #include "ledger/ui/reports/statutory_form_window.h"
 #include "ledger/ui/reports/pairing_report_windows.h"
+#include "ledger/ui/reports/cash_cost_windows.h"
 #include "core/ui/dictionary_windows.h"
 #include "printforms/registry.h"
 #include "ledger/ui/reports/report_params_window.h"
@@ -630,6 +631,103 @@ TEST_F(LedgerBookWindows, TheCorrespondingAccountsSummaryIsTypedShownAndPrinted)
     EXPECT_EQ(x.sheet(0).cell("B5").text, "4492");
     EXPECT_EQ(x.sheet(0).cell("G5").number, 21);
     EXPECT_EQ(x.sheet(0).cell("J5").text, "Pa.7");
+}
+
+TEST_F(LedgerBookWindows, TheCashOrderListAndTheCostItemsOpenFromTheirParameterWindows) {
+    {
+        db::Table t(dataFolder(), QStringLiteral("KASA.DB"));
+        t.open();
+        t.appendRecord({1, 1, QStringLiteral("2008.03.07"), QStringLiteral("2710"), 10.0, 5, QStringLiteral("UAB A"),
+                        QStringLiteral("avansas"), QString(), QString(), QStringLiteral("T"), QVariant()});
+        t.appendRecord({2, 1, QStringLiteral("2008.03.08"), QStringLiteral("2710"), 15.0, 5, QStringLiteral("UAB A"),
+                        QStringLiteral("prekės"), QString(), QString(), QStringLiteral("T"), QVariant()});
+        db::Table a(dataFolder(), QStringLiteral("Astraip.db"));
+        a.open();
+        a.appendRecord({1, QStringLiteral("Sąnaudos"), QStringLiteral("61:69"), QString()});
+    }
+    department(5, "Centras");
+    operation(1, 1, "2008.03.05", {{"61", 1, 100, "5"}, {"69", 2, 30, "5"}, {"691", 1, 1000, "5"}});
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+
+    TApForma cash(QString::fromUtf8(ledger::kCashOrdersReport), nullptr);
+    std::unique_ptr<QWidget> shown;
+    cash.openReportWindow = [&](const core::OpenRequest &r) {
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    cash.show();
+    cash.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cash));
+    QTest::mouseClick(cash.CheckBox1, Qt::LeftButton, {}, QPoint(5, cash.CheckBox1->height() / 2));
+    QTest::mouseClick(cash.CheckBox2, Qt::LeftButton, {}, QPoint(5, cash.CheckBox2->height() / 2));
+    cash.Edit1->setFocus();
+    QTest::keyClicks(cash.Edit1, "2008.03.01-2008.03.31");
+    QTest::keyClick(cash.Edit1, Qt::Key_Return);  // no other edit shown: the report
+    auto *orders = qobject_cast<ledger::TA7Forma *>(shown.get());
+    ASSERT_NE(orders, nullptr);
+    QAbstractItemModelTester tester(orders->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel *m = orders->Grid->model();
+    ASSERT_EQ(m->columnCount(), 6);
+    EXPECT_EQ(cells(m, 0), "03.07|1|UAB A|2710|10.00|avansas");
+    EXPECT_EQ(cells(m, 2), "||Iš viso :||25.00|");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("k.pdf"));
+    core::TextListPrinter out(printer);
+    EXPECT_EQ(ledger::printCashOrders(out, orders->result(), orders->windowTitle(), QDate(2009, 2, 3)), 4);
+    const QString page = testsupport::textListDump(out);
+    for (const char *expected : {"text 50 line 2 bold \"Kasos išlaidų orderių sąrašas\"", "text 33 line 10 \"|        Pagrindas\"",
+                                 "text 35 line 13 \"avansas\""})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+    testsupport::XlsxFile x(orders->sbXLSClick());
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.sheet(0).cell("C2").text, "Kasos išlaidų orderių sąrašas");
+    EXPECT_EQ(x.sheet(0).cell("E5").number, 10);
+    EXPECT_EQ(x.sheet(0).cell("F5").text, "") << "the purpose is not exported";
+
+    TApForma costs(QString::fromUtf8(ledger::kCostItemsReport), nullptr);
+    costs.openReportWindow = cash.openReportWindow;
+    costs.show();
+    costs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&costs));
+    costs.Edit1->setFocus();
+    QTest::keyClicks(costs.Edit1, "2008.03.01-2008.03.31");
+    QTest::keyClick(costs.Edit1, Qt::Key_Return);
+    ASSERT_TRUE(costs.Edit2->hasFocus());
+    QTest::keyClicks(costs.Edit2, "5");
+    QTest::keyClick(costs.Edit2, Qt::Key_Return);
+    ASSERT_TRUE(costs.Edit5->hasFocus());
+    QTest::keyClick(costs.Edit5, Qt::Key_Return);
+    ASSERT_TRUE(costs.Edit4->hasFocus());
+    QTest::keyClick(costs.Edit4, Qt::Key_Return);
+    auto *items = qobject_cast<ledger::TVideo4 *>(shown.get());
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->windowTitle(), "Sąnaudų straipsniai pagal padalinus");
+    EXPECT_EQ(items->Label3->text(), "Padaliniai: 5    ");
+    const QAbstractItemModel *cm = items->Grid->model();
+    EXPECT_EQ(cells(cm, 1), "1|Sąnaudos|70.00") << "\"Trumpa\" chosen at first";
+    testsupport::XlsxFile cx(items->sbXLSClick());
+    ASSERT_TRUE(cx.ok());
+    EXPECT_EQ(cx.sheet(0).name, "Straipsniai");
+    EXPECT_EQ(cx.sheet(0).cell("A2").text, items->Label2->text()) << "the period in the second row";
+    QPrinter printer2(QPrinter::HighResolution);
+    printer2.setOutputFormat(QPrinter::PdfFormat);
+    printer2.setOutputFileName(dir.filePath("s.pdf"));
+    core::TextListPrinter out2(printer2);
+    EXPECT_EQ(ledger::printCostItems(out2, items->result(), QDate(2009, 2, 3)), int(items->result().rows.size()));
+    EXPECT_TRUE(testsupport::textListDump(out2).contains(QStringLiteral("\"Savikainos paskirstymas pagal sąnaudų straipsnius ir padalinius\"")));
+    // A value list that is not one: error 3, no report.
+    prompter_.asked.clear();
+    costs.Edit2->setText(QStringLiteral("5) or 1=1"));
+    costs.recordOk();
+    items = qobject_cast<ledger::TVideo4 *>(shown.get());
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->Grid->model()->rowCount(), 0);
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_EQ(prompter_.texts().back(), "Klaidingas numeris ( gali būti tik skaičiai ): 5) or 1=1");
 }
 
 }  // namespace
