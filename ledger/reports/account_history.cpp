@@ -97,6 +97,9 @@ private:
     void plainLines(const QString &code, bool prefix);
     void collectOperations();
     void entry(qint32 date);
+    // The project and object ranges on a table's fields, and their values.
+    QString dimensionSql(const db::SqlTable &t, const char *projekt, const char *objekt) const;
+    void bindDimensions(db::Query &q) const;
 
     const LedgerReportParams &p_;
     WorkProgress *reporter_;
@@ -124,6 +127,26 @@ private:
     std::vector<At21Row> at21_;
     std::map<QString, std::pair<double, double>> at22_, groupSums_;
 };
+
+QString HistoryBuilder::dimensionSql(const db::SqlTable &t, const char *projekt, const char *objekt) const {
+    QString sql;
+    if (projects_.set)
+        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :plo AND :phi").arg(t.field(QLatin1String(projekt)));
+    if (objects_.set)
+        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :olo AND :ohi").arg(t.field(QLatin1String(objekt)));
+    return sql;
+}
+
+void HistoryBuilder::bindDimensions(db::Query &q) const {
+    if (projects_.set) {
+        q.bind(QStringLiteral("plo"), projects_.from);
+        q.bind(QStringLiteral("phi"), projects_.to);
+    }
+    if (objects_.set) {
+        q.bind(QStringLiteral("olo"), objects_.from);
+        q.bind(QStringLiteral("ohi"), objects_.to);
+    }
+}
 
 bool HistoryBuilder::departmentPasses(const QVariant &pkodas) {
     if (!deptActive_) return true;
@@ -258,24 +281,12 @@ void HistoryBuilder::openingTurnovers(const QString &code, bool prefix) {
                            m.field(QLatin1String(ddf::dkapm::Ksuma)), m.from(),
                            accountCondition(m, ddf::dkapm::Bsask, prefix, code),
                            m.where(QLatin1String(ddf::dkapm::Data), QStringLiteral("<"), QStringLiteral(":m")));
-    if (projects_.set)
-        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :plo AND :phi")
-                   .arg(m.field(QLatin1String(ddf::dkapm::Projekt)));
-    if (objects_.set)
-        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :olo AND :ohi")
-                   .arg(m.field(QLatin1String(ddf::dkapm::Objekt)));
+    sql += dimensionSql(m, ddf::dkapm::Projekt, ddf::dkapm::Objekt);
     sql += QStringLiteral(" GROUP BY 1");
     q.prepare(sql);
     bindAccount(q, sql, code);
     q.bind(QStringLiteral("m"), M_);
-    if (projects_.set) {
-        q.bind(QStringLiteral("plo"), projects_.from);
-        q.bind(QStringLiteral("phi"), projects_.to);
-    }
-    if (objects_.set) {
-        q.bind(QStringLiteral("olo"), objects_.from);
-        q.bind(QStringLiteral("ohi"), objects_.to);
-    }
+    bindDimensions(q);
     q.exec();
     for (; !q.eof(); q.next()) {
         if (!departmentPasses(q.value(0))) continue;
@@ -304,12 +315,7 @@ void HistoryBuilder::plainLines(const QString &code, bool prefix) {
                  h.where(QLatin1String(ddf::Buh1::Dnum), QStringLiteral("="), l.field(QLatin1String(ddf::buh2::Dnum))),
                  accountCondition(l, ddf::buh2::Bsask, prefix, code),
                  l.between(rdata, QStringLiteral(":lo"), QStringLiteral(":hi")));
-    if (projects_.set)
-        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :plo AND :phi")
-                   .arg(l.field(QLatin1String(ddf::buh2::Projekt)));
-    if (objects_.set)
-        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :olo AND :ohi")
-                   .arg(l.field(QLatin1String(ddf::buh2::Objekt)));
+    sql += dimensionSql(l, ddf::buh2::Projekt, ddf::buh2::Objekt);
     // In the index's order: by date, then the stored order of the lines.
     sql += QStringLiteral(" ORDER BY %1, %2, %3, %4, %5, %6")
                .arg(prefix ? l.field(rdata) : l.key(rdata), l.field(QLatin1String(ddf::buh2::Dtip)),
@@ -319,14 +325,7 @@ void HistoryBuilder::plainLines(const QString &code, bool prefix) {
     bindAccount(q, sql, code);
     q.bind(QStringLiteral("lo"), M01_);
     q.bind(QStringLiteral("hi"), T_);
-    if (projects_.set) {
-        q.bind(QStringLiteral("plo"), projects_.from);
-        q.bind(QStringLiteral("phi"), projects_.to);
-    }
-    if (objects_.set) {
-        q.bind(QStringLiteral("olo"), objects_.from);
-        q.bind(QStringLiteral("ohi"), objects_.to);
-    }
+    bindDimensions(q);
     q.exec();
     HistoryRow *open = nullptr;  // the row of the operation and side being added up
     QString openAccount;
@@ -390,12 +389,7 @@ void HistoryBuilder::collectOperations() {
                  l.where(QLatin1String(ddf::buh2::Dtip), QStringLiteral("="), h.field(QLatin1String(ddf::Buh1::Dtip))),
                  l.where(QLatin1String(ddf::buh2::Dnum), QStringLiteral("="), h.field(QLatin1String(ddf::Buh1::Dnum))),
                  h.between(QLatin1String(ddf::Buh1::Rdata), QStringLiteral(":lo"), QStringLiteral(":hi")));
-    if (projects_.set)
-        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :plo AND :phi")
-                   .arg(l.field(QLatin1String(ddf::buh2::Projekt)));
-    if (objects_.set)
-        sql += QStringLiteral(" AND CAST(coalesce(%1, '') AS INTEGER) BETWEEN :olo AND :ohi")
-                   .arg(l.field(QLatin1String(ddf::buh2::Objekt)));
+    sql += dimensionSql(l, ddf::buh2::Projekt, ddf::buh2::Objekt);
     sql += QStringLiteral(" ORDER BY %1, %2, %3, %4, %5, %6, %7")
                .arg(h.key(QLatin1String(ddf::Buh1::Rdata)), h.field(QLatin1String(ddf::Buh1::Dtip)),
                     h.field(QLatin1String(ddf::Buh1::Dnum)), l.field(QLatin1String(ddf::buh2::Sapoz)),
@@ -404,14 +398,7 @@ void HistoryBuilder::collectOperations() {
     q.prepare(sql);
     q.bind(QStringLiteral("lo"), M01_);
     q.bind(QStringLiteral("hi"), T_);
-    if (projects_.set) {
-        q.bind(QStringLiteral("plo"), projects_.from);
-        q.bind(QStringLiteral("phi"), projects_.to);
-    }
-    if (objects_.set) {
-        q.bind(QStringLiteral("olo"), objects_.from);
-        q.bind(QStringLiteral("ohi"), objects_.to);
-    }
+    bindDimensions(q);
     q.exec();
     const QString upper = p_.CodeTo + QChar(0xFFFF);
     QHash<QString, qint32> merge;  // account, operation, corresponding account [, department] -> row
@@ -488,14 +475,7 @@ HistoryResult HistoryBuilder::build() {
     projects_ = parseIntRange(p_.Edit[5]);
     objects_ = parseIntRange(p_.Edit[4]);
     AccountBalances chart(folder_);
-    if (parents_) {
-        db::Query q(folder_);
-        const db::SqlTable d(folder_, QLatin1String(ddf::Padal::table_), QStringLiteral("p"));
-        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
-                   .arg(d.field(QLatin1String(ddf::Padal::Kodas)), d.field(QLatin1String(ddf::Padal::PagrPadalinys)),
-                        d.from()));
-        for (; !q.eof(); q.next()) parentOf_.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
+    if (parents_) parentOf_ = departmentParents(folder_);
     // Labels, and the group of one summary account.
     if (p_.Edit[2].isEmpty()) {
         res_.label3 = QStringLiteral("Visos sąskaitos");

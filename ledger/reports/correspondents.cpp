@@ -111,15 +111,7 @@ CorrespondentsResult BuildCorrespondents(const CorrespondentsParams &p, WorkProg
         return a.date != b.date ? a.date < b.date : a.nr < b.nr;
     });
 
-    QHash<int, int> parents;
-    if (p.mainDepartments) {
-        db::Query q(p.dataFolder);
-        const db::SqlTable d(p.dataFolder, QLatin1String(ddf::Padal::table_), QStringLiteral("p"));
-        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
-                   .arg(d.field(QLatin1String(ddf::Padal::Kodas)), d.field(QLatin1String(ddf::Padal::PagrPadalinys)),
-                        d.from()));
-        for (; !q.eof(); q.next()) parents.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
+    const QHash<int, int> parents = p.mainDepartments ? departmentParents(p.dataFolder) : QHash<int, int>();
     const auto passes = [&parents](const IntRange &range, int d) { return !range.set || range.contains(parents.value(d, d)); };
 
     AccountBalances chart(p.dataFolder);
@@ -129,19 +121,8 @@ CorrespondentsResult BuildCorrespondents(const CorrespondentsParams &p, WorkProg
             res.cancelled = true;
             return res;
         }
-        double g = 0, aD = 0, aK = 0, pD = 0, pK = 0;
-        {
-            db::Query q(p.dataFolder);
-            const db::SqlTable d(p.dataFolder, QLatin1String(ddf::dklik::table_), QStringLiteral("d"));
-            q.prepare(QStringLiteral("SELECT coalesce(%1, 0), coalesce(%2, 0) - coalesce(%3, 0) FROM %4 WHERE %5")
-                          .arg(d.field(QLatin1String(ddf::dklik::Pkodas)), d.field(QLatin1String(ddf::dklik::Dsuma)),
-                               d.field(QLatin1String(ddf::dklik::Ksuma)), d.from(),
-                               d.where(QLatin1String(ddf::dklik::Bsask), QStringLiteral("="), QStringLiteral(":a"))));
-            q.bind(QStringLiteral("a"), a.code);
-            q.exec();
-            for (; !q.eof(); q.next())
-                if (passes(departments, q.value(0).toInt())) g += q.value(1).toDouble();
-        }
+        double g = balanceRowsOf(p.dataFolder, a.code, [&](int d) { return passes(departments, d); });
+        double aD = 0, aK = 0, pD = 0, pK = 0;
         auto it = std::lower_bound(pairs.begin(), pairs.end(), a.code,
                                    [](const PairRow &r, const QString &c) { return r.account < c; });
         std::optional<int> current;

@@ -2,6 +2,7 @@
 
 #include "ddf/names.h"
 #include "ledger/operation_list.h"
+#include "ledger/reports/report_common.h"
 #include "ledger/reports/report_table.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
@@ -95,15 +96,7 @@ CostItemsResult BuildCostItems(const LedgerReportParams &p, WorkProgress *report
         if (!parseValueList(text, &ranges, &res.badItem)) return res;
         conditions += rangesCondition(expr, ranges, &values);
     }
-    QHash<int, int> parentOf;
-    if (parents) {
-        db::Query q(folder);
-        const db::SqlTable d(folder, QLatin1String(ddf::Padal::table_), QStringLiteral("p"));
-        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
-                   .arg(d.field(QLatin1String(ddf::Padal::Kodas)), d.field(QLatin1String(ddf::Padal::PagrPadalinys)),
-                        d.from()));
-        for (; !q.eof(); q.next()) parentOf.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
+    const QHash<int, int> parentOf = parents ? departmentParents(folder) : QHash<int, int>();
     std::vector<Item> items;
     {
         db::Query q(folder);

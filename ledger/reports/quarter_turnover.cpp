@@ -111,15 +111,7 @@ QuarterTurnoverResult BuildQuarterTurnover(const QuarterTurnoverParams &p, WorkP
     }
 
     // Department test: with the main departments a department counts as its parent.
-    QHash<int, int> parents;
-    if (p.mainDepartments) {
-        db::Query q(p.dataFolder);
-        const db::SqlTable d(p.dataFolder, QLatin1String(ddf::Padal::table_), QStringLiteral("p"));
-        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
-                   .arg(d.field(QLatin1String(ddf::Padal::Kodas)), d.field(QLatin1String(ddf::Padal::PagrPadalinys)),
-                        d.from()));
-        for (; !q.eof(); q.next()) parents.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
+    const QHash<int, int> parents = p.mainDepartments ? departmentParents(p.dataFolder) : QHash<int, int>();
     const auto departmentPasses = [&](int d) {
         if (!departments.set) return true;
         return departments.contains(parents.value(d, d));
@@ -133,19 +125,7 @@ QuarterTurnoverResult BuildQuarterTurnover(const QuarterTurnoverParams &p, WorkP
             res.cancelled = true;
             return res;
         }
-        double g = 0, h = 0, l = 0;
-        {
-            db::Query q(p.dataFolder);
-            const db::SqlTable d(p.dataFolder, QLatin1String(ddf::dklik::table_), QStringLiteral("d"));
-            q.prepare(QStringLiteral("SELECT coalesce(%1, 0), coalesce(%2, 0) - coalesce(%3, 0) FROM %4 WHERE %5")
-                          .arg(d.field(QLatin1String(ddf::dklik::Pkodas)), d.field(QLatin1String(ddf::dklik::Dsuma)),
-                               d.field(QLatin1String(ddf::dklik::Ksuma)), d.from(),
-                               d.where(QLatin1String(ddf::dklik::Bsask), QStringLiteral("="), QStringLiteral(":a"))));
-            q.bind(QStringLiteral("a"), a.code);
-            q.exec();
-            for (; !q.eof(); q.next())
-                if (departmentPasses(q.value(0).toInt())) g += q.value(1).toDouble();
-        }
+        double g = balanceRowsOf(p.dataFolder, a.code, departmentPasses), h = 0, l = 0;
         int accountRow = -1;
         const auto row = [&]() -> QuarterRow & {
             if (accountRow < 0) {

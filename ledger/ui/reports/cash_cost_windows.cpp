@@ -20,17 +20,6 @@
 
 namespace ledger {
 
-namespace {
-
-QLabel *cashCostLabel(QWidget *parent, QVBoxLayout *layout, const char *name) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    layout->addWidget(l);
-    return l;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- TA7Forma
 
 TA7Forma::TA7Forma(const LedgerReportParams &params, QWidget *parent) : ReportResultWindow(true, parent) {
@@ -38,8 +27,8 @@ TA7Forma::TA7Forma(const LedgerReportParams &params, QWidget *parent) : ReportRe
     setWindowTitle(QStringLiteral("Kasos išlaidų orderių sąrašas"));
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    Label1 = cashCostLabel(this, v, "Label1");
-    Label2 = cashCostLabel(this, v, "Label2");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
     sbXLS = excelButton("sbXLS");
     sbXLS->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
@@ -130,9 +119,9 @@ TVideo4::TVideo4(const LedgerReportParams &params, QWidget *parent) : ReportResu
     setObjectName(QStringLiteral("Video4"));
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    Label1 = cashCostLabel(this, v, "Label1");
-    Label2 = cashCostLabel(this, v, "Label2");
-    Label3 = cashCostLabel(this, v, "Label3");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
+    Label3 = headLabel(v, "Label3");
     sbXLS = excelButton("sbXLS");
     sbXLS->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
@@ -223,8 +212,7 @@ int printCostItems(core::TextListPrinter &printer, const CostItemsResult &r, con
         if (!nextItem || offset > 0 || heading) printer.skipLines(1);
         ++count;
     }
-    printer.skipLines(2);
-    printer.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
+    printFinanceSignature(printer);
     printer.end();
     return count;
 }

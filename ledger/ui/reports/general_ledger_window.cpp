@@ -29,18 +29,6 @@ namespace {
 const QString kCsvSection = QStringLiteral("DidziojiKnyga");
 const QString kCsvFolderKey = QStringLiteral("CSVKatalogas");
 
-QLabel *headingLabel(QWidget *parent, QVBoxLayout *layout, const char *name) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    layout->addWidget(l);
-    return l;
-}
-
-void signOff(core::TextListPrinter &p) {
-    p.skipLines(2);
-    p.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TA3Forma
@@ -53,7 +41,7 @@ TA3Forma::TA3Forma(const LedgerReportParams &params, QWidget *parent) : ReportRe
     auto *v = new QVBoxLayout(this);
     QLabel **labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6};
     const char *names[] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"};
-    for (int i = 0; i < 6; ++i) *labels[i] = headingLabel(this, v, names[i]);
+    for (int i = 0; i < 6; ++i) *labels[i] = headLabel(v, names[i]);
     sbXLS = excelButton("sbXLS");
     SpeedButton2 = csvButton("SpeedButton2");
     SpeedButton1 = csvButton("SpeedButton1");
@@ -163,7 +151,7 @@ int printGeneralLedger(core::TextListPrinter &printer, const GeneralLedgerResult
         printer.skipLines(1);
         ++count;
     }
-    signOff(printer);
+    printFinanceSignature(printer);
     printer.end();
     return count;
 }
@@ -178,8 +166,8 @@ LineReportWindow::LineReportWindow(LineReportKind kind, const LedgerReportParams
     setProperty("helpContext", balance ? 13040 : 13050);
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    Label1 = headingLabel(this, v, "Label1");
-    Label2 = headingLabel(this, v, "Label2");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
     sbXLS = excelButton("sbXLS");
     sbXLS->setFocusPolicy(Qt::NoFocus);
     auto *top = new QHBoxLayout;
@@ -271,7 +259,7 @@ int printLineReport(core::TextListPrinter &printer, LineReportKind kind, const L
         printer.skipLines(1);
         ++count;
     }
-    signOff(printer);
+    printFinanceSignature(printer);
     printer.end();
     return count;
 }

@@ -17,22 +17,6 @@
 
 namespace ledger {
 
-namespace {
-
-QLabel *reportLabel(QWidget *parent, QVBoxLayout *layout, const char *name) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    layout->addWidget(l);
-    return l;
-}
-
-void financeSignature(core::TextListPrinter &p) {
-    p.skipLines(2);
-    p.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- TA1Form
 
 TA1Form::TA1Form(const LedgerReportParams &params, QWidget *parent) : ReportResultWindow(true, parent) {
@@ -40,9 +24,9 @@ TA1Form::TA1Form(const LedgerReportParams &params, QWidget *parent) : ReportResu
     setWindowTitle(QStringLiteral("Bendrasis žurnalas"));
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    Label1 = reportLabel(this, v, "Label1");
-    Label2 = reportLabel(this, v, "Label2");
-    Label5 = reportLabel(this, v, "Label5");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
+    Label5 = headLabel(v, "Label5");
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = new QPushButton(QStringLiteral("Ataskaitos dokumentai"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -53,8 +37,8 @@ TA1Form::TA1Form(const LedgerReportParams &params, QWidget *parent) : ReportResu
     }
     buttons->addStretch();
     v->addLayout(buttons);
-    Label3 = reportLabel(this, v, "Label3");
-    Label4 = reportLabel(this, v, "Label4");
+    Label3 = headLabel(v, "Label3");
+    Label4 = headLabel(v, "Label4");
     Label3->setText(journalHeadCaption());
     Label4->setText(journalEntryCaption());
     model_ = new ReportTableModel({QStringLiteral("Oper. nr."), QStringLiteral("Komentaras"), QStringLiteral("Dokumentas"),
@@ -81,8 +65,10 @@ TA1Form::TA1Form(const LedgerReportParams &params, QWidget *parent) : ReportResu
 }
 
 void TA1Form::recordPrint() {
-    printOrPdf(QStringLiteral("BZUR"), QString(),
-               [&](core::TextListPrinter &p) { printGeneralJournal(p, result_, core::today()); });
+    printOrPdf(QStringLiteral("BZUR"), QString(), [&](core::TextListPrinter &p) {
+        p.setRecording(false);
+        printGeneralJournal(p, result_, core::today());
+    });
 }
 
 QString TA1Form::sbXLSClick() {
@@ -144,10 +130,10 @@ TA2Form::TA2Form(const LedgerReportParams &params, QWidget *parent) : ReportResu
     setProperty("helpContext", 13020);
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    Label1 = reportLabel(this, v, "Label1");
-    Label2 = reportLabel(this, v, "Label2");
-    Label3 = reportLabel(this, v, "Label3");
-    Label4 = reportLabel(this, v, "Label4");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
+    Label3 = headLabel(v, "Label3");
+    Label4 = headLabel(v, "Label4");
     sbXLS = excelButton("sbXLS");
     sbXLS->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
@@ -172,8 +158,10 @@ TA2Form::TA2Form(const LedgerReportParams &params, QWidget *parent) : ReportResu
 }
 
 void TA2Form::recordPrint() {
-    printOrPdf(QStringLiteral("SIST"), QString(),
-               [&](core::TextListPrinter &p) { printAccountHistory(p, result_, windowTitle(), core::today()); });
+    printOrPdf(QStringLiteral("SIST"), QString(), [&](core::TextListPrinter &p) {
+        p.setRecording(false);  // a whole ledger's lines are not kept twice
+        printAccountHistory(p, result_, windowTitle(), core::today());
+    });
 }
 
 QString TA2Form::sbXLSClick() {
@@ -213,12 +201,13 @@ int printAccountHistory(core::TextListPrinter &printer, const HistoryResult &r, 
         printer.ensureRoom(3);
         for (int c = 0; c < 6; ++c) {
             const QString text = accountHistoryCell(r, row, c);
-            if (!text.isEmpty()) printer.text(at[c], text, false, c < 4 ? 9 : 0);
+            // A blank cell (an operation without a document) draws nothing.
+            if (!text.trimmed().isEmpty()) printer.text(at[c], text, false, c < 4 ? 9 : 0);
         }
         printer.skipLines(1);
         ++count;
     }
-    financeSignature(printer);
+    printFinanceSignature(printer);
     printer.end();
     return count;
 }

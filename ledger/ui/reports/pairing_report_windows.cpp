@@ -26,13 +26,6 @@ namespace ledger {
 
 namespace {
 
-QLabel *pairingLabel(QWidget *parent, QVBoxLayout *layout, const char *name) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    layout->addWidget(l);
-    return l;
-}
-
 QCheckBox *namedBox(QWidget *parent, const char *name, const char *text) {
     auto *b = new QCheckBox(QString::fromUtf8(text), parent);
     b->setObjectName(QLatin1String(name));
@@ -116,11 +109,11 @@ TfSaskPagalKetv::TfSaskPagalKetv(const QuarterTurnoverParams &params, QWidget *p
     setWindowTitle(QStringLiteral("Sąskaitų apyvarta pagal ketvirčius"));
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    LabelLaikotarpis = pairingLabel(this, v, "LabelLaikotarpis");
-    Label1 = pairingLabel(this, v, "Label1");
-    Label2 = pairingLabel(this, v, "Label2");
-    Label3 = pairingLabel(this, v, "Label3");
-    Label4 = pairingLabel(this, v, "Label4");
+    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
+    Label3 = headLabel(v, "Label3");
+    Label4 = headLabel(v, "Label4");
     sbXLS = excelButton("sbXLS");
     sbXLS->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
@@ -230,11 +223,11 @@ TfKorespSaskAtask::TfKorespSaskAtask(const CorrespondentsParams &params, QWidget
     setWindowTitle(QStringLiteral("Koresponduojancių sąskaitų suvestinė"));
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    LabelLaikotarpis = pairingLabel(this, v, "LabelLaikotarpis");
-    Label1 = pairingLabel(this, v, "Label1");
-    Label2 = pairingLabel(this, v, "Label2");
-    Label3 = pairingLabel(this, v, "Label3");
-    Label4 = pairingLabel(this, v, "Label4");
+    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
+    Label1 = headLabel(v, "Label1");
+    Label2 = headLabel(v, "Label2");
+    Label3 = headLabel(v, "Label3");
+    Label4 = headLabel(v, "Label4");
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = new QPushButton(QStringLiteral("Ataskaitos dokumentai"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -1,5 +1,6 @@
 #include "ledger/ui/reports/report_windows.h"
 
+#include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/session_state.h"
@@ -347,6 +348,11 @@ void printAccountPageHead(core::TextListPrinter &p, const QString &caption, cons
     p.skipLines(2);
     p.text(0, accountLabel);
     p.skipLines(1);
+}
+
+void printFinanceSignature(core::TextListPrinter &p) {
+    p.skipLines(2);
+    p.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
 }
 
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,

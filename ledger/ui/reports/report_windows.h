@@ -167,6 +167,8 @@ bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build)
 // The page head of an account's report: the company, the caption (with the
 // sheet number's blank on the first page), the account line.
 void printAccountPageHead(core::TextListPrinter &p, const QString &caption, const QString &accountLabel);
+// Two lines down, the finance officer's name and a line to sign on.
+void printFinanceSignature(core::TextListPrinter &p);
 // Draws on the default printer, or without one on a PDF in the work folder
 // named from the stem and then opened (pdfPath forces a PDF there, opened by
 // nobody). The drawing.
