@@ -82,7 +82,11 @@ int ReportTableModel::columnCount(const QModelIndex &parent) const {
 
 QVariant ReportTableModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= titles_.size()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return cell(index.row(), index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        // Amounts are padded for the printout and the files; the grid aligns them itself.
+        const QString text = cell(index.row(), index.column());
+        return right_.contains(index.column()) ? text.trimmed() : text;
+    }
     if (role == Qt::TextAlignmentRole)
         return int((right_.contains(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (role == kBoldRole) return bold_ && bold_(index.row());

@@ -153,7 +153,7 @@ TA2Form::TA2Form(const LedgerReportParams &params, QWidget *parent) : ReportResu
     Label4->setText(result_.label4);
     model_->reset(int(result_.rows.size()),
                   [this](int r, int c) { return accountHistoryCell(result_, result_.rows[size_t(r)], c); });
-    setColumnWidths(Grid, {90, 59, 90, 275, 95, 92});
+    setColumnWidths(Grid, {90, 80, 90, 275, 95, 92});
     resize(760, 520);
 }
 

@@ -90,7 +90,8 @@ TEST_F(LedgerBookWindows, TheGeneralLedgerIsTypedIntoTheParameterWindowAndShown)
         return shown.get();
     };
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(form.windowTitle(), "Didžioji knyga");
     EXPECT_TRUE(form.Edit3->isVisible());
     EXPECT_TRUE(form.CheckBox4->isVisible());
