@@ -1,5 +1,6 @@
 #include "ledger/ui/reports/report_windows.h"
 
+#include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/session_state.h"
@@ -10,7 +11,9 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
+#include "ledger/open_requests.h"
 #include "ledger/reports/report_common.h"
+#include "ledger/reports/report_table.h"
 #include "ledger/ui/list_printout.h"
 #include "core/ui/work_progress_window.h"
 
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -266,6 +270,23 @@ QPushButton *ReportResultWindow::csvButton(const char *name) {
     return b;
 }
 
+namespace {
+
+class BoldRowsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(ReportTableModel::kBoldRole).toBool()) option->font.setBold(true);
+    }
+};
+
+}  // namespace
+
+void ReportResultWindow::boldRows(QTableView *grid) { grid->setItemDelegate(new BoldRowsDelegate(grid)); }
+
 void ReportResultWindow::setColumnWidths(QTableView *grid, std::initializer_list<int> widths) {
     int c = 0;
     for (int w : widths)
@@ -329,9 +350,26 @@ void printAccountPageHead(core::TextListPrinter &p, const QString &caption, cons
     p.skipLines(1);
 }
 
+void printFinanceSignature(core::TextListPrinter &p) {
+    p.skipLines(2);
+    p.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
+}
+
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
                                  const std::function<void(core::TextListPrinter &)> &draw) {
     return PrintListOutput(pdfStem, pdfPath, draw);
+}
+
+void registerParameterReport(core::FormRegistry &registry, const QString &className,
+                             const std::function<QWidget *(const LedgerReportParams &params)> &make) {
+    registry.registerForm(className, core::FormKind::N,
+                          [make](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              LedgerReportParams params = request.payloadOr<LedgerReportRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = make(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
 }
 
 void registerQueryWindow(core::FormRegistry &registry, const QString &className,

@@ -37,6 +37,7 @@ namespace ledger {
 
 using WorkProgress = core::WorkProgress;
 struct RangeLabels;
+struct LedgerReportParams;
 struct RangeParams;
 
 // A report's query window: only "Gerai" on the toolbar, the parameters
@@ -107,6 +108,7 @@ protected:
     void showReport(QWidget *report);
     // Hands the report window to reportShown, else shows it in the area.
     void openReport(QWidget *report);
+    QMdiArea *area() const { return area_; }
 
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -147,6 +149,8 @@ protected:
     // The read-only grid over the model; rows a little higher than the text.
     QTableView *reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows);
     static void setColumnWidths(QTableView *grid, std::initializer_list<int> widths);
+    // Draws in bold the rows whose model marks them (ReportTableModel::kBoldRole).
+    static void boldRows(QTableView *grid);
 
     void closeEvent(QCloseEvent *e) override;
 
@@ -163,12 +167,18 @@ bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build)
 // The page head of an account's report: the company, the caption (with the
 // sheet number's blank on the first page), the account line.
 void printAccountPageHead(core::TextListPrinter &p, const QString &caption, const QString &accountLabel);
+// Two lines down, the finance officer's name and a line to sign on.
+void printFinanceSignature(core::TextListPrinter &p);
 // Draws on the default printer, or without one on a PDF in the work folder
 // named from the stem and then opened (pdfPath forces a PDF there, opened by
 // nobody). The drawing.
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
                                  const std::function<void(core::TextListPrinter &)> &draw);
 
+// Registers a report window of the ledger report parameter window: a new one
+// each time, made from the parameters of the request's payload.
+void registerParameterReport(core::FormRegistry &registry, const QString &className,
+                             const std::function<QWidget *(const LedgerReportParams &params)> &make);
 // Registers a query window opened in the area by the menu.
 void registerQueryWindow(core::FormRegistry &registry, const QString &className,
                          const std::function<QWidget *(QMdiArea *)> &make);
