@@ -1,9 +1,13 @@
 #include "ledger/ui/reports/report_windows.h"
 
+#include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "ledger/open_requests.h"
 #include "ledger/reports/report_common.h"
+#include "ledger/reports/report_table.h"
 #include "ledger/ui/list_printout.h"
 
 #include <QCheckBox>
@@ -11,6 +15,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ledger {
@@ -99,6 +106,23 @@ void ReportResultWindow::showRangeLabels(const RangeLabels &texts, bool hideBlan
     }
 }
 
+namespace {
+
+class BoldRowsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(ReportTableModel::kBoldRole).toBool()) option->font.setBold(true);
+    }
+};
+
+}  // namespace
+
+void ReportResultWindow::boldRows(QTableView *grid) { grid->setItemDelegate(new BoldRowsDelegate(grid)); }
+
 // ---------------------------------------------------------------- printing
 
 void printAccountPageHead(core::TextListPrinter &p, const QString &caption, const QString &accountLabel) {
@@ -115,9 +139,26 @@ void printAccountPageHead(core::TextListPrinter &p, const QString &caption, cons
     p.skipLines(1);
 }
 
+void printFinanceSignature(core::TextListPrinter &p) {
+    p.skipLines(2);
+    p.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
+}
+
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
                                  const std::function<void(core::TextListPrinter &)> &draw) {
     return PrintListOutput(pdfStem, pdfPath, draw);
+}
+
+void registerParameterReport(core::FormRegistry &registry, const QString &className,
+                             const std::function<QWidget *(const LedgerReportParams &params)> &make) {
+    registry.registerForm(className, core::FormKind::N,
+                          [make](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              LedgerReportParams params = request.payloadOr<LedgerReportRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = make(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
 }
 
 }  // namespace ledger

@@ -21,6 +21,7 @@ using WorkProgress = core::WorkProgress;
 using core::buildWithProgress;
 using core::registerQueryWindow;
 struct RangeLabels;
+struct LedgerReportParams;
 struct RangeParams;
 
 class ReportQueryWindow : public core::ReportQueryWindow {
@@ -58,6 +59,8 @@ protected:
     RangeHead rangeLabels(QVBoxLayout *layout);
     // Their texts; a blank one hidden, the period only when hideBlankPeriod.
     void showRangeLabels(const RangeLabels &texts, bool hideBlankPeriod);
+    // Draws in bold the rows whose model marks them (ReportTableModel::kBoldRole).
+    static void boldRows(QTableView *grid);
 
 private:
     QLabel *rangeHead_[5] = {};
@@ -66,10 +69,17 @@ private:
 // The page head of an account's report: the company, the caption (with the
 // sheet number's blank on the first page), the account line.
 void printAccountPageHead(core::TextListPrinter &p, const QString &caption, const QString &accountLabel);
+// Two lines down, the finance officer's name and a line to sign on.
+void printFinanceSignature(core::TextListPrinter &p);
 // Draws on the default printer, or without one on a PDF in the work folder
 // named from the stem and then opened (pdfPath forces a PDF there, opened by
 // nobody). The drawing.
 core::PageDescription printOrPdf(const QString &pdfStem, const QString &pdfPath,
                                  const std::function<void(core::TextListPrinter &)> &draw);
+
+// Registers a report window of the ledger report parameter window: a new one
+// each time, made from the parameters of the request's payload.
+void registerParameterReport(core::FormRegistry &registry, const QString &className,
+                             const std::function<QWidget *(const LedgerReportParams &params)> &make);
 
 }  // namespace ledger
