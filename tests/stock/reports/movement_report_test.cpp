@@ -6,6 +6,9 @@
 #include "stock/reports/report_fixture.h"
 
 #include "core/text_helpers.h"
+#include "platform/excel/workbook.h"
+#include "stock/reports/movement_report_model.h"
+#include "support/xlsx_reader.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -409,6 +412,37 @@ TEST_F(MovementEdgesTest, AnEmptyStockHasOnlyItsTotals) {
     r.Calculate();
     EXPECT_TRUE(r.rows().empty());
     EXPECT_EQ(r.totalText(stock::McGalLikutis), pad11("0.00"));
+}
+
+}  // namespace
+
+namespace {
+
+class EmptyWorkbooksTest : public reporttest::ReportCompany {};
+
+TEST_F(EmptyWorkbooksTest, AnEmptyReportGivesItsHeadAndTotalsAtRowsEightAndNine) {
+    stock::StockBalanceReport balance(balanceParams());
+    balance.CalculateBalances();
+    stock::StockMovementReport movement(movementParams());
+    movement.Calculate();
+    const QString path = work_.filePath(QStringLiteral("empty.xlsx"));
+    excel::Workbook wb;
+    stock::writeStockBalanceSheet(wb.addSheet(QStringLiteral("Atsargų likutis")), balance, false);
+    stock::writeStockMovementSheet(wb.addSheet(QStringLiteral("Atsargų judėjimas")), movement);
+    wb.save(path);
+    testsupport::XlsxFile x(path);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &b = x.sheet(0);
+    EXPECT_EQ(b.cell("A5").text, QStringLiteral("Prekė/Padalinys"));
+    EXPECT_EQ(b.cell("A8").text, QStringLiteral("Pirkimai"));
+    EXPECT_EQ(b.cell("E8").text, QStringLiteral("LIKUTIS"));
+    EXPECT_EQ(b.cell("A9").type, testsupport::XlsxCell::Number);
+    EXPECT_DOUBLE_EQ(b.cell("F8").number, 0);
+    const testsupport::XlsxSheet &m = x.sheet(1);
+    EXPECT_EQ(m.cell("A8").text, QStringLiteral("Pirkimai"));
+    EXPECT_EQ(m.cell("D9").text, QStringLiteral("Pelnas"));
+    EXPECT_EQ(m.cell("F8").text, QStringLiteral("LIKUTIS 2024.03.31 d."));
+    EXPECT_EQ(m.cell("H8").type, testsupport::XlsxCell::Number);
 }
 
 }  // namespace
