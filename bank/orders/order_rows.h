@@ -11,11 +11,17 @@
 
 namespace bank {
 
-// What a row was selected from: the window opens the payment, the receipt or
-// nothing; the lists print client data for the first two only.
-enum class OrderRowKind { Payment = 0, Receipt = 1, Employee = 2 };
+// What a row was selected from: the window opens the payment or the receipt;
+// the lists print client data only for rows with a client.
+enum class OrderRowKind { Payment = 0, Receipt = 1, EmployeePayment = 2, EmployeeReceipt = 3 };
+
+inline bool isReceiptRow(OrderRowKind k) { return k == OrderRowKind::Receipt || k == OrderRowKind::EmployeeReceipt; }
+inline bool isEmployeeRow(OrderRowKind k) {
+    return k == OrderRowKind::EmployeePayment || k == OrderRowKind::EmployeeReceipt;
+}
 
 struct OrderRow {
+    int Nr = 0;  // the row's place in the work table (0: not stored yet)
     qint64 MNum = 0;
     QDate MData;
     qint64 TpKodas = 0;  // the employee code for a payment to an employee
