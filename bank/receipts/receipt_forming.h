@@ -34,6 +34,13 @@ struct StagedPayment {
     QString MokKodas;
     QString Dsask;
     QString Ksask;
+    // Shown by the staging windows.
+    int Vkodas = 0;
+    QString ASask;
+    QString BankoKodas;
+    QString Paskirtis;
+    double Skola = 0;
+    bool formed = false;  // its receipt was formed by an earlier run
     // An invoice the import matched already (-1: the client's open invoices).
     qint64 invoice = -1;
     QString invoiceDate;
