@@ -1,0 +1,9 @@
+#include "bank/ui/bank_module.h"
+
+#include "bank/ui/el_pav_window.h"
+
+namespace bank {
+
+void BankModule::registerWindows(core::FormRegistry &registry) { registerElPavWindow(registry); }
+
+}  // namespace bank
