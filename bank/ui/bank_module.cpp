@@ -1,9 +1,13 @@
 #include "bank/ui/bank_module.h"
 
 #include "bank/ui/el_pav_window.h"
+#include "bank/ui/statement_window.h"
 
 namespace bank {
 
-void BankModule::registerWindows(core::FormRegistry &registry) { registerElPavWindow(registry); }
+void BankModule::registerWindows(core::FormRegistry &registry) {
+    registerElPavWindow(registry);
+    registerStatementWindow(registry);
+}
 
 }  // namespace bank

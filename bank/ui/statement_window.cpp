@@ -1,0 +1,271 @@
+#include "bank/ui/statement_window.h"
+
+#include "bank/orders/order_export.h"
+#include "bank/receipts/statement_staging.h"
+#include "bank/ui/staged_rows_model.h"
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/work_progress_window.h"
+#include "core/widgets/pick_list.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bank {
+
+namespace {
+
+const QString kSection = QStringLiteral("BANKAS_I");
+
+QHash<int, QString> currencySigns(const QString &folder) {
+    QHash<int, QString> out;
+    db::Table v(folder, QString::fromLatin1(ddf::valiuta::table_));
+    v.open(db::OpenMode::ReadOnly);
+    for (v.first(); !v.eof(); v.next())
+        out.insert(int(v.field(QStringLiteral("Kodas")).asInteger()), v.field(QStringLiteral("Zenklas")).asString());
+    return out;
+}
+
+}  // namespace
+
+TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    setObjectName(QStringLiteral("fElBankIpl"));
+    setWindowTitle(QStringLiteral("Įplaukos iš elektroninio banko"));
+    table_ = std::make_unique<StatementTable>(workFolder);
+    model_ = new StagedRowsModel(table_.get(), currencySigns(dataFolder), this);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    bank_ = new QComboBox(this);
+    bank_->setObjectName(QStringLiteral("ComboBoxB"));
+    bank_->addItems(CompanyBankItems(dataFolder));
+    bankCode_ = new QLabel(this);
+    bankCode_->setObjectName(QStringLiteral("LabelBk"));
+    account_ = new QLabel(this);
+    account_->setObjectName(QStringLiteral("LabelAs"));
+    method_ = new QLineEdit(this);
+    method_->setObjectName(QStringLiteral("EditMKodas"));
+    method_->installEventFilter(this);
+    file_ = new QLineEdit(this);
+    file_->setObjectName(QStringLiteral("EditFailas"));
+    browse_ = new QToolButton(this);
+    browse_->setObjectName(QStringLiteral("SpeedButton1"));
+    browse_->setText(QStringLiteral("..."));
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(file_);
+    fileRow->addWidget(browse_);
+    form->addRow(QStringLiteral("Bankas"), bank_);
+    form->addRow(QStringLiteral("B/k"), bankCode_);
+    form->addRow(QStringLiteral("A/S"), account_);
+    form->addRow(QStringLiteral("Mok. būdas"), method_);
+    form->addRow(QStringLiteral("Failas"), fileRow);
+    auto *kinds = new QGroupBox(this);
+    kinds->setObjectName(QStringLiteral("RadioGroup"));
+    auto *kindsLayout = new QVBoxLayout(kinds);
+    auto *group = new QButtonGroup(this);
+    const char *captions[3] = {"Klientų mokėjimai", "Už mokslą", "Mokėjimo kvitai"};
+    for (int i = 0; i < 3; ++i) {
+        kinds_[i] = new QRadioButton(QString::fromUtf8(captions[i]), kinds);
+        group->addButton(kinds_[i], i);
+        kindsLayout->addWidget(kinds_[i]);
+    }
+    form->addRow(kinds);
+    defaultClient_ = new QLineEdit(this);
+    defaultClient_->setObjectName(QStringLiteral("EditKlientas"));
+    defaultClient_->installEventFilter(this);
+    form->addRow(QStringLiteral("Nerastiems klientams suformuoti įplaukas su kliento kodu"), defaultClient_);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    read_ = new QPushButton(QStringLiteral("Atrinkti"), this);
+    read_->setObjectName(QStringLiteral("Button2"));
+    form_ = new QPushButton(QStringLiteral("Suformuoti įplaukas"), this);
+    form_->setObjectName(QStringLiteral("IplaukuFormavBtn"));
+    confirm_ = new QCheckBox(QStringLiteral("Formuoti patvirtintas įplaukas"), this);
+    confirm_->setObjectName(QStringLiteral("CheckBoxTvirtinti"));
+    confirmMarked_ = new QCheckBox(QStringLiteral("Patvirtinti tik pažymėtas  įplaukas"), this);
+    confirmMarked_->setObjectName(QStringLiteral("CheckBox1"));
+    buttons->addWidget(read_);
+    buttons->addWidget(form_);
+    buttons->addWidget(confirm_);
+    buttons->addWidget(confirmMarked_);
+    layout->addLayout(buttons);
+    warning_ = new QLabel(QStringLiteral("Dėmesio! Ne visus įrašus pavyko importuoti !..."), this);
+    warning_->setObjectName(QStringLiteral("Label1"));
+    warning_->hide();
+    layout->addWidget(warning_);
+    pages_ = new QTabWidget(this);
+    grid_ = new QTableView(pages_);
+    grid_->setObjectName(QStringLiteral("SMDBGrid1"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    errors_ = new QPlainTextEdit(pages_);
+    errors_->setObjectName(QStringLiteral("Memo1"));
+    errors_->setReadOnly(true);
+    pages_->addTab(grid_, QStringLiteral("Importuoti mokėjimai"));
+    pages_->addTab(errors_, QStringLiteral("Klaidingi įrašai"));
+    layout->addWidget(pages_, 1);
+
+    ini::IniFile settings(pdbPath_);
+    bank_->setCurrentIndex(settings.readInteger(kSection, QStringLiteral("INDEX"), -1));
+    const int kind = settings.readInteger(kSection, QStringLiteral("Iplaukos"), 0);
+    kinds_[kind >= 0 && kind < 3 ? kind : 0]->setChecked(true);
+    method_->setText(settings.readString(kSection, QStringLiteral("MBUDAS")));
+    file_->setText(settings.readString(kSection, QStringLiteral("FAILAS")));
+    defaultClient_->setText(settings.readString(kSection, QStringLiteral("KLIENTAS")));
+    confirm_->setChecked(settings.readBool(kSection, QStringLiteral("Tvirtinti"), false));
+    confirmMarked_->setChecked(settings.readBool(kSection, QStringLiteral("TvirtintiPazym"), false));
+    ComboBoxBChange();
+
+    connect(bank_, &QComboBox::currentIndexChanged, this, &TfElBankIpl::ComboBoxBChange);
+    connect(read_, &QPushButton::clicked, this, &TfElBankIpl::Button2Click);
+    connect(form_, &QPushButton::clicked, this, &TfElBankIpl::IplaukuFormavBtnClick);
+    connect(browse_, &QToolButton::clicked, this, [this] {
+        const QString start = file_->text().isEmpty() ? QString() : QFileInfo(file_->text()).absolutePath();
+        const QString chosen = chooseFile ? chooseFile(start) : QString();
+        if (!chosen.isEmpty()) file_->setText(chosen);
+    });
+    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
+    chooseFile = [this](const QString &start) {
+        return QFileDialog::getOpenFileName(this, QString(), start,
+                                            QStringLiteral("Banko išrašas (*.acc);;Vilniaus banko (*.ttt);;Visi failai (*.*)"));
+    };
+}
+
+TfElBankIpl::~TfElBankIpl() { writeSettings(); }
+
+void TfElBankIpl::ComboBoxBChange() {
+    const BankLabels l = LabelsForItem(dataFolder_, bank_->currentIndex(), method_->text());
+    if (!l.set) return;
+    bankCode_->setText(l.bankCode);
+    account_->setText(l.account);
+}
+
+void TfElBankIpl::Button2Click() {
+    errors_->clear();
+    warning_->hide();
+    StagingRequest r;
+    r.filePath = file_->text();
+    for (int i = 0; i < 3; ++i)
+        if (kinds_[i]->isChecked()) r.kind = StatementKind(i);
+    r.defaultClientText = defaultClient_->text();
+    r.bankCode = bankCode_->text();
+    ini::IniFile settings(pdbPath_);
+    r.codeSign = settings.readString(QStringLiteral("SYSTEM"), QStringLiteral("ZenklasUzMoksla"));
+    r.voucherSeparator = settings.readString(QStringLiteral("SYSTEM"), QStringLiteral("MokKvituZenklas"), QStringLiteral("#"));
+    const StagingResult out = StageStatement(dataFolder_, *table_, r);
+    if (!out.message.isEmpty()) {
+        core::ShowErrorByCode(0, out.message);
+        return;
+    }
+    model_->reload();
+    errors_->setPlainText(out.errorLines.join(QLatin1Char('\n')));
+    warning_->setVisible(!out.errorLines.isEmpty());
+    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+}
+
+void TfElBankIpl::IplaukuFormavBtnClick() {
+    FormingOptions o;
+    o.methodText = method_->text();
+    o.bankAccount = account_->text();
+    o.confirmAll = confirm_->isChecked();
+    o.confirmMarked = confirmMarked_->isChecked();
+    std::unique_ptr<core::WorkProgress> p = progress ? progress() : nullptr;
+    const FormingOutcome out = FormStagedReceipts(dataFolder_, *table_, o, p.get());
+    model_->reload();
+    if (!out.message.isEmpty()) core::ShowErrorByCode(0, out.message);
+    if (out.status == FormingOutcome::Status::Failed) {
+        const int row = model_->rowOfLine(out.failedLine);
+        if (row >= 0) grid_->setCurrentIndex(model_->index(row, 0));
+        return;
+    }
+    if (out.status == FormingOutcome::Status::Formed) closeWindow();
+}
+
+void TfElBankIpl::closeWindow() {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
+    else close();
+}
+
+void TfElBankIpl::writeSettings() {
+    if (settingsWritten_ || pdbPath_.isEmpty()) return;
+    settingsWritten_ = true;
+    ini::IniFile::Changes c;
+    c.writeInteger(kSection, QStringLiteral("INDEX"), bank_->currentIndex());
+    int kind = 0;
+    for (int i = 0; i < 3; ++i)
+        if (kinds_[i]->isChecked()) kind = i;
+    c.writeInteger(kSection, QStringLiteral("Iplaukos"), kind);
+    c.writeString(kSection, QStringLiteral("MBUDAS"), method_->text());
+    c.writeString(kSection, QStringLiteral("FAILAS"), file_->text());
+    c.writeString(kSection, QStringLiteral("KLIENTAS"), defaultClient_->text());
+    c.writeBool(kSection, QStringLiteral("Tvirtinti"), confirm_->isChecked());
+    c.writeBool(kSection, QStringLiteral("TvirtintiPazym"), confirmMarked_->isChecked());
+    ini::IniFile f(pdbPath_);
+    (void)f.update(c);
+}
+
+void TfElBankIpl::closeEvent(QCloseEvent *e) {
+    writeSettings();
+    QWidget::closeEvent(e);
+}
+
+void TfElBankIpl::recordCancel() { closeWindow(); }
+
+std::array<bool, core::RecordActionCount> TfElBankIpl::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionNutraukti] = true;
+    return a;
+}
+
+core::ToolbarState TfElBankIpl::toolbarState() const {
+    core::ToolbarState s{};
+    s[core::ActionNutraukti] = 1;
+    return s;
+}
+
+bool TfElBankIpl::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == method_ && core::PickOnKey(13, method_, k)) return true;
+        if (o == defaultClient_ && core::PickOnKey(10, defaultClient_, k)) return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void registerStatementWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfElBankIpl"), core::FormKind::F,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfElBankIpl(core::session().dataFolder, core::session().workFolder,
+                                                        core::session().pdbPath);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace bank
