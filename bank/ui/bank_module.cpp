@@ -1,5 +1,6 @@
 #include "bank/ui/bank_module.h"
 
+#include "bank/orders/order_lists.h"
 #include "bank/ui/el_pav_window.h"
 #include "bank/ui/statement_window.h"
 
@@ -8,6 +9,7 @@ namespace bank {
 void BankModule::registerWindows(core::FormRegistry &registry) {
     registerElPavWindow(registry);
     registerStatementWindow(registry);
+    registerOrderListPrinting();
 }
 
 }  // namespace bank

@@ -3,6 +3,8 @@
 #include "bank/orders/order_selection.h"
 #include "bank/ui/order_rows_model.h"
 #include "core/clock.h"
+#include "core/excel_handover.h"
+#include "printforms/printing.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/messages.h"
@@ -73,6 +75,13 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     markAll_ = button(QStringLiteral("Pažymėti visus"), "ButtonPazymeti");
     unmarkAll_ = button(QStringLiteral("Atžymėti visus"), "ButtonAtzymeti");
     open_ = button(QStringLiteral("Atidaryti mokėjimą"), "ButtonAtidaryti");
+    fullList_ = button(QStringLiteral("Ataskaitą į EXCEL(pilna)"), "sbXLS");
+    shortList_ = button(QStringLiteral("Ataskaitą į EXCEL(trumpa)"), "sbXLSt");
+    print_ = new QToolButton(this);
+    print_->setObjectName(QStringLiteral("SpeedButtonPrint"));
+    print_->setText(QStringLiteral("Spausdinti"));
+    print_->setToolTip(QStringLiteral("Likučių ataskaitos dokumentai"));
+    top->addWidget(print_);
     layout->addLayout(top);
 
     tabs_ = new QTabWidget(this);
@@ -105,6 +114,9 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     connect(markAll_, &QPushButton::clicked, this, [this] { MarkAll(true); });
     connect(unmarkAll_, &QPushButton::clicked, this, [this] { MarkAll(false); });
     connect(open_, &QPushButton::clicked, this, &TPoFElPav::OpenPayment);
+    connect(fullList_, &QPushButton::clicked, this, &TPoFElPav::sbXLSClick);
+    connect(shortList_, &QPushButton::clicked, this, &TPoFElPav::sbXLStClick);
+    connect(print_, &QToolButton::clicked, this, &TPoFElPav::PrintClick);
     connect(period_, &QLineEdit::editingFinished, this, &TPoFElPav::normalizePeriod);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TPoFElPav::currentRowChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, &TPoFElPav::currentRowChanged);
@@ -335,6 +347,40 @@ void TPoFElPav::OpenPayment() {
     request.DocumentToOpen = int(r.MNum);
     request.ListIndexFields.clear();
     if (opener) opener(request);
+}
+
+OrderListHead TPoFElPav::listHead() const {
+    const TabControls &c = tabControls_[tabs_->currentIndex()];
+    OrderListHead h;
+    const OrderCompany company = ReadOrderCompany(dataFolder_, {});
+    h.companyHeading = company.name + QStringLiteral(" - ") + company.code;
+    h.caption = windowTitle();
+    h.bankCode = c.bankCode->text();
+    h.bankText = c.bank->currentText();
+    h.account = c.account->text();
+    h.method = c.method->text();
+    h.period = period_->text();
+    return h;
+}
+
+void TPoFElPav::sbXLSClick() {
+    excel::Workbook book = core::StartExcel(QStringLiteral("ElPavedimai"));
+    FillFullOrderList(book.activeSheet(), listHead(), model_->rows());
+    core::FinishExcel(book, QStringLiteral("ELPAV"));
+}
+
+void TPoFElPav::sbXLStClick() {
+    excel::Workbook book = core::StartExcel(QStringLiteral("ElPavedimai"));
+    FillShortOrderList(book.activeSheet(), listHead(), model_->rows());
+    core::FinishExcel(book, QStringLiteral("ELPAVT"));
+}
+
+void TPoFElPav::PrintClick() {
+    OrderListSource source;
+    source.dataFolder = dataFolder_;
+    source.head = listHead();
+    source.rows = model_->rows();
+    printforms::ShowPrintFormList(kOrderListType, 1, &source);
 }
 
 void TPoFElPav::currentRowChanged() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bank/orders/order_export.h"
+#include "bank/orders/order_lists.h"
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 
@@ -61,6 +62,9 @@ public:
     QPushButton *markAllButton() const { return markAll_; }
     QPushButton *unmarkAllButton() const { return unmarkAll_; }
     QPushButton *openButton() const { return open_; }
+    QPushButton *fullListButton() const { return fullList_; }
+    QPushButton *shortListButton() const { return shortList_; }
+    QToolButton *printButton() const { return print_; }
     QTabWidget *tabs() const { return tabs_; }
     const TabControls &tab(int i) const { return tabControls_[i]; }
     QTableView *grid() const { return grid_; }
@@ -75,6 +79,11 @@ public:
     void MarkAll(bool mark);      // "Pažymėti visus" / "Atžymėti visus"
     void PerkeltiClick();         // "Eksportuoti"
     void OpenPayment();           // "Atidaryti mokėjimą"
+    void sbXLSClick();            // "Ataskaitą į EXCEL(pilna)"
+    void sbXLStClick();           // "Ataskaitą į EXCEL(trumpa)"
+    void PrintClick();            // the print forms of type 87
+    // The values the lists and the print take from the window.
+    OrderListHead listHead() const;
 
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
@@ -116,6 +125,9 @@ private:
     QPushButton *markAll_ = nullptr;
     QPushButton *unmarkAll_ = nullptr;
     QPushButton *open_ = nullptr;
+    QPushButton *fullList_ = nullptr;
+    QPushButton *shortList_ = nullptr;
+    QToolButton *print_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     TabControls tabControls_[kBankTabs];
     QTableView *grid_ = nullptr;
