@@ -28,18 +28,9 @@ constexpr int kOtherPayer = 8;
 
 // Every table a save, a delete or an undo here may write, row by row.
 QStringList snapshot(const QString &folder) {
-    QStringList out;
-    for (const char *table : {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirkim5.db", "pirkim6.db", "pirkim7.db",
-                              "pirknyg1.db", "pirknyg2.db", "PrekJud.db", "mok1.db", "mok2.db", "Buh1.db", "buh2.db"}) {
-        db::Table t(folder, QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row{QString::fromLatin1(table)};
-            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
-            out << row.join(u'|');
-        }
-    }
-    return out;
+    return testsupport::TableSnapshot(folder, {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirkim5.db", "pirkim6.db",
+                                               "pirkim7.db", "pirknyg1.db", "pirknyg2.db", "PrekJud.db", "mok1.db",
+                                               "mok2.db", "Buh1.db", "buh2.db"});
 }
 
 class BookPaidTest : public purchasetest::PurchaseFixture {

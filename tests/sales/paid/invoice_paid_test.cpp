@@ -24,18 +24,8 @@ constexpr int kOtherPayer = 8;
 
 // The tables a sales invoice's delete may write and the receipts, row by row.
 QStringList snapshot(const QString &folder) {
-    QStringList out;
-    for (const char *table : {"pard1.db", "pard2.db", "pard3.db", "pard5.db", "PrekJud.db", "ipl1.db", "ipl2.db",
-                              "Buh1.db", "buh2.db"}) {
-        db::Table t(folder, QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row{QString::fromLatin1(table)};
-            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
-            out << row.join(u'|');
-        }
-    }
-    return out;
+    return testsupport::TableSnapshot(
+        folder, {"pard1.db", "pard2.db", "pard3.db", "pard5.db", "PrekJud.db", "ipl1.db", "ipl2.db", "Buh1.db", "buh2.db"});
 }
 
 class InvoicePaidTest : public paytest::PaymentsFixture {
