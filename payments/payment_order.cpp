@@ -48,6 +48,7 @@ PaymentOrderData PaymentModel::PreparePaymentOrderData() {
     o.documentNumber = documentNumber;
     o.paymentDate = paymentDate;
     o.currency = currency;
+    o.payment = number;
     o.rate = rate;
     o.units = units < 1 ? 1 : units;
     o.client = client();

@@ -61,6 +61,9 @@ struct PaymentOrderData {
     int employee = 0;
     QString employeeName;
     QString correspondentAccount;
+    qint64 payment = 0;  // the payment's number
+
+    bool operator==(const PaymentOrderData &) const = default;
 };
 
 }  // namespace payments
