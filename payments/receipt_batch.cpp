@@ -118,7 +118,7 @@ int ReceiptBatch::Atrinkti(const std::function<bool(int, int)> &progress) {
     int of = 0;
     if (progress) {
         db::Query count(dataFolder_);
-        count.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(i.from(), inPeriod));
+        count.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2%3").arg(i.from(), inPeriod, objects));
         bindAll(count);
         count.exec();
         if (!count.eof()) of = int(count.value(0).toLongLong());

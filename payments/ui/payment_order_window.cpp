@@ -358,19 +358,26 @@ PaymentOrderValues TMpaved::values() const {
 
 bool TMpaved::bilingualActive() const { return PageControl->currentIndex() == kBilingualPage; }
 
-void TMpaved::PrintPaymentOrder() {
-    const PaymentOrderValues v = values();
-    const bool bilingual = bilingualActive();
-    if (const std::optional<QString> refusal = PaymentOrderAccountRefusal(v, bilingual)) {
-        core::ShowErrorByCode(0, *refusal);
-        lastPrint = core::PageDescription();
-        return;
+void TMpaved::PrintPaymentOrder() { lastPrint = PrintPaymentOrders({values()}, bilingualActive(), printPdfPath); }
+
+core::PageDescription PrintPaymentOrders(const QList<PaymentOrderValues> &orders, bool bilingual,
+                                         const QString &pdfPath) {
+    QList<const PaymentOrderValues *> fit;
+    for (const PaymentOrderValues &v : orders) {
+        if (const std::optional<QString> refusal = PaymentOrderAccountRefusal(v, bilingual))
+            core::ShowErrorByCode(0, *refusal);
+        else
+            fit << &v;
     }
-    lastPrint = PrintCanvasJob(
+    if (fit.isEmpty()) return {};
+    return PrintCanvasJob(
         [&](printforms::Canvas &c, const TextPage &page, const std::function<void()> &newPage) {
-            DrawPaymentOrders(c, page, v, bilingual, v.copies, newPage);
+            for (qsizetype i = 0; i < fit.size(); ++i) {
+                if (i > 0) newPage();
+                DrawPaymentOrders(c, page, *fit[i], bilingual, fit[i]->copies, newPage);
+            }
         },
-        printPdfPath);
+        pdfPath);
 }
 
 void TMpaved::Button1Click() {

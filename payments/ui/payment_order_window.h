@@ -84,6 +84,16 @@ private:
     PaymentOrderValues filled_;
 };
 
+// The printing of payment orders without the window (TMpaved's print and
+// the bank module's batch printing, which fills the values per payment with
+// PaymentOrderValuesOf): an order whose account does not fit the layout is
+// refused with its message and skipped; every other one is drawn `copies`
+// times, two a sheet, each order from a new sheet, all in one print job.
+// pdfPath forces a PDF there; the pages drawn come back (none: nothing
+// printed).
+core::PageDescription PrintPaymentOrders(const QList<PaymentOrderValues> &orders, bool bilingual,
+                                         const QString &pdfPath = QString());
+
 void registerPaymentOrderWindow(core::FormRegistry &registry);
 
 }  // namespace payments
