@@ -13,6 +13,7 @@
 #include "payments/ui/receipt_batch_window.h"
 #include "payments/ui/receipt_window.h"
 #include "platform/ini/ini_file.h"
+#include "sales/open_requests.h"
 
 #include <QAction>
 #include <QLabel>
@@ -289,6 +290,30 @@ TEST_F(PrintWindowsTest, AReceiptThroughABankPrintsNoCashOrder) {
     run(core::ActionSpausdinti);
     EXPECT_EQ(prompter.texts(), QStringList{BankReceiptText()});
     EXPECT_EQ(find<TfrmKasosOrd>(), nullptr);
+    w->model().modified = false;
+}
+
+TEST_F(PrintWindowsTest, TheInterestButtonAsksForAnInvoiceEvenOfNothing) {
+    QList<sales::LateInterestRequest> asked;
+    core::FormRegistry::instance().registerForm(
+        QStringLiteral("TPardavimas"), core::FormKind::N, [&](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+            if (const auto *i = r.payloadAs<sales::LateInterestRequest>()) asked << *i;
+            EXPECT_EQ(r.NewRecordRequested, 1);
+            return nullptr;
+        });
+    salesInvoice(501, 100.00, {{"Sutartis", 4}});
+    core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
+    r.NewRecordRequested = 1;
+    auto *w = open<TIplaukos>(r);
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QString::number(paytest::kCash));
+    typeInto(w->Edit6, QString::number(paytest::kClient));
+    QTest::mouseClick(w->DelspinigiaiButton, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].buyer, paytest::kClient);
+    EXPECT_EQ(asked[0].date, w->model().paymentDate);
+    EXPECT_DOUBLE_EQ(asked[0].amount, 0);  // no interest module installed
+    EXPECT_EQ(asked[0].goods, -99);
     w->model().modified = false;
 }
 
