@@ -169,7 +169,7 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
     button(SBtn4, "SBtn4", ">|", "Paskutinis įrašas", [this] { move(2); });
     button(SBtn5, "SBtn5", "Gerai", nullptr, [this] { Uzrasyti(); });
     button(SpeedButton2, "SpeedButton2", "Vartotojo dokumentai", nullptr,
-           [this] { printforms::ShowPrintFormList(78, 1, nullptr); });
+           [this] { SpeedButton2Click(); });
     button(DelspinigiaiButton, "DelspinigiaiButton", "Priskaičiuoti delspinigius", nullptr,
            [this] { SpeedButton3Click(); });
     buttons->addStretch();
@@ -600,6 +600,14 @@ void TIplaukos::recordPrint() {
     core::OpenRequest r(QStringLiteral("TfrmKasosOrd"));
     r.carry(payload);
     core::FormRegistry::instance().open(r, mdiArea());
+}
+
+// "Vartotojo dokumentai": the stored forms of type 78 over this receipt and
+// its pages as they stand.
+void TIplaukos::SpeedButton2Click() {
+    pullHeader();
+    const ReceiptWindowSource source(model_, pageTexts(), ReceiptPrintValues());
+    printforms::ShowPrintFormList(kReceiptDocumentsDocumentType, 1, &source);
 }
 
 // "Priskaičiuoti delspinigius": the interest computed and a new sales

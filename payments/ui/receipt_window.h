@@ -79,6 +79,7 @@ public:
     QPlainTextEdit *Priedelis = nullptr;   // "Priedėlis:"
 
     // Record commands.
+    void SpeedButton2Click();
     void SpeedButton3Click();
     // The texts of the "Reikalavimas" and "Orderis" pages as they stand.
     ReceiptPageTexts pageTexts() const;

@@ -317,6 +317,47 @@ TEST_F(PrintWindowsTest, TheInterestButtonAsksForAnInvoiceEvenOfNothing) {
     w->model().modified = false;
 }
 
+// "Vartotojo dokumentai" of the receipt, the payment order and the cash
+// expense order: the stored forms of their type over the window's values.
+TEST_F(PrintWindowsTest, UserDocumentsListTheFormsOverTheWindowsValues) {
+    QStringList listed;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *s) {
+        QString what = QStringLiteral("?");
+        if (const auto *r = dynamic_cast<const ReceiptWindowSource *>(s)) what = r->model.clientName;
+        if (const auto *o = dynamic_cast<const PaymentOrderSource *>(s)) what = o->values.Label36;
+        if (const auto *c = dynamic_cast<const CashExpenseFormSource *>(s)) what = c->form.EditPagrindas2;
+        listed << QStringLiteral("%1/%2/%3").arg(type).arg(copies).arg(what);
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+
+    core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
+    r.NewRecordRequested = 1;
+    auto *receipt = open<TIplaukos>(r);
+    ASSERT_NE(receipt, nullptr);
+    typeInto(receipt->Edit4, QString::number(paytest::kCash));
+    typeInto(receipt->Edit6, QString::number(paytest::kClient));
+    QTest::mouseClick(receipt->SpeedButton2, Qt::LeftButton);
+    receipt->model().modified = false;
+
+    auto *order = open<TMpaved>(orderRequest("TMpaved", bankPayment(48, "UAB Alfa", "LT100")));
+    ASSERT_NE(order, nullptr);
+    QTest::mouseClick(order->Button1, Qt::LeftButton);
+
+    PaymentOrderData cash;
+    cash.payment = 57;
+    cash.documentNumber = QStringLiteral("57");
+    auto *expense = open<TfIslOrd>(orderRequest("TfIslOrd", cash));
+    ASSERT_NE(expense, nullptr);
+    typeInto(expense->EditPagrindas2, QStringLiteral("kelione"));
+    QTest::mouseClick(expense->SpeedButton1, Qt::LeftButton);
+
+    EXPECT_EQ(listed, (QStringList{"78/1/UAB Klientas", "2/2/UAB Alfa", "95/1/kelione"}));
+}
+
 // ---------------------------------------------------------------- TfIplSpausd
 
 class ReceiptBatchWindowTest : public PrintWindowsTest {
