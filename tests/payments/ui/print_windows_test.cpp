@@ -73,6 +73,16 @@ protected:
         r.carry(payload);
         return r;
     }
+    // A new receipt of the method for the client, typed in.
+    TIplaukos *newReceipt(int method) {
+        core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
+        r.NewRecordRequested = 1;
+        auto *w = open<TIplaukos>(r);
+        if (!w) return nullptr;
+        typeInto(w->Edit4, QString::number(method));
+        typeInto(w->Edit6, QString::number(paytest::kClient));
+        return w;
+    }
     QTemporaryDir pdfs;
 };
 
@@ -252,12 +262,8 @@ TEST_F(PrintWindowsTest, TheCashReceiptOrderPrintsAfterItsQuestion) {
 TEST_F(PrintWindowsTest, AReceiptIntoTheCashDeskPrintsItsCashReceiptOrder) {
     salesInvoice(501, 100.00);
     salesInvoice(502, 50.00);
-    core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
-    r.NewRecordRequested = 1;
-    auto *w = open<TIplaukos>(r);
+    TIplaukos *w = newReceipt(paytest::kCash);
     ASSERT_NE(w, nullptr);
-    typeInto(w->Edit4, QString::number(paytest::kCash));
-    typeInto(w->Edit6, QString::number(paytest::kClient));
     typeInto(w->Edit10, QStringLiteral("120.05"));
     run(core::ActionGerai);
     ASSERT_EQ(prompter.texts(), QStringList());
@@ -277,12 +283,8 @@ TEST_F(PrintWindowsTest, AReceiptIntoTheCashDeskPrintsItsCashReceiptOrder) {
 }
 
 TEST_F(PrintWindowsTest, AReceiptThroughABankPrintsNoCashOrder) {
-    core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
-    r.NewRecordRequested = 1;
-    auto *w = open<TIplaukos>(r);
+    TIplaukos *w = newReceipt(paytest::kBank);
     ASSERT_NE(w, nullptr);
-    typeInto(w->Edit4, QString::number(paytest::kBank));
-    typeInto(w->Edit6, QString::number(paytest::kClient));
     typeInto(w->Edit10, QStringLiteral("10"));
     prompter.answers = {core::Answer::Yes, core::Answer::Yes, core::Answer::Yes};
     run(core::ActionGerai);
@@ -302,12 +304,8 @@ TEST_F(PrintWindowsTest, TheInterestButtonAsksForAnInvoiceEvenOfNothing) {
             return nullptr;
         });
     salesInvoice(501, 100.00, {{"Sutartis", 4}});
-    core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
-    r.NewRecordRequested = 1;
-    auto *w = open<TIplaukos>(r);
+    TIplaukos *w = newReceipt(paytest::kCash);
     ASSERT_NE(w, nullptr);
-    typeInto(w->Edit4, QString::number(paytest::kCash));
-    typeInto(w->Edit6, QString::number(paytest::kClient));
     QTest::mouseClick(w->DelspinigiaiButton, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].buyer, paytest::kClient);
@@ -334,12 +332,8 @@ TEST_F(PrintWindowsTest, UserDocumentsListTheFormsOverTheWindowsValues) {
         ~Reinstall() { printforms::installPrintingWindows(); }
     } reinstall;
 
-    core::OpenRequest r(QString::fromLatin1(kReceiptWindowClass));
-    r.NewRecordRequested = 1;
-    auto *receipt = open<TIplaukos>(r);
+    TIplaukos *receipt = newReceipt(paytest::kCash);
     ASSERT_NE(receipt, nullptr);
-    typeInto(receipt->Edit4, QString::number(paytest::kCash));
-    typeInto(receipt->Edit6, QString::number(paytest::kClient));
     QTest::mouseClick(receipt->SpeedButton2, Qt::LeftButton);
     receipt->model().modified = false;
 
