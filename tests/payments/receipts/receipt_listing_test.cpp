@@ -202,7 +202,11 @@ TEST_F(ReceiptListingTest, LateInterestSumsTheListedContractsAboveTheRate) {
     FakeInterest interest;
     m->interest = &interest;
     interest.asked.clear();
-    m->ComputeLateInterest();
+    {
+        testsupport::QueryPlanCheck plans(dataFolder());
+        m->ComputeLateInterest();
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    }
     EXPECT_DOUBLE_EQ(m->lateInterest, 5.50);
     EXPECT_EQ(m->interestGoodsCode, 77);
     EXPECT_EQ(interest.asked, (QStringList{"1:2025.03.05:77", "3:2025.03.05:77"}));
