@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -510,15 +511,6 @@ void TIplaukos::gridLeft() {
 }
 
 bool TIplaukos::eventFilter(QObject *o, QEvent *e) {
-    // Back from the interest invoice: the client's invoices listed again.
-    if (o == parentWidget() && e->type() == QEvent::WindowActivate && relistOnReturn_) {
-        relistOnReturn_ = false;
-        if (model_.lateInterest > 0.009 && !model_.editLocked()) {
-            model_.ListOpenInvoices();
-            showModel();
-        }
-        return false;
-    }
     if (o == Grid) {
         if (e->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent *>(e));
         // The cell editor taking the keys is still the grid.
@@ -637,9 +629,24 @@ QMdiArea *TIplaukos::mdiArea() const {
 
 void TIplaukos::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    if (parentWidget() && !watchingFrame_) {
-        parentWidget()->installEventFilter(this);
-        watchingFrame_ = true;
+    if (watchingArea_) return;
+    if (QMdiArea *area = mdiArea()) {
+        watchingArea_ = true;
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w->widget() == this) activated();
+        });
+    }
+}
+
+// Back from the interest invoice: the client's invoices listed again, the
+// saved interest invoice with them.
+void TIplaukos::activated() {
+    if (!relistOnReturn_) return;
+    relistOnReturn_ = false;
+    if (model_.lateInterest > 0.009 && !model_.editLocked()) {
+        model_.listed = false;
+        model_.ListOpenInvoices();
+        showModel();
     }
 }
 

@@ -125,6 +125,7 @@ private:
     static constexpr int kOrderPage = 3;   // "Orderis"
     void refreshPages(int page);
     QMdiArea *mdiArea() const;
+    void activated();
     void applyEditLock();
     void openChooser();
     void move(int step);
@@ -139,7 +140,7 @@ private:
     qint64 shownNumber_ = -1;
     bool shownNew_ = false;
     bool relistOnReturn_ = false;
-    bool watchingFrame_ = false;
+    bool watchingArea_ = false;
     // PajamuOrderio/SumaBeLt of the .pdb, read when the window is made.
     bool amountWithCurrency_ = false;
 };

@@ -315,6 +315,40 @@ TEST_F(PrintWindowsTest, TheInterestButtonAsksForAnInvoiceEvenOfNothing) {
     w->model().modified = false;
 }
 
+// Back from the interest invoice (the receipt window active again) with an
+// interest: the client's open invoices are listed again, the new one with them.
+TEST_F(PrintWindowsTest, BackFromTheInterestInvoiceTheInvoicesAreListedAgain) {
+    struct Interest : LateInterestSource {
+        int interestGoodsCode() override { return 77; }
+        double dailyRate(int) override { return 0.05; }
+        double ComputeLateInterest(int, int, double, const QString &, int) override { return 3.20; }
+    } interest;
+    QList<double> asked;
+    core::FormRegistry::instance().registerForm(
+        QStringLiteral("TPardavimas"), core::FormKind::N, [&](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+            asked << r.payloadOr<sales::LateInterestRequest>().amount;
+            return nullptr;
+        });
+    salesInvoice(501, 100.00, {{"Sutartis", 4}});
+    TIplaukos *w = newReceipt(paytest::kCash);
+    ASSERT_NE(w, nullptr);
+    w->model().interest = &interest;
+    ASSERT_EQ(w->documentsGrid()->rowCount(), 1);
+    QTest::mouseClick(w->DelspinigiaiButton, Qt::LeftButton);
+    EXPECT_EQ(asked, QList<double>{3.20});
+
+    // The interest invoice saved meanwhile in another window.
+    salesInvoice(502, 3.20, {{"Sutartis", 4}});
+    auto *other = open<TfIplSpausd>(core::OpenRequest(QStringLiteral("TfIplSpausd")));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(w->documentsGrid()->rowCount(), 1);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->documentsGrid()->rowCount(), 2);
+    w->model().interest = nullptr;
+    w->model().modified = false;
+}
+
 // "Vartotojo dokumentai" of the receipt, the payment order and the cash
 // expense order: the stored forms of their type over the window's values.
 TEST_F(PrintWindowsTest, UserDocumentsListTheFormsOverTheWindowsValues) {
