@@ -114,16 +114,20 @@ public:
         header_.Tpoz = confirmed_ ? QStringLiteral("T") : QString();
         header_.Tpkodas = int(row.TpKodas);
         header_.Tpav = row.TPav;
+        const bool sheet = options_.style == FormingStyle::Sheet;
         header_.Mbud = row.Pozymis == 2 ? row.MokBudas : method_;
-        if (row.Pozymis != 2) header_.Asask = options_.bankAccount;
-        header_.Suma = header_.VSuma = money(row.Suma);
-        header_.Vkursas = 1;
-        header_.Vkiekis = 1;
-        header_.Vkodas = 0;
+        if (row.Pozymis != 2 && !sheet) header_.Asask = options_.bankAccount;
+        header_.Suma = money(baseAmount(row.Suma));
+        header_.VSuma = money(row.Suma);
+        // The rate the amounts were computed with, not a rounded one.
+        header_.Vkursas = sheet ? row.Vkursas : 1;
+        header_.Vkiekis = sheet ? row.Vkiekis : 1;
+        header_.Vkodas = sheet ? row.Vkodas : 0;
         header_.BuhPoz = true;
         header_.Kdata = db::dateToText(core::today());
-        header_.Pnum = row.Mnum;
-        if (row.Pozymis == 2) formFee();
+        if (!sheet) header_.Pnum = row.Mnum;
+        if (row.Pozymis == 2 && row.accountMissing) missingAccount_ = true;
+        else if (row.Pozymis == 2) formFee();
         else formMatched();
         if (missingAccount_)
             throw RowRefused{QString::fromUtf8(kMissingAccount) + QString::number(row.TpKodas)};
@@ -133,6 +137,11 @@ public:
     }
 
 private:
+    double baseAmount(double amount) const {
+        if (options_.style != FormingStyle::Sheet || row_->Vkiekis == 0) return amount;
+        return amount * row_->Vkursas / row_->Vkiekis;
+    }
+
     qint64 highest() {
         if (last_ > 0) return last_;
         db::Query q(folder_);
@@ -144,18 +153,21 @@ private:
     QList<OpenInvoice> openInvoices() {
         db::Query q(folder_);
         const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 AND %9 = 'T' ORDER BY %10, %11")
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0) FROM %10 WHERE %11 AND %12 = 'T' ORDER BY %13, %14")
                       .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
                            p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.field(QStringLiteral("Tipas")),
-                           p.from(), p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                           p.field(QStringLiteral("Tpoz")))
-                      .arg(p.key(QStringLiteral("FaktD")), p.key(QStringLiteral("FaktNr"))));
+                           p.field(QStringLiteral("VSuma")), p.field(QStringLiteral("VApsuma")), p.field(QStringLiteral("VKodas")))
+                      .arg(p.from(), p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                           p.field(QStringLiteral("Tpoz")), p.key(QStringLiteral("FaktD")), p.key(QStringLiteral("FaktNr"))));
         q.bind(QStringLiteral(":c"), row_->TpKodas);
         QList<OpenInvoice> out;
+        const bool sheet = options_.style == FormingStyle::Sheet;
         for (q.exec(); !q.eof(); q.next()) {
             if (q.value(5).toString().trimmed() == QLatin1String("G")) continue;
-            out << OpenInvoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toDouble() - q.value(4).toDouble()};
+            if (sheet && q.value(8).toInt() != row_->Vkodas) continue;
+            const double open = sheet ? q.value(6).toDouble() - q.value(7).toDouble()
+                                      : q.value(3).toDouble() - q.value(4).toDouble();
+            out << OpenInvoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), open};
         }
         return out;
     }
@@ -217,7 +229,7 @@ private:
             advances_ << advance;
             line = &paid_.last();
         }
-        line->Suma = money(line->Suma + amount);
+        line->Suma = money(line->Suma + baseAmount(amount));
         line->VSuma = money(line->VSuma + amount);
         line->SumDokVal = money(line->SumDokVal + amount);
         addAccountLine(moneyAccount_, 1, amount, 0);
@@ -238,6 +250,7 @@ private:
         l.TfaktNr = r.MokKodas;
         l.Mpoz = QStringLiteral("M");
         l.Pkodas = r.Pkodas;
+        l.Istraipsnis = r.Istraipsnis;
         l.Suma = l.VSuma = l.SumDokVal = money(r.Suma);
         paid_ << l;
         advances_ << false;

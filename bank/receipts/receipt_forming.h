@@ -34,6 +34,11 @@ struct StagedPayment {
     QString MokKodas;
     QString Dsask;
     QString Ksask;
+    QString Istraipsnis;         // fee rows of the receipt import: the income account typed
+    bool accountMissing = false; // fee rows of the receipt import: no fee parameter for it
+    // The currency of a sheet import's payment: base = Suma x Vkursas / Vkiekis.
+    double Vkursas = 1;
+    int Vkiekis = 1;
     // Shown by the staging windows.
     int Vkodas = 0;
     QString ASask;
@@ -47,7 +52,14 @@ struct StagedPayment {
     QString invoiceAccount;
 };
 
+// How the receipts are written: as the statement window writes them, or as
+// the receipt import's sheet mode does (the method's currency: invoices of
+// that currency matched on VSuma - VApsuma, no bank account, no document
+// number on the header).
+enum class FormingStyle { Statement, Sheet };
+
 struct FormingOptions {
+    FormingStyle style = FormingStyle::Statement;
     QString methodText;    // "Mok. būdas"
     QString bankAccount;   // the "A/S" label
     bool confirmAll = false;     // "Formuoti patvirtintas įplaukas" (rows of recognised payers)

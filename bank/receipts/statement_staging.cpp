@@ -155,7 +155,8 @@ db::TableDef stagingDef() {
                 F("Paskirtis", FieldType::Alpha, 180), F("Pozymis", FieldType::Short), F("Pkodas", FieldType::Short),
                 F("MokKodas", FieldType::Alpha, 10), F("MokBudas", FieldType::Short),  F("Dsask", FieldType::Alpha, 10),
                 F("Ksask", FieldType::Alpha, 10), F("Pozymis1", FieldType::Short),    F("Skola", FieldType::Number),
-                F("Tvirtinti", FieldType::Logical), F("TPav", FieldType::Alpha, 60),   F("Suformuota", FieldType::Logical)};
+                F("Tvirtinti", FieldType::Logical), F("TPav", FieldType::Alpha, 60),   F("Suformuota", FieldType::Logical),
+                F("Istraipsnis", FieldType::Alpha, 10), F("Vkursas", FieldType::Number), F("Vkiekis", FieldType::Integer)};
     db::IndexDef primary;
     primary.name = QStringLiteral("Nr");
     primary.fields = {QStringLiteral("Nr")};
@@ -175,6 +176,7 @@ void writeEditable(db::Table &t, const StagedPayment &r) {
     t.field(tbl("Pkodas")).setAsInteger(r.Pkodas);
     setText(t, "MokKodas", r.MokKodas);
     t.field(tbl("MokBudas")).setAsInteger(r.MokBudas);
+    setText(t, "Istraipsnis", r.Istraipsnis);
 }
 
 void writeRow(db::Table &t, const StagedPayment &r) {
@@ -193,6 +195,8 @@ void writeRow(db::Table &t, const StagedPayment &r) {
     t.field(tbl("Skola")).setAsFloat(r.Skola);
     setText(t, "TPav", r.TPav);
     t.field(tbl("Suformuota")).setAsBoolean(r.formed);
+    t.field(tbl("Vkursas")).setAsFloat(r.Vkursas);
+    t.field(tbl("Vkiekis")).setAsInteger(r.Vkiekis);
     writeEditable(t, r);
 }
 
@@ -219,14 +223,17 @@ StagedPayment readRow(db::Table &t) {
     r.Tvirtinti = t.field(tbl("Tvirtinti")).asBoolean();
     r.TPav = t.field(tbl("TPav")).asString();
     r.formed = t.field(tbl("Suformuota")).asBoolean();
+    r.Istraipsnis = t.field(tbl("Istraipsnis")).asString();
+    r.Vkursas = t.field(tbl("Vkursas")).asFloat();
+    r.Vkiekis = int(t.field(tbl("Vkiekis")).asInteger());
     return r;
 }
 
 }  // namespace
 
-StatementTable::StatementTable(const QString &workFolder) : folder_(workFolder) {
+StatementTable::StatementTable(const QString &workFolder, const QString &baseName) : folder_(workFolder) {
     do {
-        table_ = QStringLiteral("PavedimIPL") + core::TimeTag() + QStringLiteral(".db");
+        table_ = baseName + core::TimeTag() + QStringLiteral(".db");
     } while (db::Folder::tableExists(folder_, table_));
     db::Folder::createTable(folder_, table_, stagingDef());
 }

@@ -29,10 +29,11 @@ struct StagingResult {
     int staged = 0;
 };
 
-// PavedimIPL of one window: created with it, dropped with it.
+// The staging table of one window (PavedimIPL of the statement window,
+// PavedimLK of the receipt import): created with it, dropped with it.
 class StatementTable {
 public:
-    explicit StatementTable(const QString &workFolder);
+    explicit StatementTable(const QString &workFolder, const QString &baseName = QStringLiteral("PavedimIPL"));
     ~StatementTable();
     StatementTable(const StatementTable &) = delete;
     StatementTable &operator=(const StatementTable &) = delete;
@@ -43,7 +44,8 @@ public:
     // Appended; its line is set to the row's number in the table.
     void append(StagedPayment &row);
     QList<StagedPayment> rows() const;
-    // The editable values of the row of that line (Formuoti, Tvirtinti, Pkodas, MokKodas, MokBudas).
+    // The editable values of the row of that line (Formuoti, Tvirtinti,
+    // Pkodas, MokKodas, MokBudas, Istraipsnis).
     bool update(const StagedPayment &row);
     // The rows of those lines marked formed (and unticked).
     void markFormed(const QList<int> &lines);
