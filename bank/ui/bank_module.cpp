@@ -2,6 +2,7 @@
 
 #include "bank/orders/order_lists.h"
 #include "bank/ui/el_pav_window.h"
+#include "bank/ui/import_window.h"
 #include "bank/ui/statement_window.h"
 
 namespace bank {
@@ -9,6 +10,7 @@ namespace bank {
 void BankModule::registerWindows(core::FormRegistry &registry) {
     registerElPavWindow(registry);
     registerStatementWindow(registry);
+    registerImportWindow(registry);
     registerOrderListPrinting();
 }
 

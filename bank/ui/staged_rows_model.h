@@ -14,7 +14,15 @@ class StatementTable;
 class StagedRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The statement window's columns.
     StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, QObject *parent = nullptr);
+    // The receipt import's columns: with the document number and the income
+    // account in bank mode, without them in sheet mode.
+    enum class Layout { Statement, ImportBank, ImportSheet };
+    StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, Layout layout, QObject *parent = nullptr);
+    // The view column of the "Formuoti" and "Istraipsnis" columns (-1 none).
+    int formColumn() const;
+    int accountColumn() const;
 
     void reload();
     const QList<StagedPayment> &rows() const { return rows_; }
@@ -31,6 +39,7 @@ private:
     StatementTable *table_;
     QHash<int, QString> signs_;
     QList<StagedPayment> rows_;
+    QList<int> columns_;
 };
 
 }  // namespace bank
