@@ -5,6 +5,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
+#include "documents/numbering.h"
 #include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
 #include "ddf/rows/ipl2.h"
@@ -57,7 +58,23 @@ ReceiptKey receiptKey(int method, const QString &pnum, const QString &date, qint
 class Forming {
 public:
     Forming(const QString &folder, const FormingOptions &options, int method, const QString &moneyAccount)
-        : folder_(folder), options_(options), method_(method), moneyAccount_(moneyAccount), posting_(folder) {}
+        : folder_(folder), options_(options), method_(method), moneyAccount_(moneyAccount), posting_(folder),
+          headers_(folder, tableOf(ddf::ipl1::table_)), paidRows_(folder, tableOf(ddf::ipl2::table_)),
+          accountRows_(folder, tableOf(ddf::ipl3::table_)), clients_(folder, tableOf(ddf::Pirktiek::table_)),
+          invoices_(folder) {}
+
+    // The tables of the run, opened once inside its transaction.
+    void open() {
+        headers_.open();
+        paidRows_.open();
+        accountRows_.open();
+        clients_.open(db::OpenMode::ReadOnly);
+    }
+
+    // The receipt counter of the sales settings raised to the last number formed.
+    void raiseCounter() {
+        if (last_ > 0) documents::raiseTableCounter(folder_, tableOf(ddf::PARDSASK::table_), QStringLiteral("Moknr"), last_);
+    }
 
     bool accountExists(const QString &account) {
         const QString key = account.trimmed().toUpper();
@@ -104,7 +121,10 @@ public:
         lines_.clear();
         operation_.clear();
         missingAccount_ = false;
-        number_ = payments::takeDocumentNumber(folder_, payments::NumberedKind::Receipt, highest() + 1);
+        // Inside the run's write transaction nobody else numbers receipts: after
+        // the first, taken as the receipts take theirs, the next are free.
+        number_ = last_ > 0 ? last_ + 1
+                            : payments::takeDocumentNumber(folder_, payments::NumberedKind::Receipt, highest() + 1);
         bool ok = false;
         const qint64 pnum = row.Mnum.trimmed().toLongLong(&ok);
         pnum_ = QString::number(ok ? pnum : number_);
@@ -151,14 +171,15 @@ private:
     }
 
     QList<OpenInvoice> openInvoices() {
-        db::Query q(folder_);
+        db::Query &q = invoices_;
         const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0) FROM %10 WHERE %11 AND %12 = 'T' ORDER BY %13, %14")
+        if (!invoicesPrepared_) q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0) FROM %10 WHERE %11 AND %12 = 'T' ORDER BY %13, %14")
                       .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
                            p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.field(QStringLiteral("Tipas")),
                            p.field(QStringLiteral("VSuma")), p.field(QStringLiteral("VApsuma")), p.field(QStringLiteral("VKodas")))
                       .arg(p.from(), p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
                            p.field(QStringLiteral("Tpoz")), p.key(QStringLiteral("FaktD")), p.key(QStringLiteral("FaktNr"))));
+        invoicesPrepared_ = true;
         q.bind(QStringLiteral(":c"), row_->TpKodas);
         QList<OpenInvoice> out;
         const bool sheet = options_.style == FormingStyle::Sheet;
@@ -173,8 +194,7 @@ private:
     }
 
     QString advanceAccount() {
-        db::Table c(folder_, tableOf(ddf::Pirktiek::table_));
-        c.open(db::OpenMode::ReadOnly);
+        db::Table &c = clients_;
         const QString own = c.findKey({row_->TpKodas}) ? c.field(QStringLiteral("Ksask3")).asString().trimmed() : QString();
         if (accountExists(own)) return own;
         const QString settings = core::companySettings().salesAccounts[kAdvancesReceived - 101].trimmed();
@@ -284,10 +304,8 @@ private:
 
     void write() {
         {
-            db::Table t(folder_, tableOf(ddf::ipl1::table_));
-            t.open();
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            header_.write(t);
+            db::EditGuard e(headers_, db::EditGuard::Start::Insert);
+            header_.write(headers_);
             e.post();
         }
         payments::PaidDocument doc;
@@ -295,8 +313,7 @@ private:
         doc.number = number_;
         doc.client = row_->TpKodas;
         {
-            db::Table t(folder_, tableOf(ddf::ipl2::table_));
-            t.open();
+            db::Table &t = paidRows_;
             for (qsizetype i = 0; i < paid_.size(); ++i) {
                 db::EditGuard e(t, db::EditGuard::Start::Insert);
                 paid_.at(i).write(t);
@@ -310,8 +327,7 @@ private:
             }
         }
         {
-            db::Table t(folder_, tableOf(ddf::ipl3::table_));
-            t.open();
+            db::Table &t = accountRows_;
             for (const ddf::rows::ipl3 &l : lines_) {
                 db::EditGuard e(t, db::EditGuard::Start::Insert);
                 l.write(t);
@@ -334,6 +350,12 @@ private:
     int method_ = 0;
     QString moneyAccount_;
     core::LedgerPosting posting_;
+    db::Table headers_;
+    db::Table paidRows_;
+    db::Table accountRows_;
+    db::Table clients_;
+    db::Query invoices_;
+    bool invoicesPrepared_ = false;
     QHash<QString, bool> accounts_;
     QSet<ReceiptKey> existing_;
     const StagedPayment *row_ = nullptr;
@@ -396,6 +418,7 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
     const StagedPayment *current = nullptr;
     try {
         db::Transaction tx;
+        forming.open();
         qint64 done = 0;
         for (const StagedPayment &r : rows) {
             if (scope.stepAndCancelled(++done)) {
@@ -418,6 +441,7 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
             out.receipts << forming.form(r);
             out.formedLines << r.line;
         }
+        forming.raiseCounter();
         tx.commit();
     } catch (const RowRefused &refused) {
         out = FormingOutcome();

@@ -83,12 +83,13 @@ public:
     double debt(qint64 client) {
         const auto it = debts_.constFind(client);
         if (it != debts_.constEnd()) return *it;
-        db::Query q(folder_);
+        db::Query &q = debtQuery_;
         const db::SqlTable p(folder_, tbl(ddf::pard1::table_), QStringLiteral("p"));
-        q.prepare(QStringLiteral("SELECT sum(coalesce(%1, 0) - coalesce(%2, 0)) FROM %3 WHERE %4 AND (%5 IS NULL OR %5 <> 'G')")
+        if (!debtPrepared_) q.prepare(QStringLiteral("SELECT sum(coalesce(%1, 0) - coalesce(%2, 0)) FROM %3 WHERE %4 AND (%5 IS NULL OR %5 <> 'G')")
                       .arg(p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.from(),
                            p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
                            p.field(QStringLiteral("Tipas"))));
+        debtPrepared_ = true;
         q.bind(QStringLiteral(":c"), client);
         q.exec();
         const double d = q.eof() ? 0 : q.value(0).toDouble();
@@ -140,6 +141,8 @@ private:
     std::optional<QHash<QString, qint64>> clientAccounts_;
     std::optional<QSet<qint64>> contractHolders_;
     QHash<qint64, double> debts_;
+    db::Query debtQuery_{folder_};
+    bool debtPrepared_ = false;
 };
 
 // ---- the work table
@@ -249,12 +252,22 @@ StatementTable::~StatementTable() {
 void StatementTable::clear() { db::Folder::emptyTable(folder_, table_); }
 
 void StatementTable::append(StagedPayment &row) {
+    QList<StagedPayment> rows{row};
+    append(rows);
+    row.line = rows.first().line;
+}
+
+void StatementTable::append(QList<StagedPayment> &rows) {
+    db::Transaction tx{db::Transaction::Deferred{}};
     db::Table t(folder_, table_);
     t.open();
-    db::EditGuard e(t, db::EditGuard::Start::Insert);
-    writeRow(t, row);
-    e.post();
-    row.line = int(t.field(tbl("Nr")).asInteger());
+    for (StagedPayment &row : rows) {
+        db::EditGuard e(t, db::EditGuard::Start::Insert);
+        writeRow(t, row);
+        e.post();
+        row.line = int(t.field(tbl("Nr")).asInteger());
+    }
+    tx.commit();
 }
 
 QList<StagedPayment> StatementTable::rows() const {
@@ -319,6 +332,7 @@ StagingResult StageStatement(const QString &dataFolder, StatementTable &table, c
     const int dot = int(fileName.indexOf(QLatin1Char('.')));
     const QString fileDocument = dot < 0 ? QString() : fileName.left(dot);
 
+    QList<StagedPayment> staged;
     const auto stage = [&](const StatementRecord &rec, qint64 client, int kind, const QString &document, int defaultUsed,
                            StagedPayment row) {
         row.Mnum = document;
@@ -335,11 +349,9 @@ StagingResult StageStatement(const QString &dataFolder, StatementTable &table, c
         row.Pozymis = kind;
         row.Pozymis1 = defaultUsed;
         row.Tvirtinti = find.debt(client) - rec.amount >= -0.001;
-        table.append(row);
-        ++out.staged;
+        staged << row;
     };
 
-    db::Transaction tx{db::Transaction::Deferred{}};
     for (const StatementRecord &rec : parsed.records) {
         switch (request.kind) {
         case StatementKind::ClientPayments: {
@@ -446,7 +458,8 @@ StagingResult StageStatement(const QString &dataFolder, StatementTable &table, c
         }
         }
     }
-    tx.commit();
+    table.append(staged);
+    out.staged = int(staged.size());
     return out;
 }
 

@@ -43,6 +43,7 @@ public:
     void clear();
     // Appended; its line is set to the row's number in the table.
     void append(StagedPayment &row);
+    void append(QList<StagedPayment> &rows);
     QList<StagedPayment> rows() const;
     // The editable values of the row of that line (Formuoti, Tvirtinti,
     // Pkodas, MokKodas, MokBudas, Istraipsnis).
