@@ -3,7 +3,11 @@
 #include "bank/orders/order_export.h"
 #include "bank/receipts/statement_staging.h"
 #include "bank/ui/staged_rows_model.h"
+#include "core/clock.h"
+#include "core/dates.h"
 #include "core/messages.h"
+#include "core/text_helpers.h"
+#include "core/ui/text_list_printer.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
@@ -207,6 +211,42 @@ void TfElBankIpl::IplaukuFormavBtnClick() {
     if (out.status == FormingOutcome::Status::Formed) closeWindow();
 }
 
+core::PageDescription TfElBankIpl::PrintList(const QString &pdfPath) {
+    core::TextListLayout layout;
+    layout.title = windowTitle();
+    layout.titleX = 55;
+    layout.leftMarginMm = 10;
+    layout.frameWidthMm = 200;
+    layout.headLines = {bank_->currentText() + QStringLiteral("  B/k:") + bankCode_->text() + QStringLiteral("  A/s:") +
+                            account_->text(),
+                        core::systemDateText(core::today())};
+    layout.columns = {{0, QStringLiteral("Paved.Nr.")},
+                      {20, QStringLiteral("Data"), 25},
+                      {40, QStringLiteral("Klientas")},
+                      {60, QStringLiteral("Pavadinimas"), 80},
+                      {145, QStringLiteral("Atsisk.sąsk.")},
+                      {175, QStringLiteral("Suma"), 179}};
+    const QList<StagedPayment> rows = model_->rows();
+    const QStringList errors = errors_->toPlainText().isEmpty() ? QStringList() : errors_->toPlainText().split(QLatin1Char('\n'));
+    QList<QStringList> lines;
+    for (const StagedPayment &r : rows)
+        lines << QStringList{r.Mnum, r.MData, QString::number(r.TpKodas), r.TPav, r.ASask,
+                             core::PadNumberLeft(QString::number(r.Suma, 'f', 2), 9)};
+    if (!errors.isEmpty()) {
+        lines << QStringList() << QStringList() << QStringList() << QStringList{QStringLiteral("Klaidingi įrašai:")};
+        for (const QString &e : errors) lines << QStringList{e};
+    }
+    int next = 0;
+    return core::PrintTextList(
+        layout,
+        [&lines, &next](QStringList *texts) {
+            if (next >= lines.size()) return false;
+            *texts = lines.at(next++);
+            return true;
+        },
+        pdfPath);
+}
+
 void TfElBankIpl::closeWindow() {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
     else close();
@@ -239,13 +279,13 @@ void TfElBankIpl::recordCancel() { closeWindow(); }
 
 std::array<bool, core::RecordActionCount> TfElBankIpl::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNutraukti] = true;
+    a[core::ActionNutraukti] = a[core::ActionSpausdinti] = true;
     return a;
 }
 
 core::ToolbarState TfElBankIpl::toolbarState() const {
     core::ToolbarState s{};
-    s[core::ActionNutraukti] = 1;
+    s[core::ActionNutraukti] = s[core::ActionSpausdinti] = 1;
     return s;
 }
 

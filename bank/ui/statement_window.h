@@ -5,6 +5,7 @@
 
 #include "bank/receipts/receipt_forming.h"
 #include "core/open_request.h"
+#include "core/page_description.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 
@@ -58,6 +59,10 @@ public:
 
     void Button2Click();            // "Atrinkti"
     void IplaukuFormavBtnClick();   // "Suformuoti įplaukas"
+    // "Spausdinti": the staged rows and the error lines as a text list, a new
+    // page when the page is full. pdfPath forces a PDF there.
+    core::PageDescription PrintList(const QString &pdfPath = QString());
+    void recordPrint() override { PrintList(); }
 
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;

@@ -80,6 +80,29 @@ TEST_F(StatementWindowTest, ReadTickAndForm) {
     EXPECT_EQ(again.model()->rowCount(), 0);
 }
 
+TEST_F(StatementWindowTest, TheListBreaksPages) {
+    QByteArray file;
+    for (int i = 0; i < 150; ++i) file += statementLine("1000", "123456", QByteArray::number(5000 + i));
+    file += statementLine("1000", "404", "D3");
+    const QString path = work_.filePath(QStringLiteral("ilgas.acc"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    bank::TfElBankIpl w(dataFolder(), work_.path(), pdbPath());
+    QTest::keyClicks(w.fileEdit(), path);
+    QTest::mouseClick(w.readButton(), Qt::LeftButton);
+    ASSERT_EQ(w.model()->rowCount(), 150);
+    const core::PageDescription pages = w.PrintList(work_.filePath(QStringLiteral("list.pdf")));
+    ASSERT_GE(pages.pageCount(), 2);  // no row is lost past the first page
+    const std::string dump = pages.dump().toStdString();
+    EXPECT_NE(dump.find("5149"), std::string::npos);
+    EXPECT_NE(dump.find("Klaidingi"), std::string::npos);
+    EXPECT_NE(dump.find("Nerasta klientas :404"), std::string::npos);
+    EXPECT_NE(dump.find("Lapas 2"), std::string::npos);
+}
+
 TEST_F(StatementWindowTest, AMissingFileAndAWrongMethod) {
     bank::TfElBankIpl w(dataFolder(), work_.path(), pdbPath());
     w.progress = [] { return std::unique_ptr<core::WorkProgress>(); };
