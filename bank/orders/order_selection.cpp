@@ -1,5 +1,6 @@
 #include "bank/orders/order_selection.h"
 
+#include "bank/work_tables.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -302,58 +303,48 @@ QList<OrderRow> select(const QString &dataFolder, Source source, const Selection
 
 // ---- the work table
 
-db::FieldDef F(const char *name, db::FieldType type, int size = 0) { return {T(name), type, size, false}; }
 
 db::TableDef workDef() {
     using db::FieldType;
     db::TableDef d;
-    d.fields = {F("Nr", FieldType::AutoInc),       F("MNum", FieldType::Integer),       F("MData", FieldType::Date),
-                F("TpKodas", FieldType::Integer),  F("Vkodas", FieldType::Short),       F("Suma", FieldType::Number),
-                F("ASask", FieldType::Alpha, 35),  F("BankoKodas", FieldType::Alpha, 20), F("Bankas", FieldType::Alpha, 40),
-                F("Formuoti", FieldType::Logical), F("Tarptaut", FieldType::Logical),   F("Paskirtis", FieldType::Alpha, 255),
-                F("Tvirtinti", FieldType::Alpha, 1), F("MKodas", FieldType::Alpha, 6),  F("Tipas", FieldType::Alpha, 15),
-                F("PNum", FieldType::Alpha, 15),   F("Mokesciai", FieldType::Alpha, 10), F("Tpav", FieldType::Alpha, 60),
-                F("Ikodas", FieldType::Alpha, 15), F("VZenklas", FieldType::Alpha, 3),  F("Adresas", FieldType::Alpha, 40),
-                F("Rusis", FieldType::Short)};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Nr");
-    primary.fields = {QStringLiteral("Nr")};
-    primary.primary = primary.unique = true;
-    d.indexes = {primary};
+    d.fields = {workField("Nr", FieldType::AutoInc),       workField("MNum", FieldType::Integer),       workField("MData", FieldType::Date),
+                workField("TpKodas", FieldType::Integer),  workField("Vkodas", FieldType::Short),       workField("Suma", FieldType::Number),
+                workField("ASask", FieldType::Alpha, 35),  workField("BankoKodas", FieldType::Alpha, 20), workField("Bankas", FieldType::Alpha, 40),
+                workField("Formuoti", FieldType::Logical), workField("Tarptaut", FieldType::Logical),   workField("Paskirtis", FieldType::Alpha, 255),
+                workField("Tvirtinti", FieldType::Alpha, 1), workField("MKodas", FieldType::Alpha, 6),  workField("Tipas", FieldType::Alpha, 15),
+                workField("PNum", FieldType::Alpha, 15),   workField("Mokesciai", FieldType::Alpha, 10), workField("Tpav", FieldType::Alpha, 60),
+                workField("Ikodas", FieldType::Alpha, 15), workField("VZenklas", FieldType::Alpha, 3),  workField("Adresas", FieldType::Alpha, 40),
+                workField("Rusis", FieldType::Short)};
+    d.indexes = {rowNumberIndex()};
     return d;
 }
 
-void setText(db::Table &t, const char *field, const QString &value) {
-    if (value.isEmpty()) t.field(T(field)).clear();
-    else t.field(T(field)).setAsString(value);
-}
-
-void writeRow(db::Table &t, const OrderRow &r) {
+void writeOrderRow(db::Table &t, const OrderRow &r) {
     t.field(T("MNum")).setAsInteger(r.MNum);
     if (r.MData.isValid()) t.field(T("MData")).setAsDate(r.MData);
     else t.field(T("MData")).clear();
     t.field(T("TpKodas")).setAsInteger(r.TpKodas);
     t.field(T("Vkodas")).setAsInteger(r.Vkodas);
     t.field(T("Suma")).setAsFloat(r.Suma);
-    setText(t, "ASask", r.ASask);
-    setText(t, "BankoKodas", r.BankoKodas);
-    setText(t, "Bankas", r.Bankas);
+    setTextField(t, "ASask", r.ASask);
+    setTextField(t, "BankoKodas", r.BankoKodas);
+    setTextField(t, "Bankas", r.Bankas);
     t.field(T("Formuoti")).setAsBoolean(r.Formuoti);
     t.field(T("Tarptaut")).setAsBoolean(r.Tarptaut);
-    setText(t, "Paskirtis", r.Paskirtis);
-    setText(t, "Tvirtinti", r.Tvirtinti);
-    setText(t, "MKodas", r.MKodas);
-    setText(t, "Tipas", r.Tipas);
-    setText(t, "PNum", r.PNum);
-    setText(t, "Mokesciai", r.Mokesciai);
-    setText(t, "Tpav", r.Tpav);
-    setText(t, "Ikodas", r.Ikodas);
-    setText(t, "VZenklas", r.VZenklas);
-    setText(t, "Adresas", r.Adresas);
+    setTextField(t, "Paskirtis", r.Paskirtis);
+    setTextField(t, "Tvirtinti", r.Tvirtinti);
+    setTextField(t, "MKodas", r.MKodas);
+    setTextField(t, "Tipas", r.Tipas);
+    setTextField(t, "PNum", r.PNum);
+    setTextField(t, "Mokesciai", r.Mokesciai);
+    setTextField(t, "Tpav", r.Tpav);
+    setTextField(t, "Ikodas", r.Ikodas);
+    setTextField(t, "VZenklas", r.VZenklas);
+    setTextField(t, "Adresas", r.Adresas);
     t.field(T("Rusis")).setAsInteger(int(r.kind));
 }
 
-OrderRow readRow(db::Table &t) {
+OrderRow readOrderRow(db::Table &t) {
     OrderRow r;
     r.Nr = int(t.field(T("Nr")).asInteger());
     r.MNum = t.field(T("MNum")).asInteger();
@@ -405,18 +396,11 @@ QList<OrderRow> SelectNegativeReceipts(const QString &dataFolder, const Selectio
 }
 
 OrderWorkTable::OrderWorkTable(const QString &workFolder) : folder_(workFolder) {
-    do {
-        table_ = QStringLiteral("Pavedimai") + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(folder_, table_));
-    db::Folder::createTable(folder_, table_, workDef());
+    table_ = createWorkTable(folder_, QStringLiteral("Pavedimai"), workDef());
 }
 
 OrderWorkTable::~OrderWorkTable() {
-    try {
-        db::Folder::dropTable(folder_, table_);
-    } catch (const db::DbError &) {
-        // The clean-up of the work folder removes it later.
-    }
+    dropWorkTable(folder_, table_);
 }
 
 void OrderWorkTable::close() {
@@ -430,7 +414,7 @@ void OrderWorkTable::write(QList<OrderRow> &rows) {
     t.open();
     for (OrderRow &r : rows) {
         db::EditGuard e(t, db::EditGuard::Start::Insert);
-        writeRow(t, r);
+        writeOrderRow(t, r);
         e.post();
         r.Nr = int(t.field(T("Nr")).asInteger());
     }
@@ -449,7 +433,7 @@ QList<OrderRow> OrderWorkTable::rows() const {
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
     QList<OrderRow> out;
-    for (t.first(); !t.eof(); t.next()) out << readRow(t);
+    for (t.first(); !t.eof(); t.next()) out << readOrderRow(t);
     return out;
 }
 
@@ -460,7 +444,7 @@ bool OrderWorkTable::update(const OrderRow &row) {
     t.open();
     if (row.Nr <= 0 || !t.findKey({row.Nr})) return false;
     db::EditGuard e(t);
-    writeRow(t, row);
+    writeOrderRow(t, row);
     e.post();
     return true;
 }

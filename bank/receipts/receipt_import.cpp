@@ -46,7 +46,7 @@ bool accountExists(const QString &folder, const QString &account) {
     return t.findKey({account.trimmed()});
 }
 
-QString amountText(double v) { return QString::number(v, 'f', 2); }
+QString importAmountText(double v) { return QString::number(v, 'f', 2); }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ ImportResult StageImport(const QString &dataFolder, StatementTable &table, const
                 payments << Payment{r, clients.field(QStringLiteral("Tpkodas")).asInteger(), r.payerAccount};
             } else {
                 out.errorLines << r.payerAccount + QStringLiteral(" - ") + r.bankCode + QStringLiteral(" - ") +
-                                      amountText(r.amount) + QStringLiteral(" - ") + r.purpose;
+                                      importAmountText(r.amount) + QStringLiteral(" - ") + r.purpose;
             }
         }
     } else {
@@ -156,15 +156,26 @@ ImportResult StageImport(const QString &dataFolder, StatementTable &table, const
         s.Paskirtis = p.record.purpose;
         s.Formuoti = true;
         if (method.currency != 0) {
-            std::optional<std::pair<double, int>> r = rate ? rate(method.currency, s.MData) : std::nullopt;
-            if (!rate && core::FindCurrencyRate(dataFolder, method.currency, s.MData, true))
-                r = std::make_pair(core::currencyState().CurrencyRate, core::currencyState().RateUnits);
-            if (!r) {
-                out.errorLines << QStringLiteral("Nėra valiutos kurso %1 dienai: ").arg(s.MData) + amountText(s.Suma);
+            double value = 0;
+            int units = 1;
+            bool known = false;
+            if (rate) {
+                if (const std::optional<std::pair<double, int>> r = rate(method.currency, s.MData)) {
+                    value = r->first;
+                    units = r->second;
+                    known = true;
+                }
+            } else if (core::FindCurrencyRate(dataFolder, method.currency, s.MData, true)) {
+                value = core::currencyState().CurrencyRate;
+                units = core::currencyState().RateUnits;
+                known = true;
+            }
+            if (!known) {
+                out.errorLines << QStringLiteral("Nėra valiutos kurso %1 dienai: ").arg(s.MData) + importAmountText(s.Suma);
                 continue;
             }
-            s.Vkursas = r->first;
-            s.Vkiekis = r->second;
+            s.Vkursas = value;
+            s.Vkiekis = units;
         }
         rows << s;
     }

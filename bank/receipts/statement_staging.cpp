@@ -2,6 +2,7 @@
 
 #include "bank/receipts/statement_layouts.h"
 #include "core/rounding.h"
+#include "bank/work_tables.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
@@ -147,63 +148,53 @@ private:
 
 // ---- the work table
 
-db::FieldDef F(const char *name, db::FieldType type, int size = 0) { return {tbl(name), type, size, false}; }
 
 db::TableDef stagingDef() {
     using db::FieldType;
     db::TableDef d;
-    d.fields = {F("Nr", FieldType::AutoInc),      F("MNum", FieldType::Alpha, 15),    F("MData", FieldType::Date),
-                F("TpKodas", FieldType::Integer), F("Vkodas", FieldType::Short),      F("Suma", FieldType::Number),
-                F("ASask", FieldType::Alpha, 25), F("BankoKodas", FieldType::Alpha, 20), F("Formuoti", FieldType::Logical),
-                F("Paskirtis", FieldType::Alpha, 180), F("Pozymis", FieldType::Short), F("Pkodas", FieldType::Short),
-                F("MokKodas", FieldType::Alpha, 10), F("MokBudas", FieldType::Short),  F("Dsask", FieldType::Alpha, 10),
-                F("Ksask", FieldType::Alpha, 10), F("Pozymis1", FieldType::Short),    F("Skola", FieldType::Number),
-                F("Tvirtinti", FieldType::Logical), F("TPav", FieldType::Alpha, 60),   F("Suformuota", FieldType::Logical),
-                F("Istraipsnis", FieldType::Alpha, 10), F("Vkursas", FieldType::Number), F("Vkiekis", FieldType::Integer)};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Nr");
-    primary.fields = {QStringLiteral("Nr")};
-    primary.primary = primary.unique = true;
-    d.indexes = {primary};
+    d.fields = {workField("Nr", FieldType::AutoInc),      workField("MNum", FieldType::Alpha, 15),    workField("MData", FieldType::Date),
+                workField("TpKodas", FieldType::Integer), workField("Vkodas", FieldType::Short),      workField("Suma", FieldType::Number),
+                workField("ASask", FieldType::Alpha, 25), workField("BankoKodas", FieldType::Alpha, 20), workField("Formuoti", FieldType::Logical),
+                workField("Paskirtis", FieldType::Alpha, 180), workField("Pozymis", FieldType::Short), workField("Pkodas", FieldType::Short),
+                workField("MokKodas", FieldType::Alpha, 10), workField("MokBudas", FieldType::Short),  workField("Dsask", FieldType::Alpha, 10),
+                workField("Ksask", FieldType::Alpha, 10), workField("Pozymis1", FieldType::Short),    workField("Skola", FieldType::Number),
+                workField("Tvirtinti", FieldType::Logical), workField("TPav", FieldType::Alpha, 60),   workField("Suformuota", FieldType::Logical),
+                workField("Istraipsnis", FieldType::Alpha, 10), workField("Vkursas", FieldType::Number), workField("Vkiekis", FieldType::Integer)};
+    d.indexes = {rowNumberIndex()};
     return d;
-}
-
-void setText(db::Table &t, const char *field, const QString &v) {
-    if (v.isEmpty()) t.field(tbl(field)).clear();
-    else t.field(tbl(field)).setAsString(v);
 }
 
 void writeEditable(db::Table &t, const StagedPayment &r) {
     t.field(tbl("Formuoti")).setAsBoolean(r.Formuoti);
     t.field(tbl("Tvirtinti")).setAsBoolean(r.Tvirtinti);
     t.field(tbl("Pkodas")).setAsInteger(r.Pkodas);
-    setText(t, "MokKodas", r.MokKodas);
+    setTextField(t, "MokKodas", r.MokKodas);
     t.field(tbl("MokBudas")).setAsInteger(r.MokBudas);
-    setText(t, "Istraipsnis", r.Istraipsnis);
+    setTextField(t, "Istraipsnis", r.Istraipsnis);
 }
 
-void writeRow(db::Table &t, const StagedPayment &r) {
-    setText(t, "MNum", r.Mnum);
-    setText(t, "MData", r.MData);
+void writeStagedRow(db::Table &t, const StagedPayment &r) {
+    setTextField(t, "MNum", r.Mnum);
+    setTextField(t, "MData", r.MData);
     t.field(tbl("TpKodas")).setAsInteger(r.TpKodas);
     t.field(tbl("Vkodas")).setAsInteger(r.Vkodas);
     t.field(tbl("Suma")).setAsFloat(r.Suma);
-    setText(t, "ASask", r.ASask);
-    setText(t, "BankoKodas", r.BankoKodas);
-    setText(t, "Paskirtis", r.Paskirtis);
+    setTextField(t, "ASask", r.ASask);
+    setTextField(t, "BankoKodas", r.BankoKodas);
+    setTextField(t, "Paskirtis", r.Paskirtis);
     t.field(tbl("Pozymis")).setAsInteger(r.Pozymis);
-    setText(t, "Dsask", r.Dsask);
-    setText(t, "Ksask", r.Ksask);
+    setTextField(t, "Dsask", r.Dsask);
+    setTextField(t, "Ksask", r.Ksask);
     t.field(tbl("Pozymis1")).setAsInteger(r.Pozymis1);
     t.field(tbl("Skola")).setAsFloat(r.Skola);
-    setText(t, "TPav", r.TPav);
+    setTextField(t, "TPav", r.TPav);
     t.field(tbl("Suformuota")).setAsBoolean(r.formed);
     t.field(tbl("Vkursas")).setAsFloat(r.Vkursas);
     t.field(tbl("Vkiekis")).setAsInteger(r.Vkiekis);
     writeEditable(t, r);
 }
 
-StagedPayment readRow(db::Table &t) {
+StagedPayment readStagedRow(db::Table &t) {
     StagedPayment r;
     r.line = int(t.field(tbl("Nr")).asInteger());
     r.Mnum = t.field(tbl("MNum")).asString();
@@ -235,18 +226,11 @@ StagedPayment readRow(db::Table &t) {
 }  // namespace
 
 StatementTable::StatementTable(const QString &workFolder, const QString &baseName) : folder_(workFolder) {
-    do {
-        table_ = baseName + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(folder_, table_));
-    db::Folder::createTable(folder_, table_, stagingDef());
+    table_ = createWorkTable(folder_, baseName, stagingDef());
 }
 
 StatementTable::~StatementTable() {
-    try {
-        db::Folder::dropTable(folder_, table_);
-    } catch (const db::DbError &) {
-        // The clean-up of the work folder removes it later.
-    }
+    dropWorkTable(folder_, table_);
 }
 
 void StatementTable::clear() { db::Folder::emptyTable(folder_, table_); }
@@ -263,7 +247,7 @@ void StatementTable::append(QList<StagedPayment> &rows) {
     t.open();
     for (StagedPayment &row : rows) {
         db::EditGuard e(t, db::EditGuard::Start::Insert);
-        writeRow(t, row);
+        writeStagedRow(t, row);
         e.post();
         row.line = int(t.field(tbl("Nr")).asInteger());
     }
@@ -274,7 +258,7 @@ QList<StagedPayment> StatementTable::rows() const {
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
     QList<StagedPayment> out;
-    for (t.first(); !t.eof(); t.next()) out << readRow(t);
+    for (t.first(); !t.eof(); t.next()) out << readStagedRow(t);
     return out;
 }
 

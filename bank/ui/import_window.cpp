@@ -3,6 +3,7 @@
 #include "bank/open_requests.h"
 #include "bank/orders/order_export.h"
 #include "bank/receipts/statement_staging.h"
+#include "bank/ui/receipt_window_parts.h"
 #include "bank/ui/staged_rows_model.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -37,15 +38,6 @@ namespace {
 
 const QString kImportSection = QStringLiteral("BANKAS_IPL");
 
-QHash<int, QString> importCurrencySigns(const QString &folder) {
-    QHash<int, QString> out;
-    db::Table v(folder, QString::fromLatin1(ddf::valiuta::table_));
-    v.open(db::OpenMode::ReadOnly);
-    for (v.first(); !v.eof(); v.next())
-        out.insert(int(v.field(QStringLiteral("Kodas")).asInteger()), v.field(QStringLiteral("Zenklas")).asString());
-    return out;
-}
-
 }  // namespace
 
 TfIplaukosLK::TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QString &workFolder,
@@ -55,75 +47,33 @@ TfIplaukosLK::TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QSt
     setWindowTitle(QStringLiteral("Įplaukų importas"));
     const bool bankMode = mode == ImportMode::Bank;
     table_ = std::make_unique<StatementTable>(workFolder, QStringLiteral("PavedimLK"));
-    model_ = new StagedRowsModel(table_.get(), importCurrencySigns(dataFolder),
+    model_ = new StagedRowsModel(table_.get(), CurrencySigns(dataFolder),
                                  bankMode ? StagedRowsModel::Layout::ImportBank : StagedRowsModel::Layout::ImportSheet,
                                  this);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    bank_ = new QComboBox(this);
-    bank_->setObjectName(QStringLiteral("ComboBoxB"));
-    bankCode_ = new QLabel(this);
-    bankCode_->setObjectName(QStringLiteral("LabelBk"));
-    account_ = new QLabel(this);
-    account_->setObjectName(QStringLiteral("LabelAs"));
-    method_ = new QLineEdit(this);
-    method_->setObjectName(QStringLiteral("EditMKodas"));
+    const BankFileControls bf = AddBankFileRows(this, form, dataFolder, bankMode);
+    bank_ = bf.bank;
+    bankCode_ = bf.bankCode;
+    account_ = bf.account;
+    method_ = bf.method;
     method_->installEventFilter(this);
-    file_ = new QLineEdit(this);
-    file_->setObjectName(QStringLiteral("EditFailas"));
-    browse_ = new QToolButton(this);
-    browse_->setObjectName(QStringLiteral("SpeedButton1"));
-    browse_->setText(QStringLiteral("..."));
+    file_ = bf.file;
+    browse_ = bf.browse;
     newFormat_ = new QCheckBox(QStringLiteral("Naujas formatas"), this);
     newFormat_->setObjectName(QStringLiteral("CheckBox1"));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(file_);
-    fileRow->addWidget(browse_);
-    if (bankMode) {
-        bank_->addItems(CompanyBankItems(dataFolder));
-        form->addRow(QStringLiteral("Bankas"), bank_);
-        form->addRow(QStringLiteral("B/k"), bankCode_);
-        form->addRow(QStringLiteral("A/S"), account_);
-    } else {
-        bank_->hide();
-        bankCode_->hide();
-        account_->hide();
-        newFormat_->hide();
-    }
-    form->addRow(QStringLiteral("Mok. būdas"), method_);
-    form->addRow(QStringLiteral("Failas"), fileRow);
     if (bankMode) form->addRow(newFormat_);
+    else newFormat_->hide();
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    read_ = new QPushButton(QStringLiteral("Atrinkti"), this);
-    read_->setObjectName(QStringLiteral("Button2"));
-    form_ = new QPushButton(QStringLiteral("Suformuoti įplaukas"), this);
-    form_->setObjectName(QStringLiteral("IplaukuFormavBtn"));
-    confirm_ = new QCheckBox(QStringLiteral("Formuoti patvirtintas įplaukas"), this);
-    confirm_->setObjectName(QStringLiteral("CheckBoxTvirtinti"));
-    buttons->addWidget(read_);
-    buttons->addWidget(form_);
-    buttons->addWidget(confirm_);
-    layout->addLayout(buttons);
-    warning_ = new QLabel(QStringLiteral("Dėmesio! Ne visus įrašus pavyko importuoti !..."), this);
-    warning_->setObjectName(QStringLiteral("Label1"));
-    warning_->hide();
-    layout->addWidget(warning_);
-    pages_ = new QTabWidget(this);
-    grid_ = new QTableView(pages_);
-    grid_->setObjectName(QStringLiteral("SMDBGrid1"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
+    const ReceiptRunControls run = AddReceiptRunControls(this, layout, model_);
+    read_ = run.read;
+    form_ = run.form;
+    confirm_ = run.confirm;
+    warning_ = run.warning;
+    pages_ = run.pages;
+    grid_ = run.grid;
+    errors_ = run.errors;
     grid_->installEventFilter(this);
-    errors_ = new QPlainTextEdit(pages_);
-    errors_->setObjectName(QStringLiteral("Memo1"));
-    errors_->setReadOnly(true);
-    pages_->addTab(grid_, QStringLiteral("Importuoti mokėjimai"));
-    pages_->addTab(errors_, QStringLiteral("Klaidingi įrašai"));
-    layout->addWidget(pages_, 1);
 
     ini::IniFile settings(pdbPath_);
     if (bankMode) bank_->setCurrentIndex(settings.readInteger(kImportSection, QStringLiteral("INDEX"), -1));
@@ -150,11 +100,7 @@ TfIplaukosLK::TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QSt
 TfIplaukosLK::~TfIplaukosLK() { writeSettings(); }
 
 void TfIplaukosLK::ComboBoxBChange() {
-    if (mode_ != ImportMode::Bank) return;
-    const BankLabels l = LabelsForItem(dataFolder_, bank_->currentIndex(), method_->text());
-    if (!l.set) return;
-    bankCode_->setText(l.bankCode);
-    account_->setText(l.account);
+    if (mode_ == ImportMode::Bank) ShowBankLabels({bank_, bankCode_, account_, method_, file_, browse_}, dataFolder_);
 }
 
 void TfIplaukosLK::Button2Click() {
@@ -171,9 +117,8 @@ void TfIplaukosLK::Button2Click() {
         return;
     }
     model_->reload();
-    errors_->setPlainText(out.errorLines.join(QLatin1Char('\n')));
     // The warning shows when some records were not staged, as in the statement window.
-    warning_->setVisible(!out.errorLines.isEmpty());
+    ShowErrorLines({read_, form_, confirm_, warning_, pages_, grid_, errors_}, out.errorLines);
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
 }
 
@@ -194,10 +139,7 @@ void TfIplaukosLK::IplaukuFormavBtnClick() {
     if (out.status == FormingOutcome::Status::Formed) closeWindow();
 }
 
-void TfIplaukosLK::closeWindow() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
-    else close();
-}
+void TfIplaukosLK::closeWindow() { CloseWindowOf(this); }
 
 void TfIplaukosLK::writeSettings() {
     if (settingsWritten_ || pdbPath_.isEmpty()) return;

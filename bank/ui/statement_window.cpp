@@ -2,6 +2,7 @@
 
 #include "bank/orders/order_export.h"
 #include "bank/receipts/statement_staging.h"
+#include "bank/ui/receipt_window_parts.h"
 #include "bank/ui/staged_rows_model.h"
 #include "core/clock.h"
 #include "core/dates.h"
@@ -43,15 +44,6 @@ namespace {
 
 const QString kSection = QStringLiteral("BANKAS_I");
 
-QHash<int, QString> currencySigns(const QString &folder) {
-    QHash<int, QString> out;
-    db::Table v(folder, QString::fromLatin1(ddf::valiuta::table_));
-    v.open(db::OpenMode::ReadOnly);
-    for (v.first(); !v.eof(); v.next())
-        out.insert(int(v.field(QStringLiteral("Kodas")).asInteger()), v.field(QStringLiteral("Zenklas")).asString());
-    return out;
-}
-
 }  // namespace
 
 TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent)
@@ -59,33 +51,18 @@ TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, c
     setObjectName(QStringLiteral("fElBankIpl"));
     setWindowTitle(QStringLiteral("Įplaukos iš elektroninio banko"));
     table_ = std::make_unique<StatementTable>(workFolder);
-    model_ = new StagedRowsModel(table_.get(), currencySigns(dataFolder), this);
+    model_ = new StagedRowsModel(table_.get(), CurrencySigns(dataFolder), this);
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    bank_ = new QComboBox(this);
-    bank_->setObjectName(QStringLiteral("ComboBoxB"));
-    bank_->addItems(CompanyBankItems(dataFolder));
-    bankCode_ = new QLabel(this);
-    bankCode_->setObjectName(QStringLiteral("LabelBk"));
-    account_ = new QLabel(this);
-    account_->setObjectName(QStringLiteral("LabelAs"));
-    method_ = new QLineEdit(this);
-    method_->setObjectName(QStringLiteral("EditMKodas"));
+    const BankFileControls bf = AddBankFileRows(this, form, dataFolder, true);
+    bank_ = bf.bank;
+    bankCode_ = bf.bankCode;
+    account_ = bf.account;
+    method_ = bf.method;
     method_->installEventFilter(this);
-    file_ = new QLineEdit(this);
-    file_->setObjectName(QStringLiteral("EditFailas"));
-    browse_ = new QToolButton(this);
-    browse_->setObjectName(QStringLiteral("SpeedButton1"));
-    browse_->setText(QStringLiteral("..."));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(file_);
-    fileRow->addWidget(browse_);
-    form->addRow(QStringLiteral("Bankas"), bank_);
-    form->addRow(QStringLiteral("B/k"), bankCode_);
-    form->addRow(QStringLiteral("A/S"), account_);
-    form->addRow(QStringLiteral("Mok. būdas"), method_);
-    form->addRow(QStringLiteral("Failas"), fileRow);
+    file_ = bf.file;
+    browse_ = bf.browse;
     auto *kinds = new QGroupBox(this);
     kinds->setObjectName(QStringLiteral("RadioGroup"));
     auto *kindsLayout = new QVBoxLayout(kinds);
@@ -102,38 +79,16 @@ TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, c
     defaultClient_->installEventFilter(this);
     form->addRow(QStringLiteral("Nerastiems klientams suformuoti įplaukas su kliento kodu"), defaultClient_);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    read_ = new QPushButton(QStringLiteral("Atrinkti"), this);
-    read_->setObjectName(QStringLiteral("Button2"));
-    form_ = new QPushButton(QStringLiteral("Suformuoti įplaukas"), this);
-    form_->setObjectName(QStringLiteral("IplaukuFormavBtn"));
-    confirm_ = new QCheckBox(QStringLiteral("Formuoti patvirtintas įplaukas"), this);
-    confirm_->setObjectName(QStringLiteral("CheckBoxTvirtinti"));
     confirmMarked_ = new QCheckBox(QStringLiteral("Patvirtinti tik pažymėtas  įplaukas"), this);
     confirmMarked_->setObjectName(QStringLiteral("CheckBox1"));
-    buttons->addWidget(read_);
-    buttons->addWidget(form_);
-    buttons->addWidget(confirm_);
-    buttons->addWidget(confirmMarked_);
-    layout->addLayout(buttons);
-    warning_ = new QLabel(QStringLiteral("Dėmesio! Ne visus įrašus pavyko importuoti !..."), this);
-    warning_->setObjectName(QStringLiteral("Label1"));
-    warning_->hide();
-    layout->addWidget(warning_);
-    pages_ = new QTabWidget(this);
-    grid_ = new QTableView(pages_);
-    grid_->setObjectName(QStringLiteral("SMDBGrid1"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-    errors_ = new QPlainTextEdit(pages_);
-    errors_->setObjectName(QStringLiteral("Memo1"));
-    errors_->setReadOnly(true);
-    pages_->addTab(grid_, QStringLiteral("Importuoti mokėjimai"));
-    pages_->addTab(errors_, QStringLiteral("Klaidingi įrašai"));
-    layout->addWidget(pages_, 1);
+    const ReceiptRunControls run = AddReceiptRunControls(this, layout, model_, {confirmMarked_});
+    read_ = run.read;
+    form_ = run.form;
+    confirm_ = run.confirm;
+    warning_ = run.warning;
+    pages_ = run.pages;
+    grid_ = run.grid;
+    errors_ = run.errors;
 
     ini::IniFile settings(pdbPath_);
     bank_->setCurrentIndex(settings.readInteger(kSection, QStringLiteral("INDEX"), -1));
@@ -163,12 +118,7 @@ TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, c
 
 TfElBankIpl::~TfElBankIpl() { writeSettings(); }
 
-void TfElBankIpl::ComboBoxBChange() {
-    const BankLabels l = LabelsForItem(dataFolder_, bank_->currentIndex(), method_->text());
-    if (!l.set) return;
-    bankCode_->setText(l.bankCode);
-    account_->setText(l.account);
-}
+void TfElBankIpl::ComboBoxBChange() { ShowBankLabels({bank_, bankCode_, account_, method_, file_, browse_}, dataFolder_); }
 
 void TfElBankIpl::Button2Click() {
     errors_->clear();
@@ -188,8 +138,7 @@ void TfElBankIpl::Button2Click() {
         return;
     }
     model_->reload();
-    errors_->setPlainText(out.errorLines.join(QLatin1Char('\n')));
-    warning_->setVisible(!out.errorLines.isEmpty());
+    ShowErrorLines({read_, form_, confirm_, warning_, pages_, grid_, errors_}, out.errorLines);
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
 }
 
@@ -247,10 +196,7 @@ core::PageDescription TfElBankIpl::PrintList(const QString &pdfPath) {
         pdfPath);
 }
 
-void TfElBankIpl::closeWindow() {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
-    else close();
-}
+void TfElBankIpl::closeWindow() { CloseWindowOf(this); }
 
 void TfElBankIpl::writeSettings() {
     if (settingsWritten_ || pdbPath_.isEmpty()) return;
