@@ -149,29 +149,7 @@ void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool setting
         pdb.raiseTo(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), h.FaktNr);
     else
         documents::raiseTableCounter(folder, svT(ddf::PARDSASK::table_), svT(ddf::PARDSASK::Faktnr), h.FaktNr);
-    if (h.DokumentoNr.trimmed().isEmpty()) return;
-    const SvSeries series = svReadSeries(folder);
-    const auto [prefix, numberText] = svSplit(h.DokumentoNr, series.width);
-    if (numberText.isEmpty()) return;
-    if (series.exists && series.series == prefix) {
-        db::Table p(folder, svT(ddf::param::table_));
-        p.open();
-        if (p.findKey({kSvSeriesParam})) {
-            db::EditGuard row(p);
-            p.field(ddf::param::Lauk2).setAsString(numberText);
-            row.post();
-        }
-    }
-    bool ok = false;
-    const qint64 number = numberText.toLongLong(&ok);
-    if (!ok) return;
-    db::Table d(folder, svT(ddf::DokumentNr::table_));
-    d.open();
-    if (d.findKey({prefix}) && d.field(ddf::DokumentNr::Numeris).asInteger() < number) {
-        db::EditGuard row(d);
-        d.field(ddf::DokumentNr::Numeris).setAsInteger(number);
-        row.post();
-    }
+    KeepDocumentSeries(folder, h.DokumentoNr);
 }
 
 // The account of the invoice's accountable person; empty without one.
