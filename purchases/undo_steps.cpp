@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "purchases/returns/return_save.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 
@@ -50,11 +51,17 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
     invoices.open();
     invoices.setIndexFields(QStringLiteral("PKnyga"));
     QList<qint64> costInvoices;
+    bool returnDocument = false;
     if (invoices.findKey({ctx.Dnum}) && invoices.field(pirkim1::BuhPoz).asBoolean()) {
         const qint64 invoice = invoices.field(pirkim1::FaktNr).asInteger();
         const bool isReturn = core::sourceMarkIs(invoices, pirkim1::Tipas, "G");
-        if (isReturn)
+        if (isReturn) {
             ctx.returnDocument = true;
+            // What the return took from the lots and paid on the returned
+            // invoices, by the rule of its own save and delete.
+            TakeBackStoredPurchaseReturn(folder, int(invoice));
+            returnDocument = true;
+        }
         {
             db::Table costs(folder, puTable(pirkim6::table_));
             costs.open();
@@ -77,7 +84,7 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
                 }
             }
         }
-        stock::UnconfirmReceiptLines(folder, invoices, invoice, isReturn);
+        stock::UnconfirmReceiptLines(folder, invoices, invoice);
         // A return entered as a purchase invoice gives back exactly what its
         // lines took from the returned purchase's lots.
         db::Table links(folder, puTable(pirkim4::table_));
@@ -117,7 +124,7 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
         const bool isReturn =
             terms.findKey({book.field(pirknyg1::MTerm).asString()}) && core::sourceMarkIs(terms, Mter::Tipas, "G");
         core::clearSourceMark(book, pirknyg1::TPoz);
-        if (isReturn) {
+        if (isReturn && !returnDocument) {
             const double sum = book.field(pirknyg1::Suma).asFloat();
             const double currencySum = book.field(pirknyg1::Vsuma).asFloat();
             db::Table returned(folder, puTable(pirknyg1::table_));

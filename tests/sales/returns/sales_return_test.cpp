@@ -2,6 +2,7 @@
 
 #include "sales/returns/return_save.h"
 #include "sales/returns/returned_amounts.h"
+#include "stock/lot_engine.h"
 
 namespace {
 
@@ -289,6 +290,46 @@ TEST(ReturnedAmounts, TheRowsVatCountsUnlessContained) {
     EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(12.00, 0, 2.52, false), 14.52);
     EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(12.00, 0, 2.08, true), 12.00);
     EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(10.00, -5, 0, false), 9.50);
+}
+
+}  // namespace
+
+namespace {
+using salestest::ReturnFixture;
+using sales::SalesReturnModel;
+
+// A sales return numbered 15 and a purchase invoice numbered 15: the
+// invoice's re-save and delete replace the lots of purchase 15 only, so the
+// return's lots (under its receiving purchase) stay as they are.
+TEST_F(ReturnFixture, APurchaseInvoiceOfTheReturnsNumberLeavesTheReturnsLotsAlone) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    r.numberText = QStringLiteral("15");
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+    ASSERT_EQ(r.number, 15);
+    const QStringList returnLots = tableRows("PrekJud.db").filter(QStringLiteral("|3|41|"));
+    ASSERT_EQ(returnLots.size(), 1);
+    addRow("pirkim1.db", {{"FaktNr", 15}, {"FaktD", "2024.03.02"}, {"TPoz", "T"}});
+    for (const bool keep : {true, false}) {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        QList<stock::NewLot> own;
+        if (keep) {
+            stock::NewLot l;
+            l.document = 15;
+            l.line = 1;
+            l.department = 1;
+            l.goods = 10;
+            l.date = QStringLiteral("2024.03.02");
+            l.quantity = 2;
+            l.price = 2.10;
+            l.sum = 4.20;
+            own << l;
+        }
+        ASSERT_FALSE(lots.replaceReceipt(15, own).has_value());
+        tx.commit();
+        EXPECT_EQ(tableRows("PrekJud.db").filter(QStringLiteral("|3|41|")), returnLots);
+    }
 }
 
 }  // namespace
