@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace db {
+class Table;
+}
+
 namespace stock {
 
 // A lot a receipt document writes.
@@ -47,8 +51,9 @@ enum class IssueKind {
     // decimals is the card's cost (the request's price), not stored below
     // it; oldest first, then by document and line. Otherwise as Sale.
     SaleAtCardCost,
-    // A chosen price (stock write-off): lots in cost order from the price
-    // written with the price decimals, of that written price, up to the date;
+    // A chosen price (stock write-off): lots in cost order whose cost written
+    // with the price decimals reads as the price (also those stored a little
+    // below it), up to the date;
     // passed over below 0.000001 remaining, used up below 0.000001 after a
     // take, part of a lot at its cost rounded to the price decimals; the lot
     // read again after the wait. Complete when the rest is exactly 0.
@@ -127,6 +132,17 @@ enum class PriceGiveBack {
     Movement,  // in cost order; lots issued less than 0.00009 passed over
 };
 
+// What an issue would take from the lots as they stand, without writing or
+// waiting: the same lots, order, tolerances and costs. The write-off form
+// shows a line's amount from it. `lots` is an open lot cursor.
+IssueResult PreviewIssue(db::Table &lots, const IssueRequest &request, const Formats &formats,
+                         const std::function<void(const Portion &)> &portion = {});
+// Every lot the request's kind would issue from (its price, date and
+// remaining-quantity tests), in the kind's order; the quantity is ignored.
+QList<Lot> ServingLots(db::Table &lots, const IssueRequest &request, const Formats &formats);
+// A lot's remaining quantity as the request's kind reads it.
+double RemainingAsIssued(const IssueRequest &request, const Lot &lot, const Formats &formats);
+
 class LotEngine {
 public:
     // Opens the lots of the data folder; LotError OutsideTransaction unless
@@ -189,6 +205,12 @@ public:
     // cleared, the first one it does not (or, walking by price, that issued
     // exactly the rest) takes the rest.
     void giveBackByPrice(int department, int goods, double price, double quantity, double cost, PriceGiveBack how);
+
+    // A document line whose lot (kind, document, line, goods) is gone: the
+    // first lot of that kind and document with the goods, in key order,
+    // takes the line's quantity and cost as issued. Its line number, or
+    // nothing when there is none.
+    std::optional<int> takeOverIssue(const LotKey &named, double quantity, double cost);
 
     // Every write waits for a lot another station edits; still held after
     // the wait it throws db::DbError(RecordLocked, "Įrašas užblokuotas"),

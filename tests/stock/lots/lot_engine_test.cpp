@@ -141,14 +141,14 @@ TEST_F(LotEngineTest, WhatAnIssueTakesAndAtWhatCost) {
           {"C", 1, "2024.03.02", 4, 2.00, 8.00}, {"D", 1, "2024.03.01", 4, 2.004, 8.02}},
          IssueKind::SaleAtCardCost, 6, 2.00, {{"D", 4, 8.02}, {"C", 2, 4.00}}, 0, false,
          {{0, 0, false}, {0, 0, false}, {2, 4.00, false}, {4, 8.02, true}}},
-        // Chosen price 2.00 in cost order: C (2.00) whole, then 1 x 2.00 of
-        // D (2.004 rounded); A at another price is never touched, B is
-        // stored below the price.
+        // Chosen price 2.00 in cost order: B (1.999 reads 2.00, stored
+        // below the price) whole, then 3 x 2.00 of C; D (2.004) is not
+        // reached and A at another price is never touched.
         {"by price",
          {{"A", 1, "2024.03.01", 5, 2.40, 12.00}, {"B", 1, "2024.03.02", 2, 1.999, 4.00},
           {"C", 1, "2024.03.03", 4, 2.00, 8.00}, {"D", 1, "2024.03.02", 3, 2.004, 6.01}},
-         IssueKind::WriteOffAtPrice, 5, 2.00, {{"C", 4, 8.00}, {"D", 1, 2.00}}, 0, false,
-         {{0, 0, false}, {0, 0, false}, {4, 8.00, true}, {1, 2.00, false}}},
+         IssueKind::WriteOffAtPrice, 5, 2.00, {{"B", 2, 4.00}, {"C", 3, 6.00}}, 0, false,
+         {{0, 0, false}, {2, 4.00, true}, {3, 6.00, false}, {0, 0, false}}},
         // Part of a lot at its cost rounded to the price decimals: 3 x 1.23.
         {"by price, part of a lot", {{"A", 1, "2024.03.01", 10, 1.23456, 12.35}}, IssueKind::WriteOffAtPrice, 3, 1.23,
          {{"A", 3, 3.69}}, 0, false, {{3, 3.69, false}}},
@@ -181,6 +181,69 @@ TEST_F(LotEngineTest, WhatAnIssueTakesAndAtWhatCost) {
             EXPECT_EQ(state(c.lots[i].name), c.after[i]) << c.lots[i].name;
         tx.rollback();
     }
+}
+
+// The tolerances of the inventory documents' three kinds of issue, one
+// table of cases each mode runs.
+TEST_F(LotEngineTest, TheTolerancesOfEachInventoryMode) {
+    const IssueKind modes[] = {IssueKind::WriteOffAtPrice, IssueKind::MovementAtPrice, IssueKind::WriteOffFifo};
+    struct Case {
+        const char *what;
+        QList<L> lots;
+        double quantity, price;
+        // Per mode: write-off by price, movement by price, FIFO page.
+        QList<Taken> taken[3];
+        bool shortage[3];
+        QList<State> firstLotAfter;  // of the first lot, per mode (empty: not checked)
+    };
+    const L five{"A", 1, "2024.03.01", 5, 2.00, 10.01};
+    const Case cases[] = {
+        {"a quantity of 0 touches nothing", {five}, 0, 2.00, {{}, {}, {}}, {false, false, false}, {}},
+        {"a lot whose rest equals the quantity goes whole", {five}, 5, 2.00,
+         {{{"A", 5, 10.01}}, {{"A", 5, 10.01}}, {{"A", 5, 10.01}}}, {false, false, false},
+         {{5, 10.01, true}, {5, 10.01, true}, {5, 10.01, true}}},
+        // A remains 0.00000095: below 0.000001, above 0.0000009.
+        {"a remaining 0.00000095",
+         {{"A", 1, "2024.03.01", 2.00000095, 2.00, 4.00, 2, 4.00}, {"B", 1, "2024.03.02", 5, 2.00, 10.00}}, 1, 2.00,
+         {{{"B", 1, 2.00}}, {{"A", 0.00000095, 0}, {"B", 0.99999905, 2.00}}, {{"B", 1, 2.00}}},
+         {false, false, false},
+         {}},
+        {"a rest of 0.00001 is no shortfall", {five}, 5.00001, 2.00,
+         {{{"A", 5, 10.01}}, {{"A", 5, 10.01}}, {{"A", 5, 10.01}}}, {false, false, false}, {}},
+        {"a rest of 0.000011 is", {five}, 5.000011, 2.00,
+         {{{"A", 5, 10.01}}, {{"A", 5, 10.01}}, {{"A", 5, 10.01}}}, {true, true, true}, {}},
+        {"a lot dated a day later", {{"A", 1, "2024.03.06", 5, 2.00, 10.00}}, 1, 2.00, {{}, {}, {}},
+         {true, true, true}, {}},
+        {"part of a lot at its cost rounded to the price decimals", {{"A", 1, "2024.03.01", 10, 1.23456, 12.35}}, 3,
+         1.23, {{{"A", 3, 3.69}}, {{"A", 3, 3.69}}, {{"A", 3, 3.69}}}, {false, false, false}, {}},
+    };
+    for (const Case &c : cases) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(std::string(c.what) + " / mode " + std::to_string(m));
+            db::Transaction tx;
+            for (const L &l : c.lots)
+                put(l);
+            QList<Taken> taken;
+            const stock::IssueResult r =
+                issue({modes[m], 1, kGoods, c.quantity, QStringLiteral("2024.03.05"), c.price}, &taken);
+            EXPECT_EQ(taken, c.taken[m]);
+            EXPECT_EQ(r.shortage, c.shortage[m]);
+            if (!c.firstLotAfter.isEmpty())
+                EXPECT_EQ(state(c.lots.first().name), c.firstLotAfter[m]);
+            tx.rollback();
+        }
+    }
+    // The FIFO page across three prices: a portion at each lot's rounded price.
+    db::Transaction tx;
+    put({"A", 1, "2024.03.01", 1, 1.004, 1.00});
+    put({"B", 1, "2024.03.02", 1, 2.006, 2.01});
+    put({"C", 1, "2024.03.03", 2, 3.00, 6.00});
+    QList<double> prices;
+    stock::LotEngine lots(dataFolder(), stock::Formats::company());
+    lots.issue({IssueKind::WriteOffFifo, 1, kGoods, 3, QStringLiteral("2024.03.05"), 0},
+               [&](const stock::Portion &p) { prices << p.lotPrice; });
+    EXPECT_EQ(prices, (QList<double>{1.00, 2.01, 3.00}));
+    tx.rollback();
 }
 
 TEST_F(LotEngineTest, GivingBackWhatAnIssueTookRestoresEveryLotExactly) {
