@@ -12,6 +12,7 @@
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/return_windows.h"
 #include "sales/undo_steps.h"
 
 #include <QTabWidget>
@@ -59,6 +60,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
     registerInvoiceList(registry);
+    registerReturnWindows(registry);
     email::InstallBatchEmailHooks();
     // The print dialog the other documents ask through printforms/printing.h.
     printforms::SetDocumentPrintDialog(

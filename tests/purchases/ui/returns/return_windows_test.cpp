@@ -1,0 +1,170 @@
+// The purchase bill, the purchase return and the purchase prepayment windows
+// as a person uses them: keys into the edits and the grids, the confirm box
+// clicked, "Gerai" on the record toolbar, the document opened again and
+// deleted.
+#include "purchases/purchase_fixture.h"
+
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "purchases/ui/return_windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+namespace {
+
+class PurchaseReturnWindows : public purchasetest::PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+        host_ = std::make_unique<QMainWindow>();
+        area_ = new QMdiArea(host_.get());
+        host_->setCentralWidget(area_);
+        toolbar_ = new core::RecordToolbar(host_.get(), area_);
+        host_->show();
+        host_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+    }
+    void TearDown() override {
+        core::FormRegistry::instance().clearFactories();
+        host_.reset();
+        PurchaseFixture::TearDown();
+    }
+    template <typename W>
+    W *open(const char *cls, int document = 0) {
+        core::OpenRequest r(QString::fromLatin1(cls));
+        if (document == 0) r.NewRecordRequested = 1;
+        r.DocumentToOpen = document;
+        auto *w = new W(r);
+        QMdiSubWindow *sub = area_->addSubWindow(w);
+        sub->show();
+        area_->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    static void type(QWidget *w, const QString &text) {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static void typeCell(core::RowsGridView *grid, int row, int column, const QString &text) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QTest::keyClicks(grid, text.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static void click(QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    void trigger(core::RecordAction a) {
+        ASSERT_TRUE(toolbar_->action(a)->isEnabled()) << a;
+        toolbar_->action(a)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QMainWindow> host_;
+    QMdiArea *area_ = nullptr;
+    core::RecordToolbar *toolbar_ = nullptr;
+};
+
+TEST_F(PurchaseReturnWindows, ABillTypedSavedShownAgainAndDeleted) {
+    auto *w = open<purchases::TPirkFakt>("TPirkFakt");
+    type(w->Edit4, "100");
+    EXPECT_EQ(w->Label5->text(), "UAB Tiekėjas");
+    type(w->Edit8, "S-1");
+    w->Grid->setFocus();
+    w->Grid->appendRow();
+    w->Grid->rowsModel()->reload();
+    typeCell(w->Grid, 0, 0, "6000");
+    typeCell(w->Grid, 0, 3, "100");
+    typeCell(w->Grid, 0, 4, "1");  // Pvm
+    EXPECT_EQ(w->Edit12->text().trimmed(), "121.00");
+    click(w->Box1);
+    EXPECT_TRUE(w->model().confirmed);
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().changed) << prompter_.texts().join(u'\n').toStdString();
+    const int bill = w->model().number;
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", bill), "Suma"), 121.00);
+    EXPECT_EQ(ledgerNet(bill), (QMap<QString, double>{{"6000", 100.00}, {"2441", 21.00}, {"4430", -121.00}}));
+
+    auto *shown = open<purchases::TPirkFakt>("TPirkFakt", bill);
+    EXPECT_EQ(shown->Edit12->text().trimmed(), "121.00");
+    EXPECT_TRUE(shown->Box1->isChecked());
+    // A posted bill is not deleted: its command is off.
+    EXPECT_FALSE(toolbar_->action(core::ActionPasalinti)->isEnabled());
+    click(shown->Box1);
+
+    auto *other = open<purchases::TPirkFakt>("TPirkFakt");
+    type(other->Edit4, "100");
+    other->Grid->setFocus();
+    other->Grid->appendRow();
+    other->Grid->rowsModel()->reload();
+    typeCell(other->Grid, 0, 0, "6000");
+    typeCell(other->Grid, 0, 3, "10");
+    trigger(core::ActionGerai);
+    const int second = other->model().number;
+    auto *again = open<purchases::TPirkFakt>("TPirkFakt", second);
+    prompter_.answers.push_back(core::Answer::Yes);
+    trigger(core::ActionPasalinti);
+    EXPECT_EQ(count("pirknyg1.db", eq("FaktNr", second)), 0);
+    Q_UNUSED(again);
+}
+
+TEST_F(PurchaseReturnWindows, AReturnByInvoiceTypedSavedShownAgainAndDeleted) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    auto *w = open<purchases::TfPirkgraz>("TfPirkgraz");
+    EXPECT_TRUE(w->ByInvoice->isChecked());
+    type(w->EditTiek, "100");
+    type(w->EditFakt, "15");
+    ASSERT_EQ(w->Grid->model()->rowCount(), 1);
+    typeCell(w->Grid, 0, 5, "4");  // Graž.kiekis
+    EXPECT_EQ(w->EditBendra->text().trimmed(), "9.68");
+    click(w->Box1);
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
+    const int returnNumber = w->model().number;
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 9.68);
+
+    auto *shown = open<purchases::TfPirkgraz>("TfPirkgraz", returnNumber);
+    EXPECT_TRUE(shown->Box1->isChecked());
+    EXPECT_FALSE(shown->ByInvoice->isEnabled());
+    prompter_.answers.push_back(core::Answer::Yes);
+    trigger(core::ActionPasalinti);
+    EXPECT_EQ(count("pirkim1.db", eq("FaktNr", returnNumber)), 0);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+}
+
+TEST_F(PurchaseReturnWindows, APrepaymentInvoiceTypedAndSaved) {
+    auto *w = open<purchases::TPirkUzsa>("TPirkUzsa");
+    type(w->Edit3, "100");
+    type(w->Edit4, "IS-9");
+    w->Grid->setFocus();
+    w->Grid->appendRow();
+    w->Grid->rowsModel()->reload();
+    typeCell(w->Grid, 0, 0, "10");
+    typeCell(w->Grid, 0, 3, "5");
+    // Without VAT on prepayments the price takes the VAT in: 2.00 x 1.21.
+    EXPECT_EQ(w->Edit8->text().trimmed(), "12.10");
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(text("Pirkuz1.db", eq("Faktnr", w->model().number), "Tfaktnr"), "IS-9");
+}
+
+}  // namespace
