@@ -4,6 +4,7 @@
 #include "core/ui/main_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -170,6 +171,22 @@ QLineEdit *DocumentForm::addEdit(const char *name, const QString &caption, std::
     if (pickKind != 0) pickKinds_.insert(e, pickKind);
     e->installEventFilter(this);
     return e;
+}
+
+QComboBox *DocumentForm::addCombo(const char *name, const QString &caption, const QStringList &items,
+                                  std::function<void(int)> chosen) {
+    auto *label = new QLabel(caption, this);
+    auto *c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    label->setBuddy(c);
+    header_->addWidget(label, row_, column_ * 2);
+    header_->addWidget(c, row_, column_ * 2 + 1);
+    if (++column_ == 2) breakRow();
+    connect(c, &QComboBox::activated, this, [this, chosen](int index) {
+        if (!loading && chosen) chosen(index);
+    });
+    return c;
 }
 
 QLabel *DocumentForm::addLabel(const char *name, const QString &text) {

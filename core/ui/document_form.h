@@ -19,6 +19,8 @@
 
 #include <functional>
 
+class QComboBox;
+
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -111,6 +113,10 @@ public:
     QLabel *addLabel(const char *name, const QString &text = QString());
     QCheckBox *addBox(const char *name, const QString &caption, std::function<void(bool)> clicked);
     QPushButton *addButton(const char *name, const QString &caption, std::function<void()> clicked);
+    // A captioned choice among the items; chosen runs with the index the
+    // user picked (not when the form sets it).
+    QComboBox *addCombo(const char *name, const QString &caption, const QStringList &items,
+                        std::function<void(int)> chosen);
     // A grid below the header, over the model's rows.
     RowsGridView *addGrid(const char *name, RowsGridModel *model);
     // Starts a new row of the header's places.

@@ -5,6 +5,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
+#include "core/lookups/reference_lookups.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"

@@ -657,7 +657,9 @@ TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : Docume
         const QModelIndex at = Grid->currentIndex();
         if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
     });
-    ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] { WritePurchasePrepaymentWorkbook(model_); });
+    ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] {
+        if (leaveFocusedEdit()) lastWorkbook = WritePurchasePrepaymentWorkbook(model_);
+    });
     lines_ = new core::RowsGridModel(this);
     lines_->rows = [this] { return int(shown_.size()); };
     lines_->value = [this](int row, const QString &f) -> QVariant {
@@ -794,8 +796,10 @@ void TPirkUzsa::recordDelete() {
 }
 
 void TPirkUzsa::recordPrint() {
-    if (!model_.AskSaveChanges()) return;
-    PrintPurchasePrepayment(model_);
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    const sales::PrepaymentPrintResult r = PrintPurchasePrepayment(model_);
+    lastPrintDrawn = r.drawn;
+    lastPrintPages = r.pages.pageCount();
 }
 
 void TPirkUzsa::recordPrevious() {

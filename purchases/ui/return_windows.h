@@ -102,6 +102,10 @@ public:
     QCheckBox *Box1;
     QPushButton *FBtn, *DelBtn, *ExcelBtn;
     core::RowsGridView *Grid;
+    // The outcome of the last print and "Faktūrą į EXCEL".
+    bool lastPrintDrawn = false;
+    int lastPrintPages = 0;
+    QString lastWorkbook;
 
     void showModel();
     void reopen(const core::OpenRequest &request) override;

@@ -483,7 +483,12 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Docume
         const QModelIndex at = Grid->currentIndex();
         if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
     });
-    ExcelBtn = addButton("ExcelBtn", rwU("Faktūrą į EXCEL"), [this] { WritePrepaymentWorkbook(model_); });
+    ExcelBtn = addButton("ExcelBtn", rwU("Faktūrą į EXCEL"), [this] {
+        if (leaveFocusedEdit()) lastWorkbook = WritePrepaymentWorkbook(model_);
+    });
+    QStringList banks;
+    for (const QString &b : core::companySettings().company.Bpav) banks << b;
+    CBox1 = addCombo("CBox1", rwU("Bankas"), banks, [this](int index) { model_.bank = index; });
 
     lines_ = new core::RowsGridModel(this);
     lines_->rows = [this] { return int(shown_.size()); };
@@ -594,6 +599,7 @@ void TPardUzsa::showModel() {
     core::setEditText(Edit11, documents::paddedAmount(base ? t.baseVat : t.vat, 12));
     core::setEditText(Edit14, documents::paddedAmount(base ? t.baseTotal : t.total, 12));
     Box1->setChecked(m.confirmed);
+    CBox1->setCurrentIndex(qBound(0, m.bank, 4));
     const bool ro = m.readOnly();
     for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit10, Edit11, Edit12, Edit13, NuolEdit})
         e->setReadOnly(ro);
@@ -643,8 +649,8 @@ void TPardUzsa::recordDelete() {
 }
 
 void TPardUzsa::recordPrint() {
-    if (!model_.AskSaveChanges()) return;
-    PrintPrepayment(model_);
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    lastPrint = PrintPrepayment(model_);
 }
 
 void TPardUzsa::recordPrevious() {

@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "sales/prepayment/prepayment_model.h"
 #include "sales/returns/return_model.h"
+#include "sales/ui/prepayment_print.h"
 
 class QCheckBox;
 class QLabel;
@@ -65,7 +66,11 @@ public:
     QLabel *Label4, *Label12;
     QCheckBox *Box1;
     QPushButton *FBtn, *DelBtn, *ValLt, *ExcelBtn;
+    QComboBox *CBox1;  // "Bankas": the company's bank entry printed
     core::RowsGridView *Grid;
+    // The print job's outcome and the workbook of the last "Faktūrą į EXCEL".
+    PrepaymentPrintResult lastPrint;
+    QString lastWorkbook;
 
     void showModel();
     void reopen(const core::OpenRequest &request) override;

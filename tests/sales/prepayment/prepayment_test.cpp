@@ -6,6 +6,8 @@
 
 #include "core/lock_wait.h"
 #include "sales/invoice/invoice_model.h"
+#include "documents/amounts.h"
+#include "documents/prepayment_layout.h"
 #include "sales/prepayment/prepayment_model.h"
 #include "support/scripted_answers.h"
 
@@ -191,6 +193,19 @@ TEST_F(PrepaymentTest, AForeignCurrencyKeepsItsVatInTheBaseCurrency) {
     ASSERT_TRUE(shown.LoadPrepayment(m.number));
     EXPECT_DOUBLE_EQ(shown.totals.vat, 10.00);
     EXPECT_DOUBLE_EQ(shown.totals.baseVat, 34.53);
+    // Printed and exported through the rate: the invoice's VAT 10.00, the
+    // base net as Suma - 34.53, the buyer from its record.
+    const documents::PrepaymentPrintData d = documents::CollectPrepaymentPrintData(shown, pdbPath());
+    EXPECT_TRUE(d.foreign);
+    EXPECT_EQ(d.currencySign, "USD");
+    EXPECT_DOUBLE_EQ(d.vat, 10.00);
+    EXPECT_DOUBLE_EQ(d.baseVat, 34.53);
+    EXPECT_DOUBLE_EQ(d.baseNet, documents::round2(header(m.number, "Suma").toDouble() - 34.53));
+    EXPECT_EQ(d.partnerName, "UAB Pirkėjas");
+    EXPECT_EQ(d.words.word, "USD");
+    ASSERT_EQ(d.lines.size(), 1);
+    EXPECT_DOUBLE_EQ(d.lines.first().vatRate, 21);
+    EXPECT_EQ(documents::PrepaymentVatCaption(d.lines), "PVM 21.00%");
 }
 
 // A failure before the commit leaves the tables and the buffer as they were.

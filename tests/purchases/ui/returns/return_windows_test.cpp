@@ -6,10 +6,14 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "printforms/printing.h"
 #include "purchases/ui/return_windows.h"
+#include "support/printing_windows.h"
+#include "support/xlsx_reader.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -165,6 +169,55 @@ TEST_F(PurchaseReturnWindows, APrepaymentInvoiceTypedAndSaved) {
     trigger(core::ActionGerai);
     ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
     EXPECT_EQ(text("Pirkuz1.db", eq("Faktnr", w->model().number), "Tfaktnr"), "IS-9");
+}
+
+// "Faktūrą į EXCEL" clicked writes "IsankstinisPirkimas"; "Spausdinti" shows
+// the print dialog of kind 5 and draws 60 lines as 45 + 15.
+TEST_F(PurchaseReturnWindows, APrepaymentInvoiceExportedAndPrinted) {
+    core::companySettings().XLS_AUTOSAVE = 1;
+    auto *w = open<purchases::TPirkUzsa>("TPirkUzsa");
+    type(w->Edit3, "100");
+    type(w->Edit4, "IS-9");
+    w->Grid->setFocus();
+    w->Grid->appendRow();
+    w->Grid->rowsModel()->reload();
+    typeCell(w->Grid, 0, 0, "10");
+    typeCell(w->Grid, 0, 3, "5");
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
+    QTest::mouseClick(w->ExcelBtn, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->lastWorkbook.isEmpty());
+    EXPECT_TRUE(QFileInfo(w->lastWorkbook).fileName().startsWith("ISANKSTPIRKFAKT"));
+    const testsupport::XlsxFile f(w->lastWorkbook);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.sheet(0).name, "IsankstinisPirkimas");
+    EXPECT_EQ(f.sheet(0).cell("A7").text, "Pardavėjas: UAB Tiekėjas    Įmonės kodas: ");
+    EXPECT_DOUBLE_EQ(f.sheet(0).cell("F12").number, 12.10);  // VAT on prepayments off
+    EXPECT_DOUBLE_EQ(f.sheet(0).cell("F14").number, 12.10);
+
+    QList<purchases::PurchasePrepaymentRow> rows;
+    for (int i = 1; i <= 60; ++i) {
+        purchases::PurchasePrepaymentRow r = w->model().lines().first();
+        r.Nr = 0;
+        r.Pavadinimas = QStringLiteral("Prekė %1").arg(i);
+        rows << r;
+    }
+    w->model().setLines(rows);
+    int asked = 0;
+    printforms::SetDocumentPrintDialog([&](int kind, int copies, const printforms::PrintSource *, int *layout) {
+        ++asked;
+        EXPECT_EQ(kind, 5);
+        EXPECT_EQ(copies, 1);
+        *layout = 0;
+        return true;
+    });
+    trigger(core::ActionSpausdinti);
+    printforms::SetDocumentPrintDialog({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(w->lastPrintDrawn);
+    EXPECT_EQ(w->lastPrintPages, 2);
+    core::companySettings().XLS_AUTOSAVE = 0;
 }
 
 }  // namespace

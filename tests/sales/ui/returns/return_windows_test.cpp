@@ -9,9 +9,13 @@
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
 #include "sales/ui/return_windows.h"
+#include "support/printing_windows.h"
+#include "support/xlsx_reader.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -171,6 +175,73 @@ TEST_F(ReturnWindows, APrepaymentInvoiceTypedSavedShownAgainAndDeleted) {
     EXPECT_EQ(count("parduz1.db", db::Condition::eq("Faktnr", number)), 0);
 }
 
+
+// "Bankas" chosen with the keyboard, "Faktūrą į EXCEL" clicked (the company's
+// automatic save writes the workbook into the data folder), and "Spausdinti"
+// of 60 lines drawing 45 + 15 into a PDF (no printer here).
+TEST_F(ReturnWindows, APrepaymentInvoiceExportedAndPrintedFromItsWindow) {
+    core::companySettings().AVANS_PVM_E1 = true;
+    core::companySettings().XLS_AUTOSAVE = 1;
+    core::CompanyRecord &c = core::companySettings().company;
+    c.Asask = {QStringLiteral("LT01"), QStringLiteral("LT02")};
+    c.Bkod = {QStringLiteral("70440"), QStringLiteral("73000")};
+    c.Bpav = {QStringLiteral("SEB"), QStringLiteral("Swedbank")};
+    core::OpenRequest request(QStringLiteral("TPardUzsa"));
+    request.NewRecordRequested = 1;
+    auto *w = new sales::TPardUzsa(request);
+    QMdiSubWindow *sub = area_->addSubWindow(w);
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->CBox1->count(), 5);
+    EXPECT_EQ(w->CBox1->itemText(1), "Swedbank");
+    type(w->Edit3, "5");
+    w->CBox1->setFocus();
+    QTest::keyClick(w->CBox1, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->model().bank, 1);
+    w->Grid->setFocus();
+    w->Grid->appendRow();
+    w->Grid->rowsModel()->reload();
+    typeCell(w->Grid, 0, 0, "10");
+    typeCell(w->Grid, 0, 3, "2");
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().isNew) << prompter_.texts().join('\n').toStdString();
+
+    QTest::mouseClick(w->ExcelBtn, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->lastWorkbook.isEmpty()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(w->lastWorkbook).fileName().startsWith("ISANKSTPARDFAKT"));
+    const testsupport::XlsxFile f(w->lastWorkbook);
+    ASSERT_TRUE(f.ok()) << f.error().toStdString();
+    EXPECT_EQ(f.sheet(0).name, "IsankstPardavimas");
+    EXPECT_EQ(f.sheet(0).cell("A5").text, "A.s.Nr.: LT02    Banko kodas: 73000    BankasSwedbank");
+    EXPECT_EQ(f.sheet(0).cell("A7").text, "Pirkėjas: UAB Pirkėjas    Įmonės kodas: ");
+    EXPECT_EQ(f.sheet(0).cell("B11").text, w->model().lines().first().Pavadinimas);
+    EXPECT_DOUBLE_EQ(f.sheet(0).cell("F14").number, 7.26);
+
+    QList<sales::SalesPrepaymentRow> rows;
+    for (int i = 1; i <= 60; ++i) {
+        sales::SalesPrepaymentRow r = w->model().lines().first();
+        r.Nr = 0;
+        r.Pavadinimas = QStringLiteral("Prekė %1").arg(i);
+        rows << r;
+    }
+    w->model().setLines(rows);
+    trigger(core::ActionSpausdinti);
+    ASSERT_TRUE(w->lastPrint.drawn) << prompter_.texts().join('\n').toStdString();
+    ASSERT_EQ(w->lastPrint.pages.pageCount(), 2);
+    auto goods = [&](int page) {
+        int n = 0;
+        for (const core::PageItem &i : w->lastPrint.pages.page(page))
+            if (i.text.startsWith(QStringLiteral("Prekė "))) ++n;
+        return n;
+    };
+    EXPECT_EQ(goods(0), 45);
+    EXPECT_EQ(goods(1), 15);
+    EXPECT_TRUE(QFileInfo::exists(w->lastPrint.pdfPath));
+    core::companySettings().XLS_AUTOSAVE = 0;
+}
 }  // namespace
 
 namespace {
