@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/excel_handover.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -13,12 +14,14 @@
 #include "platform/ini/ini_file.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
+#include "printforms/printing.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QPoint>
 
 #include <cmath>
+#include <memory>
 
 namespace documents {
 
@@ -432,6 +435,38 @@ PrepaymentPrintData CollectPrepaymentPrintData(const PrepaymentDocument &doc, co
 void DrawPrepayment(printforms::Canvas &canvas, const PrepaymentPageGeometry &g, const PrepaymentPrintData &d,
                     const QString &fontName, int pixelSize, int penWidth, const std::function<void()> &newPage) {
     PrepaymentDrawer(canvas, g, d, fontName, pixelSize, penWidth, newPage).draw();
+}
+
+core::PageDescription DrawPrepaymentPages(const PrepaymentPrintData &d, QPainter *painter, int pageWidth, int dpi,
+                                          const std::function<void()> &deviceNewPage) {
+    printforms::ElementFont font;
+    font.name = core::companySettings().printFontName;
+    font.size = 10;
+    const int pixel = int(std::lround(10.0 * dpi / 72.0));
+    // The line height: a sample of the characters 32 to 255 in the font.
+    QString sample;
+    for (int c = 32; c <= 255; ++c) sample += QChar(c);
+    core::PageDescription record;
+    const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(painter, &record, true);
+    const PrepaymentPageGeometry g =
+        MakePrepaymentGeometry(pageWidth, printforms::TextBoxHeight(font, pixel, sample), d.positions);
+    record.beginPage();
+    DrawPrepayment(*canvas, g, d, font.name, pixel, 2, [&] {
+        if (deviceNewPage) deviceNewPage();
+        record.beginPage();
+    });
+    return record;
+}
+
+core::PageDescription RecordPrepaymentLayout(const PrepaymentPrintData &d, int dpi) {
+    // A4 less 5 mm on each side, as a printer's printable area.
+    return DrawPrepaymentPages(d, nullptr, int(std::lround(200 / 25.4 * dpi)), dpi, {});
+}
+
+QString WritePrepaymentWorkbook(const PrepaymentPrintData &d) {
+    excel::Workbook book = core::StartExcel(PrepaymentSheetName(d.sales));
+    FillPrepaymentSheet(book.activeSheet(), d);
+    return core::FinishExcel(book, PrepaymentWorkbookName(d.sales));
 }
 
 QString PrepaymentSheetName(bool sales) {

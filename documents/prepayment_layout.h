@@ -6,6 +6,7 @@
 // and the font's line height.
 #pragma once
 
+#include "core/page_description.h"
 #include "documents/currency_words.h"
 
 #include <QList>
@@ -14,6 +15,8 @@
 
 #include <array>
 #include <functional>
+
+class QPainter;
 
 namespace excel {
 class Sheet;
@@ -104,9 +107,18 @@ QString PrepaymentTitle(const PrepaymentPrintData &d);
 void DrawPrepayment(printforms::Canvas &canvas, const PrepaymentPageGeometry &g, const PrepaymentPrintData &d,
                     const QString &fontName, int pixelSize, int penWidth, const std::function<void()> &newPage);
 
+// The drawing on a device's painter (null: recorded only) in the print font
+// (size 10, the pen twice its width), recorded as a page description.
+core::PageDescription DrawPrepaymentPages(const PrepaymentPrintData &d, QPainter *painter, int pageWidth, int dpi,
+                                          const std::function<void()> &deviceNewPage);
+// The drawing recorded on an A4 page at the resolution (no device).
+core::PageDescription RecordPrepaymentLayout(const PrepaymentPrintData &d, int dpi);
+
 // The sheet "IsankstPardavimas" / "IsankstinisPirkimas" (cells of Part 6.133).
 void FillPrepaymentSheet(excel::Sheet &sheet, const PrepaymentPrintData &d);
 QString PrepaymentSheetName(bool sales);
 QString PrepaymentWorkbookName(bool sales);
+// StartExcel, the sheet, FinishExcel; the file written (empty when none was).
+QString WritePrepaymentWorkbook(const PrepaymentPrintData &d);
 
 }  // namespace documents

@@ -1,15 +1,18 @@
 // The printouts of the purchase prepayment invoice (Part 6.133): "Spausdinti"
-// (the print dialog of kind 5, then the own layout, through the sales
-// window layer's job) and "Faktūrą į EXCEL" (the sheet "IsankstinisPirkimas").
+// (the print dialog of kind 5, then the own layout of
+// documents/prepayment_layout.h as one job "Rozarera") and "Faktūrą į
+// EXCEL" (the sheet "IsankstinisPirkimas").
 #pragma once
 
-#include "sales/ui/prepayment_print.h"
+#include "core/ui/own_layout_print.h"
+
+#include <QString>
 
 namespace purchases {
 
 class PurchasePrepaymentModel;
 
-sales::PrepaymentPrintResult PrintPurchasePrepayment(PurchasePrepaymentModel &model, const QString &pdfPath = {});
+core::OwnLayoutPrint PrintPurchasePrepayment(PurchasePrepaymentModel &model, const QString &pdfPath = {});
 QString WritePurchasePrepaymentWorkbook(PurchasePrepaymentModel &model);
 
 }  // namespace purchases

@@ -797,7 +797,7 @@ void TPirkUzsa::recordDelete() {
 
 void TPirkUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    const sales::PrepaymentPrintResult r = PrintPurchasePrepayment(model_);
+    const core::OwnLayoutPrint r = PrintPurchasePrepayment(model_);
     lastPrintDrawn = r.drawn;
     lastPrintPages = r.pages.pageCount();
 }

@@ -69,7 +69,7 @@ public:
     QComboBox *CBox1;  // "Bankas": the company's bank entry printed
     core::RowsGridView *Grid;
     // The print job's outcome and the workbook of the last "Faktūrą į EXCEL".
-    PrepaymentPrintResult lastPrint;
+    core::OwnLayoutPrint lastPrint;
     QString lastWorkbook;
 
     void showModel();
