@@ -20,6 +20,20 @@ struct InvoiceRequest : stock::ChosenValues {
     int SalesPrepaymentNumber = 0;
 };
 
+// A new sales invoice formed from a purchase invoice (its "Suformuoti
+// pardavimą"): the purchase's supplier as buyer, its contract, date,
+// department, payment term, comment and quantity.
+struct PurchaseSaleRequest : core::OpenPayload {
+    int buyer = 0;
+    QString buyerName;
+    int contract = 0;
+    QString date;
+    int department = 0;
+    QString paymentTerm;
+    QString comment;
+    double quantity = 0;
+};
+
 // Invoice batch printing TfFakturuSpausd: 0 print, 1 e-mail.
 struct InvoiceBatchRequest : core::OpenPayload {
     int InvoicePrintMode = 0;

@@ -1,5 +1,10 @@
 #include "purchases/ui/invoice_window.h"
 
+#include "debts/open_requests.h"
+#include "payments/open_requests.h"
+#include "purchases/invoice/invoice_links.h"
+#include "sales/open_requests.h"
+
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/messages.h"
@@ -487,7 +492,26 @@ void TPirkimas::FormCreate() {
     page(QStringLiteral("Sąskaitos"), AccountsGrid);
     page(QStringLiteral("Avansai"), buildAdvancesPage());
     page(QStringLiteral("Kita"), buildOtherPage());
-    page(QStringLiteral("Faktinis ir fizinis kiekiai"), DBGrid2);
+    {
+        // The quantities page with the buttons that form other documents.
+        auto *quantities = new QWidget(this);
+        auto *v = new QVBoxLayout(quantities);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(DBGrid2, 1);
+        auto *row = new QHBoxLayout;
+        SpeedButton4 = pwButton(quantities, "SpeedButton4", QStringLiteral("Suformuoti pardavimą"));
+        SpeedButton5 = pwButton(quantities, "SpeedButton5", QStringLiteral("Kvito spausdinimas"));
+        SpeedButton6 = pwButton(quantities, "SpeedButton6", QStringLiteral("Suformuoti suderinimo aktą"));
+        SpeedButton7 = pwButton(quantities, "SpeedButton7", QStringLiteral("Užskaityti PVM"));
+        for (QPushButton *b : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7}) row->addWidget(b);
+        row->addStretch();
+        v->addLayout(row);
+        connect(SpeedButton4, &QPushButton::clicked, this, &TPirkimas::SpeedButton4Click);
+        connect(SpeedButton5, &QPushButton::clicked, this, &TPirkimas::SpeedButton5Click);
+        connect(SpeedButton6, &QPushButton::clicked, this, &TPirkimas::SpeedButton6Click);
+        connect(SpeedButton7, &QPushButton::clicked, this, &TPirkimas::SpeedButton7Click);
+        page(QStringLiteral("Faktinis ir fizinis kiekiai"), quantities);
+    }
     page(QStringLiteral("Pardavimo kaina"), DBGrid3);
     page(QStringLiteral("Svoris"), DBGrid5);
     page(QStringLiteral("Artikulas"), DBGrid6);
@@ -753,11 +777,11 @@ void TPirkimas::leave(QLineEdit *e) {
     } else if (e == EditKoment) {
         h.Tekstas = EditKoment->text();
     } else if (e == Edit25) {
-        h.Sutartis = pwInt(Edit25->text());
-        if (changed) model_.LoadAdvances();
+        if (changed) ApplyContract(model_, Edit25->text(), core::promptAnswers());
+        else h.Sutartis = pwInt(Edit25->text());
     } else if (e == Edit14) {
-        h.Uzsakymas = pwInt(Edit14->text());
-        if (changed) model_.LoadAdvances();
+        if (changed) ApplyOrder(model_, Edit14->text(), core::promptAnswers());
+        else h.Uzsakymas = pwInt(Edit14->text());
     } else if (e == Edit13) {
         if (changed) model_.LeaveCurrency(Edit13->text());
     } else if (e == Edit5) {
@@ -895,6 +919,57 @@ void TPirkimas::TabbedNoteClick() {
     if (page == QLatin1String("Avansai") && model_.advancesStale && !model_.confirmed) model_.LoadAdvances();
     refreshPages();
     showTotals();
+}
+
+// ---------------------------------------------------------------- formed documents
+
+namespace {
+
+QMdiArea *pwAreaOf(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+void TPirkimas::SpeedButton4Click() {
+    if (model_.header.FaktNr == 0 && model_.numberText.trimmed().isEmpty()) return;
+    core::OpenRequest r(QStringLiteral("TPardavimas"));
+    r.NewRecordRequested = 1;
+    r.ListIndexFields = QStringLiteral("Faktnr");
+    r.carry(saleRequestOf(model_));
+    core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
+}
+
+void TPirkimas::SpeedButton5Click() {
+    const ReceiptPrintData data = PrepareReceiptPrint(model_);
+    Q_UNUSED(data);
+    Spausdinti();
+}
+
+void TPirkimas::SpeedButton6Click() {
+    core::OpenRequest r(QStringLiteral("TPoFSuder"));
+    r.NewRecordRequested = 1;
+    debts::SettlementActRequest p;
+    p.client = model_.header.TpKodas;
+    p.contract = model_.header.Sutartis;
+    r.carry(p);
+    core::FormRegistry::instance().open(r, pwAreaOf(this));
+}
+
+void TPirkimas::SpeedButton7Click() {
+    if (model_.supplierKind == 12) return;
+    if (VatAlreadyOffset(model_.dataFolder(), model_.header.TpKodas, model_.header.TFaktNr)) {
+        core::ShowErrorByCode(0, QString::fromUtf8(kVatAlreadyOffset));
+        return;
+    }
+    core::OpenRequest r(QStringLiteral("TMokejimas"));
+    r.NewRecordRequested = 1;
+    payments::VatOffsetRequest p;
+    p.offset = vatOffsetOf(model_);
+    r.carry(p);
+    core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
 }
 
 void TPirkimas::notReady() {

@@ -81,6 +81,13 @@ public:
     QLineEdit *EditPaklaida = nullptr;
     QLineEdit *Edit17 = nullptr;       // advances covered
     QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *DelBtn2 = nullptr;
+    // On the page "Faktinis ir fizinis kiekiai": "Suformuoti pardavimą",
+    // "Kvito spausdinimas", "Suformuoti suderinimo aktą", "Užskaityti PVM".
+    QPushButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr;
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
     QPushButton *SBLygu = nullptr, *SpeedButton3 = nullptr;
     QLineEdit *BSanSaskEdit = nullptr, *AsmuoEdit = nullptr, *Edit19 = nullptr, *Edit20 = nullptr;
     QLabel *AsmuoLabel = nullptr;

@@ -200,6 +200,28 @@ TEST_F(ReturnFixture, DeletingTheOperationGivesBackWhatTheReturnAdded) {
     EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
 }
 
+// A return pays the invoice it returns, never itself: under a cash term its
+// own paid amount stays 0 when its operation is deleted.
+TEST_F(ReturnFixture, DeletingTheOperationOfAReturnUnderACashTermLeavesItsOwnPaidAlone) {
+    addRow("Mter.db", {{"Kodas", "KS"}, {"Pavad", "Grynais"}, {"Tipas", "K"}});
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    ASSERT_TRUE(r.SaveReturn(answers_.answering()));
+    {
+        db::Table t(dataFolder(), "pard1.db");
+        t.open();
+        ASSERT_TRUE(t.findKey({r.number}));
+        t.edit();
+        t.field("MTerm").setValue(QStringLiteral("KS"));
+        t.post();
+    }
+    prompter_.answers.push_back(core::Answer::Yes);
+    ASSERT_EQ(ledger::deleteOperation(dataFolder(), 2, r.number), ledger::DeleteResult::Deleted)
+        << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(invoicePaid(r.number), 0.00);
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
+}
+
 // A return whose goods were sold again cannot be deleted: message 25.
 TEST_F(ReturnFixture, AReturnWhoseLotsWereIssuedFromIsNotDeleted) {
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());

@@ -12,6 +12,9 @@
 #include "purchases/container/purchase_container.h"
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/ui/invoice_window.h"
+#include "contracts/contract_settings.h"
+#include "platform/ini/ini_file.h"
+#include "sales/open_requests.h"
 #include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/line_grid_view.h"
 
@@ -391,3 +394,45 @@ TEST_F(PurchaseWindowTest, TheOrderChoiceDialogByKeyboard) {
     EXPECT_EQ(choice, 2);
     EXPECT_EQ(order, 44);
 }
+
+// A contract typed into its field fills the invoice; the buttons of the
+// quantities page form a sales invoice through its typed request and refuse
+// a second VAT offset of the supplier's invoice.
+TEST_F(PurchaseWindowTest, AContractTypedAndTheDocumentsFormedFromTheInvoice) {
+    ini::IniFile(pdbPath()).writeBool(QStringLiteral("SUTARTYS"), QStringLiteral("PIRKIME"), true);
+    addRow("sutart1.db", {{"PirkPard", 1}, {"Numeris", 5}, {"Pakeitimas", "1"}, {"Paskutinis", true},
+                          {"Klientas", 100}, {"SutNumeris", "S-5"}, {"Data", "2024.02.01"}});
+    addRow("sutart3.db", {{"PirkPard", 1}, {"Numeris", 5}, {"Pakeitimas", "1"}, {"EilNr", 1}, {"PrKodas", 10},
+                          {"Kaina", 2.00}, {"Kiekis", 3}, {"PVMKodas", 1}});
+    addRow("mok2.db", {{"Mnum", 1}, {"Mbud", 1}, {"Pnum", "1"}, {"Gkodas", 100}, {"TfaktNr", "A-15"}});
+    addRow("mok2.db", {{"Mnum", 2}, {"Mbud", 4701}, {"Pnum", "1"}, {"Gkodas", 100}, {"TfaktNr", "A-15"}});
+    std::vector<sales::PurchaseSaleRequest> formed;
+    core::FormRegistry::instance().registerForm(QStringLiteral("TPardavimas"), core::FormKind::F,
+                                                [&formed](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                                                    formed.push_back(r.payloadOr<sales::PurchaseSaleRequest>());
+                                                    return nullptr;
+                                                });
+    TPirkimas *w = openNew();
+    ASSERT_TRUE(w->Edit25->isVisible());
+    w->Edit25->setFocus();
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Label4->text(), "UAB Tiekėjas");
+    EXPECT_EQ(w->EditKoment->text(), QStringLiteral("Pagal 2024.02.01 sutartį Nr. S-5"));
+    ASSERT_EQ(w->lineModel()->rowCount(), 1);
+    w->Edit9->setFocus();
+    type(QStringLiteral("A-15"));
+    key(Qt::Key_Return);
+
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    ASSERT_EQ(formed.size(), 1u);
+    EXPECT_EQ(formed[0].buyer, 100);
+    EXPECT_EQ(formed[0].contract, 5);
+    EXPECT_DOUBLE_EQ(formed[0].quantity, 3);
+
+    prompter_.asked.clear();
+    QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("PVM pagal šią faktūrą jau užskaitytas")});
+    w->model().modified = false;
+}
+

@@ -6,6 +6,8 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/document_lists.h"
+#include "core/widgets/sort_grid.h"
 #include "printforms/printing.h"
 #include "purchases/ui/return_windows.h"
 #include "support/printing_windows.h"
@@ -28,6 +30,7 @@ protected:
     void SetUp() override {
         PurchaseFixture::SetUp();
         addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+        purchases::registerReturnWindows(core::FormRegistry::instance());
         host_ = std::make_unique<QMainWindow>();
         area_ = new QMdiArea(host_.get());
         host_->setCentralWidget(area_);
@@ -168,7 +171,93 @@ TEST_F(PurchaseReturnWindows, APrepaymentInvoiceTypedAndSaved) {
     EXPECT_EQ(w->Edit8->text().trimmed(), "12.10");
     trigger(core::ActionGerai);
     ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(text("Pirkuz1.db", eq("Faktnr", w->model().number), "Tfaktnr"), "IS-9");
+    const int prepayment = w->model().number;
+    EXPECT_EQ(text("Pirkuz1.db", eq("Faktnr", prepayment), "Tfaktnr"), "IS-9");
+
+    auto *shown = open<purchases::TPirkUzsa>("TPirkUzsa", prepayment);
+    EXPECT_EQ(shown->Edit4->text().trimmed(), "IS-9");
+    EXPECT_EQ(shown->Edit8->text().trimmed(), "12.10");
+    prompter_.answers.push_back(core::Answer::Yes);
+    trigger(core::ActionPasalinti);
+    EXPECT_EQ(count("Pirkuz1.db", eq("Faktnr", prepayment)), 0);
+    EXPECT_EQ(count("Pirkuz2.db", eq("Faktnr", prepayment)), 0);
+}
+
+// FIFO chosen on the radio group: the code, price and returned quantity typed
+// into a new row; 12 use up the lot of invoice 15 (10 at 2.00) and take 2 of
+// invoice 16's (at 2.40). Deleted from the toolbar, both lots get them back.
+TEST_F(PurchaseReturnWindows, AFifoReturnTypedSavedShownAgainAndDeleted) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    addRow("pirkim1.db", {{"FaktNr", 16}, {"FaktD", "2024.03.02"}, {"TpKodas", 100}, {"TPoz", "T"}});
+    addRow("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.02"}, {"Dtipas", 1}, {"Dnum", 16},
+                          {"Eilnr", 1}, {"Kiekis", 10.0}, {"Kaina", 2.40}, {"Suma", 24.0}, {"PardKie", 0.0},
+                          {"PardSum", 0.0}, {"PardPoz", false}});
+    auto issued = [&](int invoice) {
+        return number("PrekJud.db", both(eq("Dnum", invoice), eq("Dtipas", 1)), "PardKie");
+    };
+    auto *w = open<purchases::TfPirkgraz>("TfPirkgraz");
+    click(w->ByFifo);
+    ASSERT_TRUE(w->ByFifo->isChecked());
+    EXPECT_TRUE(w->EditFakt->isReadOnly());
+    type(w->EditTiek, "100");
+    type(w->EditPad, "1");
+    w->Grid->setFocus();
+    w->Grid->appendRow();
+    w->Grid->rowsModel()->reload();
+    ASSERT_EQ(w->Grid->model()->rowCount(), 1);
+    typeCell(w->Grid, 0, 0, "10");  // Kodas
+    typeCell(w->Grid, 0, 3, "2");   // Kaina
+    typeCell(w->Grid, 0, 4, "12");  // Graž.kiekis
+    EXPECT_EQ(w->EditBendra->text().trimmed(), "29.04");
+    click(w->Box1);
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
+    const int returnNumber = w->model().number;
+    EXPECT_DOUBLE_EQ(issued(15), 10);
+    EXPECT_DOUBLE_EQ(issued(16), 2);
+    EXPECT_EQ(count("pirkim2.db", eq("FaktNr", returnNumber)), 2);
+
+    auto *shown = open<purchases::TfPirkgraz>("TfPirkgraz", returnNumber);
+    EXPECT_TRUE(shown->ByFifo->isChecked());
+    EXPECT_FALSE(shown->ByInvoice->isEnabled());
+    EXPECT_EQ(shown->EditBendra->text().trimmed(), "29.04");
+    prompter_.answers.push_back(core::Answer::Yes);
+    trigger(core::ActionPasalinti);
+    EXPECT_EQ(count("pirkim1.db", eq("FaktNr", returnNumber)), 0);
+    EXPECT_DOUBLE_EQ(issued(15), 0);
+    EXPECT_DOUBLE_EQ(issued(16), 0);
+}
+
+// The purchase returns' list shows the return documents only; the
+// prepayment invoices' list all of its rows.
+TEST_F(PurchaseReturnWindows, TheListsShowTheirDocuments) {
+    addRow("pirkim1.db", {{"FaktNr", 700}, {"TpKodas", 100}, {"TPoz", "T"}, {"Tipas", "G"}});
+    addRow("pirkim1.db", {{"FaktNr", 701}, {"TpKodas", 100}, {"TPoz", "T"}, {"Tipas", "g"}});
+    addRow("pirkim1.db", {{"FaktNr", 702}, {"TpKodas", 100}, {"TPoz", "T"}});
+    addRow("Pirkuz1.db", {{"Faktnr", 3}, {"Tpkodas", 100}});
+    addRow("Pirkuz1.db", {{"Faktnr", 4}, {"Tpkodas", 100}});
+    struct Case {
+        const char *list;
+        int rows;
+    } cases[] = {{"TfPirkGrazSar", 1}, {"TPirUzsSar", 2}};
+    for (const Case &c : cases) {
+        QWidget *w = core::FormRegistry::instance().open(QString::fromLatin1(c.list), area_);
+        auto *list = qobject_cast<core::DocumentListWindow *>(w);
+        ASSERT_NE(list, nullptr) << c.list;
+        list->activateList();
+        EXPECT_EQ(list->model()->rowCount(), c.rows) << c.list;
+        list->close();
+    }
+    QWidget *w = core::FormRegistry::instance().open(QStringLiteral("TfPirkGrazSar"), area_);
+    qobject_cast<core::DocumentListWindow *>(w)->recordNew();
+    QCoreApplication::processEvents();
+    EXPECT_NE(area_->findChild<purchases::TfPirkgraz *>(), nullptr);
 }
 
 // "Faktūrą į EXCEL" clicked writes "IsankstinisPirkimas"; "Spausdinti" shows
