@@ -8,6 +8,7 @@
 #include "purchases/returns/return_model.h"
 #include "purchases/returns/return_save.h"
 #include "purchases/undo_steps.h"
+#include "sales/returns/return_invoice_picker.h"
 
 namespace {
 
@@ -253,6 +254,49 @@ TEST_F(PurchaseReturnTest, ABookNumberHeldByAnUnconfirmedRowIsPassedOver) {
     r.ClickConfirm(true);
     ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
     EXPECT_EQ(r.bookNumber, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The invoice picker of the purchase return lists the supplier's confirmed
+// purchases up to the return's date, no return and none under a return
+// term, of the department when one is given; the choice is checked again.
+TEST_F(PurchaseReturnTest, ThePickerListsTheSuppliersConfirmedPurchasesOnly) {
+    struct Row {
+        int number;
+        int supplier;
+        const char *confirm, *kind, *term, *date;
+        int department;
+    } rows[] = {
+        {40, 100, "", "", "", "2024.03.01", 1},            // not confirmed
+        {41, 100, "T", "G", "", "2024.03.01", 1},          // a return
+        {42, 100, "T", "", "GR", "2024.03.01", 1},         // a return term
+        {43, 100, "T", "", "", "2024.04.01", 1},           // after the return's date
+        {44, 101, "T", "", "", "2024.03.01", 1},           // another supplier
+        {45, 100, "T", "", "", "2024.03.01", 2},           // another department
+    };
+    for (const Row &r : rows)
+        addRow("pirkim1.db", {{"FaktNr", r.number}, {"TpKodas", r.supplier}, {"TPoz", r.confirm}, {"Tipas", r.kind},
+                              {"MTerm", r.term}, {"FaktD", r.date}, {"PKodas", r.department}});
+    auto numbers = [&](int department) {
+        QList<int> out;
+        for (const sales::ReturnInvoiceRow &r : sales::ReturnInvoiceRows(
+                 dataFolder(), sales::ReturnPickMode::PurchaseInvoices, 100, department, QStringLiteral("2024.03.05")))
+            out << r.number;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(numbers(-1), (QList<int>{15, 45}));
+    EXPECT_EQ(numbers(1), QList<int>{15});
+    EXPECT_EQ(sales::ReturnPickDepartment(QStringLiteral(" ")), -1);
+    const auto qualifies = [&](int number) {
+        return sales::ReturnInvoiceQualifies(dataFolder(), sales::ReturnPickMode::PurchaseInvoices, 100, number,
+                                             QStringLiteral("2024.03.05"));
+    };
+    EXPECT_TRUE(qualifies(15));
+    for (int n : {40, 41, 42, 43, 44, 99}) EXPECT_FALSE(qualifies(n)) << n;
 }
 
 }  // namespace
