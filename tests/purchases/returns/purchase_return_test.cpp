@@ -183,6 +183,34 @@ TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond
     EXPECT_EQ(lot(16), (LotState{0, 0, false}));
 }
 
+// A failure before the commit, of the save and of the delete, leaves every
+// table as it was and the window's rows and flags as typed.
+TEST_F(PurchaseReturnTest, AFailureBeforeTheCommitLeavesEverything) {
+    secondLot();
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+    const int nr = r.AppendLine();
+    ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
+    ASSERT_TRUE(r.SetPrice(nr, 2.00));
+    ASSERT_TRUE(r.SetReturnedQuantity(nr, 12));
+    r.ClickConfirm(true);
+    const auto fail = [] { throw db::DbError(db::ErrorCode::TableBusy, "busy"); };
+    QStringList before = tables();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering(), fail));
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(counter(), 30);
+    EXPECT_TRUE(r.isNew);
+    EXPECT_EQ(r.lines().size(), 1);
+
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    before = tables();
+    answers_.answers = {core::Answer::Yes};
+    EXPECT_FALSE(r.DeleteReturn(answers_.answering(), fail));
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(lot(15), (LotState{10, 20.00, true}));
+    EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
+}
+
 // A number already in pirkim1 gives message 4 and the last number + 1.
 TEST_F(PurchaseReturnTest, ANumberTakenProposesTheLastPurchaseNumberPlusOne) {
     setCounter(14);
