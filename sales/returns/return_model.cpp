@@ -404,13 +404,24 @@ QList<EarlierReturn> SalesReturnModel::earlierReturns(int invoice) const {
     return out;
 }
 
+struct SalesReturnModel::AccountLookups {
+    explicit AccountLookups(const QString &folder) : refs(folder), sask(folder, rmL(ddf::SASK::table_)) {
+        sask.open(db::OpenMode::ReadOnly);
+    }
+    ~AccountLookups() { refs.CloseLookupTables(); }
+    core::ReferenceLookups refs;
+    db::Table sask;
+};
+
 void SalesReturnModel::FillLineAccounts(SalesReturnLine &l) {
+    AccountLookups lookups(dataFolder_);
+    fillLineAccounts(l, lookups);
+}
+
+void SalesReturnModel::fillLineAccounts(SalesReturnLine &l, AccountLookups &lookups) {
     const core::CompanySettings &cs = core::companySettings();
-    core::ReferenceLookups refs(dataFolder_);
-    const auto g = refs.findGoodsItem(l.Kodas);
-    refs.CloseLookupTables();
-    db::Table sask(dataFolder_, rmL(ddf::SASK::table_));
-    sask.open(db::OpenMode::ReadOnly);
+    const auto g = lookups.refs.findGoodsItem(l.Kodas);
+    db::Table &sask = lookups.sask;
     auto exists = [&sask](const QString &a) { return !a.trimmed().isEmpty() && sask.findKey({a.trimmed()}); };
     auto position = [&cs](int n) { return cs.salesAccount(n - 100).trimmed(); };
     const QString s = departmentSuffix;
@@ -538,6 +549,7 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
     movements.open(db::OpenMode::ReadOnly);
     movements.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
     QList<SalesReturnLine> added;
+    AccountLookups lookups(dataFolder_);
     db::Table t(dataFolder_, rmL(ddf::pard2::table_));
     t.open(db::OpenMode::ReadOnly);
     t.setIndexFields(QStringLiteral("FaktNr;PrKodas;Kaina"));
@@ -578,7 +590,7 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
             r.Proc = discountMode && hasDiscount ? s.Proc : 0;
             r.Faktnr = invoice;
             r.SkolSask = debtAccount;
-            FillLineAccounts(r);
+            fillLineAccounts(r, lookups);
             added << r;
         }
     }
@@ -730,6 +742,7 @@ bool SalesReturnModel::LoadReturn(int returnNumber) {
     QList<SalesReturnLine> rows;
     QHash<int, QString> invoiceAccounts;
     {
+        AccountLookups lookups(dataFolder_);
         db::Table t(dataFolder_, rmL(ddf::pard2::table_));
         t.open(db::OpenMode::ReadOnly);
         t.setRange({returnNumber}, {returnNumber});
@@ -752,7 +765,7 @@ bool SalesReturnModel::LoadReturn(int returnNumber) {
             r.Projekt = s.Projekt;
             r.Objekt = s.Objekt;
             r.Istraipsnis = s.Istraipsnis;
-            FillLineAccounts(r);
+            fillLineAccounts(r, lookups);
             rows << r;
             invoiceAccounts.insert(r.Faktnr, QString());
         }

@@ -154,6 +154,9 @@ public:
     QList<EarlierReturn> earlierReturns(int invoice) const;
 
 private:
+    // The goods and chart look-ups of one fill, open across its rows.
+    struct AccountLookups;
+    void fillLineAccounts(SalesReturnLine &line, AccountLookups &lookups);
     void clearBuffers();
     void readBuyer();
     QString proposeNumber() const;
