@@ -57,6 +57,15 @@ protected:
                               {"Eilnr", 1}, {"Kiekis", 10.0}, {"Kaina", 2.40}, {"Suma", 24.0}, {"PardKie", 0.0},
                               {"PardSum", 0.0}, {"PardPoz", false}});
     }
+    // By FIFO over both lots: 12 of goods 10 at 2.00.
+    void fifoReturnOfTwelve(PurchaseReturnModel &r) {
+        secondLot();
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+        const int nr = r.AppendLine();
+        ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
+        ASSERT_TRUE(r.SetPrice(nr, 2.00));
+        ASSERT_TRUE(r.SetReturnedQuantity(nr, 12));
+    }
     void startReturn(PurchaseReturnModel &r, ReturnMode mode) {
         r.answers = answers_.answering();
         r.NewReturn();
@@ -144,13 +153,8 @@ TEST_F(PurchaseReturnTest, ByInvoiceReturningFourReducesTheLotAndPaysDownTheEntr
 // price-difference account. Deleting the operation, then the return, gives
 // both lots back.
 TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond) {
-    secondLot();
     PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
-    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
-    const int nr = r.AppendLine();
-    ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
-    ASSERT_TRUE(r.SetPrice(nr, 2.00));
-    ASSERT_TRUE(r.SetReturnedQuantity(nr, 12));
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(r));
     EXPECT_DOUBLE_EQ(r.totals.lineSums, 24.00);
     EXPECT_DOUBLE_EQ(r.totals.vat, 5.04);
     r.ClickConfirm(true);
@@ -186,13 +190,8 @@ TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond
 // A failure before the commit, of the save and of the delete, leaves every
 // table as it was and the window's rows and flags as typed.
 TEST_F(PurchaseReturnTest, AFailureBeforeTheCommitLeavesEverything) {
-    secondLot();
     PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
-    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
-    const int nr = r.AppendLine();
-    ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
-    ASSERT_TRUE(r.SetPrice(nr, 2.00));
-    ASSERT_TRUE(r.SetReturnedQuantity(nr, 12));
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(r));
     r.ClickConfirm(true);
     const auto fail = [] { throw db::DbError(db::ErrorCode::TableBusy, "busy"); };
     QStringList before = tables();
