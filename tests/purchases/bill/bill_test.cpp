@@ -160,6 +160,30 @@ TEST_F(BillTest, AReturnBillSettlesTheMatchingBillOnce) {
     EXPECT_TRUE(ledgerNet(back.number).isEmpty());
 }
 
+// A copy of a posted bill starts new, unconfirmed and editable with the
+// lines of the bill; saved, it is a bill of its own and the original stays.
+TEST_F(BillTest, ACopyOfAPostedBillStartsUnconfirmedAndEditable) {
+    PurchaseBillModel m;
+    ASSERT_NO_FATAL_FAILURE(start(m, "S-8", {{"6000", 100.00, 1}}, true));
+    ASSERT_TRUE(save(m)) << answers_.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(m.LoadBill(m.number));
+    ASSERT_TRUE(m.locked());
+    const int original = m.number;
+    m.NewBill(true);
+    EXPECT_TRUE(m.isNew);
+    EXPECT_TRUE(m.copy);
+    EXPECT_FALSE(m.confirmed);
+    EXPECT_FALSE(m.locked());
+    EXPECT_EQ(m.number, original + 1);
+    ASSERT_EQ(m.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(m.lines().first().Suma, 100.00);
+    ASSERT_TRUE(save(m)) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", original + 1), "Suma"), 121.00);
+    EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", original + 1), "TPoz"), "");
+    EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", original), "TPoz"), "T");
+    EXPECT_EQ(ledgerNet(original), (QMap<QString, double>{{"6000", 100.00}, {"2441", 21.00}, {"4430", -121.00}}));
+}
+
 // A number taken meanwhile gives message 4 and the last + 1; a failed delete
 // leaves the bill whole.
 TEST_F(BillTest, ATakenNumberMovesOnAndAFailedDeleteLeavesEverything) {
