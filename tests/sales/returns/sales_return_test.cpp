@@ -222,6 +222,43 @@ TEST_F(ReturnFixture, DeletingTheOperationOfAReturnUnderACashTermLeavesItsOwnPai
     EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
 }
 
+// A return of an invoice in another currency (rate 3.4528 for 1 unit) keeps
+// its amounts and VAT total in the base currency, the currency amounts
+// through the rate; the invoice's paid amount in its currency the same.
+TEST_F(ReturnFixture, AReturnInAnotherCurrencyKeepsItsVatInTheBaseCurrency) {
+    {
+        db::Table t(dataFolder(), "pard1.db");
+        t.open();
+        ASSERT_TRUE(t.findKey({501}));
+        t.edit();
+        t.field("VKodas").setValue(1);
+        t.field("Vkursas").setValue(3.4528);
+        t.field("Vkiekis").setValue(1);
+        t.post();
+    }
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    const db::Condition ret = db::Condition::eq("FaktNr", r.number);
+    auto head = [&](const char *table, const db::Condition &c, const char *field) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open(db::OpenMode::ReadOnly);
+        t.setFilter(c);
+        t.first();
+        return t.field(QString::fromLatin1(field)).asFloat();
+    };
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Suma"), 14.52);
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "PVMSu"), 2.52);
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Vsuma"), 4.21);  // 14.52 / 3.4528
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Vkursas"), 3.4528);
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+    EXPECT_DOUBLE_EQ(head("pard1.db", db::Condition::eq("FaktNr", 501), "Vapsuma"), 4.21);
+    SalesReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    ASSERT_TRUE(shown.LoadReturn(r.number));
+    EXPECT_DOUBLE_EQ(shown.totals.vat, 2.52);
+    EXPECT_DOUBLE_EQ(shown.totals.grand, 14.52);
+}
+
 // A return whose goods were sold again cannot be deleted: message 25.
 TEST_F(ReturnFixture, AReturnWhoseLotsWereIssuedFromIsNotDeleted) {
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
