@@ -261,4 +261,19 @@ TEST_F(ReturnWindows, TheReturnListShowsReturnsOnly) {
     EXPECT_NE(area_->findChild<sales::TfPardGraz *>(), nullptr);
 }
 
+// The prepayment invoices' list shows the rows of parduz1.db; "Naujas"
+// opens a new prepayment invoice.
+TEST_F(ReturnWindows, ThePrepaymentListShowsItsInvoices) {
+    addRow("parduz1.db", {{"Faktnr", 3}, {"Tpkodas", 5}});
+    addRow("parduz1.db", {{"Faktnr", 4}, {"Tpkodas", 5}, {"Tpoz", "T"}});
+    QWidget *w = core::FormRegistry::instance().open(QStringLiteral("TParUzsSar"), area_);
+    auto *list = qobject_cast<core::DocumentListWindow *>(w);
+    ASSERT_NE(list, nullptr);
+    list->activateList();
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    list->recordNew();
+    QCoreApplication::processEvents();
+    EXPECT_NE(area_->findChild<sales::TPardUzsa *>(), nullptr);
+}
+
 }  // namespace
