@@ -382,9 +382,11 @@ void TfPasirinkGrazFaktura::fill() {
 
 void TfPasirinkGrazFaktura::choose() {
     const int row = grid_->currentRow();
-    if (row <= 0) return;
-    QTableWidgetItem *item = grid_->item(row, 1);
-    const QString number = item ? item->text() : QString();
+    if (row > 0) {
+        QTableWidgetItem *item = grid_->item(row, 1);
+        chosenLast_ = item ? item->text() : QString();
+    }
+    const QString number = chosenLast_;
     hide();
     // The return window checks the choice again as its field is left.
     if (auto *w = qobject_cast<QWidget *>(target_.data())) {

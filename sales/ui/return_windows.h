@@ -104,7 +104,8 @@ public:
     explicit TfPasirinkGrazFaktura(const core::OpenRequest &request, QWidget *parent = nullptr);
     void reopen(const core::OpenRequest &request) override;
     QTableWidget *grid() const { return grid_; }
-    // Enter or a double click: the row's number into the target.
+    // Enter or a double click: the row's number into the target (on the
+    // title row the number chosen last).
     void choose();
 
 protected:
@@ -114,7 +115,7 @@ private:
     void fill();
     QTableWidget *grid_;
     int mode_ = 1, client_ = 0, department_ = -1;
-    QString latestDate_;
+    QString latestDate_, chosenLast_;
     QPointer<QObject> target_;
 };
 

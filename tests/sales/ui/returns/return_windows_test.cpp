@@ -143,6 +143,18 @@ TEST_F(ReturnWindows, ThePickerListsTheBuyersConfirmedInvoicesOnly) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w->EditFakt->text(), "501");
     EXPECT_EQ(w->Grid->model()->rowCount(), 2);
+
+    // Shown again, Enter on the title row writes the number chosen last.
+    w->EditFakt->setFocus();
+    QTest::keyClick(w->EditFakt, Qt::Key_Plus);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(picker->isVisible());
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(w->EditFakt->text(), "501");
 }
 
 TEST_F(ReturnWindows, APrepaymentInvoiceTypedSavedShownAgainAndDeleted) {
