@@ -235,4 +235,35 @@ TEST_F(BillTest, TheChecksStopTheSave) {
     EXPECT_TRUE(closed.posted);
 }
 
+// Before the purchase documents' posting date, "Taip" stores the bill
+// confirmed, unposted and editable; a bill loaded and saved unchanged writes
+// nothing; lines of 0 are dropped by the save, leaving a header of 0.
+TEST_F(BillTest, UnpostedBeforeTheDateUnchangedAndZeroBills) {
+    PurchaseBillModel early;
+    ASSERT_NO_FATAL_FAILURE(start(early, "S-10", {{"6000", 10.00, 1}}, true));
+    early.date = early.operationDate = QStringLiteral("2023.12.15");
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(save(early)) << answers_.texts().join(u'\n').toStdString();
+    const db::Condition earlyRow = eq("FaktNr", early.number);
+    EXPECT_EQ(text("pirknyg1.db", earlyRow, "TPoz"), "T");
+    EXPECT_EQ(text("pirknyg1.db", earlyRow, "BuhPoz"), "0");
+    EXPECT_TRUE(ledgerNet(early.number).isEmpty());
+    PurchaseBillModel shown;
+    shown.answers = answers_.answering();
+    ASSERT_TRUE(shown.LoadBill(early.number));
+    EXPECT_FALSE(shown.locked());
+
+    const QStringList before = tables();
+    answers_.answers = {core::Answer::Yes};
+    EXPECT_TRUE(save(shown)) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), before);
+
+    PurchaseBillModel zero;
+    ASSERT_NO_FATAL_FAILURE(start(zero, "S-11", {{"6000", 0.00, 1}, {"6000", 0.00, 1}}, false));
+    ASSERT_TRUE(save(zero)) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", zero.number), "Suma"), 0.00);
+    EXPECT_EQ(count("pirknyg2.db", eq("Faktnr", zero.number)), 0);
+    EXPECT_TRUE(zero.lines().isEmpty());
+}
+
 }  // namespace
