@@ -225,4 +225,22 @@ TEST_F(PrepaymentTest, AFailedSaveWritesNothing) {
     EXPECT_EQ(count("parduz2.db"), 1);
 }
 
+// An invoice without lines or of net 0 is never saved, and nothing is said.
+TEST_F(PrepaymentTest, AnInvoiceOfNoNetIsNotSaved) {
+    SalesPrepaymentModel empty(dataFolder(), work_.path(), pdbPath());
+    empty.answers = answers_.answering();
+    empty.StartNew();
+    ASSERT_TRUE(empty.LeaveClient(5));
+    SalesPrepaymentModel zero(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(start(zero, 5, 2, 0.00, false));
+    for (SalesPrepaymentModel *m : {&empty, &zero}) {
+        answers_.met.clear();
+        m->changed = true;
+        m->Uzrasyti(answers_.answering());
+        EXPECT_TRUE(answers_.texts().isEmpty()) << answers_.texts().join('\n').toStdString();
+        EXPECT_EQ(count("parduz1.db"), 0);
+        EXPECT_EQ(count("parduz2.db"), 0);
+    }
+}
+
 }  // namespace
