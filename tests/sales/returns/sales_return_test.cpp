@@ -1,5 +1,6 @@
 #include "sales/returns/return_fixture.h"
 
+#include "platform/ini/ini_file.h"
 #include "sales/returns/return_save.h"
 #include "sales/returns/returned_amounts.h"
 #include "stock/lot_engine.h"
@@ -257,6 +258,56 @@ TEST_F(ReturnFixture, AReturnInAnotherCurrencyKeepsItsVatInTheBaseCurrency) {
     ASSERT_TRUE(shown.LoadReturn(r.number));
     EXPECT_DOUBLE_EQ(shown.totals.vat, 2.52);
     EXPECT_DOUBLE_EQ(shown.totals.grand, 14.52);
+}
+
+// The second row of invoice 501 returned at 0 is stored with quantity 0 and
+// no purchase line; with GrazinimeNulinKiekiai = 0 it is dropped.
+TEST_F(ReturnFixture, RowsReturnedAtZeroStayUnlessTheSettingDropsThem) {
+    struct Case {
+        int setting;
+        int rows;
+    } cases[] = {{1, 2}, {0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        ini::IniFile pdb(pdbPath());
+        ASSERT_TRUE(pdb.writeInteger(QStringLiteral("FAKTURA"), QStringLiteral("GrazinimeNulinKiekiai"), c.setting));
+        SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, 1, true));
+        ASSERT_EQ(r.lines().size(), 2);
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", r.number)), c.rows);
+        EXPECT_EQ(count("pirkim2.db", db::Condition::eq("FaktNr", r.purchase)), 1);
+        EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dnum", r.purchase)), 1);
+        answers_.answers = {core::Answer::Yes};
+        ASSERT_TRUE(r.DeleteReturn(answers_.answering()));
+    }
+}
+
+// Confirmed before the sales documents' posting date ("Taip" to question 8):
+// stored confirmed and unposted, without an operation, with the receiving
+// purchase, its lot and the invoice's paid amount.
+TEST_F(ReturnFixture, AReturnBeforeThePostingDateIsStoredUnposted) {
+    {
+        db::Table t(dataFolder(), "PARDSASK.DB");
+        t.open();
+        t.first();
+        t.edit();
+        t.field("Fdata").setValue(QStringLiteral("2099.01.01"));
+        t.post();
+    }
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(h.findKey({r.number}));
+    EXPECT_EQ(h.field("TPoz").asString(), "T");
+    EXPECT_FALSE(h.field("BuhPoz").asBoolean());
+    EXPECT_TRUE(ledgerNet(2, r.number).isEmpty());
+    EXPECT_EQ(count("pirkim1.db", db::Condition::eq("FaktNr", r.purchase)), 1);
+    EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dnum", r.purchase)), 1);
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
 }
 
 // A return whose goods were sold again cannot be deleted: message 25.
