@@ -272,6 +272,47 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     EXPECT_EQ(tables(), before);
 }
 
+// FIFO: a lot dated after the return is never taken, so twelve on the
+// first day fail; priced above the lots' cost the difference is credited to
+// the row's price-difference account; unconfirmed, only the VAT lines are
+// stored in pirkim3.
+TEST_F(PurchaseReturnTest, FifoTakesNoLaterLotAndBooksThePriceDifference) {
+    PurchaseReturnModel early(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(early));
+    early.date = QStringLiteral("2024.03.01");
+    early.ClickConfirm(true);
+    const QStringList before = tables();
+    EXPECT_FALSE(early.SaveReturn(answers_.answering()));
+    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
+        << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), before);
+
+    PurchaseReturnModel dear(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(dear, ReturnMode::Fifo));
+    const int nr = dear.AppendLine();
+    ASSERT_TRUE(dear.EnterGoodsCode(nr, 10));
+    ASSERT_TRUE(dear.SetPrice(nr, 2.50));
+    ASSERT_TRUE(dear.SetReturnedQuantity(nr, 12));
+    ASSERT_TRUE(dear.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    QStringList unconfirmed;
+    {
+        db::Table t(dataFolder(), "pirkim3.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({dear.number}, {dear.number});
+        for (t.first(); !t.eof(); t.next()) unconfirmed << t.field("Bsask").asString().trimmed();
+    }
+    unconfirmed.sort();
+    EXPECT_EQ(unconfirmed, (QStringList{"2441", "4430"}));
+    EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+
+    dear.ClickConfirm(true);
+    ASSERT_TRUE(dear.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    // 12 x 2.50 = 30.00 against lots of 20.00 + 4.80: 5.20 credited.
+    EXPECT_EQ(ledgerNet(dear.bookNumber),
+              (QMap<QString, double>{{"4430", 36.30}, {"2441", -6.30}, {"2040", -24.80}, {"6010", -5.20}}));
+    EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
+}
+
 // A book number held by an unconfirmed row is passed over.
 TEST_F(PurchaseReturnTest, ABookNumberHeldByAnUnconfirmedRowIsPassedOver) {
     addRow("pirknyg1.db", {{"FaktNr", 2}, {"TpKodas", 100}, {"TFaktNr", "X"}});
