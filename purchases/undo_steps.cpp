@@ -52,13 +52,16 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
     invoices.setIndexFields(QStringLiteral("PKnyga"));
     QList<qint64> costInvoices;
     bool returnDocument = false;
+    ReturnBookPaid returnOwnPaid;
     if (invoices.findKey({ctx.Dnum}) && invoices.field(pirkim1::BuhPoz).asBoolean()) {
         const qint64 invoice = invoices.field(pirkim1::FaktNr).asInteger();
         const bool isReturn = core::sourceMarkIs(invoices, pirkim1::Tipas, "G");
         if (isReturn) {
             ctx.returnDocument = true;
             // What the return took from the lots and paid on the returned
-            // invoices, by the rule of its own save and delete.
+            // invoices and on its own book row, by the rule of its own save
+            // and delete.
+            returnOwnPaid = ReturnOwnBookPaid(folder, int(invoice));
             TakeBackStoredPurchaseReturn(folder, int(invoice));
             returnDocument = true;
         }
@@ -123,6 +126,9 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
         terms.open();
         const bool isReturn =
             terms.findKey({book.field(pirknyg1::MTerm).asString()}) && core::sourceMarkIs(terms, Mter::Tipas, "G");
+        if (returnDocument)
+            core::takeOffPaid(book, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, returnOwnPaid.paid,
+                              returnOwnPaid.currencyPaid);
         core::clearSourceMark(book, pirknyg1::TPoz);
         if (isReturn && !returnDocument) {
             const double sum = book.field(pirknyg1::Suma).asFloat();

@@ -153,14 +153,12 @@ PrStored prReadStored(const QString &folder, int number) {
     if (!h.findKey({number})) return s;
     s.exists = true;
     s.book = int(h.field(prL(ddf::pirkim1::PKnyga)).asInteger());
-    const bool fifo = h.field(prL(ddf::pirkim1::GrazFaktura)).asString().trimmed().isEmpty();
     db::Table b(folder, prL(ddf::pirknyg1::table_));
     b.open(db::OpenMode::ReadOnly);
     if (s.book != 0 && b.findKey({s.book}) && core::sourceMarkIs(b, ddf::pirknyg1::TPoz, "T")) {
-        const double own = (fifo ? 2 : 1) * b.field(prL(ddf::pirknyg1::Suma)).asFloat();
-        const double ownCurrency = (fifo ? 2 : 1) * b.field(prL(ddf::pirknyg1::Vsuma)).asFloat();
-        s.paidBeyond = prMoney(b.field(prL(ddf::pirknyg1::ASuma)).asFloat() - own);
-        s.paidBeyondCurrency = prMoney(b.field(prL(ddf::pirknyg1::Vapsuma)).asFloat() - ownCurrency);
+        const ReturnBookPaid own = ReturnOwnBookPaid(folder, number);
+        s.paidBeyond = prMoney(b.field(prL(ddf::pirknyg1::ASuma)).asFloat() - own.paid);
+        s.paidBeyondCurrency = prMoney(b.field(prL(ddf::pirknyg1::Vapsuma)).asFloat() - own.currencyPaid);
     }
     return s;
 }
@@ -437,6 +435,19 @@ int prFileCounter(const QString &pdbPath) {
 }
 
 }  // namespace
+
+ReturnBookPaid ReturnOwnBookPaid(const QString &folder, int returnNumber) {
+    db::Table h(folder, prL(ddf::pirkim1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    if (!h.findKey({returnNumber}) || !core::sourceMarkIs(h, ddf::pirkim1::Tipas, "G")) return {};
+    const int book = int(h.field(prL(ddf::pirkim1::PKnyga)).asInteger());
+    const int times = h.field(prL(ddf::pirkim1::GrazFaktura)).asString().trimmed().isEmpty() ? 2 : 1;
+    db::Table b(folder, prL(ddf::pirknyg1::table_));
+    b.open(db::OpenMode::ReadOnly);
+    if (book == 0 || !b.findKey({book}) || !core::sourceMarkIs(b, ddf::pirknyg1::TPoz, "T")) return {};
+    return {prMoney(times * b.field(prL(ddf::pirknyg1::Suma)).asFloat()),
+            prMoney(times * b.field(prL(ddf::pirknyg1::Vsuma)).asFloat())};
+}
 
 void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
     int book = 0;

@@ -37,4 +37,12 @@ bool DeleteReturnBody(PurchaseReturnModel &model, const core::Answers &answers,
 // stay. The undo of the return's operation runs it too.
 void TakeBackStoredPurchaseReturn(const QString &dataFolder, int returnNumber);
 
+// What a confirmed return wrote as paid on its own book row: its total (by
+// invoice) or twice it (by FIFO, the open return the payment listing reads);
+// nothing for another document or an unconfirmed row.
+struct ReturnBookPaid {
+    double paid = 0, currencyPaid = 0;
+};
+ReturnBookPaid ReturnOwnBookPaid(const QString &dataFolder, int returnNumber);
+
 }  // namespace purchases

@@ -178,6 +178,7 @@ TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond
     EXPECT_EQ(lot(15), (LotState{0, 0, false}));
     EXPECT_EQ(lot(16), (LotState{0, 0, false}));
     EXPECT_TRUE(ledgerNet(book).isEmpty());
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 0);
     PurchaseReturnModel shown(dataFolder(), work_.path(), pdbPath());
     ASSERT_TRUE(shown.LoadReturn(r.number));
     EXPECT_FALSE(shown.storedConfirmed);
@@ -185,6 +186,23 @@ TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond
     ASSERT_TRUE(shown.DeleteReturn(answers_.answering()));
     EXPECT_EQ(lot(15), (LotState{0, 0, false}));
     EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+}
+
+// By invoice, the return's operation deleted from the ledger card: the lot,
+// the returned entry and the return's own book row as before it.
+TEST_F(PurchaseReturnTest, ByInvoiceDeletingTheOperationGivesEverythingBack) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    const int book = r.bookNumber;
+    deleteOperation(book);
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 0);
+    EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", book), "APoz"), "");
+    EXPECT_TRUE(ledgerNet(book).isEmpty());
 }
 
 // A failure before the commit, of the save and of the delete, leaves every
