@@ -1,6 +1,11 @@
 #include "sales/returns/return_fixture.h"
 
 #include "platform/ini/ini_file.h"
+#include "printforms/container.h"
+#include "printforms/registry.h"
+#include "sales/container/fakt_container.h"
+#include "sales/container/invoice_sources.h"
+#include "sales/returns/return_print_source.h"
 #include "sales/returns/return_save.h"
 #include "sales/returns/returned_amounts.h"
 #include "stock/lot_engine.h"
@@ -308,6 +313,31 @@ TEST_F(ReturnFixture, AReturnBeforeThePostingDateIsStoredUnposted) {
     EXPECT_EQ(count("pirkim1.db", db::Condition::eq("FaktNr", r.purchase)), 1);
     EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dnum", r.purchase)), 1);
     EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+}
+
+// "Spausdinti" hands the open return to the invoice container (kind 10): the
+// figures of the return of 4 at 3.00, with the returned invoice's.
+TEST_F(ReturnFixture, TheOpenReturnPrintsThroughTheInvoiceContainer) {
+    sales::registerInvoicePrinting();
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, false));
+    const sales::SalesReturnModelSource source(r);
+    const sales::ReturnValues v = source.values();
+    EXPECT_EQ(v.invoiceText, "501");
+    EXPECT_DOUBLE_EQ(v.net, 12.00);
+    EXPECT_DOUBLE_EQ(v.vat, 2.52);
+    EXPECT_DOUBLE_EQ(v.gross, 14.52);
+    ASSERT_EQ(v.lines.size(), 2);
+    EXPECT_DOUBLE_EQ(v.lines[0].GrazKiekis, 4);
+    EXPECT_DOUBLE_EQ(v.lines[0].Kaina, 3.00);
+    auto c = printforms::CreateContainer(sales::kInvoiceDocumentType);
+    ASSERT_TRUE(c);
+    const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::SalesReturn), &source);
+    c->setDataFolder(dataFolder());
+    c->prepare(1, &request);
+    EXPECT_EQ(c->slot(69).trimmed(), "-12.00");  // the net, as the container gives it
+    EXPECT_EQ(c->slot(188), "2024.03.05");  // the returned invoice's date
+    printforms::ClearRegistrations();
 }
 
 // A return whose goods were sold again cannot be deleted: message 25.
