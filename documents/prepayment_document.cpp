@@ -11,6 +11,7 @@
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/document_error.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
@@ -736,7 +737,7 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
         save.commit(beforeCommit);
     } catch (const db::DbError &e) {
         by.show(core::Ask::refusal(40));
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
         return false;
     }
     core::noteTableWritten(header);
@@ -771,7 +772,7 @@ bool PrepaymentDocument::Pasalinti(const core::Answers &by, const std::function<
         }
         save.commit(beforeCommit);
     } catch (const db::DbError &e) {
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
         return false;
     }
     core::noteTableWritten(header);

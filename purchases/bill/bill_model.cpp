@@ -7,6 +7,7 @@
 #include "ddf/names.h"
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
+#include "documents/document_error.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "purchases/bill/bill_save.h"
@@ -456,7 +457,7 @@ bool PurchaseBillModel::Uzrasyti(const core::Answers &by, const std::function<vo
         by.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
         by.show(core::Ask::refusal(40));
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }
@@ -467,7 +468,7 @@ bool PurchaseBillModel::Pasalinti(const core::Answers &by, const std::function<v
     try {
         return DeleteBillBody(*this, by, beforeCommit);
     } catch (const db::DbError &e) {
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }

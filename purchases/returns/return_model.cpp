@@ -9,6 +9,7 @@
 #include "ddf/rows/pirkim1.h"
 #include "ddf/rows/pirkim2.h"
 #include "documents/amounts.h"
+#include "documents/document_error.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -720,7 +721,7 @@ bool PurchaseReturnModel::SaveReturn(const core::Answers &by, const std::functio
         by.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
         by.show(core::Ask::refusal(40));
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }
@@ -733,7 +734,7 @@ bool PurchaseReturnModel::DeleteReturn(const core::Answers &by, const std::funct
     } catch (const SaveAbort &e) {
         by.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "ddf/rows/pard1.h"
 #include "ddf/rows/pard2.h"
 #include "documents/amounts.h"
+#include "documents/document_error.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -822,7 +823,7 @@ bool SalesReturnModel::SaveReturn(const core::Answers &by, const std::function<v
         by.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
         by.show(core::Ask::refusal(40));
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }
@@ -835,7 +836,7 @@ bool SalesReturnModel::DeleteReturn(const core::Answers &by, const std::function
     } catch (const SaveAbort &e) {
         by.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }

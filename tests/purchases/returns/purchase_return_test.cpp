@@ -331,6 +331,37 @@ TEST_F(PurchaseReturnTest, FifoTakesNoLaterLotAndBooksThePriceDifference) {
     EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
 }
 
+// The lot or the returned entry held by another station: the lock wait, "Ne"
+// to retrying, and the whole save goes back with the typed return kept.
+TEST_F(PurchaseReturnTest, ALotOrEntryHeldByAnotherStationRollsTheSaveBack) {
+    struct Case {
+        const char *table, *key;
+        int value;
+    } cases[] = {{"PrekJud.db", "Dnum", 15}, {"pirknyg1.db", "FaktNr", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+        ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
+        r.ClickConfirm(true);
+        const QStringList before = tables();
+        db::Table holder(dataFolder(), QString::fromLatin1(c.table));
+        holder.open();
+        ASSERT_TRUE(holder.locate({QString::fromLatin1(c.key)}, {c.value}));
+        holder.edit();
+        prompter_.answers = {core::Answer::No};
+        answers_.answers = {core::Answer::No};
+        answers_.met.clear();
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        holder.cancel();
+        const QString said = (prompter_.texts() + answers_.texts()).join(u'\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("Įrašas užblokuotas"))) << said.toStdString();
+        EXPECT_EQ(tables(), before);
+        EXPECT_TRUE(r.isNew);
+        EXPECT_DOUBLE_EQ(r.lines().first().GrazKiekis, 4);
+    }
+}
+
 // A book number held by an unconfirmed row is passed over.
 TEST_F(PurchaseReturnTest, ABookNumberHeldByAnUnconfirmedRowIsPassedOver) {
     addRow("pirknyg1.db", {{"FaktNr", 2}, {"TpKodas", 100}, {"TFaktNr", "X"}});

@@ -425,6 +425,28 @@ TEST_F(ReturnFixture, AFailureBeforeTheCommitLeavesEverything) {
     EXPECT_TRUE(r.modified);
 }
 
+// The returned invoice held by another station: the lock wait, "Ne" to
+// retrying, and the whole save goes back with the typed return kept.
+TEST_F(ReturnFixture, TheReturnedInvoiceHeldByAnotherStationRollsTheSaveBack) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    const QStringList before = snapshot();
+    db::Table holder(dataFolder(), "pard1.db");
+    holder.open();
+    ASSERT_TRUE(holder.findKey({501}));
+    holder.edit();
+    prompter_.answers = {core::Answer::No};
+    answers_.answers = {core::Answer::No};
+    answers_.met.clear();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+    holder.cancel();
+    const QString said = (prompter_.texts() + answers_.texts()).join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("Įrašas užblokuotas"))) << said.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(r.isNew);
+    EXPECT_DOUBLE_EQ(r.lines().first().GrazKiekis, 4);
+}
+
 // The rule of the returned amount: VAT added only where it is not in the prices.
 TEST(ReturnedAmounts, TheRowsVatCountsUnlessContained) {
     EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(12.00, 0, 2.52, false), 14.52);
