@@ -19,11 +19,19 @@ namespace core {
 void RowsGridModel::setColumns(const QList<RowsGridColumn> &columns) {
     beginResetModel();
     columns_ = columns;
+    shownRows_ = rowCount();
     endResetModel();
 }
 
 void RowsGridModel::reload() {
+    const int now = rowCount();
+    if (now == shownRows_ && now > 0 && !columns_.isEmpty()) {
+        // A reset inside a cell's commit would take its editor away.
+        emit dataChanged(index(0, 0), index(now - 1, int(columns_.size()) - 1));
+        return;
+    }
     beginResetModel();
+    shownRows_ = now;
     endResetModel();
 }
 

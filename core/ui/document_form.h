@@ -54,6 +54,8 @@ public:
 
     void setColumns(const QList<RowsGridColumn> &columns);
     const QList<RowsGridColumn> &columns() const { return columns_; }
+    // The rows read again: as changed values while their count stays (an
+    // open cell editor lives on), else a reset.
     void reload();
     QString text(int row, int column) const;
 
@@ -66,6 +68,7 @@ public:
 
 private:
     QList<RowsGridColumn> columns_;
+    int shownRows_ = 0;
 };
 
 // The view: Enter and Tab go to the next editable cell, past the last one of
