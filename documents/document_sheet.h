@@ -1,5 +1,5 @@
-// The Excel sheet of a document written by "Faktūrą į EXCEL" (Parts 6.133
-// and 7.213 share it): B1 the date and number, the company in A2..A5, the
+// The Excel sheet of a document written by "Faktūrą į EXCEL" (the
+// prepayment invoices and the purchase invoice share it): B1 the date and number, the company in A2..A5, the
 // partner in A7..A9, the column titles in row 10, the lines from row 11;
 // columns A:H 10 wide and B 30, row 10 centred, outlined and 25 high, A1:H10
 // bold. The caller writes the lines and the totals below.

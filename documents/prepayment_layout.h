@@ -1,4 +1,4 @@
-// The prepayment invoices printed with the program's own layout (Part 6.133):
+// The prepayment invoices printed with the program's own layout:
 // the sales one (TPardUzsa) and the purchase one (TPirkUzsa) drawn on a
 // printforms::Canvas (the printer, a PDF, or a page recorder in tests), and
 // the sheet "Faktūrą į EXCEL" writes. Window-free: the values are collected
@@ -114,7 +114,7 @@ core::PageDescription DrawPrepaymentPages(const PrepaymentPrintData &d, QPainter
 // The drawing recorded on an A4 page at the resolution (no device).
 core::PageDescription RecordPrepaymentLayout(const PrepaymentPrintData &d, int dpi);
 
-// The sheet "IsankstPardavimas" / "IsankstinisPirkimas" (cells of Part 6.133).
+// The sheet "IsankstPardavimas" / "IsankstinisPirkimas".
 void FillPrepaymentSheet(excel::Sheet &sheet, const PrepaymentPrintData &d);
 QString PrepaymentSheetName(bool sales);
 QString PrepaymentWorkbookName(bool sales);

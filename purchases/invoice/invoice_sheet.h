@@ -1,4 +1,4 @@
-// The purchase invoice written into an Excel sheet "Pirkimas" (Part 7.213):
+// The purchase invoice written into an Excel sheet "Pirkimas":
 // the cost export of sbXLS ("Faktūrą į EXCEL (savikaina)") and the
 // sale-price export of SpeedButton11 ("Faktūrą į EXCEL (pardavimo kaina)"),
 // both with the head of documents/document_sheet.h, the invoice as the model

@@ -1,4 +1,4 @@
-// The printouts of the purchase prepayment invoice (Part 6.133): "Spausdinti"
+// The printouts of the purchase prepayment invoice: "Spausdinti"
 // (the print dialog of kind 5, then the own layout of
 // documents/prepayment_layout.h as one job "Rozarera") and "Faktūrą į
 // EXCEL" (the sheet "IsankstinisPirkimas").

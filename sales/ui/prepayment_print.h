@@ -1,4 +1,4 @@
-// The printouts of the sales prepayment invoice (Part 6.133): "Spausdinti"
+// The printouts of the sales prepayment invoice: "Spausdinti"
 // (the print dialog of kind 4 with the invoice container's source of kind 1,
 // then the own layout of documents/prepayment_layout.h as one job
 // "Rozarera") and "Faktūrą į EXCEL" (the sheet "IsankstPardavimas").

@@ -1,4 +1,4 @@
-// The prepayment invoices' own layout and sheet (Part 6.133): the pages of
+// The prepayment invoices' own layout and sheet: the pages of
 // both layouts (45 lines a page, the totals on a page of their own past 29),
 // the positions from [PARDFAKT], the VAT caption of mixed rates, the amount
 // in words on two lines, the signature lines, and the sheet's cells read back
@@ -228,7 +228,7 @@ TEST(PrepaymentLayout, LongWordsTakeTwoLinesAndThePersonsSignTheThirdLine) {
     EXPECT_TRUE(ppDraw(d).has(0, QStringLiteral("5.50")));
 }
 
-// The cells of Part 6.133, read back from the written file: the sales sheet
+// The sheets' cells, read back from the written file: the sales sheet
 // of a foreign-currency invoice has the words in both currencies; the
 // purchase one none.
 TEST(PrepaymentLayout, TheSheetsCellsAsThePartListsThem) {

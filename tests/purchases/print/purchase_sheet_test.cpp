@@ -1,4 +1,4 @@
-// The purchase invoice's sheet "Pirkimas" (Part 7.213), written and read back
+// The purchase invoice's sheet "Pirkimas", written and read back
 // with the test reader: the cost export of the worked example, an invoice
 // without lines, a foreign-currency invoice's second amount in words, and the
 // sale-price export in both base currencies.

@@ -331,7 +331,7 @@ TEST_F(PurchaseWindowTest, PrintedThroughTheDialogOnTheOwnLayoutWithTheCashOrder
     printforms::SetDocumentPrintDialog({});
 }
 
-// Part 7.213: the two Excel buttons clicked; with the company's automatic
+// The two Excel buttons clicked; with the company's automatic
 // save each writes "PIRKFAKT" into the data folder, its sheet "Pirkimas".
 TEST_F(PurchaseWindowTest, TheTwoExcelButtonsWriteTheInvoiceAtItsCostAndAtTheSalePrice) {
     core::companySettings().XLS_AUTOSAVE = 1;
