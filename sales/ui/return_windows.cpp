@@ -364,7 +364,7 @@ void TfPasirinkGrazFaktura::fill() {
         ReturnInvoiceRows(core::session().dataFolder, mode_ == 1 ? ReturnPickMode::SalesInvoices : ReturnPickMode::PurchaseInvoices,
                           client_, department_, latestDate_);
     grid_->clear();
-    // Row 0 holds the titles, as written.
+    // Row 0 holds the titles, each with its leading blank.
     grid_->setRowCount(std::max<int>(2, int(rows.size()) + 1));
     const QStringList titles{QStringLiteral("Data"), QStringLiteral(" Fakt.Nr."),
                              mode_ == 1 ? QStringLiteral(" Dokumento Nr.") : QStringLiteral(" Tiek.fakt.Nr."),
