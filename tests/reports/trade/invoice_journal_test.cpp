@@ -1,6 +1,7 @@
 #include "journal_fixture.h"
 
 #include "reports/trade/invoice_journal.h"
+#include "support/blank_check.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,16 @@ TEST_F(InvoiceJournal, BadInputGivesThePartsResult) {
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(rows(r), lines(QStringList({"2024.03.05|SF1|10|Klientas 10|121.00|21.00"})));
     EXPECT_TRUE(r.labelVisoSk.isEmpty());
+}
+
+// The fixture's rows keep blanks NULL; an empty text written by hand is found.
+TEST_F(InvoiceJournal, TheBlankCheckFindsAnEmptyText) {
+    marchSales();
+    EXPECT_TRUE(testsupport::EmptyTextColumns(dataFolder()).isEmpty());
+    db::Query q(dataFolder());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE %1 SET Tekstas = '' WHERE FaktNr IN (1, 2)")
+                           .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("pard1.db")))));
+    EXPECT_EQ(testsupport::EmptyTextColumns(dataFolder()), QStringList({"pard1.db.Tekstas: 2"}));
 }
 
 }  // namespace
