@@ -216,4 +216,19 @@ TEST_F(GroupJournal, LayoutFilesInWindows1257) {
     EXPECT_FALSE(trade::writeGroupLayoutFile(QStringLiteral("/proc/nope/FaktPardAtaskaita1.txt"), captions));
 }
 
+TEST_F(GroupJournal, ACancelledRunKeepsItsRowsWithoutTheTotal) {
+    marchSales();
+    struct Cancel : core::WorkProgress {
+        int steps = 0;
+        void step(qint64) override { ++steps; }
+        bool cancelRequested() override { return steps > 2; }
+    } cancel;
+    const JournalResult r = trade::BuildGroupJournal(params(1, {QStringLiteral("klientas")}), &cancel);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(rows(r), lines(QStringList({"|10||Pirmas||", "2024.03.05|SF1|10|Klientas 10|150.00|31.50",
+                                          "2024.03.06|SF2|10|Klientas 10|48.40|8.40",
+                                          "|||Iš viso: 10  Pirmas|198.40|39.90", "|||||", "|20||Antras||"})));
+    EXPECT_EQ(r.totalAmount, 0.0);
+}
+
 }  // namespace
