@@ -9,6 +9,7 @@
 // and prints its peak memory (getrusage). Without a command: make when
 // missing, then each run in a process of its own.
 #include "bench/bench_database.h"
+#include "bench/report_bench_main.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -21,9 +22,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QProcess>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -211,11 +209,6 @@ void makePurchases(Generator &g) {
     tx.commit();
 }
 
-QString dataFolderOf(const QString &root) {
-    return ini::IniFile(QDir(root).filePath(QStringLiteral("Imone.pdb")))
-        .readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
-}
-
 int make(const QString &root) {
     QDir().mkpath(root);
     core::ScriptedPrompter quiet;
@@ -248,22 +241,19 @@ void report(const trade::JournalResult &r) {
     std::printf("  %zu rows, %d documents, total %.2f / %.2f\n", r.rows.size(), r.count, r.totalAmount, r.totalVat);
 }
 
-struct Run {
-    const char *name;
-    std::function<void(const QString &data)> run;
-};
+using Run = bench::ReportRun;
 
 const Run kRuns[] = {
     {"sales journal, short form, no grouping (goal 2 s)",
-     [](const QString &d) { report(trade::BuildJournal(journal(d, 1, 0, ""))); }},
+     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 1, 0, ""))); }},
     {"sales journal, short form, by Klientas (goal 2 s)",
-     [](const QString &d) { report(trade::BuildJournal(journal(d, 1, 0, "Klientas"))); }},
+     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 1, 0, "Klientas"))); }},
     {"sales journal, detailed form (goal 10 s)",
-     [](const QString &d) { report(trade::BuildJournal(journal(d, 1, 1, ""))); }},
+     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 1, 1, ""))); }},
     {"purchase journal by Projektas+Istraipsnis (goal 5 s)",
-     [](const QString &d) { report(trade::BuildJournal(journal(d, 2, 0, "Projektas+Istraipsnis"))); }},
+     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 2, 0, "Projektas+Istraipsnis"))); }},
     {"sales journal by groups, client then project (goal 5 s)",
-     [](const QString &d) {
+     [](const QString &d, const QString &) {
          trade::GroupJournalParams p;
          p.dataFolder = d;
          p.periodText = QStringLiteral("2024.01.01-2024.12.31");
@@ -273,7 +263,7 @@ const Run kRuns[] = {
          report(trade::BuildGroupJournal(p));
      }},
     {"workbook of the short sales journal (goal 5 s; the journal built first, not timed)",
-     [](const QString &d) {
+     [](const QString &d, const QString &) {
          const trade::JournalResult r = trade::BuildJournal(journal(d, 1, 0, ""));
          QElapsedTimer clock;
          clock.start();
@@ -283,65 +273,11 @@ const Run kRuns[] = {
      }},
 };
 
-long peakKilobytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-int runOne(const QString &root, int index, bool memory) {
-    const QString data = dataFolderOf(root);
-    QTemporaryDir work;
-    core::session().dataFolder = data;
-    core::session().workFolder = work.path();
-    // The workbook is saved into the data folder, not opened.
-    core::companySettings().XLS_AUTOSAVE = 1;
-    const Run &r = kRuns[index];
-    const long before = peakKilobytes();
-    QElapsedTimer clock;
-    clock.start();
-    r.run(data);
-    std::printf("%s: %.2f s", r.name, clock.nsecsElapsed() / 1e9);
-    if (memory)
-        std::printf(", peak memory %.0f MB (%.0f MB at start)", peakKilobytes() / 1024.0, before / 1024.0);
-    std::printf("\n");
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
-        return 2;
-    }
-    const QString root = QDir(args[1]).absolutePath();
-    const QString command = args.value(2);
-    int rc = 0;
-    if (command == QLatin1String("make")) {
-        rc = make(root);
-    } else if (command == QLatin1String("time")) {
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) rc = runOne(root, i, false);
-    } else if (command == QLatin1String("mem")) {
-        rc = runOne(root, args.value(3).toInt(), true);
-    } else if (command.isEmpty()) {
-        if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) rc = make(root);
-        db::shutdown();
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
-            p.waitForFinished(-1);
-            rc = p.exitCode();
-        }
-        return rc;
-    } else {
-        std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
-        rc = 2;
-    }
-    db::shutdown();
-    return rc;
+    return bench::ReportBenchMain(argc, argv, std::vector<bench::ReportRun>(std::begin(kRuns), std::end(kRuns)), make, [] {
+        // The workbook is saved into the data folder, not opened.
+        core::companySettings().XLS_AUTOSAVE = 1;
+    });
 }

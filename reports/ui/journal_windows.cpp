@@ -128,8 +128,31 @@ bool typedCharacter(const QKeyEvent *k) {
     return !k->text().isEmpty() && k->text().at(0).isPrint();
 }
 
-void openReportByRequest(const core::OpenRequest &request, QMdiArea *area) {
-    core::FormRegistry::instance().create(request, area);
+// "Gerai": message 3 for a list item that is no number, else the report.
+template <class Params>
+void runReport(const Params &p, const QString &badItem, const std::function<void(const Params &)> &opener) {
+    if (!badItem.isEmpty()) {
+        core::ShowErrorByCode(3, badItem);
+        return;
+    }
+    core::WaitCursor wait;
+    if (opener) opener(p);
+}
+
+// A new report window of the class through a typed request carrying the parameters.
+template <class Request, class Params>
+std::function<void(const Params &)> requestOpener(const char *className, QMdiArea *area) {
+    return [className, area](const Params &p) {
+        Request r;
+        r.params = p;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(className)).carry(r), area);
+    };
+}
+
+void comboRow(QGridLayout *grid, QWidget *parent, const char *caption, QComboBox *combo) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(QString::fromUtf8(caption), parent), row, 0);
+    grid->addWidget(combo, row, 1);
 }
 
 }  // namespace
@@ -175,10 +198,8 @@ TfFaktZurnalUzkl::TfFaktZurnalUzkl(int mode, QMdiArea *area, QWidget *parent)
     if (sales) sorts << QStringLiteral("Dokumento nr.");
     ComboBoxRusiavimas = journalCombo(this, "ComboBoxRusiavimas", sorts);
     for (QComboBox *c : {ComboBoxGrupavimas, ComboBoxRusiavimas}) c->installEventFilter(this);
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), grid->rowCount(), 0);
-    grid->addWidget(ComboBoxGrupavimas, grid->rowCount() - 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Rūšiavimas"), this), grid->rowCount(), 0);
-    grid->addWidget(ComboBoxRusiavimas, grid->rowCount() - 1, 1);
+    comboRow(grid, this, "Grupavimas", ComboBoxGrupavimas);
+    comboRow(grid, this, "Rūšiavimas", ComboBoxRusiavimas);
 
     auto *radios = new QHBoxLayout;
     RadioGroupForma = new JournalRadioGroup(
@@ -231,11 +252,7 @@ TfFaktZurnalUzkl::TfFaktZurnalUzkl(int mode, QMdiArea *area, QWidget *parent)
                       {SkolosSaskEdit, kAccounts},   {EditRusis, kContractKinds},      {EditValiuta, kCurrencies}};
     }
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [this](const InvoiceJournalParams &p) {
-        InvoiceJournalRequest r;
-        r.params = p;
-        openReportByRequest(core::OpenRequest(QString::fromLatin1(kInvoiceJournalReportClass)).carry(r), this->area());
-    };
+    reportOpener = requestOpener<InvoiceJournalRequest, InvoiceJournalParams>(kInvoiceJournalReportClass, area);
     EditLaikotarpis->setFocus();
 }
 
@@ -297,13 +314,7 @@ InvoiceJournalParams TfFaktZurnalUzkl::parameters() {
 
 void TfFaktZurnalUzkl::recordOk() {
     const InvoiceJournalParams p = parameters();
-    const QString bad = invoiceJournalBadItem(p);
-    if (!bad.isEmpty()) {
-        core::ShowErrorByCode(3, bad);
-        return;
-    }
-    core::WaitCursor wait;
-    if (reportOpener) reportOpener(p);
+    runReport(p, invoiceJournalBadItem(p), reportOpener);
 }
 
 // ---------------------------------------------------------------- prepayment journal query window
@@ -325,10 +336,8 @@ TfSaskIsZurnalUzkl::TfSaskIsZurnalUzkl(int mode, QMdiArea *area, QWidget *parent
     ComboBoxGrupavimas = journalCombo(this, "ComboBoxGrupavimas", prepaymentJournalGroupings());
     ComboBoxRusiavimas = journalCombo(this, "ComboBoxRusiavimas", {QStringLiteral("Data"), QStringLiteral("Numeris")});
     for (QComboBox *c : {ComboBoxGrupavimas, ComboBoxRusiavimas}) c->installEventFilter(this);
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), grid->rowCount(), 0);
-    grid->addWidget(ComboBoxGrupavimas, grid->rowCount() - 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Rūšiavimas"), this), grid->rowCount(), 0);
-    grid->addWidget(ComboBoxRusiavimas, grid->rowCount() - 1, 1);
+    comboRow(grid, this, "Grupavimas", ComboBoxGrupavimas);
+    comboRow(grid, this, "Rūšiavimas", ComboBoxRusiavimas);
     auto *radios = new QHBoxLayout;
     RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
                                             {QStringLiteral("Trumpa"), QStringLiteral("Galutinės sumos")});
@@ -343,11 +352,7 @@ TfSaskIsZurnalUzkl::TfSaskIsZurnalUzkl(int mode, QMdiArea *area, QWidget *parent
     keys.picks = {{KlientasEdit, kClients}, {KategorEdit, kClientCategories}, {PadalinysEdit, kDepartments}};
     // "Išvalyti" clears the edits as the invoice journal's does.
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [this](const PrepaymentJournalParams &p) {
-        PrepaymentJournalRequest r;
-        r.params = p;
-        openReportByRequest(core::OpenRequest(QString::fromLatin1(kPrepaymentJournalReportClass)).carry(r), this->area());
-    };
+    reportOpener = requestOpener<PrepaymentJournalRequest, PrepaymentJournalParams>(kPrepaymentJournalReportClass, area);
     EditLaikotarpis->setFocus();
 }
 
@@ -380,13 +385,7 @@ PrepaymentJournalParams TfSaskIsZurnalUzkl::parameters() {
 
 void TfSaskIsZurnalUzkl::recordOk() {
     const PrepaymentJournalParams p = parameters();
-    const QString bad = prepaymentJournalBadItem(p);
-    if (!bad.isEmpty()) {
-        core::ShowErrorByCode(3, bad);
-        return;
-    }
-    core::WaitCursor wait;
-    if (reportOpener) reportOpener(p);
+    runReport(p, prepaymentJournalBadItem(p), reportOpener);
 }
 
 // ---------------------------------------------------------------- journal by groups query window
@@ -495,11 +494,7 @@ TfFakturZurnalGrup::TfFakturZurnalGrup(int mode, QMdiArea *area, QWidget *parent
             }
         }
     }
-    reportOpener = [this](const GroupJournalParams &p) {
-        GroupJournalRequest r;
-        r.params = p;
-        openReportByRequest(core::OpenRequest(QString::fromLatin1(kGroupJournalReportClass)).carry(r), this->area());
-    };
+    reportOpener = requestOpener<GroupJournalRequest, GroupJournalParams>(kGroupJournalReportClass, area);
     EditLaikotarpis->setFocus();
 }
 
@@ -582,13 +577,7 @@ GroupJournalParams TfFakturZurnalGrup::parameters() {
 
 void TfFakturZurnalGrup::recordOk() {
     const GroupJournalParams p = parameters();
-    const QString bad = groupJournalBadItem(p);
-    if (!bad.isEmpty()) {
-        core::ShowErrorByCode(3, bad);
-        return;
-    }
-    core::WaitCursor wait;
-    if (reportOpener) reportOpener(p);
+    runReport(p, groupJournalBadItem(p), reportOpener);
 }
 
 void TfFakturZurnalGrup::closeEvent(QCloseEvent *e) {

@@ -20,12 +20,7 @@ using trade::JournalResult;
 class GroupJournal : public JournalCompany {
 protected:
     GroupJournalParams params(int mode = 1, QStringList fields = {}) const {
-        GroupJournalParams p;
-        p.dataFolder = dataFolder();
-        p.mode = mode;
-        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
-        p.dateFrom = QStringLiteral("2024.03.01");
-        p.dateTo = QStringLiteral("2024.03.31");
+        GroupJournalParams p = marchParams<GroupJournalParams>(mode);
         p.fields = std::move(fields);
         return p;
     }

@@ -14,15 +14,7 @@ using trade::JournalResult;
 
 class InvoiceJournal : public JournalCompany {
 protected:
-    InvoiceJournalParams params(int mode = 1) const {
-        InvoiceJournalParams p;
-        p.dataFolder = dataFolder();
-        p.mode = mode;
-        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
-        p.dateFrom = QStringLiteral("2024.03.01");
-        p.dateTo = QStringLiteral("2024.03.31");
-        return p;
-    }
+    InvoiceJournalParams params(int mode = 1) const { return marchParams<InvoiceJournalParams>(mode); }
     // March 2024: two invoices of client 10 (the second's VAT on its VAT
     // line only), a return of client 20 and an unconfirmed one of client 20.
     void marchSales() {

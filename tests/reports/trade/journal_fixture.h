@@ -49,6 +49,17 @@ protected:
         CompanyFixture::TearDown();
     }
 
+    // A journal's parameters for March 2024 in the mode.
+    template <class Params>
+    Params marchParams(int mode = 1) const {
+        Params p;
+        p.dataFolder = dataFolder();
+        p.mode = mode;
+        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+        p.dateFrom = QStringLiteral("2024.03.01");
+        p.dateTo = QStringLiteral("2024.03.31");
+        return p;
+    }
     void put(const char *table, const FieldValues &values) {
         testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }

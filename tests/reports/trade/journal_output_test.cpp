@@ -17,15 +17,7 @@ using trade::JournalResult;
 
 class JournalOutput : public JournalCompany {
 protected:
-    InvoiceJournalParams params(int mode = 1) const {
-        InvoiceJournalParams p;
-        p.dataFolder = dataFolder();
-        p.mode = mode;
-        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
-        p.dateFrom = QStringLiteral("2024.03.01");
-        p.dateTo = QStringLiteral("2024.03.31");
-        return p;
-    }
+    InvoiceJournalParams params(int mode = 1) const { return marchParams<InvoiceJournalParams>(mode); }
     // The March sales of the journal's tests, with an account 2410 whose
     // number is also a client's code.
     void marchSales() {

@@ -16,15 +16,7 @@ using trade::PrepaymentJournalParams;
 
 class PrepaymentJournal : public JournalCompany {
 protected:
-    PrepaymentJournalParams params(int mode = 1) const {
-        PrepaymentJournalParams p;
-        p.dataFolder = dataFolder();
-        p.mode = mode;
-        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
-        p.dateFrom = QStringLiteral("2024.03.01");
-        p.dateTo = QStringLiteral("2024.03.31");
-        return p;
-    }
+    PrepaymentJournalParams params(int mode = 1) const { return marchParams<PrepaymentJournalParams>(mode); }
     void prepayment(const char *table, int nr, const char *date, int clientCode, double suma, double pvm,
                     double asuma, bool confirmed, FieldValues more = {}) {
         more << qMakePair(QStringLiteral("Faktnr"), QVariant(nr))
