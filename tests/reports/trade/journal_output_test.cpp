@@ -1,5 +1,6 @@
 #include "journal_fixture.h"
 
+#include "core/prompter.h"
 #include "platform/process/launcher.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/journal_container.h"
@@ -146,6 +147,12 @@ TEST_F(JournalOutput, TheWorkbookHasTheBoxedHeaderAtRow6AndNumbers) {
     pp.dataFolder = dataFolder();
     const JournalResult prepayments = trade::BuildPrepaymentJournal(pp);
     EXPECT_EQ(trade::journalWorkbookName(prepayments), "FAKTISZUR");
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scopedPrompter(&prompter);
+    core::session().workFolder = QStringLiteral("/proc/nope");
+    EXPECT_TRUE(trade::ExportJournalToExcel(prepayments).isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.texts().at(0).contains("FAKTISZUR")) << prompter.texts().at(0).toStdString();
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_F(JournalWindows, SalesAndPurchaseQueryWindowsEachRunTheirOwnMode) {
 TEST_F(JournalWindows, KeysOfTheQueryWindow) {
     auto w = open<trade::TfFaktZurnalUzkl>(trade::kInvoiceJournalQueryClass, 1);
     w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     std::vector<trade::InvoiceJournalParams> asked;
     w->reportOpener = [&](const trade::InvoiceJournalParams &p) { asked.push_back(p); };
     // No client: the message, the key discarded; a range: the other message.
@@ -173,7 +175,7 @@ TEST_F(JournalWindows, KeysOfTheQueryWindow) {
     // Enter moves on; a list item that is no number: message 3 and no report.
     w->KlientasEdit->setFocus();
     QTest::keyClick(w->KlientasEdit, Qt::Key_Return);
-    EXPECT_TRUE(w->KategorEdit->hasFocus() || QApplication::focusWidget() != w->KlientasEdit);
+    EXPECT_EQ(QApplication::focusWidget(), w->KategorEdit);
     typeInto(w->KlientasEdit, "5;x");
     prompter_.asked.clear();
     QTest::keyClick(w->ComboBoxGrupavimas, Qt::Key_Return);
