@@ -183,6 +183,17 @@ public:
         r.amount = t.amount;
         r.vat = t.vat;
     }
+    // A subtotal row "Iš viso pagal …" (its name left out where only the
+    // sums are shown), then the next row.
+    void namedTotals(const QString &name, const Totals &t, bool named = true) {
+        if (named) {
+            JournalRow &r = row();
+            r.kind = JournalRow::Total;
+            r.name = name;
+        }
+        totals(t);
+        advance();
+    }
 
 private:
     std::vector<JournalRow> &rows_;
@@ -750,20 +761,10 @@ void JournalBuild::clientDepartments(SrcRows &rows, core::WorkProgressScope &pro
                 addInvoiceRow(s, s.isReturn ? -amount : amount, s.isReturn ? -vat : vat);
                 if (detailed_) addInvoiceAccounts(s.faktNr);
             }
-            JournalRow &t = grid_.row();
-            if (!totalsOnly_) {
-                t.kind = JournalRow::Total;
-                t.name = QStringLiteral("    Iš viso pagal padalinį:  ") + dept;
-            }
-            grid_.totals(sub_);
-            grid_.advance();
+            grid_.namedTotals(QStringLiteral("    Iš viso pagal padalinį:  ") + dept, sub_, !totalsOnly_);
         }
         if (departmentCount >= 2) {
-            JournalRow &t = grid_.row();
-            t.kind = JournalRow::Total;
-            t.name = QStringLiteral("    Iš viso pagal klientą:  ") + clientCode;
-            grid_.totals(group_);
-            grid_.advance();
+            grid_.namedTotals(QStringLiteral("    Iš viso pagal klientą:  ") + clientCode, group_);
         }
     }
 }
@@ -808,19 +809,9 @@ void JournalBuild::projectItems(SrcRows &rows, core::WorkProgressScope &progress
                 addInvoiceRow(s, s.isReturn ? -amount : amount, s.isReturn ? -vat : vat);
                 if (detailed_) addInvoiceAccounts(s.faktNr);
             }
-            JournalRow &t = grid_.row();
-            if (!totalsOnly_) {
-                t.kind = JournalRow::Total;
-                t.name = QStringLiteral("    Iš viso pagal išl. straipsnį:  ") + item;
-            }
-            grid_.totals(sub_);
-            grid_.advance();
+            grid_.namedTotals(QStringLiteral("    Iš viso pagal išl. straipsnį:  ") + item, sub_, !totalsOnly_);
         }
-        JournalRow &t = grid_.row();
-        t.kind = JournalRow::Total;
-        t.name = QStringLiteral("    Iš viso pagal projektą:  ") + project;
-        grid_.totals(group_);
-        grid_.advance();
+        grid_.namedTotals(QStringLiteral("    Iš viso pagal projektą:  ") + project, group_);
     }
 }
 
