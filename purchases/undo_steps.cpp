@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "purchases/invoice/own_paid.h"
 #include "purchases/returns/return_save.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
@@ -107,7 +108,14 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
 
     core::giveBackAdvanceUses(folder, pirkim5::table_, QStringLiteral("SaskNr"), ctx.Dnum, mok1::table_);
 
-    // Every cost invoice goes with the purchase, however many there are.
+    // Every cost invoice goes with the purchase, however many there are;
+    // one that payments or settlements paid on keeps the operation.
+    for (const qint64 n : costInvoices) {
+        if (PaidByOthers(folder, int(n)).any()) {
+            core::ShowErrorByCode(14, QStringLiteral("Sąsk.Nr.") + QString::number(n));
+            return false;
+        }
+    }
     if (!costInvoices.isEmpty()) {
         db::Table costLines(folder, puTable(pirknyg2::table_));
         costLines.open();
@@ -126,9 +134,12 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
         terms.open();
         const bool isReturn =
             terms.findKey({book.field(pirknyg1::MTerm).asString()}) && core::sourceMarkIs(terms, Mter::Tipas, "G");
-        if (returnDocument)
-            core::takeOffPaid(book, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, returnOwnPaid.paid,
-                              returnOwnPaid.currencyPaid);
+        // The document's own part of the row's paid amounts goes with its
+        // confirmation; what others paid on it stays. A return's part is what
+        // its save wrote (twice its total by FIFO).
+        const BookPaid own = returnDocument ? BookPaid{returnOwnPaid.paid, returnOwnPaid.currencyPaid}
+                                            : StoredOwnPaid(folder, book);
+        core::takeOffPaid(book, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, own.paid, own.currencyPaid);
         core::clearSourceMark(book, pirknyg1::TPoz);
         if (isReturn && !returnDocument) {
             const double sum = book.field(pirknyg1::Suma).asFloat();

@@ -5,6 +5,7 @@
 #include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/purchase_lists.h"
 #include "purchases/ui/return_windows.h"
+#include "reports/ui/journal_windows.h"
 
 namespace purchases {
 
@@ -14,6 +15,8 @@ void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerPurchaseDialogs(registry);
     registerReturnWindows(registry);
     registerPurchaseInvoicePrinting();
+    // The invoice journals of the purchases reports menu (their windows serve sales too).
+    trade::registerJournalWindows(registry);
 }
 
 }  // namespace purchases

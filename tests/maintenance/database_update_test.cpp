@@ -133,7 +133,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.011", "DDFVERSION=4.48.012");
+        edit("update32.ddf", "DDFVERSION=4.48.012", "DDFVERSION=4.48.013");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -176,7 +176,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.011");
+        EXPECT_EQ(version(), "4.48.012");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -222,7 +222,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.012");
+    EXPECT_EQ(version(), "4.48.013");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -312,7 +312,7 @@ TEST_F(DatabaseUpdateTest, FailingUpdateStatementsAreLoggedAndTheRestRun) {
 }
 
 // The stored VAT totals of sales invoices in another currency are brought to
-// the base currency once, by the update from a version before 4.48.011: in
+// the base currency once, by the update from a version before 4.48.012: in
 // that update's transaction, and never again.
 TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
     newerStructure();
@@ -321,7 +321,7 @@ TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
         imone.open();
         imone.first();
         imone.edit();
-        imone.field("Versija").setValue(QStringLiteral("4.48.010"));
+        imone.field("Versija").setValue(QStringLiteral("4.48.011"));
         imone.post();
     }
     struct Row {
@@ -358,7 +358,7 @@ TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
     // A database at the version already is left as it is.
     QString merged;
     std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
-    EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.011", dataFolder()).isEmpty());
+    EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.012", dataFolder()).isEmpty());
     EXPECT_EQ(vats(), after);
     structure.reset();
     QFile::remove(merged);
