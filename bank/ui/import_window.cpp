@@ -5,7 +5,9 @@
 #include "bank/receipts/statement_staging.h"
 #include "bank/ui/receipt_window_parts.h"
 #include "bank/ui/staged_rows_model.h"
+#include "core/currency_rates.h"
 #include "core/messages.h"
+#include "core/ui/currency_dialog.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
@@ -111,7 +113,16 @@ void TfIplaukosLK::Button2Click() {
     r.mode = mode_;
     r.newFormat = newFormat_->isChecked();
     r.methodText = method_->text();
-    const ImportResult out = StageImport(dataFolder_, *table_, r);
+    // A missing rate is asked for here, while reading, before anything is written.
+    const RateLookup rate = [this](int code, const QString &date) -> std::optional<std::pair<double, int>> {
+        core::TValiutDlg dialog(this);
+        if (askRate) dialog.runModal = askRate;
+        dialog.GetRate(code, date, true);
+        const core::CurrencyState &s = core::currencyState();
+        if (!s.RateKnown) return std::nullopt;
+        return std::make_pair(s.CurrencyRate, s.RateUnits);
+    };
+    const ImportResult out = StageImport(dataFolder_, *table_, r, rate);
     if (!out.message.isEmpty()) {
         core::ShowErrorByCode(0, out.message);
         return;

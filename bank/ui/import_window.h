@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace core {
 class FormRegistry;
+class TValiutDlg;
 }
 
 namespace bank {
@@ -63,6 +64,8 @@ public:
 
     std::function<std::unique_ptr<core::WorkProgress>()> progress;
     std::function<QString(const QString &start)> chooseFile;
+    // The rate window's modal run (tests type the rate); empty: shown modally.
+    std::function<void(core::TValiutDlg &)> askRate;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/ui/currency_dialog.h"
+
 namespace {
 
 class ImportWindowTest : public paytest::PaymentsFixture {};
@@ -72,6 +74,9 @@ TEST_F(ImportWindowTest, SheetModeUnticksConfirmationForAForeignMethod) {
     s.setText(2, 1, QStringLiteral("123456"));
     s.setText(2, 2, QStringLiteral("2025.03.10"));
     s.setText(2, 4, QStringLiteral("10"));
+    s.setText(4, 1, QStringLiteral("123456"));
+    s.setText(4, 2, QStringLiteral("2025.03.11"));  // no rate that day: asked for
+    s.setText(4, 4, QStringLiteral("20"));
     s.setText(3, 1, QStringLiteral("999"));
     s.setText(3, 2, QStringLiteral("2025.03.10"));
     s.setText(3, 4, QStringLiteral("10"));
@@ -79,20 +84,29 @@ TEST_F(ImportWindowTest, SheetModeUnticksConfirmationForAForeignMethod) {
     book.save(path);
     bank::TfIplaukosLK w(bank::ImportMode::Sheet, dataFolder(), work_.path(), pdbPath());
     w.progress = [] { return std::unique_ptr<core::WorkProgress>(); };
+    int asked = 0;
+    w.askRate = [&asked](core::TValiutDlg &d) {
+        ++asked;
+        d.Edit2->clear();
+        QTest::keyClicks(d.Edit2, QStringLiteral("1,25"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    };
     w.show();
     EXPECT_FALSE(w.newFormatBox()->isVisible());
     EXPECT_EQ(w.model()->accountColumn(), -1);
     QTest::keyClicks(w.methodEdit(), QStringLiteral("3"));
     QTest::keyClicks(w.fileEdit(), path);
     QTest::mouseClick(w.readButton(), Qt::LeftButton);
-    ASSERT_EQ(w.model()->rowCount(), 1);
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(asked, 1);  // the rate of 2025.03.11, typed while reading
+    EXPECT_GT(w.model()->rows().at(1).Vkursas, 0.0);
     EXPECT_EQ(w.errorLines()->toPlainText(), QStringLiteral("Klaidingas klientas: 999"));
     EXPECT_TRUE(w.warningLabel()->isVisible());
     QTest::mouseClick(w.confirmBox(), Qt::LeftButton);
     ASSERT_TRUE(w.confirmBox()->isChecked());
     QTest::mouseClick(w.formButton(), Qt::LeftButton);
     EXPECT_FALSE(w.confirmBox()->isChecked());
-    EXPECT_EQ(count("ipl1.db"), 1);
+    EXPECT_EQ(count("ipl1.db"), 2);
     EXPECT_EQ(count("Buh1.db"), 0);
 }
 
