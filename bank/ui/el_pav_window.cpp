@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -38,6 +39,27 @@ namespace bank {
 namespace {
 
 QMdiArea *mainArea() { return core::TPforma::instance() ? core::TPforma::instance()->mdiArea() : nullptr; }
+
+// A grid column whose values are picked from a list ("Tipas", "Mokesčiai").
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QStringList choices, QObject *parent) : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(choices_);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(std::max(0, int(choices_.indexOf(index.data(Qt::EditRole).toString()))));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList choices_;
+};
 
 QCheckBox *box(QWidget *parent, const char *caption, const char *name) {
     auto *b = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -96,6 +118,9 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    grid_->setItemDelegateForColumn(
+        13, new ChoiceDelegate({QStringLiteral("Paprastas"), QStringLiteral("Skubus"), QStringLiteral("Labai skubus")}, this));
+    grid_->setItemDelegateForColumn(14, new ChoiceDelegate({QStringLiteral("siuntėjo"), QStringLiteral("gavėjo")}, this));
     layout->addWidget(grid_, 1);
     auto *below = new QFormLayout;
     purpose_ = new QLineEdit(this);

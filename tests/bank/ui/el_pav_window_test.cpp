@@ -115,6 +115,14 @@ TEST_F(ElPavWindowTest, SelectUnmarkExportAndOpen) {
     w.grid()->setCurrentIndex(w.model()->index(1, 8));
     QTest::keyClick(w.grid(), Qt::Key_Space);
     EXPECT_FALSE(w.workTable().rows().at(1).Formuoti);
+    // "Mokesčiai" picked from its list.
+    w.grid()->setCurrentIndex(w.model()->index(0, 14));
+    QTest::keyClick(w.grid(), Qt::Key_F2);
+    auto *charges = w.grid()->viewport()->findChild<QComboBox *>();
+    ASSERT_NE(charges, nullptr);
+    QTest::keyClick(charges, Qt::Key_Down);
+    QTest::keyClick(charges, Qt::Key_Tab);
+    EXPECT_EQ(w.workTable().rows().at(0).Mokesciai, QStringLiteral("gavėjo"));
     // The purpose edited below the grid goes to the row.
     w.grid()->setCurrentIndex(w.model()->index(0, 0));
     QTest::keyClicks(w.purposeEdit(), QStringLiteral("X"));
