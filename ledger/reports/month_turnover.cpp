@@ -79,13 +79,7 @@ std::vector<PairRecord> pairOperationLines(int dtip, const std::vector<PairingLi
             put(own[i].account, i < other.size() ? other[i].account : QString(), onDebit, own[i].amount, own[i]);
         return out;
     }
-    // A one-sided operation has nothing to pair with.
-    if (debit.empty() || credit.empty()) {
-        alone(debit, true, 0);
-        alone(credit, false, 0);
-        return out;
-    }
-    // 2, 3: one line against many.
+    // 2, 3: one line against many; one line against none writes nothing.
     if (debit.size() == 1) {
         for (const PairingLine &c : credit) {
             put(debit.front().account, c.account, true, c.amount, debit.front());
