@@ -183,16 +183,23 @@ void collectReceipts(const OpenDocumentsQuery &query, qint64 party, bool supplie
 
 }  // namespace
 
+void CollectOpenDocumentsAtDate(const OpenDocumentsQuery &query, qint64 client, qint64 supplier,
+                                OpenDocuments &out);
+
 OpenDocuments CollectOpenDocuments(const OpenDocumentsQuery &query) {
     OpenDocuments result;
     if (query.client.trimmed().isEmpty() && query.supplier.trimmed().isEmpty()) return result;
     const qint64 client = partyOf(query.client);
     const qint64 supplier = partyOf(query.supplier);
     const bool otherSupplier = query.client.trimmed() != query.supplier.trimmed();
-    collectPurchases(query, supplier, result.lines);
-    collectSales(query, client, result);
-    collectPayments(query, supplier, result.lines);
-    collectReceipts(query, otherSupplier ? supplier : client, otherSupplier, result.lines);
+    if (!query.debtDate.isEmpty()) {
+        CollectOpenDocumentsAtDate(query, client, supplier, result);
+    } else {
+        collectPurchases(query, supplier, result.lines);
+        collectSales(query, client, result);
+        collectPayments(query, supplier, result.lines);
+        collectReceipts(query, otherSupplier ? supplier : client, otherSupplier, result.lines);
+    }
     result.lines.erase(std::remove_if(result.lines.begin(), result.lines.end(),
                                       [](const ActLine &l) { return std::fabs(l.open()) < 0.001; }),
                        result.lines.end());

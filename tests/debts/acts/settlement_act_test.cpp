@@ -354,3 +354,58 @@ TEST_F(SettlementActTest, AMissingRateStopsTheConfirmation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The documents as they stood on a debt date.
+TEST_F(SettlementActTest, OpenDocumentsAtADebtDate) {
+    // A purchase of 100: 60 paid before the date, 40 settled by an act after it.
+    purchase(1, "2025.01.10", 100.00, "4430", 101, {{"Vsuma", 100.0}, {"ASuma", 100.0}});
+    add("mok1.db", {{"Mnum", 50}, {"Mdata", "2025.01.20"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Suma", 60.0}});
+    add("mok2.db", {{"Mnum", 50}, {"Mbud", 1}, {"Gkodas", 101}, {"FaktNr", 1}, {"Faktd", "2025.01.10"},
+                    {"Suma", 60.0}, {"SumDokVal", 60.0}});
+    add("Suder1.db", {{"Numeris", 9}, {"Data", "2025.03.01"}, {"TPoz", "T"}, {"KlientoKodas", 101},
+                      {"TiekejoKodas", 101}});
+    add("Suder2.db", {{"Numeris", 9}, {"Tipas", 1}, {"FaktNr", "T1"}, {"SaskNr", 1}, {"KApmSuma", 40.0}});
+    // Entered after the date though dated before it; on cash terms: never.
+    purchase(2, "2025.01.11", 30.00, "4430", 101, {{"OData", "2025.02.20"}});
+    purchase(3, "2025.01.12", 30.00, "4430", 101, {{"MTerm", "K"}});
+    // A sale of 100 with a return of 20 + 10 VAT before the date.
+    sale(4, "2025.01.15", 100.00, "2410", 101, {{"Vsuma", 100.0}});
+    sale(5, "2025.01.25", -30.00, "2410", 101, {{"Tipas", "G"}});
+    add("pard2.db", {{"FaktNr", 5}, {"EilNr", 1}, {"PrKodas", 1}, {"PrSuma", 20.0}, {"PVMsuma", 10.0},
+                     {"GrazFaktura", 4}});
+    // An advance payment of 500, 200 used by a purchase invoice and 100 refunded.
+    add("mok1.db", {{"Mnum", 60}, {"Mdata", "2025.01.05"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Avans", 1},
+                    {"Suma", 500.0}, {"VSuma", 500.0}});
+    add("pirkim1.db", {{"FaktNr", 70}, {"FaktD", "2025.01.18"}, {"TpKodas", 101}, {"TPoz", "T"}});
+    add("pirkim5.db", {{"FaktNr", 70}, {"MokNr", 60}, {"Suma", 200.0}, {"SumMokVal", 200.0}});
+    add("ipl1.db", {{"Mnum", 80}, {"Mdata", "2025.01.28"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Avans", 2}});
+    add("ipl2.db", {{"Mnum", 80}, {"Mbud", 1}, {"Gkodas", 101}, {"FaktNr", 60}, {"Suma", 100.0}, {"VSuma", 100.0}});
+
+    auto a = act();
+    a->header.SkoluSuderinimas = true;
+    a->header.SkoluData = QStringLiteral("2025.02.01");
+    a->CollectOpenDocuments();
+    struct Row {
+        int tipas;
+        qint64 number;
+        double open, currency;
+    };
+    const std::vector<Row> expected{{1, 1, 40.0, 40.0}, {2, 4, 70.0, 100.0}, {3, 60, 200.0, 200.0}};
+    ASSERT_EQ(a->lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(a->lines[i].Tipas, expected[i].tipas) << i;
+        EXPECT_EQ(a->lines[i].SaskNr, expected[i].number) << i;
+        EXPECT_NEAR(a->lines[i].open(), expected[i].open, 1e-9) << i;
+        EXPECT_NEAR(a->lines[i].VSuma, expected[i].currency, 1e-9) << i;
+    }
+    // Now the purchase is paid in full; the current collection leaves it out.
+    a->header.SkoluSuderinimas = false;
+    a->CollectOpenDocuments();
+    EXPECT_EQ(std::count_if(a->lines.begin(), a->lines.end(),
+                            [](const ActLine &l) { return l.Tipas == 1 && l.SaskNr == 1; }),
+              0);
+}
+
+}  // namespace
