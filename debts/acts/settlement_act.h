@@ -94,6 +94,8 @@ public:
 
     // The act date's rates (vkursas.db): code -> Kursas as entered.
     void reloadRates();
+    // The act date's rates as read: code -> Kursas.
+    const QMap<int, double> &rates() const { return rates_; }
     double CurrencyRate(const ActLine &line) const;
     double RateDifference(const ActLine &line, bool strict, double amount) const;
     void BuildAccountRows(bool strict);

@@ -1,9 +1,12 @@
-#include "debts/debts_module.h"
+#include "debts/ui/debts_module.h"
 
 #include "debts/settlement_act_names.h"
+#include "debts/ui/settlement_act_window.h"
 #include "debts/undo_steps.h"
 
 namespace debts {
+
+void DebtsModule::registerWindows(core::FormRegistry &registry) { registerSettlementActWindow(registry); }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }
 
