@@ -2,11 +2,15 @@
 
 #include "debts/settlement_act_names.h"
 #include "debts/ui/settlement_act_window.h"
+#include "debts/ui/summary_windows.h"
 #include "debts/undo_steps.h"
 
 namespace debts {
 
-void DebtsModule::registerWindows(core::FormRegistry &registry) { registerSettlementActWindow(registry); }
+void DebtsModule::registerWindows(core::FormRegistry &registry) {
+    registerSettlementActWindow(registry);
+    registerSummaryWindows(registry);
+}
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }
 

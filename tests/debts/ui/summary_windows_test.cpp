@@ -1,0 +1,143 @@
+// The client periodic summary as a person asks for it: the query window
+// typed into, Enter in the department edit opening the summary; the sales
+// invoice's request opening one buyer's summary on its last row.
+#include "debts/debts_fixture.h"
+
+#include "core/clock.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "debts/open_requests.h"
+#include "debts/ui/summary_windows.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using debts::TfKlientoSkola;
+using debts::TfSkolaUzklausa;
+
+class SummaryWindowsTest : public debtstest::DebtsFixture {
+protected:
+    void SetUp() override {
+        DebtsFixture::SetUp();
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        debts::registerSummaryWindows(core::FormRegistry::instance());
+        area = std::make_unique<QMdiArea>();
+        area->resize(1000, 760);
+        area->show();
+        sale(1, "2024.01.10", 121, "2410");
+        sale(2, "2024.02.10", 242, "2410");
+        saleLine(2, "2410", 1, 242);
+        saleLine(2, "5000", 2, 200);
+        saleLine(2, "4492", 2, 42);
+        receipt(7, "2024.02.05", 1, "2024.01.10", 121, "2410");
+    }
+    void TearDown() override {
+        area.reset();
+        core::FormRegistry::instance().clearFactories();
+        core::session().CurrentModuleName = QStringLiteral("Didžioji knyga");
+        scoped_.reset();
+        DebtsFixture::TearDown();
+    }
+    TfSkolaUzklausa *openQuery() {
+        auto *w = dynamic_cast<TfSkolaUzklausa *>(
+            core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(debts::kSummaryQueryClass)), area.get()));
+        EXPECT_NE(w, nullptr);
+        if (w) w->reportShown = [this](QWidget *report) { reports.push_back(report); };
+        return w;
+    }
+    static void typeInto(QLineEdit *edit, const QString &text, Qt::Key end = Qt::Key_Tab) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, end);
+        QCoreApplication::processEvents();
+    }
+    static QStringList column(QTableView *grid, int c) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, c).data().toString();
+        return out;
+    }
+
+    core::ScriptedPrompter prompter;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+    std::unique_ptr<QMdiArea> area;
+    std::vector<QWidget *> reports;
+};
+
+TEST_F(SummaryWindowsTest, TheQueryWindowOpensTheSummaryOnEnterInTheDepartmentEdit) {
+    core::session().CurrentModuleName = QStringLiteral("Pardavimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PirkPardBox->text(), " Rodyti ir pirkimus");
+    typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
+    typeInto(w->Edit2, QStringLiteral("101"));
+    typeInto(w->Edit5, QString(), Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1u);
+    std::unique_ptr<QWidget> owned(reports[0]);
+    auto *report = dynamic_cast<TfKlientoSkola *>(reports[0]);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->windowTitle(), "Periodinė pirkėjų suvestinė");
+    QTableView *grid = report->grid();
+    const QStringList texts = column(grid, 0);
+    ASSERT_EQ(texts.size(), 13);
+    EXPECT_EQ(texts[0], "101    UAB Pirkėjas");
+    EXPECT_EQ(texts[2], "    2024.02.05  Pg.7");
+    // The client total and the grand total are bold; the "D" line's
+    // turnover stands in italics.
+    EXPECT_TRUE(grid->model()->index(6, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(grid->model()->index(8, 2).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(grid->model()->index(5, 4).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(grid->model()->index(8, 6).data().toString(), "242.00");
+    // Net balances: the credit balance columns are hidden.
+    EXPECT_TRUE(grid->isColumnHidden(3));
+    EXPECT_EQ(report->SpinEdit1->maximum(), 13);
+    EXPECT_TRUE(report->Label4->text().startsWith("Iš viso ataskaitoje eilučių:  13"));
+}
+
+TEST_F(SummaryWindowsTest, SidesAndAnEmptyPeriod) {
+    core::session().CurrentModuleName = QStringLiteral("Pirkimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PirkPardBox->text(), " Rodyti ir pardavimus");
+    EXPECT_EQ(w->property("helpContext").toInt(), 23025);
+    w->Edit1->clear();
+    const debts::DebtSummaryParams p = w->parameters();
+    const QString today = db::dateToText(core::today());
+    EXPECT_EQ(p.periodFrom, today);
+    EXPECT_EQ(p.periodTo, today);
+    EXPECT_FALSE(p.buyers);
+    // Services are the buyers' report: suppliers get the summary by accounts.
+    w->report[3]->setChecked(true);
+    EXPECT_EQ(w->parameters().report, debts::SummaryReport::ByAccounts);
+}
+
+TEST_F(SummaryWindowsTest, TheInvoiceRequestOpensOneBuyersSummaryOnItsLastRow) {
+    debts::DebtSummaryRequest q;
+    q.client = 101;
+    q.periodFrom = QStringLiteral("2024.02.01");
+    q.periodTo = QStringLiteral("2024.02.10");
+    core::OpenRequest r(QString::fromLatin1(debts::kSummaryWindowClass));
+    r.carry(q);
+    auto *report = dynamic_cast<TfKlientoSkola *>(core::FormRegistry::instance().open(r, area.get()));
+    ASSERT_NE(report, nullptr);
+    const int rows = report->grid()->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(report->grid()->currentIndex().row(), rows - 1);
+    EXPECT_EQ(report->summary().params().clientRange, "101");
+}
+
+}  // namespace
