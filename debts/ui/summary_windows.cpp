@@ -7,9 +7,19 @@
 #include "core/ui/form_registry.h"
 #include "core/work_progress.h"
 #include "debts/open_requests.h"
+#include "debts/summary/summary_outputs.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/program_settings.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -262,6 +272,24 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
     const SummaryLabels labels = summary_->labels();
     setWindowTitle(labels.caption);
     auto *v = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    sbXLS = excelButton("sbXLS");
+    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
+    SpeedButton3 = csvButton("SpeedButton3");
+    SpeedButton3->setText(QStringLiteral("CSV"));
+    SpeedButton4 = csvButton("SpeedButton4");
+    SpeedButton4->setText(QStringLiteral("csv"));
+    // The euro debt export is of one account.
+    SpeedButton4->setVisible(!params.accountRange.isEmpty() && accountRangeOf(params.accountRange).single());
+    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton4}) buttons->addWidget(b);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { ExportToExcel(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { WriteCsv(); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { WriteEuroCsv(); });
+    folderChooser = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
     Label1 = headLabel(v, "Label1");
     Label2 = headLabel(v, "Label2");
     Label3 = headLabel(v, "Label3");
@@ -292,6 +320,81 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
 }
 
 TfKlientoSkola::~TfKlientoSkola() = default;
+
+namespace {
+
+const char kSummaryCsvSection[] = "KlientoSkola";
+const char kSummaryCsvFolderKey[] = "CSVKatalogas";
+
+// The chosen folder, remembered; the work folder at first. Empty: none.
+QString csvFolder(const std::function<QString(const QString &)> &chooser) {
+    ini::IniFile ini(core::programIniPath());
+    QString start = ini.readString(QString::fromLatin1(kSummaryCsvSection), QString::fromLatin1(kSummaryCsvFolderKey));
+    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
+    return chooser ? chooser(start) : start;
+}
+
+// Kept only once a file was written there.
+void rememberCsvFolder(const QString &folder) {
+    ini::IniFile ini(core::programIniPath());
+    ini.writeString(QString::fromLatin1(kSummaryCsvSection), QString::fromLatin1(kSummaryCsvFolderKey), folder);
+}
+
+QString baseCurrencySign() {
+    db::Table t(core::session().dataFolder, QStringLiteral("valiuta.db"));
+    t.open(db::OpenMode::ReadOnly);
+    return t.findKey({0}) ? t.field(QStringLiteral("Zenklas")).asString().trimmed() : QStringLiteral("LTL");
+}
+
+}  // namespace
+
+QString TfKlientoSkola::ExportToExcel() {
+    try {
+        return ExportSummaryToExcel(*summary_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString TfKlientoSkola::WriteCsv() {
+    const QString folder = csvFolder(folderChooser);
+    if (folder.isEmpty()) return QString();
+    SummaryCsvContext c;
+    c.today = core::systemDateText(core::today());
+    c.companyText = core::companySettings().companyTitle;
+    c.baseSign = baseCurrencySign();
+    c.euroRate = core::companySettings().EuruKursas.toDouble();
+    if (c.euroRate == 0) c.euroRate = 3.4528;
+    c.decimalPoint = QLocale().decimalPoint().at(0);
+    QString path;
+    try {
+        path = WriteSummaryCsv(folder, *summary_, c);
+    } catch (const std::runtime_error &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+    rememberCsvFolder(folder);
+    core::ShowErrorByCode(41, QDir::toNativeSeparators(path));
+    return path;
+}
+
+QString TfKlientoSkola::WriteEuroCsv() {
+    const QString folder = csvFolder(folderChooser);
+    if (folder.isEmpty()) return QString();
+    double rate = core::companySettings().EuruKursas.toDouble();
+    if (rate == 0) rate = 3.4528;
+    QString path;
+    try {
+        path = WriteEuroDebtCsv(folder, *summary_, rate);
+    } catch (const std::runtime_error &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+    rememberCsvFolder(folder);
+    core::ShowErrorByCode(41, QDir::toNativeSeparators(path));
+    return path;
+}
 
 void registerSummaryWindows(core::FormRegistry &registry) {
     core::registerQueryWindow(registry, QString::fromLatin1(kSummaryQueryClass), [](QMdiArea *area) -> QWidget * {

@@ -5,9 +5,11 @@
 #include "core/ui/report_windows.h"
 #include "debts/summary/debt_summary.h"
 
+#include <functional>
 #include <memory>
 
 class QGroupBox;
+class QPushButton;
 class QLabel;
 class QRadioButton;
 class QSpinBox;
@@ -54,6 +56,13 @@ public:
 
     const DebtSummary &summary() const { return *summary_; }
     QTableView *grid() const { return grid_; }
+    // The outputs; the file written, empty when none was.
+    QString ExportToExcel();
+    QString WriteCsv();
+    QString WriteEuroCsv();
+    // Where the CSV files go, asked from the start folder (tests replace it).
+    std::function<QString(const QString &start)> folderChooser;
+    QPushButton *sbXLS, *SpeedButton3, *SpeedButton4;
     QSpinBox *SpinEdit1 = nullptr;
     QLabel *Label1, *Label2, *Label3, *Label4;
 

@@ -11,6 +11,8 @@
 #include "debts/ui/summary_windows.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,13 @@ TEST_F(SummaryWindowsTest, TheQueryWindowOpensTheSummaryOnEnterInTheDepartmentEd
     EXPECT_TRUE(grid->isColumnHidden(3));
     EXPECT_EQ(report->SpinEdit1->maximum(), 13);
     EXPECT_TRUE(report->Label4->text().startsWith("Iš viso ataskaitoje eilučių:  13"));
+    // The euro export is of one account only.
+    EXPECT_TRUE(report->SpeedButton4->isHidden());
+    // "CSV" writes into the chosen folder and names the file.
+    report->folderChooser = [this](const QString &) { return workFolder(); };
+    QTest::mouseClick(report->SpeedButton3, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(workFolder() + QStringLiteral("/KlientoSkola.CSV")));
+    EXPECT_TRUE(prompter.texts().join('|').contains(QStringLiteral("KlientoSkola.CSV"))) << prompter.texts().join('|').toStdString();
 }
 
 TEST_F(SummaryWindowsTest, SidesAndAnEmptyPeriod) {
