@@ -1,6 +1,8 @@
 #include "debts/ui/settlement_act_window.h"
 
 #include "core/clock.h"
+#include "core/error_messages.h"
+#include "debts/acts/act_workbook.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/open_request.h"
@@ -108,6 +110,15 @@ TPoFSuder::~TPoFSuder() = default;
 
 void TPoFSuder::buildUi() {
     auto *top = new QVBoxLayout(this);
+    excel_ = new QPushButton(QStringLiteral("Excel"), this);
+    excel_->setObjectName(QStringLiteral("sbExcel"));
+    excel_->setToolTip(QStringLiteral("Dokumentą į EXCEL"));
+    excel_->setFocusPolicy(Qt::NoFocus);
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(excel_);
+    tools->addStretch();
+    top->addLayout(tools);
+    connect(excel_, &QPushButton::clicked, this, [this] { ExportToExcel(); });
     auto *head = new QFormLayout;
     numeris_ = edit(this, "Numeris");
     aktoNr_ = edit(this, "AktoNumeris");
@@ -590,6 +601,16 @@ bool TPoFSuder::save() {
 }
 
 void TPoFSuder::recordOk() { save(); }
+
+QString TPoFSuder::ExportToExcel() {
+    pullHeader();
+    try {
+        return ExportActToExcel(model_, {core::companySettings().company.IMPAV, klientoPav_->text()});
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
 
 void TPoFSuder::recordNew() {
     if (model_.modified()) {

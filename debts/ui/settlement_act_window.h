@@ -48,6 +48,8 @@ public:
     ~TPoFSuder() override;
 
     SettlementAct &model() { return model_; }
+    // "Dokumentą į EXCEL": the act as shown; the file written.
+    QString ExportToExcel();
 
     void recordOk() override;
     void recordNew() override;
@@ -90,7 +92,7 @@ private:
     QTableWidget *documents_, *accounts_, *rates_;
     QLabel *debitOpen_, *creditOpen_, *accountDebit_, *accountCredit_, *ratesDate_;
     QLineEdit *debitTotal_, *creditTotal_;
-    QPushButton *sulyginti_;
+    QPushButton *sulyginti_, *excel_;
     QPlainTextEdit *notes_;
     QComboBox *bank_;
 };

@@ -409,3 +409,34 @@ TEST_F(SettlementActTest, OpenDocumentsAtADebtDate) {
 }
 
 }  // namespace
+
+#include "debts/acts/act_workbook.h"
+#include "platform/excel/workbook.h"
+
+namespace {
+
+TEST_F(SettlementActTest, TheActAsAWorkbook) {
+    sale(2, "2025.02.10", 242.00, "2410", 101, {{"Vsuma", 242.00}});
+    purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});
+    auto a = act();
+    a->header.AktoNumeris = QStringLiteral("A-5");
+    a->header.Asmuo = QStringLiteral("Jonas");
+    a->setCovered(1, true, 100.0);
+    excel::Workbook wb;
+    excel::Sheet &sheet = wb.addSheet(QStringLiteral("Tarpusavio atsiskaitymo aktas"));
+    debts::WriteActSheet(sheet, *a, {QStringLiteral("UAB Tarvelis"), QStringLiteral("UAB Pirkėjas")});
+    EXPECT_EQ(sheet.cell(1, 5).text, "Akto Nr. A-5");
+    EXPECT_EQ(sheet.cell(5, 1).text, "2025 m. kovo 10 d. mes, žemiau pasirašiusieji, UAB Tarvelis Jonas");
+    EXPECT_EQ(sheet.cell(11, 1).text, "Pirkimas.T7");
+    // A purchase in C (open) and E (covered: none); a sale in D and F, as numbers.
+    EXPECT_DOUBLE_EQ(sheet.cell(11, 3).number, 150.0);
+    EXPECT_EQ(sheet.cell(11, 5).kind, excel::CellKind::Empty);
+    EXPECT_EQ(sheet.format(11, 5).numberFormat, "0.00");
+    EXPECT_EQ(sheet.cell(12, 1).text, "Pardavimas.2");
+    EXPECT_EQ(sheet.cell(12, 4).kind, excel::CellKind::Number);
+    EXPECT_DOUBLE_EQ(sheet.cell(12, 4).number, 242.0);
+    EXPECT_DOUBLE_EQ(sheet.cell(12, 6).number, 100.0);
+    EXPECT_EQ(sheet.cell(13, 1).kind, excel::CellKind::Empty);
+}
+
+}  // namespace
