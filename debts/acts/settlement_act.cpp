@@ -377,11 +377,18 @@ QString SettlementAct::clientName(qint64 code) const {
     return t.findKey({code}) ? t.field(tableText(ddf::Pirktiek::TPav)).asString().trimmed() : QString();
 }
 
-void SettlementAct::SaveAct(const std::function<void()> &beforeCommit) {
+bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
+                            const std::function<bool(const QString &dates)> &askDate) {
     const ActSums sums = SumActLines();
     if (confirm && actAmountText(sums.DApmSuma) != actAmountText(sums.KApmSuma)) {
         confirm = false;
         throw ActError(QString::fromUtf8(kUnequalCoveredSums));
+    }
+    const core::CompanySettings &cs = core::companySettings();
+    if (cs.dateWindow && askDate) {
+        const QString &from = cs.TIK_DATA_E1, &to = cs.TIK_DATA_E2;
+        const QString &d = header.Data, &o = header.OperData;
+        if ((d < from || d > to || o < from || o > to) && !askDate(d + QStringLiteral(" ; ") + o)) return false;
     }
     try {
         BuildAccountRows(confirm);
@@ -425,6 +432,7 @@ void SettlementAct::SaveAct(const std::function<void()> &beforeCommit) {
     mode_ = confirm ? ActMode::Confirmed : ActMode::Saved;
     loadedNumber_ = header.Numeris;
     modified_ = false;
+    return true;
 }
 
 void SettlementAct::WriteActTables() {

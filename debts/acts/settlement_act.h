@@ -103,8 +103,12 @@ public:
     // Saves (and with confirm confirms and posts) the act. Unequal covered
     // sums on confirming: ActError(kUnequalCoveredSums), confirm cleared,
     // nothing written. A failed save keeps the mode and the rows.
+    // Outside the working period (TIK_DATA) askDate gets the dates' text
+    // ("act date ; operation date") and a false answer stops the save before
+    // anything is written: SaveAct then gives false.
     // beforeCommit: the last step inside the transaction (tests).
-    void SaveAct(const std::function<void()> &beforeCommit = {});
+    bool SaveAct(const std::function<void()> &beforeCommit = {},
+                 const std::function<bool(const QString &dates)> &askDate = {});
     // Deletes an unconfirmed act; false when it was confirmed meanwhile (or
     // is confirmed): nothing is deleted.
     bool DeleteAct();

@@ -576,7 +576,8 @@ bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
 bool TPoFSuder::save() {
     pullHeader();
     try {
-        model_.SaveAct();
+        if (!model_.SaveAct({}, [](const QString &dates) { return core::AskByCode(1, dates) == core::Answer::Yes; }))
+            return false;
     } catch (const ActError &e) {
         patvirtinti_->setChecked(model_.confirm);
         setReadOnly(false);

@@ -345,6 +345,19 @@ TEST_F(SettlementActTest, AMissingRateStopsTheConfirmation) {
     EXPECT_EQ(a->mode(), debts::ActMode::Saved);
     EXPECT_EQ(value("Suder1.db", {a->header.Numeris}, "TPoz").toString(), "");
     EXPECT_TRUE(posted(a->header.Numeris).empty());
+    // Outside the working period the save asks; no writes nothing.
+    core::companySettings().dateWindow = true;
+    core::companySettings().TIK_DATA_E1 = QStringLiteral("2024.01.01");
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.12.31");
+    a->header.AktoNumeris = QStringLiteral("changed");
+    QString asked;
+    EXPECT_FALSE(a->SaveAct({}, [&asked](const QString &dates) {
+        asked = dates;
+        return false;
+    }));
+    EXPECT_EQ(asked, "2025.03.10 ; 2025.03.10");
+    EXPECT_EQ(value("Suder1.db", {a->header.Numeris}, "AktoNumeris").toString(), QString::number(a->header.Numeris));
+    core::companySettings().dateWindow = false;
     // A taken number becomes the highest + 1.
     SettlementAct other(dataFolder());
     other.NewAct();
