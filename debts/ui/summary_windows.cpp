@@ -8,6 +8,7 @@
 #include "core/work_progress.h"
 #include "debts/open_requests.h"
 #include "debts/summary/summary_outputs.h"
+#include "debts/ui/summary_print.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
@@ -264,7 +265,7 @@ void TfSkolaUzklausa::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
-    : ReportResultWindow(false, parent), summary_(std::make_unique<DebtSummary>(params)) {
+    : ReportResultWindow(true, parent), summary_(std::make_unique<DebtSummary>(params)) {
     setObjectName(QString::fromLatin1(kSummaryWindowClass));
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
@@ -347,6 +348,12 @@ QString baseCurrencySign() {
 }
 
 }  // namespace
+
+void TfKlientoSkola::recordPrint() { PrintReport(); }
+
+core::PageDescription TfKlientoSkola::PrintReport(const QString &pdfPath) {
+    return PrintSummary(*summary_, SpinEdit1->value(), windowTitle(), pdfPath);
+}
 
 QString TfKlientoSkola::ExportToExcel() {
     try {

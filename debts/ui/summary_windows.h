@@ -2,6 +2,7 @@
 // debt summary's window TfKlientoSkola over debts::DebtSummary.
 #pragma once
 
+#include "core/page_description.h"
 #include "core/ui/report_windows.h"
 #include "debts/summary/debt_summary.h"
 
@@ -56,6 +57,9 @@ public:
 
     const DebtSummary &summary() const { return *summary_; }
     QTableView *grid() const { return grid_; }
+    void recordPrint() override;
+    // The printout from SpinEdit1's row (a PDF at pdfPath when given).
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
     // The outputs; the file written, empty when none was.
     QString ExportToExcel();
     QString WriteCsv();

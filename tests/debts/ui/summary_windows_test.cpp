@@ -149,4 +149,37 @@ TEST_F(SummaryWindowsTest, TheInvoiceRequestOpensOneBuyersSummaryOnItsLastRow) {
     EXPECT_EQ(report->summary().params().clientRange, "101");
 }
 
+TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
+    for (int c = 200; c < 230; ++c) {
+        client(c, QStringLiteral("Klientas %1").arg(c));
+        sale(1000 + c, "2024.02.15", 10 + c, "2410", c);
+    }
+    debts::DebtSummaryParams p;
+    p.dataFolder = dataFolder();
+    p.workFolder = workFolder();
+    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    TfKlientoSkola report(p);
+    ASSERT_GT(report.summary().rowCount(), 60);
+    report.show();
+    report.SpinEdit1->setFocus();
+    report.SpinEdit1->selectAll();
+    QTest::keyClicks(report.SpinEdit1, QStringLiteral("40"));
+    QTest::keyClick(report.SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(report.SpinEdit1->value(), 40);
+    const core::PageDescription d = report.PrintReport(workFolder() + QStringLiteral("/suvestine.pdf"));
+    ASSERT_GE(d.pageCount(), 1);
+    QStringList texts;
+    for (int i = 0; i < d.pageCount(); ++i)
+        for (const core::PageItem &item : d.page(i))
+            if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+    const std::vector<debts::SummaryRow> rows = report.summary().summaryRows(1, report.summary().rowCount());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Lapas 1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Periodinė pirkėjų suvestinė")));
+    EXPECT_FALSE(texts.contains(rows[0].Tekstas));  // the first buyer's header stays out
+    EXPECT_TRUE(texts.contains(rows[39].Tekstas.isEmpty() ? rows[40].Tekstas : rows[39].Tekstas));
+    EXPECT_EQ(texts.last(), "Atsakingas asmuo ____________________________");
+}
+
 }  // namespace
