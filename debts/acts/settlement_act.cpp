@@ -9,6 +9,7 @@
 #include "debts/acts/open_documents.h"
 #include "documents/document_save.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 
 #include <algorithm>
 #include <cmath>

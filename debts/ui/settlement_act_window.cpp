@@ -2,7 +2,9 @@
 
 #include "core/clock.h"
 #include "core/error_messages.h"
+#include "debts/acts/act_container.h"
 #include "debts/acts/act_workbook.h"
+#include "printforms/printing.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/open_request.h"
@@ -653,9 +655,16 @@ void TPoFSuder::recordDelete() {
 
 void TPoFSuder::recordCancel() { close(); }
 
+void TPoFSuder::recordPrint() {
+    pullHeader();
+    const ActPrintSource source(model_, notes_->toPlainText());
+    printforms::ShowPrintFormList(kSettlementActDocumentType, 1, &source);
+}
+
 std::array<bool, core::RecordActionCount> TPoFSuder::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionNutraukti] = true;
+    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionSpausdinti] =
+        a[core::ActionNutraukti] = true;
     return a;
 }
 
@@ -664,7 +673,7 @@ core::ToolbarState TPoFSuder::toolbarState() const {
     s[core::ActionGerai] = model_.modified() ? 1 : 0;
     s[core::ActionNaujas] = 1;
     s[core::ActionPasalinti] = model_.mode() != ActMode::Confirmed ? 1 : 0;
-    s[core::ActionSpausdinti] = 0;
+    s[core::ActionSpausdinti] = 1;
     s[core::ActionNutraukti] = 1;
     return s;
 }

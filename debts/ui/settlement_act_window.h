@@ -54,6 +54,7 @@ public:
     void recordOk() override;
     void recordNew() override;
     void recordDelete() override;
+    void recordPrint() override;
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;

@@ -453,3 +453,86 @@ TEST_F(SettlementActTest, TheActAsAWorkbook) {
 }
 
 }  // namespace
+
+#include "debts/acts/act_container.h"
+
+namespace {
+
+TEST_F(SettlementActTest, TheContainerOfTypeFiveFromTheAct) {
+    core::companySettings().EuruKursas = QStringLiteral("3.4528");
+    {
+        db::Table v(dataFolder(), QStringLiteral("valiuta.db"));
+        v.open();
+        ASSERT_TRUE(v.findKey({0}));
+        db::EditGuard e(v);
+        v.field(QStringLiteral("Zenklas")).setAsString(QStringLiteral("EUR"));
+        e.post();
+    }
+    add("Padal.db", {{"Kodas", 3}, {"Pava", "Vilnius"}});
+    sale(2, "2025.02.10", 100.00, "2410", 101, {{"Vsuma", 100.00}, {"PKodas", 3}});
+    purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});
+    auto a = act();
+    a->setCovered(1, true, 60.0);
+    a->setCovered(0, false, 60.0);
+    const debts::ActPrintSource source(*a, QStringLiteral("pastaba"));
+    debts::TSudContainer c;
+    c.prepare(1, &source);
+    // A 100, B 150, C 60, D 60: left 40 and 90, balance -50.
+    const std::vector<std::pair<int, QString>> expectedSlots{
+        {34, "100.00"}, {35, "150.00"}, {30, "-50.00"}, {31, "60.00"}, {32, "60.00"}, {33, "0.00"},
+        {36, "40.00"},  {37, "90.00"},  {38, "-50.00"}, {41, "2025.03.10"}, {50, "pastaba"}, {60, "101"},
+        {61, "UAB Pirkėjas"}, {82, "-172.64"}};
+    for (const auto &[slotNo, text] : expectedSlots) EXPECT_EQ(c.slot(slotNo), text) << slotNo;
+    EXPECT_EQ(c.slot(1), "2025 m. kovo 10 d.");
+    ASSERT_EQ(c.rows().count(), 2);
+    const printforms::TEilute &sale = c.rows().at(1);
+    EXPECT_EQ(sale.GetValue(65), "Pardavimas");
+    EXPECT_EQ(sale.GetValue(44), "100.00");
+    EXPECT_EQ(sale.GetValue(46), "60.00");
+    EXPECT_EQ(sale.GetValue(68), "100.00");  // a debit-side currency amount
+    EXPECT_EQ(sale.GetValue(72), "");
+    EXPECT_EQ(sale.GetValue(83), "345.28");  // euro base: times the rate
+    EXPECT_EQ(sale.GetValue(78), "Vilnius");
+    EXPECT_EQ(c.rows().at(0).GetValue(83), "-517.92");
+}
+
+}  // namespace
+
+#include "debts/summary/debt_summary.h"
+
+namespace {
+
+TEST_F(SettlementActTest, TheContainerOfTypeFiveFromASummaryClient) {
+    core::companySettings().EuruKursas = QStringLiteral("3.4528");
+    sale(2, "2025.01.10", 345.28, "2410");
+    client(102, QStringLiteral("UAB Be skolų"));
+    debts::DebtSummaryParams p;
+    p.dataFolder = dataFolder();
+    p.workFolder = workFolder();
+    p.periodText = QStringLiteral("2025.02.01-2025.02.28");
+    p.periodFrom = QStringLiteral("2025.02.01");
+    p.periodTo = QStringLiteral("2025.02.28");
+    debts::DebtSummary s(p);
+    ASSERT_TRUE(s.build());
+    debts::SummaryActPrintSource source(s, 101);
+    source.clientName = QStringLiteral("UAB Pirkėjas");
+    source.debit = 345.28;
+    source.actDate = QStringLiteral("2025.02.28");
+    debts::TSudContainer c;
+    c.prepare(1, &source);
+    EXPECT_EQ(c.slot(38), "345.28");
+    EXPECT_EQ(c.slot(61), "UAB Pirkėjas");
+    ASSERT_EQ(c.rows().count(), 1);
+    EXPECT_EQ(c.rows().at(0).GetValue(42), "2");
+    EXPECT_EQ(c.rows().at(0).GetValue(44), "345.28");
+    EXPECT_EQ(c.rows().at(0).GetValue(83), "1192.18");  // the euro base: times the rate
+    EXPECT_EQ(c.slot(82), "1192.18");
+    // A client without documents in the summary: no rows, no slot 82.
+    debts::SummaryActPrintSource none(s, 102);
+    debts::TSudContainer empty;
+    empty.prepare(1, &none);
+    EXPECT_EQ(empty.rows().count(), 0);
+    EXPECT_EQ(empty.slot(82), "");
+}
+
+}  // namespace
