@@ -9,6 +9,8 @@
 #include "debts/open_requests.h"
 #include "debts/summary/summary_outputs.h"
 #include "debts/ui/summary_print.h"
+#include "debts/ui/act_forming_window.h"
+#include <QMdiArea>
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
@@ -282,7 +284,11 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
     SpeedButton4->setText(QStringLiteral("csv"));
     // The euro debt export is of one account.
     SpeedButton4->setVisible(!params.accountRange.isEmpty() && accountRangeOf(params.accountRange).single());
-    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton4}) buttons->addWidget(b);
+    SpeedButton2 = new QPushButton(QStringLiteral("Skolų suderinimo aktai"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { OpenActForming(); });
+    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton4, SpeedButton2}) buttons->addWidget(b);
     buttons->addStretch();
     v->addLayout(buttons);
     connect(sbXLS, &QPushButton::clicked, this, [this] { ExportToExcel(); });
@@ -350,6 +356,16 @@ QString baseCurrencySign() {
 }  // namespace
 
 void TfKlientoSkola::recordPrint() { PrintReport(); }
+
+QWidget *TfKlientoSkola::OpenActForming() {
+    auto *w = new TfSuderAktFormav(*summary_);
+    // It reads this summary: it goes when the summary does.
+    connect(this, &QObject::destroyed, w, &QWidget::close);
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::showWindow(w, area, {}, true);
+    return w;
+}
 
 core::PageDescription TfKlientoSkola::PrintReport(const QString &pdfPath) {
     return PrintSummary(*summary_, SpinEdit1->value(), windowTitle(), pdfPath);

@@ -66,7 +66,9 @@ public:
     QString WriteEuroCsv();
     // Where the CSV files go, asked from the start folder (tests replace it).
     std::function<QString(const QString &start)> folderChooser;
-    QPushButton *sbXLS, *SpeedButton3, *SpeedButton4;
+    QPushButton *sbXLS, *SpeedButton3, *SpeedButton4, *SpeedButton2;
+    // "Skolų suderinimo aktai": the act forming over this summary.
+    QWidget *OpenActForming();
     QSpinBox *SpinEdit1 = nullptr;
     QLabel *Label1, *Label2, *Label3, *Label4;
 

@@ -9,6 +9,10 @@
 #include "core/ui/form_registry.h"
 #include "debts/open_requests.h"
 #include "debts/ui/summary_windows.h"
+#include "printforms/registry.h"
+#include "debts/acts/act_container.h"
+#include "debts/ui/act_forming_window.h"
+#include <QTableWidget>
 
 #include <QCheckBox>
 #include <QFile>
@@ -180,6 +184,56 @@ TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
     EXPECT_FALSE(texts.contains(rows[0].Tekstas));  // the first buyer's header stays out
     EXPECT_TRUE(texts.contains(rows[39].Tekstas.isEmpty() ? rows[40].Tekstas : rows[39].Tekstas));
     EXPECT_EQ(texts.last(), "Atsakingas asmuo ____________________________");
+}
+
+TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTickedOnes) {
+    client(150, QStringLiteral("UAB Lygus"));
+    sale(5, "2024.01.05", 10, "2410", 150);
+    sale(6, "2024.01.06", 10, "2410", 150, {{"MTerm", "G"}});  // a return term: -10
+    printforms::RegisterContainer(debts::kSettlementActDocumentType, [] { return std::make_unique<debts::TSudContainer>(); });
+    add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
+    debts::DebtSummaryParams p;
+    p.dataFolder = dataFolder();
+    p.workFolder = workFolder();
+    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    auto *report = new TfKlientoSkola(p);
+    report->show();
+    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
+    debts::TfSuderAktFormav *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
+            w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Edit2->text(), "2024.02.29");
+    // Buyer 101 opens at 121.00; buyer 150's openings cancel out but it is listed.
+    ASSERT_EQ(w->clients->rowCount(), 2);
+    EXPECT_EQ(w->clients->item(0, 0)->text(), "101");
+    EXPECT_EQ(w->clients->item(0, 2)->text(), "121.00");
+    EXPECT_EQ(w->clients->item(1, 0)->text(), "150");
+    EXPECT_EQ(w->clients->item(1, 2)->text(), "10.00");
+    EXPECT_EQ(w->clients->item(1, 3)->text(), "10.00");
+    ASSERT_EQ(w->forms->rowCount(), 1);
+    std::vector<qint64> printed, previewed;
+    w->printAct = [&](int, const debts::SummaryActPrintSource &s) {
+        printed.push_back(s.client);
+        return true;
+    };
+    w->previewAct = [&](int, const debts::SummaryActPrintSource &s) { previewed.push_back(s.client); };
+    // Buyer 150 unticked: out of the printing, not out of the preview of its row.
+    const QRect box = w->clients->visualItemRect(w->clients->item(1, 4));
+    QTest::mouseClick(w->clients->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 6, box.center().y()));
+    EXPECT_EQ(w->clients->item(1, 4)->checkState(), Qt::Unchecked);
+    w->copies->setValue(3);
+    EXPECT_EQ(w->PrintActs(), 3);
+    EXPECT_EQ(printed, (std::vector<qint64>{101, 101, 101}));
+    w->clients->setCurrentCell(1, 0);
+    w->clients->setFocus();
+    QTest::keyClick(w->clients, Qt::Key_Escape);  // Esc previews
+    EXPECT_EQ(previewed, (std::vector<qint64>{150}));
+    delete report;
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
