@@ -280,6 +280,32 @@ void SettlementAct::reloadRates() {
     for (q.exec(); !q.eof(); q.next()) rates_.insert(q.value(0).toInt(), q.value(1).toDouble());
 }
 
+void SettlementAct::setRate(int code, double kursas) {
+    if (header.Data.isEmpty()) return;
+    {
+        db::Transaction tx;
+        db::Table v(dataFolder_, tableText(ddf::vkursas::table_));
+        v.open();
+        const bool found = v.findKey({code, header.Data});
+        if (found) core::holdSourceRecord(v);
+        db::EditGuard e(v, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+        v.field(tableText(ddf::vkursas::Kodas)).setAsInteger(code);
+        v.field(tableText(ddf::vkursas::Data)).setAsString(header.Data);
+        v.field(tableText(ddf::vkursas::Kursas)).setAsFloat(kursas);
+        e.post();
+        tx.commit();
+    }
+    reloadRates();
+    for (ActLine &l : lines) {
+        if (l.VKodas != code) continue;
+        const double rate = CurrencyRate(l);
+        if (kursas == 0 || rate == 0)
+            l.VApmSuma = 0.0;
+        else if (l.covered())
+            l.VApmSuma = *l.covered() / rate;
+    }
+}
+
 double SettlementAct::CurrencyRate(const ActLine &line) const {
     if (line.VKodas == 0) return 1;
     const auto it = rates_.constFind(line.VKodas);

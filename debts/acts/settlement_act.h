@@ -94,6 +94,10 @@ public:
 
     // The act date's rates (vkursas.db): code -> Kursas as entered.
     void reloadRates();
+    // A rate of the act date typed on the page "Valiutų kursai": kept in
+    // vkursas.db in a transaction of its own, then the covered currency
+    // amounts of the currency's rows follow it.
+    void setRate(int code, double kursas);
     // The act date's rates as read: code -> Kursas.
     const QMap<int, double> &rates() const { return rates_; }
     double CurrencyRate(const ActLine &line) const;

@@ -231,6 +231,27 @@ void TPoFSuder::buildUi() {
     rates_ = grid(ratesPage, "Rates",
                   {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Ženklas"),
                    QStringLiteral("Kiekis už 1 EUR"), QStringLiteral("Kursas")});
+    rates_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::AnyKeyPressed);
+    connect(rates_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (loading_ || (item->column() != 0 && item->column() != 3)) return;
+        bool codeOk = false, rateOk = false;
+        const int code = rates_->item(item->row(), 0) ? rates_->item(item->row(), 0)->text().trimmed().toInt(&codeOk) : 0;
+        const double kursas =
+            rates_->item(item->row(), 3) ? rates_->item(item->row(), 3)->text().trimmed().toDouble(&rateOk) : 0;
+        if (!codeOk || !rateOk || code == 0) return;
+        try {
+            model_.setRate(code, kursas);
+        } catch (const db::DbError &e) {
+            core::ShowErrorByCode(0, e.message());
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this] {
+            showRates();
+            showDocuments();
+        }, Qt::QueuedConnection);
+        changed();
+    });
     rl->addWidget(rates_);
     pages_->addTab(ratesPage, QStringLiteral("Valiutų kursai"));
     top->addWidget(pages_);
@@ -427,6 +448,13 @@ void TPoFSuder::showAccounts() {
 }
 
 void TPoFSuder::showRates() {
+    const bool was = loading_;
+    loading_ = true;
+    struct Restore {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{loading_, was};
     const QString date = model_.header.Data;
     ratesDate_->setText(QStringLiteral("Valiutų kursai datai: ") + date);
     rates_->setRowCount(0);
@@ -447,9 +475,17 @@ void TPoFSuder::showRates() {
         rates_->insertRow(r);
         for (int i = 0; i < int(texts.size()); ++i) {
             auto *item = new QTableWidgetItem(texts[i]);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (i == 3 ? Qt::ItemIsEditable : Qt::NoItemFlags));
             rates_->setItem(r, i, item);
         }
+    }
+    // A row to type a new rate of the act date into.
+    const int r = rates_->rowCount();
+    rates_->insertRow(r);
+    for (int i = 0; i < 5; ++i) {
+        auto *item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (i == 0 || i == 3 ? Qt::ItemIsEditable : Qt::NoItemFlags));
+        rates_->setItem(r, i, item);
     }
 }
 
@@ -465,6 +501,9 @@ void TPoFSuder::setReadOnly(bool on) {
     sulyginti_->setEnabled(!on);
     bank_->setEnabled(!on);
     notes_->setReadOnly(on);
+    rates_->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                               : QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked |
+                                     QAbstractItemView::AnyKeyPressed);
     const bool was = loading_;
     loading_ = true;
     for (int r = 0; r < documents_->rowCount(); ++r) showRow(r);

@@ -536,3 +536,22 @@ TEST_F(SettlementActTest, TheContainerOfTypeFiveFromASummaryClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettlementActTest, ARateTypedForTheActDateIsKeptAndTheCurrencyRowsFollowIt) {
+    sale(5, "2025.01.05", 50.00, "2410", 101, {{"VKodas", 1}, {"Vkursas", 0.25}, {"Vsuma", 200.0}});
+    auto a = act();
+    a->setCovered(0, true, 50.0);
+    EXPECT_FALSE(a->lines[0].VApmSuma.has_value());  // no rate yet
+    a->setRate(1, 4.0);
+    EXPECT_DOUBLE_EQ(*a->lines[0].VApmSuma, 200.0);
+    EXPECT_DOUBLE_EQ(value("vkursas.db", {1, "2025.03.10"}, "Kursas").toDouble(), 4.0);
+    a->setRate(1, 5.0);  // the same row changed, not a second one
+    EXPECT_DOUBLE_EQ(*a->lines[0].VApmSuma, 250.0);
+    EXPECT_DOUBLE_EQ(value("vkursas.db", {1, "2025.03.10"}, "Kursas").toDouble(), 5.0);
+    a->setRate(1, 0.0);
+    EXPECT_DOUBLE_EQ(*a->lines[0].VApmSuma, 0.0);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -173,6 +174,31 @@ TEST_F(SettlementActWindowTest, UnequalSumsAreRefusedAndTheBoxCleared) {
     QCoreApplication::processEvents();
     EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "");
     EXPECT_DOUBLE_EQ(value("pard1.db", {2}, "ASuma").toDouble(), 0);
+}
+
+TEST_F(SettlementActWindowTest, ARateTypedOnTheRatesPageValuesTheCoveredCurrency) {
+    add("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleris"}, {"Zenklas", "USD"}});
+    sale(5, "2025.01.05", 50.00, "2410", 101, {{"VKodas", 1}, {"Vkursas", 0.25}, {"Vsuma", 200.0}});
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(child<QLineEdit>(w, "Data"), QStringLiteral("2025.03.10"));
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    auto *grid = child<QTableWidget>(w, "Documents");
+    ASSERT_EQ(grid->rowCount(), 3);
+    // Purchase 7, then sale 5 (the currency one, dated first) and sale 2.
+    EXPECT_EQ(grid->item(1, debts::ColNumeris)->text(), "5");
+    typeIntoCell(grid, 1, debts::ColDengDebetas, QStringLiteral("50"));
+    EXPECT_EQ(grid->item(1, debts::ColDengValiuta)->text(), "");  // no rate of the act date yet
+    child<QTabWidget>(w, "Pages")->setCurrentIndex(3);
+    auto *rates = child<QTableWidget>(w, "Rates");
+    ASSERT_EQ(rates->rowCount(), 1);  // the row for a new rate
+    typeIntoCell(rates, 0, 0, QStringLiteral("1"));
+    typeIntoCell(rates, 0, 3, QStringLiteral("4"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->item(1, debts::ColDengValiuta)->text(), "200.00");
+    ASSERT_EQ(rates->rowCount(), 2);
+    EXPECT_EQ(rates->item(0, 2)->text(), "USD");
+    EXPECT_EQ(rates->item(0, 4)->text(), "0.250000000000");
 }
 
 }  // namespace
