@@ -555,3 +555,34 @@ TEST_F(SettlementActTest, ARateTypedForTheActDateIsKeptAndTheCurrencyRowsFollowI
 }
 
 }  // namespace
+
+namespace {
+
+// "Naujas": an unconfirmed act's rows are the new act's content; after a
+// confirmed act the parties stay and the documents are collected anew.
+TEST_F(SettlementActTest, NewActAfterAnUnconfirmedAndAfterAConfirmedAct) {
+    sale(2, "2025.02.10", 242.00, "2410", 101, {{"Vsuma", 242.00}});
+    purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});
+    auto a = act();
+    a->header.KlientoAsmuo = QStringLiteral("Ona");
+    a->setCovered(0, false, 100.0);
+    a->setCovered(1, true, 100.0);
+    a->SaveAct();
+    const int first = a->header.Numeris;
+    a->NewAct();
+    EXPECT_EQ(a->mode(), debts::ActMode::New);
+    EXPECT_EQ(a->header.Numeris, first + 1);
+    EXPECT_DOUBLE_EQ(*a->lines[1].DApmSuma, 100.0);  // kept
+    a->header.Data = a->header.OperData = QStringLiteral("2025.03.10");
+    a->confirm = true;
+    a->SaveAct();
+    EXPECT_EQ(a->mode(), debts::ActMode::Confirmed);
+    a->NewAct();
+    EXPECT_EQ(a->header.client, "101");
+    EXPECT_EQ(a->header.KlientoAsmuo, "Ona");
+    ASSERT_EQ(a->lines.size(), 2u);
+    EXPECT_FALSE(a->lines[1].DApmSuma.has_value());  // collected anew
+    EXPECT_DOUBLE_EQ(a->lines[1].DSuma, 142.00);      // what the confirmed act left open
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -199,6 +200,23 @@ TEST_F(SettlementActWindowTest, ARateTypedOnTheRatesPageValuesTheCoveredCurrency
     ASSERT_EQ(rates->rowCount(), 2);
     EXPECT_EQ(rates->item(0, 2)->text(), "USD");
     EXPECT_EQ(rates->item(0, 4)->text(), "0.250000000000");
+}
+
+TEST_F(SettlementActWindowTest, PasalintiRemovesASavedActAndTheLastOneClosesTheWindow) {
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    QPointer<TPoFSuder> alive(w);
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    typeIntoCell(child<QTableWidget>(w, "Documents"), 1, debts::ColDengDebetas, QStringLiteral("10"));
+    toolbar->action(core::ActionGerai)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "");
+    ASSERT_TRUE(toolbar->action(core::ActionPasalinti)->isEnabled());
+    prompter.answers.push_back(core::Answer::Yes);
+    toolbar->action(core::ActionPasalinti)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "<missing>");
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
 }
 
 }  // namespace
