@@ -10,6 +10,7 @@
 // peak memory in a process of its own (getrusage); without a command: make
 // when missing, then every run.
 #include "bench_database.h"
+#include "report_bench_main.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -134,11 +135,6 @@ int make(const QString &root) {
     return 0;
 }
 
-QString dataFolderOf(const QString &root) {
-    return ini::IniFile(QDir(root).filePath(QStringLiteral("Imone.pdb")))
-        .readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
-}
-
 debts::DebtSummaryParams summaryRun(const QString &data, const QString &work, debts::SummaryReport report) {
     debts::DebtSummaryParams p;
     p.dataFolder = data;
@@ -161,12 +157,7 @@ debts::SettlementAct clientAct(const QString &data, const QString &debtDate) {
     return a;
 }
 
-struct Run {
-    const char *name;
-    std::function<void(const QString &data, const QString &work)> run;
-};
-
-const Run kRuns[] = {
+const std::vector<bench::ReportRun> kRuns = {
     {"summary by accounts, both sides, base currency, 2024",
      [](const QString &d, const QString &w) {
          debts::DebtSummary s(summaryRun(d, w, debts::SummaryReport::ByAccounts));
@@ -215,62 +206,6 @@ const Run kRuns[] = {
      }},
 };
 
-long peakKilobytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-int runOne(const QString &root, int index, bool memory) {
-    const QString data = dataFolderOf(root);
-    QTemporaryDir work;
-    core::session().dataFolder = data;
-    core::session().workFolder = work.path();
-    const Run &r = kRuns[index];
-    const long before = peakKilobytes();
-    QElapsedTimer clock;
-    clock.start();
-    r.run(data, work.path());
-    std::printf("%s: %.2f s", r.name, clock.nsecsElapsed() / 1e9);
-    if (memory) std::printf(", peak memory %.0f MB (%.0f MB at start)", peakKilobytes() / 1024.0, before / 1024.0);
-    std::printf("\n");
-    return 0;
-}
-
 }  // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
-        return 2;
-    }
-    const QString root = QDir(args[1]).absolutePath();
-    const QString command = args.value(2);
-    int rc = 0;
-    if (command == QLatin1String("make")) {
-        rc = make(root);
-    } else if (command == QLatin1String("time")) {
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) rc = runOne(root, i, false);
-    } else if (command == QLatin1String("mem")) {
-        rc = runOne(root, args.value(3).toInt(), true);
-    } else if (command.isEmpty()) {
-        if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) rc = make(root);
-        db::shutdown();
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
-            p.waitForFinished(-1);
-            rc = p.exitCode();
-        }
-        return rc;
-    } else {
-        std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
-        rc = 2;
-    }
-    db::shutdown();
-    return rc;
-}
+int main(int argc, char **argv) { return bench::ReportBenchMain(argc, argv, kRuns, make); }
