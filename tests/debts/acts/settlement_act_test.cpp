@@ -586,3 +586,32 @@ TEST_F(SettlementActTest, NewActAfterAnUnconfirmedAndAfterAConfirmedAct) {
 }
 
 }  // namespace
+
+#include "debts/client_debt.h"
+
+namespace {
+
+// The printed invoice's debt and the act's sales and receipt rows come from
+// the same walk: on one fixture they agree.
+TEST_F(SettlementActTest, TheClientDebtEqualsTheActsSalesLessItsReceipts) {
+    sale(1, "2025.01.10", 100.00, "2410", 101, {{"ASuma", 30.0}});
+    sale(2, "2025.01.12", 50.00, "2410", 101);
+    sale(3, "2025.01.14", 80.00, "2410", 101, {{"ASuma", 80.0}, {"APoz", "A"}});
+    sale(4, "2025.01.15", 25.00, "2410", 101, {{"MTerm", "G"}});  // a return term: -25
+    add("ipl1.db", {{"Mnum", 9}, {"Mdata", "2025.01.20"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Avans", 1},
+                    {"Suma", 60.0}, {"ASuma", 40.0}});
+    debts::ClientDebtQuery q;
+    q.dataFolder = dataFolder();
+    q.client = 101;
+    const double debt = debts::ComputeClientDebt(q).debt;
+    EXPECT_DOUBLE_EQ(debt, 70.0 + 50.0 - 25.0 - 20.0);
+    auto a = act();
+    double sales = 0, receipts = 0;
+    for (const ActLine &l : a->lines) {
+        if (l.Tipas == 2) sales += l.DSuma;
+        if (l.Tipas == 4) receipts += l.KSuma;
+    }
+    EXPECT_DOUBLE_EQ(sales - receipts, debt);
+}
+
+}  // namespace
