@@ -3,7 +3,7 @@
 #include "contracts/contracts_module.h"
 #include "core/app_module.h"
 #include "core/ui/unbuilt_menus.h"
-#include "debts/debts_module.h"
+#include "debts/ui/debts_module.h"
 #include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "maintenance/ui/maintenance_module.h"
