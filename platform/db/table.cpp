@@ -866,7 +866,10 @@ struct Table::Impl : CursorWatch {
             s.throwSql(code, QStringLiteral("Writing into %1").arg(name));
         }
         sqlite3_reset(st);
-        return sqlite3_last_insert_rowid(s.db());
+        const qint64 rid = sqlite3_last_insert_rowid(s.db());
+        if (s.holdingLocks() && lf.isOpen())
+            s.noteInserted(lockFolder, key, rid);
+        return rid;
     }
 
     // A lock held by the session stays until its transaction ends.
@@ -898,8 +901,12 @@ struct Table::Impl : CursorWatch {
             return true;
         if (!lf.isOpen())
             return true;
-        const qint64 off = LockFile::recordOffset(key, rid);
         Session &s = Session::get();
+        if (s.holdingLocks() && s.insertedHere(lockFolder, key, rid)) {
+            editHeld = true;  // locked at the commit if the edit is still open then
+            return true;
+        }
+        const qint64 off = LockFile::recordOffset(key, rid);
         // Another writer lets go of its transaction's record locks right
         // after its COMMIT, so a record found locked is tried again for a
         // moment before it counts as held by another user.
@@ -922,7 +929,8 @@ struct Table::Impl : CursorWatch {
     // Locked by an open other than this one and the session's held locks.
     bool lockedByOther(qint64 rid) const {
         const qint64 off = LockFile::recordOffset(key, rid);
-        if (Session::get().holdsRecordLock(lockFolder, off))
+        const Session &s = Session::get();
+        if (s.holdsRecordLock(lockFolder, off) || (s.holdingLocks() && s.insertedHere(lockFolder, key, rid)))
             return false;
         return lf.conflicts(off, true);
     }
