@@ -13,6 +13,7 @@
 #include "maintenance/ui/backup_window.h"
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/ui/database_commands.h"
+#include "maintenance/ui/recalc_commands.h"
 #include "maintenance/ui/templates_window.h"
 
 #include <QMdiArea>
@@ -63,6 +64,7 @@ void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
 
 void MaintenanceModule::registerCommands(core::CommandRegistry &commands) {
     registerDatabaseCommands(commands);
+    registerRecalcCommands(commands);
     commands.add(QStringLiteral("backup"), std::function<void()>([] { openBackupWindow(QStringLiteral("DuomKop")); }));
     commands.add(QStringLiteral("restore"),
                  std::function<void()>([] { openBackupWindow(QStringLiteral("DuomAtst")); }));
