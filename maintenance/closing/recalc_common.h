@@ -21,6 +21,10 @@ struct RecalcOptions {
     QString beforeDate;
 };
 
+// Thrown inside a run when its progress asks to stop; the run's transaction
+// rolls back.
+struct RecalcCancelled {};
+
 // Whether a stored mark ("T", "A", "G") is the given one: blanks around it
 // and the case of the letter do not count.
 bool markIs(const QVariant &value, const char *mark);

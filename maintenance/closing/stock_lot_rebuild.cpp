@@ -37,8 +37,6 @@ constexpr int kStepRows = 1024;
 
 QString tableName(const char *t) { return QString::fromLatin1(t); }
 
-struct Cancelled {};
-
 // A purchase return line waiting for pass 3, in the order it was read.
 struct ReturnLine {
     int Tpkodas = 0;
@@ -72,7 +70,7 @@ private:
         if (n % kStepRows == 0) {
             p_.step(n);
             if (p_.cancelRequested())
-                throw Cancelled();
+                throw RecalcCancelled();
         }
     }
     void pass(const char *caption, const char *table) {
@@ -80,7 +78,7 @@ private:
         count.exec(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(folder_, tableName(table))));
         p_.start(QString::fromUtf8(caption), count.value(0).toLongLong());
         if (p_.cancelRequested())
-            throw Cancelled();
+            throw RecalcCancelled();
     }
 
     void readDictionaries();
@@ -606,7 +604,7 @@ StockLotRebuildResult RecalculateStockLots(const RecalcOptions &options, WorkPro
     Rebuild rebuild(folder, options.beforeDate, scope.progress());
     try {
         rebuild.run();
-    } catch (const Cancelled &) {
+    } catch (const RecalcCancelled &) {
         result.cancelled = true;
         return result;
     }
