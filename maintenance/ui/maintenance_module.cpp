@@ -10,6 +10,7 @@
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/open_requests.h"
+#include "maintenance/ui/auto_recalc_window.h"
 #include "maintenance/ui/backup_window.h"
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/ui/database_commands.h"
@@ -51,6 +52,7 @@ MaintenanceModule::MaintenanceModule() {
 void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
     TArxForm::registerWindow(registry);
     TfrmSablonai::registerWindow(registry);
+    TfAutoPerskaiciavim::registerWindow(registry);
     core::setDatabaseChooser([](QWidget *parent, const QStringList &arguments,
                                 const core::DatabaseChoiceSteps &steps) {
         TDbaz dbaz(parent);
