@@ -111,6 +111,9 @@ private:
         return it == byOwner_.end() ? nullptr : &it->second;
     }
     void byPrice(int dept, int goods, double linePrice, double q);
+    double takeFrom(int lot, double q, bool markPartial);
+    void issueQuery(db::Query &q, bool writeOffs);
+    bool takesPart(const db::Query &q) const;
 
     const QString folder_;
     const QString before_;
@@ -320,21 +323,9 @@ double Rebuild::spreadIssue(const OwnerKey &key, double q, bool markPartial) {
     if (!lots)
         return q;
     for (const int i : *lots) {
-        stock::Lot &l = lots_[i].lot;
-        const double left = l.Kiekis - l.Pardkie;
-        if (std::abs(left) < 0.00009)
-            continue;
-        if (left > q) {
-            l.Pardkie = qty(l.Pardkie + q);
-            l.PardSum = money(l.PardSum + core::RoundToDecimals(2, l.Kaina * q));
-            if (markPartial && std::abs(l.Kiekis - l.Pardkie) < 0.000001)
-                l.Pardpoz = true;
+        q = takeFrom(i, q, markPartial);
+        if (q == 0)
             return 0;
-        }
-        q -= left;
-        l.Pardkie = l.Kiekis;
-        l.PardSum = l.Suma;
-        l.Pardpoz = true;
     }
     return q;
 }
@@ -431,52 +422,58 @@ void Rebuild::sales() {
     }
 }
 
+// The lines of movements or write-offs joined to their headers, in header
+// number order, with the same columns: 0 Nr, 1 Data, 2 Tpoz, 3 Rpoz (0 for
+// write-offs), 4 the department issued from (the sender, the write-off's),
+// 5 Prkodas, 6 Prkiekis, 7 Prsuma, 8 FaktNr, 9 FaktEilNr, 10 Dtipas, 11 the
+// line's price.
+void Rebuild::issueQuery(db::Query &q, bool writeOffs) {
+    const char *heads = writeOffs ? Atsnur1::table_ : Pvid1::table_;
+    const char *lines = writeOffs ? atsnur2::table_ : pvid2::table_;
+    const db::SqlTable h(folder_, tableName(heads), QStringLiteral("h"));
+    const db::SqlTable l(folder_, tableName(lines), QStringLiteral("l"));
+    const QStringList columns =
+        writeOffs ? QStringList{h.field(Atsnur1::Nr), h.field(Atsnur1::Data), h.field(Atsnur1::Tpoz), QStringLiteral("0"),
+                                h.field(Atsnur1::Pkodas), l.field(atsnur2::Prkodas), l.field(atsnur2::Prkiekis),
+                                l.field(atsnur2::PrSuma), l.field(atsnur2::FaktNr), l.field(atsnur2::FaktEilNr),
+                                l.field(atsnur2::Dtipas), l.field(atsnur2::PrKaina)}
+                  : QStringList{h.field(Pvid1::Nr), h.field(Pvid1::Data), h.field(Pvid1::Tpoz), h.field(Pvid1::Rpoz),
+                                h.field(Pvid1::Siuntejas), l.field(pvid2::Prkodas), l.field(pvid2::Prkiekis),
+                                l.field(pvid2::Prsuma), l.field(pvid2::FaktNr), l.field(pvid2::FaktEilnr),
+                                l.field(pvid2::Dtipas), l.field(pvid2::Kaina)};
+    q.exec(QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 ORDER BY %5, l._rid")
+               .arg(columns.join(QStringLiteral(", ")), h.from(), l.from(),
+                    l.where(QStringLiteral("Nr"), QStringLiteral("="), h.field("Nr")), h.key("Nr")));
+}
+
+bool Rebuild::takesPart(const db::Query &q) const {
+    return markIs(q.value(2), "T") && q.value(3).toInt() != -99 && counts(q.value(1).toString());
+}
+
 // Passes 5 and 6: the linked lines of movements (not the opening stock of a
 // closing, Rpoz -99) and of write-offs, issued from the lot they name.
 void Rebuild::issueLines(bool writeOffs) {
     pass(writeOffs ? kWriteOffsCaption : kMovementsCaption, writeOffs ? Atsnur1::table_ : Pvid1::table_);
     db::Query q(folder_);
-    if (writeOffs) {
-        const db::SqlTable h(folder_, tableName(Atsnur1::table_), QStringLiteral("h"));
-        const db::SqlTable l(folder_, tableName(atsnur2::table_), QStringLiteral("l"));
-        q.exec(QStringLiteral("SELECT %1, %2, %3, 0, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12 "
-                              "ORDER BY %13, l._rid")
-                   .arg(h.field(Atsnur1::Nr), h.field(Atsnur1::Data), h.field(Atsnur1::Tpoz),
-                        l.field(atsnur2::Prkodas), l.field(atsnur2::Prkiekis), l.field(atsnur2::PrSuma),
-                        l.field(atsnur2::FaktNr), l.field(atsnur2::FaktEilNr), l.field(atsnur2::Dtipas))
-                   .arg(h.from(), l.from(),
-                        l.where(QString::fromLatin1(atsnur2::Nr), QStringLiteral("="), h.field(Atsnur1::Nr)),
-                        h.key(Atsnur1::Nr)));
-    } else {
-        const db::SqlTable h(folder_, tableName(Pvid1::table_), QStringLiteral("h"));
-        const db::SqlTable l(folder_, tableName(pvid2::table_), QStringLiteral("l"));
-        q.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 JOIN %12 ON %13 "
-                              "ORDER BY %14, l._rid")
-                   .arg(h.field(Pvid1::Nr), h.field(Pvid1::Data), h.field(Pvid1::Tpoz), h.field(Pvid1::Rpoz),
-                        l.field(pvid2::Prkodas), l.field(pvid2::Prkiekis), l.field(pvid2::Prsuma),
-                        l.field(pvid2::FaktNr), l.field(pvid2::FaktEilnr))
-                   .arg(l.field(pvid2::Dtipas), h.from(), l.from(),
-                        l.where(QString::fromLatin1(pvid2::Nr), QStringLiteral("="), h.field(Pvid1::Nr)),
-                        h.key(Pvid1::Nr)));
-    }
+    issueQuery(q, writeOffs);
     qint64 n = 0;
     for (; !q.eof(); q.next()) {
         tick(++n);
-        if (!markIs(q.value(2), "T") || q.value(3).toInt() == -99 || !counts(q.value(1).toString()))
+        if (!takesPart(q))
             continue;
-        if (q.value(7).isNull() || q.value(7).toString().trimmed().isEmpty()) {
+        if (q.value(8).isNull() || q.value(8).toString().trimmed().isEmpty()) {
             (writeOffs ? unlinkedWriteOffs_ : unlinkedMovements_) = true;
             continue;
         }
-        const double quantity = q.value(5).toDouble();
-        const int kind = q.value(9).toInt();
-        const OwnerKey key{kind, q.value(7).toInt(), q.value(8).toInt(), q.value(4).toInt()};
+        const double quantity = q.value(6).toDouble();
+        const int kind = q.value(10).toInt();
+        const OwnerKey key{kind, q.value(8).toInt(), q.value(9).toInt(), q.value(5).toInt()};
         double shortage = quantity;
         if (const std::vector<int> *lots = ownerLots(key)) {
             if (kind == stock::kMovementLots) {
                 shortage = spreadIssue(key, quantity);
             } else {
-                wholeIssue(lots->front(), quantity, q.value(6).toDouble());
+                wholeIssue(lots->front(), quantity, q.value(7).toDouble());
                 shortage = 0;
             }
         }
@@ -493,6 +490,27 @@ void Rebuild::issueLines(bool writeOffs) {
     }
 }
 
+// One lot's part of a spread issue: all it has left, or q when it has more
+// (then it is used up only when markPartial and nothing is left). Answers
+// what of q is still to take.
+double Rebuild::takeFrom(int lot, double q, bool markPartial) {
+    stock::Lot &l = lots_[lot].lot;
+    const double left = l.Kiekis - l.Pardkie;
+    if (std::abs(left) < 0.00009)
+        return q;
+    if (left > q) {
+        l.Pardkie = qty(l.Pardkie + q);
+        l.PardSum = money(l.PardSum + core::RoundToDecimals(2, l.Kaina * q));
+        if (markPartial && std::abs(l.Kiekis - l.Pardkie) < 0.000001)
+            l.Pardpoz = true;
+        return 0;
+    }
+    l.Pardkie = l.Kiekis;
+    l.PardSum = l.Suma;
+    l.Pardpoz = true;
+    return q - left;
+}
+
 // By price from the lots of the department and goods (the cheapest first,
 // equal costs oldest first): only lots whose cost reads as the price serve,
 // and one taken from in part stays open. What is left is not logged.
@@ -502,21 +520,11 @@ void Rebuild::byPrice(int dept, int goods, double linePrice, double q) {
         return;
     const double wanted = price(linePrice);
     for (const int i : it->second) {
-        stock::Lot &l = lots_[i].lot;
-        if (price(l.Kaina) != wanted)
+        if (price(lots_[i].lot.Kaina) != wanted)
             continue;
-        const double left = l.Kiekis - l.Pardkie;
-        if (std::abs(left) < 0.00009)
-            continue;
-        if (left > q) {
-            l.Pardkie = qty(l.Pardkie + q);
-            l.PardSum = money(l.PardSum + core::RoundToDecimals(2, l.Kaina * q));
+        q = takeFrom(i, q, false);
+        if (q == 0)
             return;
-        }
-        q -= left;
-        l.Pardkie = l.Kiekis;
-        l.PardSum = l.Suma;
-        l.Pardpoz = true;
     }
 }
 
@@ -538,27 +546,7 @@ void Rebuild::unlinked(bool writeOffs) {
     }
     p_.start(QString::fromUtf8(writeOffs ? kUnlinkedWriteOffsCaption : kUnlinkedMovementsCaption), 0);
     db::Query q(folder_);
-    if (writeOffs) {
-        const db::SqlTable h(folder_, tableName(Atsnur1::table_), QStringLiteral("h"));
-        const db::SqlTable l(folder_, tableName(atsnur2::table_), QStringLiteral("l"));
-        q.exec(QStringLiteral("SELECT %1, %2, %3, 0, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 ORDER BY %12, l._rid")
-                   .arg(h.field(Atsnur1::Nr), h.field(Atsnur1::Data), h.field(Atsnur1::Tpoz), h.field(Atsnur1::Pkodas),
-                        l.field(atsnur2::Prkodas), l.field(atsnur2::Prkiekis), l.field(atsnur2::PrKaina),
-                        l.field(atsnur2::FaktNr))
-                   .arg(h.from(), l.from(),
-                        l.where(QString::fromLatin1(atsnur2::Nr), QStringLiteral("="), h.field(Atsnur1::Nr)),
-                        h.key(Atsnur1::Nr)));
-    } else {
-        const db::SqlTable h(folder_, tableName(Pvid1::table_), QStringLiteral("h"));
-        const db::SqlTable l(folder_, tableName(pvid2::table_), QStringLiteral("l"));
-        q.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12 ORDER BY %13, l._rid")
-                   .arg(h.field(Pvid1::Nr), h.field(Pvid1::Data), h.field(Pvid1::Tpoz), h.field(Pvid1::Rpoz),
-                        h.field(Pvid1::Siuntejas), l.field(pvid2::Prkodas), l.field(pvid2::Prkiekis),
-                        l.field(pvid2::Kaina), l.field(pvid2::FaktNr))
-                   .arg(h.from(), l.from(),
-                        l.where(QString::fromLatin1(pvid2::Nr), QStringLiteral("="), h.field(Pvid1::Nr)),
-                        h.key(Pvid1::Nr)));
-    }
+    issueQuery(q, writeOffs);
     qint64 n = 0;
     int lastDoc = INT_MIN;
     bool docUnlinked = false;
@@ -569,9 +557,8 @@ void Rebuild::unlinked(bool writeOffs) {
             lastDoc = nr;
             docUnlinked = q.value(8).isNull() || q.value(8).toString().trimmed().isEmpty();
         }
-        if (!docUnlinked || !markIs(q.value(2), "T") || q.value(3).toInt() == -99 || !counts(q.value(1).toString()))
-            continue;
-        byPrice(q.value(4).toInt(), q.value(5).toInt(), q.value(7).toDouble(), q.value(6).toDouble());
+        if (docUnlinked && takesPart(q))
+            byPrice(q.value(4).toInt(), q.value(5).toInt(), q.value(11).toDouble(), q.value(6).toDouble());
     }
 }
 
