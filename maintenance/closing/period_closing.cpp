@@ -157,7 +157,7 @@ void DatuKontrole(const QString &folder, const ClosingOptions &o) {
     }
 }
 
-QList<ClosingStep> ClosingSteps(const ClosingOptions &) {
+QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     QList<ClosingStep> steps;
     steps << ClosingStep{t(kLedgerCaption), UzdarytiDK};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
@@ -171,6 +171,8 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &) {
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
+    if (options.CheckBox1)
+        steps << ClosingStep{QString(), KeistiNr};
     steps << ClosingStep{t(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {
                              DatuKontrole(folder, o);
                              db::Folder::emptyTable(folder, t(ddf::PrekJud::table_));

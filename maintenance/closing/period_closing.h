@@ -66,6 +66,14 @@ QString ClosingStagingFolder(const QString &workFolder);
 // before the date deleted. Balances dated after the date stay as they are.
 void UzdarytiDK(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The remaining documents numbered again from one in date order, family by
+// family (operations entered by hand, purchase book, purchase prepayments,
+// payments, cash orders, sales prepayments, receipts, write-offs), each
+// taking the first number that no header, line or operation of its type
+// holds; whatever names a document (lines, uses, operation, history)
+// follows it, and the counters get the last number given.
+void KeistiNr(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
 // The dates of the purchase and sales settings (pirksask.db, pardsask.db
 // FData and MData) moved forward to the closing date.
 void DatuKontrole(const QString &folder, const ClosingOptions &options);

@@ -120,4 +120,63 @@ TEST_F(PeriodClosingTest, ACancelOrABusyTableChangesNothing) {
     EXPECT_EQ(closing::PeriodClosing(o).outcome, closing::ClosingOutcome::Closed);
 }
 
+TEST_F(PeriodClosingTest, RenumberingSkipsTakenNumbersAndMovesWhatNamesADocument) {
+    const QString f = dataFolder();
+    // Payments 5, 2 (a header without lines) and 9 (an advance) by date.
+    InsertRow(f, "mok1.db", {{"Mnum", 5}, {"Mdata", "2024.01.05"}, {"Avans", 0}});
+    InsertRow(f, "mok1.db", {{"Mnum", 2}, {"Mdata", "2024.01.10"}, {"Avans", 0}});
+    InsertRow(f, "mok1.db", {{"Mnum", 9}, {"Mdata", "2024.01.20"}, {"Avans", 1}});
+    InsertRow(f, "mok2.db", {{"Mnum", 5}, {"Gkodas", 50}, {"FaktNr", 1}, {"Suma", 10.0}});
+    InsertRow(f, "mok2.db", {{"Mnum", 9}, {"Gkodas", 50}, {"Suma", 20.0}, {"Avans", 1}});
+    InsertRow(f, "mok3.db", {{"Mnum", 9}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Suma", 20.0}});
+    InsertRow(f, "pirkim5.db", {{"FaktNr", 4}, {"SaskNr", 1}, {"MokNr", 9}, {"Suma", 20.0}});
+    InsertRow(f, "ipl1.db", {{"Mnum", 1}, {"Mdata", "2024.01.25"}, {"Avans", 2}});
+    InsertRow(f, "ipl2.db", {{"Mnum", 1}, {"Gkodas", 50}, {"FaktNr", 9}, {"Avans", 2}, {"Suma", 5.0}});
+    InsertRow(f, "Buh1.db", {{"Dtip", 5}, {"Dnum", 5}, {"Rdata", "2024.01.05"}});
+    InsertRow(f, "Buh1.db", {{"Dtip", 5}, {"Dnum", 9}, {"Rdata", "2024.01.20"}});
+    InsertRow(f, "buh2.db", {{"Dtip", 5}, {"Dnum", 9}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Suma", 20.0}});
+    // The purchase book numbered 1, 2, 3 in date order already.
+    for (int n : {1, 2, 3})
+        InsertRow(f, "pirknyg1.db", {{"FaktNr", n}, {"FaktD", QStringLiteral("2024.01.0%1").arg(n)}});
+    // A manual operation after 1 and 2, with its history.
+    operation(7, "2024.06.01", "2410", "5000", 5.0);
+    InsertRow(f, "bh1.db", {{"Dtip", 1}, {"Dnum", 7}, {"RData", "2024.06.01"}});
+    {
+        db::Table h(f, "bh1.db");
+        h.open();
+        h.last();
+        InsertRow(f, "bh2.db", {{"Bh1Nr", h.field("Bh1Nr").asInteger()}, {"Dtip", 1}, {"Dnum", 7}, {"Suma", 5.0}});
+    }
+    for (const char *counters : {"PIRKSASK.DB", "PARDSASK.DB"}) {
+        db::Table c(f, counters);
+        c.open();
+        if (c.isEmpty())
+            InsertRow(f, counters, {{"Moknr", 77}});
+    }
+
+    core::WorkProgress none;
+    {
+        db::Transaction tx;
+        closing::KeistiNr(f, {}, none);
+        tx.commit();
+    }
+    EXPECT_THAT(rows("mok1.db", {"Mnum", "Mdata"}),
+                testing::UnorderedElementsAre("1|2024.01.05", "2|2024.01.10", "3|2024.01.20"));
+    EXPECT_THAT(rows("mok2.db", {"Mnum", "Avans"}), testing::UnorderedElementsAre("1|", "3|1"));
+    EXPECT_THAT(rows("mok3.db", {"Mnum"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("pirkim5.db", {"MokNr"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("ipl2.db", {"FaktNr"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("Buh1.db", {"Dtip", "Dnum"}),
+                testing::UnorderedElementsAre("1|1", "1|2", "1|3", "5|1", "5|3"));
+    EXPECT_THAT(rows("buh2.db", {"Dtip", "Dnum", "Bsask"}),
+                testing::UnorderedElementsAre("1|1|2410", "1|1|5000", "1|2|2710", "1|2|2410", "1|3|2410", "1|3|5000",
+                                              "5|3|2410"));
+    EXPECT_THAT(rows("bh1.db", {"Dnum"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("bh2.db", {"Dnum"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("pirknyg1.db", {"FaktNr", "FaktD"}),
+                testing::ElementsAre("1|2024.01.01", "2|2024.01.02", "3|2024.01.03"));
+    EXPECT_THAT(rows("PIRKSASK.DB", {"Knygnr", "Moknr"}), testing::ElementsAre("3|3"));
+    EXPECT_THAT(rows("PARDSASK.DB", {"Moknr"}), testing::ElementsAre("1"));
+}
+
 }  // namespace
