@@ -9,6 +9,7 @@
 #include "stock/write_off_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -76,6 +77,35 @@ void step(CorrectionDocument kind, int number, F &&f) {
     }
 }
 
+// The quantity a stored document's lines hold: a re-confirm that stored
+// less (a line cut to the balance left) has not put the document back.
+double storedQuantity(const QString &folder, CorrectionDocument kind, int number) {
+    using namespace ddf;
+    const char *table = kind == CorrectionDocument::Invoice    ? pard2::table_
+                        : kind == CorrectionDocument::WriteOff ? atsnur2::table_
+                                                               : pvid2::table_;
+    const char *key = kind == CorrectionDocument::Invoice ? pard2::FaktNr : "Nr";
+    const char *quantity = kind == CorrectionDocument::Invoice ? pard2::PrKiekis : "Prkiekis";
+    db::Query q(folder);
+    const db::SqlTable l(folder, tableName(table), QStringLiteral("l"));
+    q.prepare(QStringLiteral("SELECT total(%1) FROM %2 WHERE %3")
+                  .arg(l.field(quantity), l.from(), l.where(QString::fromLatin1(key), QStringLiteral("="), QStringLiteral(":n"))));
+    q.bind(QStringLiteral(":n"), number);
+    q.exec();
+    return q.value(0).toDouble();
+}
+
+// Re-confirms one document and checks that it came back whole.
+template <typename F>
+void reconfirmWhole(const QString &folder, CorrectionDocument kind, int number, F &&f) {
+    step(kind, number, [&] {
+        const double before = storedQuantity(folder, kind, number);
+        f();
+        if (std::abs(storedQuantity(folder, kind, number) - before) > 0.000001)
+            throw CorrectionStopped(kind, number, QStringLiteral("Nėra likučio"));
+    });
+}
+
 // The forward-only cursors over movements and write-offs of the re-confirm
 // commands, with the models that re-save them.
 class DatedCursors {
@@ -96,7 +126,7 @@ public:
                 continue;
             if (!movementModel_)
                 movementModel_ = std::make_unique<MovementModel>(folder_, work_);
-            step(CorrectionDocument::Movement, d.number, [&] { movementModel_->reconfirm(d.number); });
+            reconfirmWhole(folder_, CorrectionDocument::Movement, d.number, [&] { movementModel_->reconfirm(d.number); });
             ++n;
         }
         return n;
@@ -109,7 +139,7 @@ public:
                 continue;
             if (!writeOffModel_)
                 writeOffModel_ = std::make_unique<WriteOffModel>(folder_, work_);
-            step(CorrectionDocument::WriteOff, d.number, [&] { writeOffModel_->reconfirm(d.number); });
+            reconfirmWhole(folder_, CorrectionDocument::WriteOff, d.number, [&] { writeOffModel_->reconfirm(d.number); });
             ++n;
         }
         return n;
@@ -246,7 +276,7 @@ int StockCorrection::reconfirmSales() {
     for (const auto &[date, n] : invoicesToReconfirm(dataFolder_)) {
         if (!reconfirmPeriod.contains(date))
             continue;
-        step(CorrectionDocument::Invoice, n, [&] { steps().reconfirm(dataFolder_, n); });
+        reconfirmWhole(dataFolder_, CorrectionDocument::Invoice, n, [&] { steps().reconfirm(dataFolder_, n); });
         ++done;
     }
     tr.commit();
@@ -296,7 +326,7 @@ int StockCorrection::reconfirmAll() {
             done += cursors.movementsUpTo(date);
             done += cursors.writeOffsUpTo(date);
         }
-        step(CorrectionDocument::Invoice, n, [&] { steps().reconfirm(dataFolder_, n); });
+        reconfirmWhole(dataFolder_, CorrectionDocument::Invoice, n, [&] { steps().reconfirm(dataFolder_, n); });
         ++done;
     }
     tr.commit();

@@ -136,33 +136,42 @@ TEST_F(StockCorrectionTest, InvoicesWithLotLinksInThePeriodAreUnconfirmed) {
 }
 
 TEST_F(StockCorrectionTest, ACommandThatStopsAtADocumentLeavesNothingOfItself) {
-    documents();
-    StockCorrection c;
-    c.unconfirmWriteOffs();
-    c.unconfirmMovements();
-    // The lots go to a sale meanwhile: the movement cannot take them again.
-    {
-        db::Transaction tx;
-        stock::LotEngine lots(dataFolder(), stock::Formats::company());
-        lots.issue({stock::IssueKind::Sale, 1, 10, 14, QStringLiteral("2024.03.04"), 0});
-        tx.commit();
+    // The lots go to a sale meanwhile: the movement of 12 cannot take them
+    // again, neither with nothing left nor with 1 left (its line would be
+    // cut to 1: not the document it was).
+    for (const double sold : {14.0, 13.0}) {
+        SCOPED_TRACE(sold);
+        documents();
+        StockCorrection c;
+        c.unconfirmWriteOffs();
+        c.unconfirmMovements();
+        {
+            db::Transaction tx;
+            stock::LotEngine lots(dataFolder(), stock::Formats::company());
+            lots.issue({stock::IssueKind::Sale, 1, 10, sold, QStringLiteral("2024.03.04"), 0});
+            tx.commit();
+        }
+        QStringList seen;
+        stock::InvoiceCorrectionSteps steps;
+        steps.reconfirm = [&](const QString &, int n) { seen << QString::number(n); };
+        stock::setInvoiceCorrectionSteps(steps);
+        put(ddf::pard1::table_, {{"FaktNr", 1}, {"FaktD", "2024.03.06"}, {"TpKodas", 5}, {"BuhPoz", true}});
+        const QStringList before = state();
+        try {
+            c.reconfirmAll();
+            ADD_FAILURE() << "the movement cannot be confirmed";
+        } catch (const stock::CorrectionStopped &stop) {
+            EXPECT_EQ(stop.kind(), stock::CorrectionDocument::Movement);
+            EXPECT_EQ(stop.number(), 12);
+        }
+        EXPECT_EQ(state(), before);
+        EXPECT_TRUE(seen.isEmpty());
+        EXPECT_TRUE(turnoversAgree());
+        // The next round starts from nothing.
+        for (const char *table : {"PrekJud.db", "Pvid1.db", "pvid2.db", "pvid3.db", "Atsnur1.db", "atsnur2.db",
+                                  "pard1.db", "Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db", "param.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(table));
     }
-    QStringList seen;
-    stock::InvoiceCorrectionSteps steps;
-    steps.reconfirm = [&](const QString &, int n) { seen << QString::number(n); };
-    stock::setInvoiceCorrectionSteps(steps);
-    put(ddf::pard1::table_, {{"FaktNr", 1}, {"FaktD", "2024.03.06"}, {"TpKodas", 5}, {"BuhPoz", true}});
-    const QStringList before = state();
-    try {
-        c.reconfirmAll();
-        ADD_FAILURE() << "the movement cannot be confirmed";
-    } catch (const stock::CorrectionStopped &stop) {
-        EXPECT_EQ(stop.kind(), stock::CorrectionDocument::Movement);
-        EXPECT_EQ(stop.number(), 12);
-    }
-    EXPECT_EQ(state(), before);
-    EXPECT_TRUE(seen.isEmpty());
-    EXPECT_TRUE(turnoversAgree());
 }
 
 }  // namespace
