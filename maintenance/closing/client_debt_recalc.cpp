@@ -215,7 +215,9 @@ qint64 Recalc::run() {
         const QString type = termType(r[dTerm]);
         Paid &d = docPaid[i];
         d.touched = true;
-        if (type == QLatin1String("K") || type == QLatin1String("L") || !blank(r[dPerson])) {
+        // The writers store no accountable person as 0.
+        const bool person = !blank(r[dPerson]) && r[dPerson].toString().trimmed() != QLatin1String("0");
+        if (type == QLatin1String("K") || type == QLatin1String("L") || person) {
             d.Asuma = money(r[dSuma].toDouble());
             d.VApsuma = money(r[dVsuma].toDouble());
             d.Apoz = QStringLiteral("A");

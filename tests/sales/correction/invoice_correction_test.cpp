@@ -8,6 +8,7 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/stock_correction_steps.h"
 #include "sales/undo_steps.h"
+#include "maintenance/closing/client_debt_recalc.h"
 #include "stock/stock_correction.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,57 @@ TEST_F(InvoiceCorrectionTest, UnconfirmedAndConfirmedAgainTheInvoiceTakesTheSame
     EXPECT_EQ(c.reconfirmSales(), 1);
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).empty());
+}
+
+// What the built writers store as paid is what the recalculation computes:
+// an invoice using part of an advance, one paid by nothing, the advance's use.
+TEST_F(InvoiceCorrectionTest, TheDebtRecalculationAgreesWithTheSave) {
+    addRow("ipl1.db", {{"Mnum", 1}, {"Tpkodas", 5}, {"Tpoz", "T"}, {"Avans", 1}, {"Mdata", "2024.03.01"},
+                       {"Suma", 100.0}, {"VSuma", 100.0}, {"ASuma", 0.0}, {"AVsuma", 0.0}, {"Vkodas", 0}});
+    addRow("ipl2.db", {{"Mnum", 1}, {"Gkodas", 5}, {"Bsask", "4481"}, {"Suma", 100.0}, {"VSuma", 100.0}});
+    for (const double advance : {5.0, 0.0}) {
+        sales::InvoiceModel m;
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        m.header.PKodas = 1;
+        m.header.TpKodas = 5;
+        m.header.FaktD = m.header.OData = "2024.03.05";
+        sales::LineRow typed;
+        typed.Kodas = 10;
+        typed.Kiekis = 2;
+        typed.Pkodas = 1;
+        m.EnterLine(m.appendLine(typed), true);
+        if (advance > 0) {
+            QList<sales::AdvanceRow> offered = m.services.loadClientAdvances(m.header);
+            ASSERT_EQ(offered.size(), 1);
+            offered[0].MokSuma = offered[0].MokSuma2 = offered[0].SumMokVal = offered[0].SumDokVal = advance;
+            m.setAdvances(offered);
+        }
+        m.RecalcTotals();
+        m.confirmed = true;
+        m.changed = true;
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    }
+    const auto paid = [&] {
+        QStringList out;
+        for (const auto &[table, key, fields] :
+             {std::tuple{"pard1.db", "FaktNr", QStringList{"ASuma", "Vapsuma", "APoz"}},
+              std::tuple{"ipl1.db", "Mnum", QStringList{"ASuma", "AVsuma"}}}) {
+            db::Table t(dataFolder(), table);
+            t.open(db::OpenMode::ReadOnly);
+            for (t.first(); !t.eof(); t.next()) {
+                QStringList row{table, t.field(key).asString()};
+                for (const QString &f : fields) row << t.field(f).asString();
+                out << row.join(u'|');
+            }
+        }
+        return out;
+    };
+    const QStringList stored = paid();
+    EXPECT_EQ(stored, (QStringList{"pard1.db|301|5|5|", "pard1.db|302|0|0|", "ipl1.db|1|5|5"}));
+    for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+        EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side)).cancelled);
+    EXPECT_EQ(paid(), stored);
 }
 
 }  // namespace
