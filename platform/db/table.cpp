@@ -1552,6 +1552,20 @@ bool Table::isRecordLockedByOther() {
     return d->lockedByOther(d->curRid());
 }
 
+bool Table::holdRecordForWrite() {
+    d->needOpen();
+    if (!d->hasCur() || !d->lf.isOpen())
+        return true;
+    const qint64 rid = d->curRid();
+    Session &s = Session::get();
+    if (!s.holdingLocks() || d->lockedRid == rid)
+        return !d->lockedByOther(rid);
+    if (s.insertedHere(d->lockFolder, d->key, rid))
+        return true;
+    const qint64 off = LockFile::recordOffset(d->key, rid);
+    return s.holdsRecordLock(d->lockFolder, off) || s.holdRecordLock(d->lockFolder, off);
+}
+
 bool Table::lockTable(bool exclusive) {
     d->needOpen();
     if (!d->lf.isOpen())

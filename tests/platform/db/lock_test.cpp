@@ -334,6 +334,51 @@ TEST_F(LockTest, RowsInsertedByTheTransactionTakeNoRecordLock) {
     EXPECT_EQ(probe("R"), "free");
 }
 
+// The probe before a write: outside a transaction it only looks; inside, a
+// free record is held from then on, and the edit after it takes no further lock.
+TEST_F(LockTest, HoldRecordForWriteHoldsInsideATransactionOnly) {
+    startChild("probe:" + folder);
+    db::Table t(folder, "pard1");
+    t.open();
+    const int opens = locksOnLockFile(folder);
+    ASSERT_TRUE(t.findKey({"B"}));
+    EXPECT_TRUE(t.holdRecordForWrite());
+    EXPECT_EQ(probe("B"), "free");
+    {
+        db::Transaction tx;
+        ASSERT_TRUE(t.findKey({"B"}));
+        EXPECT_TRUE(t.holdRecordForWrite());
+        EXPECT_EQ(probe("B"), "locked");
+        EXPECT_EQ(locksOnLockFile(folder), opens + 1);
+        EXPECT_TRUE(t.holdRecordForWrite());  // held already
+        t.edit();
+        t.field("Pav").setValue("held");
+        t.post();
+        EXPECT_EQ(locksOnLockFile(folder), opens + 1);
+        ASSERT_TRUE(t.findKey({"A"}));
+        EXPECT_FALSE(t.isRecordLockedByOther());
+        tx.commit();
+    }
+    EXPECT_EQ(probe("B"), "free");
+    EXPECT_EQ(locksOnLockFile(folder), opens);
+    killChild();
+
+    // A record another process edits is refused, in a transaction or not.
+    t.close();
+    db::shutdown();
+    startChild("record:" + folder);
+    db::Table u(folder, "pard1");
+    u.open();
+    ASSERT_TRUE(u.findKey({"B"}));
+    EXPECT_FALSE(u.holdRecordForWrite());
+    db::Transaction tx;
+    EXPECT_FALSE(u.holdRecordForWrite());
+    EXPECT_EQ(codeOf([&] { u.edit(); }), ErrorCode::RecordLocked);
+    ASSERT_TRUE(u.findKey({"A"}));
+    EXPECT_TRUE(u.holdRecordForWrite());
+    tx.rollback();
+}
+
 // A snapshot is what was committed, whatever another process is writing.
 TEST_F(LockTest, SnapshotHoldsOnlyCommittedRowsWhileAnotherProcessWrites) {
     startChild("tx:" + folder);
