@@ -1,6 +1,9 @@
 #include "debts/ui/settlement_act_window.h"
 
 #include "core/clock.h"
+#include "core/dates.h"
+#include "core/widgets/pick_list.h"
+#include "platform/ini/ini_file.h"
 #include "core/error_messages.h"
 #include "debts/acts/act_container.h"
 #include "debts/acts/act_workbook.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -59,16 +64,51 @@ QTableWidget *grid(QWidget *parent, const char *objectName, const QStringList &t
     return g;
 }
 
-QString partyName(const QString &code, bool *found) {
+struct Party {
+    bool found = false;
+    QString name, contact;
+};
+
+Party findParty(const QString &code) {
+    Party p;
     bool ok = false;
     const qint64 n = code.trimmed().toLongLong(&ok);
-    *found = false;
-    if (!ok) return QString();
+    if (!ok) return p;
     db::Table t(core::session().dataFolder, QString::fromLatin1(ddf::Pirktiek::table_));
     t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({n})) return QString();
-    *found = true;
-    return t.field(QString::fromLatin1(ddf::Pirktiek::TPav)).asString().trimmed();
+    if (!t.findKey({n})) return p;
+    p.found = true;
+    p.name = t.field(QString::fromLatin1(ddf::Pirktiek::TPav)).asString().trimmed();
+    p.contact = t.field(QString::fromLatin1(ddf::Pirktiek::Kontakt)).asString().trimmed();
+    return p;
+}
+
+QString partyName(const QString &code, bool *found) {
+    const Party p = findParty(code);
+    *found = p.found;
+    return p.name;
+}
+
+// The act beside `from` in the order of the numbers (0 first, 1 prior, 2 next,
+// 3 last); 0 when there is none. A number not stored (a new act) stands after
+// the last one.
+int neighbourAct(int from, int where) {
+    db::Table t(core::session().dataFolder, QString::fromLatin1(ddf::Suder1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty()) return 0;
+    const QString numeris = QString::fromLatin1(ddf::Suder1::Numeris);
+    if (where == 0) t.first();
+    else if (where == 3) t.last();
+    else if (from > 0 && t.findKey({from})) {
+        if (where == 1) t.prior();
+        else t.next();
+        if (t.eof() || t.bof()) return 0;
+    } else if (where == 1) {
+        t.last();
+    } else {
+        return 0;
+    }
+    return int(t.field(numeris).asInteger());
 }
 
 int lastActNumber() {
@@ -93,6 +133,7 @@ TPoFSuder::TPoFSuder(const core::OpenRequest &request, QWidget *parent)
     int toOpen = request.DocumentToOpen;
     if (toOpen <= 0 && !request.NewRecordRequested && !handOver) toOpen = lastActNumber();
     const bool loaded = toOpen > 0 && !request.NewRecordRequested && !handOver && model_.LoadAct(toOpen);
+    if (loaded) loadedNumber_ = model_.header.Numeris;
     if (!loaded) {
         model_.NewAct(core::companySettings().TIK_DATA_E2);
         if (handOver) {
@@ -117,6 +158,19 @@ void TPoFSuder::buildUi() {
     excel_->setToolTip(QStringLiteral("Dokumentą į EXCEL"));
     excel_->setFocusPolicy(Qt::NoFocus);
     auto *tools = new QHBoxLayout;
+    const char *const moves[4][2] = {{"sbFirst", "Pirmas įrašas"},
+                                     {"sbPrior", "Ankstesnis įrašas"},
+                                     {"sbNext", "Kitas įrašas"},
+                                     {"sbLast", "Paskutinis įrašas"}};
+    const char *const arrows[4] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(arrows[i]), this);
+        b->setObjectName(QString::fromLatin1(moves[i][0]));
+        b->setToolTip(QString::fromUtf8(moves[i][1]));
+        b->setFocusPolicy(Qt::NoFocus);
+        tools->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { moveTo(i); });
+    }
     tools->addWidget(excel_);
     tools->addStretch();
     top->addLayout(tools);
@@ -133,6 +187,13 @@ void TPoFSuder::buildUi() {
     tiekejoAsmuo_ = edit(this, "TiekejoAsmuo");
     sutartis_ = edit(this, "Sutartis");
     skoluData_ = edit(this, "SkoluData");
+    // The person edits take the employee's name from the pick list.
+    for (QLineEdit *e : {asmuo_, klientoAsmuo_}) e->setProperty("tag", 2);
+    for (QLineEdit *e : {asmuo_, klientoAsmuo_, klientas_, tiekejas_}) e->installEventFilter(this);
+    copies_ = new QSpinBox(this);
+    copies_->setObjectName(QStringLiteral("EgzempSk"));
+    copies_->setRange(1, 9);
+    copies_->setValue(1);
     klientoPav_ = new QLabel(this);
     klientoPav_->setObjectName(QStringLiteral("KlientoPav"));
     tiekejoPav_ = new QLabel(this);
@@ -160,6 +221,11 @@ void TPoFSuder::buildUi() {
     head->addRow(QStringLiteral("Sutartis"), sutartis_);
     head->addRow(row(trisalis_, skoluSuder_));
     head->addRow(QStringLiteral("Skolų data"), skoluData_);
+    head->addRow(QStringLiteral("Egzemp. sk."), copies_);
+    const QString pdb = core::session().pdbPath;
+    const bool contracts = !pdb.isEmpty() && QFileInfo::exists(pdb) &&
+                           ini::IniFile(pdb).readBool(QStringLiteral("SUTARTYS"), QStringLiteral("PARDAVIME"), false);
+    head->setRowVisible(sutartis_, contracts);
     top->addLayout(head);
 
     pages_ = new QTabWidget(this);
@@ -277,9 +343,21 @@ void TPoFSuder::buildUi() {
         collect();
     });
     connect(skoluData_, &QLineEdit::editingFinished, this, [this] {
-        if (loading_ || skoluData_->text() == model_.header.SkoluData) return;
-        model_.header.SkoluData = skoluData_->text().trimmed();
+        if (loading_ || skoluData_->isReadOnly()) return;
+        QString text = skoluData_->text().trimmed();
+        if (!text.isEmpty()) text = core::NormalizeDateText(text);
+        skoluData_->setText(text);
+        if (text == model_.header.SkoluData) return;
+        model_.header.SkoluData = text;
         collect();
+    });
+    connect(operData_, &QLineEdit::editingFinished, this, [this] {
+        if (loading_ || model_.mode() == ActMode::Confirmed || operData_->isReadOnly()) return;
+        const QString text = operData_->text().trimmed();
+        if (text.isEmpty()) return;
+        const QString full = core::NormalizeDateText(text);
+        if (full != operData_->text()) operData_->setText(full);
+        model_.header.OperData = full;
     });
     connect(trisalis_, &QCheckBox::clicked, this, [this](bool on) {
         model_.header.Trisalis = on;
@@ -287,6 +365,9 @@ void TPoFSuder::buildUi() {
         tiekejoAsmuo_->setEnabled(on);
         if (!on) {
             tiekejas_->setText(klientas_->text());
+            tiekejoPav_->setText(klientoPav_->text());
+            tiekejoAsmuo_->setText(klientoAsmuo_->text());
+            model_.header.TiekejoAsmuo = klientoAsmuo_->text();
             collect();
         }
         changed();
@@ -532,16 +613,19 @@ void TPoFSuder::clientLeft() {
     if (loading_ || klientas_->isReadOnly()) return;
     const QString typed = klientas_->text().trimmed();
     if (typed == shownClient_ && !model_.lines.empty()) return;
-    bool found = false;
-    const QString name = partyName(typed, &found);
-    if (!found) return;
+    const Party party = findParty(typed);
+    if (!party.found) return;
     shownClient_ = typed;
     model_.header.client = typed;
-    klientoPav_->setText(name);
+    klientoPav_->setText(party.name);
+    klientoAsmuo_->setText(party.contact);
+    model_.header.KlientoAsmuo = party.contact;
     if (!model_.header.Trisalis) {
         tiekejas_->setText(typed);
-        tiekejoPav_->setText(name);
+        tiekejoPav_->setText(party.name);
+        tiekejoAsmuo_->setText(party.contact);
         model_.header.supplier = typed;
+        model_.header.TiekejoAsmuo = party.contact;
     }
     collect();
 }
@@ -550,15 +634,16 @@ void TPoFSuder::supplierLeft() {
     if (loading_ || !model_.header.Trisalis) return;
     const QString typed = tiekejas_->text().trimmed();
     if (typed == shownSupplier_) return;
-    bool found = false;
-    const QString name = partyName(typed, &found);
-    if (!found) {
+    const Party party = findParty(typed);
+    if (!party.found) {
         tiekejas_->setFocus();
         return;
     }
     shownSupplier_ = typed;
     model_.header.supplier = typed;
-    tiekejoPav_->setText(name);
+    tiekejoPav_->setText(party.name);
+    tiekejoAsmuo_->setText(party.contact);
+    model_.header.TiekejoAsmuo = party.contact;
     collect();
 }
 
@@ -566,6 +651,7 @@ void TPoFSuder::actDateLeft() {
     if (loading_ || model_.mode() == ActMode::Confirmed) return;
     QString text = data_->text().trimmed();
     if (text.size() < 6) text = db::dateToText(core::today());
+    text = core::NormalizeDateText(text);
     data_->setText(text);
     if (text != shownDate_) {
         shownDate_ = text;
@@ -592,6 +678,13 @@ void TPoFSuder::totalLeft(bool debit) {
 }
 
 bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto *w = static_cast<QWidget *>(o);
+        const int kind = w == asmuo_ || w == klientoAsmuo_ ? 1 : w == klientas_ ? 10 : w == tiekejas_ ? 6 : 0;
+        if (kind != 0 && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")))
+            return core::PickOnKey(kind, w, k);
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
         const bool editable = model_.mode() != ActMode::Confirmed && !model_.confirm;
         if (o == documents_ && editable) {
@@ -632,6 +725,7 @@ bool TPoFSuder::save() {
         refreshToolbar();
         return false;
     }
+    loadedNumber_ = model_.header.Numeris;
     loading_ = true;
     showHeader();
     loading_ = false;
@@ -654,12 +748,33 @@ QString TPoFSuder::ExportToExcel() {
     }
 }
 
+bool TPoFSuder::askSaveChanges() {
+    if (!model_.modified()) return true;
+    const core::Answer a =
+        core::AskByCode(0, QStringLiteral("Tarpusavio atsiskaitymo aktas buvo pakeistas. Ar išsaugoti?"));
+    return a != core::Answer::Cancel && (a != core::Answer::Yes || save());
+}
+
+void TPoFSuder::showLoaded() {
+    loadedNumber_ = model_.header.Numeris;
+    loading_ = true;
+    showHeader();
+    loading_ = false;
+    showDocuments();
+    setReadOnly(model_.mode() == ActMode::Confirmed);
+    refreshToolbar();
+}
+
+void TPoFSuder::moveTo(int where) {
+    if (!askSaveChanges()) return;
+    const int number = neighbourAct(model_.mode() == ActMode::New ? 0 : loadedNumber_, where);
+    if (number <= 0 || !model_.LoadAct(number)) return;
+    showLoaded();
+}
+
 void TPoFSuder::recordNew() {
-    if (model_.modified()) {
-        const core::Answer a = core::AskByCode(
-            0, QStringLiteral("Tarpusavio atsiskaitymo aktas buvo pakeistas. Ar išsaugoti?"));
-        if (a == core::Answer::Cancel || (a == core::Answer::Yes && !save())) return;
-    }
+    if (!askSaveChanges()) return;
+    loadedNumber_ = 0;
     loading_ = true;
     model_.NewAct(core::companySettings().TIK_DATA_E2);
     showHeader();
@@ -683,13 +798,8 @@ void TPoFSuder::recordDelete() {
         close();
         return;
     }
-    loading_ = true;
     model_.LoadAct(last);
-    showHeader();
-    loading_ = false;
-    showDocuments();
-    setReadOnly(model_.mode() == ActMode::Confirmed);
-    refreshToolbar();
+    showLoaded();
 }
 
 void TPoFSuder::recordCancel() { close(); }
@@ -697,7 +807,7 @@ void TPoFSuder::recordCancel() { close(); }
 void TPoFSuder::recordPrint() {
     pullHeader();
     const ActPrintSource source(model_, notes_->toPlainText());
-    printforms::ShowPrintFormList(kSettlementActDocumentType, 1, &source);
+    printforms::ShowPrintFormList(kSettlementActDocumentType, copies_->value(), &source);
 }
 
 std::array<bool, core::RecordActionCount> TPoFSuder::offeredActions() const {
@@ -723,13 +833,9 @@ void TPoFSuder::refreshToolbar() {
 }
 
 void TPoFSuder::closeEvent(QCloseEvent *e) {
-    if (model_.modified()) {
-        const core::Answer a =
-            core::AskByCode(0, QStringLiteral("Tarpusavio atsiskaitymo aktas buvo pakeistas. Ar išsaugoti?"));
-        if (a == core::Answer::Cancel || (a == core::Answer::Yes && !save())) {
-            e->ignore();
-            return;
-        }
+    if (!askSaveChanges()) {
+        e->ignore();
+        return;
     }
     e->accept();
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 
@@ -75,6 +76,11 @@ private:
     void setReadOnly(bool on);
     void changed();
     void clientLeft();
+    // "Pirmas/Ankstesnis/Kitas/Paskutinis įrašas" (0..3) in the order of the act numbers.
+    void moveTo(int where);
+    // Offers to save a changed act; false when the user stays.
+    bool askSaveChanges();
+    void showLoaded();
     void supplierLeft();
     void actDateLeft();
     void totalLeft(bool debit);
@@ -94,6 +100,8 @@ private:
     QLabel *debitOpen_, *creditOpen_, *accountDebit_, *accountCredit_, *ratesDate_;
     QLineEdit *debitTotal_, *creditTotal_;
     QPushButton *sulyginti_, *excel_;
+    QSpinBox *copies_;
+    int loadedNumber_ = 0;  // the act as loaded or saved; 0 for a new one
     QPlainTextEdit *notes_;
     QComboBox *bank_;
 };
