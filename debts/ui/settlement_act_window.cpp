@@ -2,7 +2,9 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
+#include "debts/work_tables.h"
 #include "platform/ini/ini_file.h"
 #include "core/error_messages.h"
 #include "debts/acts/act_container.h"
@@ -124,6 +126,11 @@ int lastActNumber() {
 TPoFSuder::TPoFSuder(const core::OpenRequest &request, QWidget *parent)
     : QWidget(parent), model_(core::session().dataFolder) {
     setObjectName(QString::fromLatin1(kSettlementActWindowClass));
+    const QString work = core::session().workFolder;
+    linesTable_ = freeWorkTableName(work, QStringLiteral("SudAktas"));
+    db::Folder::createTable(work, linesTable_, actDocumentTableDef());
+    linesView_ = std::make_unique<db::Table>(work, linesTable_);
+    linesView_->open();
     setWindowTitle(QStringLiteral("Tarpusavio atsiskaitymo aktas"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
@@ -149,7 +156,76 @@ TPoFSuder::TPoFSuder(const core::OpenRequest &request, QWidget *parent)
     refreshToolbar();
 }
 
-TPoFSuder::~TPoFSuder() = default;
+TPoFSuder::~TPoFSuder() {
+    linesView_.reset();
+    try {
+        db::Folder::dropTable(core::session().workFolder, linesTable_);
+    } catch (const db::DbError &) {
+        // Left to the work folder's cleanup.
+    }
+}
+
+void TPoFSuder::writeLinesTable() {
+    const QString work = core::session().workFolder;
+    db::Transaction tx{db::Transaction::Deferred{}};
+    db::Query q(work);
+    const QString table = db::Folder::sqlName(work, linesTable_);
+    q.exec(QStringLiteral("DELETE FROM %1").arg(table));
+    q.prepare(QStringLiteral("INSERT INTO %1 (Nr, Tipas, FaktNr, SaskNr, PKodas, Data, DSuma, KSuma, DApmSuma, "
+                             "KApmSuma, Bsask, VKodas, VSuma, VApmSuma, VKursas) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                             "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)")
+                  .arg(table));
+    const auto optional = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    for (size_t i = 0; i < model_.lines.size(); ++i) {
+        const ActLine &l = model_.lines[i];
+        q.bind(1, int(i) + 1);
+        q.bind(2, l.Tipas);
+        q.bind(3, l.FaktNr.left(35));
+        q.bind(4, l.SaskNr);
+        q.bind(5, l.PKodas);
+        q.bind(6, db::textToDate(l.Data));
+        q.bind(7, l.DSuma);
+        q.bind(8, l.KSuma);
+        q.bind(9, optional(l.DApmSuma));
+        q.bind(10, optional(l.KApmSuma));
+        q.bind(11, l.Bsask.isEmpty() ? QVariant() : QVariant(l.Bsask.left(10)));
+        q.bind(12, l.VKodas);
+        q.bind(13, l.VSuma);
+        q.bind(14, optional(l.VApmSuma));
+        q.bind(15, l.VKursas);
+        q.exec();
+    }
+    tx.commit();
+}
+
+void TPoFSuder::writeLineRow(int row) {
+    const QString work = core::session().workFolder;
+    const ActLine &l = model_.lines.at(size_t(row));
+    const auto optional = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    db::Query q(work);
+    q.prepare(QStringLiteral("UPDATE %1 SET DApmSuma = ?1, KApmSuma = ?2, VApmSuma = ?3 WHERE Nr = ?4")
+                  .arg(db::Folder::sqlName(work, linesTable_)));
+    q.bind(1, optional(l.DApmSuma));
+    q.bind(2, optional(l.KApmSuma));
+    q.bind(3, optional(l.VApmSuma));
+    q.bind(4, row + 1);
+    q.exec();
+}
+
+void TPoFSuder::applyFilter() {
+    const int rows = documents_->rowCount();
+    if (!filtras_->isFiltered()) {
+        for (int r = 0; r < rows; ++r) documents_->setRowHidden(r, false);
+        return;
+    }
+    std::vector<bool> shown(size_t(rows), false);
+    const QString nr = QStringLiteral("Nr");
+    for (linesView_->first(); !linesView_->eof(); linesView_->next()) {
+        const int r = int(linesView_->field(nr).asInteger()) - 1;
+        if (r >= 0 && r < rows) shown[size_t(r)] = true;
+    }
+    for (int r = 0; r < rows; ++r) documents_->setRowHidden(r, !shown[size_t(r)]);
+}
 
 void TPoFSuder::buildUi() {
     auto *top = new QVBoxLayout(this);
@@ -172,6 +248,31 @@ void TPoFSuder::buildUi() {
         connect(b, &QPushButton::clicked, this, [this, i] { moveTo(i); });
     }
     tools->addWidget(excel_);
+    filtras_ = new core::TFilterButton(this);
+    filtras_->setObjectName(QStringLiteral("sbFilter"));
+    filtras_->setText(QStringLiteral("Filtras"));
+    filtras_->setFocusPolicy(Qt::NoFocus);
+    tools->addWidget(filtras_);
+    {
+        // The grid's columns, by its titles.
+        const db::TableDef def = actDocumentTableDef();
+        const char *const shown[][2] = {{"Tipas", "Tipas"},          {"FaktNr", "Numeris"},
+                                        {"Data", "Data"},            {"VKodas", "Val."},
+                                        {"VKursas", "Kursas"},       {"VSuma", "Suma valiuta"},
+                                        {"DSuma", "Debetas"},        {"DApmSuma", "Deng debetas"},
+                                        {"KSuma", "Kreditas"},       {"KApmSuma", "Deng kreditas"},
+                                        {"VApmSuma", "Deng. suma valiuta"}};
+        QList<core::FilterField> fields;
+        for (const auto &f : shown) {
+            core::FilterField field;
+            field.name = QString::fromLatin1(f[0]);
+            field.label = QString::fromLatin1(f[1]);
+            field.type = def.fields.at(def.fieldIndex(field.name)).type;
+            fields << field;
+        }
+        filtras_->SetDBDataSet(linesView_.get(), fields);
+    }
+    connect(filtras_, &core::TFilterButton::filterChanged, this, [this] { applyFilter(); });
     tools->addStretch();
     top->addLayout(tools);
     connect(excel_, &QPushButton::clicked, this, [this] { ExportToExcel(); });
@@ -399,6 +500,7 @@ void TPoFSuder::buildUi() {
         const double v = item->text().trimmed().toDouble(&ok);
         model_.setCovered(size_t(item->row()), column == ColDengDebetas, ok ? std::optional<double>(v) : std::nullopt);
         showRow(item->row());
+        writeLineRow(item->row());
         showTotals();
         changed();
     });
@@ -495,6 +597,8 @@ void TPoFSuder::showDocuments() {
     documents_->setRowCount(int(model_.lines.size()));
     for (int r = 0; r < int(model_.lines.size()); ++r) showRow(r);
     loading_ = was;
+    writeLinesTable();
+    applyFilter();
     showTotals();
     if (pages_->currentIndex() == 1) showAccounts();
 }
@@ -692,6 +796,7 @@ bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
             if (row >= 0 && (column == ColDengDebetas || column == ColDengKreditas)) {
                 model_.takeWhole(size_t(row), column == ColDengDebetas);
                 showRow(row);
+                writeLineRow(row);
                 showTotals();
                 changed();
                 return true;

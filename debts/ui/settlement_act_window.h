@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,8 +20,12 @@ class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 
+namespace db {
+class Table;
+}
 namespace core {
 class FormRegistry;
+class TFilterButton;
 struct OpenRequest;
 }  // namespace core
 
@@ -81,6 +87,11 @@ private:
     // Offers to save a changed act; false when the user stays.
     bool askSaveChanges();
     void showLoaded();
+    // The act's rows into the work table SudAktas that "Filtras" filters;
+    // the grid then shows the rows the filter lets through.
+    void writeLinesTable();
+    void writeLineRow(int row);
+    void applyFilter();
     void supplierLeft();
     void actDateLeft();
     void totalLeft(bool debit);
@@ -101,6 +112,9 @@ private:
     QLineEdit *debitTotal_, *creditTotal_;
     QPushButton *sulyginti_, *excel_;
     QSpinBox *copies_;
+    core::TFilterButton *filtras_;
+    QString linesTable_;
+    std::unique_ptr<db::Table> linesView_;
     int loadedNumber_ = 0;  // the act as loaded or saved; 0 for a new one
     QPlainTextEdit *notes_;
     QComboBox *bank_;

@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/printing.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -339,6 +341,40 @@ TEST_F(SettlementActWindowTest, MoveButtonsWalkTheActsAndPrintingTakesTheCopies)
     QCoreApplication::processEvents();
     printforms::SetPrintingWindows({});
     EXPECT_EQ(copies, 3);
+}
+
+TEST_F(SettlementActWindowTest, FiltrasShowsTheRowsOfTheFilterAndARightClickAllAgain) {
+    sale(3, "2025.02.20", 80.00, "2410", 101, {{"Vsuma", 80.00}});
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    auto *grid = child<QTableWidget>(w, "Documents");
+    ASSERT_EQ(grid->rowCount(), 3);  // purchase T7, sales 2 and 3
+    // A covered amount typed before filtering counts in the filter.
+    typeIntoCell(grid, 2, debts::ColDengDebetas, QStringLiteral("30"));
+    const auto visible = [grid] {
+        QStringList numbers;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (!grid->isRowHidden(r)) numbers << grid->item(r, debts::ColNumeris)->text();
+        return numbers;
+    };
+    auto *button = child<core::TFilterButton>(w, "sbFilter");
+    QTest::mouseClick(button, Qt::LeftButton);
+    core::TfFilterForm *form = button->FilterForm();
+    ASSERT_TRUE(form);
+    core::TFilterRow *row = form->filterBox()->rows().value(0);
+    ASSERT_TRUE(row);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText(QStringLiteral("Deng debetas")));
+    row->conditionList()->setCurrentIndex(2);  // "Daugiau"
+    QTest::keyClicks(row->valueEdit(), "0");
+    form->SBFilterClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible(), QStringList{"3"});
+    EXPECT_TRUE(button->isChecked());
+    QTest::mouseClick(button, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible(), (QStringList{"T7", "2", "3"}));
+    EXPECT_FALSE(button->isChecked());
 }
 
 }  // namespace
