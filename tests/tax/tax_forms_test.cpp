@@ -1,5 +1,6 @@
 #include "platform/process/launcher.h"
 #include "support/golden.h"
+#include "tax/forms/goods_list_xml.h"
 #include "tax/forms/invoice_form_xml.h"
 #include "tax/forms/tax_form_text.h"
 
@@ -73,6 +74,16 @@ QStringList values(const QByteArray &xml, const QString &name) {
             out << r.readElementText();
     }
     return out;
+}
+
+// Well-formed XML in valid UTF-8.
+void expectWellFormed(const QByteArray &xml) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(xml);
+    EXPECT_FALSE(utf8.hasError());
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) r.readNext();
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
 }
 
 // Well-formed XML, valid UTF-8, and the counts agree with what follows them.
@@ -257,6 +268,37 @@ TEST(TaxFormFiles, FormFillerStartedWithTheFileAsItsOneArgument) {
     rec.startResult = process::StartResult::NotFound;
     EXPECT_FALSE(tax::StartFormFiller(QStringLiteral("/opt/ff/ff.exe"), QStringLiteral("/out/FR0672.ffdata"), &message));
     EXPECT_EQ(message, QStringLiteral("Abbyy FormFiller 2.0 paleisti nepavyko !!!"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GoodsListXml, LithuanianLettersEscapedValuesAndRegionalDecimals) {
+    std::vector<tax::GoodsListRow> rows(2);
+    rows[0] = {QStringLiteral("ąčęėįšųūž ĄŽ"), QStringLiteral("A&1"), QStringLiteral("<477>"), 3.5, 12};
+    rows[1] = {QStringLiteral("Kava"), QStringLiteral("K2"), QString(), 1234.567, 0.5};
+    const QByteArray comma = tax::GoodsListXml(rows, 2, 0, QLocale(QLocale::Lithuanian, QLocale::Lithuania));
+    EXPECT_EQ(comma, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<p>\n"
+                                "<pavadinimas>\xC4\x85\xC4\x8D\xC4\x99\xC4\x97\xC4\xAF\xC5\xA1\xC5\xB3\xC5\xAB\xC5\xBE"
+                                " \xC4\x84\xC5\xBD</pavadinimas>\n<kodas>A&amp;1</kodas>\n<barkodas>&lt;477&gt;</barkodas>\n"
+                                "<kaina>3,50</kaina>\n<kiekis>12</kiekis>\n</p>\n<p>\n<pavadinimas>Kava</pavadinimas>\n"
+                                "<kodas>K2</kodas>\n<barkodas></barkodas>\n<kaina>1234,57</kaina>\n<kiekis>1</kiekis>\n"
+                                "</p>\n</list>\n"));
+    expectWellFormed(comma);
+    const QByteArray point = tax::GoodsListXml(rows, 2, 3, QLocale::c());
+    EXPECT_TRUE(point.contains("<kaina>3.50</kaina>\n<kiekis>12.000</kiekis>"));
+    EXPECT_EQ(tax::GoodsListXml({}, 2, 0, QLocale::c()),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n</list>\n"));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Prekes.xml"));
+    const tax::TaxFormFiles files = tax::WriteGoodsListXml(target, rows, 2, 0, QLocale::c());
+    EXPECT_EQ(files.status, tax::TaxFormFiles::Status::Written);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Prekes.TXT"))));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), tax::GoodsListXml(rows, 2, 0, QLocale::c()));
 }
 
 }  // namespace
