@@ -1,5 +1,6 @@
 #include "platform/process/launcher.h"
 #include "support/golden.h"
+#include "tax/forms/form0471_xml.h"
 #include "tax/forms/goods_list_xml.h"
 #include "tax/forms/invoice_form_xml.h"
 #include "tax/forms/tax_form_text.h"
@@ -299,6 +300,86 @@ TEST(GoodsListXml, LithuanianLettersEscapedValuesAndRegionalDecimals) {
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), tax::GoodsListXml(rows, 2, 0, QLocale::c()));
+}
+
+}  // namespace
+
+namespace {
+
+tax::Form0471Company company0471() {
+    tax::Form0471Company c;
+    c.header.Pavadinimas = QStringLiteral("UAB „Šaltinis“ & Co");
+    c.header.PVMmokKodas = QStringLiteral("300123456");
+    c.header.Vadovas = QStringLiteral("Vilniaus g. 1, Kaunas");
+    c.header.PildymoData = QDate(2024, 4, 10);
+    c.phone = QStringLiteral("+370 600 00000");
+    c.periodStart = QStringLiteral("2024.03.01");
+    return c;
+}
+
+std::vector<tax::Form0471Row> rows0471(int local, int foreign) {
+    std::vector<tax::Form0471Row> rows;
+    for (int i = 1; i <= local + foreign; ++i) {
+        tax::Form0471Row r;
+        r.EilNr = i;
+        r.Valstybe = i > local ? QStringLiteral("PL") : QString();
+        r.PajKodas = QStringLiteral("0%1").arg(i);
+        r.TpKodas = QStringLiteral("1000%1").arg(i);
+        r.TPav = i == 1 ? QStringLiteral("ŽALIA <&> UAB") : QStringLiteral("TIEKĖJAS %1").arg(i);
+        r.Adresas = QStringLiteral("GATVĖ %1").arg(i);
+        r.Suma = 224.2 * i;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST(Form0471Xml, FirstVersionLithuanianAndForeignParts) {
+    const QByteArray xml = tax::Form0471Xml(company0471(), rows0471(3, 5), false, QLocale::c());
+    EXPECT_EQ(pages(xml), QStringList({"FR0471 1:34", "FR0471P 2:78", "FR0471PU 1:66", "FR0471PUP 2:66"}));
+    EXPECT_TRUE(xml.contains("<Pages Count=\"4\">"));
+    EXPECT_EQ(values(xml, QStringLiteral("P11-1")), QStringList({"3"}));
+    EXPECT_EQ(values(xml, QStringLiteral("P11-2")), QStringList({""}));
+    EXPECT_EQ(values(xml, QStringLiteral("P24-6")), QStringList({"0"}));  // an empty row keeps its "0"
+    EXPECT_EQ(values(xml, QStringLiteral("PU11-1")), QStringList({"1", "5"}));
+    EXPECT_EQ(values(xml, QStringLiteral("PU11-2")), QStringList({"2", ""}));
+    EXPECT_EQ(values(xml, QStringLiteral("PU22-1")), QStringList({"PL", "PL"}));
+    EXPECT_EQ(values(xml, QStringLiteral("PU15-1")), QStringList({"896.80", "1793.60"}));
+    EXPECT_EQ(values(xml, QStringLiteral("LapoNr")), QStringList({"1", "1", "2"}));
+    EXPECT_EQ(values(xml, QStringLiteral("B_MM_Pavad")), QStringList({"UAB „ŠALTINIS“ IR CO"}));
+    EXPECT_EQ(values(xml, QStringLiteral("B_MM_Adresas")), QStringList({"VILNIAUS G. 1, KAUNAS"}));
+    EXPECT_EQ(values(xml, QStringLiteral("E13-1")), QStringList({"ŽALIA <&> UAB"}));
+    EXPECT_EQ(values(xml, QStringLiteral("B_ML_Metai")), QStringList({"2024", "2024", "2024", "2024"}));
+    expectSoundFile(xml);
+    testsupport::expectMatchesGolden(QString::fromUtf8(xml), QStringLiteral("tax/fr0471.ffdata"));
+    // The regional separator in the first version.
+    const QByteArray comma =
+        tax::Form0471Xml(company0471(), rows0471(1, 0), false, QLocale(QLocale::Lithuanian, QLocale::Lithuania));
+    EXPECT_EQ(values(comma, QStringLiteral("E15-1")), QStringList({"224,20"}));
+}
+
+TEST(Form0471Xml, VersionFivePagesAndShortCases) {
+    const QByteArray v05 = tax::Form0471Xml(company0471(), rows0471(8, 1), true);
+    EXPECT_EQ(pages(v05), QStringList({"FR0471 1:28", "FR0471P 2:55", "FR0471P 3:55", "FR0471PU 1:44"}));
+    EXPECT_EQ(values(v05, QStringLiteral("LapoNr")), QStringList({"1", "2", "1"}));
+    EXPECT_EQ(values(v05, QStringLiteral("P11-1")), QStringList({"3", "8"}));
+    EXPECT_EQ(values(v05, QStringLiteral("P12_1-2")), QStringList({"1", ""}));  // an empty row leaves 12_1 empty
+    EXPECT_EQ(values(v05, QStringLiteral("E15-2")), QStringList({"448,40"}));
+    EXPECT_TRUE(values(v05, QStringLiteral("B_UzpildData")).isEmpty());
+    expectSoundFile(v05);
+
+    // One Lithuanian row: page 1 with an empty row, closed by the two form fields.
+    const QByteArray one = tax::Form0471Xml(company0471(), rows0471(1, 0), false, QLocale::c());
+    EXPECT_EQ(pages(one), QStringList({"FR0471 1:34"}));
+    EXPECT_TRUE(one.contains("<Field Name=\"E29-2\"></Field>\n<Field Name=\"B_FormNr\"></Field>\n"
+                             "<Field Name=\"B_FormVerNr\"></Field>\n</Fields>"));
+    // Foreign rows only: page 1 still carries the company and two empty rows.
+    std::vector<tax::Form0471Row> foreign = rows0471(0, 2);
+    const QByteArray abroad = tax::Form0471Xml(company0471(), foreign, false, QLocale::c());
+    EXPECT_EQ(pages(abroad), QStringList({"FR0471 1:34", "FR0471PU 1:66"}));
+    EXPECT_EQ(values(abroad, QStringLiteral("E11-1")), QStringList({""}));
+    EXPECT_EQ(values(abroad, QStringLiteral("B_MM_ID")), QStringList({"300123456", "300123456"}));
+    // No rows: no file.
+    EXPECT_TRUE(tax::Form0471Xml(company0471(), {}, false).isEmpty());
 }
 
 }  // namespace
