@@ -9,6 +9,7 @@
 #include "core/widgets/pick_list.h"
 #include "tax/amount_texts.h"
 #include "tax/open_requests.h"
+#include "tax/ui/mdi_area.h"
 #include "tax/vat/declaration_definition.h"
 
 #include <QHeaderView>
@@ -84,11 +85,6 @@ private:
     core::DictionaryCardWindow *card_;
 };
 
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 
 QString amountText(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 0) : QString(); }
 
@@ -133,7 +129,7 @@ void TfPVMdeklaUzkl::recordOk() {
     p.periodStart = from;
     p.periodEnd = to;
     r.carry(p);
-    core::FormRegistry::instance().open(r, areaOf(this));
+    core::FormRegistry::instance().open(r, mdiAreaOf(this));
 }
 
 std::array<bool, core::RecordActionCount> TfPVMdeklaUzkl::offeredActions() const {
