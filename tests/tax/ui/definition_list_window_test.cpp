@@ -108,8 +108,11 @@ TEST_F(DefinitionList, UserReportsKeepToTheirOwnTables) {
     // A double click opens the viewer too.
     activate(w);
     QTableWidget *g = w->grid();
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 1)).center());
-    EXPECT_EQ(viewer.last(), QStringLiteral("A3"));
+    // As a double click arrives: a press and release, then the double click.
+    const QPoint at = g->visualItemRect(g->item(0, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(viewer.join(u',').toStdString(), "A4 new,A3");
 }
 
 }  // namespace
