@@ -6,6 +6,11 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace taxtest {
 
 class TaxFixture : public testsupport::CompanyFixture {
