@@ -80,15 +80,16 @@ double DeclarationRun::ledgerBalance(const QString &formula) {
     db::Query q(folder_);
     const db::SqlTable l(folder_, QLatin1String(ddf::buh2::table_), QStringLiteral("l"));
     const QString bsask = QLatin1String(ddf::buh2::Bsask);
-    // Accounts compared as text, both ends inclusive; the period on the
-    // line's own date.
+    // Accounts compared as text, both ends inclusive, found through the
+    // account index by their leading digits; the period on the line's date.
+    QString accounts = QStringLiteral("%1 >= :lo AND %1 <= :hi").arg(l.field(bsask));
+    const QString digits = l.leadingDigits(bsask, b.from, b.to);
+    if (!digits.isEmpty()) accounts = digits + QStringLiteral(" AND ") + accounts;
     q.prepare(QStringLiteral("SELECT sum(CASE WHEN %1 = 1 THEN coalesce(%2, 0) ELSE -coalesce(%2, 0) END) FROM %3 "
-                             "WHERE %4 AND %5 AND %6 AND %7")
+                             "WHERE %4 AND %5")
                   .arg(l.field(QLatin1String(ddf::buh2::Sapoz)), l.field(QLatin1String(ddf::buh2::Suma)), l.from(),
-                       l.where(bsask, QStringLiteral(">="), QStringLiteral(":lo")),
-                       l.where(bsask, QStringLiteral("<="), QStringLiteral(":hi")),
-                       QStringLiteral("%1 >= :datap").arg(l.field(QLatin1String(ddf::buh2::Rdata))),
-                       QStringLiteral("%1 <= :datag").arg(l.field(QLatin1String(ddf::buh2::Rdata)))));
+                       accounts,
+                       l.between(QLatin1String(ddf::buh2::Rdata), QStringLiteral(":datap"), QStringLiteral(":datag"))));
     q.bind(QStringLiteral("lo"), b.from);
     q.bind(QStringLiteral("hi"), b.to);
     bindPeriod(q);
