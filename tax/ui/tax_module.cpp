@@ -3,6 +3,7 @@
 #include "core/ui/form_registry.h"
 #include "tax/ui/declaration_windows.h"
 #include "tax/ui/definition_list_window.h"
+#include "tax/ui/indicator_windows.h"
 #include "tax/ui/vat_register_window.h"
 
 namespace tax {
@@ -14,6 +15,7 @@ void TaxModule::registerWindows(core::FormRegistry &registry) {
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
+    registerIndicatorWindows(registry);
     registerDeclarationWindows(registry);
     for (const auto &[name, kind] : {std::pair{"TfForma0672", RegisterKind::Issued}, std::pair{"TfForma0671", RegisterKind::Received}})
         registry.registerForm(QLatin1String(name), core::FormKind::N,
