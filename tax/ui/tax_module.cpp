@@ -3,6 +3,7 @@
 #include "core/ui/form_registry.h"
 #include "tax/ui/declaration_windows.h"
 #include "tax/ui/definition_list_window.h"
+#include "tax/ui/eu_supplies_window.h"
 #include "tax/ui/indicator_windows.h"
 #include "tax/ui/vat_register_window.h"
 
@@ -16,6 +17,12 @@ void TaxModule::registerWindows(core::FormRegistry &registry) {
                               return w;
                           });
     registerIndicatorWindows(registry);
+    registry.registerForm(QStringLiteral("TfForma0564"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfForma0564;
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
     registerDeclarationWindows(registry);
     for (const auto &[name, kind] : {std::pair{"TfForma0672", RegisterKind::Issued}, std::pair{"TfForma0671", RegisterKind::Received}})
         registry.registerForm(QLatin1String(name), core::FormKind::N,
