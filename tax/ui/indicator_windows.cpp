@@ -1,6 +1,7 @@
 #include "tax/ui/indicator_windows.h"
 
 #include "core/clock.h"
+#include "core/dates.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"

@@ -4,6 +4,7 @@
 #include "tax/ui/declaration_windows.h"
 #include "tax/ui/definition_list_window.h"
 #include "tax/ui/eu_supplies_window.h"
+#include "tax/ui/form0471_window.h"
 #include "tax/ui/indicator_windows.h"
 #include "tax/ui/vat_register_window.h"
 
@@ -20,6 +21,12 @@ void TaxModule::registerWindows(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfForma0564"), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               auto *w = new TfForma0564;
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QStringLiteral("TfForma0471"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfForma0471;
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

@@ -1,4 +1,6 @@
 #include "support/query_plan_check.h"
+#include "tax/forms/eu_supplies.h"
+#include "tax/forms/form0471_selection.h"
 #include "tax/forms/vat_register.h"
 #include "tax/vat/declaration.h"
 #include "tax_fixture.h"
@@ -34,8 +36,12 @@ TEST_F(TaxQueryPlans, SelectionsAndTheDeclarationGoThroughIndexes) {
         p.invoices = tax::ReturnsOnly;
         s.select(p);
     }
+    tax::Eu564Selection eu;
+    eu.select(QDate(2024, 3, 1), QDate(2024, 3, 31), 0);
+    tax::Form0471Selection f0471;
+    f0471.select(QDate(2024, 3, 1), QDate(2024, 3, 31), 2);
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
-    EXPECT_GT(plans.statements(), 6);
+    EXPECT_GT(plans.statements(), 8);
 }
 
 }  // namespace

@@ -1,0 +1,260 @@
+#include "tax/ui/form0471_window.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/work_progress_window.h"
+#include "core/widgets/period_keys.h"
+#include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
+#include "tax/amount_texts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tax {
+
+namespace {
+
+enum Column0471 { ColIncome, ColCode0471, ColState0471, ColName0471, ColSum, ColTick0471, ColumnCount0471 };
+const QString kSection0471 = QStringLiteral("Forma0471");
+
+}  // namespace
+
+TfForma0471::TfForma0471(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TfForma0471"));
+    setWindowTitle(QStringLiteral("Forma0471"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *top = new QVBoxLayout(this);
+    auto *panel = new QHBoxLayout;
+    auto *form = new QFormLayout;
+    const auto lineEdit = [&](const char *name, const QString &label) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        form->addRow(label, e);
+        return e;
+    };
+    period_ = lineEdit("EditLaikotarpis", QStringLiteral("Laikotarpis"));
+    filled_ = lineEdit("EditData", QStringLiteral("Pildymo data"));
+    folder_ = lineEdit("EditFailas", QStringLiteral("Failų katalogas"));
+    terminal_ = new QCheckBox(QStringLiteral("Terminal Serveris"), this);
+    terminal_->setObjectName(QStringLiteral("CheckBox2"));
+    form->addRow(terminal_);
+    v05_ = new QCheckBox(QStringLiteral("FR0471v.05"), this);
+    v05_->setObjectName(QStringLiteral("CheckBox1"));
+    form->addRow(v05_);
+    panel->addLayout(form);
+    auto *box = new QGroupBox(QStringLiteral("Faktūros"), this);
+    box->setObjectName(QStringLiteral("RadioGroup2"));
+    auto *bl = new QVBoxLayout(box);
+    invoices_ = new QButtonGroup(box);
+    const QStringList choices = {QStringLiteral("Tik patvirtintos"), QStringLiteral("Nepatvirtintos"), QStringLiteral("Visos")};
+    for (int i = 0; i < choices.size(); ++i) {
+        auto *b = new QRadioButton(choices[i], box);
+        invoices_->addButton(b, i);
+        bl->addWidget(b);
+    }
+    invoices_->button(0)->setChecked(true);
+    panel->addWidget(box);
+    auto *buttons = new QVBoxLayout;
+    const auto button = [&](const char *name, const QString &text, void (TfForma0471::*slot)()) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button("Button1", QStringLiteral("Atrinkti"), &TfForma0471::selectInvoices);
+    button("Button2", QStringLiteral("Formuoti"), &TfForma0471::formReport);
+    button("SpeedButton3", QStringLiteral("CSV"), &TfForma0471::writeCsv);
+    panel->addLayout(buttons);
+    top->addLayout(panel);
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(QStringLiteral("SMDBGrid1"));
+    grid_->setColumnCount(ColumnCount0471);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Pajamų kodas"), QStringLiteral("Klientas"), QStringLiteral("Valstybė"),
+                                      QStringLiteral("Pavadinimas"), QStringLiteral("Prekių suma"), QStringLiteral("Formuoti")});
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(ColName0471, QHeaderView::Stretch);
+    top->addWidget(grid_);
+    auto *bottom = new QHBoxLayout;
+    auto *totalForm = new QFormLayout;
+    total_ = new QLineEdit(this);
+    total_->setObjectName(QStringLiteral("Edit1"));
+    total_->setReadOnly(true);
+    totalForm->addRow(QStringLiteral("Iš viso:"), total_);
+    bottom->addLayout(totalForm);
+    auto *recountButton = new QPushButton(QStringLiteral("Σ"), this);
+    recountButton->setObjectName(QStringLiteral("SpeedButton9"));
+    recountButton->setToolTip(QStringLiteral("Perskaičiuoti faktūrų skaičių"));
+    connect(recountButton, &QPushButton::clicked, this, &TfForma0471::recount);
+    bottom->addWidget(recountButton);
+    top->addLayout(bottom);
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (filling_) return;
+        Form0471SelectionRow &r = selection_.rows()[size_t(item->row())];
+        switch (item->column()) {
+        case ColIncome: r.PajKodas = item->text().trimmed().left(15); break;
+        case ColState0471: r.Valstybe = item->text().trimmed().left(5); break;
+        case ColSum: {
+            bool ok = false;
+            const double v = numberOfText(item->text(), &ok);
+            if (ok) r.Suma = v;
+            filling_ = true;
+            item->setText(QString::number(r.Suma, 'f', 2));
+            filling_ = false;
+            break;
+        }
+        case ColTick0471: r.Tvirtinti = item->checkState() == Qt::Checked; break;
+        default: break;
+        }
+    });
+    const ini::IniFile pdb(core::session().pdbPath);
+    folder_->setText(pdb.readString(kSection0471, QStringLiteral("Adresas"), core::AddTrailingBackslash(core::session().workFolder)));
+    terminal_->setChecked(pdb.readBool(kSection0471, QStringLiteral("Terminal"), false));
+    v05_->setChecked(pdb.readBool(kSection0471, QStringLiteral("FR0471v.05"), false));
+    filled_->setText(core::systemDateText(core::today()));
+}
+
+QLineEdit *TfForma0471::edit(const char *name) const { return findChild<QLineEdit *>(QLatin1String(name)); }
+
+QPushButton *TfForma0471::button(const char *name) const { return findChild<QPushButton *>(QLatin1String(name)); }
+
+QString TfForma0471::totalText() const { return total_->text(); }
+
+bool TfForma0471::eventFilter(QObject *o, QEvent *e) {
+    if (o == period_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == u"+") {
+        QChar key = u'+';
+        core::PickPeriodOnKey(period_, &key);
+        return key.isNull();
+    }
+    if (e->type() == QEvent::FocusOut) {
+        if (o == period_ && !period_->text().trimmed().isEmpty()) {
+            QString text = period_->text();
+            core::NormalizePeriodEdit(&text, &periodStart_, &periodEnd_);
+            period_->setText(text);
+        } else if (o == filled_ && !filled_->text().trimmed().isEmpty()) {
+            filled_->setText(core::NormalizeDateText(filled_->text()));
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfForma0471::selectInvoices() {
+    QString text = period_->text();
+    core::NormalizePeriodEdit(&text, &periodStart_, &periodEnd_);
+    period_->setText(text);
+    core::ProgressWindowProgress progress;
+    selection_.select(db::textToDate(periodStart_), db::textToDate(periodEnd_), invoices_->checkedId(), &progress);
+    showRows();
+    recount();
+    grid_->setFocus();
+}
+
+void TfForma0471::showRows() {
+    filling_ = true;
+    const auto &rows = selection_.rows();
+    grid_->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Form0471SelectionRow &r = rows[size_t(i)];
+        const QString texts[] = {r.PajKodas, r.TpKodas, r.Valstybe, r.TPav, QString::number(r.Suma, 'f', 2)};
+        for (int c = 0; c < ColTick0471; ++c) {
+            auto *item = new QTableWidgetItem(texts[c]);
+            if (c == ColCode0471 || c == ColName0471) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grid_->setItem(i, c, item);
+        }
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tick->setCheckState(r.Tvirtinti ? Qt::Checked : Qt::Unchecked);
+        grid_->setItem(i, ColTick0471, tick);
+    }
+    filling_ = false;
+}
+
+void TfForma0471::recount() { total_->setText(QString::number(selection_.total(), 'f', 2).rightJustified(15)); }
+
+QString TfForma0471::outputFolder() const {
+    const QString folder = folder_->text().trimmed();
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        core::ShowErrorByCode(42);
+        return QString();
+    }
+    return core::AddTrailingBackslash(folder);
+}
+
+void TfForma0471::formReport() {
+    const QString folder = outputFolder();
+    if (folder.isEmpty()) return;
+    const std::vector<Form0471Row> rows = selection_.formRows();
+    if (rows.empty()) {
+        core::ShowErrorByCode(0, QStringLiteral("Nėra duomenų"));
+        close();
+        return;
+    }
+    const core::CompanySettings &cs = core::companySettings();
+    Form0471Company c;
+    c.header.Pavadinimas = cs.company.IMPAV;
+    c.header.PVMmokKodas = cs.company.Imkod;
+    c.header.Vadovas = cs.company.ImAdr;
+    c.header.PildymoData = db::textToDate(core::NormalizeDateText(filled_->text()));
+    c.phone = cs.company.Telef;
+    c.periodStart = periodStart_;
+    const QString target = folder + QStringLiteral("FR0471.ffdata");
+    const bool direct = terminal_->isChecked();
+    const TaxFormFiles files = v05_->isChecked() ? WriteForm0471XmlV05(target, c, rows, direct)
+                                                 : WriteForm0471Xml(target, c, rows, direct);
+    core::ShowErrorByCode(0, files.message);
+    if (files.status != TaxFormFiles::Status::Written) return;
+    if (!direct && core::prompter().ask(core::catalogueCaption(),
+                                        QStringLiteral("Ar atidaryti suformuotą bylą su Abbyy FormFiller 2.0 programa ?")) ==
+                       core::Answer::Yes) {
+        const ini::IniFile pdb(core::session().pdbPath);
+        QString message;
+        if (!StartFormFiller(pdb.readString(kSection0471, QStringLiteral("FormFiller"), QLatin1String(kFormFillerProgram)),
+                             target, &message))
+            core::ShowErrorByCode(0, message);
+    }
+    close();
+}
+
+void TfForma0471::writeCsv() {
+    const QString folder = outputFolder();
+    if (folder.isEmpty()) return;
+    const QString path = folder + QStringLiteral("Forma0471.CSV");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(selection_.csv(windowTitle(), core::companySettings().companyTitle, period_->text(), filled_->text(),
+                               core::today())) < 0) {
+        core::ShowErrorByCode(core::kMsgFileNotWritten, path);
+        return;
+    }
+    f.close();
+    core::ShowErrorByCode(41, path);
+}
+
+void TfForma0471::closeEvent(QCloseEvent *e) {
+    ini::IniFile pdb(core::session().pdbPath);
+    pdb.writeString(kSection0471, QStringLiteral("Adresas"), folder_->text());
+    pdb.writeBool(kSection0471, QStringLiteral("Terminal"), terminal_->isChecked());
+    pdb.writeBool(kSection0471, QStringLiteral("FR0471v.05"), v05_->isChecked());
+    QWidget::closeEvent(e);
+}
+
+}  // namespace tax
