@@ -185,6 +185,8 @@ bool TAp2Forma::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TAp2Forma::recordOk() {
+    // Opened without a chosen definition there is nothing to compute.
+    if (definition_.Bylos_kodas.trimmed().isEmpty()) return;
     PeriodFormInput in;
     in.reportModeCode = mode_;
     in.definition = definition_;
