@@ -33,7 +33,7 @@ namespace tax {
 
 namespace {
 
-enum Column0471 { ColIncome, ColCode0471, ColState0471, ColName0471, ColSum, ColTick0471, ColumnCount0471 };
+enum Column0471 { ColIncome0471, ColCode0471, ColState0471, ColName0471, ColSum0471, ColTick0471, ColumnCount0471 };
 const QString kSection0471 = QStringLiteral("Forma0471");
 
 }  // namespace
@@ -111,9 +111,9 @@ TfForma0471::TfForma0471(QWidget *parent) : QWidget(parent) {
         if (filling_) return;
         Form0471SelectionRow &r = selection_.rows()[size_t(item->row())];
         switch (item->column()) {
-        case ColIncome: r.PajKodas = item->text().trimmed().left(15); break;
+        case ColIncome0471: r.PajKodas = item->text().trimmed().left(15); break;
         case ColState0471: r.Valstybe = item->text().trimmed().left(5); break;
-        case ColSum: {
+        case ColSum0471: {
             bool ok = false;
             const double v = numberOfText(item->text(), &ok);
             if (ok) r.Suma = v;

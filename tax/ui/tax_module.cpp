@@ -3,6 +3,7 @@
 #include "core/ui/form_registry.h"
 #include "tax/ui/declaration_windows.h"
 #include "tax/ui/definition_list_window.h"
+#include "tax/ui/definition_viewer.h"
 #include "tax/ui/eu_supplies_window.h"
 #include "tax/ui/form0471_window.h"
 #include "tax/ui/indicator_windows.h"
@@ -17,6 +18,7 @@ void TaxModule::registerWindows(core::FormRegistry &registry) {
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
+    registerDefinitionViewerWindows(registry);
     registerIndicatorWindows(registry);
     registry.registerForm(QStringLiteral("TfForma0564"), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {

@@ -1,0 +1,180 @@
+#include "tax_window_fixture.h"
+
+#include "platform/db/db.h"
+#include "tax/definitions/definition_lines.h"
+#include "tax/definitions/definition_store.h"
+#include "tax/ui/definition_list_window.h"
+#include "tax/ui/definition_viewer.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DefinitionViewer : public taxtest::WindowFixture {
+protected:
+    void make(tax::DefinitionFamily family, const QString &codes) {
+        tax::DefinitionStore store(family);
+        store.ensureListTable();
+        for (QChar c : codes) {
+            insert(family == tax::DefinitionFamily::Indicators ? "Fin_rod.db" : "Atask.db",
+                   {{"Bylos_kodas", QString(c)}, {"Pavadinimas", QStringLiteral("Apibrėžimas ") + c}});
+            store.ensureLineTable(c);
+        }
+    }
+    tax::TFFinList *view(tax::DefinitionFamily family, QChar code) {
+        core::OpenRequest r(QStringLiteral("TFFinList"));
+        tax::DefinitionViewRequest p;
+        p.family = family;
+        p.code = code;
+        r.carry(p);
+        return open<tax::TFFinList>(r);
+    }
+    bool exists(const QString &t) { return db::Folder::tableExists(dataFolder(), t); }
+    void clickRadio(QButtonGroup *g, int item) {
+        QAbstractButton *b = g->button(item);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+};
+
+TEST_F(DefinitionViewer, ANewDefinitionDeclinedOnCloseLeavesNothing) {
+    core::OpenRequest r(QStringLiteral("TFinRod"));
+    r.DefinitionListCode = QStringLiteral("@@12");
+    auto *list = open<tax::TFinRod>(r);
+    ASSERT_TRUE(list);
+    press(core::ActionNaujas);
+    auto *v = find<tax::TFFinList>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Naujas finansinis rodiklis"));
+    EXPECT_EQ(v->edit(1)->text(), QStringLiteral("1"));
+    prompter_.answers = {core::Answer::No};
+    v->close();
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList({"Dokumentas buvo pakeistas. Ar išsaugoti?"}));
+    EXPECT_FALSE(exists(QStringLiteral("Fin_rod1.db")));
+    EXPECT_TRUE(tax::DefinitionStore(tax::DefinitionFamily::Indicators).definitions().empty());
+
+    // Accepted: the definition and its name stay.
+    activate(list);
+    press(core::ActionNaujas);
+    v = find<tax::TFFinList>();
+    ASSERT_TRUE(v);
+    activate(v);
+    typeInto(v->edit(2), QStringLiteral("Pelningumas"));
+    QTest::keyClick(v->edit(2), Qt::Key_Tab);
+    prompter_.answers = {core::Answer::Yes};
+    v->close();
+    QApplication::processEvents();
+    const auto d = tax::DefinitionStore(tax::DefinitionFamily::Indicators).definition(u'1');
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Pavadinimas, QStringLiteral("Pelningumas"));
+}
+
+TEST_F(DefinitionViewer, RenameTakesOnlyAFreeCodeOfTheDefinitionsOwnCharacters) {
+    make(tax::DefinitionFamily::Indicators, QStringLiteral("35"));
+    auto *v = view(tax::DefinitionFamily::Indicators, u'3');
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Finansinio rodiklio peržiūra"));
+    struct Case {
+        const char *typed;
+        const char *message;
+        const char *code;
+    };
+    for (const Case &c : {Case{"*", "Įveskite finansinio rodiklio kodą.", "3"},
+                          Case{"5", "Sąraše jau yra rodiklis su tokiu kodu.", "3"}, Case{"7", nullptr, "7"}}) {
+        SCOPED_TRACE(c.typed);
+        prompter_.asked.clear();
+        typeInto(v->edit(1), QString::fromLatin1(c.typed));
+        QTest::keyClick(v->edit(1), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter_.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+        EXPECT_EQ(v->edit(1)->text(), QString::fromLatin1(c.code));
+    }
+    EXPECT_TRUE(exists(QStringLiteral("Fin_rod7.db")));
+    EXPECT_FALSE(exists(QStringLiteral("Fin_rod3.db")));
+    EXPECT_TRUE(exists(QStringLiteral("Fin_rod5.db")));
+    // The next definition by its button.
+    QTest::mouseClick(v->moveButton(3), Qt::LeftButton);
+    EXPECT_EQ(v->edit(1)->text(), QStringLiteral("7"));  // 5 then 7: 7 is the last
+    QTest::mouseClick(v->moveButton(2), Qt::LeftButton);
+    EXPECT_EQ(v->edit(1)->text(), QStringLiteral("5"));
+}
+
+TEST_F(DefinitionViewer, IndicatorLineEditorNewLineRangePickAndCaptionLength) {
+    make(tax::DefinitionFamily::Indicators, QStringLiteral("1"));
+    auto *v = view(tax::DefinitionFamily::Indicators, u'1');
+    ASSERT_TRUE(v);
+    press(core::ActionNaujas);
+    auto *e = find<tax::DefinitionLineWindow>();
+    ASSERT_TRUE(e);
+    activate(e);
+    EXPECT_EQ(e->objectName(), QStringLiteral("TFinrodg"));
+    EXPECT_EQ(e->windowTitle(), QStringLiteral("Apibrėžimas 1 - nauja eilutė"));
+    EXPECT_TRUE(e->edit(QStringLiteral("Numeris"))->text().isEmpty());
+    typeInto(e->edit(QStringLiteral("Numeris")), QStringLiteral("10"));
+    typeInto(e->edit(QStringLiteral("Tekstas")), QString(59, u'x'));
+    EXPECT_EQ(e->edit(QStringLiteral("Tekstas"))->text(), QString(58, u'x'));
+    EXPECT_EQ(prompter_.texts(), QStringList({"Galima įvesti tik iki 58 simbolių!"}));
+    QLineEdit *accounts = e->edit(QStringLiteral("Saskaita"));
+    typeInto(accounts, QStringLiteral("2410"));
+    typeKeys(accounts, QStringLiteral("+"));  // the range's dash, then the picker
+    EXPECT_EQ(accounts->text(), QStringLiteral("2410-"));
+    core::destroyPickListWindow();
+    activate(e);
+    typeKeys(accounts, QStringLiteral("2420"));
+    press(core::ActionGerai);
+    const auto lines = tax::DefinitionLines(tax::DefinitionFamily::Indicators, u'1').read();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Numeris, 10);
+    EXPECT_EQ(lines[0].Saskaita, QStringLiteral("2410-2420"));
+    EXPECT_EQ(lines[0].Tipas, QStringLiteral("1"));
+    EXPECT_EQ(e->windowTitle(), QStringLiteral("Apibrėžimas 1"));
+
+    // A choice alone is a change: closing asks, "Taip" stores it.
+    clickRadio(e->group(3), 1);
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::Yes};
+    e->close();
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList({"Įrašas buvo pakeistas. Ar išsaugoti?"}));
+    EXPECT_EQ(tax::DefinitionLines(tax::DefinitionFamily::Indicators, u'1').read()[0].SpPoz, QStringLiteral("R"));
+}
+
+TEST_F(DefinitionViewer, UserReportLineEditorProposesTheNextNumberAndKeepsEditsOnAFailedSave) {
+    make(tax::DefinitionFamily::UserReports, QStringLiteral("2"));
+    tax::DefinitionLine l;
+    l.Numeris = 4;
+    l.Tekstas = QStringLiteral("Ketvirta");
+    tax::DefinitionLines(tax::DefinitionFamily::UserReports, u'2').save(l, std::nullopt);
+    auto *v = view(tax::DefinitionFamily::UserReports, u'2');
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Vartotojo ataskaitos apibrėžimo peržiūra"));
+    press(core::ActionNaujas);
+    auto *e = find<tax::DefinitionLineWindow>();
+    ASSERT_TRUE(e);
+    activate(e);
+    EXPECT_EQ(e->objectName(), QStringLiteral("TfAtask"));
+    EXPECT_EQ(e->edit(QStringLiteral("Numeris"))->text(), QStringLiteral("5"));
+    // The number of a line that exists: refused, the typed text kept.
+    typeInto(e->edit(QStringLiteral("Numeris")), QStringLiteral("4"));
+    typeInto(e->edit(QStringLiteral("Tekstas")), QStringLiteral("Penkta"));
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Numeris  4  jau yra!"));
+    EXPECT_EQ(e->edit(QStringLiteral("Tekstas"))->text(), QStringLiteral("Penkta"));
+    EXPECT_EQ(tax::DefinitionLines(tax::DefinitionFamily::UserReports, u'2').read().size(), 1u);
+    typeInto(e->edit(QStringLiteral("Numeris")), QStringLiteral("5"));
+    press(core::ActionGerai);
+    EXPECT_EQ(tax::DefinitionLines(tax::DefinitionFamily::UserReports, u'2').read().size(), 2u);
+    // Back in the viewer the new line is listed.
+    activate(v);
+    v->refresh();
+    EXPECT_EQ(v->grid()->rowCount(), 2);
+}
+
+}  // namespace
