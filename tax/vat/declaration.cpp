@@ -108,9 +108,12 @@ bool DeclarationRun::byVatCode(bool sales, const QString &formula, double *taxab
     const db::SqlTable l(folder_, lineTable, QStringLiteral("l"));
     const db::SqlTable m(folder_, QLatin1String(Mter::table_), QStringLiteral("m"));
     const QString faktNr = QStringLiteral("FaktNr"), pvm = QStringLiteral("PVM");
-    // Sales leave the returns out (their term's type "G"); purchases keep them.
-    const QString notReturn = sales ? QStringLiteral(" AND %1 IS NULL").arg(m.field(QLatin1String(Mter::Tipas)))
-                                    : QString();
+    // Sales leave the returns out (the invoice or its term of type "G"; a
+    // normal term has type "N"); purchases keep them.
+    const QString notReturn =
+        sales ? QStringLiteral(" AND (%1 IS NULL OR %1 <> 'G') AND (%2 IS NULL OR %2 <> 'G')")
+                    .arg(h.field(QStringLiteral("Tipas")), m.field(QLatin1String(Mter::Tipas)))
+              : QString();
     q.prepare(QStringLiteral("SELECT %1, sum(coalesce(%2, 0)) FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 "
                              "WHERE %8 = 'T' AND %9 AND %10%11 GROUP BY 1 ORDER BY 1")
                   .arg(l.field(pvm), l.field(QStringLiteral("PrSuma")), h.from(), m.from(),

@@ -58,7 +58,7 @@ protected:
         vat(1, 21, 0);
         vat(2, 9, 0);
         vat(3, 0, 21);
-        row("Mter.db", {{"Kodas", "30"}, {"Pavad", "30 dienų"}});
+        row("Mter.db", {{"Kodas", "30"}, {"Pavad", "30 dienų"}, {"Tipas", "N"}});  // a normal term
         row("Mter.db", {{"Kodas", "G"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
 
         // Sales of March 2024 by VAT code: 1 gives 1000, 2 500, 3 1000.

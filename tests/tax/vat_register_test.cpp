@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         TaxFixture::SetUp();
         for (const char *t : {"Pirktiek.db", "Mter.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        row("Mter.db", {{"Kodas", "30"}});
+        row("Mter.db", {{"Kodas", "30"}, {"Tipas", "N"}});
         row("Mter.db", {{"Kodas", "G"}, {"Tipas", "G"}});
         row("Pirktiek.db", {{"Tpkodas", 1}, {"TPav", "UAB Pirkėjas, kurio pavadinimas ilgesnis nei trisdešimt du"},
                             {"PVMMokKodas", "LT111"}, {"Ikodas", "111"}});

@@ -23,7 +23,7 @@ protected:
         core::setClock(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
         for (const char *t : {"Pirktiek.db", "Mter.db", "Lentyna.db", "prekes.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        insert("Mter.db", {{"Kodas", "30"}});
+        insert("Mter.db", {{"Kodas", "30"}, {"Tipas", "N"}});
         insert("Lentyna.db", {{"Lnr", 1}, {"Poz", "1"}});  // kept in stock: goods
         insert("Lentyna.db", {{"Lnr", 2}});                // services
         insert("prekes.db", {{"PrKodas", 10}, {"LNr", 1}});

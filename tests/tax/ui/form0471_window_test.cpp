@@ -28,7 +28,7 @@ protected:
         c.Pvmkodas = QStringLiteral("LT100001234567");
         c.ImAdr = QStringLiteral("Vilniaus g. 1");
         for (const char *t : {"Pirktiek.db", "Mter.db", "prekes.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        insert("Mter.db", {{"Kodas", "30"}});
+        insert("Mter.db", {{"Kodas", "30"}, {"Tipas", "N"}});
         for (const auto &[item, income] : {std::pair{10, "01"}, std::pair{11, "01"}, std::pair{20, "02"}, std::pair{30, ""}})
             insert("prekes.db", {{"PrKodas", item}, {"Paieska", income}});
         insert("Pirktiek.db", {{"Tpkodas", 1}, {"TPav", "UAB Tiekėjas & Co"}, {"Salis", "lt"}, {"Ikodas", "111"}, {"Adres", "Kauno g. 2"}});
