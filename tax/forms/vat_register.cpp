@@ -84,22 +84,30 @@ void RegisterSelection::select(const RegisterParameters &p, core::WorkProgress *
     cancelled_ = false;
     const QString folder = core::session().dataFolder;
     db::Query q(folder);
-    core::PrepareWithBinds(q, selectionSql(folder, p));
-    q.exec();
-    // The rows are counted first for the progress gauge.
-    std::vector<std::vector<QVariant>> records;
-    for (; !q.eof(); q.next()) {
-        std::vector<QVariant> r;
-        for (int c = 0; c < 11; ++c) r.push_back(q.value(c));
-        records.push_back(std::move(r));
+    const core::SqlLines sql = selectionSql(folder, p);
+    // The gauge's total first; the rows are then taken as they come.
+    qint64 total = 0;
+    {
+        core::SqlLines count = sql;
+        count.lines.prepend(QStringLiteral("SELECT count(*) FROM ("));
+        count.lines.append(QStringLiteral(")"));
+        db::Query c(folder);
+        core::PrepareWithBinds(c, count);
+        c.exec();
+        total = c.eof() ? 0 : c.value(0).toLongLong();
     }
-    core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), qint64(records.size()));
+    core::PrepareWithBinds(q, sql);
+    q.exec();
+    core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), total);
+    rows_.reserve(size_t(total));
     qint64 done = 0;
-    for (const std::vector<QVariant> &r : records) {
+    for (; !q.eof(); q.next()) {
         if (scope.stepAndCancelled(++done)) {
             cancelled_ = true;
             break;
         }
+        QVariant r[11];
+        for (int c = 0; c < 11; ++c) r[c] = q.value(c);
         RegisterSelectionRow row;
         const QString vatCode = r[4].toString().trimmed();
         row.TpKodas = (vatCode.isEmpty() ? r[5].toString().trimmed() : vatCode).left(15);
@@ -121,7 +129,7 @@ void RegisterSelection::select(const RegisterParameters &p, core::WorkProgress *
         }
         row.Tvirtinti = !row.Faktnr.isEmpty() && !row.TpKodas.isEmpty();
         if (row.Tvirtinti) ++accepted_;
-        rows_.push_back(row);
+        rows_.push_back(std::move(row));
     }
 }
 

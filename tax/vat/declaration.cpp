@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include <cmath>
+#include <map>
+#include <optional>
 #include <limits>
 
 namespace tax {
@@ -57,7 +59,14 @@ private:
     DeclarationPeriod period_;
     QString folder_;
     core::WorkProgress *progress_;
+    // The period's lines summed by VAT code, read once for all lines of a type.
+    const std::map<int, double> &lineSums(bool sales);
+    const std::map<int, std::pair<double, double>> &costSums();
+
     QHash<int, std::optional<VatRate>> rates_;
+    std::optional<std::map<QString, double>> accountSums_;
+    std::optional<std::map<int, double>> salesSums_, purchaseSums_;
+    std::optional<std::map<int, std::pair<double, double>>> costSums_;
     QString missing_;
 };
 
@@ -76,30 +85,35 @@ const VatRate *DeclarationRun::rate(int code) {
 }
 
 double DeclarationRun::ledgerBalance(const QString &formula) {
+    if (!accountSums_) {
+        // Every account's debit less credit over the period, in one pass over
+        // the period's ledger lines: the account lines of a declaration
+        // together cover much of the chart.
+        accountSums_.emplace();
+        db::Query q(folder_);
+        const db::SqlTable l(folder_, QLatin1String(ddf::buh2::table_), QStringLiteral("l"));
+        const QString bsask = l.field(QLatin1String(ddf::buh2::Bsask));
+        q.prepare(QStringLiteral("SELECT %1, sum(CASE WHEN %2 = 1 THEN coalesce(%3, 0) ELSE -coalesce(%3, 0) END) "
+                                 "FROM %4 WHERE %1 IS NOT NULL AND %5 GROUP BY %1")
+                      .arg(bsask, l.field(QLatin1String(ddf::buh2::Sapoz)), l.field(QLatin1String(ddf::buh2::Suma)),
+                           l.from(),
+                           l.between(QLatin1String(ddf::buh2::Rdata), QStringLiteral(":datap"), QStringLiteral(":datag"))));
+        bindPeriod(q);
+        q.exec();
+        for (; !q.eof(); q.next()) (*accountSums_)[q.value(0).toString()] += q.value(1).toDouble();
+    }
+    // Accounts compared as text, both ends inclusive.
     const CodeBounds b = SplitDeclarationRange(formula);
-    db::Query q(folder_);
-    const db::SqlTable l(folder_, QLatin1String(ddf::buh2::table_), QStringLiteral("l"));
-    const QString bsask = QLatin1String(ddf::buh2::Bsask);
-    // Accounts compared as text, both ends inclusive, found through the
-    // account index by their leading digits; the period on the line's date.
-    QString accounts = QStringLiteral("%1 >= :lo AND %1 <= :hi").arg(l.field(bsask));
-    const QString digits = l.leadingDigits(bsask, b.from, b.to);
-    if (!digits.isEmpty()) accounts = digits + QStringLiteral(" AND ") + accounts;
-    q.prepare(QStringLiteral("SELECT sum(CASE WHEN %1 = 1 THEN coalesce(%2, 0) ELSE -coalesce(%2, 0) END) FROM %3 "
-                             "WHERE %4 AND %5")
-                  .arg(l.field(QLatin1String(ddf::buh2::Sapoz)), l.field(QLatin1String(ddf::buh2::Suma)), l.from(),
-                       accounts,
-                       l.between(QLatin1String(ddf::buh2::Rdata), QStringLiteral(":datap"), QStringLiteral(":datag"))));
-    q.bind(QStringLiteral("lo"), b.from);
-    q.bind(QStringLiteral("hi"), b.to);
-    bindPeriod(q);
-    q.exec();
-    return q.eof() ? 0 : q.value(0).toDouble();
+    double sum = 0;
+    for (auto it = accountSums_->lower_bound(b.from); it != accountSums_->end() && it->first <= b.to; ++it)
+        sum += it->second;
+    return sum;
 }
 
-bool DeclarationRun::byVatCode(bool sales, const QString &formula, double *taxable, double *vat) {
-    const CodeBounds b = SplitDeclarationRange(formula);
-    const int lo = vatBound(b.from, 0), hi = vatBound(b.to, 2147483640);
+const std::map<int, double> &DeclarationRun::lineSums(bool sales) {
+    std::optional<std::map<int, double>> &cache = sales ? salesSums_ : purchaseSums_;
+    if (cache) return *cache;
+    cache.emplace();
     using namespace ddf;
     const QString headTable = QLatin1String(sales ? pard1::table_ : pirkim1::table_);
     const QString lineTable = QLatin1String(sales ? pard2::table_ : pirkim2::table_);
@@ -114,21 +128,51 @@ bool DeclarationRun::byVatCode(bool sales, const QString &formula, double *taxab
         sales ? QStringLiteral(" AND (%1 IS NULL OR %1 <> 'G') AND (%2 IS NULL OR %2 <> 'G')")
                     .arg(h.field(QStringLiteral("Tipas")), m.field(QLatin1String(Mter::Tipas)))
               : QString();
-    q.prepare(QStringLiteral("SELECT %1, sum(coalesce(%2, 0)) FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 "
-                             "WHERE %8 = 'T' AND %9 AND %10%11 GROUP BY 1 ORDER BY 1")
+    q.prepare(QStringLiteral("SELECT coalesce(%1, 0), sum(coalesce(%2, 0)) FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 "
+                             "WHERE %8 = 'T' AND %9%10 GROUP BY 1")
                   .arg(l.field(pvm), l.field(QStringLiteral("PrSuma")), h.from(), m.from(),
                        m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))),
                        l.from(), l.where(faktNr, QStringLiteral("="), h.field(faktNr)),
                        h.field(QStringLiteral("TPoz")),
-                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")),
-                       QStringLiteral("coalesce(%1, 0) BETWEEN :lo AND :hi").arg(l.field(pvm)), notReturn));
-    q.bind(QStringLiteral("lo"), lo);
-    q.bind(QStringLiteral("hi"), hi);
+                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")), notReturn));
+    bindPeriod(q);
+    q.exec();
+    for (; !q.eof(); q.next()) (*cache)[q.value(0).toInt()] += q.value(1).toDouble();
+    return *cache;
+}
+
+const std::map<int, std::pair<double, double>> &DeclarationRun::costSums() {
+    if (costSums_) return *costSums_;
+    costSums_.emplace();
+    using namespace ddf;
+    db::Query q(folder_);
+    const db::SqlTable h(folder_, QLatin1String(pirkim1::table_), QStringLiteral("h"));
+    const db::SqlTable c(folder_, QLatin1String(pirkim6::table_), QStringLiteral("c"));
+    const QString faktNr = QStringLiteral("FaktNr");
+    q.prepare(QStringLiteral("SELECT coalesce(%1, 0), sum(coalesce(%2, 0)), sum(coalesce(%3, 0)) FROM %4 JOIN %5 ON %6 "
+                             "WHERE %7 = 'T' AND %8 GROUP BY 1")
+                  .arg(c.field(QLatin1String(pirkim6::PVMkodas)), c.field(QStringLiteral("Suma")),
+                       c.field(QLatin1String(pirkim6::PVMsuma)), h.from(), c.from(),
+                       c.where(faktNr, QStringLiteral("="), h.field(faktNr)), h.field(QStringLiteral("TPoz")),
+                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag"))));
     bindPeriod(q);
     q.exec();
     for (; !q.eof(); q.next()) {
-        const int code = q.value(0).toInt();
-        const double t = q.value(1).toDouble();
+        auto &sum = (*costSums_)[q.value(0).toInt()];
+        sum.first += q.value(1).toDouble();
+        sum.second += q.value(2).toDouble();
+    }
+    return *costSums_;
+}
+
+bool DeclarationRun::byVatCode(bool sales, const QString &formula, double *taxable, double *vat) {
+    const CodeBounds b = SplitDeclarationRange(formula);
+    const int lo = vatBound(b.from, 0), hi = vatBound(b.to, 2147483640);
+    const std::map<int, double> &sums = lineSums(sales);
+    // The groups of the range in code order.
+    for (auto it = sums.lower_bound(lo); it != sums.end() && it->first <= hi; ++it) {
+        const int code = it->first;
+        const double t = it->second;
         *taxable += t;
         if (std::fabs(t) <= 0.009) continue;
         const VatRate *r = rate(code);
@@ -144,24 +188,12 @@ bool DeclarationRun::byVatCode(bool sales, const QString &formula, double *taxab
 
 void DeclarationRun::purchaseCosts(const QString &formula, double *taxable, double *vat) {
     const CodeBounds b = SplitDeclarationRange(formula);
-    using namespace ddf;
-    db::Query q(folder_);
-    const db::SqlTable h(folder_, QLatin1String(pirkim1::table_), QStringLiteral("h"));
-    const db::SqlTable c(folder_, QLatin1String(pirkim6::table_), QStringLiteral("c"));
-    const QString faktNr = QStringLiteral("FaktNr");
-    q.prepare(QStringLiteral("SELECT sum(coalesce(%1, 0)), sum(coalesce(%2, 0)) FROM %3 JOIN %4 ON %5 "
-                             "WHERE %6 = 'T' AND %7 AND coalesce(%8, 0) BETWEEN :lo AND :hi")
-                  .arg(c.field(QStringLiteral("Suma")), c.field(QLatin1String(pirkim6::PVMsuma)), h.from(), c.from(),
-                       c.where(faktNr, QStringLiteral("="), h.field(faktNr)), h.field(QStringLiteral("TPoz")),
-                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")),
-                       c.field(QLatin1String(pirkim6::PVMkodas))));
-    q.bind(QStringLiteral("lo"), vatBound(b.from, 0));
-    q.bind(QStringLiteral("hi"), vatBound(b.to, 2147483640));
-    bindPeriod(q);
-    q.exec();
-    if (q.eof()) return;
-    *taxable += q.value(0).toDouble();
-    *vat += q.value(1).toDouble();
+    const int lo = vatBound(b.from, 0), hi = vatBound(b.to, 2147483640);
+    const auto &sums = costSums();
+    for (auto it = sums.lower_bound(lo); it != sums.end() && it->first <= hi; ++it) {
+        *taxable += it->second.first;
+        *vat += it->second.second;
+    }
 }
 
 void DeclarationRun::returns(bool sales, double *taxable, double *vat) {

@@ -21,8 +21,10 @@ TEST_F(TaxQueryPlans, SelectionsAndTheDeclarationGoThroughIndexes) {
                                {{QStringLiteral("EilNr"), nr}, {QStringLiteral("Tipas"), type},
                                 {QStringLiteral("Formule1"), QString::fromLatin1(f1)},
                                 {QStringLiteral("Formule2"), QString::fromLatin1(f2)}});
-    // Small dictionaries joined by their key are read whole where SQLite prefers it.
-    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm"});
+    // Small dictionaries joined by their key are read whole where SQLite
+    // prefers it; the declaration sums the period's ledger lines by account
+    // in one pass (its account lines together cover much of the chart).
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm", "buh2"});
     tax::ComputeDeclaration({QStringLiteral("2024.03"), QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31")});
     for (tax::RegisterKind kind : {tax::RegisterKind::Issued, tax::RegisterKind::Received}) {
         tax::RegisterParameters p;
