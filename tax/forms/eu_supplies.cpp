@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
-#include "platform/text/cp1257.h"
+#include "tax/forms/tax_form_csv.h"
 
 #include <QHash>
 
@@ -107,18 +107,13 @@ std::vector<Eu564Row> Eu564Selection::formRows() const {
 
 QByteArray Eu564Selection::csv(const QString &caption, const QString &companyTitle, const QString &periodText,
                                const QString &filledText, const QDate &today) const {
-    QString text;
-    const auto line = [&text](const QStringList &values) {
-        for (const QString &v : values) text += v + u';';
-        text += QStringLiteral("\r\n");
-    };
-    line({core::systemDateText(today), caption});
-    line({companyTitle, QStringLiteral("Laikotarpis"), periodText, QStringLiteral("Pildymo data"), filledText});
-    line({QStringLiteral("Valstybė"), QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
-          QStringLiteral("Prekių suma"), QStringLiteral("Paslaugų suma")});
+    QList<QStringList> lines;
     for (const Eu564SelectionRow &r : rows_)
-        line({r.Valstybe, r.TpKodas, r.TPav, QString::number(r.Suma, 'f', 2), QString::number(r.Suma2, 'f', 2)});
-    return text::toCp1257(text);
+        lines << QStringList{r.Valstybe, r.TpKodas, r.TPav, QString::number(r.Suma, 'f', 2), QString::number(r.Suma2, 'f', 2)};
+    return TaxFormCsv({caption, companyTitle, periodText, filledText, today},
+                      {QStringLiteral("Valstybė"), QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
+                       QStringLiteral("Prekių suma"), QStringLiteral("Paslaugų suma")},
+                      lines);
 }
 
 }  // namespace tax

@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
-#include "platform/text/cp1257.h"
+#include "tax/forms/tax_form_csv.h"
 #include "tax/forms/tax_form_text.h"
 
 #include <QHash>
@@ -118,18 +118,13 @@ std::vector<Form0471Row> Form0471Selection::formRows() const {
 
 QByteArray Form0471Selection::csv(const QString &caption, const QString &companyTitle, const QString &periodText,
                                   const QString &filledText, const QDate &today) const {
-    QString text;
-    const auto line = [&text](const QStringList &values) {
-        for (const QString &v : values) text += v + u';';
-        text += QStringLiteral("\r\n");
-    };
-    line({core::systemDateText(today), caption});
-    line({companyTitle, QStringLiteral("Laikotarpis"), periodText, QStringLiteral("Pildymo data"), filledText});
-    line({QStringLiteral("Pajamų kodas"), QStringLiteral("Klientas"), QStringLiteral("Valstybė"),
-          QStringLiteral("Pavadinimas"), QStringLiteral("Prekių suma")});
+    QList<QStringList> lines;
     for (const Form0471SelectionRow &r : rows_)
-        line({r.PajKodas, r.TpKodas, r.Valstybe, r.TPav, QString::number(r.Suma, 'f', 2)});
-    return text::toCp1257(text);
+        lines << QStringList{r.PajKodas, r.TpKodas, r.Valstybe, r.TPav, QString::number(r.Suma, 'f', 2)};
+    return TaxFormCsv({caption, companyTitle, periodText, filledText, today},
+                      {QStringLiteral("Pajamų kodas"), QStringLiteral("Klientas"), QStringLiteral("Valstybė"),
+                       QStringLiteral("Pavadinimas"), QStringLiteral("Prekių suma")},
+                      lines);
 }
 
 }  // namespace tax

@@ -5,7 +5,7 @@
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
-#include "platform/text/cp1257.h"
+#include "tax/forms/tax_form_csv.h"
 
 #include <cmath>
 
@@ -164,17 +164,10 @@ std::vector<RegisterRow> RegisterSelection::registerRows() const {
 
 QByteArray RegisterSelection::csv(const QString &caption, const QString &companyTitle, const QString &periodText,
                                   const QString &filledText, const QDate &today) const {
-    QString text;
-    const auto line = [&text](const QStringList &values) {
-        for (const QString &v : values) text += v + u';';
-        text += QStringLiteral("\r\n");
-    };
-    line({core::systemDateText(today), caption});
-    line({companyTitle, QStringLiteral("Laikotarpis"), periodText, QStringLiteral("Pildymo data"), filledText});
-    line(registerColumnTitles());
+    QList<QStringList> lines;
     for (const RegisterSelectionRow &r : rows_)
-        line({core::systemDateText(r.Faktd), r.Faktnr, r.TpKodas, r.TPav, csvAmount(r.Suma), csvAmount(r.PVMSuma)});
-    return text::toCp1257(text);
+        lines << QStringList{core::systemDateText(r.Faktd), r.Faktnr, r.TpKodas, r.TPav, csvAmount(r.Suma), csvAmount(r.PVMSuma)};
+    return TaxFormCsv({caption, companyTitle, periodText, filledText, today}, registerColumnTitles(), lines);
 }
 
 }  // namespace tax

@@ -12,6 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "tax/amount_texts.h"
+#include "tax/ui/tax_form_window_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -138,20 +139,8 @@ QPushButton *TfForma0564::button(const char *name) const { return findChild<QPus
 QString TfForma0564::totalText() const { return total_->text(); }
 
 bool TfForma0564::eventFilter(QObject *o, QEvent *e) {
-    if (o == period_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == u"+") {
-        QChar key = u'+';
-        core::PickPeriodOnKey(period_, &key);
-        return key.isNull();
-    }
-    if (e->type() == QEvent::FocusOut) {
-        if (o == period_ && !period_->text().trimmed().isEmpty()) {
-            QString text = period_->text();
-            core::NormalizePeriodEdit(&text, &periodStart_, &periodEnd_);
-            period_->setText(text);
-        } else if (o == filled_ && !filled_->text().trimmed().isEmpty()) {
-            filled_->setText(core::NormalizeDateText(filled_->text()));
-        }
-    }
+    if (o == period_ && PeriodEditEvent(period_, e, &periodStart_, &periodEnd_)) return true;
+    if (o == filled_) FilledDateEvent(filled_, e);
     return QWidget::eventFilter(o, e);
 }
 
@@ -191,14 +180,7 @@ void TfForma0564::showRows() {
 
 void TfForma0564::recount() { total_->setText(QString::number(selection_.total(), 'f', 2).rightJustified(15)); }
 
-QString TfForma0564::outputFolder() const {
-    const QString folder = folder_->text().trimmed();
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        core::ShowErrorByCode(42);
-        return QString();
-    }
-    return core::AddTrailingBackslash(folder);
-}
+QString TfForma0564::outputFolder() const { return TaxFormOutputFolder(folder_->text()); }
 
 void TfForma0564::formReport() {
     const QString folder = outputFolder();
@@ -215,33 +197,15 @@ void TfForma0564::formReport() {
     const QString target = folder + QStringLiteral("FR0564.ffdata");
     const bool direct = terminal_->isChecked();
     const TaxFormFiles files = WriteEu564FormXml(target, h, selection_.formRows(), direct);
-    core::ShowErrorByCode(0, files.message);
-    if (files.status != TaxFormFiles::Status::Written) return;
-    if (!direct && core::prompter().ask(core::catalogueCaption(),
-                                        QStringLiteral("Ar atidaryti suformuotą bylą su Abbyy FormFiller 2.0 programa ?")) ==
-                       core::Answer::Yes) {
-        const ini::IniFile pdb(core::session().pdbPath);
-        QString message;
-        if (!StartFormFiller(pdb.readString(kSection, QStringLiteral("FormFiller"), QLatin1String(kFormFillerProgram)),
-                             target, &message))
-            core::ShowErrorByCode(0, message);
-    }
-    close();
+    if (HandOverTaxForm(files, direct, kSection)) close();
 }
 
 void TfForma0564::writeCsv() {
     const QString folder = outputFolder();
     if (folder.isEmpty()) return;
     const QString path = folder + QStringLiteral("Forma0564.CSV");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(selection_.csv(windowTitle(), core::companySettings().companyTitle, period_->text(), filled_->text(),
-                               core::today())) < 0) {
-        core::ShowErrorByCode(core::kMsgFileNotWritten, path);
-        return;
-    }
-    f.close();
-    core::ShowErrorByCode(41, path);
+    SaveTaxFormCsv(path, selection_.csv(windowTitle(), core::companySettings().companyTitle, period_->text(), filled_->text(),
+                               core::today()));
 }
 
 void TfForma0564::closeEvent(QCloseEvent *e) {

@@ -12,6 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "tax/amount_texts.h"
+#include "tax/ui/tax_form_window_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -140,20 +141,8 @@ QPushButton *TfForma0471::button(const char *name) const { return findChild<QPus
 QString TfForma0471::totalText() const { return total_->text(); }
 
 bool TfForma0471::eventFilter(QObject *o, QEvent *e) {
-    if (o == period_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == u"+") {
-        QChar key = u'+';
-        core::PickPeriodOnKey(period_, &key);
-        return key.isNull();
-    }
-    if (e->type() == QEvent::FocusOut) {
-        if (o == period_ && !period_->text().trimmed().isEmpty()) {
-            QString text = period_->text();
-            core::NormalizePeriodEdit(&text, &periodStart_, &periodEnd_);
-            period_->setText(text);
-        } else if (o == filled_ && !filled_->text().trimmed().isEmpty()) {
-            filled_->setText(core::NormalizeDateText(filled_->text()));
-        }
-    }
+    if (o == period_ && PeriodEditEvent(period_, e, &periodStart_, &periodEnd_)) return true;
+    if (o == filled_) FilledDateEvent(filled_, e);
     return QWidget::eventFilter(o, e);
 }
 
@@ -190,14 +179,7 @@ void TfForma0471::showRows() {
 
 void TfForma0471::recount() { total_->setText(QString::number(selection_.total(), 'f', 2).rightJustified(15)); }
 
-QString TfForma0471::outputFolder() const {
-    const QString folder = folder_->text().trimmed();
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        core::ShowErrorByCode(42);
-        return QString();
-    }
-    return core::AddTrailingBackslash(folder);
-}
+QString TfForma0471::outputFolder() const { return TaxFormOutputFolder(folder_->text()); }
 
 void TfForma0471::formReport() {
     const QString folder = outputFolder();
@@ -220,33 +202,15 @@ void TfForma0471::formReport() {
     const bool direct = terminal_->isChecked();
     const TaxFormFiles files = v05_->isChecked() ? WriteForm0471XmlV05(target, c, rows, direct)
                                                  : WriteForm0471Xml(target, c, rows, direct);
-    core::ShowErrorByCode(0, files.message);
-    if (files.status != TaxFormFiles::Status::Written) return;
-    if (!direct && core::prompter().ask(core::catalogueCaption(),
-                                        QStringLiteral("Ar atidaryti suformuotą bylą su Abbyy FormFiller 2.0 programa ?")) ==
-                       core::Answer::Yes) {
-        const ini::IniFile pdb(core::session().pdbPath);
-        QString message;
-        if (!StartFormFiller(pdb.readString(kSection0471, QStringLiteral("FormFiller"), QLatin1String(kFormFillerProgram)),
-                             target, &message))
-            core::ShowErrorByCode(0, message);
-    }
-    close();
+    if (HandOverTaxForm(files, direct, kSection0471)) close();
 }
 
 void TfForma0471::writeCsv() {
     const QString folder = outputFolder();
     if (folder.isEmpty()) return;
     const QString path = folder + QStringLiteral("Forma0471.CSV");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(selection_.csv(windowTitle(), core::companySettings().companyTitle, period_->text(), filled_->text(),
-                               core::today())) < 0) {
-        core::ShowErrorByCode(core::kMsgFileNotWritten, path);
-        return;
-    }
-    f.close();
-    core::ShowErrorByCode(41, path);
+    SaveTaxFormCsv(path, selection_.csv(windowTitle(), core::companySettings().companyTitle, period_->text(), filled_->text(),
+                               core::today()));
 }
 
 void TfForma0471::closeEvent(QCloseEvent *e) {

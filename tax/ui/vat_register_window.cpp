@@ -13,6 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "tax/amount_texts.h"
+#include "tax/ui/tax_form_window_parts.h"
 #include "tax/forms/invoice_form_xml.h"
 
 #include <QButtonGroup>
@@ -177,25 +178,14 @@ QStringList VatRegisterWindow::counters() const {
 }
 
 bool VatRegisterWindow::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        QChar key = k->text().isEmpty() ? QChar() : k->text().at(0);
-        if (o == period_ && key == u'+') {
-            core::PickPeriodOnKey(period_, &key);
-            return key.isNull();
-        }
-        if ((o == accounts_ || o == departments_) && (key == u'+' || key == u'*')) {
+    if (o == period_ && PeriodEditEvent(period_, e, &periodStart_, &periodEnd_)) return true;
+    if (o == filled_) FilledDateEvent(filled_, e);
+    if ((o == accounts_ || o == departments_) && e->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(e)->text();
+        if (text == u"+" || text == u"*") {
+            QChar key = text.at(0);
             core::PickOnKey(o == accounts_ ? 4 : 16, static_cast<QWidget *>(o), key);
             return true;
-        }
-    }
-    if (e->type() == QEvent::FocusOut) {
-        if (o == period_ && !period_->text().trimmed().isEmpty()) {
-            QString text = period_->text();
-            core::NormalizePeriodEdit(&text, &periodStart_, &periodEnd_);
-            period_->setText(text);
-        } else if (o == filled_ && !filled_->text().trimmed().isEmpty()) {
-            filled_->setText(core::NormalizeDateText(filled_->text()));
         }
     }
     return QWidget::eventFilter(o, e);
@@ -248,14 +238,7 @@ void VatRegisterWindow::showCounters() {
     for (int i = 0; i < 3; ++i) counters_[i]->setText(QString::number(values[i]).rightJustified(8));
 }
 
-QString VatRegisterWindow::outputFolder() const {
-    const QString folder = folder_->text().trimmed();
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        core::ShowErrorByCode(42);
-        return QString();
-    }
-    return core::AddTrailingBackslash(folder);
-}
+QString VatRegisterWindow::outputFolder() const { return TaxFormOutputFolder(folder_->text()); }
 
 void VatRegisterWindow::formRegister() {
     const QString folder = outputFolder();
@@ -276,33 +259,15 @@ void VatRegisterWindow::formRegister() {
         WriteInvoiceFormXml(target, h, selection_.registerRows(), issued,
                             layout2_->isChecked() ? InvoiceFormLayout::Layout2 : InvoiceFormLayout::Layout1, direct,
                             amountFormat_->checkedId() == 1 ? AmountFormat::Comma : AmountFormat::Point);
-    core::ShowErrorByCode(0, files.message);
-    if (files.status != TaxFormFiles::Status::Written) return;
-    if (!direct && core::prompter().ask(core::catalogueCaption(),
-                                        QStringLiteral("Ar atidaryti suformuotą bylą su Abbyy FormFiller 2.0 programa ?")) ==
-                       core::Answer::Yes) {
-        const ini::IniFile pdb(core::session().pdbPath);
-        QString message;
-        if (!StartFormFiller(pdb.readString(section(), QStringLiteral("FormFiller"), QLatin1String(kFormFillerProgram)),
-                             target, &message))
-            core::ShowErrorByCode(0, message);
-    }
-    close();
+    if (HandOverTaxForm(files, direct, section())) close();
 }
 
 void VatRegisterWindow::writeCsv() {
     const QString folder = outputFolder();
     if (folder.isEmpty()) return;
     const QString path = folder + (kind_ == RegisterKind::Issued ? QStringLiteral("Forma0672.CSV") : QStringLiteral("Forma0671.CSV"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(selection_.csv(caption(), core::companySettings().companyTitle, periodText(), filled_->text(),
-                               core::today())) < 0) {
-        core::ShowErrorByCode(core::kMsgFileNotWritten, path);
-        return;
-    }
-    f.close();
-    core::ShowErrorByCode(41, path);
+    SaveTaxFormCsv(path, selection_.csv(caption(), core::companySettings().companyTitle, periodText(), filled_->text(),
+                               core::today()));
 }
 
 void VatRegisterWindow::writeSettings() {
