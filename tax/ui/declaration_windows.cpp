@@ -7,7 +7,9 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
+#include "printforms/printing.h"
 #include "tax/amount_texts.h"
+#include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
 #include "tax/ui/mdi_area.h"
 #include "tax/vat/declaration_definition.h"
@@ -202,12 +204,15 @@ void TfPVMdekla::cellEdited(int row, int column) {
     SaveDeclarationAmounts(l.EilNr, l.Suma1, l.Suma2);
 }
 
+void TfPVMdekla::recordPrint() { printforms::ShowPrintFormList(kIndicatorDocumentType, 1, &result_); }
+
 std::array<bool, core::RecordActionCount> TfPVMdekla::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionSpausdinti] = true;
     return a;
 }
 
-core::ToolbarState TfPVMdekla::toolbarState() const { return {0, 0, 0, 0, 0, 0, 0, 0}; }
+core::ToolbarState TfPVMdekla::toolbarState() const { return {0, 0, 0, 0, 1, 0, 0, 0}; }
 
 void registerDeclarationWindows(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfPVMdeklaAp"), core::FormKind::F,

@@ -49,6 +49,8 @@ public:
     const DeclarationResult &result() const { return result_; }
     QTableWidget *grid() const { return grid_; }
     QLabel *periodLabel() const { return label_; }
+    // "Spausdinti": the printed forms of document type 1 over this declaration.
+    void recordPrint() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("TfPVMdekla"); }

@@ -9,7 +9,9 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "platform/process/launcher.h"
+#include "printforms/printing.h"
 #include "tax/amount_texts.h"
+#include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
 #include "tax/ui/mdi_area.h"
 
@@ -242,6 +244,10 @@ TAFinrod::TAFinrod(const PeriodParameters &params, QWidget *parent)
     template2_ = new QPushButton(QStringLiteral("Šablonas 2"), this);
     template2_->setObjectName(QStringLiteral("SpeedButton2"));
     template2_->setToolTip(QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\",gal.likutis,prad.likutis)"));
+    forms_ = new QPushButton(QStringLiteral("Dokumentų sąrašas"), this);
+    forms_->setObjectName(QStringLiteral("Button1"));
+    connect(forms_, &QPushButton::clicked, this, [this] { printforms::ShowPrintFormList(kIndicatorDocumentType, 1, &result_); });
+    buttons->addWidget(forms_);
     thousands_ = new QCheckBox(QStringLiteral(" Suapvalinti iki tūkstančių"), this);
     thousands_->setObjectName(QStringLiteral("CheckBox1"));
     buttons->addWidget(template1_);

@@ -81,6 +81,7 @@ public:
     QTableWidget *grid() const { return grid_; }
     QCheckBox *thousandsBox() const { return thousands_; }
     QPushButton *templateButton(int n) const { return n == 1 ? template1_ : template2_; }
+    QPushButton *formsButton() const { return forms_; }
     QLabel *label(int n) const { return labels_[n - 1]; }
     // The template export, first amount first or second first; the copy written or empty.
     QString exportToTemplate(bool secondFirst);
@@ -97,7 +98,7 @@ private:
     QLabel *labels_[6];
     QTableWidget *grid_;
     QCheckBox *thousands_;
-    QPushButton *template1_, *template2_;
+    QPushButton *template1_, *template2_, *forms_;
 };
 
 }  // namespace tax

@@ -1,6 +1,7 @@
 #include "tax/ui/tax_module.h"
 
 #include "core/ui/form_registry.h"
+#include "tax/indicators/fin_container.h"
 #include "tax/ui/declaration_windows.h"
 #include "tax/ui/definition_list_window.h"
 #include "tax/ui/definition_viewer.h"
@@ -12,6 +13,7 @@
 namespace tax {
 
 void TaxModule::registerWindows(core::FormRegistry &registry) {
+    registerFinContainer();
     registry.registerForm(QStringLiteral("TFinRod"), core::FormKind::F,
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
                               auto *w = new TFinRod(r);
