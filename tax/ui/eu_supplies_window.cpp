@@ -11,7 +11,9 @@
 #include "core/widgets/period_keys.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "core/excel_handover.h"
 #include "tax/amount_texts.h"
+#include "tax/forms/tax_workbooks.h"
 #include "tax/ui/tax_form_window_parts.h"
 
 #include <QButtonGroup>
@@ -82,6 +84,7 @@ TfForma0564::TfForma0564(QWidget *parent) : QWidget(parent) {
     button("Button1", QStringLiteral("Atrinkti"), &TfForma0564::selectInvoices);
     button("Button2", QStringLiteral("Formuoti"), &TfForma0564::formReport);
     button("SpeedButton3", QStringLiteral("CSV"), &TfForma0564::writeCsv);
+    button("sbXLS", QStringLiteral("EXCEL"), &TfForma0564::writeWorkbook);
     panel->addLayout(buttons);
     top->addLayout(panel);
     grid_ = new QTableWidget(this);
@@ -198,6 +201,12 @@ void TfForma0564::formReport() {
     const bool direct = terminal_->isChecked();
     const TaxFormFiles files = WriteEu564FormXml(target, h, selection_.formRows(), direct);
     if (HandOverTaxForm(files, direct, kSection)) close();
+}
+
+void TfForma0564::writeWorkbook() {
+    excel::Workbook wb = core::StartExcel(QStringLiteral("Fakturos"));
+    FillEu564Workbook(wb.activeSheet(), {core::companySettings().companyTitle, windowTitle(), period_->text()}, selection_);
+    core::FinishExcel(wb, QStringLiteral("FORMA0564"));
 }
 
 void TfForma0564::writeCsv() {

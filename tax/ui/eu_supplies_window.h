@@ -30,6 +30,8 @@ public:
     void recount();
     void formReport();
     void writeCsv();
+    // "Ataskaitą į EXCEL": the ticked rows.
+    void writeWorkbook();
 
     std::array<bool, core::RecordActionCount> offeredActions() const override { return {}; }
     core::ToolbarState toolbarState() const override { return {0, 0, 0, 0, 0, 0, 0, 0}; }

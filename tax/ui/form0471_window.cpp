@@ -11,7 +11,9 @@
 #include "core/widgets/period_keys.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "core/excel_handover.h"
 #include "tax/amount_texts.h"
+#include "tax/forms/tax_workbooks.h"
 #include "tax/ui/tax_form_window_parts.h"
 
 #include <QButtonGroup>
@@ -85,6 +87,7 @@ TfForma0471::TfForma0471(QWidget *parent) : QWidget(parent) {
     button("Button1", QStringLiteral("Atrinkti"), &TfForma0471::selectInvoices);
     button("Button2", QStringLiteral("Formuoti"), &TfForma0471::formReport);
     button("SpeedButton3", QStringLiteral("CSV"), &TfForma0471::writeCsv);
+    button("sbXLS", QStringLiteral("EXCEL"), &TfForma0471::writeWorkbook);
     panel->addLayout(buttons);
     top->addLayout(panel);
     grid_ = new QTableWidget(this);
@@ -203,6 +206,12 @@ void TfForma0471::formReport() {
     const TaxFormFiles files = v05_->isChecked() ? WriteForm0471XmlV05(target, c, rows, direct)
                                                  : WriteForm0471Xml(target, c, rows, direct);
     if (HandOverTaxForm(files, direct, kSection0471)) close();
+}
+
+void TfForma0471::writeWorkbook() {
+    excel::Workbook wb = core::StartExcel(QStringLiteral("Fakturos"));
+    FillForm0471Workbook(wb.activeSheet(), {core::companySettings().companyTitle, windowTitle(), period_->text()}, selection_);
+    core::FinishExcel(wb, QStringLiteral("FORMA0471"));
 }
 
 void TfForma0471::writeCsv() {

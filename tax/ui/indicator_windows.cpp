@@ -9,7 +9,9 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "platform/process/launcher.h"
+#include "core/excel_handover.h"
 #include "printforms/printing.h"
+#include "tax/forms/tax_workbooks.h"
 #include "tax/amount_texts.h"
 #include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
@@ -244,6 +246,15 @@ TAFinrod::TAFinrod(const PeriodParameters &params, QWidget *parent)
     template2_ = new QPushButton(QStringLiteral("Šablonas 2"), this);
     template2_->setObjectName(QStringLiteral("SpeedButton2"));
     template2_->setToolTip(QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\",gal.likutis,prad.likutis)"));
+    excel_ = new QPushButton(QStringLiteral("EXCEL"), this);
+    excel_->setObjectName(QStringLiteral("sbXLS"));
+    excel_->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
+    connect(excel_, &QPushButton::clicked, this, [this] {
+        excel::Workbook wb = core::StartExcel(QStringLiteral("Finansiniai rodikliai"));
+        FillIndicatorWorkbook(wb.activeSheet(), result_, columns_);
+        core::FinishExcel(wb, QStringLiteral("FIN"));
+    });
+    buttons->addWidget(excel_);
     forms_ = new QPushButton(QStringLiteral("Dokumentų sąrašas"), this);
     forms_->setObjectName(QStringLiteral("Button1"));
     connect(forms_, &QPushButton::clicked, this, [this] { printforms::ShowPrintFormList(kIndicatorDocumentType, 1, &result_); });

@@ -82,6 +82,7 @@ public:
     QCheckBox *thousandsBox() const { return thousands_; }
     QPushButton *templateButton(int n) const { return n == 1 ? template1_ : template2_; }
     QPushButton *formsButton() const { return forms_; }
+    QPushButton *excelButton() const { return excel_; }
     QLabel *label(int n) const { return labels_[n - 1]; }
     // The template export, first amount first or second first; the copy written or empty.
     QString exportToTemplate(bool secondFirst);
@@ -98,7 +99,7 @@ private:
     QLabel *labels_[6];
     QTableWidget *grid_;
     QCheckBox *thousands_;
-    QPushButton *template1_, *template2_, *forms_;
+    QPushButton *template1_, *template2_, *forms_, *excel_;
 };
 
 }  // namespace tax

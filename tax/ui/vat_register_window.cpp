@@ -12,7 +12,9 @@
 #include "core/widgets/pick_list.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
+#include "core/excel_handover.h"
 #include "tax/amount_texts.h"
+#include "tax/forms/tax_workbooks.h"
 #include "tax/ui/tax_form_window_parts.h"
 #include "tax/forms/invoice_form_xml.h"
 
@@ -102,7 +104,11 @@ VatRegisterWindow::VatRegisterWindow(RegisterKind kind, QWidget *parent) : QWidg
     csv_ = new QPushButton(QStringLiteral("CSV"), this);
     csv_->setObjectName(QStringLiteral("SpeedButton3"));
     csv_->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
-    for (QPushButton *b : {select_, form_, csv_}) buttons->addWidget(b);
+    auto *excelButton = new QPushButton(QStringLiteral("EXCEL"), this);
+    excelButton->setObjectName(QStringLiteral("sbXLS"));
+    excelButton->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
+    connect(excelButton, &QPushButton::clicked, this, &VatRegisterWindow::writeWorkbook);
+    for (QPushButton *b : {select_, form_, csv_, excelButton}) buttons->addWidget(b);
     panel->addLayout(buttons);
     top->addLayout(panel);
 
@@ -260,6 +266,12 @@ void VatRegisterWindow::formRegister() {
                             layout2_->isChecked() ? InvoiceFormLayout::Layout2 : InvoiceFormLayout::Layout1, direct,
                             amountFormat_->checkedId() == 1 ? AmountFormat::Comma : AmountFormat::Point);
     if (HandOverTaxForm(files, direct, section())) close();
+}
+
+void VatRegisterWindow::writeWorkbook() {
+    excel::Workbook wb = core::StartExcel(QStringLiteral("Fakturos"));
+    FillRegisterWorkbook(wb.activeSheet(), {core::companySettings().companyTitle, caption(), period_->text()}, selection_);
+    core::FinishExcel(wb, kind_ == RegisterKind::Issued ? QStringLiteral("FORMA0672") : QStringLiteral("FORMA0671"));
 }
 
 void VatRegisterWindow::writeCsv() {

@@ -42,6 +42,8 @@ public:
     void selectInvoices();
     void formRegister();
     void writeCsv();
+    // "Ataskaitą į EXCEL": the ticked rows.
+    void writeWorkbook();
 
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;

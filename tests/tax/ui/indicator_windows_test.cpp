@@ -113,6 +113,17 @@ TEST_F(IndicatorWindows, ChoicePeriodAndComputedIndicatorsWithTheirTemplate) {
     EXPECT_EQ(cells.text(4, 2), QStringLiteral("12345.67"));
     EXPECT_EQ(cells.text(9, 2), QStringLiteral("-2.47"));
 
+    // The plain workbook: titles in row 4, the rows from row 6.
+    QTest::mouseClick(report->excelButton(), Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 2u);
+    EXPECT_TRUE(launcher.calls[1].path.endsWith(QStringLiteral("/FIN250203.xlsx"))) << launcher.calls[1].path.toStdString();
+    const excel::SheetCells fin = excel::ReadActiveSheet(launcher.calls[1].path);
+    EXPECT_EQ(fin.text(2, 2), QStringLiteral("Likvidumo rodikliai"));
+    EXPECT_EQ(fin.text(4, 3), QStringLiteral("       Suma"));
+    EXPECT_EQ(fin.text(7, 2), QStringLiteral("Sąskaita 2410"));
+    EXPECT_EQ(fin.text(7, 3), QStringLiteral("12345.67"));
+    EXPECT_EQ(fin.text(12, 3), QStringLiteral("-2.47"));
+
     // Thousands once.
     QTest::mouseClick(report->thousandsBox(), Qt::LeftButton, {}, QPoint(6, report->thousandsBox()->height() / 2));
     EXPECT_EQ(column(g, 2).mid(1, 2), QStringList({"12.3", "12.3"}));

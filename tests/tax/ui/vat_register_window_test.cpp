@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/db.h"
+#include "platform/excel/workbook_reader.h"
 #include "platform/process/launcher.h"
 #include "tax/ui/vat_register_window.h"
 
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -110,6 +112,27 @@ TEST_F(RegisterWindows, SelectUntickAndFormTheIssuedRegister) {
     EXPECT_TRUE(xml.contains("<Field Name=\"E9-2\"></Field>"));  // S-2 unticked, no number unticked
     EXPECT_TRUE(xml.contains("<Field Name=\"B_MM_PVM\">100001234567</Field>"));
     EXPECT_FALSE(find<tax::VatRegisterWindow>());  // closed after the file
+}
+
+TEST_F(RegisterWindows, TheWorkbookHoldsTheTickedRowsTheCsvEveryRow) {
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    tax::VatRegisterWindow *w = openRegister("TfForma0672");
+    ASSERT_TRUE(w);
+    clickTick(w, 0);  // S-1 unticked; the row without a number was never ticked
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("sbXLS")), Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    const QString book = launcher.calls[0].path;
+    EXPECT_TRUE(QFileInfo(book).fileName().startsWith(QStringLiteral("FORMA0672240410"))) << book.toStdString();
+    const excel::SheetCells cells = excel::ReadActiveSheet(book);
+    EXPECT_EQ(cells.text(2, 3), QStringLiteral("Išrašomų PVM sąskaitų faktūrų registras"));
+    EXPECT_EQ(cells.text(3, 4), QStringLiteral("2024.03.01-2024.03.31"));
+    EXPECT_EQ(cells.text(5, 6), QStringLiteral("PVMsuma"));
+    EXPECT_EQ(cells.text(6, 2), QStringLiteral("S-2"));
+    EXPECT_EQ(cells.text(6, 6), QStringLiteral("18"));
+    EXPECT_EQ(cells.lastRow(), 6);
+    QTest::mouseClick(w->csvButton(), Qt::LeftButton);
+    EXPECT_EQ(read(QStringLiteral("Forma0672.CSV")).count("\r\n"), 6);  // three head lines, three rows
 }
 
 TEST_F(RegisterWindows, AMissingFolderOrNoTickedRowKeepsTheWindowOpen) {
