@@ -34,6 +34,17 @@ struct PurchaseSaleRequest : core::OpenPayload {
     double quantity = 0;
 };
 
+// A new late-interest invoice asked for by a receipt ("Priskaičiuoti
+// delspinigius"): dated with the receipt's payment date, for its client, one
+// line of the interest goods item, quantity 1, priced at the interest.
+struct LateInterestRequest : core::OpenPayload {
+    QString date;
+    int buyer = 0;
+    QString buyerName;
+    int goods = 0;
+    double amount = 0;
+};
+
 // Invoice batch printing TfFakturuSpausd: 0 print, 1 e-mail.
 struct InvoiceBatchRequest : core::OpenPayload {
     int InvoicePrintMode = 0;
@@ -42,6 +53,16 @@ struct InvoiceBatchRequest : core::OpenPayload {
 // The XML export of the sales list (TfEksportPardXMLNorfa): the flag of its second form.
 struct SalesXmlExportRequest : core::OpenPayload {
     int NorfaExportFlag = 0;
+};
+
+// The return invoice picker TfPasirinkGrazFaktura: the confirmed invoices of
+// one client a return may be made against; the chosen number is written into
+// the request's PickTarget.
+struct ReturnInvoicePickRequest : core::OpenPayload {
+    int ReturnPickMode = 1;  // 1 sales invoices (pard1.db), 2 purchase invoices (pirkim1.db)
+    int ReturnPickClient = 0;
+    QString ReturnPickDepartment;  // empty or no number: every department
+    QString ReturnPickLatestDate;  // yyyy.mm.dd
 };
 
 }  // namespace sales

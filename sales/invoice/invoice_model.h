@@ -95,6 +95,20 @@ public:
     virtual double amount() const = 0;
 };
 
+// The receipt's values a LateInterestRequest carries, as the hand-over.
+class ReceiptRecordHandOver : public ReceiptHandOver {
+public:
+    explicit ReceiptRecordHandOver(const LateInterestRequest &r) : r_(r) {}
+    QString date() const override;
+    int buyer() const override;
+    QString buyerName() const override;
+    int goods() const override;
+    double amount() const override;
+
+private:
+    const LateInterestRequest &r_;
+};
+
 // What the lot chooser and the price chooser left for the current line.
 struct ChooserValues {
     double lotCost = 0;  // 0: no lot chosen
@@ -227,7 +241,9 @@ public:
     // show with its list order); false when nothing was to do.
     bool applyOpenRequest(const core::OpenRequest &request);
     // Shows the invoice header.FaktNr; false (empty header) when it is gone.
-    bool ShowInvoice();
+    // With keptLines the buffer takes them instead of the stored lines (the
+    // save's own lines, lines without goods included).
+    bool ShowInvoice(const QList<LineRow> *keptLines = nullptr);
     void LoadLines();
     void NewInvoice(bool asCopy = false);
     void NewFromPrepayment(int prepayment);

@@ -8,6 +8,7 @@
 #include "core/widgets/pick_list.h"
 #include "printforms/printing.h"
 #include "support/printing_windows.h"
+#include "support/xlsx_reader.h"
 #include "purchases/container/purchase_container.h"
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/ui/invoice_window.h"
@@ -250,6 +251,81 @@ TEST_F(PurchaseWindowTest, ClosingAModifiedInvoiceAsksAndStaysOnARefusedSave) {
     EXPECT_EQ(count("pirkim1.db"), 0);
 }
 
+// "Pašalinti" on an invoice kept out of the journal, unlocked by F4 and
+// changed: with a payment of 10.00 on its book entry the delete is refused before its
+// question, the message shown and the invoice kept on screen and on disk;
+// without one it asks question 3 and deletes.
+TEST_F(PurchaseWindowTest, DeletingAnInvoiceAPaymentPaidOnIsRefusedOnScreen) {
+    {
+        db::Table s(dataFolder(), "PIRKSASK.DB");
+        s.open();
+        s.first();
+        db::EditGuard e(s);
+        s.field("Fdata").setAsString(QStringLiteral("2024.04.01"));
+        e.post();
+    }
+    for (const bool paid : {true, false}) {
+        SCOPED_TRACE(paid ? "paid 10.00" : "not paid");
+        int invoice = 0, book = 0;
+        {
+            purchases::PurchaseInvoiceModel m;
+            typeWorkedExample(m);
+            m.ClickBookBox(true);
+            answers_.answers = {core::Answer::Yes};  // not to the journal
+            m.answers = answers_.answering();
+            ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
+            invoice = m.header.FaktNr;
+            book = m.header.PKnyga;
+            answers_.answers.clear();
+        }
+        ASSERT_NE(book, 0);
+        if (paid) {
+            // What a payment's save adds to the entry it pays.
+            db::Table t(dataFolder(), "pirknyg1.db");
+            t.open();
+            ASSERT_TRUE(t.findKey({book}));
+            db::EditGuard e(t);
+            t.field("ASuma").setAsFloat(10.00);
+            t.field("Vapsuma").setAsFloat(10.00);
+            e.post();
+        }
+        core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+        r.DocumentToOpen = invoice;
+        r.ListIndexFields = QStringLiteral("FaktNr");
+        TPirkimas *w = open(r);
+        ASSERT_EQ(w->Edit1->text(), QString::number(invoice));
+        QPushButton *del = toolbar_->button(core::ActionPasalinti);
+        EXPECT_FALSE(del->isEnabled());
+        QTest::keyClick(w->Edit1, Qt::Key_F4);
+        ASSERT_FALSE(w->Edit2->isReadOnly());
+        // Unlocked, it may be deleted once changed.
+        EXPECT_FALSE(del->isEnabled());
+        w->EditKoment->setFocus();
+        type(QStringLiteral("x"));
+        ASSERT_TRUE(del->isEnabled());
+
+        prompter_.asked.clear();
+        prompter_.answers = {core::Answer::Yes};  // question 3, if asked
+        QTest::mouseClick(del, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (paid) {
+            EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Šio dokumento pašalinti negalima.")});
+            EXPECT_EQ(count("pirkim1.db", eq("FaktNr", invoice)), 1);
+            EXPECT_EQ(count("pirkim2.db", eq("FaktNr", invoice)), 1);
+            EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 10.00);
+            EXPECT_EQ(w->Edit1->text(), QString::number(invoice));
+            EXPECT_EQ(w->lineModel()->rowCount(), 1);
+        } else {
+            EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Ar tikrai pašalinti šį dokumentą ?")});
+            EXPECT_EQ(count("pirkim1.db", eq("FaktNr", invoice)), 0);
+            EXPECT_EQ(count("pirknyg1.db", eq("FaktNr", book)), 0);
+        }
+        prompter_.answers = {core::Answer::No};  // the change is not saved
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -328,6 +404,46 @@ TEST_F(PurchaseWindowTest, PrintedThroughTheDialogOnTheOwnLayoutWithTheCashOrder
     EXPECT_TRUE(texts.contains(QStringLiteral("KASOS IŠLAIDŲ ORDERIS Nr.31")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mokėjimo sąlygos:     Apmokėta grynais per kasą.")));
     printforms::SetDocumentPrintDialog({});
+}
+
+// The two Excel buttons clicked; with the company's automatic
+// save each writes "PIRKFAKT" into the data folder, its sheet "Pirkimas".
+TEST_F(PurchaseWindowTest, TheTwoExcelButtonsWriteTheInvoiceAtItsCostAndAtTheSalePrice) {
+    core::companySettings().XLS_AUTOSAVE = 1;
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    EXPECT_EQ(w->sbXLS->toolTip(), "Faktūrą į EXCEL (savikaina)");
+    EXPECT_EQ(w->SpeedButton11->toolTip(), "Faktūrą į EXCEL (pardavimo kaina)");
+    QTest::mouseClick(w->sbXLS, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->lastWorkbook.isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(w->lastWorkbook).fileName().startsWith("PIRKFAKT"));
+    {
+        const testsupport::XlsxFile f(w->lastWorkbook);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.sheet(0).name, "Pirkimas");
+        EXPECT_EQ(f.sheet(0).cell("B1").text, "2024.03.01  Nr.15");
+        EXPECT_EQ(f.sheet(0).cell("G10").text, "Kaina ");
+        EXPECT_DOUBLE_EQ(f.sheet(0).cell("F14").number, 24.20);
+    }
+    QTest::mouseClick(w->SpeedButton11, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    {
+        const testsupport::XlsxFile f(w->lastWorkbook);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.sheet(0).cell("E10").text, "Kaina, LT");
+        EXPECT_EQ(f.sheet(0).cell("E12").text, "Iš viso:");
+    }
+    core::companySettings().XLS_AUTOSAVE = 0;
 }
 
 TEST_F(PurchaseWindowTest, TheOrderChoiceDialogByKeyboard) {
