@@ -15,6 +15,7 @@
 #include "tax/amount_texts.h"
 #include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
+#include "tax/ui/indicator_print.h"
 #include "tax/ui/mdi_area.h"
 
 #include <QCheckBox>
@@ -337,9 +338,15 @@ QString TAFinrod::exportToTemplate(bool secondFirst) {
     return e.copy;
 }
 
-std::array<bool, core::RecordActionCount> TAFinrod::offeredActions() const { return {}; }
+void TAFinrod::recordPrint() { PrintIndicators(result_); }
 
-core::ToolbarState TAFinrod::toolbarState() const { return {0, 0, 0, 0, 0, 0, 0, 0}; }
+std::array<bool, core::RecordActionCount> TAFinrod::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionSpausdinti] = true;
+    return a;
+}
+
+core::ToolbarState TAFinrod::toolbarState() const { return {0, 0, 0, 0, 1, 0, 0, 0}; }
 
 void registerIndicatorWindows(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfAtVartSar"), core::FormKind::F,

@@ -86,6 +86,8 @@ public:
     QLabel *label(int n) const { return labels_[n - 1]; }
     // The template export, first amount first or second first; the copy written or empty.
     QString exportToTemplate(bool secondFirst);
+    // "Spausdinti": the plain-text printout.
+    void recordPrint() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("TAFinrod"); }
