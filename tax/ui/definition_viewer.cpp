@@ -5,7 +5,9 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "core/session_state.h"
 #include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
 #include "tax/open_requests.h"
 #include "tax/ui/mdi_area.h"
 
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +79,18 @@ TFFinList::TFFinList(const core::OpenRequest &request, QWidget *parent)
         connect(moves_[i], &QPushButton::clicked, this, [this, i] { moveTo(i); });
         nav->addWidget(moves_[i]);
     }
+    methods_ = new QPushButton(QStringLiteral("MB"), this);
+    methods_->setObjectName(QStringLiteral("SpeedButton1"));
+    methods_->setToolTip(QStringLiteral("Mokėjimo būdai,kurių netraukti į ataskaitą"));
+    methods_->setVisible(store_.family() == DefinitionFamily::UserReports);
+    connect(methods_, &QPushButton::clicked, this, [this] {
+        core::OpenRequest r(QStringLiteral("TfAtVartMokBudai"));
+        PaymentMethodsRequest p;
+        p.lineTable = store_.lineTable(code_);
+        r.carry(p);
+        core::FormRegistry::instance().open(r, mdiAreaOf(this));
+    });
+    nav->addWidget(methods_);
     layout->addLayout(nav);
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("DBSortGrid1"));
@@ -265,6 +280,50 @@ void TFFinList::closeEvent(QCloseEvent *e) {
     }
     saveHeader();
     confirmNew();
+    QWidget::closeEvent(e);
+}
+
+// ---- TfAtVartMokBudai
+
+TfAtVartMokBudai::TfAtVartMokBudai(const core::OpenRequest &request, QWidget *parent)
+    : QWidget(parent), section_(request.payloadOr<PaymentMethodsRequest>().lineTable + QStringLiteral("_MokBudai")) {
+    setObjectName(QStringLiteral("TfAtVartMokBudai"));
+    setWindowTitle(QStringLiteral("Vartotojo ataskaita"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Mokėjimo būdai,kurių nereikia traukti į ataskaitą"), this));
+    grid_ = new QTableWidget(5, 1, this);
+    grid_->setObjectName(QStringLiteral("StringGrid1"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Mokėjimo būdo kodas")});
+    grid_->setColumnWidth(0, 115);
+    grid_->installEventFilter(this);
+    layout->addWidget(grid_);
+    const ini::IniFile pdb(core::session().pdbPath);
+    for (int n = 1; n <= 5; ++n)
+        grid_->setItem(n - 1, 0, new QTableWidgetItem(pdb.readString(section_, QStringLiteral("E%1").arg(n))));
+    grid_->setCurrentCell(0, 0);
+}
+
+bool TfAtVartMokBudai::eventFilter(QObject *o, QEvent *e) {
+    if (o == grid_ && e->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(e)->text();
+        if (text == u"+" || text == u"*") {
+            QChar key = text.at(0);
+            core::PickOnKey(13, grid_, key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfAtVartMokBudai::closeEvent(QCloseEvent *e) {
+    // No cancel: closing always stores, empty codes included.
+    if (QWidget *editor = grid_->focusWidget(); editor && editor != grid_) grid_->setFocus();
+    ini::IniFile pdb(core::session().pdbPath);
+    for (int n = 1; n <= 5; ++n) {
+        const QTableWidgetItem *item = grid_->item(n - 1, 0);
+        pdb.writeString(section_, QStringLiteral("E%1").arg(n), item ? item->text().trimmed() : QString());
+    }
     QWidget::closeEvent(e);
 }
 
@@ -505,6 +564,13 @@ void registerDefinitionViewerWindows(core::FormRegistry &registry) {
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
                               if (!r.payloadAs<DefinitionViewRequest>()) return nullptr;
                               auto *w = new TFFinList(r);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QStringLiteral("TfAtVartMokBudai"), core::FormKind::F,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              if (!r.payloadAs<PaymentMethodsRequest>()) return nullptr;
+                              auto *w = new TfAtVartMokBudai(r);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

@@ -35,6 +35,7 @@ public:
     QLineEdit *edit(int n) const { return edits_[n - 1]; }  // DBEdit1 .. DBEdit5
     QTableWidget *grid() const { return grid_; }
     QPushButton *moveButton(int n) const { return moves_[n - 1]; }  // SBtn1 .. SBtn4
+    QPushButton *methodsButton() const { return methods_; }
     void refresh();
 
     void recordOk() override;
@@ -65,8 +66,28 @@ private:
     bool newDefinition_ = false;
     QLineEdit *edits_[5];
     QPushButton *moves_[4];
+    QPushButton *methods_;
     QTableWidget *grid_;
     bool showing_ = false;
+};
+
+// The payment methods a user report leaves out (TfAtVartMokBudai): five
+// codes kept in the .pdb section of the definition's line table + "_MokBudai",
+// written back when the window closes.
+class TfAtVartMokBudai : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfAtVartMokBudai(const core::OpenRequest &request, QWidget *parent = nullptr);
+    QTableWidget *grid() const { return grid_; }
+    QString section() const { return section_; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QString section_;
+    QTableWidget *grid_;
 };
 
 class DefinitionLineWindow : public QWidget, public core::RecordWindow {

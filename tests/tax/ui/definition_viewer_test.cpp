@@ -1,6 +1,7 @@
 #include "tax_window_fixture.h"
 
 #include "platform/db/db.h"
+#include "platform/ini/ini_file.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/ui/definition_list_window.h"
@@ -175,6 +176,51 @@ TEST_F(DefinitionViewer, UserReportLineEditorProposesTheNextNumberAndKeepsEditsO
     activate(v);
     v->refresh();
     EXPECT_EQ(v->grid()->rowCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefinitionViewer, PaymentMethodsOfAUserReportKeptInTheDatabaseSettings) {
+    make(tax::DefinitionFamily::UserReports, QStringLiteral("4"));
+    {
+        ini::IniFile pdb(pdbPath());
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E2"), QStringLiteral("5"));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E3"), QStringLiteral("7"));
+    }
+    auto *v = view(tax::DefinitionFamily::UserReports, u'4');
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->methodsButton()->isVisible());
+    QTest::mouseClick(v->methodsButton(), Qt::LeftButton);
+    auto *m = find<tax::TfAtVartMokBudai>();
+    ASSERT_TRUE(m);
+    activate(m);
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Vartotojo ataskaita"));
+    QTableWidget *g = m->grid();
+    EXPECT_EQ(g->item(1, 0)->text(), QStringLiteral("5"));
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    typeKeys(g, QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Row 2 emptied in its editor.
+    g->setCurrentCell(1, 0);
+    QTest::keyClick(g, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Return);
+    m->close();
+    QApplication::processEvents();
+    const ini::IniFile pdb(pdbPath());
+    EXPECT_EQ(pdb.readString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E1")), QStringLiteral("3"));
+    EXPECT_EQ(pdb.readString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E2"), QStringLiteral("x")), QString());
+    EXPECT_EQ(pdb.readString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E3")), QStringLiteral("7"));
+    // The indicators' viewer has no such button.
+    make(tax::DefinitionFamily::Indicators, QStringLiteral("1"));
+    auto *fin = view(tax::DefinitionFamily::Indicators, u'1');
+    ASSERT_TRUE(fin);
+    EXPECT_FALSE(fin->methodsButton()->isVisible());
 }
 
 }  // namespace
