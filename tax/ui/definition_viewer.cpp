@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
 #include "core/session_state.h"
 #include "platform/db/db.h"
@@ -213,6 +214,7 @@ void TFFinList::confirmNew() {
 void TFFinList::moveTo(int which) {
     if (!checkCode()) return;
     saveHeader();
+    checkPrintForm();
     const std::vector<DefinitionRow> all = store_.definitions();
     int at = -1;
     for (int i = 0; i < int(all.size()); ++i)
@@ -250,6 +252,49 @@ void TFFinList::recordNew() { openEditor(true, false); }
 
 void TFFinList::recordCopy() { openEditor(true, true); }
 
+void TFFinList::recordPrint() {
+    const std::vector<DefinitionLine> lines = DefinitionLines(store_.family(), code_).read();
+    const QString name = edits_[1]->text();
+    core::PrintTextOutput(QStringLiteral("Apibr"), QString(), [&](core::TextListPrinter &p) { printDefinition(p, name, lines); });
+}
+
+void printDefinition(core::TextListPrinter &p, const QString &name, const std::vector<DefinitionLine> &lines) {
+    if (!p.begin(0)) return;
+    p.text(60, name);
+    p.skipLines(2);
+    for (const DefinitionLine &l : lines) {
+        p.text(10, QString::number(l.Numeris));
+        // The record's third and fourth fields: the code and the formula.
+        p.text(20, l.Kodas);
+        p.text(40, l.Tekstas);
+        p.text(130, l.Saskaita);
+        p.skipLines(1);
+        p.ensureRoom(5);
+    }
+    p.end();
+}
+
+void TFFinList::checkPrintForm() {
+    // A print form that names no stored form of document type 1 is emptied.
+    const QString typed = edits_[2]->text().trimmed();
+    if (typed.isEmpty() || typed.compare(u"A", Qt::CaseInsensitive) == 0) return;
+    bool found = false;
+    try {
+        db::Table forms(store_.dataFolder(), QStringLiteral("dokum1.db"));
+        if (forms.exists()) {
+            forms.open(db::OpenMode::ReadOnly);
+            bool number = false;
+            const int form = typed.toInt(&number);
+            found = number && forms.findKey({1, form});
+        }
+    } catch (const db::DbError &) {
+        return;  // the check's own errors are left alone
+    }
+    if (found) return;
+    edits_[2]->clear();
+    saveHeader();
+}
+
 void TFFinList::recordDelete() {
     const int row = grid_->currentRow();
     if (row < 0) return;
@@ -265,6 +310,7 @@ void TFFinList::recordDelete() {
 std::array<bool, core::RecordActionCount> TFFinList::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};
     a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionKopija] = a[core::ActionPasalinti] = true;
+    a[core::ActionSpausdinti] = true;
     return a;
 }
 

@@ -20,11 +20,16 @@ class QTableWidget;
 
 namespace core {
 class FormRegistry;
+class TextListPrinter;
 }
 
 namespace tax {
 
 void registerDefinitionViewerWindows(core::FormRegistry &registry);
+
+// The definition's printout: its name, then per line the number, code, text
+// and formula.
+void printDefinition(core::TextListPrinter &printer, const QString &name, const std::vector<DefinitionLine> &lines);
 
 class TFFinList : public QWidget, public core::RecordWindow {
     Q_OBJECT
@@ -42,6 +47,7 @@ public:
     void recordNew() override;
     void recordCopy() override;
     void recordDelete() override;
+    void recordPrint() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("FFinList"); }
@@ -56,6 +62,7 @@ private:
     bool checkCode();
     void saveHeader();
     void confirmNew();
+    void checkPrintForm();
     void moveTo(int which);
     void showDefinition();
     void openEditor(bool isNew, bool copy);

@@ -5,6 +5,8 @@
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/ui/definition_list_window.h"
+#include "core/page_description.h"
+#include "core/ui/text_list_printer.h"
 #include "tax/ui/definition_viewer.h"
 
 #include <QAbstractButton>
@@ -221,6 +223,53 @@ TEST_F(DefinitionViewer, PaymentMethodsOfAUserReportKeptInTheDatabaseSettings) {
     auto *fin = view(tax::DefinitionFamily::Indicators, u'1');
     ASSERT_TRUE(fin);
     EXPECT_FALSE(fin->methodsButton()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefinitionViewer, PrintFormCheckedOnMovingAndTheDefinitionPrinted) {
+    make(tax::DefinitionFamily::Indicators, QStringLiteral("12"));
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("dokum1.db"));
+    insert("dokum1.db", {{"Tipas", 1}, {"Ataskaita", 3}, {"Pavadinimas", "Rodikliai"}});
+    auto *v = view(tax::DefinitionFamily::Indicators, u'1');
+    ASSERT_TRUE(v);
+    for (const auto &[typed, kept] : {std::pair{"7", ""}, std::pair{"3", "3"}}) {
+        SCOPED_TRACE(typed);
+        typeInto(v->edit(3), QString::fromLatin1(typed));
+        QTest::keyClick(v->edit(3), Qt::Key_Tab);
+        QTest::mouseClick(v->moveButton(3), Qt::LeftButton);  // to definition 2 and back
+        EXPECT_EQ(tax::DefinitionStore(tax::DefinitionFamily::Indicators).definition(u'1')->Dokumentas,
+                  QString::fromLatin1(kept));
+        QTest::mouseClick(v->moveButton(1), Qt::LeftButton);
+        EXPECT_EQ(v->edit(1)->text(), QStringLiteral("1"));
+    }
+
+    std::vector<tax::DefinitionLine> lines;
+    for (int i = 1; i <= 90; ++i) {
+        tax::DefinitionLine l;
+        l.Numeris = i;
+        l.Tekstas = QStringLiteral("Eilutė %1").arg(i);
+        l.Kodas = QStringLiteral("K%1").arg(i);
+        l.Saskaita = QStringLiteral("24%1").arg(i);
+        lines.push_back(l);
+    }
+    QTemporaryDir out;
+    const core::PageDescription d = core::PrintTextOutput(
+        QStringLiteral("Apibr"), out.filePath(QStringLiteral("a.pdf")),
+        [&](core::TextListPrinter &p) { tax::printDefinition(p, QStringLiteral("Rodikliai"), lines); });
+    ASSERT_GE(d.pageCount(), 2);  // more lines than a page holds continue on the next
+    QStringList first;
+    for (const core::PageItem &i : d.page(0)) first << i.text;
+    EXPECT_EQ(first.mid(0, 5), QStringList({"Rodikliai", "1", "K1", "Eilutė 1", "241"}));
+    int printed = 0;
+    for (int p = 0; p < d.pageCount(); ++p)
+        for (const core::PageItem &i : d.page(p))
+            if (i.text.startsWith(QStringLiteral("Eilutė "))) ++printed;
+    EXPECT_EQ(printed, 90);
+    // Page 1: the name and four texts a line; the next line number at the top of page 2.
+    EXPECT_EQ(d.page(1).first().text, QString::number((d.page(0).size() - 1) / 4 + 1));
 }
 
 }  // namespace
