@@ -157,3 +157,24 @@ TEST_F(DeclarationWindows, AMissingVatCodeShowsMessage7) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeclarationWindows, MovingWithAPendingChangeAsksFirst) {
+    insert("pvmdekla.db", {{"EilNr", 1}, {"Tekstas", "Pirma"}, {"Tipas", 2}});
+    insert("pvmdekla.db", {{"EilNr", 2}, {"Tekstas", "Antra"}, {"Tipas", 3}});
+    auto *list = open<core::DictionaryListWindow>("TfPVMdeklaAp");
+    ASSERT_TRUE(list);
+    press(core::ActionGerai);
+    auto *card = find<core::DictionaryCardWindow>();
+    ASSERT_TRUE(card);
+    activate(card);
+    typeInto(card->edit(QStringLiteral("Tekstas")), QStringLiteral("Pirmoji"));
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionKitas);
+    EXPECT_EQ(prompter_.texts(), QStringList({"Dokumentas buvo pakeistas. Ar išsaugoti?"}));
+    EXPECT_EQ(card->edit(QStringLiteral("Tekstas"))->text(), QStringLiteral("Antra"));
+    EXPECT_EQ(lines(), QStringList({"1|Pirmoji|||2", "2|Antra|||3"}));
+}
+
+}  // namespace
