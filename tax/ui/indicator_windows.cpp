@@ -8,6 +8,7 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/query_params.h"
 #include "platform/process/launcher.h"
 #include "core/excel_handover.h"
 #include "printforms/printing.h"
@@ -19,6 +20,7 @@
 #include "tax/ui/mdi_area.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -154,6 +156,25 @@ TAp2Forma::TAp2Forma(const core::OpenRequest &request, QWidget *parent) : QWidge
     columns->setVisible(!userReport);
     grouping_->setVisible(userReport);
     skipClosing_->setVisible(!userReport);
+    auto *bottom = new QHBoxLayout;
+    remember_ = new QCheckBox(QStringLiteral("Įsiminti parametrus"), this);
+    remember_->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    auto *clear = new QPushButton(QStringLiteral("Išvalyti"), this);
+    clear->setObjectName(QStringLiteral("SpeedButton1"));
+    bottom->addWidget(remember_);
+    bottom->addWidget(clear);
+    layout->addLayout(bottom);
+    // The controls remembered in the database's settings file.
+    setProperty("querySection", QStringLiteral("QueryTAp2Forma"));
+    memory_ = new core::TUzklParametrai(this);
+    memory_->CheckBoxIsiminti = remember_;
+    connect(clear, &QPushButton::clicked, this, [this] { memory_->ClearEdits(this); });
+    memory_->Load(core::session().pdbPath);
+}
+
+void TAp2Forma::closeEvent(QCloseEvent *e) {
+    memory_->Save(core::session().pdbPath);
+    QWidget::closeEvent(e);
 }
 
 QCheckBox *TAp2Forma::box(const char *name) const { return findChild<QCheckBox *>(QLatin1String(name)); }

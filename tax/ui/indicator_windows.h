@@ -23,6 +23,7 @@ class QTableWidget;
 
 namespace core {
 class FormRegistry;
+class TUzklParametrai;
 }
 
 namespace tax {
@@ -55,6 +56,7 @@ public:
     explicit TAp2Forma(const core::OpenRequest &request, QWidget *parent = nullptr);
     QLineEdit *edit(int n) const { return edits_[n - 1]; }  // Edit1 .. Edit5
     QCheckBox *box(const char *name) const;
+    QCheckBox *rememberBox() const { return remember_; }
     // "Gerai": the parameters prepared and a new computation window started.
     void recordOk() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
@@ -63,13 +65,15 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     QString mode_;
     DefinitionRow definition_;
     QLineEdit *edits_[5];
-    QCheckBox *subDepartments_, *opening_, *turnovers_, *change_, *closing_, *skipClosing_;
+    QCheckBox *subDepartments_, *opening_, *turnovers_, *change_, *closing_, *skipClosing_, *remember_;
     QComboBox *grouping_;
+    core::TUzklParametrai *memory_;
 };
 
 class TAFinrod : public QWidget, public core::RecordWindow {

@@ -163,3 +163,31 @@ TEST_F(IndicatorWindows, ATemplateTextWithoutTheSheetIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IndicatorWindows, ThePeriodFormRemembersItsParametersWhenAsked) {
+    tax::TfAtVartSar *list = openChoice("@@13");
+    ASSERT_TRUE(list);
+    chooseRow(list, 0);
+    auto *form = find<tax::TAp2Forma>();
+    ASSERT_TRUE(form);
+    activate(form);
+    typeInto(form->edit(1), QStringLiteral("2024.01.01-2024.06.30"));
+    typeInto(form->edit(2), QStringLiteral("3-7"));
+    QTest::mouseClick(form->rememberBox(), Qt::LeftButton, {}, QPoint(6, form->rememberBox()->height() / 2));
+    ASSERT_TRUE(form->rememberBox()->isChecked());
+    form->close();
+    QApplication::processEvents();
+    activate(list);
+    chooseRow(list, 0);
+    form = find<tax::TAp2Forma>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->edit(1)->text(), QStringLiteral("2024.01.01-2024.06.30"));
+    EXPECT_EQ(form->edit(2)->text(), QStringLiteral("3-7"));
+    // "Išvalyti" empties the edits.
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    EXPECT_TRUE(form->edit(1)->text().isEmpty());
+}
+
+}  // namespace
