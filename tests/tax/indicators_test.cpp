@@ -154,3 +154,48 @@ TEST_F(Indicators, FormulaLinesOverAccountLinesInLineOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The debt summary as the debt reports leave it (its own issue writes it).
+void debtSummary(const QString &folder, std::initializer_list<std::tuple<const char *, int, const char *, double, double, double, double>> rows) {
+    db::TableDef def;
+    const auto field = [&def](const char *name, db::FieldType type, int size = 0) {
+        db::FieldDef f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.size = size;
+        def.fields << f;
+    };
+    field("Nr", db::FieldType::Integer);
+    field("Bsask", db::FieldType::Alpha, 10);
+    field("Pozymis", db::FieldType::Short);
+    field("Data", db::FieldType::Alpha, 10);
+    for (const char *n : {"DebLikutis", "KreLikutis", "Debetas", "Kreditas"}) field(n, db::FieldType::Number);
+    db::Folder::createTable(folder, QStringLiteral("DKSkoluSask.db"), def);
+    db::Table t(folder, QStringLiteral("DKSkoluSask.db"));
+    t.open();
+    int nr = 0;
+    for (const auto &[account, kind, date, deb, kre, d, k] : rows)
+        t.appendRecord({++nr, QString::fromLatin1(account), kind, QString::fromLatin1(date), deb, kre, d, k});
+}
+
+TEST_F(Indicators, DebtSummaryLinesTakeTheSplitBalancesWhereTheSummaryHasThem) {
+    tax::DefinitionStore(tax::DefinitionFamily::Indicators).New();
+    account(QStringLiteral("2410"), 1000, 0);
+    account(QStringLiteral("2420"), 600, 0);
+    debtSummary(dataFolder(), {{"2410", 1, "2024.01.01", 1500, 300, 50, 20}, {"2410", 2, "2024.12.31", 1800, 400, 0, 0}});
+    line(1, QStringLiteral("4"), QStringLiteral("2410"));          // the summary: 1800 - 400
+    line(2, QStringLiteral("4"), QStringLiteral("sumadl(2410)"));  // debtors only: 1800
+    line(3, QStringLiteral("4"), QStringLiteral("2420"));          // no summary row: the ledger
+    line(4, QStringLiteral("1"), QStringLiteral("2410"));          // an account line: the ledger
+    const tax::IndicatorResult r = tax::ComputeIndicators(params());
+    EXPECT_EQ(suma(r, 1), QStringLiteral("1400.00"));
+    EXPECT_EQ(suma(r, 2), QStringLiteral("1800.00"));
+    EXPECT_EQ(suma(r, 3), QStringLiteral("600.00"));
+    EXPECT_EQ(suma(r, 4), QStringLiteral("1000.00"));
+    // The summary got its indexes.
+    EXPECT_TRUE(db::Folder::tableDef(dataFolder(), QStringLiteral("DKSkoluSask.db")).primary());
+}
+
+}  // namespace
