@@ -133,7 +133,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.013", "DDFVERSION=4.48.014");
+        edit("update32.ddf", "DDFVERSION=4.48.014", "DDFVERSION=4.48.015");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -176,7 +176,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.013");
+        EXPECT_EQ(version(), "4.48.014");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -222,7 +222,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.014");
+    EXPECT_EQ(version(), "4.48.015");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -415,6 +415,46 @@ TEST_F(DatabaseUpdateTest, NoDefinitionFileOrScript) {
     EXPECT_EQ(update.run(), Result::Refused);
     EXPECT_EQ(texts(update, LogColour::Red),
               QStringList{"Atnaujinimas neįmanomas. Nerastas atnaujinimo failas \"update32.ddf\""});
+}
+
+
+// The settlement act tables of an older database: Suder2's document number
+// becomes a text with the stored numbers kept, the new fields and the
+// account rows' and the ledger hand-off's tables come with the update.
+TEST_F(DatabaseUpdateTest, AnOlderSettlementActTableKeepsItsRows) {
+    using testsupport::fieldDef;
+    db::Folder::dropTable(dataFolder(), "Suder2.db");
+    db::Folder::dropTable(dataFolder(), "Suder3.db");
+    db::Folder::dropTable(dataFolder(), "DKSkoluSask.db");
+    db::TableDef old;
+    old.fields = {fieldDef("Numeris", db::FieldType::Integer, 0, true), fieldDef("Tipas", db::FieldType::Short, 0, true),
+                  fieldDef("FaktNr", db::FieldType::Integer, 0, true), fieldDef("SaskNr", db::FieldType::Integer, 0, true),
+                  fieldDef("Data", db::FieldType::Date),          fieldDef("Vkodas", db::FieldType::Short),
+                  fieldDef("Suma", db::FieldType::Number),        fieldDef("VApmSuma", db::FieldType::Number),
+                  fieldDef("DApmSuma", db::FieldType::Number),    fieldDef("KApmSuma", db::FieldType::Number)};
+    old.indexes = {testsupport::primaryIndex({"Numeris", "Tipas", "FaktNr", "SaskNr"}),
+                   testsupport::secondaryIndex("Sasknr", {"SaskNr"}, true)};
+    db::Folder::createTable(dataFolder(), "Suder2.db", old);
+    {
+        db::Table t(dataFolder(), "Suder2.db");
+        t.open();
+        t.appendRecord({3, 2, 15, 15, "2024.02.01", 0, 40.0, 40.0, 40.0, QVariant()});
+    }
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    EXPECT_TRUE(texts(update, LogColour::Red).isEmpty());
+    const db::TableDef now = db::Folder::tableDef(dataFolder(), "Suder2.db");
+    EXPECT_EQ(now.fields.at(now.fieldIndex("FaktNr")).type, db::FieldType::Alpha);
+    EXPECT_GE(now.fieldIndex("VKursas"), 0);
+    db::Table t(dataFolder(), "Suder2.db");
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.field("FaktNr").asString(), "15");
+    EXPECT_DOUBLE_EQ(t.field("DApmSuma").asFloat(), 40.0);
+    EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 40.0);
+    EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "Suder3.db"));
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "DKSkoluSask.db").indexes.size(), 2);
 }
 
 }  // namespace

@@ -157,27 +157,21 @@ TEST_F(Indicators, FormulaLinesOverAccountLinesInLineOrder) {
 
 namespace {
 
-// The debt summary as the debt reports leave it (its own issue writes it).
+// The debt summary's rows as the debt reports leave them.
 void debtSummary(const QString &folder, std::initializer_list<std::tuple<const char *, int, const char *, double, double, double, double>> rows) {
-    db::TableDef def;
-    const auto field = [&def](const char *name, db::FieldType type, int size = 0) {
-        db::FieldDef f;
-        f.name = QString::fromLatin1(name);
-        f.type = type;
-        f.size = size;
-        def.fields << f;
-    };
-    field("Nr", db::FieldType::Integer);
-    field("Bsask", db::FieldType::Alpha, 10);
-    field("Pozymis", db::FieldType::Short);
-    field("Data", db::FieldType::Alpha, 10);
-    for (const char *n : {"DebLikutis", "KreLikutis", "Debetas", "Kreditas"}) field(n, db::FieldType::Number);
-    db::Folder::createTable(folder, QStringLiteral("DKSkoluSask.db"), def);
     db::Table t(folder, QStringLiteral("DKSkoluSask.db"));
     t.open();
-    int nr = 0;
-    for (const auto &[account, kind, date, deb, kre, d, k] : rows)
-        t.appendRecord({++nr, QString::fromLatin1(account), kind, QString::fromLatin1(date), deb, kre, d, k});
+    for (const auto &[account, kind, date, deb, kre, d, k] : rows) {
+        db::EditGuard row(t, db::EditGuard::Start::Insert);
+        t.field(QStringLiteral("Bsask")).setValue(QString::fromLatin1(account));
+        t.field(QStringLiteral("Pozymis")).setValue(kind);
+        t.field(QStringLiteral("Data")).setValue(QString::fromLatin1(date));
+        t.field(QStringLiteral("DebLikutis")).setValue(deb);
+        t.field(QStringLiteral("KreLikutis")).setValue(kre);
+        t.field(QStringLiteral("Debetas")).setValue(d);
+        t.field(QStringLiteral("Kreditas")).setValue(k);
+        row.post();
+    }
 }
 
 TEST_F(Indicators, DebtSummaryLinesTakeTheSplitBalancesWhereTheSummaryHasThem) {
@@ -194,8 +188,6 @@ TEST_F(Indicators, DebtSummaryLinesTakeTheSplitBalancesWhereTheSummaryHasThem) {
     EXPECT_EQ(suma(r, 2), QStringLiteral("1800.00"));
     EXPECT_EQ(suma(r, 3), QStringLiteral("600.00"));
     EXPECT_EQ(suma(r, 4), QStringLiteral("1000.00"));
-    // The summary got its indexes.
-    EXPECT_TRUE(db::Folder::tableDef(dataFolder(), QStringLiteral("DKSkoluSask.db")).primary());
 }
 
 }  // namespace
