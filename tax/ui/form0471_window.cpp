@@ -46,71 +46,27 @@ TfForma0471::TfForma0471(QWidget *parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Forma0471"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *top = new QVBoxLayout(this);
-    auto *panel = new QHBoxLayout;
-    auto *form = new QFormLayout;
-    const auto lineEdit = [&](const char *name, const QString &label) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->installEventFilter(this);
-        form->addRow(label, e);
-        return e;
-    };
-    period_ = lineEdit("EditLaikotarpis", QStringLiteral("Laikotarpis"));
-    filled_ = lineEdit("EditData", QStringLiteral("Pildymo data"));
-    folder_ = lineEdit("EditFailas", QStringLiteral("Failų katalogas"));
-    terminal_ = new QCheckBox(QStringLiteral("Terminal Serveris"), this);
-    terminal_->setObjectName(QStringLiteral("CheckBox2"));
-    form->addRow(terminal_);
+    const SelectionPanel panel = BuildSelectionPanel(this, top);
+    period_ = panel.period;
+    filled_ = panel.filled;
+    folder_ = panel.folder;
+    terminal_ = panel.terminal;
+    invoices_ = panel.invoices;
     v05_ = new QCheckBox(QStringLiteral("FR0471v.05"), this);
     v05_->setObjectName(QStringLiteral("CheckBox1"));
-    form->addRow(v05_);
-    panel->addLayout(form);
-    auto *box = new QGroupBox(QStringLiteral("Faktūros"), this);
-    box->setObjectName(QStringLiteral("RadioGroup2"));
-    auto *bl = new QVBoxLayout(box);
-    invoices_ = new QButtonGroup(box);
-    const QStringList choices = {QStringLiteral("Tik patvirtintos"), QStringLiteral("Nepatvirtintos"), QStringLiteral("Visos")};
-    for (int i = 0; i < choices.size(); ++i) {
-        auto *b = new QRadioButton(choices[i], box);
-        invoices_->addButton(b, i);
-        bl->addWidget(b);
-    }
-    invoices_->button(0)->setChecked(true);
-    panel->addWidget(box);
-    auto *buttons = new QVBoxLayout;
-    const auto button = [&](const char *name, const QString &text, void (TfForma0471::*slot)()) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        buttons->addWidget(b);
-    };
-    button("Button1", QStringLiteral("Atrinkti"), &TfForma0471::selectInvoices);
-    button("Button2", QStringLiteral("Formuoti"), &TfForma0471::formReport);
-    button("SpeedButton3", QStringLiteral("CSV"), &TfForma0471::writeCsv);
-    button("sbXLS", QStringLiteral("EXCEL"), &TfForma0471::writeWorkbook);
-    panel->addLayout(buttons);
-    top->addLayout(panel);
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("SMDBGrid1"));
-    grid_->setColumnCount(ColumnCount0471);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Pajamų kodas"), QStringLiteral("Klientas"), QStringLiteral("Valstybė"),
-                                      QStringLiteral("Pavadinimas"), QStringLiteral("Prekių suma"), QStringLiteral("Formuoti")});
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(ColName0471, QHeaderView::Stretch);
-    top->addWidget(grid_);
-    auto *bottom = new QHBoxLayout;
-    auto *totalForm = new QFormLayout;
-    total_ = new QLineEdit(this);
-    total_->setObjectName(QStringLiteral("Edit1"));
-    total_->setReadOnly(true);
-    totalForm->addRow(QStringLiteral("Iš viso:"), total_);
-    bottom->addLayout(totalForm);
-    auto *recountButton = new QPushButton(QStringLiteral("Σ"), this);
-    recountButton->setObjectName(QStringLiteral("SpeedButton9"));
-    recountButton->setToolTip(QStringLiteral("Perskaičiuoti faktūrų skaičių"));
+    panel.form->addRow(v05_);
+    const std::pair<const char *, std::pair<QString, void (TfForma0471::*)()>> buttons[] = {
+        {"Button1", {QStringLiteral("Atrinkti"), &TfForma0471::selectInvoices}},
+        {"Button2", {QStringLiteral("Formuoti"), &TfForma0471::formReport}},
+        {"SpeedButton3", {QStringLiteral("CSV"), &TfForma0471::writeCsv}},
+        {"sbXLS", {QStringLiteral("EXCEL"), &TfForma0471::writeWorkbook}}};
+    for (const auto &[name, action] : buttons)
+        connect(AddPanelButton(this, panel.buttons, name, action.first), &QPushButton::clicked, this, action.second);
+    grid_ = BuildSelectionGrid(this, top, {QStringLiteral("Pajamų kodas"), QStringLiteral("Klientas"), QStringLiteral("Valstybė"),
+                                                 QStringLiteral("Pavadinimas"), QStringLiteral("Prekių suma"), QStringLiteral("Formuoti")}, ColName0471);
+    QPushButton *recountButton = nullptr;
+    total_ = BuildSelectionTotal(this, top, &recountButton);
     connect(recountButton, &QPushButton::clicked, this, &TfForma0471::recount);
-    bottom->addWidget(recountButton);
-    top->addLayout(bottom);
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (filling_) return;
         Form0471SelectionRow &r = selection_.rows()[size_t(item->row())];

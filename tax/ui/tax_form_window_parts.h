@@ -8,8 +8,15 @@
 #include <QByteArray>
 #include <QString>
 
+class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
 class QEvent;
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
 
 namespace tax {
 
@@ -27,5 +34,24 @@ void SaveTaxFormCsv(const QString &path, const QByteArray &bytes);
 bool PeriodEditEvent(QLineEdit *edit, QEvent *e, QString *start, QString *end);
 // The filling-date edit normalised on leaving.
 void FilledDateEvent(QLineEdit *edit, QEvent *e);
+
+// The top panel of the FR0564 and FR0471 windows: the period, filling date
+// and folder edits (the owner filters their events), "Terminal Serveris",
+// the "Faktūros" choice and a column for the buttons; the form takes more rows.
+struct SelectionPanel {
+    QLineEdit *period = nullptr;
+    QLineEdit *filled = nullptr;
+    QLineEdit *folder = nullptr;
+    QCheckBox *terminal = nullptr;
+    QButtonGroup *invoices = nullptr;
+    QFormLayout *form = nullptr;
+    QBoxLayout *buttons = nullptr;
+};
+SelectionPanel BuildSelectionPanel(QWidget *owner, QBoxLayout *top);
+QPushButton *AddPanelButton(QWidget *owner, QBoxLayout *into, const char *name, const QString &text);
+// The selection grid with its titles, the one column stretched.
+QTableWidget *BuildSelectionGrid(QWidget *owner, QBoxLayout *top, const QStringList &titles, int stretchColumn);
+// "Iš viso:" with its read-only total and the recount button.
+QLineEdit *BuildSelectionTotal(QWidget *owner, QBoxLayout *top, QPushButton **recount);
 
 }  // namespace tax
