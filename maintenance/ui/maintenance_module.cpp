@@ -10,9 +10,11 @@
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/open_requests.h"
+#include "maintenance/ui/auto_recalc_window.h"
 #include "maintenance/ui/backup_window.h"
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/ui/database_commands.h"
+#include "maintenance/ui/recalc_commands.h"
 #include "maintenance/ui/templates_window.h"
 
 #include <QMdiArea>
@@ -50,6 +52,7 @@ MaintenanceModule::MaintenanceModule() {
 void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
     TArxForm::registerWindow(registry);
     TfrmSablonai::registerWindow(registry);
+    TfAutoPerskaiciavim::registerWindow(registry);
     core::setDatabaseChooser([](QWidget *parent, const QStringList &arguments,
                                 const core::DatabaseChoiceSteps &steps) {
         TDbaz dbaz(parent);
@@ -63,6 +66,7 @@ void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
 
 void MaintenanceModule::registerCommands(core::CommandRegistry &commands) {
     registerDatabaseCommands(commands);
+    registerRecalcCommands(commands);
     commands.add(QStringLiteral("backup"), std::function<void()>([] { openBackupWindow(QStringLiteral("DuomKop")); }));
     commands.add(QStringLiteral("restore"),
                  std::function<void()>([] { openBackupWindow(QStringLiteral("DuomAtst")); }));

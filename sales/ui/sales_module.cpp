@@ -1,3 +1,4 @@
+#include "sales/stock_correction_steps.h"
 #include "sales/ui/sales_module.h"
 
 #include "printforms/printing.h"
@@ -82,6 +83,9 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registry.addKnownName(QStringLiteral("TfTiekPadalPasir"));
 }
 
-void SalesModule::registerUndoSteps() { registerSalesUndoSteps(); }
+void SalesModule::registerUndoSteps() {
+    registerSalesUndoSteps();
+    registerStockCorrectionSteps();
+}
 
 }  // namespace sales

@@ -1,3 +1,4 @@
+#include "stock/ui/stock_correction_window.h"
 #include "stock/ui/stock_module.h"
 
 #include "core/commands.h"
@@ -65,6 +66,7 @@ void StockModule::registerWindows(core::FormRegistry &registry) {
     registerChooserWindows(registry);
     registerWriteOffWindow(registry);
     registerMovementWindow(registry);
+    registerStockCorrectionWindow(registry);
     registerStockLists(registry);
     registerStockContainers();
     registerStockReportWindows(registry);

@@ -206,8 +206,8 @@ TEST_F(MainWindowTest, WindowsAndActionsNotBuiltYetSayItClearly) {
     core::ScopedPrompter scope(&scripted);
     named("Zodynai1_42")->trigger();  // TBopf1, no window yet
     named("mnuUsers")->trigger();     // no module provides the users window
-    named("mnuVisuLikuciuPerskaiciavimas")->trigger();
-    ASSERT_EQ(scripted.asked.size(), 3u);
+    // "&K." is built: its commands are provided (the next test runs them).
+    ASSERT_EQ(scripted.asked.size(), 2u);
     EXPECT_EQ(scripted.asked[0].text, S("Ši programos dalis dar neparengta: TBopf1."));
     for (const core::Prompt &p : scripted.asked) {
         EXPECT_TRUE(p.text.startsWith(S("Ši programos dalis dar neparengta: ")));

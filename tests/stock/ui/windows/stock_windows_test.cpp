@@ -14,6 +14,7 @@
 #include "stock/ui/chooser_windows.h"
 #include "stock/ui/movement_window.h"
 #include "stock/ui/stock_module.h"
+#include "stock/ui/stock_correction_window.h"
 #include "stock/ui/stock_printing.h"
 #include "stock/ui/write_off_window.h"
 
@@ -321,6 +322,40 @@ TEST_F(StockWindowsTest, TheSettingsWindowsRepairButtonRunsTheStockRepair) {
     EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {5}, "NuolaidSuma").toDouble(), 3.00);
     delete w;
     core::commands().clear();
+}
+
+TEST_F(StockWindowsTest, TheTButtonOpensTheStockCorrectionWhoseButtonsRunTheirCommands) {
+    auto *settings = new core::TPoFProgramosParam;
+    area->addSubWindow(settings)->show();
+    QTest::mouseClick(settings->SpeedButton2, Qt::LeftButton);
+    stock::TfPardFaktPertvirt *w = nullptr;
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (auto *c = qobject_cast<stock::TfPardFaktPertvirt *>(s->widget()))
+            w = c;
+    ASSERT_NE(w, nullptr) << "T opens the stock correction";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų koregavimas"));
+    EXPECT_EQ(w->SpeedButton[5]->text(), QStringLiteral("Patvirtinti viską"));
+
+    for (const auto &[nr, date] : {std::pair{1, "2024.03.04"}, std::pair{3, "2024.03.10"}}) {
+        put(ddf::pard1::table_, {{"FaktNr", nr}, {"FaktD", date}, {"TpKodas", 5}, {"TPoz", "T"}});
+        put(ddf::pard4::table_, {{"Faktnr", nr}, {"Pirknr", 1}, {"Eilnr", 1}, {"Prkodas", 10}, {"Dtipas", 1}});
+    }
+    QList<int> unconfirmed;
+    stock::InvoiceCorrectionSteps steps;
+    steps.unconfirm = [&](const QString &, int n) { unconfirmed << n; };
+    stock::setInvoiceCorrectionSteps(steps);
+    w->Edit2->setFocus();
+    QTest::keyClicks(w->Edit2, "2024.03.01-2024.03.05");
+    QTest::mouseClick(w->SpeedButton[7], Qt::LeftButton);
+    EXPECT_EQ(unconfirmed, QList<int>{1});
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Pabaiga."));
+
+    bool rebuilt = false;
+    w->rebuildLots = [&] { rebuilt = true; };
+    QTest::mouseClick(w->SpeedButton[4], Qt::LeftButton);
+    EXPECT_TRUE(rebuilt);
+    stock::setInvoiceCorrectionSteps({});
 }
 
 }  // namespace

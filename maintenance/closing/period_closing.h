@@ -1,0 +1,81 @@
+// The period closing: the ledger before a date turned into opening balances,
+// the documents before it closed or carried forward, and the rebuilds. It
+// runs on a copy of the data folder's catalog in the work folder and puts
+// the copy in place at the end, so the folder holds either its state before
+// the closing or the finished closing, never a mix.
+#pragma once
+
+#include "maintenance/closing/recalc_common.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace closing {
+
+inline constexpr char kClosingSection[] = "KlientSkolLik";
+inline constexpr char kClosingGoodsKey[] = "PardKodas";
+inline constexpr char kClosingDone[] = "Laikotarpio uždarymas baigtas.";
+
+struct ClosingOptions {
+    QString date;            // "yyyy.mm.dd": what is dated before it is closed
+    bool CheckBox1 = false;  // renumber the remaining documents from one
+    bool CheckBox2 = false;  // opening balances per department
+    bool CheckBox3 = false;  // carried debts split by department, project, object
+    int PardKodas = 1;       // the goods code on the line of a carried sales invoice
+    QString dataFolder;      // empty: the open database
+    QString workFolder;      // empty: the session's work folder
+};
+
+// PardKodas of the settings file; 1 when missing or not a whole number.
+int ReadClosingGoodsCode(const QString &pdbPath);
+
+// One step of the closing, run on the staging folder.
+struct ClosingStep {
+    QString caption;
+    std::function<void(const QString &folder, const ClosingOptions &options, WorkProgress &progress)> run;
+};
+
+// The steps in their order, as far as they are built: the ledger closing,
+// the paid amounts as at the date and afterwards, the dates of the purchase
+// and sales settings, the stock lots emptied; the rebuilds follow the pack.
+QList<ClosingStep> ClosingSteps(const ClosingOptions &options);
+
+enum class ClosingOutcome { Closed, TableBusy, Cancelled, Failed };
+
+struct ClosingResult {
+    ClosingOutcome outcome = ClosingOutcome::Failed;
+    QString message;  // the busy table's or the engine's message
+};
+
+// Holds the data folder (a table in use elsewhere refuses the run, nothing
+// changed), snapshots it into a staging folder under the work folder (one a
+// killed run left is removed first), runs the steps there, packs it, checks
+// it and puts it in place while the hold lasts. A cancel or an engine error
+// drops the staging folder and leaves the data folder as it was.
+ClosingResult PeriodClosing(const ClosingOptions &options, WorkProgress *progress = nullptr,
+                            const QList<ClosingStep> &steps = {});
+
+// The staging folder of the closings of a work folder.
+QString ClosingStagingFolder(const QString &workFolder);
+
+// The ledger closing (UzdarytiDK): opening balances at the date from the
+// balances up to it, the turnovers of the months before its month and the
+// entry lines of its month before it; then the operations and the history
+// before the date deleted. Balances dated after the date stay as they are.
+void UzdarytiDK(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The remaining documents numbered again from one in date order, family by
+// family (operations entered by hand, purchase book, purchase prepayments,
+// payments, cash orders, sales prepayments, receipts, write-offs), each
+// taking the first number that no header, line or operation of its type
+// holds; whatever names a document (lines, uses, operation, history)
+// follows it, and the counters get the last number given.
+void KeistiNr(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The dates of the purchase and sales settings (pirksask.db, pardsask.db
+// FData and MData) moved forward to the closing date.
+void DatuKontrole(const QString &folder, const ClosingOptions &options);
+
+}  // namespace closing

@@ -1,0 +1,54 @@
+// TfAutoPerskaiciavim ("Automatinis likučių perskaičiavimas"): waits with a
+// one-second timer for the start time and runs the ticked rebuilds once,
+// over closing::AutoRecalc; its settings are read at opening and written at
+// closing.
+#pragma once
+
+#include "maintenance/closing/auto_recalc.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+namespace core {
+class FormRegistry;
+class WorkProgress;
+}
+
+namespace maintenance {
+
+class TfAutoPerskaiciavim : public QWidget {
+    Q_OBJECT
+public:
+    // Without jobs the real services run on the open database.
+    explicit TfAutoPerskaiciavim(const QString &pdbPath, QWidget *parent = nullptr,
+                                 std::unique_ptr<closing::AutoRecalc> run = nullptr);
+    ~TfAutoPerskaiciavim() override;
+
+    // The clock's tick at a given time (the timer passes the current one).
+    void Timer1Timer(const QTime &now);
+    closing::AutoRecalcSettings settings() const;
+
+    QLineEdit *MaskEdit1 = nullptr;
+    QCheckBox *CheckBox[5] = {};
+    QPlainTextEdit *Memo1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    static void registerWindow(core::FormRegistry &registry);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString pdbPath_;
+    std::unique_ptr<core::WorkProgress> progress_;
+    std::unique_ptr<closing::AutoRecalc> run_;
+};
+
+}  // namespace maintenance

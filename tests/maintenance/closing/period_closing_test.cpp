@@ -1,0 +1,182 @@
+#include "support/company_fixture.h"
+#include "support/table_rows.h"
+
+#include "core/session_state.h"
+#include "core/work_progress.h"
+#include "ledger/turnover_rebuild.h"
+#include "maintenance/closing/period_closing.h"
+#include "platform/db/db.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::InsertRow;
+
+class CancelAt : public core::WorkProgress {
+public:
+    explicit CancelAt(int starts) : left_(starts) {}
+    void start(const QString &, qint64) override { --left_; }
+    bool cancelRequested() override { return left_ <= 0; }
+
+private:
+    int left_;
+};
+
+class PeriodClosingTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        work_ = QDir(dataFolder()).filePath(QStringLiteral("../work"));
+        QDir().mkpath(work_);
+        core::session().workFolder = work_;
+        const QString f = dataFolder();
+        for (const char *a : {"2410", "2710", "5000"}) InsertRow(f, "SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
+        InsertRow(f, "dklik.db", {{"Bsask", "2410"}, {"Pldata", "2024.01.01"}, {"Pkodas", 0}, {"Dsuma", 100.0}});
+        InsertRow(f, "dklik.db", {{"Bsask", "2410"}, {"Pldata", "2025.01.01"}, {"Pkodas", 0}, {"Dsuma", 7.0}});
+        operation(1, "2024.03.10", "2410", "5000", 50.0);
+        operation(2, "2024.05.20", "2710", "2410", 30.0);
+    }
+    void TearDown() override {
+        core::resetSession();
+        CompanyFixture::TearDown();
+    }
+    void operation(int nr, const char *date, const char *debit, const char *credit, double sum) {
+        InsertRow(dataFolder(), "Buh1.db", {{"Dtip", 1}, {"Dnum", nr}, {"Rdata", date}, {"Odata", date}});
+        InsertRow(dataFolder(), "buh2.db",
+                  {{"Dtip", 1}, {"Dnum", nr}, {"Sapoz", 1}, {"Bsask", debit}, {"Rdata", date}, {"Suma", sum}});
+        InsertRow(dataFolder(), "buh2.db",
+                  {{"Dtip", 1}, {"Dnum", nr}, {"Sapoz", 2}, {"Bsask", credit}, {"Rdata", date}, {"Suma", sum}});
+    }
+    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
+        std::vector<std::string> out;
+        db::Table t(dataFolder(), table);
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList r;
+            for (const char *f : fields) r << t.field(f).asString();
+            out.push_back(r.join(u'|').toStdString());
+        }
+        return out;
+    }
+    closing::ClosingOptions at(const char *date) {
+        ledger::RecalculateLedgerBalances(nullptr, dataFolder());
+        closing::ClosingOptions o;
+        o.date = date;
+        return o;
+    }
+    QString work_;
+};
+
+TEST_F(PeriodClosingTest, TheLedgerBeforeTheFirstOfAMonthBecomesOpeningBalances) {
+    const closing::ClosingResult r = closing::PeriodClosing(at("2024.06.01"));
+    ASSERT_EQ(r.outcome, closing::ClosingOutcome::Closed) << r.message.toStdString();
+    // 2410: 100 + 50 - 30; the balance dated after the closing date stays.
+    EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata", "Pkodas", "Dsuma", "Ksuma"}),
+                testing::ElementsAre("2410|2024.06.01|0|120|", "2410|2025.01.01|0|7|", "2710|2024.06.01|0|30|",
+                                     "5000|2024.06.01|0||50"));
+    EXPECT_TRUE(rows("Buh1.db", {"Dnum"}).empty());
+    EXPECT_TRUE(rows("buh2.db", {"Dnum"}).empty());
+    EXPECT_TRUE(rows("dkapm.db", {"Bsask"}).empty());
+    EXPECT_FALSE(QDir(closing::ClosingStagingFolder(work_)).exists());
+}
+
+TEST_F(PeriodClosingTest, InsideAMonthItsOperationsBeforeTheDateCountToo) {
+    operation(3, "2024.05.10", "2410", "5000", 40.0);
+    const closing::ClosingResult r = closing::PeriodClosing(at("2024.05.15"));
+    ASSERT_EQ(r.outcome, closing::ClosingOutcome::Closed) << r.message.toStdString();
+    EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata", "Pkodas", "Dsuma", "Ksuma"}),
+                testing::ElementsAre("2410|2024.05.15|0|190|", "2410|2025.01.01|0|7|", "5000|2024.05.15|0||90"));
+    EXPECT_THAT(rows("Buh1.db", {"Dnum", "Rdata"}), testing::ElementsAre("2|2024.05.20"));
+    EXPECT_THAT(rows("dkapm.db", {"Bsask", "Data", "Dsuma", "Ksuma"}),
+                testing::ElementsAre("2410|2024.05|0|30", "2710|2024.05|30|0"));
+}
+
+TEST_F(PeriodClosingTest, ACancelOrABusyTableChangesNothing) {
+    const closing::ClosingOptions o = at("2024.06.01");
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), {"dklik.db", "Buh1.db", "buh2.db", "dkapm.db"});
+    for (int starts : {1, 3}) {
+        CancelAt cancel(starts);
+        EXPECT_EQ(closing::PeriodClosing(o, &cancel).outcome, closing::ClosingOutcome::Cancelled) << starts;
+        EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), {"dklik.db", "Buh1.db", "buh2.db", "dkapm.db"}), before);
+        EXPECT_FALSE(QDir(closing::ClosingStagingFolder(work_)).exists());
+    }
+    {
+        db::Table open(dataFolder(), "pard1.db");
+        open.open();
+        const closing::ClosingResult r = closing::PeriodClosing(o);
+        EXPECT_EQ(r.outcome, closing::ClosingOutcome::TableBusy);
+        EXPECT_TRUE(r.message.contains("pard1", Qt::CaseInsensitive)) << r.message.toStdString();
+    }
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), {"dklik.db", "Buh1.db", "buh2.db", "dkapm.db"}), before);
+    // A staging folder a killed run left is cleared at the next start.
+    QDir().mkpath(closing::ClosingStagingFolder(work_));
+    EXPECT_EQ(closing::PeriodClosing(o).outcome, closing::ClosingOutcome::Closed);
+}
+
+TEST_F(PeriodClosingTest, RenumberingSkipsTakenNumbersAndMovesWhatNamesADocument) {
+    const QString f = dataFolder();
+    // Payments 5, 2 (a header without lines) and 9 (an advance) by date.
+    InsertRow(f, "mok1.db", {{"Mnum", 5}, {"Mdata", "2024.01.05"}, {"Avans", 0}});
+    InsertRow(f, "mok1.db", {{"Mnum", 2}, {"Mdata", "2024.01.10"}, {"Avans", 0}});
+    InsertRow(f, "mok1.db", {{"Mnum", 9}, {"Mdata", "2024.01.20"}, {"Avans", 1}});
+    InsertRow(f, "mok2.db", {{"Mnum", 5}, {"Gkodas", 50}, {"FaktNr", 1}, {"Suma", 10.0}});
+    InsertRow(f, "mok2.db", {{"Mnum", 9}, {"Gkodas", 50}, {"Suma", 20.0}, {"Avans", 1}});
+    InsertRow(f, "mok3.db", {{"Mnum", 9}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Suma", 20.0}});
+    InsertRow(f, "pirkim5.db", {{"FaktNr", 4}, {"SaskNr", 1}, {"MokNr", 9}, {"Suma", 20.0}});
+    InsertRow(f, "ipl1.db", {{"Mnum", 1}, {"Mdata", "2024.01.25"}, {"Avans", 2}});
+    InsertRow(f, "ipl2.db", {{"Mnum", 1}, {"Gkodas", 50}, {"FaktNr", 9}, {"Avans", 2}, {"Suma", 5.0}});
+    InsertRow(f, "Buh1.db", {{"Dtip", 5}, {"Dnum", 5}, {"Rdata", "2024.01.05"}});
+    InsertRow(f, "Buh1.db", {{"Dtip", 5}, {"Dnum", 9}, {"Rdata", "2024.01.20"}});
+    InsertRow(f, "buh2.db", {{"Dtip", 5}, {"Dnum", 9}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Suma", 20.0}});
+    // The purchase book numbered 1, 2, 3 in date order already.
+    for (int n : {1, 2, 3})
+        InsertRow(f, "pirknyg1.db", {{"FaktNr", n}, {"FaktD", QStringLiteral("2024.01.0%1").arg(n)}});
+    // A manual operation after 1 and 2, with its history.
+    operation(7, "2024.06.01", "2410", "5000", 5.0);
+    InsertRow(f, "bh1.db", {{"Dtip", 1}, {"Dnum", 7}, {"RData", "2024.06.01"}});
+    {
+        db::Table h(f, "bh1.db");
+        h.open();
+        h.last();
+        InsertRow(f, "bh2.db", {{"Bh1Nr", h.field("Bh1Nr").asInteger()}, {"Dtip", 1}, {"Dnum", 7}, {"Suma", 5.0}});
+    }
+    for (const char *counters : {"PIRKSASK.DB", "PARDSASK.DB"}) {
+        db::Table c(f, counters);
+        c.open();
+        if (c.isEmpty())
+            InsertRow(f, counters, {{"Moknr", 77}});
+    }
+
+    core::WorkProgress none;
+    {
+        db::Transaction tx;
+        closing::KeistiNr(f, {}, none);
+        tx.commit();
+    }
+    EXPECT_THAT(rows("mok1.db", {"Mnum", "Mdata"}),
+                testing::UnorderedElementsAre("1|2024.01.05", "2|2024.01.10", "3|2024.01.20"));
+    EXPECT_THAT(rows("mok2.db", {"Mnum", "Avans"}), testing::UnorderedElementsAre("1|", "3|1"));
+    EXPECT_THAT(rows("mok3.db", {"Mnum"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("pirkim5.db", {"MokNr"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("ipl2.db", {"FaktNr"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("Buh1.db", {"Dtip", "Dnum"}),
+                testing::UnorderedElementsAre("1|1", "1|2", "1|3", "5|1", "5|3"));
+    EXPECT_THAT(rows("buh2.db", {"Dtip", "Dnum", "Bsask"}),
+                testing::UnorderedElementsAre("1|1|2410", "1|1|5000", "1|2|2710", "1|2|2410", "1|3|2410", "1|3|5000",
+                                              "5|3|2410"));
+    EXPECT_THAT(rows("bh1.db", {"Dnum"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("bh2.db", {"Dnum"}), testing::ElementsAre("3"));
+    EXPECT_THAT(rows("pirknyg1.db", {"FaktNr", "FaktD"}),
+                testing::ElementsAre("1|2024.01.01", "2|2024.01.02", "3|2024.01.03"));
+    EXPECT_THAT(rows("PIRKSASK.DB", {"Knygnr", "Moknr"}), testing::ElementsAre("3|3"));
+    EXPECT_THAT(rows("PARDSASK.DB", {"Moknr"}), testing::ElementsAre("1"));
+}
+
+}  // namespace
