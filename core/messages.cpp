@@ -64,6 +64,7 @@ const CodedText kErrors[] = {
     {kMsgNoInvoice, "Nėra faktūros : ", true, "", 0},
     {kMsgFileNotWritten, "Nepavyko įrašyti bylos ", true, "", 0},
     {kMsgFormatUnsupported, "Šis formatas nepalaikomas", false, "", 0},
+    {kMsgNoLinesForCost, "Nėra pažymėtų prekių išlaidai paskirstyti: ", true, "", 0},
 };
 
 const CodedText kQuestions[] = {

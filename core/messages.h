@@ -33,6 +33,8 @@ inline constexpr int kMsgSendFailed = 103;
 inline constexpr int kMsgNoInvoice = 104;        // + the invoice number
 inline constexpr int kMsgFileNotWritten = 105;   // + the file name
 inline constexpr int kMsgFormatUnsupported = 106;
+// An additional cost with no chosen goods line to carry it (+ the cost code).
+inline constexpr int kMsgNoLinesForCost = 107;
 
 // Hooks to parts built elsewhere; an empty hook is skipped.
 struct MessageHooks {

@@ -69,7 +69,11 @@ struct SessionState {
     QString CurrentModuleName = QStringLiteral("Didžioji knyga");
     QString reportPeriodLabel = QStringLiteral("Ataskaitinis laikotarpis :  ");
     bool expenseItemChosen = true;
+    // The expense item chosen in TPbaras for the rest of the run: its code
+    // as text (the ledger headers' Rpoz) and the documents' title prefix
+    // (its name + " - "); empty when none.
     QString expenseItem;
+    QString expenseItemTitle;
 
     // The logged-in user (filled by the log-on).
     int userId = 0;

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "core/ledger/source_records.h"
+#include "payments/paid_amounts.h"
 #include "platform/db/db.h"
 
 #include <optional>
@@ -15,28 +16,18 @@ constexpr int kReceipt = 3;
 constexpr int kPayment = 5;
 
 // The tables of one side; headers and paid-document lines of receipts and
-// payments share their fields, as do the two advance-use and the two
-// prepayment-invoice tables.
+// payments share their fields, as do the two advance-use tables.
 struct Side {
     bool receipt;
     const char *header;
     const char *lines;
     const char *advanceUses;
-    const char *prepaid;
-    const char *otherHeader;
     int ordinaryCode;  // revaluation side of an ordinary document
     int advanceCode;   // of an advance or other-side document
 };
 
-const Side kReceiptSide{true, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::table_, ddf::parduz1::table_,
-                        ddf::mok1::table_, 2, 1};
-const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, ddf::Pirkuz1::table_,
-                        ddf::ipl1::table_, 1, 2};
-
-// Sales invoices and purchase-book entries spell their paid fields alike.
-const core::PaidFields kInvoicePaid{ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz, ddf::pard1::PerskaicKursas};
-const core::PaidFields kPrepaidPaid{ddf::parduz1::Asuma, ddf::parduz1::Vapsuma, ddf::parduz1::Apoz};
-const core::PaidFields kOtherSidePaid{ddf::ipl1::ASuma, ddf::ipl1::AVsuma, nullptr, ddf::ipl1::PerskaicKursas};
+const Side kReceiptSide{true, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::table_, 2, 1};
+const Side kPaymentSide{false, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, 1, 2};
 
 struct Document {
     qint64 number = 0;
@@ -177,83 +168,20 @@ private:
         return rate;
     }
 
-    struct Paid {
-        double amount = 0;
-        double inCurrency = 0;
-        double inDocumentCurrency = 0;
-    };
-
-    // The rate a paid document keeps, for a revaluation's document only.
-    std::optional<double> keptRate(double rate) const {
-        return doc_.revaluation ? std::optional<double>(rate) : std::nullopt;
-    }
-
-    // The paid part in the paid document's currency.
-    double inCurrencyOf(db::Table &t, const char *currencyField, const Paid &p) const {
-        return t.field(currencyField).asInteger() != doc_.currency ? p.inDocumentCurrency : p.inCurrency;
-    }
-
-    // Takes the paid amounts off the current record of an invoice table.
-    void takeOffInvoice(db::Table &t, const Paid &p, double rate) {
-        core::takeOffPaid(t, kInvoicePaid, p.amount, inCurrencyOf(t, ddf::pard1::VKodas, p), keptRate(rate));
-    }
-
-    void undoAdvanceLine(const Paid &p) {
-        db::Table invoices(folder_, QString::fromLatin1(side_.prepaid));
-        invoices.open();
-        if (!invoices.findKey({lines_.field(ddf::ipl2::FaktNr).asInteger()}))
-            return;
-        core::takeOffPaid(invoices, kPrepaidPaid, p.amount, inCurrencyOf(invoices, ddf::parduz1::Vkodas, p));
-    }
-
-    void undoOtherSideLine(const Paid &p) {
-        const QString paidNumber = lines_.field(ddf::ipl2::TfaktNr).asString();
-        const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
-        db::Table other(folder_, QString::fromLatin1(side_.otherHeader));
-        other.open();
-        if (!other.findKey({core::sourceNumber(paidNumber, -999)}))
-            return;
-        core::takeOffPaid(other, kOtherSidePaid, p.amount, p.inCurrency, keptRate(rate));
-    }
-
-    void undoOrdinaryLine(const Paid &p) {
-        const QString paidNumber = lines_.field(ddf::ipl2::TfaktNr).asString();
-        const double rate = doc_.revaluation ? latestRemainingRate(paidNumber) : 0;
-        if (side_.receipt) {
-            db::Table invoices(folder_, QString::fromLatin1(ddf::pard1::table_));
-            invoices.open();
-            const qint64 number =
-                doc_.revaluation ? core::sourceNumber(paidNumber, 0) : lines_.field(ddf::ipl2::FaktNr).asInteger();
-            if (invoices.findKey({number}))
-                takeOffInvoice(invoices, p, rate);
-            return;
-        }
-        db::Table book(folder_, QString::fromLatin1(ddf::pirknyg1::table_));
-        book.open();
-        book.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
-        const QString paidDate = lines_.field(ddf::ipl2::Faktd).asString();
-        const QVariantList key{doc_.client, paidNumber};
-        for (book.findNearest(key); !book.eof() && book.keyMatches(key); book.next())
-            if (book.field(ddf::pirknyg1::FaktD).asString() == paidDate)
-                takeOffInvoice(book, p, rate);
-    }
-
+    // The paid amounts go through the rules the save adds them by; a
+    // revaluation's document gives each paid document the rate of the latest
+    // revaluation left.
     void undoLines() {
         using namespace ddf::ipl2;
+        const PaidDocument paid{side_.receipt ? PaidSide::Receipt : PaidSide::Payment, doc_.number, doc_.kind,
+                                doc_.client, doc_.currency, doc_.revaluation};
         lines_.first();
         while (!lines_.eof()) {
-            Paid p;
-            const double difference = lines_.field(KursoPasikeit).asFloat();
-            const bool ordinaryReceipt = side_.receipt && doc_.kind == 0;
-            p.amount = lines_.field(Suma).asFloat() + (ordinaryReceipt ? -difference : difference);
-            p.inCurrency = lines_.field(VSuma).asFloat();
-            p.inDocumentCurrency = lines_.field(SumDokVal).asFloat();
-            if (doc_.kind == 1)
-                undoAdvanceLine(p);
-            else if (doc_.kind == 2)
-                undoOtherSideLine(p);
-            else
-                undoOrdinaryLine(p);
+            PaidLine line;
+            line.read(lines_);
+            std::optional<double> rate;
+            if (doc_.revaluation && doc_.kind != 1) rate = latestRemainingRate(line.TfaktNr);
+            takeOffPaid(folder_, paid, line, rate);
             core::holdSourceRecord(lines_);
             if (doc_.revaluation) {
                 lines_.remove();

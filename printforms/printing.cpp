@@ -19,7 +19,22 @@ PrintingWindows &installed() {
     throw std::logic_error("the printing windows are not installed (printforms/ui)");
 }
 
+DocumentPrintDialog &printDialog() {
+    static DocumentPrintDialog dialog;
+    return dialog;
+}
+
 }  // namespace
+
+bool ShowDocumentPrintDialog(int kind, int copies, const PrintSource *source, int *layout) {
+    if (!printDialog()) {
+        if (layout) *layout = 0;
+        return true;
+    }
+    return printDialog()(kind, copies, source, layout);
+}
+
+void SetDocumentPrintDialog(DocumentPrintDialog dialog) { printDialog() = std::move(dialog); }
 
 void SetPrintingWindows(PrintingWindows implementation) {
     installed() = std::move(implementation);

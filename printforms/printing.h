@@ -40,6 +40,15 @@ std::unique_ptr<Canvas> MakePainterCanvas(QPainter *painter, core::PageDescripti
 // The height of the box the text takes in the element's font at a pixel size.
 int TextBoxHeight(const ElementFont &font, int pixelSize, const QString &text);
 
+// The shared print dialog of the documents (TSfaktDlg "Spausdinti"): kind
+// 0 sales invoice, 1 purchase invoice, ... True when the document's own
+// layout was chosen (its index left in *layout); false when the dialog
+// printed a stored form itself or was cancelled. The sales window layer
+// installs it; without it the first own layout is taken.
+using DocumentPrintDialog = std::function<bool(int kind, int copies, const PrintSource *source, int *layout)>;
+bool ShowDocumentPrintDialog(int kind, int copies, const PrintSource *source, int *layout);
+void SetDocumentPrintDialog(DocumentPrintDialog dialog);
+
 // The window layer's implementation.
 struct PrintingWindows {
     std::function<bool(int type, int formNo, int count, int copies, const PrintSource *source)>

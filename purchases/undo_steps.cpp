@@ -78,6 +78,21 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
             }
         }
         stock::UnconfirmReceiptLines(folder, invoices, invoice, isReturn);
+        // A return entered as a purchase invoice gives back exactly what its
+        // lines took from the returned purchase's lots.
+        db::Table links(folder, puTable(pirkim4::table_));
+        links.open();
+        links.setRange({invoice}, {invoice});
+        links.first();
+        if (!links.eof()) {
+            stock::LotEngine lots(folder, stock::Formats::company());
+            for (; !links.eof(); links.next())
+                lots.giveBack({int(links.field(pirkim4::Dtipas).asInteger()), int(links.field(pirkim4::Pirknr).asInteger()),
+                               int(links.field(pirkim4::Eilnr).asInteger()), int(links.field(pirkim4::Prkodas).asInteger())},
+                              int(links.field(pirkim4::Pkodas).asInteger()), links.field(pirkim4::Prkiekis).asFloat(),
+                              links.field(pirkim4::Prsuma).asFloat(), stock::GiveBack::ToLinkedLot);
+            core::removeSourceRange(links);
+        }
     }
 
     core::giveBackAdvanceUses(folder, pirkim5::table_, QStringLiteral("SaskNr"), ctx.Dnum, mok1::table_);

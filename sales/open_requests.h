@@ -3,27 +3,35 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "stock/open_requests.h"
 
 #include <QString>
 
 namespace sales {
 
-// The sales invoice TPardavimas.
-struct InvoiceRequest : core::OpenPayload {
+// The sales invoice TPardavimas; the choosers' values (stock::ChosenValues)
+// come back in it for the current line of the invoice that opened them.
+struct InvoiceRequest : stock::ChosenValues {
     // A new invoice: 1 cash receipt, 0 invoice; -1 not given.
     int CashReceiptFlag = -1;
     // The invoice window's hand-over byte (the sales list clears it).
     int SalesInvoiceHandOver = 0;
     // With OpenModeText "@@6A": the sales prepayment invoice a new invoice is made from.
     int SalesPrepaymentNumber = 0;
-    // The lot chooser's choice (cost 0: none) and the sale-price chooser's,
-    // for the current line of the invoice that opened them.
-    double ChosenLotCost = 0;
-    QString ChosenLotText;
-    int ChosenLotTextNumber = 0;
-    double ChosenLotQuantity = 0;
-    bool SalePriceChosen = false;
-    double ChosenSalePrice = 0;
+};
+
+// A new sales invoice formed from a purchase invoice (its "Suformuoti
+// pardavimą"): the purchase's supplier as buyer, its contract, date,
+// department, payment term, comment and quantity.
+struct PurchaseSaleRequest : core::OpenPayload {
+    int buyer = 0;
+    QString buyerName;
+    int contract = 0;
+    QString date;
+    int department = 0;
+    QString paymentTerm;
+    QString comment;
+    double quantity = 0;
 };
 
 // Invoice batch printing TfFakturuSpausd: 0 print, 1 e-mail.

@@ -208,32 +208,233 @@ bool LotEngine::removeReceipt(int kind, int document, bool nameGoods) {
     return true;
 }
 
-// ------------------------------------------------------------ issue
+namespace {
 
-IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(const Portion &)> &portion) {
-    const IssueRules &r = rulesOf(q.kind);
+// A value at the precision of a 6-byte real (40 bits of mantissa), the
+// precision the returned lots' costs are compared at.
+double real48(double v) {
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    int exponent = 0;
+    const double mantissa = std::frexp(v, &exponent);
+    return std::ldexp(std::round(std::ldexp(mantissa, 40)), exponent - 40);
+}
+
+bool sameValue(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+}  // namespace
+
+std::optional<int> LotEngine::replaceReceipt(int document, const QList<NewLot> &lots) {
+    for (const NewLot &n : lots) {
+        requireOwnerKind(n.kind);
+        if (n.quantity < 0)
+            throw LotError(LotErrorCode::NegativeQuantity,
+                           QStringLiteral("A lot of goods %1 cannot receive %2").arg(n.goods).arg(n.quantity));
+    }
+    const QList<Lot> stored = ReceiptLots(d->walk, document);
+    QList<qint64> kept;
+    QList<int> unchanged;
+    db::Table &t = d->edit;
+    for (const Lot &s : stored) {
+        if (s.Pardkie <= 0.000001)
+            continue;
+        int same = -1;
+        for (int i = 0; i < lots.size() && same < 0; ++i) {
+            const NewLot &n = lots.at(i);
+            if (unchanged.contains(i) || n.line != s.Eilnr || n.goods != s.Prkodas || n.department != s.Pkodas ||
+                n.date != s.Data || !d->at(s.rid))
+                continue;
+            const QString expiry = n.expiry.size() > 9 ? n.expiry : QString();
+            if (sameValue(s.Kiekis, n.quantityAsGiven ? n.quantity : d->quantity(n.quantity)) &&
+                sameValue(s.Kaina, d->price(n.price)) && sameValue(s.Suma, money(n.sum)) &&
+                sameValue(t.field(PrekJud::PardKaina).asFloat(),
+                          core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice)) &&
+                t.field(PrekJud::TekstoNr).asInteger() == n.textNumber &&
+                t.field(PrekJud::GaliojaIki).asString().trimmed() == expiry.trimmed())
+                same = i;
+        }
+        if (same < 0)
+            return s.Prkodas;
+        kept.append(s.rid);
+        unchanged.append(same);
+    }
+    for (const Lot &s : stored) {
+        if (kept.contains(s.rid) || !d->at(s.rid))
+            continue;
+        core::holdSourceRecord(t);
+        t.remove();
+    }
+    for (int i = 0; i < lots.size(); ++i)
+        if (!unchanged.contains(i))
+            receive(lots.at(i));
+    return std::nullopt;
+}
+
+IssueResult LotEngine::takeForReturn(const ReturnRequest &q, const std::function<void(const Portion &)> &portion) {
     IssueResult res;
     double need = q.quantity;
-    const double chosen = d->price(q.price);
-    const QString chosenText = d->priceText(chosen);
+    if (need <= 0)
+        return res;
+    const double price = real48(q.price);
+    const QList<Lot> lots = ReceiptLots(d->walk, q.document);
+    db::Table &t = d->edit;
+    for (const Lot &seen : lots) {
+        if (need <= 1e-9)
+            break;
+        if (seen.Prkodas != q.goods || seen.Pkodas != q.department || std::abs(real48(seen.Kaina) - price) > 0.000001)
+            continue;
+        if (!d->at(seen.rid))
+            continue;
+        core::holdSourceRecord(t);
+        db::EditGuard e(t);
+        const Lot lot = LotAt(t);
+        const double available = real48(lot.Kiekis - lot.Pardkie);
+        if (std::abs(available) < 0.00001)
+            continue;
+        Portion p;
+        p.lot = lot.key();
+        p.department = lot.Pkodas;
+        p.lotPrice = d->price(lot.Kaina);
+        p.remainingBefore = available;
+        p.remainingCostBefore = lot.Suma - lot.PardSum;
+        if (need > available) {
+            p.quantity = available;
+            p.cost = money(lot.Suma - lot.PardSum);
+            t.field(PrekJud::PardKie).setAsFloat(d->quantity(lot.Kiekis));
+            t.field(PrekJud::PardSum).setAsFloat(money(lot.Suma));
+            t.field(PrekJud::PardPoz).setAsBoolean(true);
+            need -= available;
+        } else {
+            p.quantity = need;
+            const double issued = d->quantity(lot.Pardkie + need);
+            t.field(PrekJud::PardKie).setAsFloat(issued);
+            if (lot.Kiekis - issued < 0.00001) {
+                p.cost = money(lot.Suma - lot.PardSum);
+                t.field(PrekJud::PardSum).setAsFloat(money(lot.Suma));
+                t.field(PrekJud::PardPoz).setAsBoolean(true);
+            } else {
+                p.cost = money(need * lot.Kaina);
+                t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + p.cost));
+            }
+            need = 0;
+        }
+        e.post();
+        res.cost += p.cost;
+        if (portion)
+            portion(p);
+    }
+    res.rest = need;
+    res.shortage = need > 0.00001;
+    return res;
+}
 
+// ------------------------------------------------------------ issue
+
+namespace {
+
+// One request's tests and walk, shared by the issue and its preview.
+struct IssueWalk {
+    const IssueRequest &q;
+    const IssueRules &r;
+    const Formats &f;
+    double chosen;
+    QString chosenText;
+
+    IssueWalk(const IssueRequest &request, const Formats &formats)
+        : q(request), r(rulesOf(request.kind)), f(formats),
+          chosen(core::RoundToDecimals(formats.priceDecimals, request.price)),
+          chosenText(QString::number(chosen, 'f', formats.priceDecimals)) {}
+
+    QString priceText(double v) const {
+        return QString::number(core::RoundToDecimals(f.priceDecimals, v), 'f', f.priceDecimals);
+    }
     // Whether a lot may serve the request by its price and date.
-    auto eligible = [&](const Lot &lot) {
+    bool eligible(const Lot &lot) const {
         if (lot.Data > q.upToDate)
             return false;
         if (q.kind == IssueKind::SaleAtCardCost)
-            return lot.Kaina >= chosen && d->price(lot.Kaina) == chosen;
+            return lot.Kaina >= chosen && core::RoundToDecimals(f.priceDecimals, lot.Kaina) == chosen;
         if (!r.byDate)
-            return d->priceText(lot.Kaina) == chosenText;
+            return priceText(lot.Kaina) == chosenText;
         return true;
-    };
-    auto remainingOf = [&](const Lot &lot) {
-        return r.roundedRemaining ? d->quantity(lot.Kiekis - lot.Pardkie) : lot.Kiekis - lot.Pardkie;
-    };
+    }
+    double remainingOf(const Lot &lot) const {
+        return r.roundedRemaining ? core::RoundToDecimals(f.quantityDecimals, lot.Kiekis - lot.Pardkie)
+                                  : lot.Kiekis - lot.Pardkie;
+    }
+    bool serves(const Lot &lot) const { return !passedOver(r, remainingOf(lot)) && eligible(lot); }
+
+    // The portion a lot gives to `need`: part of it or its whole remainder.
+    Portion portionOf(const Lot &lot, double need, bool *part) const {
+        Portion p;
+        const double remaining = remainingOf(lot);
+        p.lot = lot.key();
+        p.department = lot.Pkodas;
+        p.lotPrice = core::RoundToDecimals(f.priceDecimals, lot.Kaina);
+        p.remainingBefore = remaining;
+        p.remainingCostBefore = lot.Suma - lot.PardSum;
+        *part = remaining > need;
+        if (*part) {
+            p.quantity = need;
+            p.cost = money(need * (r.partAtRoundedCost ? p.lotPrice : lot.Kaina));
+        } else {
+            // The whole remainder, also of a lot issued beyond its receipt,
+            // which comes back to it: its unissued cost goes whole.
+            p.quantity = remaining;
+            p.cost = money(lot.Suma - lot.PardSum);
+        }
+        return p;
+    }
+
+    // Visits the lots the kind looks at, in its order, until visit says stop
+    // or the need is met.
+    void forEachCandidate(db::Table &walk, const std::function<bool()> &done,
+                          const std::function<bool(const Lot &)> &visit) const {
+        if (done())
+            return;
+        if (r.openOnly) {
+            QList<Lot> lots = OpenLots(walk, q.department, q.goods, LotOrder::ByDate, 0);
+            if (q.kind == IssueKind::SaleAtCardCost) {
+                // Lots of that cost, oldest first, then by document and line.
+                lots.removeIf([&](const Lot &l) { return !eligible(l); });
+                std::stable_sort(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) {
+                    return std::tie(a.Data, a.Dnum, a.Eilnr) < std::tie(b.Data, b.Dnum, b.Eilnr);
+                });
+            }
+            for (const Lot &lot : std::as_const(lots)) {
+                if (done())
+                    break;
+                // Oldest first: every later lot is dated later still.
+                if (lot.Data > q.upToDate)
+                    break;
+                if (!visit(lot))
+                    break;
+            }
+            return;
+        }
+        // By a chosen price: every lot whose cost reads as the price, used up
+        // or not, as the price order gives them.
+        RangeLotsAtPrice(walk, q.department, q.goods, chosen, f.priceDecimals);
+        for (walk.first(); !walk.eof(); walk.next()) {
+            if (done())
+                break;
+            if (!visit(LotAt(walk)))
+                break;
+        }
+    }
+};
+
+}  // namespace
+
+IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(const Portion &)> &portion) {
+    const IssueWalk w(q, d->f);
+    const IssueRules &r = w.r;
+    IssueResult res;
+    double need = q.quantity;
 
     // Takes from one lot read before; false ends the walk.
     auto take = [&](const Lot &seen) -> bool {
-        if (passedOver(r, remainingOf(seen)) || !eligible(seen))
+        if (!w.serves(seen))
             return true;
         if (!d->at(seen.rid))
             return true;
@@ -244,25 +445,10 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
         }
         db::EditGuard e(t);
         const Lot lot = LotAt(t);
-        const double remaining = remainingOf(lot);
-        if (passedOver(r, remaining) || (r.recheckAll && !eligible(lot)))
+        if (passedOver(r, w.remainingOf(lot)) || (r.recheckAll && !w.eligible(lot)))
             return true;
-        Portion p;
-        p.lot = lot.key();
-        p.department = lot.Pkodas;
-        p.lotPrice = d->price(lot.Kaina);
-        p.remainingBefore = remaining;
-        p.remainingCostBefore = lot.Suma - lot.PardSum;
-        const bool part = remaining > need;
-        if (part) {
-            p.quantity = need;
-            p.cost = money(need * (r.partAtRoundedCost ? p.lotPrice : lot.Kaina));
-        } else {
-            // The whole remainder, also of a lot issued beyond its receipt,
-            // which comes back to it: its unissued cost goes whole.
-            p.quantity = remaining;
-            p.cost = money(lot.Suma - lot.PardSum);
-        }
+        bool part = false;
+        const Portion p = w.portionOf(lot, need, &part);
         const double issued = d->quantity(lot.Pardkie + p.quantity);
         t.field(PrekJud::PardKie).setAsFloat(issued);
         t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + p.cost));
@@ -270,47 +456,54 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
             t.field(PrekJud::PardPoz).setAsBoolean(true);
         e.post();
         res.cost += p.cost;
-        need = part ? 0 : need - remaining;
+        need = part ? 0 : need - p.quantity;
         if (portion)
             portion(p);
         return !part;
     };
 
-    if (!complete(q.kind, r, need)) {
-        if (r.openOnly) {
-            QList<Lot> lots = OpenLots(d->walk, q.department, q.goods, LotOrder::ByDate, 0);
-            if (q.kind == IssueKind::SaleAtCardCost) {
-                // Lots of that cost, oldest first, then by document and line.
-                lots.removeIf([&](const Lot &l) { return !eligible(l); });
-                std::stable_sort(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) {
-                    return std::tie(a.Data, a.Dnum, a.Eilnr) < std::tie(b.Data, b.Dnum, b.Eilnr);
-                });
-            }
-            for (const Lot &lot : std::as_const(lots)) {
-                if (complete(q.kind, r, need))
-                    break;
-                // Oldest first: every later lot is dated later still.
-                if (lot.Data > q.upToDate)
-                    break;
-                if (!take(lot))
-                    break;
-            }
-        } else {
-            // By a chosen price: every lot from that price up, used up or not,
-            // as the price order gives them.
-            db::Table &w = d->walk;
-            RangeLots(w, q.department, q.goods, LotOrder::ByCost, chosen);
-            for (w.first(); !w.eof(); w.next()) {
-                if (complete(q.kind, r, need))
-                    break;
-                if (!take(LotAt(w)))
-                    break;
-            }
-        }
-    }
+    w.forEachCandidate(d->walk, [&] { return complete(q.kind, r, need); }, take);
     res.rest = need;
     res.shortage = need > 0.00001;
     return res;
+}
+
+IssueResult PreviewIssue(db::Table &lots, const IssueRequest &q, const Formats &formats,
+                         const std::function<void(const Portion &)> &portion) {
+    const IssueWalk w(q, formats);
+    IssueResult res;
+    double need = q.quantity;
+    w.forEachCandidate(lots, [&] { return complete(q.kind, w.r, need); }, [&](const Lot &lot) {
+        if (!w.serves(lot))
+            return true;
+        bool part = false;
+        const Portion p = w.portionOf(lot, need, &part);
+        res.cost += p.cost;
+        need = part ? 0 : need - p.quantity;
+        if (portion)
+            portion(p);
+        return !part;
+    });
+    res.rest = need;
+    res.shortage = need > 0.00001;
+    return res;
+}
+
+QList<Lot> ServingLots(db::Table &lots, const IssueRequest &q, const Formats &formats) {
+    IssueRequest all = q;
+    all.quantity = 0;
+    const IssueWalk w(all, formats);
+    QList<Lot> out;
+    w.forEachCandidate(lots, [] { return false; }, [&](const Lot &lot) {
+        if (w.serves(lot))
+            out.append(lot);
+        return true;
+    });
+    return out;
+}
+
+double RemainingAsIssued(const IssueRequest &q, const Lot &lot, const Formats &formats) {
+    return IssueWalk(q, formats).remainingOf(lot);
 }
 
 // ------------------------------------------------------------ give back
@@ -351,6 +544,19 @@ void LotEngine::giveBackByPrice(int department, int goods, double price, double 
     w.setRange({department, goods}, {department, goods});
     w.first();
     d->fillBack(q, s, movement ? 0.00009 : 0.000009, d->priceText(price));
+}
+
+std::optional<int> LotEngine::takeOverIssue(const LotKey &named, double quantity, double cost) {
+    const std::optional<Lot> lot = FirstLotOfDocument(d->walk, named.kind, named.document, named.goods, std::nullopt);
+    if (!lot || !d->at(lot->rid))
+        return std::nullopt;
+    db::Table &t = d->edit;
+    core::holdSourceRecord(t);
+    db::EditGuard e(t);
+    t.field(PrekJud::PardKie).setAsFloat(d->quantity(t.field(PrekJud::PardKie).asFloat() + quantity));
+    t.field(PrekJud::PardSum).setAsFloat(money(t.field(PrekJud::PardSum).asFloat() + cost));
+    e.post();
+    return lot->Eilnr;
 }
 
 }  // namespace stock

@@ -6,8 +6,15 @@
 
 #include "stock/lot.h"
 
+#include <QList>
+
 #include <functional>
 #include <memory>
+#include <optional>
+
+namespace db {
+class Table;
+}
 
 namespace stock {
 
@@ -44,8 +51,9 @@ enum class IssueKind {
     // decimals is the card's cost (the request's price), not stored below
     // it; oldest first, then by document and line. Otherwise as Sale.
     SaleAtCardCost,
-    // A chosen price (stock write-off): lots in cost order from the price
-    // written with the price decimals, of that written price, up to the date;
+    // A chosen price (stock write-off): lots in cost order whose cost written
+    // with the price decimals reads as the price (also those stored a little
+    // below it), up to the date;
     // passed over below 0.000001 remaining, used up below 0.000001 after a
     // take, part of a lot at its cost rounded to the price decimals; the lot
     // read again after the wait. Complete when the rest is exactly 0.
@@ -82,6 +90,16 @@ struct Portion {
     double remainingCostBefore = 0;
 };
 
+// A purchase return line taking back what it returns from the lots of the
+// purchase: its goods, department, quantity and the price typed on it.
+struct ReturnRequest {
+    int document = 0;  // the returned purchase (its lots' Dnum)
+    int department = 0;
+    int goods = 0;
+    double quantity = 0;
+    double price = 0;
+};
+
 struct IssueResult {
     double cost = 0;         // the portions' costs together
     double rest = 0;         // the quantity not covered
@@ -108,6 +126,17 @@ enum class PriceGiveBack {
     Movement,  // in cost order; lots issued less than 0.00009 passed over
 };
 
+// What an issue would take from the lots as they stand, without writing or
+// waiting: the same lots, order, tolerances and costs. The write-off form
+// shows a line's amount from it. `lots` is an open lot cursor.
+IssueResult PreviewIssue(db::Table &lots, const IssueRequest &request, const Formats &formats,
+                         const std::function<void(const Portion &)> &portion = {});
+// Every lot the request's kind would issue from (its price, date and
+// remaining-quantity tests), in the kind's order; the quantity is ignored.
+QList<Lot> ServingLots(db::Table &lots, const IssueRequest &request, const Formats &formats);
+// A lot's remaining quantity as the request's kind reads it.
+double RemainingAsIssued(const IssueRequest &request, const Lot &lot, const Formats &formats);
+
 class LotEngine {
 public:
     // Opens the lots of the data folder; LotError OutsideTransaction unless
@@ -130,6 +159,26 @@ public:
     // them all and returns false. LotError UnknownOwnerKind.
     bool removeReceipt(int kind, int document, bool nameGoods);
 
+    // Replaces the lots a receipt document received, whatever receipt kind
+    // they carry, by `lots` (its lines as they now stand). A lot issued from
+    // stays as it is where a new lot of its line is the same lot
+    // (department, goods, date, quantity, cost, sum, sale price, text,
+    // expiry, as written); when one would change or go, nothing is changed
+    // and the goods code of that lot comes back. LotError: UnknownOwnerKind,
+    // NegativeQuantity.
+    std::optional<int> replaceReceipt(int document, const QList<NewLot> &lots);
+
+    // A purchase return line takes its quantity from the lots of the
+    // returned purchase (any receipt kind), in the order of the document's
+    // lots: those of its goods and department whose cost is the return's
+    // price within 0.000001 (both at the precision of a 6-byte real), passed
+    // over below 0.00001 remaining; a lot the rest exceeds is used up whole,
+    // the last one takes the rest at its cost (used up below 0.00001 left).
+    // A quantity of 0 or less takes nothing. shortage: more than 0.00001 was
+    // not covered.
+    IssueResult takeForReturn(const ReturnRequest &request,
+                              const std::function<void(const Portion &)> &portion = {});
+
     // Issues the request's quantity; each lot's portion goes to `portion`
     // after the lot is posted.
     IssueResult issue(const IssueRequest &request, const std::function<void(const Portion &)> &portion = {});
@@ -142,6 +191,12 @@ public:
     // cleared, the first one it does not (or, walking by price, that issued
     // exactly the rest) takes the rest.
     void giveBackByPrice(int department, int goods, double price, double quantity, double cost, PriceGiveBack how);
+
+    // A document line whose lot (kind, document, line, goods) is gone: the
+    // first lot of that kind and document with the goods, in key order,
+    // takes the line's quantity and cost as issued. Its line number, or
+    // nothing when there is none.
+    std::optional<int> takeOverIssue(const LotKey &named, double quantity, double cost);
 
     // Every write waits for a lot another station edits; still held after
     // the wait it throws db::DbError(RecordLocked, "Įrašas užblokuotas"),

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace stock {
@@ -98,6 +99,14 @@ void RangeLots(db::Table &lots, int department, int goods, LotOrder order, doubl
     }
 }
 
+void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, int priceDecimals) {
+    // A cost reads as the price within half a unit of its last decimal; the
+    // band is a little wider, the caller compares the written costs.
+    const double half = 0.5 * std::pow(10.0, -std::max(0, priceDecimals)) * 1.000001;
+    useIndex(lots, QStringLiteral("Pkodas;Prkodas;Kaina;Data"));
+    lots.setRange({department, goods, price - half}, {department, goods, price + half});
+}
+
 void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo) {
     lots.setIndexFields(QStringLiteral("Prkodas;Pkodas"));
     lots.setRange({goods, departmentFrom}, {goods, departmentTo});
@@ -133,6 +142,21 @@ QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, 
     return lotsOf(readOpen(lots, department, goods, order, fromCost));
 }
 
+QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department) {
+    useIndex(lots, QStringLiteral("Pkodas;Prkodas;PardPoz"));
+    lots.setRange({department}, {department});
+    lots.setFilter(db::Condition::any({db::Condition::isNull(QString::fromLatin1(PrekJud::PardPoz)),
+                                       db::Condition::eq(QString::fromLatin1(PrekJud::PardPoz), false)}));
+    std::vector<Ordered> out;
+    for (lots.first(); !lots.eof(); lots.next())
+        out.push_back(orderedAt(lots));
+    lots.setFilter(db::Condition());
+    std::sort(out.begin(), out.end(), [](const Ordered &a, const Ordered &b) {
+        return std::tie(a.lot.Prkodas, a.date, a.owner) < std::tie(b.lot.Prkodas, b.date, b.owner);
+    });
+    return lotsOf(out);
+}
+
 std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department) {
     RangeLotsOfKey(lots, key);
     std::optional<Lot> chosen;
@@ -145,6 +169,40 @@ std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int departm
         }
     }
     return chosen;
+}
+
+std::optional<Lot> FirstLotOfDocument(db::Table &lots, int kind, int document, int goods,
+                                      std::optional<int> department) {
+    useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    lots.setRange({kind, document}, {kind, document});
+    for (lots.first(); !lots.eof(); lots.next()) {
+        if (lots.field(PrekJud::PrKodas).asInteger() != goods)
+            continue;
+        if (department && lots.field(PrekJud::Pkodas).asInteger() != *department)
+            continue;
+        return LotAt(lots);
+    }
+    return std::nullopt;
+}
+
+bool LotExists(db::Table &lots, const LotKey &key, std::optional<int> department) {
+    RangeLotsOfKey(lots, key);
+    for (lots.first(); !lots.eof(); lots.next())
+        if (!department || lots.field(PrekJud::Pkodas).asInteger() == *department)
+            return true;
+    return false;
+}
+
+QList<Lot> ReceiptLots(db::Table &lots, int document) {
+    useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+    QList<Lot> out;
+    for (const int kind : {kPurchaseLots, kSalesReturnLots, kProductionLots}) {
+        lots.setRange({kind, document}, {kind, document});
+        for (lots.first(); !lots.eof(); lots.next())
+            out.append(LotAt(lots));
+    }
+    lots.cancelRange();
+    return out;
 }
 
 Lot LotByKey(db::Table &lots, const LotKey &key) {

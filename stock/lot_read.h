@@ -24,6 +24,11 @@ QString LotTable();
 // Narrows an open lot cursor to one goods item's lots of a department in the
 // walk's order (by cost from fromCost up), used-up lots included.
 void RangeLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
+// Narrows an open lot cursor to one goods item's lots of a department whose
+// cost, written with the price decimals, can read as the price (by cost,
+// then date): the lots a by-price issue looks at, also those stored a little
+// below the price.
+void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, int priceDecimals);
 // Narrows an open lot cursor to the lots of one goods item in the departments
 // from..to (index Prkodas;Pkodas;Data), used-up lots included.
 void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo);
@@ -33,16 +38,32 @@ void RangeLotsOfKey(db::Table &lots, const LotKey &key);
 // The lot under the cursor.
 Lot LotAt(db::Table &lots);
 
+// The lots a receipt document received, whatever receipt kind the engine
+// gave them (IsReceiptLot), in the order of the index Dtipas;Dnum;Eilnr;
+// Prkodas. The cursor is left on that index.
+QList<Lot> ReceiptLots(db::Table &lots, int document);
+
 // The lots of (department, goods) not flagged used up, in the order's key
 // order (by cost: Kaina not below fromCost). Reads through the index on the
 // used-up flag, so a long history of used-up lots costs nothing. The cursor
 // is left on that index and range.
 QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
 
+// The lots of a department not flagged used up, by goods then date (their
+// ties in the order of writing). Reads through the index on the used-up flag.
+QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department);
+
 // The lot a link (kind, document, line, goods) names: of several lots with
 // that key the one of the department, else the first. Null when none. The
 // cursor is left on that index and range.
 std::optional<Lot> FindLinkedLot(db::Table &lots, const LotKey &key, int department);
+// The first lot of a kind and document with the goods (of the department
+// when one is given), in key order; null when none. The cursor is left on
+// the owner index and range.
+std::optional<Lot> FirstLotOfDocument(db::Table &lots, int kind, int document, int goods,
+                                      std::optional<int> department);
+// Whether a lot with exactly the key exists (of the department when given).
+bool LotExists(db::Table &lots, const LotKey &key, std::optional<int> department);
 // The first lot with the key; LotError NoSuchLot when there is none.
 Lot LotByKey(db::Table &lots, const LotKey &key);
 

@@ -51,14 +51,20 @@ void giveBackIssueLines(LotEngine &lots, db::Table &lines, const IssueLineFields
     }
 }
 
-void undoWriteOffDocument(const QString &folder, qint64 number) {
-    std::optional<int> department;
+bool confirmedMark(db::Table &head, const char *field) {
+    return head.field(field).asString().trimmed() == QLatin1String("T");
+}
+
+}  // namespace
+
+void UnconfirmWriteOff(const QString &folder, qint64 number) {
     db::Table head(folder, stTable(Atsnur1::table_));
     head.open();
-    if (head.findKey({number})) {
-        department = int(head.field(Atsnur1::Pkodas).asInteger());
-        core::clearSourceMark(head, Atsnur1::Tpoz);
-    }
+    // Its issue counts exactly while the header is confirmed.
+    if (!head.findKey({number}) || !confirmedMark(head, Atsnur1::Tpoz))
+        return;
+    const int department = int(head.field(Atsnur1::Pkodas).asInteger());
+    core::clearSourceMark(head, Atsnur1::Tpoz);
     db::Table lines(folder, stTable(atsnur2::table_));
     lines.open();
     lines.setRange({number}, {number});
@@ -68,6 +74,31 @@ void undoWriteOffDocument(const QString &folder, qint64 number) {
     LotEngine lots(folder, Formats::company());
     giveBackIssueLines(lots, lines, kWriteOffLine, department, PriceGiveBack::WriteOff);
 }
+
+bool UnconfirmMovement(const QString &folder, qint64 number) {
+    db::Table head(folder, stTable(Pvid1::table_));
+    head.open();
+    if (!head.findKey({number}) || !confirmedMark(head, Pvid1::Tpoz))
+        return true;
+    const int sender = int(head.field(Pvid1::Siuntejas).asInteger());
+    LotEngine lots(folder, Formats::company());
+    if (!lots.removeReceipt(kMovementLots, int(number), true))
+        return false;
+    core::clearSourceMark(head, Pvid1::Tpoz);
+    db::Table lines(folder, stTable(pvid2::table_));
+    lines.open();
+    lines.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
+    lines.setRange({number}, {number});
+    lines.first();
+    if (lines.eof())
+        return true;
+    giveBackIssueLines(lots, lines, kMovementLine, sender, PriceGiveBack::Movement);
+    return true;
+}
+
+namespace {
+
+void undoWriteOffDocument(const QString &folder, qint64 number) { UnconfirmWriteOff(folder, number); }
 
 }  // namespace
 
@@ -123,28 +154,7 @@ bool UndoProduction(core::UndoContext &ctx) {
     return true;
 }
 
-bool UndoStockMovement(core::UndoContext &ctx) {
-    const QString &folder = ctx.dataFolder;
-    LotEngine lots(folder, Formats::company());
-    if (!lots.removeReceipt(kMovementLots, ctx.Dnum, true))
-        return false;
-    std::optional<int> sender;
-    db::Table head(folder, stTable(Pvid1::table_));
-    head.open();
-    if (head.findKey({ctx.Dnum})) {
-        sender = int(head.field(Pvid1::Siuntejas).asInteger());
-        core::clearSourceMark(head, Pvid1::Tpoz);
-    }
-    db::Table lines(folder, stTable(pvid2::table_));
-    lines.open();
-    lines.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
-    lines.setRange({ctx.Dnum}, {ctx.Dnum});
-    lines.first();
-    if (lines.eof())
-        return true;
-    giveBackIssueLines(lots, lines, kMovementLine, sender, PriceGiveBack::Movement);
-    return true;
-}
+bool UndoStockMovement(core::UndoContext &ctx) { return UnconfirmMovement(ctx.dataFolder, ctx.Dnum); }
 
 void registerStockUndoSteps() {
     core::registerUndoStep(8, UndoStockWriteOff);

@@ -17,6 +17,15 @@ bool UndoStockWriteOff(core::UndoContext &ctx);
 bool UndoStockMovement(core::UndoContext &ctx);
 bool UndoProduction(core::UndoContext &ctx);
 
+// Un-confirming a stock document gives its issue back: an issue counts
+// exactly while its header's Tpoz is "T". A confirmed write-off's lines give
+// their quantities back to their lots and the marks of header and lines are
+// cleared; nothing happens to one not confirmed.
+void UnconfirmWriteOff(const QString &dataFolder, qint64 number);
+// The same for a confirmed movement, whose receiver lots are removed first;
+// false (message 25 shown, nothing changed) when one was issued from.
+bool UnconfirmMovement(const QString &dataFolder, qint64 number);
+
 // Registers the steps above for their document types.
 void registerStockUndoSteps();
 

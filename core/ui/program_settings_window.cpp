@@ -7,6 +7,7 @@
 
 #include "core/database_session.h"
 #include "core/ui/form_registry.h"
+#include "core/commands.h"
 #include "core/messages.h"
 #include "core/program_settings.h"
 #include "platform/ini/ini_file.h"
@@ -103,13 +104,12 @@ bool TPoFProgramosParam::event(QEvent *e) {
     return QWidget::event(e);
 }
 
-// The two repairs need the sales and stock documents with their look-ups,
-// which this version does not have yet.
+// The two repairs belong to the stock module, which provides them as commands.
 void TPoFProgramosParam::SpeedButton4Click() {
-    notAvailable();
+    if (!commands().run(QStringLiteral("repairInvoicesWithoutLines"))) notAvailable();
 }
 void TPoFProgramosParam::SpeedButton1Click() {
-    notAvailable();
+    if (!commands().run(QStringLiteral("repairStockLotLinks"))) notAvailable();
 }
 
 void TPoFProgramosParam::SpeedButton2Click() {

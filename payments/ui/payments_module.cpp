@@ -1,7 +1,10 @@
 #include "payments/ui/payments_module.h"
 
 #include "payments/ui/client_account_picker.h"
+#include "payments/ui/document_chooser_window.h"
 #include "payments/ui/payment_lists.h"
+#include "payments/ui/payment_window.h"
+#include "payments/ui/receipt_window.h"
 #include "payments/ui/revaluation_list_window.h"
 #include "payments/undo_steps.h"
 
@@ -11,6 +14,9 @@ void PaymentsModule::registerWindows(core::FormRegistry &registry) {
     registerRevaluationListWindow(registry);
     registerPaymentLists(registry);
     registerClientAccountPicker(registry);
+    registerReceiptWindow(registry);
+    registerPaymentWindow(registry);
+    registerDocumentChooserWindow(registry);
 }
 
 void PaymentsModule::registerUndoSteps() { registerPaymentUndoSteps(); }

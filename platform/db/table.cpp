@@ -337,11 +337,12 @@ struct Table::Impl : CursorWatch {
         return out;
     }
 
+    // The range's and filter's condition; the prepared reads stay while its
+    // text does (a new range of the same length binds other values only).
     void rebuildBase() {
+        const QByteArray oldSql = baseSql;
         baseSql.clear();
         baseBinds.clear();
-        sqlCache.clear();
-        finalizeReaders();
         QList<QByteArray> parts;
         if (!rangeStart.isEmpty()) {
             parts << prefixRow(int(rangeStart.size())) + fwdOp(true) + params(int(rangeStart.size()));
@@ -357,6 +358,10 @@ struct Table::Impl : CursorWatch {
         }
         for (int i = 0; i < parts.size(); ++i)
             baseSql += (i ? " AND " : "") + parts[i];
+        if (baseSql != oldSql) {
+            sqlCache.clear();
+            finalizeReaders();
+        }
     }
 
     QByteArray sqlFor(Mode m, int n, const CompiledFilter *extra) {
@@ -435,10 +440,52 @@ struct Table::Impl : CursorWatch {
         return sql;
     }
 
+    // Whether the anchor's key field i holds the bound v byte for byte.
+    bool anchorKeyIs(const Page *anchor, int row, int i, const QVariant &v) const {
+        const Cell &c = anchor->at(row, fieldCol(keyPos[i]));
+        switch (c.type) {
+        case SQLITE_NULL:
+            return v == blankKey(keyType(i));
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const int t = v.typeId();
+            if (t != QMetaType::Int && t != QMetaType::LongLong && t != QMetaType::UInt &&
+                t != QMetaType::ULongLong && t != QMetaType::Double && t != QMetaType::Bool)
+                return false;
+            return (c.type == SQLITE_INTEGER ? double(c.i) : c.d) == v.toDouble();
+        }
+        case SQLITE_TEXT: {
+            if (v.typeId() != QMetaType::QString)
+                return false;
+            const QByteArray u = v.toString().toUtf8();
+            return c.len == u.size() && std::memcmp(anchor->data(c), u.constData(), size_t(c.len)) == 0;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // The rows whose leading `equal` key fields equal the anchor's and whose
+    // next one lies beyond it are all past the range's bound in the walk's
+    // direction when the anchor's fields up to that one are the bound's: the
+    // seek is skipped (SQLite would bound it by the leading fields only and
+    // read every later row of them, e.g. all other goods of a department).
+    bool pastBound(Mode m, const Page *anchor, int row, int equal) const {
+        const QVariantList &bound = m == Mode::Before ? rangeStart : rangeEnd;
+        if (equal >= nk() || equal >= bound.size())
+            return false;
+        for (int i = 0; i <= equal; ++i)
+            if (!anchorKeyIs(anchor, row, i, bound[i]))
+                return false;
+        return true;
+    }
+
     // Up to limit rows next to the anchor in cursor order: the rows of the
     // anchor's whole key first, then those of ever shorter leading keys.
     int fetchKeyset(Mode m, Page *out, int limit, const Page *anchor, int anchorRow) {
         for (int equal = nk(); equal >= 0 && out->rows() < limit; --equal) {
+            if (pastBound(m, anchor, anchorRow, equal))
+                break;
             std::optional<Stmt> use;
             reader(use, 100000 + int(m) * 64 + equal, keysetSql(m, equal));
             Stmt &st = *use;

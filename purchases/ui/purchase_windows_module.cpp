@@ -1,11 +1,17 @@
 #include "purchases/ui/purchase_windows_module.h"
 
+#include "purchases/container/purchase_container.h"
+#include "purchases/ui/invoice_window.h"
+#include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/purchase_lists.h"
 
 namespace purchases {
 
 void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerPurchaseLists(registry);
+    registerInvoiceWindow(registry);
+    registerPurchaseDialogs(registry);
+    registerPurchaseInvoicePrinting();
 }
 
 }  // namespace purchases

@@ -1,4 +1,5 @@
-// The windows of purchases as a module: the purchase document lists. The
+// The windows of purchases as a module: the purchase document lists, the
+// purchase invoice TPirkimas and the expense-item and purchase dialogs. The
 // purchases module itself (purchases/purchases_module.h) brings the menus and
 // the batch job, and runs without windows.
 #pragma once

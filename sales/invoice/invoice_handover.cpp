@@ -76,6 +76,15 @@ void InvoiceModel::applyNewInvoiceDefaults(bool hiddenHeader) {
     }
 }
 
+int PurchaseRecordHandOver::buyer() const { return r_.buyer; }
+QString PurchaseRecordHandOver::buyerName() const { return r_.buyerName; }
+int PurchaseRecordHandOver::contract() const { return r_.contract; }
+QString PurchaseRecordHandOver::date() const { return r_.date; }
+int PurchaseRecordHandOver::department() const { return r_.department; }
+QString PurchaseRecordHandOver::paymentTerm() const { return r_.paymentTerm; }
+QString PurchaseRecordHandOver::comment() const { return r_.comment; }
+double PurchaseRecordHandOver::quantity() const { return r_.quantity; }
+
 bool InvoiceModel::NewFromPurchase(const PurchaseHandOver &p) {
     // An open invoice of the same buyer, contract and department takes the
     // purchase's quantity instead of a new invoice.

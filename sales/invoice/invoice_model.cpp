@@ -816,6 +816,10 @@ bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
     if (r.NewRecordRequested) {
         // A window brought back for a new invoice first offers to save its own.
         if (!OfferSave()) return false;
+        if (const auto *purchase = r.payloadAs<PurchaseSaleRequest>()) {
+            NewFromPurchase(PurchaseRecordHandOver(*purchase));
+            return true;
+        }
         NewInvoice(r.CopyRequested != 0);
         return true;
     }

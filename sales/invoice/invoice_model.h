@@ -8,6 +8,7 @@
 
 #include "printforms/container.h"
 #include "sales/invoice/invoice_rows.h"
+#include "sales/open_requests.h"
 
 #include <QList>
 #include <QString>
@@ -63,6 +64,23 @@ public:
     virtual QString paymentTerm() const = 0;
     virtual QString comment() const = 0;
     virtual double quantity() const = 0;
+};
+
+// The purchase invoice's values a PurchaseSaleRequest carries, as the hand-over.
+class PurchaseRecordHandOver : public PurchaseHandOver {
+public:
+    explicit PurchaseRecordHandOver(const PurchaseSaleRequest &r) : r_(r) {}
+    int buyer() const override;
+    QString buyerName() const override;
+    int contract() const override;
+    QString date() const override;
+    int department() const override;
+    QString paymentTerm() const override;
+    QString comment() const override;
+    double quantity() const override;
+
+private:
+    const PurchaseSaleRequest &r_;
 };
 
 // A receipt making a sales invoice of one goods item (the receipt window

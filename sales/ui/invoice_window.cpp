@@ -467,8 +467,15 @@ void TPardavimas::pushGridState() {
 
 void TPardavimas::linePicker(LineGridView *view, int row, LinePicker picker) {
     if (view->openPicker(row, picker, EditPadalinys->text())) return;
-    // The lot window: its choice comes back on the next activation.
-    openLater(QStringLiteral("TfPasKain"), lineModel_->line(row).Kodas, picker == LinePicker::StockLotsChoosing ? 1 : 0);
+    // The lot window: its choice comes back to this window through a reopen.
+    core::OpenRequest r(QString::fromLatin1(stock::kLotChooserClass));
+    r.DocumentToOpen = lineModel_->line(row).Kodas;
+    r.RequestedWindowKind = picker == LinePicker::StockLotsChoosing ? 1 : 0;
+    r.RecordKey = EditPadalinys->text().trimmed().toInt();
+    r.PickTarget = this;
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::FormRegistry::instance().open(r, area);
 }
 
 void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
@@ -497,8 +504,9 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
         // The chosen price comes back on the next activation; until then the
         // line shows none.
         lineModel_->setData(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
-        r = core::OpenRequest(QStringLiteral("TPoFPasir"));
+        r = core::OpenRequest(QString::fromLatin1(stock::kSalePriceChooserClass));
         r.DocumentToOpen = l.Kodas;
+        r.PickTarget = this;
         break;
     }
     QMdiArea *area = nullptr;

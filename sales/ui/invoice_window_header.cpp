@@ -367,11 +367,13 @@ void TPardavimas::openLater(const QString &className, int documentToOpen, int ki
 
 void TPardavimas::applyChooserValues(const core::OpenRequest &r) {
     ChooserValues v;
-    const InvoiceRequest chosen = r.payloadOr<InvoiceRequest>();
+    const stock::ChosenValues *given = r.payloadAs<stock::ChosenValues>();
+    const stock::ChosenValues chosen = given ? *given : stock::ChosenValues();
     v.lotCost = chosen.ChosenLotCost;
     v.lotText = chosen.ChosenLotText;
     v.lotTextNumber = chosen.ChosenLotTextNumber;
-    v.lotQuantity = chosen.ChosenLotQuantity;
+    // The invoice keeps the chosen row's balance.
+    v.lotQuantity = chosen.ChosenLotBalance;
     v.priceChosen = chosen.SalePriceChosen;
     v.price = chosen.ChosenSalePrice;
     if (v.lotCost == 0 && !v.priceChosen) return;

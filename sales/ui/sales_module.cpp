@@ -1,5 +1,8 @@
 #include "sales/ui/sales_module.h"
 
+#include "printforms/printing.h"
+#include "sales/ui/print_dialog.h"
+
 #include "core/commands.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
@@ -57,6 +60,17 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoiceBatchWindow(registry);
     registerInvoiceList(registry);
     email::InstallBatchEmailHooks();
+    // The print dialog the other documents ask through printforms/printing.h.
+    printforms::SetDocumentPrintDialog(
+        [](int kind, int copies, const printforms::PrintSource *source, int *layout) {
+            PrintDialogRequest r;
+            r.kind = kind;
+            r.copies = copies;
+            r.source = source;
+            const bool own = ShowDocumentPrintDialog(r);
+            if (layout) *layout = printDialogModel().ChosenLayoutIndex;
+            return own;
+        });
     // Pickers the invoice opens whose windows come with later parts: known
     // names, so they say "not ready" rather than "unknown".
     registry.addKnownName(QStringLiteral("TfSutartysPasir"));

@@ -11,6 +11,8 @@ public:
     QString name() const override { return QStringLiteral("stock"); }
     void registerWindows(core::FormRegistry &registry) override;
     void registerMenus(core::MenuRegistry &menus) override;
+    // The repairs of the program settings window's buttons "1" and "2".
+    void registerCommands(core::CommandRegistry &commands) override;
     // Write-offs, internal movements and production.
     void registerUndoSteps() override;
 };

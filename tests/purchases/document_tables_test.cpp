@@ -28,6 +28,17 @@ TEST_F(DocumentTablesTest, ListsFindTheirColumnsAndOrders) {
          {"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Odata"}},
         {"pirkim2.db", {"FaktNr", "EilNr", "PrKodas", "PrSuma", "PiSuma", "PVMsuma", "Istraipsnis"},
          {"Faktnr;EilNr;Prkodas"}},
+        // The purchase invoice's costs by account, a return's lot links, the
+        // expense items, the prepayment invoices it is made from.
+        {"pirkim7.db", {"Faktnr", "Tiekejas", "IslKod", "Pkodas", "Bsask", "Ksask", "Suma", "Otipas"},
+         {"Faktnr;Tiekejas;IslKod;Pkodas;Bsask;Ksask"}},
+        {"pirkim4.db", {"Faktnr", "Pirknr", "Eilnr", "Prkodas", "Prkiekis", "Prsuma", "Dtipas", "EilNr2", "Pkodas"},
+         {"Faktnr;EilNr2;Pirknr;Eilnr;Prkodas;Dtipas"}},
+        {"BARAI.DB", {"Kodas", "Pavadinimas"}, {"Kodas"}},
+        {"pirkuz1.db", {"Faktnr", "Faktd", "Tpkodas", "Tpav", "Mterm", "Tfaktnr", "Vkodas", "Pkodas", "Vkursas", "Faktn"},
+         {"Faktnr", "Tpkodas;Tfaktnr"}},
+        {"pirkuz2.db", {"Faktnr", "Prkodas", "Pvm", "Prkaina", "Prsuma", "Vkaina", "Vsuma", "Prkiekis"},
+         {"Faktnr;Eilnr"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);

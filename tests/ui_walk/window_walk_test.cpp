@@ -196,12 +196,14 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         const bool told = toldSomething();
         // The messages the windows give for what the walk typed: a date that
         // is none, an account not in the chart, a code that exists, a backup
-        // made. Any other text after "Gerai" is a fault.
+        // made, a receipt or payment with neither client nor method (stored
+        // unconfirmed). Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
             QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"),
-            QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?")};
+            QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?"),
+            QStringLiteral("Nurodykite klientą arba darbuotoją."), QStringLiteral("Klaidingas mokėjimo būdo kodas!")};
         for (const QString &text : prompter_.texts())
             if (!expected.contains(text)) said << cls + QStringLiteral(": ") + text;
         closeAll(w);

@@ -114,6 +114,8 @@ TEST_F(UndoPaymentsTest, APaymentAddsTheExchangeDifferenceAndPaysOnlyTheBookEntr
     EXPECT_FALSE(value(ddf::mok1::table_, {20}, "Ipoz").isValid());
 }
 
+// A receipt of any kind raised its document by Suma less the rate
+// difference; its undo takes off the same.
 TEST_F(UndoPaymentsTest, AnAdvanceReceiptGivesBackItsPrepaymentInvoiceInTheDocumentCurrency) {
     receipt(30, 1, "2025.02.01", 2);
     add(ddf::ipl2::table_, {{"Mnum", 30}, {"FaktNr", 5}, {"Suma", 100.00}, {"KursoPasikeit", 2.00},
@@ -122,7 +124,7 @@ TEST_F(UndoPaymentsTest, AnAdvanceReceiptGivesBackItsPrepaymentInvoiceInTheDocum
                                {"Vapsuma", 50.00}, {"Apoz", "T"}});
 
     ASSERT_TRUE(undo(3, 30));
-    EXPECT_DOUBLE_EQ(value(ddf::parduz1::table_, {5}, "Asuma").toDouble(), 0.00);
+    EXPECT_DOUBLE_EQ(value(ddf::parduz1::table_, {5}, "Asuma").toDouble(), 4.00);
     EXPECT_DOUBLE_EQ(value(ddf::parduz1::table_, {5}, "Vapsuma").toDouble(), 15.00);
     EXPECT_FALSE(value(ddf::parduz1::table_, {5}, "Apoz").isValid());
 }
@@ -135,9 +137,43 @@ TEST_F(UndoPaymentsTest, AReceiptSettlingPaymentsGivesBackThePaymentNamedByItsLi
     add(ddf::mok1::table_, {{"Mnum", 77}, {"Tpkodas", 7}, {"Vkodas", 3}, {"ASuma", 60.00}, {"AVsuma", 25.00}});
 
     ASSERT_TRUE(undo(3, 40));
-    EXPECT_DOUBLE_EQ(value(ddf::mok1::table_, {77}, "ASuma").toDouble(), 9.00);
-    EXPECT_DOUBLE_EQ(value(ddf::mok1::table_, {77}, "AVsuma").toDouble(), 5.00);
+    // 50.00 less the difference of 1.00; in the payment's own currency (3,
+    // not the receipt's 2) the amount in the document's currency.
+    EXPECT_DOUBLE_EQ(value(ddf::mok1::table_, {77}, "ASuma").toDouble(), 11.00);
+    EXPECT_DOUBLE_EQ(value(ddf::mok1::table_, {77}, "AVsuma").toDouble(), 16.00);
     EXPECT_FALSE(value(ddf::ipl1::table_, {40}, "Tpoz").isValid());
+}
+
+// A payment line names the book entry by its number; the supplier's number
+// and date are the way only for a line without one, so a return of the same
+// day keeps its amounts.
+TEST_F(UndoPaymentsTest, APaymentLineWithItsEntryNumberPaysThatEntryAlone) {
+    add(ddf::mok1::table_, {{"Mnum", 21}, {"Mdata", "2025.02.01"}, {"Tpkodas", 7}, {"Avans", 0}, {"Tpoz", "T"}});
+    add(ddf::mok2::table_, {{"Mnum", 21}, {"FaktNr", 3}, {"TfaktNr", "A-1"}, {"Faktd", "2025.01.10"},
+                            {"Suma", 24.20}, {"VSuma", 24.20}, {"Tpoz", "T"}});
+    add(ddf::pirknyg1::table_, {{"FaktNr", 3}, {"TpKodas", 7}, {"TFaktNr", "A-1"}, {"FaktD", "2025.01.10"},
+                                {"ASuma", 24.20}, {"Vapsuma", 24.20}, {"APoz", "A"}});
+    add(ddf::pirknyg1::table_, {{"FaktNr", 4}, {"TpKodas", 7}, {"TFaktNr", "A-1"}, {"FaktD", "2025.01.10"},
+                                {"ASuma", 100.00}, {"APoz", "A"}});
+
+    ASSERT_TRUE(undo(5, 21));
+    EXPECT_DOUBLE_EQ(value(ddf::pirknyg1::table_, {3}, "ASuma").toDouble(), 0.00);
+    EXPECT_FALSE(value(ddf::pirknyg1::table_, {3}, "APoz").isValid());
+    EXPECT_DOUBLE_EQ(value(ddf::pirknyg1::table_, {4}, "ASuma").toDouble(), 100.00);
+    EXPECT_EQ(value(ddf::pirknyg1::table_, {4}, "APoz").toString(), QStringLiteral("A"));
+}
+
+// A line typed by a standing receipt's code keeps its ordinal in FaktNr: it
+// paid no invoice, so the invoice of that number keeps its amounts.
+TEST_F(UndoPaymentsTest, ALineTypedByCodeTakesNothingOff) {
+    receipt(11, 0, "2025.02.01");
+    add(ddf::ipl2::table_, {{"Mnum", 11}, {"FaktNr", 1}, {"TfaktNr", "K1"}, {"Mpoz", "M"}, {"Suma", 30.00},
+                            {"Tpoz", "T"}});
+    add(ddf::pard1::table_, {{"FaktNr", 1}, {"TpKodas", 7}, {"ASuma", 50.00}, {"APoz", "T"}});
+
+    ASSERT_TRUE(undo(3, 11));
+    EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {1}, "ASuma").toDouble(), 50.00);
+    EXPECT_FALSE(value(ddf::ipl2::table_, {11}, "Tpoz").isValid());
 }
 
 TEST_F(UndoPaymentsTest, AnAdvanceAlreadyUsedByAnInvoiceIsKept) {

@@ -245,6 +245,24 @@ TEST_F(UndoStockTest, AWriteOffGivesBackToItsReferencedLots) {
     EXPECT_EQ(value(ddf::atsnur2::table_, {4}, "Tpoz").toString(), QString());
 }
 
+// An issue counts exactly while its header is confirmed: a document whose
+// header lost its mark has nothing to give back.
+TEST_F(UndoStockTest, AStockDocumentNotConfirmedGivesNothingBack) {
+    add(ddf::Atsnur1::table_, {{"Nr", 4}, {"Pkodas", 1}});
+    add(ddf::atsnur2::table_, {{"Nr", 4}, {"EilNr", 1}, {"Prkodas", 7}, {"Prkiekis", 2.0}, {"PrSuma", 4.0},
+                               {"FaktNr", 80}, {"FaktEilNr", 1}, {"Dtipas", 1}, {"Tpoz", "T"}});
+    add(ddf::Pvid1::table_, {{"Nr", 9}, {"Siuntejas", 1}, {"Gavejas", 2}});
+    add(ddf::pvid2::table_, {{"Nr", 9}, {"Eilnr", 1}, {"Prkodas", 7}, {"Kaina", 2.0}, {"Prkiekis", 1.0},
+                             {"Prsuma", 2.0}, {"FaktNr", 80}, {"FaktEilnr", 1}, {"Dtipas", 1}, {"Tpoz", "T"}});
+    addLot(1, 80, 1, 7, "2025.01.01", 5, 2, 3, 6);
+    addLot(2, 9, 1, 7, "2025.01.05", 1, 2, 0, 0, 2);
+
+    ASSERT_TRUE(undo(8, 4));
+    ASSERT_TRUE(undo(9, 9));
+    EXPECT_EQ(lots(1, 80), (Lots{{3, 6}}));
+    EXPECT_EQ(lots(2, 9).size(), 1) << "its receiver lot stays";
+}
+
 TEST_F(UndoStockTest, AnUnreferencedWriteOffGivesBackToTheDepartmentsLotsAtItsPriceUntilNothingIsLeft) {
     add(ddf::Atsnur1::table_, {{"Nr", 4}, {"Pkodas", 1}, {"Tpoz", "T"}});
     add(ddf::atsnur2::table_, {{"Nr", 4}, {"EilNr", 1}, {"Prkodas", 7}, {"Prkiekis", 3.0}, {"PrSuma", 6.0},

@@ -2,8 +2,10 @@
 #include "db_test_util.h"
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 using namespace dbtest;
 using db::Condition;
@@ -506,6 +508,73 @@ TEST_F(TableTest, WalksPastManyPages) {
     EXPECT_EQ(n, 3000);
     ASSERT_TRUE(t.findKey({3}));
     EXPECT_EQ(t.recNo(), 3000 / 7 * 3 + 4);  // G 0..2 have 429 rows each
+}
+
+// Ranges whose leading key fields are fixed, over many rows past them: each
+// page after the first reads only the range (the keyset seeks stop at its
+// bound), forward and backward, with blanks, a text key, a range bound
+// shorter than the key and a range of the same shape after another (its
+// prepared reads kept, other values bound).
+TEST_F(TableTest, FixedLeadingKeysWalkOnlyTheirRange) {
+    db::TableDef def;
+    def.fields = {fieldDef("D", FieldType::Integer), fieldDef("G", FieldType::Integer),
+                  fieldDef("P", FieldType::Logical), fieldDef("T", FieldType::Alpha, 4),
+                  fieldDef("N", FieldType::Integer)};
+    def.indexes = {secondaryIndex("DGP", {"D", "G", "P"}), secondaryIndex("TG", {"T", "G"}, true)};
+    db::Folder::createTable(folder, "dalys", def);
+    db::Table t(folder, "dalys");
+    t.open();
+    struct Row {
+        int d, g, p;  // p: 0 blank, 1 false, 2 true
+        QString text;
+        int n;
+    };
+    std::vector<Row> rows;
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 4000; ++i) {
+            const Row r{1 + i % 2, i % 40, i % 3, QStringList{"ab", "AB", "b", ""}[i % 4], i};
+            t.appendRecord({r.d, r.g, r.p == 0 ? QVariant() : QVariant(r.p == 2), r.text.isEmpty() ? QVariant() : QVariant(r.text), r.n});
+            rows.push_back(r);
+        }
+        tx.commit();
+    }
+    struct Case {
+        QString index;
+        QVariantList start, end;
+        std::function<bool(const Row &)> in;
+    } cases[] = {
+        {"DGP", {1, 6, QVariant()}, {1, 6, false}, [](const Row &r) { return r.d == 1 && r.g == 6 && r.p < 2; }},
+        {"DGP", {2, 7, QVariant()}, {2, 7, false}, [](const Row &r) { return r.d == 2 && r.g == 7 && r.p < 2; }},
+        {"DGP", {1, 6}, {1, 6}, [](const Row &r) { return r.d == 1 && r.g == 6; }},
+        {"DGP", {1, 6, true}, {1, 9}, [](const Row &r) { return r.d == 1 && ((r.g == 6 && r.p == 2) || (r.g > 6 && r.g <= 9)); }},
+        {"DGP", {2, 39}, {2, 39, true}, [](const Row &r) { return r.d == 2 && r.g == 39; }},
+        {"DGP", {1}, {1}, [](const Row &r) { return r.d == 1; }},
+        {"TG", {"ab", 4}, {"ab", 12}, [](const Row &r) { return r.text.compare("ab", Qt::CaseInsensitive) == 0 && r.g >= 4 && r.g <= 12; }},
+        {"TG", {QVariant()}, {QVariant()}, [](const Row &r) { return r.text.isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.index + QLatin1Char(' ') + QString::number(c.start.size()) + QLatin1Char(' ') + QString::number(c.end.size())).toStdString());
+        qint64 wantCount = 0, wantSum = 0;
+        for (const Row &r : rows)
+            if (c.in(r)) {
+                ++wantCount;
+                wantSum += r.n;
+            }
+        t.setIndex(c.index);
+        t.setRange(c.start, c.end);
+        qint64 n = 0, sum = 0;
+        for (t.first(); !t.eof(); t.next(), ++n)
+            sum += t.field("N").asInteger();
+        EXPECT_EQ(n, wantCount);
+        EXPECT_EQ(sum, wantSum);
+        n = sum = 0;
+        for (t.last(); !t.bof(); t.prior(), ++n)
+            sum += t.field("N").asInteger();
+        EXPECT_EQ(n, wantCount);
+        EXPECT_EQ(sum, wantSum);
+        t.cancelRange();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/company_settings.h"
+#include "core/open_request.h"
 #include "sales/invoice/invoice_model.h"
+#include "sales/open_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,31 @@ TEST_F(InvoiceHandOverTest, PurchaseReusesAnOpenInvoiceOfTheSameBuyerContractAnd
     ASSERT_EQ(m.lineCount(), 1);
     EXPECT_DOUBLE_EQ(m.lines().first().Kiekis, 7);
     EXPECT_DOUBLE_EQ(m.lines().first().Suma, 17.5);
+}
+
+// "Suformuoti pardavimą" of a purchase invoice: the typed request carries
+// the purchase's values, and the new invoice shows its buyer, date and quantity.
+TEST_F(InvoiceHandOverTest, APurchaseRequestFormsTheInvoice) {
+    InvoiceModel m(dataFolder(), work_.path(), pdbPath());
+    core::OpenRequest r(QStringLiteral("TPardavimas"));
+    r.NewRecordRequested = 1;
+    sales::PurchaseSaleRequest p;
+    p.buyer = 5;
+    p.buyerName = QStringLiteral("UAB Pirkėjas");
+    p.contract = 9;
+    p.date = QStringLiteral("2024.03.04");
+    p.department = 4;
+    p.comment = QStringLiteral("Iš pirkimo");
+    p.quantity = 7;
+    r.carry(p);
+    ASSERT_TRUE(m.applyOpenRequest(r));
+    EXPECT_TRUE(m.isNew);
+    EXPECT_EQ(m.header.TpKodas, 5);
+    EXPECT_EQ(m.header.FaktD, QStringLiteral("2024.03.04"));
+    EXPECT_EQ(m.header.Sutartis, 9);
+    EXPECT_EQ(m.header.Tekstas, QStringLiteral("Iš pirkimo"));
+    ASSERT_EQ(m.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(m.lines()[0].Kiekis, 7);
 }
 
 TEST_F(InvoiceHandOverTest, FirstLinePerCentFillsAnEmptySurchargeEdit) {

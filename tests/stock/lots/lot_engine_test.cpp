@@ -141,14 +141,14 @@ TEST_F(LotEngineTest, WhatAnIssueTakesAndAtWhatCost) {
           {"C", 1, "2024.03.02", 4, 2.00, 8.00}, {"D", 1, "2024.03.01", 4, 2.004, 8.02}},
          IssueKind::SaleAtCardCost, 6, 2.00, {{"D", 4, 8.02}, {"C", 2, 4.00}}, 0, false,
          {{0, 0, false}, {0, 0, false}, {2, 4.00, false}, {4, 8.02, true}}},
-        // Chosen price 2.00 in cost order: C (2.00) whole, then 1 x 2.00 of
-        // D (2.004 rounded); A at another price is never touched, B is
-        // stored below the price.
+        // Chosen price 2.00 in cost order: B (1.999 reads 2.00, stored
+        // below the price) whole, then 3 x 2.00 of C; D (2.004) is not
+        // reached and A at another price is never touched.
         {"by price",
          {{"A", 1, "2024.03.01", 5, 2.40, 12.00}, {"B", 1, "2024.03.02", 2, 1.999, 4.00},
           {"C", 1, "2024.03.03", 4, 2.00, 8.00}, {"D", 1, "2024.03.02", 3, 2.004, 6.01}},
-         IssueKind::WriteOffAtPrice, 5, 2.00, {{"C", 4, 8.00}, {"D", 1, 2.00}}, 0, false,
-         {{0, 0, false}, {0, 0, false}, {4, 8.00, true}, {1, 2.00, false}}},
+         IssueKind::WriteOffAtPrice, 5, 2.00, {{"B", 2, 4.00}, {"C", 3, 6.00}}, 0, false,
+         {{0, 0, false}, {2, 4.00, true}, {3, 6.00, false}, {0, 0, false}}},
         // Part of a lot at its cost rounded to the price decimals: 3 x 1.23.
         {"by price, part of a lot", {{"A", 1, "2024.03.01", 10, 1.23456, 12.35}}, IssueKind::WriteOffAtPrice, 3, 1.23,
          {{"A", 3, 3.69}}, 0, false, {{3, 3.69, false}}},
@@ -181,6 +181,69 @@ TEST_F(LotEngineTest, WhatAnIssueTakesAndAtWhatCost) {
             EXPECT_EQ(state(c.lots[i].name), c.after[i]) << c.lots[i].name;
         tx.rollback();
     }
+}
+
+// The tolerances of the inventory documents' three kinds of issue, one
+// table of cases each mode runs.
+TEST_F(LotEngineTest, TheTolerancesOfEachInventoryMode) {
+    const IssueKind modes[] = {IssueKind::WriteOffAtPrice, IssueKind::MovementAtPrice, IssueKind::WriteOffFifo};
+    struct Case {
+        const char *what;
+        QList<L> lots;
+        double quantity, price;
+        // Per mode: write-off by price, movement by price, FIFO page.
+        QList<Taken> taken[3];
+        bool shortage[3];
+        QList<State> firstLotAfter;  // of the first lot, per mode (empty: not checked)
+    };
+    const L five{"A", 1, "2024.03.01", 5, 2.00, 10.01};
+    const Case cases[] = {
+        {"a quantity of 0 touches nothing", {five}, 0, 2.00, {{}, {}, {}}, {false, false, false}, {}},
+        {"a lot whose rest equals the quantity goes whole", {five}, 5, 2.00,
+         {{{"A", 5, 10.01}}, {{"A", 5, 10.01}}, {{"A", 5, 10.01}}}, {false, false, false},
+         {{5, 10.01, true}, {5, 10.01, true}, {5, 10.01, true}}},
+        // A remains 0.00000095: below 0.000001, above 0.0000009.
+        {"a remaining 0.00000095",
+         {{"A", 1, "2024.03.01", 2.00000095, 2.00, 4.00, 2, 4.00}, {"B", 1, "2024.03.02", 5, 2.00, 10.00}}, 1, 2.00,
+         {{{"B", 1, 2.00}}, {{"A", 0.00000095, 0}, {"B", 0.99999905, 2.00}}, {{"B", 1, 2.00}}},
+         {false, false, false},
+         {}},
+        {"a rest of 0.00001 is no shortfall", {five}, 5.00001, 2.00,
+         {{{"A", 5, 10.01}}, {{"A", 5, 10.01}}, {{"A", 5, 10.01}}}, {false, false, false}, {}},
+        {"a rest of 0.000011 is", {five}, 5.000011, 2.00,
+         {{{"A", 5, 10.01}}, {{"A", 5, 10.01}}, {{"A", 5, 10.01}}}, {true, true, true}, {}},
+        {"a lot dated a day later", {{"A", 1, "2024.03.06", 5, 2.00, 10.00}}, 1, 2.00, {{}, {}, {}},
+         {true, true, true}, {}},
+        {"part of a lot at its cost rounded to the price decimals", {{"A", 1, "2024.03.01", 10, 1.23456, 12.35}}, 3,
+         1.23, {{{"A", 3, 3.69}}, {{"A", 3, 3.69}}, {{"A", 3, 3.69}}}, {false, false, false}, {}},
+    };
+    for (const Case &c : cases) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(std::string(c.what) + " / mode " + std::to_string(m));
+            db::Transaction tx;
+            for (const L &l : c.lots)
+                put(l);
+            QList<Taken> taken;
+            const stock::IssueResult r =
+                issue({modes[m], 1, kGoods, c.quantity, QStringLiteral("2024.03.05"), c.price}, &taken);
+            EXPECT_EQ(taken, c.taken[m]);
+            EXPECT_EQ(r.shortage, c.shortage[m]);
+            if (!c.firstLotAfter.isEmpty())
+                EXPECT_EQ(state(c.lots.first().name), c.firstLotAfter[m]);
+            tx.rollback();
+        }
+    }
+    // The FIFO page across three prices: a portion at each lot's rounded price.
+    db::Transaction tx;
+    put({"A", 1, "2024.03.01", 1, 1.004, 1.00});
+    put({"B", 1, "2024.03.02", 1, 2.006, 2.01});
+    put({"C", 1, "2024.03.03", 2, 3.00, 6.00});
+    QList<double> prices;
+    stock::LotEngine lots(dataFolder(), stock::Formats::company());
+    lots.issue({IssueKind::WriteOffFifo, 1, kGoods, 3, QStringLiteral("2024.03.05"), 0},
+               [&](const stock::Portion &p) { prices << p.lotPrice; });
+    EXPECT_EQ(prices, (QList<double>{1.00, 2.01, 3.00}));
+    tx.rollback();
 }
 
 TEST_F(LotEngineTest, GivingBackWhatAnIssueTookRestoresEveryLotExactly) {
@@ -253,6 +316,116 @@ TEST_F(LotEngineTest, AReceiptsLotsAreWrittenAndRemovedByTheirOwner) {
     after.open(db::OpenMode::ReadOnly);
     EXPECT_EQ(after.recordCount(), 1);
     EXPECT_EQ(stock::LotByKey(after, {stock::kSalesReturnLots, 300, 1, kGoods}).Pardkie, 0.5);
+}
+
+// A lot of document 15 (a purchase, or another receipt document) on line n.
+struct DocLot {
+    int line, kind, department;
+    double quantity, price, sum;
+    double issued = 0, issuedSum = 0;
+};
+
+TEST_F(LotEngineTest, APurchaseReturnTakesFromTheLotsOfThePurchaseByPrice) {
+    struct Case {
+        const char *what;
+        QList<DocLot> lots;
+        double quantity, price;
+        QList<QPair<int, double>> taken;  // (line, cost)
+        double rest;
+        QList<State> after;  // of the lots in order
+    };
+    const Case cases[] = {
+        {"part of one lot", {{1, 1, 1, 10, 2.00, 20.00}}, 4, 2.00, {{1, 8.00}}, 0, {{4, 8.00, false}}},
+        {"exactly the lot's rest uses it up", {{1, 1, 1, 10, 2.00, 20.00, 6, 12.00}}, 4, 2.00, {{1, 8.00}}, 0,
+         {{10, 20.00, true}}},
+        // The first is used up with its unissued cost, the rest goes on the second.
+        {"over two lots", {{1, 1, 1, 3, 2.00, 6.01}, {2, 1, 1, 10, 2.00, 20.00}}, 5, 2.00, {{1, 6.01}, {2, 4.00}}, 0,
+         {{3, 6.01, true}, {2, 4.00, false}}},
+        {"another price is no lot", {{1, 1, 1, 10, 2.00, 20.00}}, 4, 2.000002, {}, 4, {{0, 0, false}}},
+        {"within 0.000001 is the price", {{1, 1, 1, 10, 2.00, 20.00}}, 4, 2.0000005, {{1, 8.00}}, 0,
+         {{4, 8.00, false}}},
+        {"another department's lot", {{1, 1, 2, 10, 2.00, 20.00}}, 4, 2.00, {}, 4, {{0, 0, false}}},
+        {"more than the lots hold", {{1, 1, 1, 3, 2.00, 6.00}}, 4, 2.00, {{1, 6.00}}, 1, {{3, 6.00, true}}},
+        // A sales return's receiving purchase keeps its lots under a kind of their own.
+        {"a receipt lot of another kind", {{1, stock::kSalesReturnLots, 1, 10, 2.00, 20.00}}, 4, 2.00, {{1, 8.00}}, 0,
+         {{4, 8.00, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx;
+        for (const DocLot &l : c.lots)
+            testsupport::InsertRow(dataFolder(), stock::LotTable(),
+                                   {{ddf::PrekJud::Pkodas, l.department}, {ddf::PrekJud::PrKodas, kGoods},
+                                    {ddf::PrekJud::Data, "2024.03.01"}, {ddf::PrekJud::Dtipas, l.kind},
+                                    {ddf::PrekJud::Dnum, 15}, {ddf::PrekJud::Eilnr, l.line},
+                                    {ddf::PrekJud::Kiekis, l.quantity}, {ddf::PrekJud::Kaina, l.price},
+                                    {ddf::PrekJud::Suma, l.sum}, {ddf::PrekJud::PardKie, l.issued},
+                                    {ddf::PrekJud::PardSum, l.issuedSum}, {ddf::PrekJud::PardPoz, false}});
+        QList<QPair<int, double>> taken;
+        stock::IssueResult r;
+        {
+            stock::LotEngine lots(dataFolder(), stock::Formats::company());
+            r = lots.takeForReturn({15, 1, kGoods, c.quantity, c.price},
+                                   [&](const stock::Portion &p) { taken.append({p.lot.line, p.cost}); });
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_NEAR(r.rest, c.rest, 1e-9);
+        EXPECT_EQ(r.shortage, c.rest > 0.00001);
+        for (int i = 0; i < c.after.size(); ++i) {
+            db::Table t(dataFolder(), stock::LotTable());
+            t.open(db::OpenMode::ReadOnly);
+            const stock::Lot lot = stock::LotByKey(t, {c.lots[i].kind, 15, c.lots[i].line, kGoods});
+            EXPECT_EQ((State{lot.Pardkie, lot.PardSum, lot.Pardpoz}), c.after[i]) << c.lots[i].line;
+        }
+        tx.rollback();
+    }
+}
+
+TEST_F(LotEngineTest, AReceiptIsReplacedExceptItsIssuedLotsWhenTheyStayTheSame) {
+    db::Transaction tx;
+    stock::LotEngine lots(dataFolder(), stock::Formats::company());
+    auto lot = [](int line, double quantity) {
+        stock::NewLot n;
+        n.document = 15;
+        n.line = line;
+        n.department = 1;
+        n.goods = kGoods;
+        n.date = QStringLiteral("2024.03.01");
+        n.quantity = quantity;
+        n.quantityAsGiven = true;
+        n.price = 2.00;
+        n.sum = quantity * 2.00;
+        return n;
+    };
+    EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 10), lot(3, 5)}), std::nullopt);
+    auto issued = [&](int line) {
+        db::Table t(dataFolder(), stock::LotTable());
+        t.open(db::OpenMode::ReadOnly);
+        return stock::LotByKey(t, {stock::kPurchaseLots, 15, line, kGoods});
+    };
+    {
+        db::Table w(dataFolder(), stock::LotTable());
+        w.open();
+        w.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+        ASSERT_TRUE(w.findKey({stock::kPurchaseLots, 15, 1, kGoods}));
+        db::EditGuard e(w);
+        w.field(ddf::PrekJud::PardKie).setAsFloat(3);
+        w.field(ddf::PrekJud::PardSum).setAsFloat(6.00);
+        e.post();
+    }
+    // Line 1 sold from and unchanged: kept with its issue; line 3 rewritten.
+    EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 10), lot(3, 6)}), std::nullopt);
+    EXPECT_DOUBLE_EQ(issued(1).Pardkie, 3);
+    EXPECT_DOUBLE_EQ(issued(3).Kiekis, 6);
+    // A change of the sold lot is refused, and nothing changes.
+    EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 9), lot(3, 7)}), std::optional<int>(kGoods));
+    EXPECT_DOUBLE_EQ(issued(1).Kiekis, 10);
+    EXPECT_DOUBLE_EQ(issued(3).Kiekis, 6);
+    EXPECT_EQ(lots.replaceReceipt(15, {}), std::optional<int>(kGoods));
+    db::Table all(dataFolder(), stock::LotTable());
+    all.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(stock::ReceiptLots(all, 15).size(), 2);
+    tx.rollback();
 }
 
 TEST_F(LotEngineTest, EntryPointsRefuseWrongArgumentsByName) {

@@ -1,0 +1,16 @@
+// What the windows of client debts and settlements are handed beside the
+// shared values of core::OpenRequest.
+#pragma once
+
+#include "core/open_request.h"
+
+namespace debts {
+
+// A new mutual settlement act TPoFSuder formed from a purchase invoice: its
+// supplier as the client and its contract.
+struct SettlementActRequest : core::OpenPayload {
+    int client = 0;
+    int contract = 0;
+};
+
+}  // namespace debts

@@ -1,0 +1,573 @@
+// The payment's side of the listings: a supplier's open purchase-book
+// entries or prepayment invoices, and the advance receipts it refunds.
+#include "payments/open_documents.h"
+
+#include "core/company_settings.h"
+#include "core/ledger/source_records.h"
+#include "ddf/names.h"
+#include "payments/payment_internal.h"
+#include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace payments {
+
+using namespace detail;
+
+namespace {
+
+struct BookEntry {
+    int FaktNr = 0;
+    QString FaktD, TFaktNr, MTerm, BSask, IStraipsnis, Tpoz, Apoz;
+    int VKodas = 0, PKodas = 0, Avans = 0, Vkiekis = 1;
+    double Suma = 0, ASuma = 0, Vsuma = 0, Vapsuma = 0, AvSuma = 0, PVMsu = 0, Vkursas = 0, revalued = 0;
+};
+
+struct ShareKey {
+    int Pkodas = 0, Projekt = 0, Objekt = 0;
+    QString Istraipsnis;
+};
+
+struct GroupedLine {
+    ShareKey key;
+    QString Otipas;
+    double Suma = 0;
+};
+
+struct Reduction {
+    ShareKey key;
+    double inDocument = 0, base = 0;
+};
+
+class PurchaseListing {
+public:
+    explicit PurchaseListing(const PaymentListingInput &in) : in_(in) {}
+
+    Listing run() {
+        Listing out;
+        if (in_.clientKind == 11) return out;
+        readEntries();
+        const bool split = in_.splitByProjects && !in_.advance;
+        if (split) readShares();
+        if (!in_.advance) readComments();
+        const QHash<QString, QString> terms = termTypes(in_.folder);
+        const QString cutoff = in_.paymentDate.left(8) + QStringLiteral("31");
+        for (const BookEntry &e : entries_) {
+            if (!e.Apoz.trimmed().isEmpty()) continue;
+            if (e.FaktD > cutoff) continue;
+            if (!in_.advance && e.Avans == 1) continue;
+            if (!in_.advance && !in_.debtAccount.trimmed().isEmpty() &&
+                e.BSask.trimmed().compare(in_.debtAccount.trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            if (e.VKodas != in_.currency) {
+                if (std::fabs(e.Suma - e.ASuma) > 0.009) out.otherCurrency = true;
+                continue;
+            }
+            double base = e.Suma - e.ASuma;
+            if (std::fabs(base) <= 0.001) continue;
+            const bool isReturn = terms.value(e.MTerm.trimmed().toUpper()) == QLatin1String("G");
+            // A return not yet paid is open by -Suma, as the payment that pays
+            // it will store it (Asuma = 2 x Suma).
+            if (isReturn && std::fabs(e.ASuma) < 0.001) base = -base;
+            const double debt = in_.currency == 0 ? base : e.Vsuma - e.Vapsuma;
+            rate_ = in_.currency == 0 ? 1 : in_.advance ? in_.rate : e.revalued > 0 ? e.revalued : e.Vkursas;
+            units_ = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
+            const QString comment = in_.advance ? QString() : comments_.value(e.FaktNr);
+            out.byCode = false;
+            if (!split) {
+                PaidRow r;
+                r.Data = e.FaktD;
+                r.Tfaktnr = e.TFaktNr;
+                r.Skola = r.SkolaDokVal = debt;
+                r.MoksumaLt = base;
+                r.Faktnr = e.FaktNr;
+                r.Vkodas = in_.currency;
+                r.Vkursas = core::RoundToDecimals(12, rate_);
+                r.Pkodas = e.PKodas;
+                r.Tekstas = comment;
+                if (in_.advance) {
+                    r.Bsask = ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, e.PKodas, false, 0,
+                                                     in_.supplierAdvanceAccount);
+                } else {
+                    r.Bsask = e.BSask;
+                    r.IStraipsnis = e.IStraipsnis;
+                }
+                if (std::fabs(r.Skola) > 0.001) out.rows << r;
+            } else {
+                SplitDocumentDebt(e, isReturn, comment, out.rows);
+            }
+            out.totalOpenDebt += debt;
+        }
+        if (out.otherCurrency) out.byCode = false;
+        if (split) setReturnsAgainstInvoices(terms, out.rows);
+        return out;
+    }
+
+private:
+    void readEntries() {
+        const db::SqlTable p(in_.folder, tableName(in_.advance ? ddf::Pirkuz1::table_ : ddf::pirknyg1::table_),
+                             QStringLiteral("p"));
+        QStringList cols{QStringLiteral("FaktNr"), QStringLiteral("FaktD"), QStringLiteral("TFaktNr"),
+                         QStringLiteral("VKodas"), QStringLiteral("Suma"),  QStringLiteral("ASuma"),
+                         QStringLiteral("Vsuma"),  QStringLiteral("Vapsuma"), QStringLiteral("Vkursas"),
+                         QStringLiteral("Vkiekis"), QStringLiteral("Apoz"), QStringLiteral("PVMsu")};
+        if (!in_.advance)
+            cols << QStringLiteral("MTerm") << QStringLiteral("BSask") << QStringLiteral("IStraipsnis")
+                 << QStringLiteral("PKodas") << QStringLiteral("Avans") << QStringLiteral("AvSuma")
+                 << QStringLiteral("PerskaicKursas");
+        QStringList fields;
+        for (const QString &c : cols) fields << p.field(c);
+        Rows r(in_.folder);
+        r.q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 'T' ORDER BY %5")
+                        .arg(fields.join(QStringLiteral(", ")), p.from(),
+                             p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":k")),
+                             p.field(QStringLiteral("Tpoz")), p.key(QStringLiteral("FaktNr"))));
+        r.q.bind(QStringLiteral(":k"), in_.client);
+        for (r.q.exec(); !r.q.eof(); r.q.next()) {
+            BookEntry e;
+            e.FaktNr = r.i(0);
+            e.FaktD = r.s(1);
+            e.TFaktNr = r.s(2);
+            e.VKodas = r.i(3);
+            e.Suma = r.d(4);
+            e.ASuma = r.d(5);
+            e.Vsuma = r.d(6);
+            e.Vapsuma = r.d(7);
+            e.Vkursas = r.d(8);
+            e.Vkiekis = r.i(9);
+            e.Apoz = r.s(10);
+            e.PVMsu = r.d(11);
+            if (!in_.advance) {
+                e.MTerm = r.s(12);
+                e.BSask = r.s(13);
+                e.IStraipsnis = r.s(14);
+                e.PKodas = r.i(15);
+                e.Avans = r.i(16);
+                e.AvSuma = r.d(17);
+                e.revalued = numberOf(r.v(18));
+            }
+            entries_ << e;
+        }
+    }
+
+    QString supplierCondition(const db::SqlTable &b) const {
+        return b.where(QStringLiteral("TpKodas"), QStringLiteral("="), QStringLiteral(":k"));
+    }
+
+    void readComments() {
+        const db::SqlTable b(in_.folder, tableName(ddf::pirknyg1::table_), QStringLiteral("b"));
+        const db::SqlTable i(in_.folder, tableName(ddf::pirkim1::table_), QStringLiteral("i"));
+        Rows r(in_.folder);
+        r.q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 JOIN %5 ON %6 WHERE %7")
+                        .arg(b.field(QStringLiteral("FaktNr")), i.field(QStringLiteral("Tekstas")),
+                             i.field(QStringLiteral("FaktNr")), b.from(), i.from(),
+                             i.where(QStringLiteral("PKnyga"), QStringLiteral("="), b.field(QStringLiteral("FaktNr"))),
+                             supplierCondition(b)));
+        r.q.bind(QStringLiteral(":k"), in_.client);
+        for (r.q.exec(); !r.q.eof(); r.q.next()) {
+            if (!comments_.contains(r.i(0))) comments_.insert(r.i(0), r.s(1));
+        }
+    }
+
+    void readShares() {
+        const db::SqlTable b(in_.folder, tableName(ddf::pirknyg1::table_), QStringLiteral("b"));
+        {
+            const db::SqlTable l(in_.folder, tableName(ddf::pirknyg2::table_), QStringLiteral("l"));
+            Rows r(in_.folder);
+            const QString group = QStringList{l.field(QStringLiteral("Faktnr")), l.field(QStringLiteral("Pkodas")),
+                                              l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")),
+                                              l.field(QStringLiteral("Istraipsnis")), l.field(QStringLiteral("Otipas"))}
+                                      .join(QStringLiteral(", "));
+            r.q.prepare(QStringLiteral("SELECT %1, sum(%2) FROM %3 JOIN %4 ON %5 WHERE %6 GROUP BY %1 ORDER BY %1")
+                            .arg(group, l.field(QStringLiteral("Suma")), b.from(), l.from(),
+                                 l.where(QStringLiteral("Faktnr"), QStringLiteral("="), b.field(QStringLiteral("FaktNr"))),
+                                 supplierCondition(b)));
+            r.q.bind(QStringLiteral(":k"), in_.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next())
+                lines_[r.i(0)] << GroupedLine{{r.i(1), r.i(2), r.i(3), r.s(4)}, r.s(5).trimmed(), r.d(6)};
+        }
+        {
+            const db::SqlTable i(in_.folder, tableName(ddf::pirkim1::table_), QStringLiteral("i"));
+            const db::SqlTable l(in_.folder, tableName(ddf::pirkim2::table_), QStringLiteral("l"));
+            Rows r(in_.folder);
+            const QString group = QStringList{i.field(QStringLiteral("PKnyga")), l.field(QStringLiteral("Istraipsnis")),
+                                              l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")),
+                                              l.field(QStringLiteral("Pkodas")), i.field(QStringLiteral("SkolPkodas"))}
+                                      .join(QStringLiteral(", "));
+            r.q.prepare(QStringLiteral("SELECT %1, sum(%2) FROM %3 JOIN %4 ON %5 WHERE %6 AND %7 = 'T' AND %2 <> 0 GROUP BY %1")
+                            .arg(group, l.field(QStringLiteral("PVMsuma")), i.from(), l.from(),
+                                 l.where(QStringLiteral("FaktNr"), QStringLiteral("="), i.field(QStringLiteral("FaktNr"))),
+                                 i.where(QStringLiteral("TpKodas"), QStringLiteral("="), QStringLiteral(":k")),
+                                 i.field(QStringLiteral("PKnyg"))));
+            r.q.bind(QStringLiteral(":k"), in_.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next()) {
+                Reduction v;
+                v.key = {r.i(5) != 0 ? r.i(5) : r.i(4), r.i(2), r.i(3), r.s(1)};
+                v.base = r.d(6);
+                vat_[r.i(0)] << v;
+            }
+        }
+        {
+            const db::SqlTable u(in_.folder, tableName(ddf::pirkim5::table_), QStringLiteral("u"));
+            Rows r(in_.folder);
+            r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 WHERE %11")
+                            .arg(u.field(QStringLiteral("SaskNr")), u.field(QStringLiteral("VSuma")),
+                                 u.field(QStringLiteral("Suma")), u.field(QStringLiteral("Pkodas")),
+                                 u.field(QStringLiteral("Projekt")), u.field(QStringLiteral("Objekt")),
+                                 u.field(QStringLiteral("Istraipsnis")), b.from(), u.from(),
+                                 u.where(QStringLiteral("SaskNr"), QStringLiteral("="), b.field(QStringLiteral("FaktNr"))),
+                                 supplierCondition(b)));
+            r.q.bind(QStringLiteral(":k"), in_.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next())
+                advances_[r.i(0)] << Reduction{{r.i(3), r.i(4), r.i(5), r.s(6)}, -r.d(1), -r.d(2)};
+        }
+        {
+            const db::SqlTable m(in_.folder, tableName(ddf::mok2::table_), QStringLiteral("m"));
+            Rows r(in_.folder);
+            r.q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(PaidLine::columns(QStringLiteral("m")), m.from(),
+                                 m.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":k"))));
+            r.q.bind(QStringLiteral(":k"), in_.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next()) {
+                PaidLine l;
+                l.read(r.q, 0);
+                if (l.Tpoz.trimmed() != QLatin1String("T") || l.Avans >= 1) continue;
+                earlier_[l.TfaktNr.trimmed()] << l;
+            }
+        }
+        {
+            const db::SqlTable s(in_.folder, tableName(ddf::Suder2::table_), QStringLiteral("s"));
+            Rows r(in_.folder);
+            r.q.prepare(QStringLiteral("SELECT %1, sum(%2) FROM %3 JOIN %4 ON %5 WHERE %6 AND %7 = 1 GROUP BY %1")
+                            .arg(s.field(QStringLiteral("SaskNr")), s.field(QStringLiteral("KApmSuma")), b.from(), s.from(),
+                                 s.where(QStringLiteral("SaskNr"), QStringLiteral("="), b.field(QStringLiteral("FaktNr"))),
+                                 supplierCondition(b), s.field(QStringLiteral("Tipas"))));
+            r.q.bind(QStringLiteral(":k"), in_.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next()) settled_.insert(r.i(0), r.d(1));
+        }
+    }
+
+    double inDocumentCurrency(const BookEntry &e, double base) const {
+        if (e.VKodas == 0 || e.Vkursas == 0) return base;
+        return money(base / e.Vkursas * (e.Vkiekis < 1 ? 1 : e.Vkiekis));
+    }
+
+    // TMokejimas.AddDebtShare: a return's rows stay at 0.
+    void AddDebtShare(const BookEntry &e, bool isReturn, const QString &comment, QList<PaidRow> &rows, int first,
+                      const ShareKey &k, double inDocument, double base) {
+        PaidRow *row = nullptr;
+        for (int i = first; i < rows.size() && !row; ++i)
+            if (rows[i].sameShare(e.FaktNr, k.Pkodas, k.Projekt, k.Objekt, k.Istraipsnis)) row = &rows[i];
+        if (!row) {
+            PaidRow r;
+            r.Data = e.FaktD;
+            r.Tfaktnr = e.TFaktNr;
+            r.Faktnr = e.FaktNr;
+            r.Vkodas = in_.currency;
+            r.Pkodas = k.Pkodas;
+            r.Projekt = k.Projekt;
+            r.Objekt = k.Objekt;
+            r.IStraipsnis = k.Istraipsnis;
+            r.Vkursas = core::RoundToDecimals(12, rate_);
+            r.Bsask = e.BSask;
+            rows << r;
+            row = &rows.last();
+        }
+        if (!isReturn) {
+            row->Skola += inDocument;
+            row->SkolaDokVal += inDocument;
+            row->MoksumaLt += base;
+        }
+        row->Tekstas = comment;
+    }
+
+    // TMokejimas.SplitDocumentDebt.
+    void SplitDocumentDebt(const BookEntry &e, bool isReturn, const QString &comment, QList<PaidRow> &rows) {
+        const int first = int(rows.size());
+        bool advancesInLines = false;
+        bool any = false;
+        ShareKey key;
+        double bases = 0;
+        for (const GroupedLine &l : lines_.value(e.FaktNr)) {
+            if (l.Otipas.compare(QLatin1String("k"), Qt::CaseInsensitive) == 0) continue;
+            if (l.Otipas.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0) advancesInLines = true;
+            const double base = l.Suma;
+            const double amount = inDocumentCurrency(e, base);
+            if (!any || std::fabs(base) <= 0.001 || amount >= 0.01) {
+                key = l.key;
+                if (key.Istraipsnis.trimmed().isEmpty()) key.Istraipsnis = e.IStraipsnis;
+            }
+            any = true;
+            AddDebtShare(e, isReturn, comment, rows, first, key, amount, base);
+            bases += base;
+        }
+        if (e.PVMsu > 0.009 && std::fabs(bases - e.Suma) > 0.009) {
+            const QList<Reduction> vat = vat_.value(e.FaktNr);
+            if (!vat.isEmpty()) {
+                for (const Reduction &v : vat) AddDebtShare(e, isReturn, comment, rows, first, v.key, inDocumentCurrency(e, v.base), v.base);
+            } else {
+                ShareKey k = key;
+                k.Istraipsnis.clear();
+                if (!any) k.Pkodas = e.PKodas;
+                AddDebtShare(e, isReturn, comment, rows, first, k, inDocumentCurrency(e, e.PVMsu), e.PVMsu);
+            }
+        }
+        if (!advancesInLines && std::fabs(e.AvSuma) > 0.009)
+            for (const Reduction &a : advances_.value(e.FaktNr))
+                AddDebtShare(e, isReturn, comment, rows, first, a.key, a.inDocument, a.base);
+        if (std::fabs(e.ASuma) > 0.009) {
+            for (const PaidLine &p : earlier_.value(e.TFaktNr.trimmed())) {
+                if (p.Faktd != e.FaktD) continue;
+                if (std::fabs(p.VSuma) > 0.0001 && p.FaktNr != e.FaktNr) continue;
+                AddDebtShare(e, isReturn, comment, rows, first, {p.Pkodas, p.Projekt, p.Objekt, p.Istraipsnis},
+                             -p.SumDokVal, -(p.Suma + p.KursoPasikeit));
+            }
+        }
+        double settled = settled_.value(e.FaktNr);
+        if (std::fabs(settled) <= 0.009) return;
+        for (int i = first; i < rows.size() && std::fabs(settled) >= 0.009; ++i) {
+            PaidRow &r = rows[i];
+            const double open = r.Skola - r.MokSuma;
+            const double part = std::fabs(open) <= 0.009 || open >= settled ? settled : open;
+            const double inDocument = e.VKodas != 0 && rate_ != 0 ? part / rate_ * units_ : part;
+            r.Skola -= inDocument;
+            r.SkolaDokVal -= inDocument;
+            r.MoksumaLt -= part;
+            settled -= part;
+        }
+    }
+
+    // Returns set against the rows of the invoices they return (same
+    // supplier number); rows left at 0 go.
+    void setReturnsAgainstInvoices(const QHash<QString, QString> &terms, QList<PaidRow> &rows) {
+        for (const BookEntry &e : entries_) {
+            if (terms.value(e.MTerm.trimmed().toUpper()) != QLatin1String("G")) continue;
+            for (PaidRow &r : rows) {
+                if (r.Tfaktnr.trimmed() != e.TFaktNr.trimmed()) continue;
+                const double base = -e.Suma;
+                const double rate = e.revalued > 0 ? e.revalued : e.Vkursas;
+                const int units = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
+                const double inDocument = e.VKodas != 0 && rate != 0 ? base / rate * units : base;
+                r.Skola += inDocument;
+                r.SkolaDokVal += inDocument;
+                r.MoksumaLt += base;
+                break;
+            }
+        }
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const PaidRow &r) { return std::fabs(r.Skola) <= 0.001; }),
+                   rows.end());
+    }
+
+    const PaymentListingInput &in_;
+    QList<BookEntry> entries_;
+    QHash<int, QString> comments_;
+    QHash<int, QList<GroupedLine>> lines_;
+    QHash<int, QList<Reduction>> vat_;
+    QHash<int, QList<Reduction>> advances_;
+    QHash<QString, QList<PaidLine>> earlier_;
+    QHash<int, double> settled_;
+    double rate_ = 1;
+    int units_ = 1;
+};
+
+}  // namespace
+
+QString ResolveCreditorAccount(const QString &folder, const QString &account, int department, bool refund,
+                               int refundedReceipt, const QString &supplierAdvanceAccount) {
+    const core::CompanySettings &s = core::companySettings();
+    db::Table sask(folder, tableName(ddf::SASK::table_));
+    sask.open(db::OpenMode::ReadOnly);
+    QString result = account.trimmed();
+    if (!accountExists(sask, result)) {
+        if (refund) {
+            db::Table lines(folder, tableName(ddf::ipl2::table_));
+            lines.open(db::OpenMode::ReadOnly);
+            lines.setRange({refundedReceipt}, {refundedReceipt});
+            lines.first();
+            result = lines.eof() ? s.salesAccount(7).trimmed() : lines.field(ddf::ipl2::Bsask).asString().trimmed();
+        } else {
+            result = s.purchaseAccount(5).trimmed();
+        }
+    }
+    if (department != 0) {
+        db::Table d(folder, tableName(ddf::Padal::table_));
+        d.open(db::OpenMode::ReadOnly);
+        if (d.findKey({department})) result += d.field(ddf::Padal::Subsask).asString().trimmed();
+    }
+    if (accountExists(sask, result)) return result;
+    if (accountExists(sask, supplierAdvanceAccount)) return supplierAdvanceAccount.trimmed();
+    return s.purchaseAccount(5).trimmed();
+}
+
+Listing ListOpenDocuments(const PaymentListingInput &in) { return PurchaseListing(in).run(); }
+
+Listing ListRefundableReceipts(const PaymentListingInput &in) {
+    Listing out;
+    out.byCode = false;
+    const db::SqlTable h(in.folder, tableName(ddf::ipl1::table_), QStringLiteral("h"));
+    struct Receipt {
+        int Mnum = 0, Vkodas = 0;
+        QString Mdata;
+        double open = 0, baseOpen = 0, rate = 0;
+    };
+    QList<Receipt> receipts;
+    {
+        Rows r(in.folder);
+        r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE %11 AND %12 = 1 AND coalesce(%3, 0) = :v ORDER BY %13")
+                        .arg(h.field(QStringLiteral("Mnum")), h.field(QStringLiteral("Mdata")),
+                             h.field(QStringLiteral("Vkodas")), h.field(QStringLiteral("VSuma")),
+                             h.field(QStringLiteral("AVsuma")), h.field(QStringLiteral("Suma")),
+                             h.field(QStringLiteral("ASuma")), h.field(QStringLiteral("PerskaicKursas")),
+                             h.field(QStringLiteral("Vkursas")))
+                        .arg(h.from(), h.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                             h.field(QStringLiteral("Avans")), h.key(QStringLiteral("Mnum"))));
+        r.q.bind(QStringLiteral(":c"), in.client);
+        r.q.bind(QStringLiteral(":v"), in.currency);
+        for (r.q.exec(); !r.q.eof(); r.q.next()) {
+            Receipt x;
+            x.Mnum = r.i(0);
+            x.Mdata = r.s(1);
+            x.Vkodas = r.i(2);
+            x.open = in.currency != 0 ? r.d(3) - r.d(4) : r.d(5) - r.d(6);
+            x.baseOpen = r.d(5) - r.d(6);
+            const double revalued = numberOf(r.v(7));
+            x.rate = revalued > 0 ? revalued : r.d(8);
+            if (std::fabs(x.open) > 0.009) receipts << x;
+        }
+    }
+    QHash<int, QList<PaidLine>> lines;
+    {
+        Rows r(in.folder);
+        const db::SqlTable l(in.folder, tableName(ddf::ipl2::table_), QStringLiteral("l"));
+        r.q.prepare(QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5 AND %6 = 1 ORDER BY %7")
+                        .arg(PaidLine::columns(QStringLiteral("l")), h.from(), l.from(),
+                             l.where(QStringLiteral("Mnum"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))),
+                             h.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                             h.field(QStringLiteral("Avans")), l.key(QStringLiteral("Mnum"))));
+        r.q.bind(QStringLiteral(":c"), in.client);
+        for (r.q.exec(); !r.q.eof(); r.q.next()) {
+            PaidLine pl;
+            pl.read(r.q, 0);
+            lines[pl.Mnum] << pl;
+        }
+    }
+    QHash<int, QList<PaidLine>> taken;
+    if (in.splitByProjects) {
+        {
+            Rows r(in.folder);
+            const db::SqlTable u(in.folder, tableName(ddf::pard5::table_), QStringLiteral("u"));
+            r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 WHERE %12 AND %13 = 1")
+                            .arg(u.field(QStringLiteral("MokNr")), u.field(QStringLiteral("SumMokVal")),
+                                 u.field(QStringLiteral("Suma")), u.field(QStringLiteral("KursoPasikeit")),
+                                 u.field(QStringLiteral("Pkodas")), u.field(QStringLiteral("Projekt")),
+                                 u.field(QStringLiteral("Objekt")), u.field(QStringLiteral("Istraipsnis")))
+                            .arg(h.from(), u.from(),
+                                 u.where(QStringLiteral("MokNr"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))),
+                                 h.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                                 h.field(QStringLiteral("Avans"))));
+            r.q.bind(QStringLiteral(":c"), in.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next()) {
+                PaidLine t;
+                t.SumDokVal = r.d(1);
+                t.Suma = r.d(2) + r.d(3);
+                t.Pkodas = r.i(4);
+                t.Projekt = r.i(5);
+                t.Objekt = r.i(6);
+                t.Istraipsnis = r.s(7);
+                taken[r.i(0)] << t;
+            }
+        }
+        {
+            Rows r(in.folder);
+            const db::SqlTable m(in.folder, tableName(ddf::mok2::table_), QStringLiteral("m"));
+            r.q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 2")
+                            .arg(PaidLine::columns(QStringLiteral("m")), m.from(),
+                                 m.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                                 m.field(QStringLiteral("Avans"))));
+            r.q.bind(QStringLiteral(":c"), in.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next()) {
+                PaidLine pl;
+                pl.read(r.q, 0);
+                if (pl.Tpoz.trimmed() != QLatin1String("T")) continue;
+                PaidLine t = pl;
+                t.Suma = pl.Suma + pl.KursoPasikeit;
+                taken[pl.FaktNr != 0 ? int(pl.FaktNr) : int(core::sourceNumber(pl.TfaktNr, -1))] << t;
+            }
+        }
+    }
+    for (const Receipt &x : receipts) {
+        const QList<PaidLine> &own = lines.value(x.Mnum);
+        if (!in.splitByProjects) {
+            PaidRow r;
+            r.Data = x.Mdata;
+            r.Tfaktnr = QString::number(x.Mnum);
+            r.Faktnr = x.Mnum;
+            r.Skola = r.SkolaDokVal = x.open;
+            r.Poz = QStringLiteral("G");
+            r.Bsask = ResolveCreditorAccount(in.folder, in.buyerAdvanceAccount, 0, true, x.Mnum, in.supplierAdvanceAccount);
+            r.Vkodas = x.Vkodas;
+            r.Vkursas = x.rate;
+            r.MoksumaLt = x.baseOpen;
+            if (!own.isEmpty()) {
+                r.Pkodas = own.first().Pkodas;
+                r.IStraipsnis = own.first().Istraipsnis;
+                r.Projekt = own.first().Projekt;
+                r.Objekt = own.first().Objekt;
+            }
+            out.rows << r;
+        } else {
+            // TMokejimas.SplitReceiptForRefund and AddReceiptShare.
+            const int first = int(out.rows.size());
+            auto share = [&](const PaidLine &l, double inDocument, double base, const QString &account) {
+                for (int k = first; k < out.rows.size(); ++k) {
+                    PaidRow &r = out.rows[k];
+                    if (!r.sameShare(x.Mnum, l.Pkodas, l.Projekt, l.Objekt, l.Istraipsnis)) continue;
+                    r.Skola += inDocument;
+                    r.SkolaDokVal += inDocument;
+                    r.MoksumaLt += base;
+                    return;
+                }
+                PaidRow r;
+                r.Data = x.Mdata;
+                r.Tfaktnr = QString::number(x.Mnum);
+                r.Faktnr = x.Mnum;
+                r.Poz = QStringLiteral("G");
+                r.Vkodas = in.currency;
+                r.Vkursas = x.rate;
+                r.Bsask = account;
+                r.Pkodas = l.Pkodas;
+                r.Projekt = l.Projekt;
+                r.Objekt = l.Objekt;
+                r.IStraipsnis = l.Istraipsnis;
+                r.Skola = r.SkolaDokVal = inDocument;
+                r.MoksumaLt = base;
+                out.rows << r;
+            };
+            for (const PaidLine &l : own) share(l, l.VSuma, l.Suma + l.KursoPasikeit, l.Bsask);
+            for (const PaidLine &t : taken.value(x.Mnum)) share(t, -t.SumDokVal, -t.Suma, QString());
+        }
+        out.totalOpenDebt += x.open;
+    }
+    return out;
+}
+
+void DistributePaymentAmount(QList<PaidRow> &rows, double amount) {
+    double remaining = amount;
+    bool stopped = false;
+    for (PaidRow &r : rows) {
+        if (stopped) {
+            r.MokSuma = 0;
+            continue;
+        }
+        double part = r.Skola;
+        if (r.Skola > 0 && std::fabs(r.Skola) > std::fabs(remaining)) part = remaining;
+        r.MokSuma = std::fabs(amount) <= 0.001 ? 0 : money(part);
+        remaining -= part;
+        if (std::fabs(remaining) < 0.09) stopped = true;
+    }
+    if (std::fabs(remaining) > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + remaining);
+}
+
+}  // namespace payments

@@ -1,0 +1,37 @@
+// The exception that ends the save of a receipt or payment: a wrong
+// department, project, object or paid document, or a paid document another
+// station holds. text() is what the user reads after message 40.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace core {
+struct Answers;
+}
+
+namespace payments {
+
+class EKlaidaKodas : public std::runtime_error {
+public:
+    explicit EKlaidaKodas(const QString &text);
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+inline constexpr char kWrongFinancialDepartment[] = "Klaidingas finans.padalinio kodas: ";
+inline constexpr char kWrongProject[] = "Klaidingas projekto kodas: ";
+inline constexpr char kWrongObject[] = "Klaidingas objekto kodas: ";
+inline constexpr char kWrongDepartment[] = "Klaidingas padalinio kodas: ";
+inline constexpr char kWrongPaidDocument[] = "Klaidingas nurodytas apmokamas dokumentas: ";
+inline constexpr char kPaymentDocumentNumberTaken[] = "Toks mokėjimo dokumento Nr. jau yra.";
+
+// Message 40 (code 0: none), then the reason a save or delete failed: the
+// save's own text, a record another station held as its text, any other
+// engine error translated.
+void showSaveFailure(const core::Answers &answers, const std::exception &e, int code);
+
+}  // namespace payments

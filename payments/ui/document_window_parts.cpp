@@ -1,0 +1,113 @@
+#include "payments/ui/document_window_parts.h"
+
+#include "core/messages.h"
+#include "core/ui/form_registry.h"
+#include "documents/amounts.h"
+#include "payments/open_requests.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+
+namespace payments {
+
+QString paddedAmountText(double value) { return documents::paddedAmount(value, 12); }
+
+QLineEdit *namedEdit(QWidget *parent, const char *name, bool readOnly) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QLabel *putCaptioned(QGridLayout *grid, const char *caption, QWidget *edit, int row, int column, const char *name) {
+    auto *l = new QLabel(QString::fromUtf8(caption), grid->parentWidget());
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    l->setBuddy(edit);
+    grid->addWidget(l, row, column);
+    grid->addWidget(edit, row, column + 1);
+    return l;
+}
+
+bool stepThroughHeader(const QList<QWidget *> &order, QObject *from, const QKeyEvent *key,
+                       const std::function<void()> &onPastLast) {
+    const int at = order.indexOf(qobject_cast<QWidget *>(from));
+    if (at < 0) return false;
+    int step = 0;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Down) step = 1;
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up) step = -1;
+    if (step == 0) return false;
+    for (int i = at + step; i >= 0 && i < order.size(); i += step) {
+        QWidget *next = order[i];
+        if (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus) continue;
+        if (auto *e = qobject_cast<QLineEdit *>(next); e && e->isReadOnly()) continue;
+        next->setFocus();
+        return true;
+    }
+    if (step > 0 && onPastLast) onPastLast();
+    return true;
+}
+
+QList<PaidColumn> paidColumns(bool contracts, bool expenseItems, const QString &currencySign) {
+    QList<PaidColumn> c{{QStringLiteral("Data"), QStringLiteral("Data")},
+                        {QStringLiteral("Tfaktnr"), QStringLiteral("TfaktNr.")}};
+    if (contracts) c << PaidColumn{QStringLiteral("Sutartis"), QStringLiteral("Sutartis")};
+    c << PaidColumn{QStringLiteral("Skola"), QStringLiteral("Skola")}
+      << PaidColumn{QString::fromLatin1(kMokSumaField), QString::fromLatin1(kMokSumaField), true}
+      << PaidColumn{QStringLiteral("Pkodas"), QStringLiteral("Pkodas"), true};
+    if (expenseItems) c << PaidColumn{QStringLiteral("IStraipsnis"), QStringLiteral("IStraipsnis"), true};
+    c << PaidColumn{QStringLiteral("Projekt"), QStringLiteral("Projektas"), true}
+      << PaidColumn{QStringLiteral("Objekt"), QStringLiteral("Objektas"), true}
+      << PaidColumn{QStringLiteral("Tekstas"), QStringLiteral("Tekstas"), true}
+      << PaidColumn{QStringLiteral("Bsask"), QStringLiteral("Bsask")}
+      << PaidColumn{QStringLiteral("MokamaSumaLt"), QStringLiteral("MokamaSuma") + currencySign};
+    return c;
+}
+
+int gridPickKind(const QString &field) {
+    if (field == QLatin1String("Pkodas")) return 16;
+    if (field == QLatin1String("IStraipsnis")) return 4;
+    if (field == QLatin1String("Projekt")) return 22;
+    if (field == QLatin1String("Objekt")) return 23;
+    return 0;
+}
+
+core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable) {
+    core::ToolbarState s{};
+    s[core::ActionGerai] = modified ? 1 : 0;
+    s[core::ActionNaujas] = 1;
+    s[core::ActionKopija] = isNew ? 0 : 1;
+    s[core::ActionPasalinti] = !isNew && deletable ? 1 : 0;
+    s[core::ActionSpausdinti] = isNew ? 0 : 1;
+    s[core::ActionAnkstesnis] = 1;
+    s[core::ActionKitas] = 1;
+    s[core::ActionNutraukti] = modified ? 1 : 0;
+    return s;
+}
+
+bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save) {
+    if (!modified || rows == 0) return true;
+    switch (core::AskByCode(2)) {
+    case core::Answer::Yes: return save();
+    case core::Answer::No: return true;
+    default: return false;
+    }
+}
+
+void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date) {
+    core::OpenRequest r(QStringLiteral("TfPasDok"));
+    DocumentChooserRequest p;
+    p.client = client;
+    p.kind = kind;
+    p.currency = currency;
+    p.date = date;
+    r.carry(p);
+    r.PickTarget = window;
+    QMdiArea *area = nullptr;
+    for (QWidget *w = window->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea *>(w);
+    core::FormRegistry::instance().open(r, area);
+}
+
+}  // namespace payments

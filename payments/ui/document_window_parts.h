@@ -1,0 +1,52 @@
+// What the receipt and payment windows share: named edits with their
+// captions (the caption's '&' marks the key that focuses the edit), the
+// Enter and Escape steps between the header controls, the documents grid's
+// columns and the chooser opened for the window.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+#include "payments/ui/paid_rows_grid.h"
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace payments {
+
+inline QString utf8(const char *text) { return QString::fromUtf8(text); }
+// An amount as the totals' edits show it.
+QString paddedAmountText(double value);
+
+QLineEdit *namedEdit(QWidget *parent, const char *name, bool readOnly = false);
+// The caption (object name `name` when given) and the edit at row, column.
+QLabel *putCaptioned(QGridLayout *grid, const char *caption, QWidget *edit, int row, int column,
+                     const char *name = nullptr);
+// Enter and Down to the next control of order that takes keys, Escape and Up
+// to the previous one; after the last, onPastLast. True when the key moved.
+bool stepThroughHeader(const QList<QWidget *> &order, QObject *from, const QKeyEvent *key,
+                       const std::function<void()> &onPastLast);
+// The documents grid's columns: date, number, the contract when sales
+// contracts are shown, debt, amount, department, the expense item when
+// shown, project, object, text, account and the base amount.
+QList<PaidColumn> paidColumns(bool contracts, bool expenseItems, const QString &currencySign);
+// The pick-list kind of a grid column on '+' (0: none).
+int gridPickKind(const QString &field);
+// The record toolbar of a receipt or payment: "Gerai" and "Nutraukti" by
+// modified, "Kopija" and "Spausdinti" for a stored one, "Pašalinti" for a
+// stored one that may go.
+core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable);
+// Closing a changed document with rows asks question 2: "Taip" closes after
+// a save that succeeds, "Ne" closes, "Atsisakyti" stays. True closes.
+bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save);
+// Opens the chooser of documents in other currencies for the window.
+void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date);
+
+}  // namespace payments

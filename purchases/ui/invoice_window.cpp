@@ -1,0 +1,1039 @@
+#include "purchases/ui/invoice_window.h"
+
+#include "debts/open_requests.h"
+#include "payments/open_requests.h"
+#include "purchases/invoice/invoice_links.h"
+#include "sales/open_requests.h"
+
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
+#include "ddf/names.h"
+#include "documents/amounts.h"
+#include "platform/ini/ini_file.h"
+#include "purchases/invoice/line_grid_model.h"
+#include "purchases/invoice/purchase_lookups.h"
+#include "purchases/open_requests.h"
+#include "purchases/ui/line_grid_view.h"
+#include "purchases/ui/purchase_dialogs.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace purchases {
+
+// A table over rows the model gives as values; some columns take typed
+// text while the invoice is editable.
+class PurchaseRowsTable : public QAbstractTableModel {
+public:
+    using Fetch = std::function<QList<QVariantList>()>;
+    PurchaseRowsTable(QStringList titles, Fetch fetch, QObject *parent)
+        : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)) {}
+    void reload() {
+        beginResetModel();
+        rows_ = fetch_();
+        endResetModel();
+    }
+    void setTitles(const QStringList &titles) {
+        titles_ = titles;
+        reload();
+    }
+    QList<int> editableColumns;
+    std::function<bool()> canEdit;
+    std::function<bool(int row, int column, const QString &text)> edited;
+    Qt::ItemFlags flags(const QModelIndex &i) const override {
+        Qt::ItemFlags f = QAbstractTableModel::flags(i);
+        if (i.isValid() && editableColumns.contains(i.column()) && canEdit && canEdit()) f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &i, const QVariant &v, int role) override {
+        if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable) || !edited) return false;
+        const bool ok = edited(i.row(), i.column(), v.toString());
+        reload();
+        return ok;
+    }
+    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(titles_.size()); }
+    QVariant data(const QModelIndex &i, int role) const override {
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !i.isValid()) return {};
+        const QVariant v = rows_.at(i.row()).value(i.column());
+        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', 2);
+        return v;
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        if (role == Qt::DisplayRole && o == Qt::Horizontal) return titles_.value(s);
+        return QAbstractTableModel::headerData(s, o, role);
+    }
+
+private:
+    QStringList titles_;
+    Fetch fetch_;
+    QList<QVariantList> rows_;
+};
+
+namespace {
+
+enum CostColumn { kCostKodas, kCostTurinys, kCostSuma, kCostVkodas, kCostValiuta, kCostVkursas, kCostSumaLt,
+                  kCostTiekejas, kCostTfaktnr, kCostPvm, kCostPvmSuma, kCostP };
+enum AdvanceColumn { kAdvMokNr, kAdvData, kAdvVkodas, kAdvValiuta, kAdvVkursas, kAdvVSuma, kAdvSuma, kAdvMokSuma,
+                     kAdvMokSuma2, kAdvSumDokVal, kAdvPkodas, kAdvProjekt, kAdvObjekt, kAdvIstraipsnis };
+
+QLineEdit *pwEdit(QWidget *parent, const char *name, int width = 0) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (width > 0) e->setMaximumWidth(width);
+    return e;
+}
+
+QPushButton *pwButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString()) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QTableView *pwGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
+    auto *g = new QTableView(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setModel(m);
+    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+    g->verticalHeader()->setVisible(false);
+    return g;
+}
+
+QString pwCode(int v) { return v != 0 ? QString::number(v) : QString(); }
+int pwInt(const QString &text) { return text.trimmed().toInt(); }
+
+bool pwNumber(const QString &text, double *v) {
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    bool ok = t.isEmpty();
+    *v = ok ? 0 : t.toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+TPirkimas::TPirkimas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
+    setObjectName(QString::fromLatin1(kInvoiceWindowClass));
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+    applyRequest(request);
+}
+
+TPirkimas::~TPirkimas() {
+    // The children go after the model: a focused edit left then must not
+    // reach the handlers.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) e->disconnect(this);
+}
+
+QWidget *TPirkimas::buildHeader() {
+    const core::CompanySettings &cs = core::companySettings();
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *g = new QGridLayout(panel);
+    g->setContentsMargins(0, 0, 0, 0);
+    Edit1 = pwEdit(panel, "Edit1", 90);
+    Edit2 = pwEdit(panel, "Edit2", 90);
+    Edit16 = pwEdit(panel, "Edit16", 90);
+    Edit3 = pwEdit(panel, "Edit3", 70);
+    Label4 = new QLabel(panel);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Edit11 = pwEdit(panel, "Edit11", 60);
+    Label13 = new QLabel(panel);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    Edit7 = pwEdit(panel, "Edit7", 60);
+    Edit8 = pwEdit(panel, "Edit8", 90);
+    Edit8->setReadOnly(true);
+    Edit8->setFocusPolicy(Qt::NoFocus);
+    Edit9 = pwEdit(panel, "Edit9", 140);
+    Label16 = new QLabel(panel);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    EditKoment = pwEdit(panel, "EditKoment");
+    Edit25 = pwEdit(panel, "Edit25", 80);
+    Edit14 = pwEdit(panel, "Edit14", 80);
+    Box2 = new QCheckBox(QStringLiteral("Patvirtinti,užraš.ir į didž.&knygą"), panel);
+    Box2->setObjectName(QStringLiteral("Box2"));
+    Box1 = new QCheckBox(QStringLiteral("P&atvirtinti tik prekių kiekius"), panel);
+    Box1->setObjectName(QStringLiteral("Box1"));
+    Box4 = new QCheckBox(QStringLiteral("Ap&mokėta iš anksto "), panel);
+    Box4->setObjectName(QStringLiteral("Box4"));
+    YraAvansasButton = pwButton(panel, "YraAvansasButton", QStringLiteral("Yra avansas !"));
+    auto put = [&](int r, int c, const QString &label, QWidget *w, int span = 1) {
+        auto *l = new QLabel(label, panel);
+        l->setBuddy(w);
+        g->addWidget(l, r, c);
+        g->addWidget(w, r, c + 1, 1, span);
+        return l;
+    };
+    put(0, 0, QStringLiteral("&Nr."), Edit1);
+    put(0, 2, QStringLiteral("Fakt.&data"), Edit2);
+    put(0, 4, QStringLiteral("Ope&r.data"), Edit16);
+    g->addWidget(Label16, 0, 6);
+    put(1, 0, QStringLiteral("&Tiekėjas"), Edit3);
+    g->addWidget(Label4, 1, 2, 1, 3);
+    put(1, 5, QStringLiteral("Tiek.&fakt.Nr."), Edit9);
+    put(2, 0, QStringLiteral("&Padalinys"), Edit11);
+    g->addWidget(Label13, 2, 2, 1, 2);
+    put(2, 4, QStringLiteral("M&okėjimo terminas"), Edit7);
+    put(2, 6, QStringLiteral("Atsiskaitymo data"), Edit8);
+    put(3, 0, QStringLiteral("Komentaras"), EditKoment, 3);
+    QLabel *contract = put(3, 4, QStringLiteral("Sutartis"), Edit25);
+    QLabel *order = put(3, 6, QStringLiteral("Užsakymas"), Edit14);
+    g->addWidget(Box2, 4, 0, 1, 3);
+    g->addWidget(Box1, 4, 3, 1, 2);
+    g->addWidget(Box4, 4, 5, 1, 2);
+    g->addWidget(YraAvansasButton, 4, 7);
+    const QString pdb = core::session().pdbPath;
+    ini::IniFile f(pdb);
+    const bool contractShown = !pdb.isEmpty() && f.readBool(QStringLiteral("SUTARTYS"), QStringLiteral("PIRKIME"), false);
+    const bool orderShown = !pdb.isEmpty() && f.readBool(QStringLiteral("UZSAKYMAI"), QStringLiteral("PIRKIME"), false);
+    contract->setVisible(contractShown);
+    Edit25->setVisible(contractShown);
+    order->setVisible(orderShown);
+    Edit14->setVisible(orderShown);
+    // Fields the settings skip during entry are left out of the tab order.
+    if (cs.Mterminas) Edit7->setFocusPolicy(Qt::ClickFocus);
+    if (cs.Padalin) Edit11->setFocusPolicy(Qt::ClickFocus);
+    if (cs.Koment) EditKoment->setFocusPolicy(Qt::ClickFocus);
+    return panel;
+}
+
+QWidget *TPirkimas::buildCostsPage() {
+    auto *page = new QWidget;
+    auto *l = new QVBoxLayout(page);
+    costs_ = new PurchaseRowsTable(
+        {"Kodas", "Turinys", "Suma", "Valiut", "V.Ženkl.", "Vkursas", "SumaLt", "Tiekejas", "Tfaktnr", "PVM",
+         "PVMsuma", "P"},
+        [this] {
+            QList<QVariantList> out;
+            for (const CostRow &c : model_.costs()) {
+                const std::optional<CostCode> code = model_.lookups().costCode(c.Kodas);
+                out << QVariantList{c.Kodas, code ? code->Turinys : QString(), c.Suma, c.Vkodas, QString(), c.Vkursas,
+                                    CostBaseAmount(c), pwCode(c.Tiekejas), c.Tfaktnr, c.PVMkodas, c.PVMSuma,
+                                    c.Paskirstyti ? QStringLiteral("T") : QString()};
+            }
+            return out;
+        },
+        this);
+    costs_->editableColumns = {kCostKodas, kCostSuma, kCostVkodas, kCostVkursas, kCostTiekejas, kCostTfaktnr, kCostPvm,
+                               kCostP};
+    costs_->canEdit = [this] { return model_.editable; };
+    costs_->edited = [this](int row, int column, const QString &text) {
+        QList<CostRow> rows = model_.costs();
+        if (row < 0 || row >= rows.size()) return false;
+        CostRow c = rows.at(row);
+        double x = 0;
+        const char *field = "Kodas";
+        switch (column) {
+        case kCostKodas: c.Kodas = text.trimmed(); break;
+        case kCostSuma:
+            if (!pwNumber(text, &x)) return false;
+            c.Suma = x;
+            field = "Suma";
+            break;
+        case kCostVkodas: c.Vkodas = pwInt(text); field = "Vkodas"; break;
+        case kCostVkursas:
+            if (!pwNumber(text, &x)) return false;
+            c.Vkursas = x;
+            field = "Vkursas";
+            break;
+        case kCostTiekejas: c.Tiekejas = pwInt(text); field = "Tiekejas"; break;
+        case kCostTfaktnr: c.Tfaktnr = text.trimmed(); field = "Tfaktnr"; break;
+        case kCostPvm: c.PVMkodas = pwInt(text); field = "PVMkodas"; break;
+        case kCostP: c.Paskirstyti = !text.trimmed().isEmpty(); field = "Paskirstyti"; break;
+        default: return false;
+        }
+        model_.CostRowChanged(c, QString::fromLatin1(field));
+        showTotals();
+        updateToolbar();
+        return true;
+    };
+    Grid3 = pwGrid(page, "Grid3", costs_);
+    Grid3->installEventFilter(this);
+    l->addWidget(Grid3);
+    auto *buttons = new QHBoxLayout;
+    SpeedButton1 = pwButton(page, "SpeedButton1", QStringLiteral("Atstatyti savikaina"));
+    SpeedButton2 = pwButton(page, "SpeedButton2", QStringLiteral("Paskaičiuoti savikaina"));
+    DelBtn2 = pwButton(page, "DelBtn2", QStringLiteral("X"), QStringLiteral("Pašalinti išlaidų eilutę"));
+    EditPaklaida = pwEdit(page, "EditPaklaida", 100);
+    EditPaklaida->setReadOnly(true);
+    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(DelBtn2);
+    buttons->addStretch(1);
+    buttons->addWidget(new QLabel(QStringLiteral("Paklaidos suma"), page));
+    buttons->addWidget(EditPaklaida);
+    l->addLayout(buttons);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] {
+        if (!model_.editable || model_.costs().isEmpty()) return;
+        const int method = AskDistributionMethod(this);
+        if (method < 0) return;
+        model_.DistributeCosts(method);
+        showModel();
+    });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        model_.ResetDistribution();
+        showModel();
+    });
+    connect(DelBtn2, &QPushButton::clicked, this, [this] {
+        const QModelIndex at = Grid3->currentIndex();
+        const QList<CostRow> rows = model_.costs();
+        if (at.isValid() && at.row() < rows.size() && model_.DeleteCostRow(rows.at(at.row()).Nr)) showModel();
+    });
+    return page;
+}
+
+QWidget *TPirkimas::buildAdvancesPage() {
+    auto *page = new QWidget;
+    auto *l = new QVBoxLayout(page);
+    advances_ = new PurchaseRowsTable(
+        {"Mokėjimo Nr", "Data", "Vkodas", "Valiuta", "Vkursas", "VSuma", "   Suma ", "Deng.avansas", "Deng.pirkimas",
+         "Deng.sumaVal", "Padalinys", "Projektas", "Objektas", "Išl.str."},
+        [this] {
+            QList<QVariantList> out;
+            for (const AdvanceRow &a : model_.advances())
+                out << QVariantList{a.MokNr,  a.Data,      a.Vkodas,    a.Valiuta,      a.Vkursas,
+                                    a.VSuma,  a.Suma,      a.MokSuma,   a.MokSuma2,     a.SumDokVal,
+                                    pwCode(a.Pkodas), pwCode(a.Projekt), pwCode(a.Objekt), a.Istraipsnis};
+            return out;
+        },
+        this);
+    advances_->editableColumns = {kAdvMokSuma2};
+    advances_->canEdit = [this] { return model_.editable; };
+    advances_->edited = [this](int row, int, const QString &text) {
+        double x = 0;
+        const QList<AdvanceRow> rows = model_.advances();
+        if (!pwNumber(text, &x) || row < 0 || row >= rows.size()) return false;
+        model_.SetCoveredPurchase(rows.at(row).Nr, x);
+        showTotals();
+        return true;
+    };
+    DBGrid1 = pwGrid(page, "DBGrid1", advances_);
+    const core::CompanySettings &cs = core::companySettings();
+    DBGrid1->setColumnHidden(kAdvIstraipsnis, !(cs.budgetInstitution || cs.IslaiduStraipsniai));
+    l->addWidget(DBGrid1);
+    auto *buttons = new QHBoxLayout;
+    SBLygu = pwButton(page, "SBLygu", QStringLiteral("="), QStringLiteral("Sulyginti avansus su faktūros suma"));
+    SpeedButton3 = pwButton(page, "SpeedButton3", QStringLiteral("X"), QStringLiteral("Pašalinti deng.avansų eilutę"));
+    Edit17 = pwEdit(page, "Edit17", 100);
+    Edit17->setReadOnly(true);
+    buttons->addWidget(SBLygu);
+    buttons->addWidget(SpeedButton3);
+    buttons->addStretch(1);
+    buttons->addWidget(Edit17);
+    l->addLayout(buttons);
+    connect(SBLygu, &QPushButton::clicked, this, [this] {
+        model_.CoverAdvances();
+        showModel();
+    });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] {
+        const QModelIndex at = DBGrid1->currentIndex();
+        const QList<AdvanceRow> rows = model_.advances();
+        if (at.isValid() && at.row() < rows.size() && model_.DeleteAdvanceRow(rows.at(at.row()).Nr)) showModel();
+    });
+    return page;
+}
+
+QWidget *TPirkimas::buildOtherPage() {
+    auto *page = new QWidget;
+    auto *f = new QFormLayout(page);
+    BSanSaskEdit = pwEdit(page, "BSanSaskEdit", 80);
+    AsmuoEdit = pwEdit(page, "AsmuoEdit", 80);
+    AsmuoLabel = new QLabel(page);
+    AsmuoLabel->setObjectName(QStringLiteral("AsmuoLabel"));
+    Edit19 = pwEdit(page, "Edit19", 100);
+    Edit20 = pwEdit(page, "Edit20");
+    f->addRow(QStringLiteral("Skolos padalinys:"), BSanSaskEdit);
+    auto *person = new QHBoxLayout;
+    person->addWidget(AsmuoEdit);
+    person->addWidget(AsmuoLabel, 1);
+    f->addRow(QStringLiteral("Mat.atskaiting.asmuo:"), person);
+    f->addRow(QStringLiteral("Dokum.gavimo data"), Edit19);
+    f->addRow(QStringLiteral("Nuoroda"), Edit20);
+    return page;
+}
+
+QWidget *TPirkimas::buildTotals() {
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    auto *g = new QGridLayout(panel);
+    g->setContentsMargins(0, 0, 0, 0);
+    Edit6 = pwEdit(panel, "Edit6", 110);
+    Edit5 = pwEdit(panel, "Edit5", 110);
+    Edit4 = pwEdit(panel, "Edit4", 110);
+    Edit30 = pwEdit(panel, "Edit30", 110);
+    Edit13 = pwEdit(panel, "Edit13", 50);
+    Edit10 = pwEdit(panel, "Edit10", 110);
+    Edit12 = pwEdit(panel, "Edit12", 130);
+    Edit39 = pwEdit(panel, "Edit39", 100);
+    for (QLineEdit *e : {Edit6, Edit4, Edit30, Edit10, Edit12, Edit39}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    auto put = [&](int r, int c, const QString &label, QWidget *w) {
+        g->addWidget(new QLabel(label, panel), r, c);
+        g->addWidget(w, r, c + 1);
+    };
+    put(0, 0, QStringLiteral("Iš viso"), Edit4);
+    put(0, 2, QStringLiteral("PVM"), Edit5);
+    put(0, 4, QStringLiteral("Bendra suma"), Edit6);
+    put(0, 6, QStringLiteral("T.sk tara"), Edit30);
+    put(1, 0, QStringLiteral("Papildomos išlaidos"), Edit10);
+    put(1, 2, QStringLiteral("Valiuta"), Edit13);
+    put(1, 4, QStringLiteral("Kursas"), Edit12);
+    put(1, 6, QStringLiteral("Valiutos kiekis už 1 EUR"), Edit39);
+    auto *buttons = new QHBoxLayout;
+    SBtn1 = pwButton(panel, "SBtn1", QStringLiteral("|<"), QStringLiteral("Pirmas įrašas"));
+    SBtn2 = pwButton(panel, "SBtn2", QStringLiteral("<"), QStringLiteral("Ankstesnis įrašas"));
+    SBtn3 = pwButton(panel, "SBtn3", QStringLiteral(">"), QStringLiteral("Kitas įrašas"));
+    SBtn4 = pwButton(panel, "SBtn4", QStringLiteral(">|"), QStringLiteral("Paskutinis įrašas"));
+    SBtn5 = pwButton(panel, "SBtn5", QStringLiteral("Išsaugoti"));
+    SBtn5->setVisible(false);
+    DelBtn = pwButton(panel, "DelBtn", QStringLiteral("X"), QStringLiteral("Pašalinti dokumento eilutę"));
+    SpeedButton8 = pwButton(panel, "SpeedButton8", QStringLiteral("Įtraukti PVM į savikainą"));
+    SBtn6 = pwButton(panel, "SBtn6", QStringLiteral("Susumuoti prekes"));
+    ValLt = pwButton(panel, "ValLt", QString());
+    CheckBox1 = new QCheckBox(QStringLiteral("PVM sumoka pirkėjas"), panel);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    for (QWidget *w : {static_cast<QWidget *>(SBtn1), static_cast<QWidget *>(SBtn2), static_cast<QWidget *>(SBtn3),
+                       static_cast<QWidget *>(SBtn4), static_cast<QWidget *>(SBtn5), static_cast<QWidget *>(DelBtn),
+                       static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SBtn6),
+                       static_cast<QWidget *>(ValLt), static_cast<QWidget *>(CheckBox1)})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    g->addLayout(buttons, 2, 0, 1, 8);
+    return panel;
+}
+
+void TPirkimas::FormCreate() {
+    setWindowTitle(QStringLiteral("Pirkimas"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->addWidget(buildHeader());
+
+    lineModel_ = new LineGridModel(model_, this);
+    const auto linesEdited = [this] {
+        if (showing_) return;
+        showTotals();
+        updateToolbar();
+    };
+    connect(lineModel_, &QAbstractItemModel::dataChanged, this, linesEdited);
+    connect(lineModel_, &QAbstractItemModel::rowsInserted, this, linesEdited);
+    accounts_ = new PurchaseRowsTable({}, [this] {
+        QList<QVariantList> out;
+        if (model_.costsDistributed && !model_.confirmed) {
+            for (const CostAccountRow &r : model_.costAccountRows())
+                out << QVariantList{r.Tiekejas, r.IslKod, pwCode(r.Pkodas), r.Bsask, r.Ksask, r.Suma};
+        } else {
+            for (const AccountRow &a : model_.accountRows())
+                out << QVariantList{a.Saskaita, a.Pavadinimas, a.Dsuma, a.Ksuma, pwCode(a.Pkodas), pwCode(a.Projekt),
+                                    pwCode(a.Objekt)};
+        }
+        return out;
+    }, this);
+
+    TabbedNote = new QTabWidget(this);
+    TabbedNote->setObjectName(QStringLiteral("TabbedNote"));
+    auto lineGrid = [this](const char *name, LineGrid kind) {
+        auto *g = new LineGridView(lineModel_, kind, this);
+        g->setObjectName(QString::fromLatin1(name));
+        g->onPicker = [this, g](int, LinePicker p) { linePicker(g, p); };
+        g->onEscape = [this] { Edit11->setFocus(Qt::BacktabFocusReason); };
+        return g;
+    };
+    auto page = [this](const QString &title, QWidget *content) {
+        auto *p = new QWidget;
+        p->setObjectName(title);
+        auto *l = new QVBoxLayout(p);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->addWidget(content);
+        TabbedNote->addTab(p, title);
+    };
+    Grid = lineGrid("Grid", LineGrid::Goods);
+    DBGrid2 = lineGrid("DBGrid2", LineGrid::Quantities);
+    DBGrid3 = lineGrid("DBGrid3", LineGrid::SalePrice);
+    DBGrid5 = lineGrid("DBGrid5", LineGrid::Weight);
+    DBGrid6 = lineGrid("DBGrid6", LineGrid::Article);
+    AccountsGrid = pwGrid(this, "AccountsGrid", accounts_);
+    AccountsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    page(QStringLiteral("Prekės"), Grid);
+    page(QStringLiteral("Papildomos išlaidos"), buildCostsPage());
+    page(QStringLiteral("Sąskaitos"), AccountsGrid);
+    page(QStringLiteral("Avansai"), buildAdvancesPage());
+    page(QStringLiteral("Kita"), buildOtherPage());
+    {
+        // The quantities page with the buttons that form other documents.
+        auto *quantities = new QWidget(this);
+        auto *v = new QVBoxLayout(quantities);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(DBGrid2, 1);
+        auto *row = new QHBoxLayout;
+        SpeedButton4 = pwButton(quantities, "SpeedButton4", QStringLiteral("Suformuoti pardavimą"));
+        SpeedButton5 = pwButton(quantities, "SpeedButton5", QStringLiteral("Kvito spausdinimas"));
+        SpeedButton6 = pwButton(quantities, "SpeedButton6", QStringLiteral("Suformuoti suderinimo aktą"));
+        SpeedButton7 = pwButton(quantities, "SpeedButton7", QStringLiteral("Užskaityti PVM"));
+        for (QPushButton *b : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7}) row->addWidget(b);
+        row->addStretch();
+        v->addLayout(row);
+        connect(SpeedButton4, &QPushButton::clicked, this, &TPirkimas::SpeedButton4Click);
+        connect(SpeedButton5, &QPushButton::clicked, this, &TPirkimas::SpeedButton5Click);
+        connect(SpeedButton6, &QPushButton::clicked, this, &TPirkimas::SpeedButton6Click);
+        connect(SpeedButton7, &QPushButton::clicked, this, &TPirkimas::SpeedButton7Click);
+        page(QStringLiteral("Faktinis ir fizinis kiekiai"), quantities);
+    }
+    page(QStringLiteral("Pardavimo kaina"), DBGrid3);
+    page(QStringLiteral("Svoris"), DBGrid5);
+    page(QStringLiteral("Artikulas"), DBGrid6);
+    root->addWidget(TabbedNote, 1);
+    root->addWidget(buildTotals());
+
+    connect(SBtn1, &QPushButton::clicked, this, [this] {
+        model_.move(PurchaseInvoiceModel::Move::First);
+        showModel();
+    });
+    connect(SBtn2, &QPushButton::clicked, this, &TPirkimas::Ankstesnis);
+    connect(SBtn3, &QPushButton::clicked, this, &TPirkimas::Kitas);
+    connect(SBtn4, &QPushButton::clicked, this, [this] {
+        model_.move(PurchaseInvoiceModel::Move::Last);
+        showModel();
+    });
+    connect(SBtn5, &QPushButton::clicked, this, &TPirkimas::Uzrasyti);
+    connect(DelBtn, &QPushButton::clicked, this, [this] {
+        const QModelIndex at = Grid->currentIndex();
+        if (!at.isValid() || !model_.DeleteLine(lineModel_->line(at.row()).Nr)) return;
+        showModel();
+    });
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] {
+        model_.IncludeVatInCost();
+        showModel();
+    });
+    connect(SBtn6, &QPushButton::clicked, this, [this] {
+        model_.SumUpGoods();
+        showModel();
+    });
+    connect(ValLt, &QPushButton::clicked, this, [this] {
+        model_.baseView = !model_.baseView;
+        showModel();
+    });
+    connect(Box1, &QCheckBox::clicked, this, [this](bool on) {
+        model_.ClickQuantitiesBox(on);
+        showModel();
+    });
+    connect(Box2, &QCheckBox::clicked, this, [this](bool on) {
+        model_.ClickBookBox(on);
+        showModel();
+    });
+    connect(Box4, &QCheckBox::clicked, this, [this](bool on) {
+        model_.ClickAdvanceBox(on);
+        if (!model_.confirmed) model_.SetModified();
+        showModel();
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        model_.ClickBuyerPaysVat(on);
+        showModel();
+    });
+    connect(TabbedNote, &QTabWidget::currentChanged, this, &TPirkimas::TabbedNoteClick);
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e->parent() && qobject_cast<QTableView *>(e->parent()->parent())) continue;
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { edited(e); });
+    }
+    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box2), static_cast<QWidget *>(Box4),
+                       static_cast<QWidget *>(TabbedNote->tabBar())})
+        w->installEventFilter(this);
+    resize(960, 600);
+}
+
+void TPirkimas::applyGridOptions() {
+    const core::CompanySettings &cs = core::companySettings();
+    const QString pdb = core::session().pdbPath;
+    LineGridOptions o;
+    o.contractColumn = !pdb.isEmpty() &&
+                       ini::IniFile(pdb).readBool(QStringLiteral("SUTARTYS"), QStringLiteral("PIRKIMOEILUTEJE"), false);
+    o.expenseItems = cs.budgetInstitution || cs.IslaiduStraipsniai;
+    o.fundColumn = cs.budgetInstitution;
+    o.baseView = model_.baseView;
+    LineStopSettings stops;
+    stops.budgetInstitution = cs.budgetInstitution;
+    stops.lineTexts = cs.PrekTekstas;
+    stops.projects = cs.FAKTURA_NUO_Projektas;
+    stops.objects = cs.Objektas;
+    for (LineGridView *v : {Grid, DBGrid2, DBGrid3, DBGrid5, DBGrid6}) {
+        v->applyColumns(o);
+        v->stopSettings = stops;
+        v->projectsByDepartment = cs.ProjektPagalPadalini;
+    }
+}
+
+// ---------------------------------------------------------------- request
+
+void TPirkimas::applyRequest(const core::OpenRequest &request) {
+    const InvoiceRequest payload = request.payloadOr<InvoiceRequest>();
+    if (request.OpenModeText == QLatin1String(kFromPrepaymentMode)) {
+        // Only a window that shows nothing yet takes the hand-over.
+        if (model_.header.FaktNr == 0) model_.NewFromPrepaymentInvoice(payload.PurchasePrepaymentNumber);
+    } else if (request.NewRecordRequested) {
+        if (!model_.AskSaveChanges()) return;
+        model_.NewInvoice(request.CopyRequested != 0);
+        if (payload.PresetSupplier != 0) {
+            model_.header.TpKodas = payload.PresetSupplier;
+            model_.LeaveSupplier();
+        }
+    } else if (request.DocumentToOpen != 0 && request.DocumentToOpen != -1) {
+        model_.header.FaktNr = request.DocumentToOpen;
+        model_.listOrder = request.ListIndexFields.trimmed().isEmpty() ? QStringLiteral("FaktNr") : request.ListIndexFields;
+        model_.copy = false;
+        model_.ShowInvoice();
+        model_.modified = false;
+    }
+    showModel();
+    if (model_.isNew) Edit2->setFocus();
+}
+
+void TPirkimas::reopen(const core::OpenRequest &request) { applyRequest(request); }
+
+// ---------------------------------------------------------------- view
+
+void TPirkimas::showModel() {
+    showing_ = true;
+    const PurchaseHeader &h = model_.header;
+    setWindowTitle(model_.title);
+    Edit1->setText(model_.numberText.isEmpty() ? pwCode(h.FaktNr) : model_.numberText);
+    Edit2->setText(h.FaktD);
+    Edit16->setText(h.Odata);
+    Edit3->setText(pwCode(h.TpKodas));
+    Label4->setText(model_.supplierName);
+    Edit11->setText(pwCode(h.PKodas));
+    Label13->setText(model_.departmentName);
+    Edit7->setText(h.MTerm);
+    Edit8->setText(model_.dueDate);
+    Edit9->setText(h.TFaktNr);
+    Label16->setText(model_.bookNumberLabel);
+    EditKoment->setText(h.Tekstas);
+    Edit25->setText(pwCode(h.Sutartis));
+    Edit14->setText(pwCode(h.Uzsakymas));
+    BSanSaskEdit->setText(pwCode(h.SkolPkodas));
+    AsmuoEdit->setText(pwCode(h.Matats));
+    AsmuoLabel->setText(model_.personName);
+    Edit19->setText(h.Fondas);
+    Edit20->setText(h.IStraipsnis);
+    Edit13->setText(QString::number(h.VKodas));
+    Box1->setChecked(model_.quantitiesBox);
+    Box2->setChecked(model_.bookBox);
+    Box4->setChecked(model_.advanceFlag);
+    CheckBox1->setChecked(model_.buyerPaysVat);
+    YraAvansasButton->setVisible(model_.advanceIndicator);
+    const bool editable = model_.editable;
+    for (QLineEdit *e : {Edit2, Edit16, Edit3, Edit11, Edit7, Edit9, EditKoment, Edit25, Edit14, BSanSaskEdit, AsmuoEdit,
+                         Edit19, Edit20, Edit13})
+        e->setReadOnly(!editable);
+    Edit1->setReadOnly(!model_.numberEditable());
+    Edit5->setReadOnly(!editable || model_.costsDistributed);
+    if (model_.costsDistributed) {
+        Edit3->setReadOnly(true);
+        Edit13->setReadOnly(true);
+    }
+    DelBtn->setVisible(editable);
+    DelBtn2->setVisible(editable);
+    SpeedButton8->setVisible(editable);
+    SBtn6->setVisible(editable);
+    CheckBox1->setEnabled(editable && !model_.confirmed);
+    ValLt->setVisible(h.VKodas != 0);
+    ValLt->setText(QStringLiteral("Perskaičiuoti į ") + (model_.baseView ? model_.currencySign : model_.baseSign));
+    lineModel_->currencySign = model_.baseView ? model_.baseSign : model_.currencySign;
+    lineModel_->baseSign = model_.baseSign;
+    applyGridOptions();
+    lineModel_->reload();
+    emit lineModel_->headerDataChanged(Qt::Horizontal, 0, lineModel_->columnCount() - 1);
+    refreshPages();
+    showTotals();
+    SBtn5->setVisible(model_.modified);
+    showing_ = false;
+    updateToolbar();
+}
+
+void TPirkimas::refreshPages() {
+    if (model_.costsDistributed && !model_.confirmed)
+        accounts_->setTitles({"Tiekėjas", "Išlaidos", "Padalinys", "Debetas", "Kreditas", "Suma"});
+    else
+        accounts_->setTitles({"Sąskaita", "Pavadinimas", "Dsuma ", "Ksuma ", "Padalinys", "Projektas", "Objektas"});
+    costs_->reload();
+    advances_->reload();
+}
+
+void TPirkimas::showTotals() {
+    const PurchaseTotals &t = model_.totals;
+    const bool base = model_.baseView;
+    const double net = base ? t.baseNet : t.net;
+    const double vat = base ? t.baseVat : t.vat;
+    Edit4->setText(documents::paddedAmount(net, 12));
+    Edit5->setText(documents::paddedAmount(vat, 10));
+    Edit6->setText(documents::paddedAmount(net + vat, 12));
+    Edit30->setText(documents::paddedAmount(t.packaging, 10));
+    const double costs = base ? t.costsBase : t.costsDocument;
+    Edit10->setText(documents::paddedAmount(costs, costs < 0 ? 10 : 12));
+    Edit12->setText(QString::number(model_.header.Vkursas, 'f', 12));
+    Edit39->setText(QString::number(model_.unitsPerEuro, 'f', 5));
+    Edit17->setText(documents::paddedAmount(t.advancesCovered, 12));
+    EditPaklaida->setText(documents::paddedAmount(t.costDifference, 12));
+}
+
+void TPirkimas::updateToolbar() {
+    const core::ToolbarState s = toolbarState();
+    core::SetToolbarState(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+    if (!showing_) SBtn5->setVisible(model_.modified);
+}
+
+std::array<bool, core::RecordActionCount> TPirkimas::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a.fill(true);
+    return a;
+}
+
+core::ToolbarState TPirkimas::toolbarState() const {
+    const std::array<int, 8> m = model_.toolbarState();
+    core::ToolbarState s{};
+    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
+    return s;
+}
+
+// ---------------------------------------------------------------- header edits
+
+void TPirkimas::edited(QLineEdit *e) {
+    if (showing_) return;
+    if (e == Edit1) model_.numberText = Edit1->text();
+    // These edits' changes do not mark the invoice modified by themselves.
+    if (e == Edit13 || e == Edit19 || e == Edit20 || e == Edit25) return;
+    model_.SetModified();
+    if (e == Edit3) model_.advancesStale = true;
+    updateToolbar();
+}
+
+void TPirkimas::leave(QLineEdit *e) {
+    if (showing_) return;
+    const bool changed = entered_.value(e) != e->text();
+    entered_.remove(e);
+    PurchaseHeader &h = model_.header;
+    bool refocus = false;
+    if (e == Edit1) {
+        if (!model_.isNew || !changed) return;
+        model_.numberText = Edit1->text();
+        model_.CheckInvoiceNumber();
+        refocus = model_.numberText != Edit1->text();
+    } else if (e == Edit2) {
+        h.FaktD = Edit2->text().trimmed();
+        model_.LeaveInvoiceDate(changed);
+    } else if (e == Edit16) {
+        if (!Edit16->text().trimmed().isEmpty()) h.Odata = core::NormalizeDateText(Edit16->text());
+    } else if (e == Edit3) {
+        if (!changed) return;
+        h.TpKodas = pwInt(Edit3->text());
+        refocus = !model_.LeaveSupplier();
+    } else if (e == Edit11) {
+        h.PKodas = pwInt(Edit11->text());
+        if (!Edit11->isReadOnly()) refocus = !model_.LeaveDepartment();
+    } else if (e == Edit7) {
+        h.MTerm = Edit7->text().trimmed();
+        refocus = !model_.LeaveTerm();
+    } else if (e == Edit9) {
+        h.TFaktNr = Edit9->text().trimmed();
+        if (model_.isNew && changed && model_.SupplierInvoiceNumberExists())
+            core::ShowErrorByCode(0, QStringLiteral("Tokia tiekėjo faktūra jau yra"));
+    } else if (e == EditKoment) {
+        h.Tekstas = EditKoment->text();
+    } else if (e == Edit25) {
+        if (changed) ApplyContract(model_, Edit25->text(), core::promptAnswers());
+        else h.Sutartis = pwInt(Edit25->text());
+    } else if (e == Edit14) {
+        if (changed) ApplyOrder(model_, Edit14->text(), core::promptAnswers());
+        else h.Uzsakymas = pwInt(Edit14->text());
+    } else if (e == Edit13) {
+        if (changed) model_.LeaveCurrency(Edit13->text());
+    } else if (e == Edit5) {
+        if (changed) model_.SetTypedVat(Edit5->text());
+    } else if (e == BSanSaskEdit) {
+        h.SkolPkodas = pwInt(BSanSaskEdit->text());
+        if (!BSanSaskEdit->isReadOnly()) model_.LeaveDebtDepartment();
+    } else if (e == AsmuoEdit) {
+        h.Matats = pwInt(AsmuoEdit->text());
+        if (!AsmuoEdit->isReadOnly()) model_.LeavePerson();
+    } else if (e == Edit19) {
+        if (!Edit19->text().trimmed().isEmpty()) h.Fondas = core::NormalizeDateText(Edit19->text());
+    } else if (e == Edit20) {
+        h.IStraipsnis = Edit20->text();
+    } else {
+        return;
+    }
+    showModel();
+    if (refocus) e->setFocus();
+}
+
+bool TPirkimas::headerKey(QObject *o, QKeyEvent *k) {
+    auto *e = qobject_cast<QLineEdit *>(o);
+    if (!e || k->type() != QEvent::KeyPress || k->text().size() != 1) return false;
+    const QChar c = k->text().at(0);
+    const bool keypad = k->modifiers() & Qt::KeypadModifier;
+    int kind = 0;
+    if (e == Edit3 && c == u'+') kind = 6;
+    else if ((e == Edit11 && c == u'+') || (e == BSanSaskEdit && (c == u'+' || c == u'*'))) kind = 16;
+    else if (e == Edit7 && c == u'+') kind = 14;
+    else if (e == AsmuoEdit && (c == u'+' || c == u'*')) kind = 1;
+    else if (e == EditKoment && (c == u'+' || c == u'*')) kind = 2;
+    else if (e == Edit13 && keypad && c == u'+') {
+        if (model_.header.TpKodas != 0 && !Edit13->isReadOnly()) core::ShowPickList(17, Edit13);
+        return true;
+    } else if ((e == Edit25 || e == Edit14) && c == u'+') {
+        if (contracts) contracts->ShowContractPicker(e, model_.header.TpKodas, e == Edit25 ? 1 : 3);
+        else notReady();
+        return true;
+    }
+    if (kind == 0) return false;
+    QChar key = c;
+    core::PickOnKey(kind, e, key);
+    return true;
+}
+
+bool TPirkimas::FormKeyDown(QKeyEvent *k) {
+    if (k->key() == Qt::Key_F4) {
+        if (model_.UnlockForEditing()) showModel();
+        return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
+        // Back to the previous control whatever its tab stop.
+        QWidget *w = focusWidget();
+        QWidget *prev = w ? w->previousInFocusChain() : nullptr;
+        while (prev && prev != w && (!prev->isVisible() || !prev->isEnabled() || prev->focusPolicy() == Qt::NoFocus ||
+                                     !isAncestorOf(prev)))
+            prev = prev->previousInFocusChain();
+        if (prev && prev != w) prev->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool TPirkimas::eventFilter(QObject *o, QEvent *e) {
+    auto *edit = qobject_cast<QLineEdit *>(o);
+    if (e->type() == QEvent::FocusIn && edit) entered_.insert(edit, edit->text());
+    if (e->type() == QEvent::FocusOut && edit && entered_.contains(edit)) leave(edit);
+    if (o == Grid3 && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const QModelIndex at = Grid3->currentIndex();
+        const bool last = !at.isValid() || at.row() == costs_->rowCount() - 1;
+        if (model_.editable && (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && last &&
+                                                                (costs_->rowCount() == 0 ||
+                                                                 !model_.costs().last().Kodas.isEmpty())))) {
+            model_.appendCost(CostRow());
+            costs_->reload();
+            Grid3->setCurrentIndex(costs_->index(costs_->rowCount() - 1, kCostKodas));
+            return true;
+        }
+        if (at.isValid() && k->text() == QLatin1String("+")) {
+            const int kinds[] = {18, 0, 0, 17, 0, 0, 0, 6};
+            if (at.column() <= kCostTiekejas && kinds[at.column()] != 0) {
+                QChar key = u'+';
+                core::PickOnKey(kinds[at.column()], Grid3, key);
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::KeyPress && !qobject_cast<QTableView *>(o)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (headerKey(o, k) || FormKeyDown(k)) return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- lines and pages
+
+void TPirkimas::linePicker(LineGridView *view, LinePicker picker) {
+    QChar plus(u'+'), star(u'*'), minus(u'-');
+    switch (picker) {
+    case LinePicker::None: return;
+    case LinePicker::AllGoods: core::PickGoodsGroupOnKey(view, plus); return;
+    case LinePicker::StockedGoods: core::PickGoodsGroupOnKey(view, star); return;
+    case LinePicker::OtherGoods: core::PickGoodsGroupOnKey(view, minus); return;
+    case LinePicker::VatCodes: core::PickOnKey(12, view, plus); return;
+    case LinePicker::Departments: core::PickOnKey(16, view, plus); return;
+    case LinePicker::Projects: core::PickOnKey(22, view, plus); return;
+    case LinePicker::Objects: core::PickOnKey(23, view, plus); return;
+    case LinePicker::DepartmentProjects:
+        core::PickDepartmentProjectOnKey(view, lineModel_->line(view->currentIndex().row()).Padalinys, plus);
+        return;
+    case LinePicker::DepartmentObjects:
+        core::PickDepartmentObjectOnKey(view, lineModel_->line(view->currentIndex().row()).Padalinys, plus);
+        return;
+    case LinePicker::Accounts: core::PickOnKey(4, view, plus); return;
+    case LinePicker::Contracts:
+        if (model_.header.TpKodas == 0) return;
+        if (contracts) contracts->ShowContractPicker(nullptr, model_.header.TpKodas, 1);
+        else notReady();
+        return;
+    }
+}
+
+void TPirkimas::TabbedNoteClick() {
+    if (showing_) return;
+    const QString page = TabbedNote->tabText(TabbedNote->currentIndex());
+    if (page == QLatin1String("Sąskaitos") && !model_.confirmed && !model_.quantitiesBox && model_.editable &&
+        !model_.costsDistributed)
+        model_.Recalculate(true);
+    if (page == QLatin1String("Avansai") && model_.advancesStale && !model_.confirmed) model_.LoadAdvances();
+    refreshPages();
+    showTotals();
+}
+
+// ---------------------------------------------------------------- formed documents
+
+namespace {
+
+QMdiArea *pwAreaOf(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+void TPirkimas::SpeedButton4Click() {
+    if (model_.header.FaktNr == 0 && model_.numberText.trimmed().isEmpty()) return;
+    core::OpenRequest r(QStringLiteral("TPardavimas"));
+    r.NewRecordRequested = 1;
+    r.ListIndexFields = QStringLiteral("Faktnr");
+    r.carry(saleRequestOf(model_));
+    core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
+}
+
+void TPirkimas::SpeedButton5Click() {
+    const ReceiptPrintData data = PrepareReceiptPrint(model_);
+    Q_UNUSED(data);
+    Spausdinti();
+}
+
+void TPirkimas::SpeedButton6Click() {
+    core::OpenRequest r(QStringLiteral("TPoFSuder"));
+    r.NewRecordRequested = 1;
+    debts::SettlementActRequest p;
+    p.client = model_.header.TpKodas;
+    p.contract = model_.header.Sutartis;
+    r.carry(p);
+    core::FormRegistry::instance().open(r, pwAreaOf(this));
+}
+
+void TPirkimas::SpeedButton7Click() {
+    if (model_.supplierKind == 12) return;
+    if (VatAlreadyOffset(model_.dataFolder(), model_.header.TpKodas, model_.header.TFaktNr)) {
+        core::ShowErrorByCode(0, QString::fromUtf8(kVatAlreadyOffset));
+        return;
+    }
+    core::OpenRequest r(QStringLiteral("TMokejimas"));
+    r.NewRecordRequested = 1;
+    payments::VatOffsetRequest p;
+    p.offset = vatOffsetOf(model_);
+    r.carry(p);
+    core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
+}
+
+void TPirkimas::notReady() {
+    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
+                             QStringLiteral("Ši funkcija dar neprieinama."));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TPirkimas::Uzrasyti() {
+    core::commitOpenCellEditors(this);
+    if (QLineEdit *e = qobject_cast<QLineEdit *>(focusWidget()); e && entered_.contains(e)) leave(e);
+    const bool saved = model_.Uzrasyti();
+    if (saved && model_.closeAfterSave && !model_.modified) {
+        discardOnClose_ = true;
+        close();
+        return;
+    }
+    showModel();
+    if (saved) {
+        core::noteTableWritten(QString::fromLatin1(ddf::pirkim1::table_));
+        Edit1->setFocus();
+    }
+}
+
+void TPirkimas::Nforma(bool copy) {
+    if (!model_.AskSaveChanges()) return;
+    model_.NewInvoice(copy);
+    showModel();
+    Edit2->setFocus();
+}
+
+void TPirkimas::Nutr() {
+    model_.Nutr();
+    discardOnClose_ = true;
+    close();
+}
+
+void TPirkimas::Pasalinti() {
+    if (!model_.Pasalinti()) return;
+    core::noteTableWritten(QString::fromLatin1(ddf::pirkim1::table_));
+    showModel();
+}
+
+void TPirkimas::Ankstesnis() {
+    model_.Ankstesnis();
+    showModel();
+}
+
+void TPirkimas::Kitas() {
+    model_.Kitas();
+    showModel();
+}
+
+void TPirkimas::Spausdinti() { lastPrint = PrintPurchaseInvoice(model_, this, printPdfPath, orderChoice); }
+
+void TPirkimas::closeEvent(QCloseEvent *e) {
+    if (!discardOnClose_ && !model_.closeQuestion()) {
+        // A refused save or "Atsisakyti": the window stays with its edits.
+        e->ignore();
+        showModel();
+        return;
+    }
+    e->accept();
+}
+
+void registerInvoiceWindow(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              auto *w = new TPirkimas(r);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace purchases

@@ -1,0 +1,168 @@
+// The purchase invoice window TPirkimas ("Pirkimas", an MDI child): the
+// header edits, the nine pages (goods lines in five grids over one model,
+// additional costs, account lines, advances, other fields), the totals
+// panel and the record commands of the main window's toolbar, all as a thin
+// view over PurchaseInvoiceModel, which does the work.
+#pragma once
+
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "purchases/invoice/invoice_model.h"
+#include "purchases/ui/invoice_print.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace purchases {
+
+class LineGridModel;
+class LineGridView;
+class PurchaseRowsTable;
+enum class LinePicker;
+
+inline constexpr char kInvoiceWindowClass[] = "TPirkimas";
+inline constexpr char kInvoiceFormName[] = "Pirkimas";
+
+// The contract and order picker of the header and the lines (a window of
+// the contracts subsystem, not built here); the window asks it through this.
+class ContractPicker {
+public:
+    virtual ~ContractPicker() = default;
+    // kind: 1 purchase contract, 3 purchase order.
+    virtual void ShowContractPicker(QLineEdit *edit, int client, int kind) = 0;
+};
+
+class TPirkimas : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
+    Q_OBJECT
+public:
+    explicit TPirkimas(const core::OpenRequest &request, QWidget *parent = nullptr);
+    ~TPirkimas() override;
+
+    PurchaseInvoiceModel &model() { return model_; }
+    LineGridModel *lineModel() const { return lineModel_; }
+    // The contract picker; none: the picker says it is not ready.
+    ContractPicker *contracts = nullptr;
+
+    // ---- header
+    QLineEdit *Edit1 = nullptr;   // "&Nr."
+    QLineEdit *Edit2 = nullptr;   // "Fakt.&data"
+    QLineEdit *Edit16 = nullptr;  // "Ope&r.data"
+    QLineEdit *Edit3 = nullptr;   // "&Tiekėjas"
+    QLabel *Label4 = nullptr;
+    QLineEdit *Edit11 = nullptr;  // "&Padalinys"
+    QLabel *Label13 = nullptr;
+    QLineEdit *Edit7 = nullptr;   // "M&okėjimo terminas"
+    QLineEdit *Edit8 = nullptr;   // "Atsiskaitymo data"
+    QLineEdit *Edit9 = nullptr;   // "Tiek.&fakt.Nr."
+    QLabel *Label16 = nullptr;    // "Sąsk.Nr."
+    QLineEdit *EditKoment = nullptr;
+    QLineEdit *Edit25 = nullptr;  // "Sutartis"
+    QLineEdit *Edit14 = nullptr;  // "Užsakymas"
+    QCheckBox *Box2 = nullptr;    // "Patvirtinti,užraš.ir į didž.&knygą"
+    QCheckBox *Box1 = nullptr;    // "P&atvirtinti tik prekių kiekius"
+    QCheckBox *Box4 = nullptr;    // "Ap&mokėta iš anksto "
+    QPushButton *YraAvansasButton = nullptr;
+    // ---- pages
+    QTabWidget *TabbedNote = nullptr;
+    LineGridView *Grid = nullptr;      // "Prekės"
+    LineGridView *DBGrid2 = nullptr;   // "Faktinis ir fizinis kiekiai"
+    LineGridView *DBGrid3 = nullptr;   // "Pardavimo kaina"
+    LineGridView *DBGrid5 = nullptr;   // "Svoris"
+    LineGridView *DBGrid6 = nullptr;   // "Artikulas"
+    QTableView *Grid3 = nullptr;       // additional costs
+    QTableView *AccountsGrid = nullptr;
+    QTableView *DBGrid1 = nullptr;     // advances
+    QLineEdit *EditPaklaida = nullptr;
+    QLineEdit *Edit17 = nullptr;       // advances covered
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *DelBtn2 = nullptr;
+    // On the page "Faktinis ir fizinis kiekiai": "Suformuoti pardavimą",
+    // "Kvito spausdinimas", "Suformuoti suderinimo aktą", "Užskaityti PVM".
+    QPushButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr;
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    QPushButton *SBLygu = nullptr, *SpeedButton3 = nullptr;
+    QLineEdit *BSanSaskEdit = nullptr, *AsmuoEdit = nullptr, *Edit19 = nullptr, *Edit20 = nullptr;
+    QLabel *AsmuoLabel = nullptr;
+    // ---- totals panel
+    QLineEdit *Edit6 = nullptr, *Edit5 = nullptr, *Edit4 = nullptr, *Edit30 = nullptr, *Edit13 = nullptr;
+    QLineEdit *Edit10 = nullptr, *Edit12 = nullptr, *Edit39 = nullptr;
+    QPushButton *ValLt = nullptr;
+    QPushButton *SBtn1 = nullptr, *SBtn2 = nullptr, *SBtn3 = nullptr, *SBtn4 = nullptr, *SBtn5 = nullptr;
+    QPushButton *DelBtn = nullptr, *SpeedButton8 = nullptr, *SBtn6 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;  // "PVM sumoka pirkėjas"
+
+    // Record commands.
+    void Uzrasyti();
+    void Nforma(bool copy);
+    void Nutr();
+    void Pasalinti();
+    void Ankstesnis();
+    void Kitas();
+    void Spausdinti();
+    // Shows the model in the controls.
+    void showModel();
+    // The print command's seams (tests): a PDF there instead of the printer,
+    // the order choice instead of TSpirkDlg; the last printout.
+    QString printPdfPath;
+    OrderChoiceRunner orderChoice;
+    PurchasePrintResult lastPrint;
+
+    void recordOk() override { Uzrasyti(); }
+    void recordNew() override { Nforma(false); }
+    void recordCopy() override { Nforma(true); }
+    void recordDelete() override { Pasalinti(); }
+    void recordPrint() override { Spausdinti(); }
+    void recordPrevious() override { Ankstesnis(); }
+    void recordNext() override { Kitas(); }
+    void recordCancel() override { Nutr(); }
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QString::fromLatin1(kInvoiceFormName); }
+    void reopen(const core::OpenRequest &request) override;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void FormCreate();
+    QWidget *buildHeader();
+    QWidget *buildCostsPage();
+    QWidget *buildAdvancesPage();
+    QWidget *buildOtherPage();
+    QWidget *buildTotals();
+    void applyRequest(const core::OpenRequest &request);
+    void applyGridOptions();
+    void showTotals();
+    void updateToolbar();
+    void edited(QLineEdit *edit);
+    void leave(QLineEdit *edit);
+    bool headerKey(QObject *o, QKeyEvent *k);
+    bool FormKeyDown(QKeyEvent *k);
+    void linePicker(LineGridView *view, LinePicker picker);
+    void TabbedNoteClick();
+    void refreshPages();
+    void notReady();
+
+    PurchaseInvoiceModel model_;
+    LineGridModel *lineModel_ = nullptr;
+    PurchaseRowsTable *costs_ = nullptr;
+    PurchaseRowsTable *accounts_ = nullptr;
+    PurchaseRowsTable *advances_ = nullptr;
+    bool showing_ = false;
+    bool discardOnClose_ = false;
+    // The text of an edit when the focus came to it: an exit acts on a change.
+    QHash<QLineEdit *, QString> entered_;
+};
+
+void registerInvoiceWindow(core::FormRegistry &registry);
+
+}  // namespace purchases

@@ -1,0 +1,1103 @@
+#include "stock/movement_model.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "documents/numbering.h"
+#include "platform/db/db.h"
+#include "platform/excel/workbook_reader.h"
+#include "stock/lot_engine.h"
+#include "stock/lot_read.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+QString mvT(const char *t) { return QString::fromLatin1(t); }
+
+constexpr char kMvLinesFields[] =
+    "ENr:+ Kodas:I Kain:N Pavadinimas:A50 Kaina:N PardKaina:N Likutis:N Kiekis:N Suma:N PardSuma:N Bsask:A10 "
+    "Ksask:A10 Sand:L Nur_Kiek:N Mvnt:A5 Nur_Sum:N GaliojaIki:A10 Pastaba:A50 TekstoNr:I PardKainaBePVM:N "
+    "EilNr:S Projekt:S Objekt:S FizinisKiekis:N Priezastis:S Artikulas:A20";
+constexpr char kMvAccountsFields[] = "Bsask:A10 Projekt:S Objekt:S Dsuma:N Ksuma:N";
+
+QVariantList mvValues(const MovementLine &r) {
+    return {r.ENr > 0 ? QVariant(r.ENr) : QVariant(),
+            r.Kodas, r.Kain, r.Pavadinimas, r.Kaina, r.PardKaina, r.Likutis, r.Kiekis, r.Suma, r.PardSuma,
+            r.Bsask, r.Ksask, r.Sand, r.Nur_Kiek, r.Mvnt, r.Nur_Sum, r.GaliojaIki, r.Pastaba, r.TekstoNr,
+            r.PardKainaBePVM, r.EilNr, r.Projekt, r.Objekt, r.FizinisKiekis, r.Priezastis, r.Artikulas};
+}
+
+MovementLine mvFrom(db::Table &t) {
+    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
+    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
+    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
+    MovementLine r;
+    r.ENr = i(0); r.Kodas = i(1); r.Kain = f(2); r.Pavadinimas = s(3); r.Kaina = f(4); r.PardKaina = f(5);
+    r.Likutis = f(6); r.Kiekis = f(7); r.Suma = f(8); r.PardSuma = f(9); r.Bsask = s(10); r.Ksask = s(11);
+    r.Sand = t.fieldByPos(12).asBoolean(); r.Nur_Kiek = f(13); r.Mvnt = s(14); r.Nur_Sum = f(15);
+    r.GaliojaIki = s(16); r.Pastaba = s(17); r.TekstoNr = i(18); r.PardKainaBePVM = f(19); r.EilNr = i(20);
+    r.Projekt = i(21); r.Objekt = i(22); r.FizinisKiekis = f(23); r.Priezastis = i(24); r.Artikulas = s(25);
+    return r;
+}
+
+QVariantList mvAccountValues(const MovementAccountRow &r) { return {r.Bsask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma}; }
+
+bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
+
+}  // namespace
+
+MovementModel::MovementModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
+    : answers(core::promptAnswers()),
+      dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
+      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
+      work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()),
+      chart_(std::make_unique<AccountChart>(dataFolder_)), reads_(std::make_unique<KeptReads>(dataFolder_)) {
+    linesTable_ = work_.make("Pvidp", workTableDef(kMvLinesFields, QStringLiteral("ENr"),
+                                                   {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}));
+    accountsTable_ = work_.make("VidBuh", workTableDef(kMvAccountsFields, QStringLiteral("Bsask;Projekt;Objekt")));
+    lines_ = WorkRows(work_.folder(), linesTable_);
+    accounts_ = WorkRows(work_.folder(), accountsTable_);
+}
+
+MovementModel::~MovementModel() = default;
+
+// ---------------------------------------------------------------- buffers
+
+QList<MovementLine> MovementModel::lines() const {
+    QList<MovementLine> out;
+    lines_.readAll([&out](db::Table &t) { out << mvFrom(t); });
+    return out;
+}
+
+std::optional<MovementLine> MovementModel::line(int enr) const {
+    std::optional<MovementLine> out;
+    lines_.readOne(enr, [&out](db::Table &t) { out = mvFrom(t); });
+    return out;
+}
+
+int MovementModel::lineCount() const { return lines_.count(); }
+
+int MovementModel::appendLine(MovementLine row) {
+    row.ENr = 0;
+    if (isNew && row.EilNr == 0)
+        row.EilNr = ++lineCounter_;
+    if (headerReason_ != 0 && row.Priezastis == 0)
+        row.Priezastis = headerReason_;
+    return lines_.append(mvValues(row));
+}
+
+void MovementModel::updateLine(const MovementLine &row) { lines_.update(row.ENr, mvValues(row)); }
+
+void MovementModel::removeLine(int enr) { lines_.remove(enr); }
+
+void MovementModel::setLines(const QList<MovementLine> &rows) {
+    QList<QVariantList> values;
+    for (const MovementLine &r : rows)
+        values << mvValues(r);
+    lines_.replace(values);
+}
+
+QList<MovementAccountRow> MovementModel::accountRows() const {
+    QList<MovementAccountRow> out;
+    accounts_.readAll([&out](db::Table &t) {
+        out << MovementAccountRow{t.fieldByPos(0).asString(), int(t.fieldByPos(1).asInteger()),
+                                  int(t.fieldByPos(2).asInteger()), t.fieldByPos(3).asFloat(), t.fieldByPos(4).asFloat()};
+    });
+    return out;
+}
+
+void MovementModel::setAccountRows(const QList<MovementAccountRow> &rows) {
+    QList<QVariantList> values;
+    for (const MovementAccountRow &r : rows)
+        values << mvAccountValues(r);
+    accounts_.replace(values);
+}
+
+// ---------------------------------------------------------------- state
+
+int MovementModel::senderCode() const {
+    bool ok = false;
+    const int v = senderText.trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+int MovementModel::receiverCode() const {
+    bool ok = false;
+    const int v = receiverText.trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+std::array<int, 8> MovementModel::toolbarState() const {
+    return {changed ? 1 : 0, 1, isNew ? 0 : 1, editable() && !isNew ? 1 : 0, printEnabled ? 1 : 0, 1, 1, 1};
+}
+
+QString MovementModel::caption() const {
+    return isNew ? QStringLiteral("Atsargų judėjimas - naujas") : QStringLiteral("Atsargų judėjimas");
+}
+
+QString MovementModel::totalText() const {
+    return QString::asprintf("%22.2f", page == MovementPage::Sale ? saleTotal : costTotal);
+}
+
+QString MovementModel::quantityTotalText() const {
+    return f_.quantityText(quantityTotal).rightJustified(9, u' ');
+}
+
+// ---------------------------------------------------------------- accounts of a line
+
+MovementModel::LineAccounts MovementModel::accountsFor(int goods, int reason) {
+    LineAccounts a;
+    const auto g = reads_->lookups().findGoodsItem(goods);
+    const QString group = g ? g->PirkSa.trimmed() : QString();
+    a.found = g.has_value();
+    a.stocked = g && g->Stocked;
+    AccountChart &chart = *chart_;
+    QString reasonAccount;
+    if (reason != 0)
+        reasonName(reason, &reasonAccount);
+    if (!reasonAccount.trimmed().isEmpty())
+        a.debit = reasonAccount.trimmed();
+    else if (!receiverAccount_.trimmed().isEmpty())
+        a.debit = receiverAccount_.trimmed();
+    else if (chart.exists(group + receiverSuffix_.trimmed()))
+        a.debit = group + receiverSuffix_.trimmed();
+    else
+        a.debit = group;
+    if (!senderAccount_.trimmed().isEmpty())
+        a.credit = senderAccount_.trimmed();
+    else if (chart.exists(group + senderSuffix_.trimmed()))
+        a.credit = group + senderSuffix_.trimmed();
+    else
+        a.credit = group;
+    // Accounts not in the chart fall back to the one flagged 101.
+    const QString fallback = core::companySettings().purchaseAccount(1);
+    if (!chart.exists(a.debit))
+        a.debit = fallback;
+    if (!chart.exists(a.credit))
+        a.credit = fallback;
+    return a;
+}
+
+QString MovementModel::reasonName(int reason, QString *account) {
+    if (reason == 0)
+        return QString();
+    db::Table &t = reads_->table(mvT(NurasPriez::table_));
+    if (!t.findKey({reason}))
+        return QString();
+    if (account)
+        *account = t.fieldByPos(2).asString();
+    return t.fieldByPos(1).asString();
+}
+
+bool MovementModel::fillFromGoods(MovementLine &row, bool filling) {
+    const auto g = reads_->lookups().findGoodsItem(row.Kodas);
+    if (!g)
+        return false;
+    const LineAccounts a = accountsFor(row.Kodas, row.Priezastis);
+    if (!filling) {
+        row.Bsask = a.debit;
+        row.Ksask = a.credit;
+        return true;
+    }
+    const core::CompanySettings &cs = core::companySettings();
+    row.Pavadinimas = g->PrPav;
+    row.Mvnt = g->Vienet;
+    if (page == MovementPage::Cost && row.Kaina < 0.00001)
+        row.Kaina = row.Kain = f_.price(g->Kaina);
+    if (row.PardKaina < 0.00001) {
+        db::Table &k = reads_->table(mvT(kainos::table_));
+        if (k.findKey({row.Kodas, receiverPriceList_})) {
+            const double net = k.field(kainos::Kaina).asFloat();
+            row.PardKainaBePVM = net;
+            row.PardKaina = cs.VidinioPardKainaSuPVM == 1 ? net : k.field(kainos::KainaSuPVM).asFloat();
+        } else {
+            row.PardKainaBePVM = g->RKaina;
+            row.PardKaina = cs.VidinioPardKainaSuPVM == 1 ? g->RKaina : g->KainaSuPVM;
+        }
+    }
+    row.Bsask = a.debit;
+    row.Ksask = a.credit;
+    row.Sand = a.stocked;
+    row.Artikulas = g->Artikulas;
+    if (row.GaliojaIki.trimmed().isEmpty())
+        row.GaliojaIki = lastExpiry;
+    return true;
+}
+
+bool MovementModel::FillLineFromGoods(int enr, bool filling) {
+    auto row = line(enr);
+    if (!row)
+        return false;
+    const bool found = fillFromGoods(*row, filling);
+    if (found)
+        updateLine(*row);
+    return found;
+}
+
+void MovementModel::lineAmount(MovementLine &row) {
+    if (!editable())
+        return;
+    double q = f_.quantity(row.Kiekis);
+    const double p = f_.price(row.Kaina);
+    double rest = q, covered = 0, amount = 0;
+    const bool atCost = page == MovementPage::Cost;
+    if (row.Sand && atCost) {
+        // The sender's lots at the line's price, date and used-up flag aside.
+        db::Table &lots = reads_->table(LotTable());
+        const QString byPrice = QStringLiteral("Pkodas;Prkodas;Kaina;Data");
+        if (lots.indexFields().join(u';').compare(byPrice, Qt::CaseInsensitive) != 0)
+            lots.setIndexFields(byPrice);
+        lots.setRange({senderCode(), row.Kodas, p - 0.00001}, {senderCode(), row.Kodas, p + 0.00001});
+        for (lots.first(); !lots.eof() && rest >= 0.00001; lots.next()) {
+            const Lot lot = LotAt(lots);
+            const double remaining = lot.Kiekis - lot.Pardkie;
+            if (std::abs(lot.Kaina - p) > 0.00001 || std::abs(remaining) <= 0.00001)
+                continue;
+            double taken = 0;
+            if (rest < remaining) {
+                taken = rest;
+                amount += round2(rest * p);
+            } else {
+                taken = remaining;
+                amount += lot.Suma - lot.PardSum;
+            }
+            covered += taken;
+            rest -= taken;
+        }
+    } else {
+        amount = row.Kiekis * row.Kaina;
+    }
+    if (atCost && std::abs(q - covered) > 0.00001) {
+        answers.show(core::Ask::notice(0, QStringLiteral("Negalima perduoti daugiau už likutį:") + f_.quantityText(covered)));
+        q = f_.quantity(covered);
+    }
+    if (!allBalances)
+        row.Likutis = covered;
+    row.Kiekis = std::abs(q) > 0.00009 ? q : (atCost ? 0 : row.Kiekis);
+    if (std::abs(p) > 0.00009)
+        row.Kaina = p;
+    if (std::abs(covered) > 0.00009)
+        row.Nur_Kiek = covered;
+    row.Suma = round2(amount);
+    if (page == MovementPage::Sale || core::companySettings().PirkimaiPardKaina)
+        row.PardSuma = round2(row.Kiekis * row.PardKaina);
+}
+
+void MovementModel::LineAmount(int enr) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    lineAmount(*row);
+    updateLine(*row);
+}
+
+void MovementModel::RecalcTotals() {
+    costTotal = saleTotal = quantityTotal = 0;
+    QMap<std::tuple<QString, int, int>, MovementAccountRow> rows;
+    const bool salePrices = core::companySettings().PirkimaiPardKaina;
+    for (const MovementLine &l : lines()) {
+        costTotal += l.Suma;
+        saleTotal += l.PardSuma;
+        quantityTotal += l.Kiekis;
+        if (confirmed)
+            continue;
+        const double amount = salePrices && std::abs(l.PardSuma) > 0.009 ? l.PardSuma : l.Suma;
+        MovementAccountRow &d = rows[{l.Bsask.trimmed().toUpper(), l.Projekt, l.Objekt}];
+        d.Bsask = l.Bsask.trimmed();
+        d.Projekt = l.Projekt;
+        d.Objekt = l.Objekt;
+        d.Dsuma += amount;
+        MovementAccountRow &c = rows[{l.Ksask.trimmed().toUpper(), l.Projekt, l.Objekt}];
+        c.Bsask = l.Ksask.trimmed();
+        c.Projekt = l.Projekt;
+        c.Objekt = l.Objekt;
+        c.Ksuma += amount;
+    }
+    if (!confirmed)
+        setAccountRows(rows.values());
+}
+
+void MovementModel::SpreadQuantity(int enr, double quantity) {
+    const auto current = line(enr);
+    if (!current)
+        return;
+    const int goods = current->Kodas;
+    const int lineNo = current->EilNr;
+    const QString article = current->Artikulas;
+    const double salePrice = current->PardKaina;
+    const LineAccounts a = accountsFor(goods, current->Priezastis);
+    for (const MovementLine &r : lines()) {
+        if (r.Kodas != goods)
+            continue;
+        if (r.Kaina == 0) {
+            removeLine(r.ENr);
+            continue;
+        }
+        MovementLine z = r;
+        z.Kiekis = z.Likutis = z.Nur_Kiek = z.Nur_Sum = 0;
+        updateLine(z);
+    }
+    db::Table &lots = reads_->table(LotTable());
+    double rest = quantity;
+    for (const Lot &lot : ServingLots(lots, {IssueKind::WriteOffFifo, senderCode(), goods, 0, date, 0}, f_.lots)) {
+        if (rest < 0.000001)
+            break;
+        const double remaining = lot.Kiekis - lot.Pardkie;
+        const double price = f_.price(lot.Kaina);
+        const double take = std::min(remaining, rest);
+        std::optional<MovementLine> row;
+        for (const MovementLine &r : lines())
+            if (r.Kodas == goods && f_.samePrice(r.Kain, price)) {
+                row = r;
+                break;
+            }
+        if (!row) {
+            MovementLine r;
+            r.Kodas = goods;
+            r.Kain = r.Kaina = price;
+            r.Bsask = a.debit;
+            r.Ksask = a.credit;
+            r.Artikulas = article;
+            r.Sand = a.stocked;
+            r.PardKaina = salePrice;
+            r.EilNr = lineNo;
+            fillFromGoods(r, true);
+            r.ENr = appendLine(r);
+            row = line(r.ENr);
+        }
+        row->Kiekis += take;
+        row->Likutis += remaining;
+        row->Nur_Sum += lot.Suma - lot.PardSum;
+        row->Suma = std::abs(row->Kiekis - row->Likutis) < 0.000001 ? round2(row->Nur_Sum)
+                                                                     : round2(row->Kaina * row->Kiekis);
+        row->PardSuma = round2(row->Kiekis * salePrice);
+        updateLine(*row);
+        rest -= take;
+    }
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::FillAllBalances() {
+    QList<MovementLine> rows = lines();
+    for (MovementLine &r : rows)
+        r.Likutis = r.Nur_Sum = 0;
+    db::Table &lots = reads_->table(LotTable());
+    for (const Lot &lot : OpenLotsOfDepartment(lots, senderCode())) {
+        const double remaining = lot.Kiekis - lot.Pardkie;
+        if (lot.Data > date || std::abs(remaining) < 0.00001)
+            continue;
+        const double price = f_.price(lot.Kaina);
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const MovementLine &r) { return r.Kodas == lot.Prkodas && f_.samePrice(r.Kain, price); });
+        if (row == rows.end()) {
+            MovementLine r;
+            r.Kodas = lot.Prkodas;
+            r.Kain = r.Kaina = price;
+            r.Sand = true;
+            if (isNew)
+                r.EilNr = ++lineCounter_;
+            fillFromGoods(r, true);
+            r.Sand = true;
+            rows << r;
+            row = rows.end() - 1;
+        }
+        row->Likutis += remaining;
+        row->Nur_Sum += lot.Suma - lot.PardSum;
+    }
+    setLines(rows);
+    allBalances = true;
+}
+
+void MovementModel::transferAllBalances() {
+    QList<MovementLine> rows = lines();
+    for (MovementLine &r : rows) {
+        r.Kiekis = f_.quantity(r.Likutis);
+        lineAmount(r);
+    }
+    setLines(rows);
+    SetChanged();
+    RecalcTotals();
+}
+
+// ---------------------------------------------------------------- header
+
+void MovementModel::clearHeader() {
+    senderText.clear();
+    senderName.clear();
+    receiverText.clear();
+    receiverName.clear();
+    comment.clear();
+    orderText.clear();
+    reasonText.clear();
+    personText.clear();
+    personName.clear();
+    clientText.clear();
+    clientName.clear();
+    movementKind = 0;
+    storedRpoz = 0;
+}
+
+void MovementModel::ShowDocument() {
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
+    work_.empty(linesTable_);
+    allBalances = false;
+    confirmed = false;
+    clearHeader();
+    db::Table h(dataFolder_, mvT(Pvid1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    const bool found = h.findKey({number});
+    core::ReferenceLookups refs(dataFolder_);
+    if (found) {
+        numberText = QString::number(number);
+        date = h.field(Pvid1::Data).asString();
+        senderText = h.field(Pvid1::Siuntejas).asString();
+        receiverText = h.field(Pvid1::Gavejas).asString();
+        comment = h.field(Pvid1::Koment).asString();
+        orderText = h.field(Pvid1::Uzsakymas).asString();
+        clientText = h.field(Pvid1::Tpkodas).asString().trimmed();
+        personText = h.field(Pvid1::IsKur).asString().trimmed();
+        confirmed = mvConfirmedText(h.field(Pvid1::Tpoz).asString());
+        storedRpoz = int(h.field(Pvid1::Rpoz).asInteger());
+        if (!clientText.isEmpty()) {
+            movementKind = 1;
+            if (const auto c = refs.findClient(clientText.toInt()))
+                clientName = c->TPav;
+        }
+    }
+    senderAccount_.clear();
+    senderSuffix_.clear();
+    receiverAccount_.clear();
+    receiverSuffix_.clear();
+    if (storedRpoz == -99) {
+        senderName = QStringLiteral("Likutis");
+    } else if (const auto d = refs.findDepartment(senderCode())) {
+        senderName = d->Pava;
+        senderAccount_ = d->Bsask;
+        senderSuffix_ = d->Subsask;
+    }
+    if (const auto d = refs.findDepartment(receiverCode())) {
+        receiverName = d->Pava;
+        receiverAccount_ = d->Bsask;
+        receiverSuffix_ = d->Subsask;
+        receiverPriceList_ = d->Kainorastis;
+    }
+    if (!personText.isEmpty())
+        if (const auto e = refs.findEmployee(personText.toInt()))
+            personName = (*e)[0];
+    refs.CloseLookupTables();
+    readOnly_ = confirmed;
+    isNew = false;
+    copy = false;
+    lineCounter_ = 0;
+    headerReason_ = 0;
+    if (found) {
+        QList<MovementLine> buffer;
+        core::ReferenceLookups texts(dataFolder_);
+        db::Table l(dataFolder_, mvT(pvid2::table_));
+        l.open(db::OpenMode::ReadOnly);
+        l.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
+        l.setRange({number}, {number});
+        bool first = true;
+        for (l.first(); !l.eof(); l.next()) {
+            const int goods = int(l.field(pvid2::Prkodas).asInteger());
+            const double price = l.field(pvid2::Kaina).asFloat();
+            const int lineNo = int(l.field(pvid2::Eilnr).asInteger());
+            const int reason = int(l.field(pvid2::Priezastis).asInteger());
+            if (first) {
+                first = false;
+                headerReason_ = reason;
+                reasonText = reason != 0 ? QString::number(reason) : QString();
+                if (comment.trimmed().isEmpty())
+                    comment = reasonName(reason);
+            }
+            auto same = std::find_if(buffer.begin(), buffer.end(), [&](const MovementLine &b) {
+                return b.Kodas == goods && b.Kaina == price && b.EilNr == lineNo;
+            });
+            if (same == buffer.end()) {
+                MovementLine b;
+                b.Kodas = goods;
+                b.Priezastis = reason;
+                fillFromGoods(b, true);
+                b.Kain = b.Kaina = price;
+                b.EilNr = lineNo;
+                b.PardKaina = l.field(pvid2::PardavimoKaina).asFloat();
+                b.Kiekis = b.FizinisKiekis = b.Suma = b.PardSuma = 0;
+                buffer << b;
+                same = buffer.end() - 1;
+            }
+            same->Kiekis += l.field(pvid2::Prkiekis).asFloat();
+            same->FizinisKiekis += l.field(pvid2::FizinisKiekis).asFloat();
+            same->Suma += l.field(pvid2::Prsuma).asFloat();
+            same->PardSuma += l.field(pvid2::PardavimoSuma).asFloat();
+            const QString boxes = l.field(pvid2::TarosSk).asString().trimmed();
+            same->GaliojaIki = boxes.isEmpty() ? l.field(pvid2::GaliojaIki).asString() : boxes;
+            same->Projekt = int(l.field(pvid2::Projekt).asInteger());
+            same->Objekt = int(l.field(pvid2::Objekt).asInteger());
+            same->Priezastis = reason;
+            if (!l.field(pvid2::Bsask).asString().trimmed().isEmpty())
+                same->Bsask = l.field(pvid2::Bsask).asString().trimmed();
+            same->TekstoNr = int(l.field(pvid2::TekstoNr).asInteger());
+            if (same->TekstoNr != 0)
+                same->Pastaba = texts.goodsText(goods, same->TekstoNr);
+            if (same->Pastaba.trimmed().isEmpty() && reason != 0)
+                same->Pastaba = reasonName(reason);
+            lineCounter_ = std::max(lineCounter_, lineNo);
+        }
+        texts.CloseLookupTables();
+        if (!confirmed)
+            for (MovementLine &b : buffer)
+                lineAmount(b);
+        setLines(buffer);
+    }
+    RecalcTotals();
+    if (confirmed)
+        readStoredAccounts();
+    confirmBox = confirmed;
+    changed = false;
+    printEnabled = found;
+}
+
+void MovementModel::readStoredAccounts() {
+    // The preview holds one row per account, project and object: both sides
+    // of an account come together.
+    QMap<std::tuple<QString, int, int>, MovementAccountRow> rows;
+    db::Table t(dataFolder_, mvT(pvid3::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setRange({number}, {number});
+    for (t.first(); !t.eof(); t.next()) {
+        const QString account = t.field(pvid3::Bsask).asString().trimmed();
+        const int project = int(t.field(pvid3::Projekt).asInteger());
+        const int object = int(t.field(pvid3::Objekt).asInteger());
+        MovementAccountRow &r = rows[{account.toUpper(), project, object}];
+        r.Bsask = account;
+        r.Projekt = project;
+        r.Objekt = object;
+        (t.field(pvid3::Sapoz).asInteger() == 1 ? r.Dsuma : r.Ksuma) += t.field(pvid3::Suma).asFloat();
+    }
+    setAccountRows(rows.values());
+}
+
+bool MovementModel::OfferSave() {
+    if (!changed || std::abs(costTotal) < 0.000001)
+        return true;
+    const core::Answer a = answers.answer(core::Ask::question(2));
+    if (a == core::Answer::Yes)
+        return Uzrasyti() && lastSave != MovementSaved::Stopped;
+    return a == core::Answer::No;
+}
+
+bool MovementModel::closeQuestion() {
+    if (!changed || lineCount() == 0)
+        return true;
+    const core::Answer a = answers.answer(core::Ask::question(2));
+    if (a == core::Answer::Yes)
+        return Uzrasyti() && lastSave == MovementSaved::Saved;
+    return a == core::Answer::No;
+}
+
+void MovementModel::Nforma(bool asCopy) {
+    readOnly_ = false;
+    OfferSave();
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
+    work_.empty(linesTable_);
+    isNew = true;
+    headerReason_ = 0;
+    senderAccount_.clear();
+    senderSuffix_.clear();
+    receiverAccount_.clear();
+    receiverSuffix_.clear();
+    allBalances = false;
+    lineCounter_ = 0;
+    if (asCopy) {
+        ShowDocument();
+        isNew = true;
+        copy = true;
+        confirmed = false;
+        readOnly_ = false;
+    } else {
+        const core::CompanySettings &cs = core::companySettings();
+        const QString today = core::systemDateText(core::today());
+        date = !cs.TIK_DATA_E2.trimmed().isEmpty() && cs.TIK_DATA_E2.trimmed() <= today ? cs.TIK_DATA_E2.trimmed()
+                                                                                      : today;
+        clearHeader();
+        confirmed = false;
+        copy = false;
+        setAccountRows({});
+        costTotal = saleTotal = quantityTotal = 0;
+    }
+    const qint64 counter = readCounter(dataFolder_, kMovementCounter);
+    number = int((counter > 0 ? counter
+                              : documents::lastNumber({dataFolder_, mvT(Pvid1::table_), QString(), {}, mvT(Pvid1::Nr)})) +
+                 1);
+    numberText = QString::number(number);
+    confirmBox = false;
+    readOnly_ = false;
+    printEnabled = false;
+    changed = asCopy;
+}
+
+void MovementModel::takeHandOver(int documentToOpen, bool newRequested, bool copyRequested) {
+    if (documentToOpen == -1)
+        return;
+    if (newRequested) {
+        if (copyRequested && documentToOpen > 0) {
+            number = documentToOpen;
+            ShowDocument();
+        }
+        Nforma(copyRequested);
+        return;
+    }
+    number = documentToOpen;
+    ShowDocument();
+}
+
+bool MovementModel::CheckNumber() {
+    if (!isNew && !copy)
+        return true;
+    bool ok = false;
+    const int typed = numberText.trimmed().toInt(&ok);
+    if (!ok) {
+        answers.show(core::Ask::notice(3));
+        numberText = QString::number(number);
+        return false;
+    }
+    const documents::NumberSeries series{dataFolder_, mvT(Pvid1::table_), QString(), {}, mvT(Pvid1::Nr)};
+    if (documents::numberTaken(series, typed)) {
+        answers.show(core::Ask::notice(4, QString::number(typed)));
+        number = int(documents::freeNumberAfter(series, typed, 9));
+    } else {
+        number = typed;
+    }
+    numberText = QString::number(number);
+    return true;
+}
+
+void MovementModel::dateExit() {
+    if (editable())
+        date = core::NormalizeDateText(date);
+}
+
+bool MovementModel::senderExit() {
+    senderAccount_.clear();
+    senderSuffix_.clear();
+    if (storedRpoz == -99 && senderCode() == -99) {
+        senderName = QStringLiteral("Likutis");
+        return true;
+    }
+    core::ReferenceLookups refs(dataFolder_);
+    const auto d = refs.findDepartment(senderCode());
+    if (!d) {
+        answers.show(core::Ask::notice(7, senderText.trimmed()));
+        return false;
+    }
+    senderName = d->Pava;
+    senderAccount_ = d->Bsask;
+    senderSuffix_ = d->Subsask;
+    return true;
+}
+
+bool MovementModel::receiverExit() {
+    receiverAccount_.clear();
+    receiverSuffix_.clear();
+    core::ReferenceLookups refs(dataFolder_);
+    const auto d = refs.findDepartment(receiverCode());
+    if (!d) {
+        answers.show(core::Ask::notice(7, receiverText.trimmed()));
+        return false;
+    }
+    receiverName = d->Pava;
+    receiverAccount_ = d->Bsask;
+    receiverSuffix_ = d->Subsask;
+    receiverPriceList_ = d->Kainorastis;
+    return true;
+}
+
+void MovementModel::personExit() {
+    personName.clear();
+    if (personText.trimmed().isEmpty())
+        return;
+    core::ReferenceLookups refs(dataFolder_);
+    const auto e = refs.findEmployee(personText.trimmed().toInt());
+    if (!e) {
+        answers.show(core::Ask::notice(7, personText.trimmed()));
+        personText.clear();
+        return;
+    }
+    personName = (*e)[0];
+}
+
+bool MovementModel::reasonExit() {
+    if (reasonText.trimmed().isEmpty()) {
+        headerReason_ = 0;
+        return true;
+    }
+    bool ok = false;
+    const int r = reasonText.trimmed().toInt(&ok);
+    if (!ok) {
+        answers.show(core::Ask::notice(3, reasonText));
+        return false;
+    }
+    headerReason_ = r;
+    const QString name = reasonName(r);
+    if (!name.isEmpty())
+        comment = name.left(60);
+    return true;
+}
+
+void MovementModel::clientExit() {
+    clientName.clear();
+    if (clientText.trimmed().isEmpty())
+        return;
+    core::ReferenceLookups refs(dataFolder_);
+    if (const auto c = refs.findClient(clientText.trimmed().toInt()))
+        clientName = c->TPav;
+}
+
+void MovementModel::commentChanged(const QString &text) {
+    if (text.size() > 60) {
+        answers.show(core::Ask::notice(21, QStringLiteral("60")));
+        comment = text.left(60);
+    } else {
+        comment = text;
+    }
+    SetChanged();
+}
+
+void MovementModel::confirmClicked(bool ticked) {
+    if (confirmed) {
+        confirmBox = true;
+        return;
+    }
+    if (ticked && lineCount() == 0) {
+        confirmBox = false;
+        return;
+    }
+    confirmBox = ticked;
+    readOnly_ = ticked;
+    SetChanged();
+}
+
+bool MovementModel::move(Move m) {
+    if (!OfferSave())
+        return false;
+    db::Table t(dataFolder_, mvT(Pvid1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty())
+        return false;
+    switch (m) {
+    case Move::First: t.first(); break;
+    case Move::Last: t.last(); break;
+    case Move::Prior:
+        if (t.findKey({number})) {
+            t.prior();
+            if (t.bof())
+                t.first();
+        } else {
+            t.findNearest({number});
+            if (t.eof())
+                t.last();
+        }
+        break;
+    case Move::Next:
+        if (t.findKey({number})) {
+            t.next();
+            if (t.eof())
+                t.last();
+        } else {
+            t.findNearest({number});
+            if (t.eof())
+                t.last();
+        }
+        break;
+    }
+    number = int(t.field(Pvid1::Nr).asInteger());
+    t.close();
+    ShowDocument();
+    return true;
+}
+
+// ---------------------------------------------------------------- lines
+
+bool MovementModel::goodsEntered(int enr, int code) {
+    auto row = line(enr);
+    if (!row || !editable())
+        return false;
+    row->Kodas = code;
+    if (!fillFromGoods(*row, true)) {
+        answers.show(core::Ask::notice(7, QString::number(code)));
+        row->Kodas = 0;
+        updateLine(*row);
+        return false;
+    }
+    updateLine(*row);
+    SetChanged();
+    return true;
+}
+
+void MovementModel::articleEntered(int enr, const QString &article) {
+    db::Table p(dataFolder_, mvT(prekes::table_));
+    p.open(db::OpenMode::ReadOnly);
+    p.setIndexFields(QStringLiteral("Artikulas"));
+    if (p.findKey({article}) && p.field(prekes::Artikulas).asString() == article)
+        goodsEntered(enr, int(p.field(prekes::PrKodas).asInteger()));
+}
+
+void MovementModel::quantityExit(int enr, double quantity) {
+    auto row = line(enr);
+    if (!row || !editable())
+        return;
+    row->Kiekis = quantity;
+    lineAmount(*row);
+    updateLine(*row);
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::priceExit(int enr, double price) {
+    auto row = line(enr);
+    if (!row || !editable())
+        return;
+    row->Kaina = price;
+    if (!allBalances)
+        row->Kain = row->Kaina;
+    lineAmount(*row);
+    updateLine(*row);
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::salePriceExit(int enr, double price) {
+    auto row = line(enr);
+    if (!row || !editable())
+        return;
+    row->PardKaina = price;
+    row->PardSuma = round2(row->Kiekis * price);
+    updateLine(*row);
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::expiryExit(int enr, const QString &text) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->GaliojaIki = text;
+    if (!core::companySettings().Dezes && !text.trimmed().isEmpty()) {
+        row->GaliojaIki = core::NormalizeDateText(text);
+        lastExpiry = row->GaliojaIki;
+    }
+    updateLine(*row);
+    SetChanged();
+}
+
+void MovementModel::reasonChanged(int enr, int reason) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->Priezastis = reason;
+    QString account;
+    const QString name = reasonName(reason, &account);
+    if (!name.isEmpty() && !account.trimmed().isEmpty()) {
+        row->Pastaba = name;
+        row->Bsask = account.trimmed();
+    }
+    updateLine(*row);
+    SetChanged();
+    if (std::abs(row->Suma) > 0.009)
+        RecalcTotals();
+}
+
+void MovementModel::projectChanged(int enr, int project) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->Projekt = project;
+    updateLine(*row);
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::objectChanged(int enr, int object) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->Objekt = object;
+    updateLine(*row);
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::physicalChanged(int enr, double quantity) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->FizinisKiekis = quantity;
+    updateLine(*row);
+    SetChanged();
+}
+
+void MovementModel::noteChanged(int enr, const QString &text) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->Pastaba = text;
+    updateLine(*row);
+    SetChanged();
+}
+
+bool MovementModel::deleteLine(int enr) {
+    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes)
+        return false;
+    removeLine(enr);
+    SetChanged();
+    RecalcTotals();
+    return true;
+}
+
+void MovementModel::applyLotChoice(int enr, double price, const QString &text, double quantity) {
+    if (std::abs(quantity) > 0) {
+        SpreadQuantity(enr, quantity);
+        return;
+    }
+    if (price == 0)
+        return;
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->Kain = row->Kaina = f_.price(price);
+    if (!text.trimmed().isEmpty())
+        row->Pastaba = text.trimmed();
+    lineAmount(*row);
+    updateLine(*row);
+    SetChanged();
+    RecalcTotals();
+}
+
+void MovementModel::applySalePriceChoice(int enr, double price) {
+    auto row = line(enr);
+    if (!row)
+        return;
+    row->PardKaina = price;
+    updateLine(*row);
+    SetChanged();
+}
+
+void MovementModel::orderExit() {
+    page = MovementPage::Sale;
+    bool ok = false;
+    const int order = orderText.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    // The order's last amendment.
+    db::Table h(dataFolder_, mvT(sutart1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    h.setRange({2, order}, {2, order});
+    QString amendment;
+    bool found = false;
+    for (h.first(); !h.eof(); h.next())
+        if (h.field(sutart1::Paskutinis).asBoolean()) {
+            amendment = h.field(sutart1::Pakeitimas).asString();
+            found = true;
+            break;
+        }
+    if (!found)
+        return;
+    db::Table l(dataFolder_, mvT(sutart3::table_));
+    l.open(db::OpenMode::ReadOnly);
+    l.setRange({2, order}, {2, order});
+    struct OrderLine {
+        int goods;
+        double quantity, price, sum, percent;
+    };
+    QList<OrderLine> orderLines;
+    for (l.first(); !l.eof(); l.next()) {
+        if (l.field(sutart3::Pakeitimas).asString().trimmed() != amendment.trimmed())
+            continue;
+        orderLines << OrderLine{int(l.field(sutart3::PrKodas).asInteger()), l.field(sutart3::Kiekis).asFloat(),
+                                l.field(sutart3::Kaina).asFloat(), l.field(sutart3::Suma).asFloat(),
+                                l.field(sutart3::Proc).asFloat()};
+    }
+    if (!orderLines.isEmpty() && lineCount() > 0) {
+        const core::Answer a = answers.answer(core::Ask::question(
+            0, QStringLiteral("Ar prieš įrašant užsakymo prekes, ištrinti esančias prekes?")));
+        if (a == core::Answer::Yes)
+            work_.empty(linesTable_);
+        else if (a != core::Answer::No)
+            return;
+    }
+    for (const OrderLine &o : std::as_const(orderLines)) {
+        MovementLine r;
+        r.Kodas = o.goods;
+        r.Kiekis = f_.quantity(o.quantity);
+        r.PardKaina = std::abs(o.percent) > 0.009 ? f_.salePrice(o.price + o.price * o.percent / 100) : f_.salePrice(o.price);
+        fillFromGoods(r, true);
+        r.PardSuma = round2(o.sum);
+        appendLine(r);
+    }
+    SetChanged();
+    RecalcTotals();
+}
+
+// ---------------------------------------------------------------- workbook
+
+void MovementModel::importWorkbook(const QString &path) {
+    if (confirmBox)
+        return;
+    excel::SheetCells cells;
+    try {
+        cells = excel::ReadActiveSheet(path);
+    } catch (const excel::WorkbookReadError &e) {
+        answers.show(e.kind() == excel::WorkbookReadError::Kind::Missing
+                         ? core::Ask::notice(22)
+                         : core::Ask::notice(0, path + QStringLiteral(": ") + e.reason()));
+        return;
+    }
+    const core::CompanySettings &cs = core::companySettings();
+    core::ReferenceLookups refs(dataFolder_);
+    for (int r = 1; r <= cells.lastRow(); ++r) {
+        const QString codeText = cells.text(r, 1).trimmed();
+        const int code = codeText.toInt();
+        bool quantityOk = false;
+        const double quantity = cells.text(r, 2).trimmed().toDouble(&quantityOk);
+        double price = cells.text(r, 3).trimmed().toDouble();
+        if (price < 0.000001) {
+            if (const auto g = refs.findGoodsItem(code))
+                price = page == MovementPage::Cost ? f_.price(g->Kaina)
+                                                   : (cs.VidinioPardKainaSuPVM != 0 ? g->RKaina : g->KainaSuPVM);
+        }
+        if (quantityOk && quantity > 0) {
+            MovementLine row;
+            row.Kodas = code;
+            if (page == MovementPage::Cost)
+                row.Kain = row.Kaina = f_.price(price);
+            else
+                row.PardKaina = f_.salePrice(price);
+            if (!fillFromGoods(row, true)) {
+                answers.show(core::Ask::notice(7, codeText));
+                row.Kodas = 0;
+            }
+            row.Kiekis = f_.quantity(quantity);
+            lineAmount(row);
+            appendLine(row);
+            SetChanged();
+        }
+        if (code == 0)
+            break;
+    }
+    refs.CloseLookupTables();
+    RecalcTotals();
+}
+
+}  // namespace stock

@@ -1,0 +1,214 @@
+// The internal stock movement without a window (TVidinis): the header the
+// window shows, its flags, the line buffer Pvidp and the account preview
+// VidBuh as work tables of this model's own. A confirmed save issues every
+// line from the sender's lots, receives the portions as lots of the
+// receiving department and posts operation 9, in one transaction.
+#pragma once
+
+#include "core/asks.h"
+#include "printforms/container.h"
+#include "stock/stock_documents.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace stock {
+
+// A row of the line buffer Pvidp.
+struct MovementLine {
+    int ENr = 0;  // row identity, the entry order
+    int Kodas = 0;
+    double Kain = 0;
+    QString Pavadinimas;
+    double Kaina = 0, PardKaina = 0, Likutis = 0, Kiekis = 0, Suma = 0, PardSuma = 0;
+    QString Bsask, Ksask;
+    bool Sand = false;
+    double Nur_Kiek = 0;
+    QString Mvnt;
+    double Nur_Sum = 0;
+    QString GaliojaIki, Pastaba;
+    int TekstoNr = 0;
+    double PardKainaBePVM = 0;
+    int EilNr = 0;
+    int Projekt = 0, Objekt = 0;
+    double FizinisKiekis = 0;
+    int Priezastis = 0;
+    QString Artikulas;
+};
+
+// A row of the account preview VidBuh.
+struct MovementAccountRow {
+    QString Bsask;
+    int Projekt = 0, Objekt = 0;
+    double Dsuma = 0, Ksuma = 0;
+};
+
+// The pages of the window: lines at cost, at sale price, the accounts, the
+// physical quantities, the lines by article.
+enum class MovementPage { Cost, Sale, Accounts, Physical, Article };
+
+enum class MovementSaved { Saved, NothingToSave, Stopped, Failed };
+
+class MovementModel : public printforms::PrintSource {
+public:
+    MovementModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
+                  const QString &pdbPath = QString());
+    ~MovementModel() override;
+    MovementModel(const MovementModel &) = delete;
+    MovementModel &operator=(const MovementModel &) = delete;
+
+    QString dataFolder() const { return dataFolder_; }
+    QString workFolder() const { return work_.folder(); }
+    QString linesTable() const { return linesTable_; }
+    QString accountsTable() const { return accountsTable_; }
+
+    core::Answers answers;
+
+    // ---- header, as the edits show it
+    int number = 0;
+    QString numberText;
+    QString date;
+    QString senderText, senderName;
+    QString receiverText, receiverName;
+    QString comment;
+    QString orderText;   // "Užsakymas"
+    QString reasonText;  // "Priežastis"
+    QString personText, personName;  // "Asmuo" (IsKur)
+    int movementKind = 0;  // 0 "Vidinis judėjimas", 1 "Atiduotos  konsingnacijai"
+    QString clientText, clientName;
+    bool confirmBox = false;
+    MovementPage page = MovementPage::Cost;
+
+    // ---- state
+    bool isNew = false;
+    bool copy = false;
+    bool changed = false;
+    bool confirmed = false;
+    bool allBalances = false;
+    bool printEnabled = false;
+    int storedRpoz = 0;  // -99 on a balance carry-over
+    double costTotal = 0, saleTotal = 0, quantityTotal = 0;
+    QString lastExpiry;  // the default of the next lines' expiry
+    QString listOrder = QStringLiteral("Nr");
+
+    bool editable() const { return !readOnly_; }
+    int senderCode() const;
+    int receiverCode() const;
+    std::array<int, 8> toolbarState() const;
+    QString caption() const;
+    // "Iš viso": the cost total, the sale total on the sale-price page.
+    QString totalText() const;
+    QString quantityTotalText() const;
+
+    // ---- buffers
+    QList<MovementLine> lines() const;  // entry order
+    std::optional<MovementLine> line(int enr) const;
+    int lineCount() const;
+    // A new line: the next line number for a new movement, the header reason.
+    int appendLine(MovementLine row = MovementLine());
+    void updateLine(const MovementLine &row);
+    void removeLine(int enr);
+    QList<MovementAccountRow> accountRows() const;
+
+    // ---- document
+    void SetChanged() { changed = true; }
+    void ShowDocument();
+    bool OfferSave();
+    // "Naujas" (copy: "Kopija"): a new movement, or a copy of the shown one.
+    void Nforma(bool asCopy = false);
+    void takeHandOver(int documentToOpen, bool newRequested, bool copyRequested);
+    // Number check of a new or copied movement: message 3, message 4.
+    bool CheckNumber();
+    void dateExit();
+    bool senderExit();
+    bool receiverExit();
+    void personExit();
+    bool reasonExit();
+    void clientExit();
+    // The comment is cut to 60 with message 21.
+    void commentChanged(const QString &text);
+    void confirmClicked(bool ticked);
+    enum class Move { First, Prior, Next, Last };
+    bool move(Move m);
+    bool closeQuestion();
+
+    // ---- lines
+    // The goods code column left (or Enter): the line filled from the item;
+    // false (message 7, code cleared) when it is not there.
+    bool goodsEntered(int enr, int code);
+    void articleEntered(int enr, const QString &article);
+    void quantityExit(int enr, double quantity);
+    void priceExit(int enr, double price);
+    void salePriceExit(int enr, double price);
+    void expiryExit(int enr, const QString &text);
+    void reasonChanged(int enr, int reason);
+    void projectChanged(int enr, int project);
+    void objectChanged(int enr, int object);
+    void physicalChanged(int enr, double quantity);
+    void noteChanged(int enr, const QString &text);
+    bool deleteLine(int enr);
+    // The choosers' results for the current line.
+    void applyLotChoice(int enr, double price, const QString &text, double quantity);
+    void applySalePriceChoice(int enr, double price);
+
+    bool FillLineFromGoods(int enr, bool filling);
+    void LineAmount(int enr);
+    void RecalcTotals();
+    void SpreadQuantity(int enr, double quantity);
+    void FillAllBalances();
+    void transferAllBalances();  // "Perduoti visus likučius"
+    // The order field left: the sale-price page, the order's lines.
+    void orderExit();
+
+    // ---- saves
+    bool Uzrasyti(const std::function<void()> &beforeCommit = {});
+    MovementSaved lastSave = MovementSaved::NothingToSave;
+    // True when deleted; `closes` is set when no movement is left to show.
+    bool Pasalinti(bool *closes = nullptr);
+    // The stock correction: false (message 25) when a receiver lot was issued from.
+    bool unconfirm(int movement);
+    void reconfirm(int movement, const std::function<void()> &beforeCommit = {});
+
+    // ---- workbooks (lines of code, quantity, price from row 1; the waybill-shaped sheet)
+    void importWorkbook(const QString &path);
+
+    // The accounts of a line by the goods' group, the departments and its reason.
+    struct LineAccounts {
+        QString debit, credit;
+        bool stocked = false;
+        bool found = false;
+    };
+    LineAccounts accountsFor(int goods, int reason);
+
+private:
+    friend struct MovementSave;
+    void setLines(const QList<MovementLine> &rows);
+    void setAccountRows(const QList<MovementAccountRow> &rows);
+    bool fillFromGoods(MovementLine &row, bool filling);
+    void lineAmount(MovementLine &row);
+    void clearHeader();
+    void readStoredAccounts();
+    QString reasonName(int reason, QString *account = nullptr);
+
+    QString dataFolder_;
+    QString pdbPath_;
+    WorkTables work_;
+    QString linesTable_, accountsTable_;
+    WorkRows lines_, accounts_;
+    DocFormats f_;
+    bool readOnly_ = false;
+    int lineCounter_ = 0;
+    int headerReason_ = 0;
+    QString senderAccount_, senderSuffix_, receiverAccount_, receiverSuffix_;
+    int receiverPriceList_ = 0;
+    std::unique_ptr<AccountChart> chart_;
+    std::unique_ptr<KeptReads> reads_;
+};
+
+}  // namespace stock

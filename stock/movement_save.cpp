@@ -1,0 +1,440 @@
+// The save of an internal movement: the preparation of its lines and the
+// checks before anything is written, then one write transaction with the
+// rows, the issue from the sender's lots, the receiver lots, the account
+// lines, the goods texts, operation 9 and the number; its delete and the
+// stock correction's un-confirm and re-confirm.
+#include "stock/movement_model.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lock_wait.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
+#include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "documents/posting.h"
+#include "platform/db/db.h"
+#include "stock/lot_engine.h"
+#include "stock/undo_steps.h"
+
+#include <QMap>
+
+#include <cmath>
+#include <tuple>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+QString msT(const char *t) { return QString::fromLatin1(t); }
+
+enum MsMark { kMsUnconfirm = 1 };
+
+void msRemoveRange(db::Table &t) {
+    t.first();
+    while (!t.eof()) {
+        if (core::WaitForRecordUnlock(t))
+            throw ENeraLikucio(lotLockedText());
+        t.remove();
+    }
+}
+
+// One stored line row of a confirmed line: one sender lot's portions.
+struct IssuedRow {
+    int lineNo = 0;
+    LotKey lot;
+    double quantity = 0, cost = 0, price = 0, salePrice = 0;
+    int textNumber = 0;
+};
+
+}  // namespace
+
+struct MovementSave {
+    MovementModel &m;
+    bool confirm = false;
+
+    explicit MovementSave(MovementModel &model) : m(model) {}
+
+    // The preparation the window's buffer keeps: empty lines out, lines of
+    // the sale-price page without a cost spread over the lots, every line
+    // filled from its goods and checked against the lots. False: the save
+    // ends (a goods item not found).
+    bool prepare() {
+        QList<MovementLine> ordered = m.lines();
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+        for (const MovementLine &l : std::as_const(ordered)) {
+            if (std::abs(l.Kiekis) < 0.000001) {
+                m.removeLine(l.ENr);
+                continue;
+            }
+            if (confirm && m.page == MovementPage::Sale && l.Kaina < 0.000001 && std::abs(l.PardKaina) > 0)
+                m.SpreadQuantity(l.ENr, l.Kiekis);
+        }
+        for (MovementLine l : m.lines()) {
+            if (!m.fillFromGoods(l, false)) {
+                m.answers.show(core::Ask::notice(7, QString::number(l.Kodas)));
+                return false;
+            }
+            m.lineAmount(l);
+            m.updateLine(l);
+        }
+        m.RecalcTotals();
+        return true;
+    }
+
+    void check(core::Checks &c) {
+        const core::CompanySettings &cs = core::companySettings();
+        if (cs.dateWindow && (m.date < cs.TIK_DATA_E1 || m.date > cs.TIK_DATA_E2))
+            c.confirm(core::Ask::question(1, m.date));
+        // Accounts the chart lacks fell back to the 101 one; without it
+        // the line would post to no account.
+        AccountChart chart(m.dataFolder_);
+        for (const MovementLine &l : m.lines())
+            for (const QString &a : {l.Bsask.trimmed(), l.Ksask.trimmed()})
+                if (!chart.exists(a)) {
+                    c.refuse(core::Ask::refusal(8, a, kMsUnconfirm));
+                    return;
+                }
+    }
+
+    void writeUnconfirmedLine(db::Table &t, int number, int lineNo, const MovementLine &l) {
+        const bool boxes = core::companySettings().Dezes;
+        db::EditGuard row(t, db::EditGuard::Start::Insert);
+        t.field(pvid2::Nr).setAsInteger(number);
+        t.field(pvid2::Eilnr).setAsInteger(lineNo);
+        t.field(pvid2::Prkodas).setAsInteger(l.Kodas);
+        t.field(pvid2::Data).setAsString(m.date);
+        t.field(pvid2::Kaina).setAsFloat(m.f_.price(l.Kaina));
+        t.field(pvid2::Prkiekis).setAsFloat(m.f_.quantity(l.Kiekis));
+        t.field(pvid2::FizinisKiekis).setAsFloat(m.f_.quantity(l.FizinisKiekis));
+        t.field(pvid2::Prsuma).setAsFloat(round2(l.Suma));
+        t.field(pvid2::PardavimoKaina).setAsFloat(m.f_.salePrice(l.PardKaina));
+        t.field(pvid2::PardavimoSuma).setAsFloat(round2(l.PardSuma));
+        t.field(boxes ? pvid2::TarosSk : pvid2::GaliojaIki).setAsString(l.GaliojaIki);
+        t.field(pvid2::TekstoNr).setAsInteger(l.TekstoNr);
+        t.field(pvid2::Projekt).setAsInteger(l.Projekt);
+        t.field(pvid2::Objekt).setAsInteger(l.Objekt);
+        t.field(pvid2::Priezastis).setAsInteger(l.Priezastis);
+        t.field(pvid2::Bsask).setAsString(l.Bsask);
+        row.post();
+    }
+
+    // One issued portion into its line row (found or appended).
+    void writeIssuedLine(db::Table &t, int number, int lineNo, const MovementLine &l, const Portion &p,
+                         double &physical) {
+        const bool found = t.findKey({number, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
+        db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+        if (!found) {
+            t.field(pvid2::Nr).setAsInteger(number);
+            t.field(pvid2::Eilnr).setAsInteger(lineNo);
+            t.field(pvid2::Prkodas).setAsInteger(l.Kodas);
+            t.field(pvid2::Data).setAsString(m.date);
+            t.field(pvid2::Kaina).setAsFloat(m.f_.price(l.Kaina));
+            t.field(pvid2::Tpoz).setAsString(QStringLiteral("T"));
+            t.field(core::companySettings().Dezes ? pvid2::TarosSk : pvid2::GaliojaIki).setAsString(l.GaliojaIki);
+            t.field(pvid2::TekstoNr).setAsInteger(l.TekstoNr);
+            t.field(pvid2::FaktNr).setAsInteger(p.lot.document);
+            t.field(pvid2::FaktEilnr).setAsInteger(p.lot.line);
+            t.field(pvid2::Dtipas).setAsInteger(p.lot.kind);
+            t.field(pvid2::PardavimoKaina).setAsFloat(m.f_.salePrice(l.PardKaina));
+            t.field(pvid2::PerkainKaina).setAsFloat(m.f_.salePrice(l.PardKaina));
+            t.field(pvid2::Projekt).setAsInteger(l.Projekt);
+            t.field(pvid2::Objekt).setAsInteger(l.Objekt);
+            t.field(pvid2::Priezastis).setAsInteger(l.Priezastis);
+        }
+        // Only the line's first portion carries its physical quantity.
+        t.field(pvid2::FizinisKiekis).setAsFloat(m.f_.quantity(physical));
+        physical = 0;
+        t.field(pvid2::Prkiekis).setAsFloat(m.f_.quantity(t.field(pvid2::Prkiekis).asFloat() + p.quantity));
+        t.field(pvid2::Prsuma).setAsFloat(round2(t.field(pvid2::Prsuma).asFloat() + p.cost));
+        t.field(pvid2::PardavimoSuma)
+            .setAsFloat(round2(t.field(pvid2::PardavimoSuma).asFloat() + l.PardKaina * p.quantity));
+        row.post();
+    }
+
+    MovementSaved run(const std::function<void()> &beforeCommit) {
+        if (!m.changed || m.lineCount() == 0)
+            return MovementSaved::NothingToSave;
+        confirm = m.confirmBox;
+        if (!prepare())
+            return MovementSaved::Stopped;
+        const std::optional<core::Ask> stop = core::answerChecks([&](core::Checks &c) { check(c); }, m.answers);
+        if (stop) {
+            if (stop->mark == kMsUnconfirm) {
+                m.confirmBox = false;
+                m.readOnly_ = false;
+            }
+            return MovementSaved::Stopped;
+        }
+        if (m.lineCount() == 0)
+            return MovementSaved::Stopped;
+        if (m.isNew || m.copy)
+            if (!m.CheckNumber())
+                return MovementSaved::Stopped;
+        m.printEnabled = true;
+        for (const char *table : {Pvid1::table_, pvid2::table_, pvid3::table_, PrekJud::table_}) {
+            db::Table t(m.dataFolder_, msT(table));
+            t.open(db::OpenMode::ReadOnly);
+            if (core::WaitForTableUnlock(t))
+                return MovementSaved::Stopped;
+        }
+        QList<MovementLine> lines = m.lines();  // entry order
+        const int sender = m.senderCode(), receiver = m.receiverCode();
+        int number = m.number;
+        int takenMeanwhile = 0;
+        const bool fresh = m.isNew || m.copy;
+        {
+            documents::DocumentSave save(m.pdbPath_);
+            keepCounter(m.dataFolder_, kMovementCounter, 0, false);
+            const documents::NumberSeries series{m.dataFolder_, msT(Pvid1::table_), QString(), {}, msT(Pvid1::Nr)};
+            db::Table head(m.dataFolder_, msT(Pvid1::table_));
+            head.open();
+            if (fresh) {
+                const int free = int(documents::takeNumber(series, number, 9));
+                if (free != number)
+                    takenMeanwhile = std::exchange(number, free);
+            } else if (head.findKey({number}) &&
+                       head.field(Pvid1::Tpoz).asString().trimmed() == QLatin1String("T")) {
+                // Confirmed by another station meanwhile: issued once only.
+                throw ENeraLikucio(QString());
+            }
+            head.setRange({number}, {number});
+            msRemoveRange(head);
+            head.cancelRange();
+            db::Table rows(m.dataFolder_, msT(pvid2::table_));
+            rows.open();
+            rows.setIndexFields(QStringLiteral("Nr;EilNr;Prkodas;FaktNr;FaktEilNr;Dtipas"));
+            rows.setRange({number}, {number});
+            msRemoveRange(rows);
+            rows.cancelRange();
+            db::Table accounts(m.dataFolder_, msT(pvid3::table_));
+            accounts.open();
+            accounts.setRange({number}, {number});
+            msRemoveRange(accounts);
+            accounts.cancelRange();
+            LotEngine lots(m.dataFolder_, m.f_.lots);
+            if (!lots.removeReceipt(kMovementLots, number, true))
+                throw ENeraLikucio(QString());
+
+            core::ReferenceLookups refs(m.dataFolder_);
+            documents::PostingBuilder op(9, number);
+            op.setHeader(m.date, m.date, m.senderName + QStringLiteral(" - ") + m.receiverName, QString::number(number));
+            QMap<std::tuple<QString, int, int, int>, double> stored;  // account, side, project, object
+            QList<IssuedRow> issued;
+            double costTotal = 0;
+            int lineNo = 0;
+            for (MovementLine &l : lines) {
+                double physical = l.FizinisKiekis;
+                if (!l.Pastaba.trimmed().isEmpty())
+                    l.TekstoNr = refs.storeGoodsText(l.Kodas, l.TekstoNr, 1, l.Pastaba);
+                ++lineNo;
+                if (confirm) {
+                    double sum = 0;
+                    const IssueResult r = lots.issue(
+                        {IssueKind::MovementAtPrice, sender, l.Kodas, l.Kiekis, m.date, l.Kaina}, [&](const Portion &p) {
+                            writeIssuedLine(rows, number, lineNo, l, p, physical);
+                            sum += p.cost;
+                            auto same = std::find_if(issued.begin(), issued.end(), [&](const IssuedRow &i) {
+                                return i.lineNo == lineNo && i.lot == p.lot;
+                            });
+                            if (same == issued.end()) {
+                                issued << IssuedRow{lineNo, p.lot, 0, 0, m.f_.price(l.Kaina),
+                                                    m.f_.salePrice(l.PardKaina), l.TekstoNr};
+                                same = issued.end() - 1;
+                            }
+                            same->quantity += p.quantity;
+                            same->cost += p.cost;
+                        });
+                    if (r.lockedOut)
+                        throw ENeraLikucio(lotLockedText());
+                    if (r.shortage)
+                        throw ENeraLikucio(noBalanceText(l.Kodas), true);
+                    l.Suma = round2(sum);
+                    op.add({l.Bsask.trimmed(), documents::Side::Debit, l.Suma, std::max(0, receiver), l.Projekt,
+                            l.Objekt, QString(), QString()});
+                    op.add({l.Ksask.trimmed(), documents::Side::Credit, l.Suma, std::max(0, sender), l.Projekt,
+                            l.Objekt, l.Ksask.trimmed(), QString()});
+                } else {
+                    writeUnconfirmedLine(rows, number, lineNo, l);
+                }
+                stored[{l.Bsask.trimmed(), 1, l.Projekt, l.Objekt}] += l.Suma;
+                stored[{l.Ksask.trimmed(), 2, l.Projekt, l.Objekt}] += l.Suma;
+                costTotal += l.Suma;
+            }
+            refs.CloseLookupTables();
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                const auto &[account, side, project, object] = it.key();
+                db::EditGuard row(accounts, db::EditGuard::Start::Insert);
+                accounts.field(pvid3::Nr).setAsInteger(number);
+                accounts.field(pvid3::Bsask).setAsString(account);
+                accounts.field(pvid3::Sapoz).setAsInteger(side);
+                accounts.field(pvid3::Projekt).setAsInteger(project);
+                accounts.field(pvid3::Objekt).setAsInteger(object);
+                accounts.field(pvid3::Suma).setAsFloat(round2(it.value()));
+                row.post();
+            }
+            if (confirm) {
+                core::LedgerPosting posting(m.dataFolder_);
+                op.post(posting);
+            }
+            double saleTotal = 0;
+            for (const MovementLine &l : std::as_const(lines))
+                saleTotal += l.PardSuma;
+            {
+                db::EditGuard row(head, db::EditGuard::Start::Insert);
+                head.field(Pvid1::Nr).setAsInteger(number);
+                head.field(Pvid1::Data).setAsString(m.date);
+                head.field(Pvid1::Siuntejas).setAsInteger(sender);
+                head.field(Pvid1::Gavejas).setAsInteger(receiver);
+                head.field(Pvid1::Koment).setAsString(m.comment.left(60));
+                head.field(Pvid1::Uzsakymas).setAsString(m.orderText);
+                head.field(Pvid1::Tpkodas).setAsString(m.movementKind == 1 ? m.clientText : QString());
+                head.field(Pvid1::Suma).setAsFloat(round2(costTotal));
+                head.field(Pvid1::Dvieta).setAsInteger(core::session().userId);
+                head.field(Pvid1::Kdata).setAsDate(core::today());
+                head.field(Pvid1::PardSuma).setAsFloat(round2(saleTotal));
+                if (!m.personText.trimmed().isEmpty())
+                    head.field(Pvid1::IsKur).setAsString(m.personText.trimmed());
+                if (m.storedRpoz != 0 && !fresh)
+                    head.field(Pvid1::Rpoz).setAsInteger(m.storedRpoz);
+                if (confirm)
+                    head.field(Pvid1::Tpoz).setAsString(QStringLiteral("T"));
+                row.post();
+            }
+            for (const IssuedRow &i : std::as_const(issued)) {
+                NewLot lot;
+                lot.kind = kMovementLots;
+                lot.document = number;
+                lot.line = i.lineNo;
+                lot.department = receiver;
+                lot.goods = i.lot.goods;
+                lot.date = m.date;
+                lot.quantity = i.quantity;
+                lot.price = i.price;
+                lot.sum = i.cost;
+                lot.salePrice = i.salePrice;
+                lot.textNumber = i.textNumber;
+                lot.user = QString::number(core::session().userId);
+                lot.sourceDocument = i.lot.document;
+                lot.sourceLine = i.lot.line;
+                lot.sourceKind = i.lot.kind;
+                lots.receive(lot);
+            }
+            if (fresh)
+                keepCounter(m.dataFolder_, kMovementCounter, number, true);
+            save.commit(beforeCommit);
+        }
+        if (takenMeanwhile != 0)
+            m.answers.show(core::Ask::notice(4, QString::number(takenMeanwhile)));
+        m.number = number;
+        m.numberText = QString::number(number);
+        core::noteTableWritten(msT(Pvid1::table_));
+        // Saved: a failure to show it again is no failure of the save.
+        try {
+            m.ShowDocument();
+        } catch (const db::DbError &e) {
+            m.answers.show(core::Ask::failure(e));
+        }
+        return MovementSaved::Saved;
+    }
+};
+
+bool MovementModel::Uzrasyti(const std::function<void()> &beforeCommit) {
+    bool unconfirm = false;
+    if (RunDocumentSave(answers, [&] { lastSave = MovementSave(*this).run(beforeCommit); }, &unconfirm))
+        return lastSave != MovementSaved::Stopped;
+    if (unconfirm) {
+        confirmBox = false;
+        readOnly_ = false;
+    }
+    lastSave = MovementSaved::Failed;
+    changed = true;
+    return false;
+}
+
+bool MovementModel::Pasalinti(bool *closes) {
+    if (!editable() || isNew)
+        return false;
+    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes)
+        return false;
+    for (const char *table : {Pvid1::table_, pvid2::table_, pvid3::table_}) {
+        db::Table t(dataFolder_, msT(table));
+        t.open(db::OpenMode::ReadOnly);
+        if (core::WaitForTableUnlock(t))
+            return false;
+    }
+    try {
+        db::Transaction tr;
+        db::Table h(dataFolder_, msT(Pvid1::table_));
+        h.open();
+        if (h.findKey({number}) && h.field(Pvid1::Tpoz).asString().trimmed() == QLatin1String("T")) {
+            tr.rollback();
+            answers.show(core::Ask::refusal(0, QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!")));
+            return false;
+        }
+        db::Table rows(dataFolder_, msT(pvid2::table_));
+        rows.open();
+        rows.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
+        rows.setRange({number}, {number});
+        msRemoveRange(rows);
+        db::Table accounts(dataFolder_, msT(pvid3::table_));
+        accounts.open();
+        accounts.setRange({number}, {number});
+        msRemoveRange(accounts);
+        h.setRange({number}, {number});
+        msRemoveRange(h);
+        h.cancelRange();
+        tr.commit();
+    } catch (const ENeraLikucio &e) {
+        answers.show(core::Ask::refusal(0, e.text()));
+        return false;
+    } catch (const db::DbError &e) {
+        answers.show(core::Ask::failure(e));
+        return false;
+    }
+    core::noteTableWritten(msT(Pvid1::table_));
+    db::Table h(dataFolder_, msT(Pvid1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    h.findNearest({number});
+    if (h.eof())
+        h.last();
+    if (closes)
+        *closes = h.eof();
+    if (!h.eof()) {
+        number = int(h.field(Pvid1::Nr).asInteger());
+        h.close();
+        ShowDocument();
+    }
+    return true;
+}
+
+bool MovementModel::unconfirm(int movement) {
+    db::Transaction tr;
+    if (!UnconfirmMovement(dataFolder_, movement)) {
+        tr.rollback();
+        return false;
+    }
+    core::LedgerPosting(dataFolder_).RemoveOperation(9, movement);
+    tr.commit();
+    return true;
+}
+
+void MovementModel::reconfirm(int movement, const std::function<void()> &beforeCommit) {
+    number = movement;
+    ShowDocument();
+    if (!printEnabled)
+        throw ENeraLikucio(QStringLiteral("Judėjimo Nr. %1 nėra!").arg(movement));
+    confirmBox = true;
+    changed = true;
+    lastSave = MovementSave(*this).run(beforeCommit);
+    if (lastSave != MovementSaved::Saved)
+        throw ENeraLikucio(QStringLiteral("Judėjimas Nr. %1 nepatvirtintas.").arg(movement));
+}
+
+}  // namespace stock

@@ -1,0 +1,284 @@
+#include "stock/stock_containers.h"
+
+#include "core/amount_words.h"
+#include "core/company_settings.h"
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "printforms/fillers.h"
+#include "printforms/registry.h"
+#include "stock/movement_model.h"
+#include "stock/stock_printouts.h"
+#include "stock/write_off_model.h"
+
+#include <cmath>
+#include <optional>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+QString scT(const char *t) { return QString::fromLatin1(t); }
+
+printforms::VariableItem scVariable(const char *caption, int slot) {
+    const QString c = QString::fromUtf8(caption);
+    return printforms::VariableItem{c, c, slot};
+}
+
+// The goods values a row needs beside the shared goods group.
+struct GoodsPrintValues {
+    int vatCode = 0;
+    double RKaina = 0, KainaSuPVM = 0, Svoris = 0, SvorisBrutto = 0;
+    QString SvorioVienet;
+};
+
+class PrintLookups {
+public:
+    explicit PrintLookups(const QString &folder)
+        : goods_(folder, scT(prekes::table_)), vat_(folder, scT(pvm::table_)),
+          projects_(folder, scT(projekt::table_)), objects_(folder, scT(objekt::table_)) {
+        for (db::Table *t : {&goods_, &vat_, &projects_, &objects_})
+            t->open(db::OpenMode::ReadOnly);
+    }
+    GoodsPrintValues goods(int code) {
+        GoodsPrintValues g;
+        if (!goods_.findKey({code}))
+            return g;
+        g.vatCode = int(goods_.field(prekes::PVMKodas).asInteger());
+        g.RKaina = goods_.field(prekes::RKaina).asFloat();
+        g.KainaSuPVM = goods_.field(prekes::KainaSuPVM).asFloat();
+        g.Svoris = goods_.field(prekes::Svoris).asFloat();
+        g.SvorisBrutto = goods_.field(prekes::SvorisBrutto).asFloat();
+        g.SvorioVienet = goods_.field(prekes::SvorioVienet).asString();
+        return g;
+    }
+    // The rate of the code; nothing when the code is not in PVM.DB.
+    std::optional<double> rate(int code) {
+        if (!vat_.findKey({code}))
+            return std::nullopt;
+        const double first = vat_.field(pvm::PVMPr1).asFloat();
+        return first != 0 ? first : vat_.field(pvm::PVMPr2).asFloat();
+    }
+    QString projectName(int code) { return projects_.findKey({code}) ? projects_.fieldByPos(1).asString() : QString(); }
+    QString objectName(int code) { return objects_.findKey({code}) ? objects_.fieldByPos(1).asString() : QString(); }
+
+private:
+    db::Table goods_, vat_, projects_, objects_;
+};
+
+QString scWords(double amount) { return AmountWordsOf(amount); }
+
+}  // namespace
+
+NetGross SalePriceWithVat(double price, double rate, bool pricesWithoutVat, int salePriceDecimals) {
+    NetGross r{price, price};
+    if (pricesWithoutVat)
+        r.gross = core::RoundToDecimals(salePriceDecimals, price + price * rate * 0.01);
+    else
+        r.net = core::RoundToDecimals(salePriceDecimals, price - price * rate / (rate + 100));
+    return r;
+}
+
+// ---------------------------------------------------------------- type 13
+
+TAtsVidContainer::TAtsVidContainer() : Container(Kind::Detail) {}
+
+void TAtsVidContainer::Kopijuoti(const printforms::PrintSource *source) {
+    const auto *m = dynamic_cast<const MovementModel *>(source);
+    if (!m)
+        return;
+    const core::CompanySettings &cs = core::companySettings();
+    const DocFormats f = DocFormats::company();
+    const QString folder = m->dataFolder();
+    printforms::SetCompanyVariables(*this);
+    printforms::VariableFillers fill(folder);
+    fill.OpenClientVariablesTable();
+    fill.OpenDepartmentVariablesTables();
+    if (!m->clientText.trimmed().isEmpty())
+        fill.SetSecondClientVariables(*this, m->clientText.trimmed().toInt());
+    fill.SetDepartmentVariables(*this, m->senderText.trimmed().isEmpty() ? -1 : m->senderCode());
+    fill.SetReceiverDepartmentVariables(*this, m->receiverText.trimmed().isEmpty() ? -1 : m->receiverCode());
+    setSlot(105, m->numberText);
+    setSlot(1, m->date);
+    setSlot(26, m->senderText);
+    setSlot(27, m->senderName);
+    setSlot(28, m->receiverText);
+    setSlot(29, m->receiverName);
+    setSlot(30, m->comment);
+    setSlot(114, m->orderText);
+    fill.CloseClientVariablesTable();
+    fill.CloseDepartmentVariablesTables();
+
+    // The rows and the totals.
+    fill.OpenGoodsVariablesTables();
+    PrintLookups look(folder);
+    db::Table stored(folder, scT(pvid2::table_));
+    stored.open(db::OpenMode::ReadOnly);
+    stored.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
+    const bool withoutVat = cs.VidinioPardKainaSuPVM == 1;
+    double quantity = 0, physical = 0, net = 0, gross = 0, netto = 0, brutto = 0;
+    int boxes = 0;
+    for (const MovementLine &l : m->lines()) {
+        printforms::TEilute &row = rows().AddRow();
+        fill.AddGoodsValues(row, l.Kodas);
+        const GoodsPrintValues g = look.goods(l.Kodas);
+        NetGross price{g.RKaina, g.KainaSuPVM};
+        if (l.PardKaina != 0) {
+            row.AddValue(52, f.salePriceText(l.PardKaina));
+            price = {l.PardKaina, l.PardKaina};
+            if (const auto rate = look.rate(g.vatCode))
+                price = SalePriceWithVat(l.PardKaina, *rate, withoutVat, f.lots.salePriceDecimals);
+        }
+        const double lineNet = l.Kiekis * price.net, lineGross = l.Kiekis * price.gross;
+        row.AddValue(101, f.quantityText(l.Kiekis));
+        row.AddValue(100, f.priceText(l.Kaina));
+        row.AddValue(102, amountText(l.Suma));
+        row.AddValue(103, amountText(lineNet));
+        row.AddValue(104, amountText(lineGross));
+        row.AddValue(116, f.salePriceText(price.net));
+        row.AddValue(133, f.salePriceText(price.gross));
+        row.AddValue(117, l.GaliojaIki);
+        row.AddValue(118, l.Pastaba);
+        row.AddValue(120, l.GaliojaIki);
+        row.AddValue(140, f.quantityText(l.FizinisKiekis));
+        quantity += l.Kiekis;
+        physical += l.FizinisKiekis;
+        net += lineNet;
+        gross += lineGross;
+        if (cs.Dezes && !l.GaliojaIki.trimmed().isEmpty())
+            boxes += l.GaliojaIki.trimmed().toInt();
+        row.AddValue(58, f.weightText(l.Kiekis * g.Svoris));
+        row.AddValue(59, f.weightText(l.Kiekis * g.SvorisBrutto));
+        row.AddValue(57, g.SvorioVienet);
+        // The purchase invoice of the stored line of this buffer line.
+        QString invoice;
+        if (m->number != 0 && l.EilNr != 0 && stored.findKey({m->number, l.EilNr, l.Kodas}) &&
+            stored.field(pvid2::Dtipas).asInteger() == kPurchaseLots)
+            invoice = stored.field(pvid2::FaktNr).asString();
+        row.AddValue(132, invoice);
+        row.AddValue(142, l.Projekt ? QString::number(l.Projekt) : QString());
+        row.AddValue(143, l.Projekt ? look.projectName(l.Projekt) : QString());
+        row.AddValue(144, l.Objekt ? QString::number(l.Objekt) : QString());
+        row.AddValue(145, l.Objekt ? look.objectName(l.Objekt) : QString());
+        netto += l.Kiekis * g.Svoris;
+        brutto += l.Kiekis * g.SvorisBrutto;
+    }
+    fill.CloseGoodsVariablesTables();
+    setSlot(110, f.weightText(netto));
+    setSlot(111, f.weightText(brutto));
+    setSlot(112, amountText(net));
+    setSlot(113, amountText(gross));
+    setSlot(119, amountText(round2(gross) - round2(net)));
+    setSlot(121, QString::number(boxes));
+    setSlot(141, amountText(physical));
+    setSlot(22, f.quantityText(quantity));
+    setSlot(23, core::AmountInWords(QStringLiteral("."), QString(), quantity));
+    setSlot(24, amountText(m->costTotal));
+    setSlot(115, scWords(round2(gross)));
+    setSlot(25, scWords(round2(m->costTotal)));
+}
+
+// ---------------------------------------------------------------- type 14
+
+TAtsNurContainer::TAtsNurContainer() : Container(Kind::Detail) {}
+
+void TAtsNurContainer::Kopijuoti(const printforms::PrintSource *source) {
+    const auto *m = dynamic_cast<const WriteOffModel *>(source);
+    if (!m)
+        return;
+    const DocFormats f = DocFormats::company();
+    printforms::SetCompanyVariables(*this);
+    printforms::VariableFillers fill(m->dataFolder());
+    fill.OpenDepartmentVariablesTables();
+    fill.SetDepartmentVariables(*this, m->departmentText.trimmed().isEmpty() ? -1 : m->departmentCode());
+    fill.CloseDepartmentVariablesTables();
+    setSlot(105, m->numberText);
+    setSlot(1, m->date);
+    setSlot(26, m->departmentText);
+    setSlot(27, m->departmentName);
+    setSlot(30, m->comment);
+    fill.OpenGoodsVariablesTables();
+    PrintLookups look(m->dataFolder());
+    double quantity = 0;
+    for (const WriteOffLine &l : m->lines()) {
+        printforms::TEilute &row = rows().AddRow();
+        fill.AddGoodsValues(row, l.Kodas);
+        row.AddValue(101, f.quantityText(l.Kiekis));
+        row.AddValue(100, f.priceText(l.Kaina));
+        row.AddValue(102, amountText(l.Suma));
+        row.AddValue(118, l.Turinys);
+        row.AddValue(142, l.Projekt ? QString::number(l.Projekt) : QString());
+        row.AddValue(143, l.Projekt ? look.projectName(l.Projekt) : QString());
+        row.AddValue(144, l.Objekt ? QString::number(l.Objekt) : QString());
+        row.AddValue(145, l.Objekt ? look.objectName(l.Objekt) : QString());
+        quantity += l.Kiekis;
+    }
+    fill.CloseGoodsVariablesTables();
+    setSlot(22, f.quantityText(quantity));
+    setSlot(23, core::AmountInWords(QStringLiteral("."), QString(), quantity));
+    setSlot(24, amountText(m->totalAmount));
+    setSlot(25, scWords(round2(m->totalAmount)));
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerStockContainers() {
+    printforms::RegisterContainer(kMovementDocumentType, [] { return std::make_unique<TAtsVidContainer>(); });
+    printforms::RegisterContainer(kWriteOffDocumentType, [] { return std::make_unique<TAtsNurContainer>(); });
+    printforms::VariablesMenus movement;
+    movement.header = {
+        scVariable("Numeris", 105),          scVariable("Data", 1),
+        scVariable("Bendras kiekis", 22),    scVariable("Bendras kiekis žodžiais", 23),
+        scVariable("Bendra suma", 24),       scVariable("Bendra suma žodžiais", 25),
+        scVariable("Siuntėjo kodas", 26),    scVariable("Siuntėjo pavadinimas", 27),
+        scVariable("Gavėjo kodas", 28),      scVariable("Gavėjo pavadinimas", 29),
+        scVariable("Komentaras", 30),        scVariable("Iš viso svoris netto", 110),
+        scVariable("Iš viso svoris brutto", 111),
+        scVariable("Bendra suma p.pardavimo kaina be PVM", 112),
+        scVariable("Bendra suma p.pardav.kaina su PVM", 113),
+        scVariable("Užsakymo numeris", 114),
+        scVariable("Bendra suma p.pard.kaina žodžiais", 115),
+        scVariable("PVM suma", 119),         scVariable("Dėžių skaičius iš viso", 121),
+        scVariable("Bendras fizinis kiekis", 141)};
+    printforms::InsertSharedGroup(movement.header, 0, printforms::SharedGroup::Company);
+    printforms::InsertSharedGroup(movement.header, 1, printforms::SharedGroup::SecondBuyer);
+    printforms::InsertSharedGroup(movement.header, 2, printforms::SharedGroup::Department);
+    printforms::InsertSharedGroup(movement.header, 3, printforms::SharedGroup::ReceiverDepartment);
+    movement.rows = {scVariable("Kiekis", 101),
+                     scVariable("Savikaina", 100),
+                     scVariable("Suma", 102),
+                     scVariable("Suma p.pardavimo kaina be PVM", 103),
+                     scVariable("Suma p.pardavimo kaina su PVM", 104),
+                     scVariable("Pardavimo kaina be PVM", 116),
+                     scVariable("Pardavimo kaina su PVM", 133),
+                     scVariable("Galiojimo data", 117),
+                     scVariable("Pastaba", 118),
+                     scVariable("Dėžių skaičius", 120),
+                     scVariable("Fizinis kiekis", 140),
+                     scVariable("Pirkimo faktūros nr.", 132),
+                     scVariable("Projektas", 142),
+                     scVariable("Projekto pavadinimas", 143),
+                     scVariable("Objektas", 144),
+                     scVariable("Objekto pavadinimas", 145)};
+    printforms::InsertSharedGroup(movement.rows, 0, printforms::SharedGroup::Goods);
+    printforms::RegisterVariablesMenus(kMovementDocumentType, movement);
+
+    printforms::VariablesMenus writeOff;
+    writeOff.header = {scVariable("Numeris", 105),       scVariable("Data", 1),
+                       scVariable("Bendras kiekis", 22), scVariable("Bendras kiekis žodžiais", 23),
+                       scVariable("Bendra suma", 24),    scVariable("Bendra suma žodžiais", 25),
+                       scVariable("Padalinio kodas", 26), scVariable("Padalinio pavadinimas", 27),
+                       scVariable("Komentaras", 30)};
+    printforms::InsertSharedGroup(writeOff.header, 0, printforms::SharedGroup::Company);
+    printforms::InsertSharedGroup(writeOff.header, 1, printforms::SharedGroup::Department);
+    writeOff.rows = {scVariable("Kiekis", 101),         scVariable("Savikaina", 100),
+                     scVariable("Suma", 102),           scVariable("Turinys", 118),
+                     scVariable("Projektas", 142),      scVariable("Projekto pavadinimas", 143),
+                     scVariable("Objektas", 144),       scVariable("Objekto pavadinimas", 145)};
+    printforms::InsertSharedGroup(writeOff.rows, 0, printforms::SharedGroup::Goods);
+    printforms::RegisterVariablesMenus(kWriteOffDocumentType, writeOff);
+}
+
+}  // namespace stock

@@ -1,0 +1,223 @@
+// The write-off's imports: a workbook of codes, prices and quantities, a
+// text file of articles and quantities issued oldest lot first, and the
+// data collector's count written off as shortages. They only add rows to
+// the line buffer; nothing is stored until the save.
+#include "stock/write_off_model.h"
+
+#include "core/lookups/reference_lookups.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/text/cp1257.h"
+#include "stock/lot_engine.h"
+#include "stock/lot_read.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+QString wiT(const char *t) { return QString::fromLatin1(t); }
+
+constexpr char kNotFound[] = "Nerastas prekės kodas: ";
+
+// A quantity of the text format: a number, else the text before the comma,
+// a point and at most three characters after it, else 0.
+double wiQuantity(const QString &text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok)
+        return v;
+    const QString t = text.trimmed();
+    const int comma = t.indexOf(u',');
+    if (comma < 0)
+        return 0;
+    const double w = (t.left(comma) + u'.' + t.mid(comma + 1, 3)).toDouble(&ok);
+    return ok ? w : 0;
+}
+
+bool wiGoodsExists(db::Table &goods, int code) { return goods.findKey({code}); }
+
+}  // namespace
+
+void WriteOffModel::importExcel(const QString &path) {
+    importMessages.clear();
+    if (path.trimmed().isEmpty())
+        return;
+    excel::SheetCells cells;
+    try {
+        cells = excel::ReadActiveSheet(path);
+    } catch (const excel::WorkbookReadError &e) {
+        answers.show(core::Ask::notice(0, path + QStringLiteral(": ") + e.reason()));
+        return;
+    }
+    db::Table goods(dataFolder_, wiT(prekes::table_));
+    goods.open(db::OpenMode::ReadOnly);
+    for (int r = 18; r <= 1000; ++r) {
+        const QString codeText = cells.text(r, 3).trimmed();
+        if (codeText.isEmpty())
+            break;
+        bool ok = false;
+        int code = codeText.toInt(&ok);
+        if (!ok)
+            code = -9999;
+        if (!wiGoodsExists(goods, code)) {
+            importMessages << QString::fromUtf8(kNotFound) + codeText;
+            continue;
+        }
+        bool priceOk = false, quantityOk = false;
+        const double price = cells.text(r, 5).trimmed().toDouble(&priceOk);
+        const double quantity = cells.text(r, 6).trimmed().toDouble(&quantityOk);
+        if (!priceOk || !quantityOk) {
+            // A cell that is no number: the row is skipped.
+            importMessages << QStringLiteral("Eilutė %1 praleista: ").arg(r) + codeText;
+            continue;
+        }
+        WriteOffLine row;
+        goodsEvent(row, code);
+        row.Kain = row.Kaina = f_.price(price);
+        row.Nr = appendLine(row);
+        balanceOf(row, false);
+        row.Kiekis = f_.quantity(quantity);
+        row.Suma = std::abs(row.Kiekis - row.Likutis) < 0.000001 ? round2(row.LikSuma) : round2(row.Kaina * row.Kiekis);
+        updateLine(row);
+    }
+    SetChanged();
+    Totals();
+}
+
+void WriteOffModel::ImportText(const QString &path, const QString &separator) {
+    importMessages.clear();
+    if (path.trimmed().isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        answers.show(core::Ask::notice(0, file.errorString() + QStringLiteral(": ") + path));
+        return;
+    }
+    const QString text = text::decodeUtf8OrCp1257(file.readAll());
+    file.close();
+    const QString sep = separator.isEmpty() ? QStringLiteral(";") : separator;
+    db::Table goods(dataFolder_, wiT(prekes::table_));
+    goods.open(db::OpenMode::ReadOnly);
+    goods.setIndexFields(QStringLiteral("Artikulas"));
+    db::Table lots(dataFolder_, LotTable());
+    lots.open(db::OpenMode::ReadOnly);
+    QList<WriteOffLine> rows;
+    for (QString l : text.split(u'\n')) {
+        l = l.left(255);
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+        const int first = l.indexOf(sep);
+        if (first < 0)
+            continue;
+        const QString article = l.left(first);
+        const int second = l.indexOf(sep, first + 1);
+        if (second < 0)
+            continue;
+        const double quantity = wiQuantity(l.mid(second + 1));
+        if (quantity <= 0.0000009)
+            continue;
+        if (!goods.findKey({article}) || goods.field(prekes::Artikulas).asString() != article) {
+            importMessages << QString::fromUtf8(kNotFound) + article;
+            continue;
+        }
+        const double rest = fifoRows(lots, int(goods.field(prekes::PrKodas).asInteger()), quantity, rows);
+        if (rest >= 0.000001)
+            importMessages << QStringLiteral("Nepakanka likučio: ") + article + u' ' + f_.quantityText(rest);
+    }
+    appendLines(rows);
+    SetChanged();
+    Totals();
+}
+
+double WriteOffModel::fifoRows(db::Table &lots, int goods, double quantity, QList<WriteOffLine> &out) {
+    double x = quantity;
+    const IssueRequest q{IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0};
+    for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
+        if (x < 0.000001)
+            break;
+        const double remaining = lot.Kiekis - lot.Pardkie;
+        const double price = f_.price(lot.Kaina);
+        const double value = lot.Suma - lot.PardSum;
+        const double take = remaining > x ? x : remaining;
+        const double amount = remaining > x ? round2(x * price) : value;
+        WriteOffLine row;
+        goodsEvent(row, goods);
+        row.Kain = row.Kaina = price;
+        row.Kiekis = f_.quantity(take);
+        row.Likutis = f_.quantity(remaining);
+        row.LikSuma = value;
+        row.Suma = round2(amount);
+        out << row;
+        x -= take;
+    }
+    return std::max(0.0, x);
+}
+
+double WriteOffModel::WriteOffQuantityFifo(int goods, double quantity) {
+    db::Table &lots = reads_->table(LotTable());
+    QList<WriteOffLine> rows;
+    const double rest = fifoRows(lots, goods, quantity, rows);
+    appendLines(rows);
+    return rest;
+}
+
+double WriteOffModel::shortageRows(db::Table &lots, int goods, double counted, QList<WriteOffLine> &out) {
+    double balance = 0;
+    for (const Lot &lot : ServingLots(lots, {IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0}, f_.lots))
+        balance += lot.Kiekis - lot.Pardkie;
+    // A count at or above the balance is no shortage: no row.
+    const double shortage = balance - counted;
+    if (shortage < 0.000001)
+        return 0;
+    return fifoRows(lots, goods, shortage, out);
+}
+
+void WriteOffModel::WriteOffShortage(int goods, double counted) {
+    db::Table &lots = reads_->table(LotTable());
+    QList<WriteOffLine> rows;
+    shortageRows(lots, goods, counted, rows);
+    appendLines(rows);
+}
+
+void WriteOffModel::importCollector(const std::function<bool(int, int)> &progress) {
+    importMessages.clear();
+    const QString table = QStringLiteral("Kaup_inv_datai.db");
+    if (!db::Folder::tableExists(dataFolder_, table)) {
+        answers.show(core::Ask::notice(0, QStringLiteral("Nesuformuotas kaupiklio inventorizacijos duomenų failas!")));
+        return;
+    }
+    if (lineCount() > 0 && answers.answer(core::Ask::question(12)) == core::Answer::Yes)
+        work_.empty(linesTable_);
+    db::Table goods(dataFolder_, wiT(prekes::table_));
+    goods.open(db::OpenMode::ReadOnly);
+    db::Table counts(dataFolder_, table);
+    counts.open(db::OpenMode::ReadOnly);
+    db::Table lots(dataFolder_, LotTable());
+    lots.open(db::OpenMode::ReadOnly);
+    const int total = int(counts.recordCount());
+    int step = 0;
+    QList<WriteOffLine> rows;
+    for (counts.first(); !counts.eof(); counts.next()) {
+        if (progress && !progress(++step, total))
+            break;
+        const int code = int(counts.field(QStringLiteral("Kodas")).asInteger());
+        if (!wiGoodsExists(goods, code)) {
+            importMessages << QString::fromUtf8(kNotFound) + QString::number(code);
+            continue;
+        }
+        shortageRows(lots, code, counts.field(QStringLiteral("Kiekis")).asFloat(), rows);
+    }
+    // The rows added so far stay, also after a cancel.
+    appendLines(rows);
+    SetChanged();
+    Totals();
+}
+
+}  // namespace stock

@@ -1,0 +1,1234 @@
+#include "stock/write_off_model.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "documents/numbering.h"
+#include "platform/db/db.h"
+#include "stock/lot_engine.h"
+#include "stock/lot_read.h"
+
+#include <QMap>
+
+#include <cmath>
+#include <tuple>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+QString woT(const char *t) { return QString::fromLatin1(t); }
+
+constexpr char kLinesFields[] =
+    "Nr:+ Kodas:I Kain:N Gkodas:I Kaina:N Likutis:N Kiekis:N Suma:N Enr:I SasD:A10 SasK:A10 LikSuma:N "
+    "FaktKiekis:N Projekt:S Objekt:S Priezastis:S Turinys:A50 Artikulas:A20 FaktNr:A20";
+constexpr char kFifoFields[] =
+    "Nr:+ Kodas:I Kaina:N Likutis:N FaktKiekis:N Kiekis:N Suma:N SasD:A10 SasK:A10 Projekt:S Objekt:S";
+constexpr char kSummaryFields[] = "Bsask:A10 Ksask:A10 Projekt:S Objekt:S Dsuma:N Ksuma:N";
+
+QVariant woNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
+QVariant woOpt(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
+std::optional<double> woOptAt(db::Table &t, int pos) {
+    const db::Field f = t.fieldByPos(pos);
+    if (f.isNull())
+        return std::nullopt;
+    return f.asFloat();
+}
+
+QVariantList lineValues(const WriteOffLine &r) {
+    return {woNr(r.Nr), r.Kodas,   r.Kain,    r.Gkodas,     r.Kaina,      r.Likutis,   r.Kiekis,
+            r.Suma,     r.Enr,     r.SasD,    r.SasK,       r.LikSuma,    woOpt(r.FaktKiekis),
+            r.Projekt,  r.Objekt,  r.Priezastis, r.Turinys, r.Artikulas,  r.FaktNr};
+}
+
+WriteOffLine lineFrom(db::Table &t) {
+    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
+    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
+    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
+    WriteOffLine r;
+    r.Nr = i(0); r.Kodas = i(1); r.Kain = f(2); r.Gkodas = i(3); r.Kaina = f(4); r.Likutis = f(5);
+    r.Kiekis = f(6); r.Suma = f(7); r.Enr = i(8); r.SasD = s(9); r.SasK = s(10); r.LikSuma = f(11);
+    r.FaktKiekis = woOptAt(t, 12); r.Projekt = i(13); r.Objekt = i(14); r.Priezastis = i(15);
+    r.Turinys = s(16); r.Artikulas = s(17); r.FaktNr = s(18);
+    return r;
+}
+
+QVariantList fifoValues(const FifoLine &r) {
+    return {woNr(r.Nr), r.Kodas, r.Kaina, r.Likutis, woOpt(r.FaktKiekis), r.Kiekis, r.Suma,
+            r.SasD,     r.SasK,  r.Projekt, r.Objekt};
+}
+
+FifoLine fifoFrom(db::Table &t) {
+    FifoLine r;
+    r.Nr = int(t.fieldByPos(0).asInteger());
+    r.Kodas = int(t.fieldByPos(1).asInteger());
+    r.Kaina = t.fieldByPos(2).asFloat();
+    r.Likutis = t.fieldByPos(3).asFloat();
+    r.FaktKiekis = woOptAt(t, 4);
+    r.Kiekis = t.fieldByPos(5).asFloat();
+    r.Suma = t.fieldByPos(6).asFloat();
+    r.SasD = t.fieldByPos(7).asString();
+    r.SasK = t.fieldByPos(8).asString();
+    r.Projekt = int(t.fieldByPos(9).asInteger());
+    r.Objekt = int(t.fieldByPos(10).asInteger());
+    return r;
+}
+
+bool woConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+WriteOffModel::WriteOffModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
+    : answers(core::promptAnswers()),
+      dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
+      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
+      work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()),
+      chart_(std::make_unique<AccountChart>(dataFolder_)), reads_(std::make_unique<KeptReads>(dataFolder_)) {
+    linesTable_ = work_.make("Atsnur", workTableDef(kLinesFields, QStringLiteral("Nr"),
+                                                    {QStringLiteral("Kodas;Kain;Enr;Gkodas"),
+                                                     QStringLiteral("Kodas;Kain;Projekt;Objekt")}));
+    fifoTable_ = work_.make("NurasFIFO", workTableDef(kFifoFields, QStringLiteral("Nr")));
+    accountsTable_ = work_.make("Atsbuh", workTableDef(kSummaryFields, QStringLiteral("Bsask;Ksask;Projekt;Objekt")));
+    lines_ = WorkRows(work_.folder(), linesTable_);
+    fifo_ = WorkRows(work_.folder(), fifoTable_);
+    accounts_ = WorkRows(work_.folder(), accountsTable_);
+    totalAmountText = core::PadNumberLeft(amountText(0), 15);
+    totalQuantityText = core::PadNumberLeft(amountText(0), 12);
+}
+
+WriteOffModel::~WriteOffModel() = default;
+
+// ---------------------------------------------------------------- buffers
+
+namespace {
+
+QList<QVariantList> woValuesOf(const QList<WriteOffLine> &rows) {
+    QList<QVariantList> out;
+    for (const WriteOffLine &r : rows)
+        out << lineValues(r);
+    return out;
+}
+
+}  // namespace
+
+QList<WriteOffLine> WriteOffModel::lines() const {
+    QList<WriteOffLine> out;
+    lines_.readAll([&out](db::Table &t) { out << lineFrom(t); });
+    return out;
+}
+
+std::optional<WriteOffLine> WriteOffModel::line(int nr) const {
+    std::optional<WriteOffLine> out;
+    lines_.readOne(nr, [&out](db::Table &t) { out = lineFrom(t); });
+    return out;
+}
+
+int WriteOffModel::lineCount() const { return lines_.count(); }
+
+int WriteOffModel::appendLine(WriteOffLine row) {
+    row.Nr = 0;
+    if (row.Enr == 0)
+        row.Enr = ++lineCounter_;
+    return lines_.append(lineValues(row));
+}
+
+void WriteOffModel::appendLines(QList<WriteOffLine> rows) {
+    if (rows.isEmpty())
+        return;
+    for (WriteOffLine &row : rows) {
+        row.Nr = 0;
+        if (row.Enr == 0)
+            row.Enr = ++lineCounter_;
+    }
+    QList<WriteOffLine> all = lines();
+    all += rows;
+    setLines(all);
+}
+
+void WriteOffModel::updateLine(const WriteOffLine &row) { lines_.update(row.Nr, lineValues(row)); }
+
+void WriteOffModel::removeLine(int nr) { lines_.remove(nr); }
+
+void WriteOffModel::setLines(const QList<WriteOffLine> &rows) { lines_.replace(woValuesOf(rows)); }
+
+QList<FifoLine> WriteOffModel::fifoLines() const {
+    QList<FifoLine> out;
+    fifo_.readAll([&out](db::Table &t) { out << fifoFrom(t); });
+    return out;
+}
+
+int WriteOffModel::appendFifoLine(FifoLine row) {
+    row.Nr = 0;
+    return fifo_.append(fifoValues(row));
+}
+
+void WriteOffModel::updateFifoLine(const FifoLine &row) { fifo_.update(row.Nr, fifoValues(row)); }
+
+void WriteOffModel::removeFifoLine(int nr) { fifo_.remove(nr); }
+
+void WriteOffModel::setFifoLines(const QList<FifoLine> &rows) {
+    QList<QVariantList> values;
+    for (const FifoLine &r : rows)
+        values << fifoValues(r);
+    fifo_.replace(values);
+}
+
+QList<AccountSumRow> WriteOffModel::accountRows() const {
+    QList<AccountSumRow> out;
+    accounts_.readAll([&out](db::Table &t) {
+        AccountSumRow r;
+        r.Bsask = t.fieldByPos(0).asString();
+        r.Ksask = t.fieldByPos(1).asString();
+        r.Projekt = int(t.fieldByPos(2).asInteger());
+        r.Objekt = int(t.fieldByPos(3).asInteger());
+        r.Dsuma = t.fieldByPos(4).asFloat();
+        r.Ksuma = t.fieldByPos(5).asFloat();
+        out << r;
+    });
+    return out;
+}
+
+void WriteOffModel::setAccountRows(const QList<AccountSumRow> &rows) {
+    QList<QVariantList> values;
+    for (const AccountSumRow &r : rows)
+        values << QVariantList{r.Bsask, r.Ksask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma};
+    accounts_.replace(values);
+}
+
+void WriteOffModel::ClearBuffers() {
+    work_.empty(linesTable_);
+    work_.empty(fifoTable_);
+    totalAmount = 0;
+}
+
+// ---------------------------------------------------------------- state
+
+int WriteOffModel::departmentCode() const {
+    bool ok = false;
+    const int v = departmentText.trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+std::array<int, 8> WriteOffModel::toolbarState() const {
+    const bool stored = !isNew;
+    return {changed ? 1 : 0, 1, 0, editable() && stored ? 1 : 0, printEnabled ? 1 : 0, 1, 1, editable() ? 1 : 0};
+}
+
+QString WriteOffModel::caption() const {
+    return isNew ? QStringLiteral("Atsargų nurašymas - naujas") : QStringLiteral("Atsargų nurašymas");
+}
+
+void WriteOffModel::SetChanged() { changed = true; }
+
+void WriteOffModel::resetDefaults() {
+    defaultReason_ = 0;
+    lastProject_ = 0;
+    lastObject_ = 0;
+}
+
+// ---------------------------------------------------------------- accounts of a line
+
+WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
+    // The department's suffix and account take part: the cache is theirs.
+    const QString key = departmentSuffix_ + u'|' + departmentAccount_;
+    if (key != accountsKey_) {
+        accountsCache_.clear();
+        accountsKey_ = key;
+    }
+    const auto cached = accountsCache_.constFind(goods);
+    if (cached != accountsCache_.constEnd())
+        return *cached;
+    const core::CompanySettings &cs = core::companySettings();
+    Accounts a;
+    const auto g = reads_->lookups().findGoodsItem(goods);
+    QString costOfSales, stockAccount;
+    if (g) {
+        a.found = true;
+        a.price = f_.price(g->Kaina);
+        a.article = g->Artikulas;
+        costOfSales = g->PardSvk.trimmed();
+        stockAccount = g->PirkSa.trimmed();
+    }
+    const QString suffix = departmentSuffix_.trimmed();
+    if (chart_->exists(costOfSales + suffix))
+        a.debit = costOfSales + suffix;
+    else if (chart_->exists(costOfSales))
+        a.debit = costOfSales;
+    else
+        a.debit = cs.salesAccount(4);
+    if (!departmentAccount_.trimmed().isEmpty())
+        a.credit = departmentAccount_.trimmed();
+    else if (chart_->exists(stockAccount + suffix))
+        a.credit = stockAccount + suffix;
+    else if (chart_->exists(stockAccount))
+        a.credit = stockAccount;
+    else
+        a.credit = cs.salesAccount(3);
+    accountsCache_.insert(goods, a);
+    return a;
+}
+
+bool WriteOffModel::goodsEvent(WriteOffLine &row, int code) {
+    const Accounts a = accountsOf(code);
+    row.Kodas = code;
+    row.Kain = row.Kaina = a.price;
+    row.SasD = a.debit;
+    row.SasK = a.credit;
+    row.Artikulas = a.article;
+    if (defaultReason_ != 0 && row.Priezastis == 0)
+        row.Priezastis = defaultReason_;
+    if (core::companySettings().company.Itipas.trimmed() != QLatin1String("1")) {
+        if (row.Projekt == 0)
+            row.Projekt = lastProject_;
+        if (row.Objekt == 0)
+            row.Objekt = lastObject_;
+    }
+    currentDebit = a.debit;
+    currentCredit = a.credit;
+    return a.found;
+}
+
+// ---------------------------------------------------------------- header
+
+bool WriteOffModel::readHeader(int nr) {
+    db::Table h(dataFolder_, woT(Atsnur1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    if (!h.findKey({nr}))
+        return false;
+    core::ReferenceLookups refs(dataFolder_);
+    numberText = QString::number(nr);
+    date = h.field(Atsnur1::Data).asString();
+    departmentText = h.field(Atsnur1::Pkodas).isNull() ? QString() : h.field(Atsnur1::Pkodas).asString();
+    comment = h.field(Atsnur1::Komentaras).asString();
+    storedKoment_ = h.field(Atsnur1::Koment).asString();
+    const char *members[] = {Atsnur1::Asmuo1, Atsnur1::Asmuo2, Atsnur1::Asmuo3, Atsnur1::Asmuo4, Atsnur1::Asmuo5};
+    for (int i = 0; i < 5; ++i) {
+        const qint64 code = h.field(members[i]).asInteger();
+        commission[size_t(i)] = code != 0 ? QString::number(code) : QString();
+        commissionNames[size_t(i)].clear();
+        if (code != 0) {
+            if (const auto e = refs.findEmployee(int(code)))
+                commissionNames[size_t(i)] = ((*e)[1].trimmed().isEmpty() ? QString() : (*e)[1] + u' ') + (*e)[0];
+        } else if (i < 3) {
+            // The older commission text: three names of 20 characters.
+            commissionNames[size_t(i)] = storedKoment_.mid(i * 20, 20).trimmed();
+        }
+    }
+    totalAmount = h.field(Atsnur1::Suma).asFloat();
+    confirmed = woConfirmedText(h.field(Atsnur1::Tpoz).asString());
+    bool ok = false;
+    kind = h.field(Atsnur1::Npoz).asString().trimmed().toInt(&ok);
+    if (!ok || kind < 1 || kind > 4)
+        kind = kWriteOff;
+    return true;
+}
+
+void WriteOffModel::ShowDocument() {
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
+    accountsCache_.clear();
+    ClearBuffers();
+    resetDefaults();
+    commissionNames = {};
+    storedKoment_.clear();
+    const bool found = readHeader(number);
+    if (!found) {
+        kind = kWriteOff;
+        confirmed = false;
+    }
+    confirmBox = confirmed;
+    productionLoaded = found && kind == kProductionMaterials;
+    departmentSuffix_.clear();
+    departmentAccount_.clear();
+    if (!departmentText.trimmed().isEmpty()) {
+        core::ReferenceLookups refs(dataFolder_);
+        if (const auto d = refs.findDepartment(departmentCode())) {
+            departmentName = d->Pava;
+            departmentSuffix_ = d->Subsask;
+            departmentAccount_ = d->Bsask;
+        }
+    } else {
+        departmentName.clear();
+    }
+    isNew = false;
+    reasonText.clear();
+    totalQuantity = 0;
+    listMode = false;
+    lineCounter_ = 0;
+    if (found)
+        loadLines();
+    if (confirmed)
+        fillAccountsFromLedger();
+    else
+        Totals();
+    readOnly_ = confirmed || productionLoaded;
+    departmentLocked = lineCount() > 0;
+    changed = false;
+    printEnabled = found;
+}
+
+void WriteOffModel::loadLines() {
+    QList<WriteOffLine> buffer;
+    core::ReferenceLookups refs(dataFolder_);
+    db::Table reasons(dataFolder_, woT(NurasPriez::table_));
+    reasons.open(db::OpenMode::ReadOnly);
+    db::Table l(dataFolder_, woT(atsnur2::table_));
+    l.open(db::OpenMode::ReadOnly);
+    const bool hasText = l.hasField(woT(atsnur2::Tekstas));
+    l.setRange({number}, {number});
+    QHash<int, QString> credits;
+    for (l.first(); !l.eof(); l.next()) {
+        const int goods = int(l.field(atsnur2::Prkodas).asInteger());
+        const double price = l.field(atsnur2::PrKaina).asFloat();
+        const double quantity = l.field(atsnur2::Prkiekis).asFloat();
+        const int lineNo = int(l.field(atsnur2::EilNr).asInteger());
+        const QString account = l.field(atsnur2::Bsask).asString();
+        double amount = l.field(atsnur2::PrSuma).asFloat();
+        if (std::abs(amount) < 0.001)
+            amount = round2(price * quantity);
+        auto same = std::find_if(buffer.begin(), buffer.end(), [&](const WriteOffLine &b) {
+            return b.Kodas == goods && b.Kain == price && b.Enr == lineNo && b.SasD == account;
+        });
+        if (same == buffer.end()) {
+            WriteOffLine b;
+            b.Kodas = goods;
+            b.Enr = lineNo;
+            b.Kain = b.Kaina = price;
+            b.SasD = account.trimmed().isEmpty() ? currentDebit : account;
+            b.Projekt = int(l.field(atsnur2::Projekt).asInteger());
+            b.Objekt = int(l.field(atsnur2::Objekt).asInteger());
+            b.FaktNr = l.field(atsnur2::FaktNr).isNull() ? QString() : l.field(atsnur2::FaktNr).asString();
+            b.Priezastis = int(l.field(atsnur2::Priezastis).asInteger());
+            if (hasText)
+                b.Turinys = l.field(atsnur2::Tekstas).asString();
+            if (b.Turinys.trimmed().isEmpty() && b.Priezastis != 0 && reasons.findKey({b.Priezastis}) &&
+                !reasons.fieldByPos(2).asString().trimmed().isEmpty())
+                b.Turinys = reasons.fieldByPos(1).asString();
+            // The credit account the save posts from: the goods item's, as
+            // its entry gives it.
+            if (!credits.contains(goods))
+                credits.insert(goods, accountsOf(goods).credit);
+            b.SasK = credits.value(goods);
+            buffer << b;
+            same = buffer.end() - 1;
+        }
+        same->Kiekis += quantity;
+        same->Suma += amount;
+        totalQuantity += quantity;
+        lineCounter_ = std::max(lineCounter_, lineNo);
+    }
+    refs.CloseLookupTables();
+    setLines(buffer);
+    if (!confirmed) {
+        // The balance of each line beside its own quantity, so that its
+        // counted balance reads right; nothing is cut at a load.
+        QList<WriteOffLine> loaded = lines();
+        for (WriteOffLine &r : loaded) {
+            balanceOf(r, true);
+            r.FaktKiekis = f_.quantity(r.Likutis - r.Kiekis);
+        }
+        setLines(loaded);
+    }
+}
+
+void WriteOffModel::fillAccountsFromLedger() {
+    QMap<std::tuple<QString, QString, int, int>, AccountSumRow> rows;
+    db::Table b(dataFolder_, woT(buh2::table_));
+    b.open(db::OpenMode::ReadOnly);
+    b.setIndexFields(QStringLiteral("Dtip;Dnum"));
+    b.setRange({8, number}, {8, number});
+    for (b.first(); !b.eof(); b.next()) {
+        AccountSumRow r;
+        r.Bsask = b.field(buh2::Bsask).asString();
+        r.Ksask = b.field(buh2::Tekstas).asString();
+        r.Projekt = int(b.field(buh2::Projekt).asInteger());
+        r.Objekt = int(b.field(buh2::Objekt).asInteger());
+        AccountSumRow &row = rows[{r.Bsask.toUpper(), r.Ksask.toUpper(), r.Projekt, r.Objekt}];
+        if (row.Bsask.isEmpty() && row.Ksask.isEmpty()) {
+            row.Bsask = r.Bsask;
+            row.Ksask = r.Ksask;
+            row.Projekt = r.Projekt;
+            row.Objekt = r.Objekt;
+        }
+        if (b.field(buh2::Sapoz).asInteger() == 1)
+            row.Dsuma += b.field(buh2::Suma).asFloat();
+        else
+            row.Ksuma += b.field(buh2::Suma).asFloat();
+    }
+    setAccountRows(rows.values());
+    totalAmountText = core::PadNumberLeft(amountText(totalAmount), 15);
+    totalQuantityText = core::PadNumberLeft(amountText(totalQuantity), 12);
+}
+
+bool WriteOffModel::OfferSave() {
+    if (!changed || std::abs(totalAmount) < 0.000001)
+        return true;
+    const core::Answer a = answers.answer(core::Ask::question(2));
+    if (a == core::Answer::Yes)
+        return Uzrasyti();
+    return a == core::Answer::No;
+}
+
+bool WriteOffModel::closeQuestion() {
+    if (!changed || lineCount() == 0)
+        return true;
+    const core::Answer a = answers.answer(core::Ask::question(2));
+    if (a == core::Answer::Yes)
+        return Uzrasyti() && lastSave != WriteOffSaved::Stopped;
+    return a == core::Answer::No;
+}
+
+void WriteOffModel::ClearForNew() {
+    OfferSave();
+    chart_ = std::make_unique<AccountChart>(dataFolder_);
+    accountsCache_.clear();
+    ClearBuffers();
+    setAccountRows({});
+    isNew = true;
+    kind = kWriteOff;
+    confirmed = false;
+    confirmBox = false;
+    productionLoaded = false;
+    listMode = false;
+    const qint64 counter = readCounter(dataFolder_, kWriteOffCounter);
+    number = int(counter > 0 ? counter + 1
+                             : documents::lastNumber({dataFolder_, woT(Atsnur1::table_), QString(), {}, woT(Atsnur1::Nr)}) + 1);
+    numberText = QString::number(number);
+    date = core::systemDateText(core::today());
+    commission = {};
+    commissionNames = {};
+    comment.clear();
+    reasonText.clear();
+    departmentText.clear();
+    departmentName.clear();
+    departmentSuffix_.clear();
+    departmentAccount_.clear();
+    storedKoment_.clear();
+    totalAmount = totalQuantity = 0;
+    totalAmountText = core::PadNumberLeft(amountText(0), 15);
+    totalQuantityText = core::PadNumberLeft(amountText(0), 12);
+    resetDefaults();
+    lineCounter_ = 0;
+    readOnly_ = false;
+    departmentLocked = false;
+    changed = false;
+    printEnabled = false;
+}
+
+void WriteOffModel::takeHandOver(int documentToOpen, bool newRequested) {
+    if (documentToOpen == 0)
+        return;
+    number = documentToOpen;
+    if (newRequested)
+        ClearForNew();
+    else
+        ShowDocument();
+    changed = false;
+}
+
+void WriteOffModel::CheckNumber() {
+    const documents::NumberSeries series{dataFolder_, woT(Atsnur1::table_), QString(), {}, woT(Atsnur1::Nr)};
+    bool ok = false;
+    const int typed = numberText.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    if (documents::numberTaken(series, typed)) {
+        answers.show(core::Ask::notice(4, QString::number(typed)));
+        number = int(documents::freeNumberAfter(series, typed, 9));
+    } else {
+        number = typed;
+    }
+    numberText = QString::number(number);
+}
+
+bool WriteOffModel::numberExit() {
+    if (!isNew)
+        return true;
+    bool ok = false;
+    numberText.trimmed().toInt(&ok);
+    if (!ok) {
+        answers.show(core::Ask::notice(3));
+        numberText = QString::number(number);
+        return false;
+    }
+    CheckNumber();
+    return true;
+}
+
+void WriteOffModel::dateExit() {
+    if (editable())
+        date = core::NormalizeDateText(date);
+}
+
+bool WriteOffModel::EnterDepartment() {
+    departmentSuffix_.clear();
+    departmentAccount_.clear();
+    if (departmentText.trimmed().isEmpty()) {
+        departmentName.clear();
+        return true;
+    }
+    core::ReferenceLookups refs(dataFolder_);
+    const auto d = refs.findDepartment(departmentCode());
+    if (!d) {
+        answers.show(core::Ask::notice(7, departmentText.trimmed()));
+        return false;
+    }
+    departmentName = d->Pava;
+    departmentSuffix_ = d->Subsask;
+    departmentAccount_ = d->Bsask;
+    if (core::companySettings().company.Itipas.trimmed() != QLatin1String("1")) {
+        const QString persons[] = {d->MatAts, d->MatAts2, d->MatAts3};
+        for (int i = 0; i < 3; ++i) {
+            if (!commission[size_t(i)].trimmed().isEmpty())
+                continue;
+            const QString code = persons[i].trimmed();
+            if (code.isEmpty() || code == QLatin1String("0"))
+                continue;
+            commission[size_t(i)] = code;
+            commissionExit(i);
+        }
+    }
+    return true;
+}
+
+void WriteOffModel::commissionExit(int member) {
+    QString &code = commission[size_t(member)];
+    QString &name = commissionNames[size_t(member)];
+    if (code.trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const int c = code.trimmed().toInt(&ok);
+    core::ReferenceLookups refs(dataFolder_);
+    const auto e = refs.findEmployee(ok ? c : -9);
+    if (!e) {
+        answers.show(core::Ask::notice(7, code.trimmed()));
+        code.clear();
+        name.clear();
+        return;
+    }
+    name = ((*e)[1].trimmed().isEmpty() ? QString() : (*e)[1] + u' ') + (*e)[0];
+}
+
+bool WriteOffModel::reasonExit() {
+    if (reasonText.trimmed().isEmpty()) {
+        defaultReason_ = 0;
+        return true;
+    }
+    bool ok = false;
+    const int r = reasonText.trimmed().toInt(&ok);
+    if (!ok) {
+        answers.show(core::Ask::notice(3, reasonText));
+        return false;
+    }
+    defaultReason_ = r;
+    db::Table t(dataFolder_, woT(NurasPriez::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.findKey({r}))
+        comment = t.fieldByPos(1).asString();
+    return true;
+}
+
+void WriteOffModel::kindClicked(int index) {
+    if (confirmed)
+        return;
+    if (index == 2 && !productionLoaded)
+        index = 0;
+    kind = index + 1;
+    SetChanged();
+    Totals();
+}
+
+void WriteOffModel::confirmClicked(bool ticked) {
+    if (confirmed) {
+        confirmBox = true;
+        return;
+    }
+    confirmBox = ticked;
+    if (!changed)
+        readOnly_ = true, confirmBox = true;
+    else
+        readOnly_ = ticked;
+    SetChanged();
+}
+
+bool WriteOffModel::move(Move m) {
+    if (!OfferSave())
+        return false;
+    db::Table t(dataFolder_, woT(Atsnur1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty())
+        return false;
+    switch (m) {
+    case Move::First: t.first(); break;
+    case Move::Last: t.last(); break;
+    case Move::Prior:
+        if (t.findKey({number})) {
+            t.prior();
+            if (t.bof())
+                t.first();
+        } else {
+            t.findNearest({number});
+            if (t.eof())
+                t.last();
+            else {
+                t.prior();
+                if (t.bof())
+                    t.first();
+            }
+        }
+        break;
+    case Move::Next:
+        if (t.findKey({number})) {
+            t.next();
+            if (t.eof())
+                t.last();
+        } else {
+            t.findNearest({number});
+            if (t.eof())
+                t.last();
+        }
+        break;
+    }
+    number = int(t.field(Atsnur1::Nr).asInteger());
+    t.close();
+    ShowDocument();
+    changed = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- lines
+
+void WriteOffModel::goodsChanged(int nr, int code) {
+    if (confirmed)
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    goodsEvent(*row, code);
+    updateLine(*row);
+    SetChanged();
+    LineBalanceAtPrice(nr);
+}
+
+void WriteOffModel::articleChanged(int nr, const QString &article) {
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Artikulas = article;
+    updateLine(*row);
+    db::Table p(dataFolder_, woT(prekes::table_));
+    p.open(db::OpenMode::ReadOnly);
+    p.setIndexFields(QStringLiteral("Artikulas"));
+    if (p.findKey({article}) && p.field(prekes::Artikulas).asString() == article)
+        goodsChanged(nr, int(p.field(prekes::PrKodas).asInteger()));
+}
+
+void WriteOffModel::priceChanged(int nr, double price) {
+    if (confirmed)
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Kaina = price;
+    if (!listMode)
+        row->Kain = f_.price(price);
+    updateLine(*row);
+    SetChanged();
+    LineBalanceAtPrice(nr);
+}
+
+void WriteOffModel::quantityEvent(int nr) {
+    SetChanged();
+    LineAmount(nr);
+    Totals();
+}
+
+void WriteOffModel::quantityChanged(int nr, double quantity) {
+    if (confirmed)
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Kiekis = quantity;
+    updateLine(*row);
+    quantityEvent(nr);
+}
+
+void WriteOffModel::projectChanged(int nr, int project) {
+    if (confirmed)
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Projekt = project;
+    updateLine(*row);
+    quantityEvent(nr);
+}
+
+void WriteOffModel::objectChanged(int nr, int object) {
+    if (confirmed)
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Objekt = object;
+    updateLine(*row);
+    quantityEvent(nr);
+}
+
+void WriteOffModel::countedChanged(int nr, double counted) {
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->FaktKiekis = counted;
+    updateLine(*row);
+    SetChanged();
+    if (row->Likutis - counted > 0.0000009) {
+        row->Kiekis = f_.quantity(row->Likutis - counted);
+        updateLine(*row);
+        quantityEvent(nr);
+    }
+}
+
+void WriteOffModel::reasonChanged(int nr, int reason) {
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Priezastis = reason;
+    defaultReason_ = reason;
+    SetChanged();
+    db::Table t(dataFolder_, woT(NurasPriez::table_));
+    t.open(db::OpenMode::ReadOnly);
+    const bool withAccount = reason != 0 && t.findKey({reason}) && !t.fieldByPos(2).asString().trimmed().isEmpty();
+    if (withAccount) {
+        row->Turinys = t.fieldByPos(1).asString();
+        row->SasD = t.fieldByPos(2).asString().trimmed();
+    }
+    updateLine(*row);
+    if (withAccount)
+        Totals();
+}
+
+void WriteOffModel::textChanged(int nr, const QString &text) {
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Turinys = text;
+    updateLine(*row);
+    SetChanged();
+}
+
+void WriteOffModel::columnExit(int nr, Column column, const QString &value) {
+    if (!editable() || value.trimmed().isEmpty())
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    switch (column) {
+    case Column::Kaina:
+        if (!listMode) {
+            row->Kain = f_.price(row->Kaina);
+            updateLine(*row);
+        }
+        break;
+    case Column::Projekt: lastProject_ = row->Projekt; break;
+    case Column::Objekt: lastObject_ = row->Objekt; break;
+    case Column::SasD:
+        if (!chart_->exists(row->SasD))
+            answers.show(core::Ask::notice(8, row->SasD.trimmed()));
+        Totals();
+        break;
+    default: break;
+    }
+}
+
+bool WriteOffModel::deleteLine(int nr) {
+    if (lineCount() == 0) {
+        departmentLocked = false;
+        return false;
+    }
+    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes)
+        return false;
+    removeLine(nr);
+    SetChanged();
+    Totals();
+    if (lineCount() == 0)
+        departmentLocked = false;
+    return true;
+}
+
+void WriteOffModel::quantityFromBalance(int nr) {
+    auto row = line(nr);
+    if (!row || !editable())
+        return;
+    row->Kiekis = f_.quantity(row->Likutis);
+    updateLine(*row);
+    quantityEvent(nr);
+}
+
+void WriteOffModel::countedFromBalance(int nr) {
+    auto row = line(nr);
+    if (row && editable())
+        countedChanged(nr, f_.quantity(row->Likutis));
+}
+
+void WriteOffModel::applyLotChoice(int nr, double price, const QString &text, double quantity) {
+    if (std::abs(quantity) > 0) {
+        SpreadChosenQuantity(nr, quantity);
+        return;
+    }
+    if (price == 0)
+        return;
+    auto row = line(nr);
+    if (!row)
+        return;
+    row->Kain = row->Kaina = f_.price(price);
+    if (row->Turinys.trimmed().isEmpty())
+        row->Turinys = text.trimmed();
+    updateLine(*row);
+    SetChanged();
+    LineBalanceAtPrice(nr);
+}
+
+void WriteOffModel::LineBalanceAtPrice(int nr, bool leaveOut) {
+    auto row = line(nr);
+    if (!row)
+        return;
+    balanceOf(*row, leaveOut);
+    updateLine(*row);
+    if (row->Kiekis > row->Likutis) {
+        row->Kiekis = row->Likutis;
+        updateLine(*row);
+        quantityEvent(nr);
+    }
+}
+
+void WriteOffModel::balanceOf(WriteOffLine &line, bool leaveOut) {
+    const WriteOffLine *row = &line;
+    const int nr = line.Nr;
+    const bool projects = core::companySettings().FAKTURA_NUO_Projektas;
+    db::Table &lots = reads_->table(LotTable());
+    const IssueRequest q{IssueKind::WriteOffAtPrice, departmentCode(), row->Kodas, 0, date, row->Kaina};
+    double balance = 0, value = 0;
+    std::optional<Origin> origin;
+    std::unique_ptr<LotOrigins> origins;
+    for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
+        balance += RemainingAsIssued(q, lot, f_.lots);
+        value += lot.Suma - lot.PardSum;
+        if (projects && !origin) {
+            if (!origins)
+                origins = std::make_unique<LotOrigins>(dataFolder_);
+            const Origin o = origins->of(lot);
+            if (o.project != 0 || o.object != 0)
+                origin = o;
+        }
+    }
+    for (const WriteOffLine &b : lines()) {
+        if (b.Kodas != row->Kodas || !f_.samePrice(b.Kaina, row->Kaina) || (leaveOut && b.Nr == nr))
+            continue;
+        balance -= b.Kiekis;
+        value -= b.Suma;
+    }
+    line.Likutis = f_.quantity(balance);
+    line.LikSuma = value;
+    if (origin) {
+        if (line.Projekt == 0)
+            line.Projekt = origin->project;
+        if (line.Objekt == 0)
+            line.Objekt = origin->object;
+    }
+}
+
+void WriteOffModel::LineAmount(int nr) {
+    auto row = line(nr);
+    if (!row)
+        return;
+    if (f_.quantity(row->Kiekis) > f_.quantity(row->Likutis)) {
+        answers.show(core::Ask::notice(0, QStringLiteral("Negalima nurašyti daugiau už likutį")));
+        row->Kiekis = row->Likutis;
+    }
+    double amount = 0;
+    if (std::abs(row->Kiekis - row->Likutis) < 0.000001) {
+        amount = row->LikSuma;
+    } else if (std::abs(row->Kiekis) >= 0.000001) {
+        db::Table &lots = reads_->table(LotTable());
+        amount = PreviewIssue(lots, {IssueKind::WriteOffAtPrice, departmentCode(), row->Kodas, row->Kiekis, date,
+                                     row->Kaina},
+                              f_.lots)
+                     .cost;
+    }
+    row->Suma = round2(amount);
+    updateLine(*row);
+}
+
+QList<AccountSumRow> WriteOffModel::summaryOf(const QList<WriteOffLine> &ls, double *amount, double *quantity) {
+    QMap<std::tuple<QString, QString, int, int>, AccountSumRow> rows;
+    auto add = [&rows](const QString &account, const QString &corresponding, int p, int o, double debit,
+                       double credit) {
+        AccountSumRow &r = rows[{account.toUpper(), corresponding.toUpper(), p, o}];
+        r.Bsask = account;
+        r.Ksask = corresponding;
+        r.Projekt = p;
+        r.Objekt = o;
+        r.Dsuma += debit;
+        r.Ksuma += credit;
+    };
+    const QString losses = core::companySettings().purchaseAccount(9);
+    *amount = *quantity = 0;
+    for (const WriteOffLine &l : ls) {
+        const QString d = kind == kLosses ? losses : l.SasD.trimmed();
+        const QString c = l.SasK.trimmed();
+        currentDebit = d;
+        currentCredit = c;
+        if (std::abs(l.Suma) > 0.009) {
+            add(c, QString(), l.Projekt, l.Objekt, 0, l.Suma);
+            add(d, c, l.Projekt, l.Objekt, l.Suma, 0);
+        }
+        *amount += l.Suma;
+        *quantity += l.Kiekis;
+    }
+    return rows.values();
+}
+
+void WriteOffModel::Totals() {
+    setAccountRows(summaryOf(lines(), &totalAmount, &totalQuantity));
+    totalAmountText = core::PadNumberLeft(amountText(totalAmount), 15);
+    totalQuantityText = core::PadNumberLeft(amountText(totalQuantity), 12);
+}
+
+void WriteOffModel::FifoTotals() {
+    QMap<std::pair<QString, int>, AccountSumRow> rows;
+    double amount = 0, quantity = 0;
+    for (const FifoLine &l : fifoLines()) {
+        if (std::abs(l.Suma) > 0.009) {
+            AccountSumRow &c = rows[{l.SasK.trimmed().toUpper(), 0}];
+            c.Bsask = l.SasK.trimmed();
+            c.Ksuma += l.Suma;
+            AccountSumRow &d = rows[{l.SasD.trimmed().toUpper(), 1}];
+            d.Bsask = l.SasD.trimmed();
+            d.Dsuma += l.Suma;
+        }
+        amount += l.Suma;
+        quantity += l.Kiekis;
+    }
+    QMap<QString, AccountSumRow> merged;
+    for (const AccountSumRow &r : std::as_const(rows)) {
+        AccountSumRow &m = merged[r.Bsask.toUpper()];
+        m.Bsask = r.Bsask;
+        m.Dsuma += r.Dsuma;
+        m.Ksuma += r.Ksuma;
+    }
+    setAccountRows(merged.values());
+    totalAmountText = core::PadNumberLeft(amountText(amount), 15);
+    totalQuantityText = core::PadNumberLeft(amountText(quantity), 12);
+}
+
+void WriteOffModel::FillWithBalances() {
+    QList<WriteOffLine> rows = lines();
+    for (WriteOffLine &r : rows) {
+        r.Likutis = 0;
+        r.LikSuma = 0;
+    }
+    lineCounter_ = 0;
+    const bool projects = core::companySettings().FAKTURA_NUO_Projektas;
+    std::unique_ptr<LotOrigins> origins;
+    if (projects)
+        origins = std::make_unique<LotOrigins>(dataFolder_);
+    QHash<int, Accounts> accounts;
+    db::Table &lots = reads_->table(LotTable());
+    for (const Lot &lot : OpenLotsOfDepartment(lots, departmentCode())) {
+        const double remaining = lot.Kiekis - lot.Pardkie;
+        if (lot.Data > date || remaining < 0.000001)
+            continue;
+        const double price = f_.price(lot.Kaina);
+        const Origin o = origins ? origins->of(lot) : Origin();
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const WriteOffLine &r) {
+            return r.Kodas == lot.Prkodas && f_.samePrice(r.Kain, price) && r.Projekt == o.project &&
+                   r.Objekt == o.object;
+        });
+        if (row == rows.end()) {
+            WriteOffLine r;
+            goodsEvent(r, lot.Prkodas);
+            r.Enr = ++lineCounter_;
+            r.Kain = r.Kaina = price;
+            r.Projekt = o.project;
+            r.Objekt = o.object;
+            rows << r;
+            row = rows.end() - 1;
+        }
+        row->Likutis += remaining;
+        row->LikSuma += lot.Suma - lot.PardSum;
+    }
+    for (WriteOffLine &r : rows)
+        r.Likutis = f_.quantity(r.Likutis);
+    setLines(rows);
+    if (!rows.isEmpty()) {
+        departmentLocked = true;
+        listMode = true;
+    }
+    totalAmountText = core::PadNumberLeft(amountText(totalAmount), 15);
+}
+
+void WriteOffModel::writeOffAllBalances() {
+    QList<WriteOffLine> rows = lines();
+    for (WriteOffLine &r : rows)
+        r.Kiekis = f_.quantity(r.Likutis);
+    setLines(rows);
+    for (const WriteOffLine &r : std::as_const(rows))
+        LineAmount(r.Nr);
+    SetChanged();
+    Totals();
+}
+
+void WriteOffModel::equalize() {
+    QList<WriteOffLine> rows = lines();
+    for (WriteOffLine &r : rows)
+        if (!r.FaktKiekis)
+            r.FaktKiekis = f_.quantity(r.Likutis);
+    setLines(rows);
+    Totals();
+}
+
+void WriteOffModel::SpreadChosenQuantity(int nr, double quantity) {
+    const auto current = line(nr);
+    if (!current)
+        return;
+    const int goods = current->Kodas;
+    const QString article = current->Artikulas;
+    for (const WriteOffLine &r : lines()) {
+        if (r.Kodas != goods)
+            continue;
+        if (r.Kaina == 0) {
+            removeLine(r.Nr);
+        } else {
+            WriteOffLine z = r;
+            z.Kiekis = z.Likutis = z.LikSuma = 0;
+            updateLine(z);
+        }
+    }
+    db::Table &lots = reads_->table(LotTable());
+    double rest = quantity;
+    const IssueRequest q{IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0};
+    for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
+        const double remaining = lot.Kiekis - lot.Pardkie;
+        const double price = f_.price(lot.Kaina);
+        const double take = std::min(rest, remaining);
+        std::optional<WriteOffLine> row;
+        for (const WriteOffLine &r : lines())
+            if (r.Kodas == goods && f_.samePrice(r.Kain, price)) {
+                row = r;
+                break;
+            }
+        if (!row) {
+            WriteOffLine r;
+            r.Kodas = goods;
+            r.Kain = r.Kaina = price;
+            r.SasD = currentDebit;
+            r.SasK = currentCredit;
+            r.Artikulas = article;
+            r.Nr = appendLine(r);
+            row = line(r.Nr);
+        }
+        row->Kiekis += take;
+        row->Likutis += remaining;
+        row->LikSuma += lot.Suma - lot.PardSum;
+        row->Suma = std::abs(row->Kiekis - row->Likutis) < 0.000001 ? round2(row->LikSuma)
+                                                                     : round2(row->Kaina * row->Kiekis);
+        updateLine(*row);
+        rest -= take;
+        if (rest < 0.000001) {
+            LineBalanceAtPrice(row->Nr, true);
+            break;
+        }
+    }
+    SetChanged();
+    Totals();
+}
+
+// ---------------------------------------------------------------- FIFO page
+
+void WriteOffModel::fifoGoodsChanged(int nr, int code) {
+    FifoLine row;
+    for (const FifoLine &l : fifoLines())
+        if (l.Nr == nr)
+            row = l;
+    if (row.Nr == 0)
+        return;
+    const Accounts a = accountsOf(code);
+    row.Kodas = code;
+    row.SasD = a.debit;
+    row.SasK = a.credit;
+    updateFifoLine(row);
+    SetChanged();
+}
+
+void WriteOffModel::fifoCountedChanged(int nr, double counted) {
+    for (FifoLine row : fifoLines()) {
+        if (row.Nr != nr)
+            continue;
+        row.FaktKiekis = counted;
+        if (row.Likutis - counted > 0.0000009) {
+            row.Kiekis = f_.quantity(row.Likutis - counted);
+            row.Suma = round2(row.Kiekis * row.Kaina);
+        }
+        updateFifoLine(row);
+        SetChanged();
+        FifoTotals();
+        return;
+    }
+}
+
+void WriteOffModel::fifoQuantityChanged(int nr, double quantity) {
+    for (FifoLine row : fifoLines()) {
+        if (row.Nr != nr)
+            continue;
+        row.Kiekis = quantity;
+        if (kind == kStocktaking)
+            row.Suma = round2(row.Kiekis * row.Kaina);
+        updateFifoLine(row);
+        SetChanged();
+        if (kind == kStocktaking)
+            FifoTotals();
+        return;
+    }
+}
+
+void WriteOffModel::FillFifoWithBalances() {
+    QList<FifoLine> rows = fifoLines();
+    for (FifoLine &r : rows)
+        r.Likutis = 0;
+    db::Table &lots = reads_->table(LotTable());
+    QMap<int, std::pair<double, double>> sums;  // by goods: quantity, value
+    for (const Lot &lot : OpenLotsOfDepartment(lots, departmentCode())) {
+        const double remaining = lot.Kiekis - lot.Pardkie;
+        if (lot.Data > date || remaining < 0.000001)
+            continue;
+        auto &s = sums[lot.Prkodas];
+        s.first += remaining;
+        s.second += lot.Suma - lot.PardSum;
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const auto [q, v] = it.value();
+        if (q <= 0)
+            continue;
+        const Accounts a = accountsOf(it.key());
+        FifoLine r;
+        r.Kodas = it.key();
+        r.SasD = a.debit;
+        r.SasK = a.credit;
+        // Shown in the cost-price format, so rounded with its decimals.
+        r.Kaina = f_.price(v / q);
+        r.Likutis = f_.quantity(q);
+        rows << r;
+    }
+    setFifoLines(rows);
+}
+
+}  // namespace stock

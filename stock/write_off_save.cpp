@@ -1,0 +1,428 @@
+// The save of a stock write-off in two phases (checks that ask, then one
+// write transaction), its delete, and the stock correction's un-confirm and
+// re-confirm. The buffers are only read until the commit: a failure leaves
+// every edit as the user left it.
+#include "stock/write_off_model.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/lock_wait.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
+#include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "documents/posting.h"
+#include "platform/db/db.h"
+#include "stock/lot_engine.h"
+#include "stock/lot_read.h"
+#include "stock/undo_steps.h"
+
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+using namespace ddf;
+
+QString wsT(const char *t) { return QString::fromLatin1(t); }
+
+// What stopping the save at a check means: "Patvirtinti" is unticked.
+enum WsMark { kWsUnconfirm = 1 };
+
+void wsRemoveRange(db::Table &t) {
+    t.first();
+    while (!t.eof()) {
+        if (core::WaitForRecordUnlock(t))
+            throw ENeraLikucio(lotLockedText());
+        t.remove();
+    }
+}
+
+QVariant wsCode(const QString &text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok && v != 0 ? QVariant(v) : QVariant();
+}
+
+}  // namespace
+
+// The save's two phases over one model.
+struct WriteOffSave {
+    WriteOffModel &m;
+    bool confirm = false;
+    bool post = false;
+    QList<WriteOffLine> working;  // the lines to store, zero quantities left out
+    QList<FifoLine> fifo;
+
+    explicit WriteOffSave(WriteOffModel &model) : m(model) {}
+
+    void check(core::Checks &c) {
+        const core::CompanySettings &cs = core::companySettings();
+        confirm = m.confirmBox;
+        post = confirm;
+        if (cs.dateWindow && (m.date < cs.TIK_DATA_E1 || m.date > cs.TIK_DATA_E2))
+            c.confirm(core::Ask::question(1, m.date));
+        const QString postingStart = postingStartDate(m.dataFolder_);
+        if (confirm && !postingStart.isEmpty() && m.date < postingStart) {
+            // "Taip": confirmed and issued, without the ledger operation.
+            c.confirm(core::Ask::question(8, QString(), kWsUnconfirm));
+            post = false;
+        }
+        working.clear();
+        for (const WriteOffLine &l : m.lines())
+            if (std::abs(l.Kiekis) >= 0.000001)
+                working << l;
+        fifo = m.fifoLines();
+        if (!post)
+            return;
+        const QString closing = cs.company.Uzdata.trimmed();
+        if (!closing.isEmpty() && m.date < closing) {
+            c.refuse(core::Ask::refusal(1, closing));
+            return;
+        }
+        double amount = 0, quantity = 0;
+        QStringList accounts;
+        for (const AccountSumRow &r : m.summaryOf(working, &amount, &quantity))
+            accounts << r.Bsask;
+        // The FIFO page posts too: its accounts are checked as well.
+        for (const FifoLine &l : std::as_const(fifo))
+            if (std::abs(l.Kiekis) > 0.000001)
+                accounts << (m.kind == kLosses ? cs.purchaseAccount(9) : l.SasD.trimmed()) << l.SasK.trimmed();
+        AccountChart chart(m.dataFolder_);
+        for (const QString &a : std::as_const(accounts))
+            if (!chart.exists(a)) {
+                c.refuse(core::Ask::refusal(8, a, kWsUnconfirm));
+                return;
+            }
+    }
+
+    // One issued portion into atsnur2.db under line number lineNo.
+    void writeIssuedLine(db::Table &t, int number, int lineNo, const WriteOffLine &l, const Portion &p) {
+        const bool found =
+            t.findKey({number, m.date, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
+        db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+        if (!found) {
+            t.field(atsnur2::Nr).setAsInteger(number);
+            t.field(atsnur2::Data).setAsString(m.date);
+            t.field(atsnur2::EilNr).setAsInteger(lineNo);
+            t.field(atsnur2::Tpoz).setAsString(QStringLiteral("T"));
+            t.field(atsnur2::Prkodas).setAsInteger(l.Kodas);
+            t.field(atsnur2::PrKaina).setAsFloat(m.f_.price(l.Kain));
+            t.field(atsnur2::Bsask).setAsString(l.SasD);
+            t.field(atsnur2::FaktNr).setAsInteger(p.lot.document);
+            t.field(atsnur2::FaktEilNr).setAsInteger(p.lot.line);
+            t.field(atsnur2::Dtipas).setAsInteger(p.lot.kind);
+            t.field(atsnur2::Projekt).setAsInteger(l.Projekt);
+            t.field(atsnur2::Objekt).setAsInteger(l.Objekt);
+            t.field(atsnur2::Priezastis).setAsInteger(l.Priezastis);
+            t.field(atsnur2::Tekstas).setAsString(l.Turinys);
+        }
+        t.field(atsnur2::Prkiekis).setAsFloat(m.f_.quantity(t.field(atsnur2::Prkiekis).asFloat() + p.quantity));
+        t.field(atsnur2::PrSuma).setAsFloat(round2(t.field(atsnur2::PrSuma).asFloat() + p.cost));
+        row.post();
+    }
+
+    void writeUnconfirmedLine(db::Table &t, int number, int lineNo, const WriteOffLine &l) {
+        db::EditGuard row(t, db::EditGuard::Start::Insert);
+        t.field(atsnur2::Nr).setAsInteger(number);
+        t.field(atsnur2::Data).setAsString(m.date);
+        t.field(atsnur2::EilNr).setAsInteger(lineNo);
+        t.field(atsnur2::Prkodas).setAsInteger(l.Kodas);
+        t.field(atsnur2::PrKaina).setAsFloat(m.f_.price(l.Kain));
+        t.field(atsnur2::Prkiekis).setAsFloat(m.f_.quantity(l.Kiekis));
+        t.field(atsnur2::PrSuma).setAsFloat(round2(l.Suma));
+        t.field(atsnur2::Bsask).setAsString(l.SasD);
+        t.field(atsnur2::Projekt).setAsInteger(l.Projekt);
+        t.field(atsnur2::Objekt).setAsInteger(l.Objekt);
+        t.field(atsnur2::Priezastis).setAsInteger(l.Priezastis);
+        t.field(atsnur2::Tekstas).setAsString(l.Turinys);
+        row.post();
+    }
+
+    void writeHeader(int number, double amount) {
+        db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
+        h.open();
+        db::EditGuard row(h, db::EditGuard::Start::Insert);
+        h.field(Atsnur1::Nr).setAsInteger(number);
+        h.field(Atsnur1::Data).setAsString(m.date);
+        h.field(Atsnur1::Komentaras).setAsString(m.comment);
+        h.field(Atsnur1::Pkodas).setValue(m.departmentText.trimmed().isEmpty() ? QVariant() : QVariant(m.departmentCode()));
+        const char *members[] = {Atsnur1::Asmuo1, Atsnur1::Asmuo2, Atsnur1::Asmuo3, Atsnur1::Asmuo4, Atsnur1::Asmuo5};
+        for (int i = 0; i < 5; ++i)
+            h.field(members[i]).setValue(wsCode(m.commission[size_t(i)]));
+        h.field(Atsnur1::Koment).setAsString(m.storedKoment_);
+        h.field(Atsnur1::Npoz).setAsInteger(m.kind);
+        if (confirm)
+            h.field(Atsnur1::Tpoz).setAsString(QStringLiteral("T"));
+        h.field(Atsnur1::Dvieta).setAsInteger(core::session().userId);
+        h.field(Atsnur1::Kdata).setAsDate(core::today());
+        h.field(Atsnur1::Suma).setAsFloat(round2(amount));
+        row.post();
+    }
+
+    void postOperation(int number, const QList<AccountSumRow> &summary) {
+        documents::PostingBuilder op(8, number);
+        op.setHeader(m.date, m.date, m.comment.trimmed().isEmpty() ? QStringLiteral("Atsargų nurašymas") : m.comment,
+                     QString::number(number));
+        const int department = std::max(0, m.departmentCode());
+        for (const AccountSumRow &r : summary) {
+            if (std::abs(r.Dsuma) > 0.001)
+                op.add({r.Bsask, documents::Side::Debit, round2(r.Dsuma), department, r.Projekt, r.Objekt, r.Ksask,
+                        QString()});
+            if (std::abs(r.Ksuma) > 0.001)
+                op.add({r.Bsask, documents::Side::Credit, round2(r.Ksuma), department, r.Projekt, r.Objekt, QString(),
+                        QString()});
+        }
+        core::LedgerPosting posting(m.dataFolder_);
+        op.post(posting);
+    }
+
+    WriteOffSaved run(const std::function<void()> &beforeCommit) {
+        if (m.lineCount() == 0 && m.fifoLines().isEmpty())
+            return WriteOffSaved::NothingToSave;
+        const std::optional<core::Ask> stop = core::answerChecks([&](core::Checks &c) { check(c); }, m.answers);
+        if (stop) {
+            if (stop->mark == kWsUnconfirm) {
+                m.confirmBox = false;
+                m.readOnly_ = false;
+            }
+            return WriteOffSaved::Stopped;
+        }
+        for (const char *table : {Atsnur1::table_, atsnur2::table_, PrekJud::table_}) {
+            db::Table t(m.dataFolder_, wsT(table));
+            t.open(db::OpenMode::ReadOnly);
+            if (core::WaitForTableUnlock(t))
+                return WriteOffSaved::Stopped;
+        }
+        bool ok = false;
+        int number = m.numberText.trimmed().toInt(&ok);
+        if (!ok)
+            number = 1;
+        if (m.isNew) {
+            // A number already stored: error 4, and the save goes on with the next free one.
+            m.numberText = QString::number(number);
+            m.CheckNumber();
+            number = m.number;
+        }
+        const documents::NumberSeries series{m.dataFolder_, wsT(Atsnur1::table_), QString(), {}, wsT(Atsnur1::Nr)};
+        int takenMeanwhile = 0;
+        QList<FifoLine> fifoLeft;
+        QStringList shortages;
+        {
+            documents::DocumentSave save(m.pdbPath_);
+            keepCounter(m.dataFolder_, kWriteOffCounter, 0, false);
+            if (m.isNew) {
+                const int free = int(documents::takeNumber(series, number, 9));
+                if (free != number)
+                    takenMeanwhile = std::exchange(number, free);
+            } else {
+                db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
+                h.open();
+                if (h.findKey({number})) {
+                    // Confirmed by another station meanwhile: issued once only.
+                    if (h.field(Atsnur1::Tpoz).asString().trimmed() == QLatin1String("T"))
+                        throw ENeraLikucio(QString());
+                }
+            }
+            db::Table lines(m.dataFolder_, wsT(atsnur2::table_));
+            lines.open();
+            if (!m.isNew) {
+                lines.setRange({number}, {number});
+                wsRemoveRange(lines);
+                lines.cancelRange();
+                db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
+                h.open();
+                h.setRange({number}, {number});
+                wsRemoveRange(h);
+            }
+            std::unique_ptr<LotEngine> engine;
+            if (confirm)
+                engine = std::make_unique<LotEngine>(m.dataFolder_, m.f_.lots);
+            core::ReferenceLookups refs(m.dataFolder_);
+            QList<WriteOffLine> saved;
+            int lineNo = 0;
+            const int department = m.departmentCode();
+            for (WriteOffLine l : std::as_const(working)) {
+                ++lineNo;
+                if (l.Projekt != 0 && !refs.projectExists(l.Projekt))
+                    throw ENeraLikucio(QStringLiteral("Klaidingas projekto kodas: ") + QString::number(l.Projekt), true);
+                if (l.Objekt != 0 && !refs.objectExists(l.Objekt))
+                    throw ENeraLikucio(QStringLiteral("Klaidingas objekto kodas: ") + QString::number(l.Objekt), true);
+                if (confirm) {
+                    const IssueResult r = engine->issue(
+                        {IssueKind::WriteOffAtPrice, department, l.Kodas, l.Kiekis, m.date, l.Kaina},
+                        [&](const Portion &p) { writeIssuedLine(lines, number, lineNo, l, p); });
+                    if (r.lockedOut)
+                        throw ENeraLikucio(lotLockedText());
+                    if (r.shortage)
+                        throw ENeraLikucio(noBalanceText(l.Kodas), true);
+                    // The document carries what the lots gave.
+                    l.Suma = round2(r.cost);
+                } else {
+                    writeUnconfirmedLine(lines, number, lineNo, l);
+                }
+                saved << l;
+            }
+            refs.CloseLookupTables();
+            if (confirm) {
+                for (FifoLine row : std::as_const(fifo)) {
+                    if (std::abs(row.Kiekis) <= 0.000001)
+                        continue;
+                    const IssueResult r = engine->issue(
+                        {IssueKind::WriteOffFifo, department, row.Kodas, row.Kiekis, m.date, 0}, [&](const Portion &p) {
+                            WriteOffLine l;
+                            l.Kodas = row.Kodas;
+                            l.Kain = l.Kaina = p.lotPrice;
+                            l.SasD = row.SasD;
+                            l.SasK = row.SasK;
+                            l.Projekt = row.Projekt;
+                            l.Objekt = row.Objekt;
+                            l.Kiekis = p.quantity;
+                            l.Likutis = p.remainingBefore;
+                            l.LikSuma = p.remainingCostBefore;
+                            l.Suma = round2(p.cost);
+                            ++lineNo;
+                            writeIssuedLine(lines, number, lineNo, l, p);
+                            saved << l;
+                        });
+                    if (r.rest > 0.00001) {
+                        row.Kiekis = m.f_.quantity(r.rest);
+                        fifoLeft << row;
+                        shortages << QStringLiteral("Nepakako likučio prekei ") + QString::number(row.Kodas) +
+                                         QStringLiteral(", nenurašyta: ") + m.f_.quantityText(r.rest);
+                    }
+                }
+            } else {
+                fifoLeft = fifo;
+            }
+            double amount = 0, quantity = 0;
+            const QList<AccountSumRow> summary = m.summaryOf(saved, &amount, &quantity);
+            writeHeader(number, amount);
+            if (confirm && post)
+                postOperation(number, summary);
+            if (m.isNew)
+                keepCounter(m.dataFolder_, kWriteOffCounter, number, true);
+            save.commit(beforeCommit);
+        }
+        if (takenMeanwhile != 0)
+            m.answers.show(core::Ask::notice(4, QString::number(takenMeanwhile)));
+        m.number = number;
+        m.numberText = QString::number(number);
+        m.isNew = false;
+        // Saved: a failure to show it again is no failure of the save.
+        try {
+            m.ShowDocument();
+            m.setFifoLines(fifoLeft);
+        } catch (const db::DbError &e) {
+            m.answers.show(core::Ask::failure(e));
+        }
+        m.printEnabled = true;
+        m.changed = false;
+        for (const QString &s : std::as_const(shortages))
+            m.answers.show(core::Ask::notice(0, s));
+        core::noteTableWritten(wsT(Atsnur1::table_));
+        return WriteOffSaved::Saved;
+    }
+};
+
+bool WriteOffModel::Uzrasyti(const std::function<void()> &beforeCommit) {
+    bool unconfirm = false;
+    if (RunDocumentSave(answers, [&] { lastSave = WriteOffSave(*this).run(beforeCommit); }, &unconfirm))
+        return lastSave != WriteOffSaved::Stopped;
+    if (unconfirm) {
+        confirmBox = false;
+        readOnly_ = false;
+    }
+    lastSave = WriteOffSaved::Failed;
+    return false;
+}
+
+bool WriteOffModel::Pasalinti() {
+    if (!editable() || isNew)
+        return false;
+    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes)
+        return false;
+    for (const char *table : {Atsnur1::table_, atsnur2::table_}) {
+        db::Table t(dataFolder_, wsT(table));
+        t.open(db::OpenMode::ReadOnly);
+        if (core::WaitForTableUnlock(t))
+            return false;
+    }
+    try {
+        db::Transaction tr;
+        db::Table h(dataFolder_, wsT(Atsnur1::table_));
+        h.open();
+        if (h.findKey({number}) && h.field(Atsnur1::Tpoz).asString().trimmed() == QLatin1String("T")) {
+            tr.rollback();
+            answers.show(core::Ask::refusal(0, QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!")));
+            return false;
+        }
+        db::Table l(dataFolder_, wsT(atsnur2::table_));
+        l.open();
+        l.setRange({number}, {number});
+        wsRemoveRange(l);
+        h.setRange({number}, {number});
+        wsRemoveRange(h);
+        h.cancelRange();
+        tr.commit();
+    } catch (const ENeraLikucio &e) {
+        answers.show(core::Ask::refusal(0, e.text()));
+        return false;
+    } catch (const db::DbError &e) {
+        answers.show(core::Ask::failure(e));
+        return false;
+    }
+    // The header after the deleted one becomes current.
+    db::Table h(dataFolder_, wsT(Atsnur1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    h.findNearest({number});
+    if (h.eof())
+        h.last();
+    number = h.eof() ? 0 : int(h.field(Atsnur1::Nr).asInteger());
+    changed = false;
+    core::noteTableWritten(wsT(Atsnur1::table_));
+    return true;
+}
+
+void WriteOffModel::unconfirm(int writeOff) {
+    db::Transaction tr;
+    {
+        db::Table h(dataFolder_, wsT(Atsnur1::table_));
+        h.open();
+        if (!h.findKey({writeOff}) || h.field(Atsnur1::Tpoz).asString().trimmed() != QLatin1String("T") ||
+            h.field(Atsnur1::Npoz).asString().trimmed() == QLatin1String("3")) {
+            tr.rollback();
+            return;
+        }
+    }
+    UnconfirmWriteOff(dataFolder_, writeOff);
+    {
+        db::Table h(dataFolder_, wsT(Atsnur1::table_));
+        h.open();
+        if (h.findKey({writeOff})) {
+            db::EditGuard g(h);
+            h.field(Atsnur1::BuhPoz).setAsBoolean(true);
+            g.post();
+        }
+    }
+    core::LedgerPosting(dataFolder_).RemoveOperation(8, writeOff);
+    tr.commit();
+}
+
+void WriteOffModel::reconfirm(int writeOff, const std::function<void()> &beforeCommit) {
+    number = writeOff;
+    ShowDocument();
+    if (!printEnabled)
+        throw ENeraLikucio(QStringLiteral("Nurašymo Nr. %1 nėra!").arg(writeOff));
+    confirmBox = true;
+    changed = true;
+    lastSave = WriteOffSave(*this).run(beforeCommit);
+    if (lastSave != WriteOffSaved::Saved)
+        throw ENeraLikucio(QStringLiteral("Nurašymas Nr. %1 nepatvirtintas.").arg(writeOff));
+}
+
+}  // namespace stock

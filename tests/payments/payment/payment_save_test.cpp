@@ -1,0 +1,376 @@
+// The payment's listing, save, re-save, delete and the undo of its
+// operation: what the purchase documents it pays are raised by, taken back
+// by the same rules, and what the debt recalculation derives; its numbers
+// and its payment-order data.
+#include "payments/paid_derivation.h"
+#include "payments/payments_fixture.h"
+
+#include "ledger/operation_delete.h"
+#include "payments/payment_model.h"
+#include "payments/payment_numbers.h"
+#include "support/query_plan_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using paytest::kBank;
+using paytest::kClient;
+using payments::PaymentModel;
+
+class PaymentSaveTest : public paytest::PaymentsFixture {
+protected:
+    std::unique_ptr<PaymentModel> newPayment(const QString &client = QString::number(kClient)) {
+        auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+        m->StartNewPayment(false);
+        m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+        EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+        if (!client.isEmpty()) EXPECT_TRUE(m->Edit6Exit(client));
+        return m;
+    }
+    bool pay(PaymentModel &m, const QString &amount, bool confirm = true) {
+        m.Edit10Exit(amount);
+        if (confirm) {
+            m.Box2Click(true);
+            m.Box1Click(true);
+        }
+        return m.Uzrasyti(script.answering());
+    }
+    void expectDerived(const char *step) {
+        SCOPED_TRACE(step);
+        paytest::PaidDerivation d(dataFolder());
+        const paytest::PaidMap want = d.derive();
+        const paytest::PaidMap got = d.stored(want);
+        for (auto it = want.cbegin(); it != want.cend(); ++it)
+            EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    QStringList operationLines(int dtip, int dnum) {
+        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
+        t.open(db::OpenMode::ReadOnly);
+        t.setFilter(db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
+                                        db::Condition::eq(QStringLiteral("Dnum"), dnum)}));
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(t.field(QStringLiteral("Sapoz")).asInteger())
+                       .arg(t.field(QStringLiteral("Bsask")).asString())
+                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+        out.sort();
+        return out;
+    }
+    bool deleteOperation(int dtip, int dnum) {
+        prompter.answers.push_back(core::Answer::Yes);
+        return ledger::deleteOperation(dataFolder(), dtip, dnum) == ledger::DeleteResult::Deleted;
+    }
+    QStringList rows(PaymentModel &m) {
+        QStringList out;
+        for (const payments::PaidRow &r : m.documents().rows())
+            out << QStringLiteral("%1:%2:%3").arg(r.Tfaktnr).arg(r.Skola, 0, 'f', 2).arg(r.MokSuma, 0, 'f', 2);
+        return out;
+    }
+};
+
+TEST_F(PaymentSaveTest, TheBookEntryFollowsSaveResaveAndUndo) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    auto m = newPayment();
+    ASSERT_TRUE(pay(*m, QStringLiteral("24.20")));
+    const int n = int(m->number);
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 24.20);
+    EXPECT_EQ(text("pirknyg1.db", {7}, "APoz"), QStringLiteral("A"));
+    EXPECT_EQ(operationLines(5, n), (QStringList{"1 4430 24.20", "2 2710 24.20"}));
+    EXPECT_EQ(text("mok2.db", {n, kBank, "1", kClient, 7, 0, 0}, "TfaktNr"), QStringLiteral("S-7"));
+    EXPECT_EQ(count("mok3.db", db::Condition::eq("Mnum", n)), 2);
+    expectDerived("saved");
+
+    m->SetModified();
+    ASSERT_TRUE(m->Uzrasyti(script.answering()));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 24.20);
+    expectDerived("saved again");
+
+    ASSERT_TRUE(deleteOperation(5, n));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 0.00);
+    EXPECT_EQ(text("pirknyg1.db", {7}, "APoz"), QString());
+    expectDerived("undone");
+
+    // Confirmed again before the journal's start, then deleted in its
+    // window: what it paid goes with it.
+    setSettings("PIRKSASK.DB", {{"Mdata", "2025.04.01"}});
+    ASSERT_TRUE(m->ShowPayment(n));
+    m->Box2Click(true);
+    m->Box1Click(true);
+    m->SetModified();
+    script.answers = {core::Answer::Yes};
+    ASSERT_TRUE(m->Uzrasyti(script.answering()));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 24.20);
+    EXPECT_FALSE(value("mok1.db", {n}, "BuhPoz").toBool());
+    expectDerived("confirmed, not posted");
+    script.answers = {core::Answer::Yes};
+    ASSERT_TRUE(m->Pasalinti(script.answering()));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 0.00);
+    expectDerived("deleted");
+}
+
+// A line naming an unconfirmed entry fails and writes nothing; as an
+// advance the same line raises no book entry.
+TEST_F(PaymentSaveTest, AnUnconfirmedEntryRefusesAndAnAdvanceLeavesTheBookAlone) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    auto m = newPayment();
+    m->Edit10Exit(QStringLiteral("24.20"));
+    m->Box2Click(true);
+    m->Box1Click(true);
+    {
+        db::Table t(dataFolder(), QStringLiteral("pirknyg1.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({7}));
+        t.edit();
+        t.field(QStringLiteral("TPoz")).clear();
+        t.post();
+    }
+    EXPECT_FALSE(m->Uzrasyti(script.answering()));
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
+                                           QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 7")}));
+    EXPECT_EQ(count("mok1.db"), 0);
+    EXPECT_EQ(count("mok2.db"), 0);
+    EXPECT_EQ(payments::lastSettingsNumber(dataFolder(), payments::NumberedKind::Payment), 0);
+
+    m->advance = true;
+    script.met.clear();
+    ASSERT_TRUE(m->Uzrasyti(script.answering()));
+    EXPECT_EQ(count("mok1.db"), 1);
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 0.00);
+}
+
+// A return of 50.00 not yet paid is listed at -50.00 and written by nothing
+// but the payment that pays it.
+TEST_F(PaymentSaveTest, AReturnIsListedWithoutAWriteAndPaidInItsSave) {
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    bookEntry(8, QStringLiteral("R-8"), 50.00, {{"MTerm", "GR"}});
+    bookEntry(9, QStringLiteral("S-9"), 200.00, {{"FaktD", "2025.03.02"}});
+    auto m = newPayment();
+    EXPECT_EQ(rows(*m), (QStringList{"R-8:-50.00:0.00", "S-9:200.00:0.00"}));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {8}, "ASuma"), 0.00);
+    m->listed = false;
+    m->ListOpenDocuments();
+    EXPECT_EQ(rows(*m), (QStringList{"R-8:-50.00:0.00", "S-9:200.00:0.00"}));
+    ASSERT_TRUE(pay(*m, QStringLiteral("100")));
+    EXPECT_EQ(rows(*m), (QStringList{"R-8:-50.00:-50.00", "S-9:200.00:150.00"}));
+    // 2 x 50.00, then the -50.00 paid: nothing open.
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {8}, "ASuma"), 50.00);
+    EXPECT_EQ(text("pirknyg1.db", {8}, "APoz"), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {9}, "ASuma"), 150.00);
+    ASSERT_TRUE(deleteOperation(5, int(m->number)));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {8}, "ASuma"), 100.00);
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {9}, "ASuma"), 0.00);
+    auto again = newPayment();
+    EXPECT_EQ(rows(*again), (QStringList{"R-8:-50.00:0.00", "S-9:200.00:0.00"}));
+}
+
+// Ordinary, advance and refund: saved confirmed and posted, the operation
+// deleted from the ledger card, and every paid amount and advance use is as
+// before the save.
+TEST_F(PaymentSaveTest, EachKindRoundTripsThroughTheLedgerCard) {
+    bookEntry(7, QStringLiteral("S-7"), 100.00);
+    add("Pirkuz1.db", {{"Faktnr", 61}, {"Faktd", "2025.03.01"}, {"Tpkodas", kClient}, {"Tfaktnr", "PU-61"},
+                       {"Suma", 80.00}, {"Vsuma", 80.00}, {"Tpoz", "T"}});
+    add("ipl1.db", {{"Mnum", 19}, {"Mbud", kBank}, {"Mdata", "2025.02.01"}, {"Tpkodas", kClient}, {"Avans", 1},
+                    {"Suma", 50.00}, {"VSuma", 50.00}, {"Vkursas", 1.0}, {"ASuma", 10.00}, {"AVsuma", 10.00},
+                    {"Tpoz", "T"}});
+    add("ipl2.db", {{"Mnum", 19}, {"Mbud", kBank}, {"Pnum", "0"}, {"Gkodas", kClient}, {"FaktNr", 1}, {"Bsask", "4490"},
+                    {"Suma", 50.00}, {"VSuma", 50.00}, {"Avans", 1}, {"Tpoz", "T"}});
+    // 10.00 of the advance receipt went to a sales invoice.
+    salesInvoice(900, 10.00, {{"ASuma", 10.00}, {"Vapsuma", 10.00}, {"APoz", "A"}});
+    add("pard5.db", {{"FaktNr", 900}, {"MokNr", 19}, {"Suma", 10.00}, {"Vsuma", 10.00}, {"SumMokVal", 10.00}});
+    struct Case {
+        const char *name;
+        int kind;
+        const char *amount;
+        const char *table;
+        int document;
+        double paidAfter;
+    };
+    for (const Case &c : {Case{"ordinary", 0, "30", "pirknyg1.db", 7, 30.00},
+                          Case{"advance", 1, "20", "Pirkuz1.db", 61, 20.00},
+                          Case{"refund", 2, "40", "ipl1.db", 19, 50.00}}) {
+        SCOPED_TRACE(c.name);
+        const double before = amount(QString::fromLatin1(c.table), {c.document}, "Asuma");
+        auto m = newPayment(QString());
+        if (c.kind == 1) m->Box3Click(true);
+        if (c.kind == 2) m->GrazinimasBoxClick(true);
+        ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+        ASSERT_EQ(m->documents().count(), 1);
+        ASSERT_TRUE(pay(*m, QString::fromLatin1(c.amount)));
+        EXPECT_DOUBLE_EQ(amount(QString::fromLatin1(c.table), {c.document}, "Asuma"), c.paidAfter);
+        expectDerived("saved");
+        ASSERT_TRUE(deleteOperation(5, int(m->number)));
+        EXPECT_DOUBLE_EQ(amount(QString::fromLatin1(c.table), {c.document}, "Asuma"), before);
+        expectDerived("undone");
+    }
+}
+
+TEST_F(PaymentSaveTest, WhatIsListedAndHowTheAmountIsSpread) {
+    bookEntry(1, QStringLiteral("A"), 100.00, {{"FaktD", "2024.03.05"}});
+    bookEntry(2, QStringLiteral("B"), 80.00, {{"FaktD", "2024.03.10"}});
+    bookEntry(3, QStringLiteral("C"), 60.00, {{"FaktD", "2024.04.02"}});
+    bookEntry(4, QStringLiteral("D"), 60.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 70.00}, {"FaktD", "2024.03.01"}});
+    auto m = newPayment(QString());
+    m->paymentDate = m->operationDate = QStringLiteral("2024.03.20");
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "SASK", "Padal"});
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    EXPECT_EQ(rows(*m), (QStringList{"A:100.00:0.00", "B:80.00:0.00"}));
+    EXPECT_TRUE(m->otherCurrency);
+    struct Case {
+        const char *amount;
+        QStringList rows;
+    };
+    for (const Case &c : {Case{"150", {"A:100.00:100.00", "B:80.00:50.00"}},
+                          Case{"200", {"A:100.00:100.00", "B:80.00:100.00"}}}) {
+        SCOPED_TRACE(c.amount);
+        m->Edit10Exit(QString::fromLatin1(c.amount));
+        EXPECT_EQ(rows(*m), c.rows);
+    }
+    add("Pirktiek.db", {{"Tpkodas", 11}, {"TPav", "Padalinys"}, {"Poztp", 11}});
+    add("pirknyg1.db", {{"FaktNr", 20}, {"FaktD", "2024.03.01"}, {"TpKodas", 11}, {"Suma", 10.00}, {"TPoz", "T"}});
+    ASSERT_TRUE(m->Edit6Exit(QStringLiteral("11")));
+    EXPECT_EQ(rows(*m), QStringList());
+    EXPECT_TRUE(m->byCode);
+}
+
+TEST_F(PaymentSaveTest, AReturnBeforeAnInvoiceIsTakenWhole) {
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    bookEntry(1, QStringLiteral("R"), 30.00, {{"MTerm", "GR"}, {"FaktD", "2025.02.01"}});
+    bookEntry(2, QStringLiteral("S"), 200.00);
+    auto m = newPayment();
+    m->Edit10Exit(QStringLiteral("100"));
+    EXPECT_EQ(rows(*m), (QStringList{"R:-30.00:-30.00", "S:200.00:130.00"}));
+}
+
+// Numbers: the settings' last + 1 probed; the method's last payment document
+// number, lowered by a smaller typed one.
+TEST_F(PaymentSaveTest, NumbersOfAPayment) {
+    bookEntry(7, QStringLiteral("S-7"), 1000.00);
+    setSettings("PIRKSASK.DB", {{"Moknr", 9}});
+    add("mok1.db", {{"Mnum", 10}, {"Mbud", 2}, {"Pnum", "42"}});
+    add("mok1.db", {{"Mnum", 11}, {"Mbud", 2}});
+    auto a = newPayment();
+    EXPECT_EQ(a->number, 12);
+    EXPECT_EQ(a->documentNumber, QStringLiteral("42"));
+    ASSERT_TRUE(a->Edit15Exit(QStringLiteral("40")));
+    ASSERT_TRUE(pay(*a, QStringLiteral("10")));
+    EXPECT_EQ(value("mokejim.db", {kBank}, "LastNum").toInt(), 40);
+    EXPECT_EQ(text("mok1.db", {12}, "Pnum"), QStringLiteral("40"));
+    for (int n = 13; n <= 22; ++n) add("mok1.db", {{"Mnum", n}, {"Mbud", 2}});
+    add("mok1.db", {{"Mnum", 25}, {"Mbud", 2}});
+    auto b = newPayment();
+    EXPECT_EQ(b->number, 26);
+    // A second station saved 26 meanwhile: the save takes 27.
+    add("mok1.db", {{"Mnum", 26}, {"Mbud", 2}, {"Pnum", "41"}});
+    script.met.clear();
+    ASSERT_TRUE(pay(*b, QStringLiteral("10")));
+    EXPECT_EQ(b->number, 27);
+    EXPECT_EQ(b->documentNumber, QStringLiteral("42"));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Numeris  26  jau yra!")});
+    EXPECT_EQ(payments::lastSettingsNumber(dataFolder(), payments::NumberedKind::Payment), 27);
+}
+
+TEST_F(PaymentSaveTest, PlannedSumsShowTheRemainder) {
+    add("mokejim.db", {{"mkod", 3}, {"bsask", "2710"}});
+    add("MokKSum.db", {{"Mbud", 3}, {"Data", "2025.01.01"}, {"Suma", 600.00}});
+    add("MokKSum.db", {{"Mbud", 3}, {"Data", "2025.02.01"}, {"Suma", 400.00}});
+    add("mok1.db", {{"Mnum", 1}, {"Mbud", 3}, {"Suma", 250.00}, {"Tpoz", "T"}});
+    add("mok1.db", {{"Mnum", 2}, {"Mbud", 3}, {"Suma", 99.00}});
+    PaymentModel m(dataFolder(), work_.path());
+    m.StartNewPayment(false);
+    testsupport::QueryPlanCheck plans(dataFolder());
+    ASSERT_TRUE(m.Edit4Exit(QStringLiteral("3")));
+    EXPECT_EQ(m.plannedRemainder, QStringLiteral("Likutis: 750.00"));
+    ASSERT_TRUE(m.Edit4Exit(QString::number(kBank)));
+    EXPECT_EQ(m.plannedRemainder, QStringLiteral("Likutis: 0.00"));
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+}
+
+// The ledger comment: the client and its name, the comment appended when the
+// two are short enough.
+TEST_F(PaymentSaveTest, TheOperationCommentJoinsTheClientAndTheComment) {
+    const QString name = QString(45, u'N');
+    add("Pirktiek.db", {{"Tpkodas", 8}, {"TPav", name}});
+    add("pirknyg1.db", {{"FaktNr", 31}, {"FaktD", "2025.03.01"}, {"TpKodas", 8}, {"TFaktNr", "X"}, {"BSask", "4430"},
+                        {"Suma", 10.00}, {"TPoz", "T"}});
+    add("pirknyg1.db", {{"FaktNr", 32}, {"FaktD", "2025.03.01"}, {"TpKodas", 8}, {"TFaktNr", "Y"}, {"BSask", "4430"},
+                        {"Suma", 10.00}, {"TPoz", "T"}});
+    for (const auto &[comment, expected] : {std::pair{QString(20, u'k'), QStringLiteral("8  ") + name},
+                                            std::pair{QString(10, u'k'), QStringLiteral("8  ") + name + " - kkkkkkkkkk"}}) {
+        auto m = newPayment(QStringLiteral("8"));
+        m->comment = comment;
+        ASSERT_TRUE(pay(*m, QStringLiteral("10")));
+        EXPECT_EQ(text("Buh1.db", {5, int(m->number)}, "Koment"), expected);
+    }
+}
+
+// The payment-order data: the recipient's bank by its account, the purpose
+// lines in groups of one document, an employee's fields by their names.
+TEST_F(PaymentSaveTest, PaymentOrderData) {
+    add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas A"}, {"Adresas", "Gatvė 1"}, {"Miestas", "Vilnius"},
+                     {"Salis", "LT"}, {"BankSwift", "AAAALT2X"}});
+    add("banks.db", {{"BankCode", "73000"}, {"BankInfo", "Bankas B"}});
+    db::Table p(dataFolder(), QStringLiteral("Pirktiek.db"));
+    p.open();
+    ASSERT_TRUE(p.findKey({kClient}));
+    p.edit();
+    p.field(QStringLiteral("Banki")).setValue(QStringLiteral("73000"));
+    p.post();
+    p.close();
+    bookEntry(1, QString(19, u'a'), 100.00);
+    bookEntry(2, QString(19, u'b'), 100.00);
+    bookEntry(3, QString(19, u'c'), 100.00);
+    auto m = newPayment();
+    m->Edit10Exit(QStringLiteral("300"));
+    const payments::PaymentOrderData o = m->PreparePaymentOrderData();
+    EXPECT_TRUE(o.bankPayment);
+    EXPECT_EQ(o.payerBankCode, QStringLiteral("70440"));
+    EXPECT_EQ(o.payerBankInfo, QStringLiteral("Bankas A"));
+    EXPECT_EQ(o.payerBankAddress, QStringLiteral("Gatvė 1  Vilnius  LT"));
+    EXPECT_EQ(o.recipientAccount, QStringLiteral("LT777"));
+    EXPECT_EQ(o.recipientBankCode, QStringLiteral("73000"));
+    EXPECT_EQ(o.recipientBankInfo, QStringLiteral("Bankas B"));
+    EXPECT_EQ(o.recipientCode, QStringLiteral("123456"));
+    // Groups of 30 characters: two fit line 1 after "Sąsk.Nr.:" (the sums
+    // are not counted, so it ends 91 long); the third starts line 2.
+    const QString a = QString(19, u'a') + "-2025.03.01 - 100.00; ";
+    const QString b = QString(19, u'b') + "-2025.03.01 - 100.00; ";
+    const QString c = QString(19, u'c') + "-2025.03.01 - 100.00; ";
+    EXPECT_EQ(o.purpose[0].size(), 91);
+    EXPECT_EQ(o.purpose, (QStringList{QStringLiteral("Sąsk.Nr.:") + a + b, c, QString(), QString()}));
+
+    add("asmenys.db", {{"Kodas", 3}, {"Pava", "Jonas"}, {"AKodas", "38001010000"}, {"Bsask", "2450"},
+                       {"Asask", "LT555"}, {"Bankas", "73000"}});
+    auto e = newPayment(QString());
+    ASSERT_TRUE(e->EditAsmuoExit(QStringLiteral("3")));
+    const payments::PaymentOrderData w = e->PreparePaymentOrderData();
+    EXPECT_EQ(w.recipientAccount, QStringLiteral("LT555"));
+    EXPECT_EQ(w.recipientCode, QStringLiteral("38001010000"));
+    EXPECT_EQ(w.recipientBankCode, QStringLiteral("73000"));
+    EXPECT_EQ(w.recipientName, QStringLiteral("Jonas"));
+}
+
+// The comment template names a client field; only a field of the client
+// table is taken, and a text that is none gives an empty comment.
+TEST_F(PaymentSaveTest, TheCommentTemplateTakesAClientField) {
+    struct Case {
+        const char *templ;
+        QString comment;
+    };
+    for (const Case &c : {Case{"Sąskaita [Ikodas] apmokėta", QStringLiteral("Sąskaita 123456 apmokėta")},
+                          Case{"Už [Telef] paslaugas", QString()},
+                          Case{"Be lauko", QStringLiteral("Be lauko")},
+                          Case{"[x' OR 1=1 --]", QString()}}) {
+        SCOPED_TRACE(c.templ);
+        auto m = newPayment(QString());
+        m->commentTemplate = QString::fromUtf8(c.templ);
+        ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+        EXPECT_EQ(m->comment, c.comment);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// What a receipt lists and how its amount is spread; the chooser of
+// documents in other currencies; the listings' statements on key columns.
+#include "payments/payments_fixture.h"
+
+#include "payments/document_chooser.h"
+#include "payments/open_documents.h"
+#include "payments/receipt_model.h"
+#include "support/query_plan_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using paytest::kBank;
+using paytest::kClient;
+using payments::ReceiptModel;
+
+class ReceiptListingTest : public paytest::PaymentsFixture {
+protected:
+    std::unique_ptr<ReceiptModel> receipt() {
+        auto m = std::make_unique<ReceiptModel>(dataFolder(), work_.path());
+        m->StartNewReceipt(false);
+        m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+        EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+        return m;
+    }
+    // "document:debt:paid" per row, in list order.
+    QStringList rows(ReceiptModel &m) {
+        QStringList out;
+        for (const payments::PaidRow &r : m.documents().rows())
+            out << QStringLiteral("%1:%2:%3").arg(r.Tfaktnr).arg(r.Skola, 0, 'f', 2).arg(r.MokSuma, 0, 'f', 2);
+        return out;
+    }
+};
+
+TEST_F(ReceiptListingTest, TheAmountIsSpreadOverTheDebtsByDate) {
+    salesInvoice(1, 100.00, {{"FaktD", "2025.03.01"}});
+    salesInvoice(2, 50.00, {{"FaktD", "2025.03.02"}});
+    auto m = receipt();
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    EXPECT_DOUBLE_EQ(m->totalOpenDebt, 150.00);
+    EXPECT_FALSE(m->byCode);
+    struct Case {
+        const char *amount;
+        QStringList rows;
+    };
+    for (const Case &c : {Case{"120", {"1:100.00:100.00", "2:50.00:20.00"}},
+                          Case{"200", {"1:100.00:100.00", "2:50.00:100.00"}},
+                          Case{"0", {"1:100.00:0.00", "2:50.00:0.00"}}}) {
+        SCOPED_TRACE(c.amount);
+        m->Edit10Exit(QString::fromLatin1(c.amount));
+        EXPECT_EQ(rows(*m), c.rows);
+    }
+    // A credit invoice before an invoice: taken whole, and it adds to the rest.
+    salesInvoice(3, 30.00, {{"FaktD", "2025.02.28"}, {"MTerm", "GR"}});
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    m->listed = false;
+    m->ListOpenInvoices();
+    m->Edit10Exit(QStringLiteral("70"));
+    EXPECT_EQ(rows(*m), (QStringList{"3:-30.00:-30.00", "1:100.00:100.00", "2:50.00:0.00"}));
+}
+
+TEST_F(ReceiptListingTest, WhatIsListed) {
+    salesInvoice(1, 100.00, {{"FaktD", "2025.03.31"}});
+    salesInvoice(2, 100.00, {{"FaktD", "2025.04.01"}});
+    salesInvoice(3, 100.00, {{"MTerm", "KAS"}});
+    salesInvoice(4, 100.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 110.00}});
+    salesInvoice(5, 100.00, {{"TPoz", QVariant()}});
+    salesInvoice(6, 100.00, {{"APoz", "A"}, {"ASuma", 100.00}});
+    salesInvoice(7, 100.00, {{"Tipas", "G"}});
+    add("Mter.db", {{"Kodas", "KAS"}, {"Tipas", "K"}});
+    auto m = receipt();
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    EXPECT_EQ(rows(*m), QStringList{"1:100.00:0.00"});
+    EXPECT_TRUE(m->otherCurrency);
+
+    // Refunds list the client's advance payments instead, and back.
+    add("mok1.db", {{"Mnum", 9}, {"Mdata", "2025.02.01"}, {"Tpkodas", kClient}, {"Avans", 1}, {"Suma", 50.00},
+                    {"ASuma", 20.00}, {"Tpoz", "T"}});
+    m->GrazinimasBoxClick(true);
+    EXPECT_EQ(rows(*m), QStringList{"9:30.00:0.00"});
+    EXPECT_EQ(m->documents().rows()[0].Poz, QStringLiteral("G"));
+    m->GrazinimasBoxClick(false);
+    EXPECT_EQ(rows(*m), QStringList{"1:100.00:0.00"});
+
+    // An internal department lists nothing: the receipt goes by code.
+    add("Pirktiek.db", {{"Tpkodas", 11}, {"TPav", "Padalinys"}, {"Poztp", 11}});
+    add("pard1.db", {{"FaktNr", 20}, {"FaktD", "2025.03.01"}, {"TpKodas", 11}, {"Suma", 10.00}, {"TPoz", "T"}});
+    ASSERT_TRUE(m->Edit6Exit(QStringLiteral("11")));
+    EXPECT_EQ(rows(*m), QStringList());
+    EXPECT_TRUE(m->byCode);
+}
+
+// With MokPagalProjektus an invoice is split by its debtor lines, less what
+// earlier receipts and settlement acts took.
+TEST_F(ReceiptListingTest, AnInvoiceIsSplitByProjects) {
+    core::companySettings().MokPagalProjektus = true;
+    salesInvoice(1, 121.00);
+    add("projekt.db", {{"Kodas", 4}, {"Pavadinimas", "P4"}});
+    add("pard3.db", {{"FaktNr", 1}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Pkodas", 0}, {"Projekt", 0}, {"Suma", 100.00}});
+    add("pard3.db", {{"FaktNr", 1}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Pkodas", 0}, {"Projekt", 4}, {"Suma", 21.00}});
+    add("pard3.db", {{"FaktNr", 1}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Suma", 121.00}});
+    add("ipl2.db", {{"Mnum", 40}, {"Mbud", kBank}, {"Pnum", "0"}, {"Gkodas", kClient}, {"FaktNr", 1}, {"Projekt", 4},
+                    {"Suma", 11.00}, {"KursoPasikeit", 1.00}, {"SumDokVal", 10.00}, {"Tpoz", "T"}});
+    add("Suder2.db", {{"Numeris", 1}, {"Tipas", 2}, {"FaktNr", 1}, {"SaskNr", 1}, {"DApmSuma", 5.00}});
+    auto m = receipt();
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "SASK", "Padal"});
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    EXPECT_EQ(rows(*m), (QStringList{"1:95.00:0.00", "1:11.00:0.00"}));
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    EXPECT_GT(plans.statements(), 2);
+}
+
+// The chooser: the client's confirmed documents in other currencies; the
+// choice writes one row and adds only what it changes to the total.
+TEST_F(ReceiptListingTest, TheChooserOfDocumentsInOtherCurrencies) {
+    add("vkursas.db", {{"Kodas", paytest::kDollars}, {"Data", "2025.03.05"}, {"Kursas", 1.25}});
+    salesInvoice(1, 80.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 100.00}, {"Vkursas", 0.8}, {"FaktD", "2025.03.02"}});
+    salesInvoice(2, 50.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 60.00}, {"Vapsuma", 59.991},
+                            {"FaktD", "2025.03.01"}});  // 0.009 open: not listed
+    salesInvoice(3, 50.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 60.00}, {"Vapsuma", 59.9909},
+                            {"FaktD", "2025.03.03"}});  // 0.0091 open: listed
+    salesInvoice(4, 50.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 60.00}, {"TPoz", QVariant()}});
+    salesInvoice(5, 70.00);  // the receipt's own currency
+    auto m = receipt();
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    ASSERT_TRUE(m->otherCurrency);
+    const double listedTotal = m->totalOpenDebt;
+    payments::OpenDocumentChooser chooser(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"valiuta"});
+    const QList<payments::ChooserRow> &list =
+        chooser.ShowOpenDocuments(kClient, payments::ChooserKind::SalesInvoices, 0, m->paymentDate);
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].number, QStringLiteral("1"));
+    EXPECT_EQ(list[0].sign, QStringLiteral("USD"));
+    EXPECT_DOUBLE_EQ(list[0].inCurrency, 100.00);
+    EXPECT_DOUBLE_EQ(list[0].base, 80.00);
+    EXPECT_EQ(list[1].number, QStringLiteral("3"));
+
+    ASSERT_TRUE(chooser.TakeChosenDocument(0, m->chooserTarget()));
+    // 100.00 USD at 1.25 USD for a euro: 80.00 in the receipt's euro.
+    EXPECT_EQ(rows(*m), (QStringList{"5:70.00:0.00", "1:80.00:0.00"}));
+    EXPECT_DOUBLE_EQ(m->totalOpenDebt, listedTotal + 80.00);
+    ASSERT_TRUE(chooser.TakeChosenDocument(0, m->chooserTarget()));
+    EXPECT_EQ(m->documents().count(), 2);
+    EXPECT_DOUBLE_EQ(m->totalOpenDebt, listedTotal + 80.00);
+
+    // The receipt changed its client meanwhile: the choice is refused.
+    chooser.ShowOpenDocuments(kClient, payments::ChooserKind::SalesInvoices, 0, m->paymentDate);
+    m->Edit6Exit(QString());
+    EXPECT_FALSE(chooser.TakeChosenDocument(1, m->chooserTarget()));
+}
+
+// Two purchase entries of one supplier with the same supplier number: the
+// choice takes the one listed, kept by its number.
+TEST_F(ReceiptListingTest, TheChooserKeepsTheEntryItListed) {
+    bookEntry(1, QStringLiteral("A-1"), 10.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 12.00}});
+    bookEntry(2, QStringLiteral("A-1"), 20.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 25.00}});
+    auto m = receipt();
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    payments::OpenDocumentChooser chooser(dataFolder());
+    const QList<payments::ChooserRow> &list =
+        chooser.ShowOpenDocuments(kClient, payments::ChooserKind::PurchaseBook, 0, m->paymentDate);
+    ASSERT_EQ(list.size(), 2);
+    ASSERT_TRUE(chooser.TakeChosenDocument(1, m->chooserTarget()));
+    ASSERT_EQ(m->documents().count(), 1);
+    EXPECT_EQ(m->documents().rows()[0].Faktnr, 2);
+    EXPECT_DOUBLE_EQ(m->documents().rows()[0].MoksumaLt, 20.00);
+}
+
+}  // namespace

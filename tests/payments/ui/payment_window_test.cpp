@@ -1,0 +1,189 @@
+// The payment window as a person uses it: typed into, sent and confirmed,
+// saved, browsed, copied and deleted through the record toolbar; a posted
+// payment is read-only and F4 releases one dated before the journal; the
+// print hands the payment-order data to the order window; a VAT offset
+// request opens a filled new payment.
+#include "payments/payments_fixture.h"
+
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "payments/open_requests.h"
+#include "payments/ui/paid_rows_grid.h"
+#include "payments/ui/payment_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using payments::TMokejimas;
+
+class PaymentWindowTest : public paytest::PaymentsFixture {
+protected:
+    void SetUp() override {
+        PaymentsFixture::SetUp();
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        payments::registerPaymentWindow(core::FormRegistry::instance());
+        // The order window's place: it records what it was handed.
+        core::FormRegistry::instance().registerForm(
+            QStringLiteral("TMpaved"), core::FormKind::N, [this](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                orders.push_back(r.payloadOr<payments::PaymentOrderRequest>().data);
+                return nullptr;
+            });
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        host->resize(1000, 760);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    void TearDown() override {
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (auto *w = dynamic_cast<TMokejimas *>(s->widget())) w->model().modified = false;
+        host.reset();
+        core::FormRegistry::instance().clearFactories();
+        PaymentsFixture::TearDown();
+    }
+    TMokejimas *open(const core::OpenRequest &r) {
+        auto *w = dynamic_cast<TMokejimas *>(core::FormRegistry::instance().open(r, area));
+        QCoreApplication::processEvents();
+        return w;
+    }
+    TMokejimas *openNew() {
+        core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
+        r.NewRecordRequested = 1;
+        return open(r);
+    }
+    static void typeInto(QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static void click(QCheckBox *box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    void run(core::RecordAction a) {
+        ASSERT_TRUE(toolbar->action(a)->isEnabled()) << int(a);
+        toolbar->action(a)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+    std::vector<payments::PaymentOrderData> orders;
+};
+
+TEST_F(PaymentWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    bookEntry(8, QStringLiteral("S-8"), 50.00, {{"FaktD", "2025.03.02"}});
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Mokejimas - naujas"));
+    typeInto(w->Edit4, QStringLiteral("1"));
+    EXPECT_EQ(w->Edit15->text(), QStringLiteral("42"));
+    typeInto(w->Edit6, QStringLiteral("7"));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("UAB Klientas"));
+    EXPECT_EQ(w->Edit13->text(), QStringLiteral("LT777"));
+    EXPECT_EQ(w->documentsGrid()->rowCount(), 2);
+    typeInto(w->Edit10, QStringLiteral("24.20"));
+    click(w->Box1);
+    EXPECT_FALSE(w->Box1->isChecked());  // not without "Išsiųsti"
+    click(w->Box2);
+    click(w->Box1);
+    ASSERT_TRUE(w->Box1->isChecked());
+    run(core::ActionGerai);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 24.20);
+    EXPECT_EQ(text("mok1.db", {1}, "Ipoz"), QStringLiteral("T"));
+    EXPECT_EQ(value("mokejim.db", {paytest::kBank}, "LastNum").toInt(), 42);
+
+    // The print hands the order data over.
+    run(core::ActionSpausdinti);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_TRUE(orders[0].bankPayment);
+    EXPECT_EQ(orders[0].recipientAccount, QStringLiteral("LT777"));
+    EXPECT_EQ(orders[0].purpose[0], QStringLiteral("Sąsk.Nr.:S-7-2025.03.01 - 24.20; "));
+
+    run(core::ActionNaujas);
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("2"));
+    typeInto(w->Edit4, QStringLiteral("1"));
+    typeInto(w->Edit6, QStringLiteral("7"));
+    typeInto(w->Edit10, QStringLiteral("20"));
+    run(core::ActionGerai);
+    EXPECT_EQ(text("mok1.db", {2}, "Tpoz"), QString());
+
+    run(core::ActionAnkstesnis);
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->Edit10->isReadOnly());
+    EXPECT_FALSE(w->documentsGrid()->flags(w->documentsGrid()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(toolbar->action(core::ActionPasalinti)->isEnabled());
+
+    // A copy keeps the lines and amounts, unconfirmed, with a new number.
+    run(core::ActionKopija);
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("3"));
+    EXPECT_FALSE(w->Box1->isChecked());
+    EXPECT_EQ(w->Edit10->text().trimmed(), QStringLiteral("24.20"));
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    typeInto(w->EditTekstas, QStringLiteral("Kopija"));
+    run(core::ActionGerai);
+    EXPECT_EQ(text("mok1.db", {3}, "Tpoz"), QString());
+    EXPECT_DOUBLE_EQ(amount("mok1.db", {3}, "Suma"), 24.20);
+
+    prompter.answers.push_back(core::Answer::Yes);
+    run(core::ActionPasalinti);
+    EXPECT_EQ(text("mok1.db", {3}, "Mnum"), QStringLiteral("<missing>"));
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 24.20);
+}
+
+// F4 releases a posted payment dated before the journal's start.
+TEST_F(PaymentWindowTest, F4ReleasesAPaymentBeforeTheJournal) {
+    add("mok1.db", {{"Mnum", 5}, {"Mbud", paytest::kBank}, {"Mdata", "2025.01.10"}, {"Odata", "2025.01.10"},
+                    {"Tpkodas", paytest::kClient}, {"Tpoz", "T"}, {"BuhPoz", true}, {"Suma", 10.00}});
+    setSettings("PIRKSASK.DB", {{"Mdata", "2025.02.01"}});
+    core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
+    r.DocumentToOpen = 5;
+    TMokejimas *w = open(r);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Edit10->isReadOnly());
+    w->Edit2->setFocus();
+    QTest::keyClick(w->Edit2, Qt::Key_F4);
+    EXPECT_FALSE(w->Edit10->isReadOnly());
+    EXPECT_TRUE(toolbar->action(core::ActionPasalinti)->isEnabled());
+}
+
+// A purchase invoice's VAT offset: method 4701, the supplier, its date and
+// the invoice's VAT on the row of its supplier number.
+TEST_F(PaymentWindowTest, AVatOffsetOpensAFilledPayment) {
+    add("mokejim.db", {{"mkod", payments::kVatOffsetMethod}, {"bsask", "4492"}});
+    bookEntry(7, QStringLiteral("S-7"), 121.00);
+    core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
+    r.NewRecordRequested = 1;
+    payments::VatOffsetRequest p;
+    p.offset = {paytest::kClient, QStringLiteral("UAB Klientas"), QStringLiteral("2025.03.05"), QStringLiteral("S-7"), 21.00};
+    r.carry(p);
+    TMokejimas *w = open(r);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Edit4->text(), QStringLiteral("4701"));
+    EXPECT_EQ(w->Edit6->text(), QStringLiteral("7"));
+    EXPECT_EQ(w->Edit2->text(), QStringLiteral("2025.03.05"));
+    EXPECT_EQ(w->EditTekstas->text(), QStringLiteral("PVM užskaitymas"));
+    EXPECT_EQ(w->Edit10->text().trimmed(), QStringLiteral("21.00"));
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+}  // namespace

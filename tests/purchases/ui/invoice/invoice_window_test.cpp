@@ -1,0 +1,397 @@
+// The purchase invoice window as a person uses it: an invoice typed by
+// keyboard with the goods picked by '+', saved with "Gerai", shown again
+// read-only, copied, and a new one on the last day of the allowed range.
+#include "purchases/purchase_fixture.h"
+
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "core/widgets/pick_list.h"
+#include "printforms/printing.h"
+#include "support/printing_windows.h"
+#include "purchases/container/purchase_container.h"
+#include "purchases/invoice/line_grid_model.h"
+#include "purchases/ui/invoice_window.h"
+#include "contracts/contract_settings.h"
+#include "platform/ini/ini_file.h"
+#include "sales/open_requests.h"
+#include "purchases/ui/purchase_dialogs.h"
+#include "purchases/ui/line_grid_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QFileInfo>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace {
+
+using purchases::TPirkimas;
+using F = purchases::LineField;
+
+class PurchaseWindowTest : public purchasetest::PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        host_ = std::make_unique<QMainWindow>();
+        area_ = new QMdiArea(host_.get());
+        host_->setCentralWidget(area_);
+        toolbar_ = new core::RecordToolbar(host_.get(), area_);
+        host_->show();
+        host_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+        // The goods picker: the first goods item is chosen.
+        core::FormRegistry::instance().registerForm(
+            QStringLiteral("TPasGrPrek"), core::FormKind::F,
+            [this](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                ++picked_;
+                core::PutPickedValue(qobject_cast<QWidget *>(r.PickTarget.data()), QStringLiteral("10"));
+                return nullptr;
+            });
+    }
+    void TearDown() override {
+        core::FormRegistry::instance().clearFactories();
+        host_.reset();
+        PurchaseFixture::TearDown();
+    }
+    TPirkimas *open(const core::OpenRequest &r) {
+        auto *w = new TPirkimas(r);
+        QMdiSubWindow *sub = area_->addSubWindow(w);
+        sub->show();
+        area_->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    TPirkimas *openNew() {
+        core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+        r.NewRecordRequested = 1;
+        return open(r);
+    }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    static void type(const QString &text) { QTest::keyClicks(focus(), text); }
+    void trigger(core::RecordAction a) {
+        ASSERT_TRUE(toolbar_->action(a)->isEnabled()) << a;
+        toolbar_->action(a)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QMainWindow> host_;
+    QMdiArea *area_ = nullptr;
+    core::RecordToolbar *toolbar_ = nullptr;
+    int picked_ = 0;
+};
+
+TEST_F(PurchaseWindowTest, AnInvoiceTypedByKeyboardWithGoodsPickedAndSaved) {
+    TPirkimas *w = openNew();
+    EXPECT_EQ(w->windowTitle(), "Pirkimo faktūra - nauja");
+    EXPECT_EQ(w->Edit1->text(), "15");
+    ASSERT_EQ(focus(), w->Edit2);
+    QTest::keyClick(w->Edit2, Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2024.03.01"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->Edit16);
+    EXPECT_EQ(w->Edit16->text(), "2024.03.01");  // follows the invoice date
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->Edit3);
+    type(QStringLiteral("100"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Label4->text(), "UAB Tiekėjas");
+    ASSERT_EQ(focus(), w->Edit11);
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Label13->text(), "Sandėlis");
+    ASSERT_EQ(focus(), w->Edit7);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->Edit9);
+    type(QStringLiteral("A-15"));
+    key(Qt::Key_Return);
+    // Up goes back, whatever the tab stop.
+    key(Qt::Key_Up);
+    EXPECT_EQ(focus(), w->Edit9);
+
+    // The lines: '+' in the empty grid begins a line and picks its goods.
+    w->TabbedNote->setCurrentIndex(0);
+    w->Grid->setFocus();
+    QTest::keyRelease(w->Grid, Qt::Key_Shift);
+    QTest::keyClick(w->Grid, Qt::Key_Plus);
+    EXPECT_EQ(picked_, 1);
+    ASSERT_EQ(w->lineModel()->rowCount(), 1);
+    EXPECT_EQ(w->Grid->displayText(0, F::Pavadinimas), "Varžtas");
+    EXPECT_EQ(w->Grid->displayText(0, F::Kaina), "2.00");
+    // Enter walks from the code to the quantity.
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(F::Kiekis));
+    QTest::keyClick(w->Grid, Qt::Key_1);
+    type(QStringLiteral("0"));
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Grid->displayText(0, F::Kiekis), "10.00");
+    EXPECT_EQ(w->Grid->displayText(0, F::Suma), "20.00");
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(F::Kaina));
+    EXPECT_EQ(w->Edit4->text().trimmed(), "20.00");
+    EXPECT_EQ(w->Edit5->text().trimmed(), "4.20");
+    EXPECT_EQ(w->Edit6->text().trimmed(), "24.20");
+    EXPECT_FALSE(w->SBtn5->isHidden());
+
+    // Confirmed to the book by a click, saved with "Gerai".
+    QTest::mouseClick(w->Box2, Qt::LeftButton, {}, QPoint(5, w->Box2->height() / 2));
+    EXPECT_TRUE(w->model().bookBox);
+    trigger(core::ActionGerai);
+    EXPECT_FALSE(w->model().modified) << prompter_.texts().join(u'|').toStdString();
+    EXPECT_EQ(w->windowTitle(), "Pirkimo faktūra");
+    EXPECT_EQ(w->Label16->text(), "Sąsk.Nr.1");
+    EXPECT_DOUBLE_EQ(number("pirkim1.db", eq("FaktNr", 15), "Suma"), 20.00);
+    EXPECT_EQ(text("pirkim1.db", eq("FaktNr", 15), "TFaktNr"), "A-15");
+    EXPECT_EQ(count("PrekJud.db", eq("Dnum", 15)), 1);
+    EXPECT_TRUE(w->SBtn5->isHidden());
+    // Shown read-only now: the edits and the grid take nothing.
+    EXPECT_TRUE(w->Edit3->isReadOnly());
+    EXPECT_FALSE(w->lineModel()->editable());
+    EXPECT_FALSE(w->Grid->canReceivePick());
+}
+
+TEST_F(PurchaseWindowTest, AStoredInvoiceShownReadOnlyCopiedAndNewOnTheRangeEnd) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    EXPECT_EQ(w->Edit1->text(), "15");
+    EXPECT_EQ(w->Label4->text(), "UAB Tiekėjas");
+    EXPECT_TRUE(w->Box2->isChecked());
+    EXPECT_TRUE(w->Edit2->isReadOnly());
+    EXPECT_FALSE(w->DelBtn->isVisible());
+    EXPECT_EQ(w->lineModel()->rowCount(), 1);
+    // A click on the confirmation keeps it.
+    QTest::mouseClick(w->Box2, Qt::LeftButton, {}, QPoint(5, w->Box2->height() / 2));
+    EXPECT_TRUE(w->Box2->isChecked());
+    // F4 unlocks only an unposted invoice before the journal start.
+    QTest::keyClick(w->Edit1, Qt::Key_F4);
+    EXPECT_TRUE(w->Edit2->isReadOnly());
+
+    // "Kopija": a new invoice with the same lines, editable.
+    trigger(core::ActionKopija);
+    EXPECT_EQ(w->Edit1->text(), "16");
+    EXPECT_FALSE(w->Edit2->isReadOnly());
+    EXPECT_FALSE(w->Box2->isChecked());
+    EXPECT_EQ(w->lineModel()->rowCount(), 1);
+    EXPECT_EQ(w->Grid->displayText(0, F::Suma), "20.00");
+    EXPECT_TRUE(w->Label16->text().isEmpty());
+
+    // "Naujas" with the allowed range ending yesterday: dated yesterday.
+    core::companySettings().TIK_DATA_E1 = QStringLiteral("2024.01.01");
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.03.04");
+    prompter_.answers.push_back(core::Answer::No);  // the copy is not saved
+    trigger(core::ActionNaujas);
+    EXPECT_EQ(w->Edit2->text(), "2024.03.04");
+    EXPECT_EQ(w->Edit16->text(), "2024.03.04");
+    EXPECT_EQ(w->lineModel()->rowCount(), 0);
+    EXPECT_EQ(focus(), w->Edit2);
+}
+
+TEST_F(PurchaseWindowTest, PickerKeysOfTheHeader) {
+    TPirkimas *w = openNew();
+    const struct {
+        QLineEdit *edit;
+        int kind;
+    } cases[] = {{w->Edit3, 6}, {w->Edit11, 16}, {w->Edit7, 14}, {w->BSanSaskEdit, 16}, {w->AsmuoEdit, 1},
+                 {w->EditKoment, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString());
+        c.edit->setFocus();
+        QTest::keyClick(c.edit, Qt::Key_Plus);
+        EXPECT_EQ(core::pickListWindow().kind(), c.kind);
+        EXPECT_EQ(core::pickListWindow().target(), c.edit);
+        core::pickListWindow().hide();
+    }
+    // The currency list only by the keypad's '+', and only with a supplier.
+    w->Edit13->setFocus();
+    QTest::keyClick(w->Edit13, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(core::pickListWindow().isVisible());
+}
+
+TEST_F(PurchaseWindowTest, ClosingAModifiedInvoiceAsksAndStaysOnARefusedSave) {
+    TPirkimas *w = openNew();
+    w->Edit3->setFocus();
+    type(QStringLiteral("100"));
+    key(Qt::Key_Return);
+    w->Grid->setFocus();
+    QTest::keyRelease(w->Grid, Qt::Key_Shift);
+    QTest::keyClick(w->Grid, Qt::Key_Plus);
+    ASSERT_TRUE(w->model().modified);
+    // "Taip" with a supplier then removed: the save is refused, the window stays.
+    w->model().header.TpKodas = 0;
+    prompter_.answers.push_back(core::Answer::Yes);
+    QPointer<TPirkimas> alive(w);
+    w->parentWidget()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->model().modified);
+    EXPECT_EQ(w->lineModel()->rowCount(), 1);
+    // "Ne" closes without saving.
+    prompter_.answers.push_back(core::Answer::No);
+    w->parentWidget()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("pirkim1.db"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of every page of a printout.
+QStringList printedTexts(const core::PageDescription &pages) {
+    QStringList out;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const core::PageItem &i : pages.page(p))
+            if (i.kind == core::PageItem::Kind::Text) out << i.text;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PurchaseWindowTest, PrintedThroughTheDialogOnTheOwnLayoutWithTheCashOrder) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    w->printPdfPath = work_.filePath(QStringLiteral("p31.pdf"));
+    // The print dialog: kind 1, one copy, this invoice as the type-6 source.
+    int asked = 0;
+    bool ownLayout = false;
+    printforms::SetDocumentPrintDialog([&](int kind, int copies, const printforms::PrintSource *source, int *layout) {
+        ++asked;
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(copies, 1);
+        EXPECT_NE(dynamic_cast<const purchases::PurchaseInvoiceSource *>(source), nullptr);
+        *layout = 0;
+        return ownLayout;
+    });
+    // A stored form chosen (or the dialog cancelled): nothing drawn here.
+    trigger(core::ActionSpausdinti);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(w->lastPrint.drawn);
+
+    ownLayout = true;
+    trigger(core::ActionSpausdinti);
+    ASSERT_TRUE(w->lastPrint.drawn);
+    EXPECT_TRUE(QFileInfo::exists(w->printPdfPath));
+    QStringList texts = printedTexts(w->lastPrint.pages);
+    EXPECT_TRUE(texts.contains(QStringLiteral("PIRKIMO SĄSKAITA - FAKTŪRA Nr.  15")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Tiekėjo faktūros Nr.:   A-15")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Mokėjimo sąlygos:     Apmokėti iki ") + w->Edit8->text()));
+    EXPECT_FALSE(texts.filter(QStringLiteral("KASOS")).size());
+
+    // A cash term: the order choice first; "Nutraukti" prints nothing.
+    w->model().termType = QStringLiteral("K");
+    int proposed = 0;
+    bool chooseOrder = false;
+    w->orderChoice = [&](int number, int *choice, int *order) {
+        proposed = number;
+        *choice = 2;
+        *order = 31;
+        return chooseOrder;
+    };
+    const int before = asked;
+    trigger(core::ActionSpausdinti);
+    EXPECT_EQ(proposed, 15);
+    EXPECT_EQ(asked, before);  // the print dialog was not shown
+    EXPECT_FALSE(w->lastPrint.drawn);
+    chooseOrder = true;
+    trigger(core::ActionSpausdinti);
+    ASSERT_TRUE(w->lastPrint.drawn);
+    EXPECT_EQ(w->lastPrint.choice, 2);
+    EXPECT_EQ(w->lastPrint.pages.pageCount(), 1);  // the order in the lower half
+    texts = printedTexts(w->lastPrint.pages);
+    EXPECT_TRUE(texts.contains(QStringLiteral("KASOS IŠLAIDŲ ORDERIS Nr.31")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Mokėjimo sąlygos:     Apmokėta grynais per kasą.")));
+    printforms::SetDocumentPrintDialog({});
+}
+
+TEST_F(PurchaseWindowTest, TheOrderChoiceDialogByKeyboard) {
+    int choice = -1, order = 0;
+    QTimer::singleShot(50, [] {
+        purchases::TSpirkDlg *dlg = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = dynamic_cast<purchases::TSpirkDlg *>(t); d && d->isVisible()) dlg = d;
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        EXPECT_EQ(dlg->Edit1->text(), "15");  // the invoice number proposed
+        dlg->LBox1->setFocus();
+        QTest::keyClick(dlg->LBox1, Qt::Key_Down);
+        QTest::keyClick(dlg->LBox1, Qt::Key_Down);
+        QTest::keyClick(dlg->LBox1, Qt::Key_Return);
+        EXPECT_EQ(dlg->focusWidget(), dlg->Edit1);
+        dlg->Edit1->selectAll();
+        QTest::keyClicks(dlg->Edit1, QStringLiteral("44"));
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Gerai")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(purchases::RunOrderChoiceDialog(15, &choice, &order, host_.get()));
+    EXPECT_EQ(choice, 2);
+    EXPECT_EQ(order, 44);
+}
+
+// A contract typed into its field fills the invoice; the buttons of the
+// quantities page form a sales invoice through its typed request and refuse
+// a second VAT offset of the supplier's invoice.
+TEST_F(PurchaseWindowTest, AContractTypedAndTheDocumentsFormedFromTheInvoice) {
+    ini::IniFile(pdbPath()).writeBool(QStringLiteral("SUTARTYS"), QStringLiteral("PIRKIME"), true);
+    addRow("sutart1.db", {{"PirkPard", 1}, {"Numeris", 5}, {"Pakeitimas", "1"}, {"Paskutinis", true},
+                          {"Klientas", 100}, {"SutNumeris", "S-5"}, {"Data", "2024.02.01"}});
+    addRow("sutart3.db", {{"PirkPard", 1}, {"Numeris", 5}, {"Pakeitimas", "1"}, {"EilNr", 1}, {"PrKodas", 10},
+                          {"Kaina", 2.00}, {"Kiekis", 3}, {"PVMKodas", 1}});
+    addRow("mok2.db", {{"Mnum", 1}, {"Mbud", 1}, {"Pnum", "1"}, {"Gkodas", 100}, {"TfaktNr", "A-15"}});
+    addRow("mok2.db", {{"Mnum", 2}, {"Mbud", 4701}, {"Pnum", "1"}, {"Gkodas", 100}, {"TfaktNr", "A-15"}});
+    std::vector<sales::PurchaseSaleRequest> formed;
+    core::FormRegistry::instance().registerForm(QStringLiteral("TPardavimas"), core::FormKind::F,
+                                                [&formed](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                                                    formed.push_back(r.payloadOr<sales::PurchaseSaleRequest>());
+                                                    return nullptr;
+                                                });
+    TPirkimas *w = openNew();
+    ASSERT_TRUE(w->Edit25->isVisible());
+    w->Edit25->setFocus();
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Label4->text(), "UAB Tiekėjas");
+    EXPECT_EQ(w->EditKoment->text(), QStringLiteral("Pagal 2024.02.01 sutartį Nr. S-5"));
+    ASSERT_EQ(w->lineModel()->rowCount(), 1);
+    w->Edit9->setFocus();
+    type(QStringLiteral("A-15"));
+    key(Qt::Key_Return);
+
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    ASSERT_EQ(formed.size(), 1u);
+    EXPECT_EQ(formed[0].buyer, 100);
+    EXPECT_EQ(formed[0].contract, 5);
+    EXPECT_DOUBLE_EQ(formed[0].quantity, 3);
+
+    prompter_.asked.clear();
+    QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("PVM pagal šią faktūrą jau užskaitytas")});
+    w->model().modified = false;
+}
+

@@ -1,0 +1,422 @@
+// The internal movement: the worked example's rows, receiver lots, account
+// lines and operation 9; a shortfall storing nothing; the round trip through
+// the ledger's deletion and the re-confirmation; the accounts of a line; new
+// numbers, copies, the carry-over sender and the delete.
+#include "stock/documents_fixture.h"
+#include "stock/movement_model.h"
+
+#include "core/ledger/ledger_posting.h"
+#include "platform/excel/workbook.h"
+#include "stock/lot_engine.h"
+#include "stock/undo_steps.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stocktest::LotState;
+using stock::MovementLine;
+using stock::MovementModel;
+
+class MovementTest : public stocktest::StockDocumentsFixture {
+protected:
+    void SetUp() override {
+        StockDocumentsFixture::SetUp();
+        // The receiver keeps its stock on an account of its own.
+        db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Bsask = '2041' WHERE Kodas = 2")
+                                         .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Padal.db"))));
+    }
+    void twoLots() {
+        putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+        putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00});
+    }
+    std::unique_ptr<MovementModel> newMovement(int number = 12) {
+        auto m = std::make_unique<MovementModel>();
+        m->answers = script_.answering();
+        m->Nforma();
+        m->numberText = QString::number(number);
+        m->CheckNumber();
+        m->date = QStringLiteral("2024.03.05");
+        m->senderText = QStringLiteral("1");
+        m->senderExit();
+        m->receiverText = QStringLiteral("2");
+        m->receiverExit();
+        return m;
+    }
+    int addLine(MovementModel &m, int goods, double quantity, double price = 2.40) {
+        const int enr = m.appendLine();
+        m.goodsEntered(enr, goods);
+        m.priceExit(enr, price);
+        m.quantityExit(enr, quantity);
+        return enr;
+    }
+    QStringList movementRows() {
+        return rows(ddf::pvid2::table_, {"Eilnr", "FaktNr", "Prkiekis", "Prsuma", "Tpoz"}, QStringLiteral("Nr;Eilnr;Prkodas"));
+    }
+    QStringList receiverLots(int number) {
+        QStringList out;
+        db::Table t(dataFolder(), stock::LotTable());
+        t.open(db::OpenMode::ReadOnly);
+        t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+        t.setRange({2, number}, {2, number});
+        for (t.first(); !t.eof(); t.next())
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(t.field("Pkodas").asString(), t.field("Eilnr").asString(), t.field("Kiekis").asString(),
+                            t.field("Suma").asString(), t.field("FaktNr").asString(), t.field("Dtipas2").asString());
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(MovementTest, TheWorkedExampleIssuesReceivesAndPosts) {
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 12);
+    EXPECT_DOUBLE_EQ(m->lines().first().Suma, 28.82) << "9.62 + 8 x 2.40";
+    m->confirmClicked(true);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(m->lastSave, stock::MovementSaved::Saved);
+    EXPECT_EQ(movementRows(), (QStringList{"1 1 4 9.62 T", "1 2 8 19.2 T"}));
+    EXPECT_EQ(receiverLots(12), (QStringList{"2 1 4 9.62 1 1", "2 1 8 19.2 2 1"}));
+    EXPECT_EQ(lot("B1"), (LotState{4, 9.62, true}));
+    EXPECT_EQ(lot("B2"), (LotState{8, 19.20, false}));
+    EXPECT_EQ(ledger(9, 12), (QStringList{"1 2041 28.82 2 ", "2 2040 28.82 1 2040"}));
+    EXPECT_EQ(rows(ddf::pvid3::table_, {"Bsask", "Sapoz", "Suma"}), (QStringList{"2040 2 28.82", "2041 1 28.82"}));
+    EXPECT_DOUBLE_EQ(value(ddf::Pvid1::table_, {12}, "Suma").toDouble(), 28.82);
+    EXPECT_EQ(value(ddf::Pvid1::table_, {12}, "Tpoz").toString(), QStringLiteral("T"));
+    EXPECT_EQ(stock::readCounter(dataFolder(), stock::kMovementCounter), 12);
+    EXPECT_TRUE(turnoversAgree());
+    EXPECT_TRUE(m->confirmed);
+    EXPECT_FALSE(m->editable());
+    EXPECT_FALSE(m->changed);
+    ASSERT_EQ(m->lines().size(), 1) << "two portions show as one line";
+    EXPECT_DOUBLE_EQ(m->lines().first().Kiekis, 12);
+}
+
+TEST_F(MovementTest, BetweenDepartmentsOfOneAccountBothSidesShowOnOnePreviewRow) {
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Bsask = '' WHERE Kodas = 2")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Padal.db"))));
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 2);
+    m->confirmClicked(true);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList());
+    EXPECT_EQ(rows(ddf::pvid3::table_, {"Bsask", "Sapoz", "Suma"}), (QStringList{"2040 1 4.8", "2040 2 4.8"}));
+    ASSERT_EQ(m->accountRows().size(), 1);
+    EXPECT_DOUBLE_EQ(m->accountRows().first().Dsuma, 4.80);
+    EXPECT_DOUBLE_EQ(m->accountRows().first().Ksuma, 4.80);
+}
+
+TEST_F(MovementTest, AShortfallInTheSecondLineStoresNothing) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    auto m = newMovement();
+    addLine(*m, 10, 12);
+    addLine(*m, 11, 3, 1.00);
+    {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        lots.issue({stock::IssueKind::Sale, 1, 11, 4, QStringLiteral("2024.03.05"), 0});
+        tx.commit();
+    }
+    m->confirmClicked(true);
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!",
+                                            "Nėra likučio prekės 11"}));
+    EXPECT_EQ(count(ddf::Pvid1::table_), 0);
+    EXPECT_EQ(count(ddf::pvid2::table_), 0);
+    EXPECT_EQ(count(ddf::pvid3::table_), 0);
+    EXPECT_TRUE(receiverLots(12).isEmpty());
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    EXPECT_EQ(stock::readCounter(dataFolder(), stock::kMovementCounter), 0);
+    EXPECT_FALSE(m->confirmBox);
+    EXPECT_TRUE(m->changed) << "the edits stay to be saved";
+    EXPECT_EQ(m->lines().size(), 2);
+}
+
+TEST_F(MovementTest, TheRoundTripThroughTheLedgersDeletionAndTheReconfirm) {
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 12);
+    m->confirmClicked(true);
+    ASSERT_TRUE(m->Uzrasyti());
+    const QStringList confirmedRows = movementRows();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "the ledger's deletion of operation 9" : "unconfirm");
+        if (pass == 0) {
+            db::Transaction tx;
+            core::UndoContext ctx;
+            ctx.dataFolder = dataFolder();
+            ctx.Dtip = 9;
+            ctx.Dnum = 12;
+            ASSERT_TRUE(stock::UndoStockMovement(ctx));
+            core::LedgerPosting(dataFolder()).RemoveOperation(9, 12);
+            tx.commit();
+        } else {
+            MovementModel u;
+            ASSERT_TRUE(u.unconfirm(12));
+        }
+        EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+        EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
+        EXPECT_TRUE(receiverLots(12).isEmpty());
+        EXPECT_EQ(value(ddf::Pvid1::table_, {12}, "Tpoz").toString(), QString());
+        EXPECT_EQ(count(ddf::buh2::table_), 0);
+        EXPECT_TRUE(turnoversAgree());
+
+        MovementModel r;
+        r.answers = script_.answering();
+        r.reconfirm(12);
+        EXPECT_EQ(movementRows(), confirmedRows);
+        EXPECT_EQ(receiverLots(12), (QStringList{"2 1 4 9.62 1 1", "2 1 8 19.2 2 1"}));
+        EXPECT_EQ(ledger(9, 12), (QStringList{"1 2041 28.82 2 ", "2 2040 28.82 1 2040"}));
+        EXPECT_TRUE(turnoversAgree());
+    }
+}
+
+TEST_F(MovementTest, AReceiverLotIssuedFromKeepsTheMovementConfirmed) {
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 4);
+    m->confirmClicked(true);
+    ASSERT_TRUE(m->Uzrasyti());
+    {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        lots.issue({stock::IssueKind::Sale, 2, 10, 1, QStringLiteral("2024.03.06"), 0});
+        tx.commit();
+    }
+    MovementModel u;
+    EXPECT_FALSE(u.unconfirm(12));
+    EXPECT_EQ(prompter_.texts(),
+              QStringList{"Negalima pašalinti iš šio pirkimo jau nurašyta savikaina. Prekė: 10"});
+    EXPECT_EQ(value(ddf::Pvid1::table_, {12}, "Tpoz").toString(), QStringLiteral("T"));
+    EXPECT_EQ(ledger(9, 12).size(), 2);
+}
+
+TEST_F(MovementTest, TheAccountsOfALine) {
+    put(ddf::NurasPriez::table_, {{"kodas", 3}, {"pavad", "Nuostoliai"}, {"Bsask", "6900"}});
+    put(ddf::Padal::table_, {{"Kodas", 3}, {"Pava", "Filialas"}, {"Subsask", "1"}});
+    put(ddf::Padal::table_, {{"Kodas", 4}, {"Pava", "Kiti"}, {"Subsask", "9"}});
+    struct Case {
+        const char *what;
+        int sender, receiver, reason;
+        QString debit, credit;
+    };
+    put(ddf::SASK::table_, {{"BSASK", "20401"}});
+    core::companySettings().purchaseAccounts[0] = QStringLiteral("6000");  // Poz1 101
+    const QList<Case> cases = {
+        {"the receiver's own account", 1, 2, 0, "2041", "2040"},
+        {"the group's account with the suffix when it exists", 2, 3, 0, "20401", "2041"},
+        {"the group's alone when the suffix one does not", 3, 4, 0, "2040", "20401"},
+        {"a reason's account, whatever the departments", 1, 2, 3, "6900", "2040"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MovementModel m;
+        m.answers = script_.answering();
+        m.senderText = QString::number(c.sender);
+        m.senderExit();
+        m.receiverText = QString::number(c.receiver);
+        m.receiverExit();
+        const auto a = m.accountsFor(10, c.reason);
+        EXPECT_EQ(a.debit, c.debit);
+        EXPECT_EQ(a.credit, c.credit);
+    }
+    // A group account missing from the chart falls back to the 101 one.
+    db::Query(dataFolder()).exec(QStringLiteral("DELETE FROM %1 WHERE BSASK = '2040'")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("SASK.DB"))));
+    MovementModel m;
+    m.senderText = QStringLiteral("3");
+    m.senderExit();
+    m.receiverText = QStringLiteral("4");
+    m.receiverExit();
+    EXPECT_EQ(m.accountsFor(10, 0).debit, QStringLiteral("6000"));
+}
+
+// The model keeps its look-up cursors open between lines: a price, a reason
+// and a lot written after the first line are read for the next one.
+TEST_F(MovementTest, LookUpsKeptOpenReadWhatWasWrittenMeanwhile) {
+    twoLots();
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Kainorastis = 4 WHERE Kodas = 2")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Padal.db"))));
+    core::companySettings().VidinioPardKainaSuPVM = 1;
+    auto m = newMovement();
+    const int first = addLine(*m, 10, 20);
+    EXPECT_EQ(m->line(first)->Kiekis, 14) << "two lots of 4 and 10";
+    EXPECT_EQ(m->line(first)->PardKaina, 0);
+    EXPECT_EQ(m->accountsFor(10, 3).debit, QStringLiteral("2041")) << "no reason 3 yet";
+
+    putLot({"B3", 1, "2024.03.04", 6, 2.40, 14.40});
+    put(ddf::kainos::table_, {{"Preke", 10}, {"Kainorastis", 4}, {"Kaina", 3.00}, {"KainaSuPVM", 3.63}});
+    put(ddf::NurasPriez::table_, {{"kodas", 3}, {"pavad", "Nuostoliai"}, {"Bsask", "6900"}});
+    const int second = addLine(*m, 10, 20);
+    EXPECT_EQ(m->line(second)->Kiekis, 20);
+    EXPECT_EQ(m->line(second)->Likutis, 20);
+    EXPECT_EQ(m->line(second)->PardKaina, 3.00);
+    EXPECT_EQ(m->accountsFor(10, 3).debit, QStringLiteral("6900"));
+}
+
+TEST_F(MovementTest, WithoutTheFallbackAccountTheSaveIsRefusedBeforeAnythingIsWritten) {
+    twoLots();
+    db::Query(dataFolder()).exec(QStringLiteral("DELETE FROM %1 WHERE BSASK = '2041'")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("SASK.DB"))));
+    auto m = newMovement();
+    addLine(*m, 10, 2);
+    m->confirmClicked(true);
+    script_.met.clear();
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList{"Sąskaitos  nėra žodynuose!"});
+    EXPECT_EQ(count(ddf::Pvid1::table_), 0);
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+}
+
+TEST_F(MovementTest, LinesAreCheckedAgainstTheSendersLotsAtTheirPrice) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.09", 5, 2.40, 12.00});  // later: the line check counts it
+    auto m = newMovement();
+    const int enr = addLine(*m, 10, 30);
+    EXPECT_EQ(script_.texts(), QStringList{"Negalima perduoti daugiau už likutį:19.00"});
+    EXPECT_DOUBLE_EQ(m->line(enr)->Kiekis, 19);
+    EXPECT_DOUBLE_EQ(m->line(enr)->Suma, 45.62);
+    // A price without lots covers nothing.
+    script_.met.clear();
+    const int other = addLine(*m, 10, 1, 3.00);
+    EXPECT_DOUBLE_EQ(m->line(other)->Kiekis, 0);
+}
+
+TEST_F(MovementTest, OnTheSalePageALineWithoutCostIsSpreadOverTheOldestLotsAtTheSave) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.02", 3, 1.00, 3.00});
+    auto m = newMovement();
+    m->page = stock::MovementPage::Sale;
+    const int enr = m->appendLine();
+    m->goodsEntered(enr, 10);
+    m->salePriceExit(enr, 5);
+    m->quantityExit(enr, 5);
+    m->confirmClicked(true);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(rows(ddf::pvid2::table_, {"Kaina", "Prkiekis", "Prsuma", "PardavimoSuma"}, QStringLiteral("Nr;Eilnr;Prkodas")),
+              (QStringList{"2.4 4 9.62 20", "1 1 1 5"}));
+}
+
+TEST_F(MovementTest, NumbersCopiesAndTheCarryOverSender) {
+    put(ddf::Pvid1::table_, {{"Nr", 58}, {"Siuntejas", -99}, {"Rpoz", -99}, {"Gavejas", 1}, {"Data", "2024.01.01"}});
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Pav2 = '57' WHERE Kodas = 105")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("param.db"))));
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    EXPECT_EQ(m.number, 58) << "the counter + 1 even when stored";
+    m.CheckNumber();
+    EXPECT_EQ(m.number, 59);
+    EXPECT_EQ(script_.texts(), QStringList{"Numeris  58  jau yra!"});
+
+    m.number = 58;
+    m.ShowDocument();
+    EXPECT_EQ(m.senderName, QStringLiteral("Likutis"));
+
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.03.10");
+    MovementModel n;
+    n.Nforma();
+    EXPECT_EQ(n.date, QStringLiteral("2024.03.10"));
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.04.10");
+    n.Nforma();
+    EXPECT_EQ(n.date, QStringLiteral("2024.03.20")) << "today";
+
+    twoLots();
+    auto c = newMovement(20);
+    addLine(*c, 10, 2);
+    ASSERT_TRUE(c->Uzrasyti());
+    MovementModel copy;
+    copy.answers = script_.answering();
+    copy.takeHandOver(20, true, true);
+    EXPECT_TRUE(copy.isNew);
+    EXPECT_FALSE(copy.confirmed);
+    EXPECT_EQ(copy.date, QStringLiteral("2024.03.05"));
+    EXPECT_EQ(copy.lines().size(), 1);
+    EXPECT_NE(copy.number, 20);
+}
+
+TEST_F(MovementTest, DeletingAnUnconfirmedMovementLeavesNoRowOfIt) {
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 2);
+    ASSERT_TRUE(m->Uzrasyti());
+    ASSERT_EQ(count(ddf::pvid3::table_), 2);
+    script_.answers = {core::Answer::Yes};
+    bool closes = false;
+    ASSERT_TRUE(m->Pasalinti(&closes));
+    EXPECT_TRUE(closes);
+    EXPECT_EQ(count(ddf::Pvid1::table_), 0);
+    EXPECT_EQ(count(ddf::pvid2::table_), 0);
+    EXPECT_EQ(count(ddf::pvid3::table_), 0);
+}
+
+TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.01", 9, 1.00, 9.00, 0, 0, 11});
+    const QString path = work_.filePath(QStringLiteral("vid.xlsx"));
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas"));
+        s.setNumber(1, 1, 10);  // price 0: the goods item's cost price
+        s.setNumber(1, 2, 3);
+        s.setNumber(2, 1, 11);  // quantity 0: skipped
+        s.setNumber(2, 2, 0);
+        s.setNumber(3, 1, 11);
+        s.setNumber(3, 2, 2);
+        s.setNumber(3, 3, 1.00);
+        s.setNumber(4, 2, 1);   // no code but a quantity: a line that fails the look-up, then the end
+        s.setNumber(5, 1, 10);
+        s.setNumber(5, 2, 1);
+        wb.save(path);
+    }
+    auto m = newMovement();
+    m->importWorkbook(path);
+    QStringList got;
+    for (const MovementLine &l : m->lines())
+        got << QStringLiteral("%1 %2 %3").arg(l.Kodas).arg(l.Kiekis).arg(l.Kaina, 0, 'f', 2);
+    // The goods-less line stays; on the cost page it covers nothing.
+    EXPECT_EQ(got, (QStringList{"10 3 2.40", "11 2 1.00", "0 0 0.00"}));
+    EXPECT_EQ(script_.texts(), (QStringList{"Kodo  nėra žodynuose!", "Negalima perduoti daugiau už likutį:0.00"}));
+    script_.met.clear();
+    m->importWorkbook(work_.filePath(QStringLiteral("nera.xlsx")));
+    EXPECT_EQ(script_.texts(), QStringList{"Duomenų perkėlimas neįmanomas!"});
+}
+
+TEST_F(MovementTest, ASalesOrdersLinesComeOnTheSalePricePage) {
+    put(ddf::sutart1::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "1"}, {"Paskutinis", false}});
+    put(ddf::sutart1::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "2"}, {"Paskutinis", true}});
+    put(ddf::sutart3::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "1"}, {"EilNr", 1}, {"PrKodas", 11},
+                               {"Kiekis", 9.0}, {"Kaina", 1.0}, {"Suma", 9.0}});
+    put(ddf::sutart3::table_, {{"PirkPard", 2}, {"Numeris", 44}, {"Pakeitimas", "2"}, {"EilNr", 1}, {"PrKodas", 10},
+                               {"Kiekis", 2.0}, {"Kaina", 5.0}, {"Proc", 10.0}, {"Suma", 11.0}});
+    auto m = newMovement();
+    addLine(*m, 11, 0, 1.00);
+    script_.answers = {core::Answer::Yes};  // the lines there go first
+    m->orderText = QStringLiteral("44");
+    m->orderExit();
+    EXPECT_EQ(m->page, stock::MovementPage::Sale);
+    EXPECT_EQ(script_.texts(), QStringList{"Ar prieš įrašant užsakymo prekes, ištrinti esančias prekes?"});
+    ASSERT_EQ(m->lines().size(), 1);
+    const MovementLine l = m->lines().first();
+    EXPECT_EQ(l.Kodas, 10);
+    EXPECT_DOUBLE_EQ(l.Kiekis, 2);
+    EXPECT_DOUBLE_EQ(l.PardKaina, 5.50) << "5 + 10 %";
+    EXPECT_DOUBLE_EQ(l.PardSuma, 11.0);
+}
+
+TEST_F(MovementTest, ANewMovementBelowTheCounterLeavesTheCounter) {
+    twoLots();
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Pav2 = '150' WHERE Kodas = 105")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("param.db"))));
+    auto m = newMovement(120);
+    addLine(*m, 10, 1);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(value(ddf::Pvid1::table_, {120}, "Nr").toInt(), 120);
+    EXPECT_EQ(stock::readCounter(dataFolder(), stock::kMovementCounter), 150);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The stock document windows as a person uses them: the write-off and the
+// movement typed and confirmed by keyboard and mouse, their lists, the lot
+// chooser and the sale-price chooser handing their choice back.
+#include "stock/documents_fixture.h"
+
+#include "core/commands.h"
+#include "core/ui/program_settings_window.h"
+#include "core/ui/record_toolbar.h"
+#include "printforms/ui/print_entries.h"
+#include "core/ui/form_registry.h"
+#include "core/widgets/document_lists.h"
+#include "core/widgets/sort_grid.h"
+#include "stock/ui/buffer_grid.h"
+#include "stock/ui/chooser_windows.h"
+#include "stock/ui/movement_window.h"
+#include "stock/ui/stock_module.h"
+#include "stock/ui/stock_printing.h"
+#include "stock/ui/write_off_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stocktest::LotState;
+
+class StockWindowsTest : public stocktest::StockDocumentsFixture {
+protected:
+    void SetUp() override {
+        StockDocumentsFixture::SetUp();
+        core::registerStandardFormNames();
+        stock::StockModule().registerWindows(core::FormRegistry::instance());
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        host->resize(1200, 900);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    void TearDown() override {
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (auto *w = s->widget())
+                w->setAttribute(Qt::WA_DeleteOnClose, true);
+        host.reset();
+        stock::lotChooser().hide();
+        stock::salePriceChooser().hide();
+        core::FormRegistry::instance().clearFactories();
+        StockDocumentsFixture::TearDown();
+    }
+
+    template <class W>
+    W *open(const char *cls, int document, bool isNew = false) {
+        core::OpenRequest r(QString::fromLatin1(cls));
+        r.DocumentToOpen = document;
+        r.NewRecordRequested = isNew ? 1 : 0;
+        auto *w = qobject_cast<W *>(core::FormRegistry::instance().open(r, area));
+        QCoreApplication::processEvents();
+        return w;
+    }
+    // Replaces an edit's text by typing and leaves it with Enter.
+    static void typeAndEnter(QLineEdit *e, const QString &text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Types into the current cell of a grid and ends with the key.
+    static void typeInCell(stock::BufferGridView *g, const QString &text, Qt::Key end = Qt::Key_Return) {
+        g->setFocus();
+        QTest::keyClick(g, text.at(0).toLatin1());
+        for (int i = 1; i < text.size(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), text.at(i).toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), end);
+        QCoreApplication::processEvents();
+    }
+    // A click on the box itself (the widget is wider than its text).
+    static void clickBox(QCheckBox *box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    void pressToolbar(core::RecordAction a) {
+        QTest::mouseClick(toolbar->button(a), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+};
+
+TEST_F(StockWindowsTest, AWriteOffIsTypedAndConfirmedByKeyboardAndMouse) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00});
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų nurašymas - naujas"));
+    typeAndEnter(w->Edit1, QStringLiteral("7"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    EXPECT_EQ(w->Label6->text(), QStringLiteral("Sandėlis"));
+    // Enter in the empty grid begins a line; the goods code goes on to the price.
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKaina));
+    EXPECT_EQ(w->Grid->buffer()->data(w->Grid->buffer()->index(0, stock::TNurasymas::cLikutis), Qt::DisplayRole).toString(),
+              QStringLiteral("14.00"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKiekis));
+    typeInCell(w->Grid, QStringLiteral("10"));
+    EXPECT_EQ(w->Edit4->text().trimmed(), QStringLiteral("24.02"));
+    EXPECT_TRUE(w->SBtn5->isVisible());
+    clickBox(w->Box1);
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(rows(ddf::atsnur2::table_, {"EilNr", "FaktNr", "Prkiekis", "PrSuma"}),
+              (QStringList{"1 1 4 9.62", "1 2 6 14.4"}));
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_TRUE(w->Box1->isChecked());
+    EXPECT_FALSE(w->Grid->buffer()->flags(w->Grid->buffer()->index(0, stock::TNurasymas::cKiekis)) &
+                 Qt::ItemIsEditable);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų nurašymas"));
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+TEST_F(StockWindowsTest, TheWriteOffListMarksProductionAndOpensTheChosenOne) {
+    put(ddf::Atsnur1::table_, {{"Nr", 3}, {"Data", "2024.03.01"}, {"Npoz", 3}, {"Pkodas", 1}, {"Tpoz", "T"}});
+    put(ddf::Atsnur1::table_, {{"Nr", 4}, {"Data", "2024.03.02"}, {"Npoz", 1}, {"Pkodas", 1}});
+    auto *list = open<core::DocumentListWindow>("TNurasym", 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->index(0, 5).data().toString(), QStringLiteral("G"));
+    EXPECT_EQ(list->model()->index(1, 5).data().toString(), QString());
+    list->grid()->setFocus();
+    list->grid()->selectRow(0);
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<stock::TNurasymas *>(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w->RG1[2]->isChecked());
+    EXPECT_TRUE(w->Edit2->isReadOnly()) << "production's write-off is read-only";
+}
+
+TEST_F(StockWindowsTest, TheLotChoosersQuantityIsSpreadOverTheLotsOfTheLine) {
+    putLot({"B1", 1, "2004.05.03", 2, 2.00, 4.00});
+    putLot({"B2", 1, "2004.05.28", 3, 2.00, 6.00});
+    putLot({"B3", 1, "2004.06.01", 5, 2.50, 12.50});
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit2, QStringLiteral("2004.06.30"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    ASSERT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKaina));
+    QTest::keyClick(w->Grid, Qt::Key_Plus);
+    QCoreApplication::processEvents();
+    stock::TfPasKain &c = stock::lotChooser();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    // Two lots of May at one price share a row.
+    ASSERT_EQ(c.grid()->model()->rowCount(), 2);
+    EXPECT_EQ(c.TotalLabel->text(), QStringLiteral("10.00"));
+    c.EditKiekis->setFocus();
+    QTest::keyClicks(c.EditKiekis, QStringLiteral("2.3456"));
+    QTest::keyClick(c.EditKiekis, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c.isVisible());
+    const QList<stock::WriteOffLine> lines = w->model().lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines.first().Kiekis, 2.35) << "2.3456 read with 2 decimals";
+    EXPECT_DOUBLE_EQ(lines.first().Kaina, 2.00);
+    EXPECT_DOUBLE_EQ(lines.first().Likutis, 5);
+}
+
+TEST_F(StockWindowsTest, AMovementIsTypedAndConfirmedAndItsListOpensIt) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00});
+    auto *w = open<stock::TVidinis>("TVidinis", 1, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų judėjimas - naujas"));
+    typeAndEnter(w->Edit1, QStringLiteral("12"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit3, QStringLiteral("1"));
+    typeAndEnter(w->Edit4, QStringLiteral("2"));
+    EXPECT_EQ(w->Label4->text(), QStringLiteral("Sandėlis"));
+    EXPECT_EQ(w->Label6->text(), QStringLiteral("Parduotuvė"));
+    stock::BufferGridView *g = w->Grids[0];
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("10"));
+    EXPECT_EQ(g->currentIndex().column(), 3) << "the goods code goes on to the cost price";
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("12"));
+    EXPECT_EQ(w->TotalLabel->text().trimmed(), QStringLiteral("28.82"));
+    clickBox(w->Box1);
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_EQ(rows(ddf::pvid2::table_, {"Eilnr", "FaktNr", "Prkiekis", "Prsuma"}, QStringLiteral("Nr;Eilnr;Prkodas")),
+              (QStringList{"1 1 4 9.62", "1 2 8 19.2"}));
+    EXPECT_EQ(lot("B2"), (LotState{8, 19.20, false}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų judėjimas"));
+    EXPECT_TRUE(w->Edit3->isReadOnly());
+
+    auto *list = open<core::DocumentListWindow>("TVidSar", 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(list->model()->index(0, 2).data().toString(), QStringLiteral("T"));
+}
+
+TEST_F(StockWindowsTest, TheSalePriceChooserReturnsTheChosenPriceOrNothingOnEscape) {
+    put(ddf::kainrst::table_, {{"Kodas", 1}, {"Pavadinimas", "Mažmena"}});
+    put(ddf::kainos::table_, {{"Preke", 10}, {"Kainorastis", 1}, {"Kaina", 3.10}, {"KainaSuPVM", 3.75}});
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET RKaina = 4.2 WHERE PrKodas = 10")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("prekes.db"))));
+    auto *w = open<stock::TVidinis>("TVidinis", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit3, QStringLiteral("1"));
+    typeAndEnter(w->Edit4, QStringLiteral("2"));
+    w->Pages->setCurrentIndex(1);
+    stock::BufferGridView *g = w->Grids[1];
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("10"));
+    g->setCurrentIndex(g->buffer()->index(0, 3));
+    // Escape after moving in the list returns nothing.
+    QTest::keyClick(g, Qt::Key_Plus);
+    QCoreApplication::processEvents();
+    stock::TPoFPasir &p = stock::salePriceChooser();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_EQ(p.grid()->model()->rowCount(), 1);
+    EXPECT_EQ(p.EditBasic->text(), QStringLiteral("4.20"));
+    QTest::keyClick(p.grid(), Qt::Key_Down);
+    QTest::keyClick(p.grid(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p.isVisible());
+    const double before = w->model().lines().first().PardKaina;
+    // Enter in the list takes the row's price.
+    g->setFocus();
+    g->setCurrentIndex(g->buffer()->index(0, 3));
+    QTest::keyClick(g, Qt::Key_Plus);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    p.grid()->setFocus();
+    QTest::keyClick(p.grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(before, 3.10);
+    EXPECT_DOUBLE_EQ(w->model().lines().first().PardKaina, 3.10);
+    // Enter in the basic price field takes the goods item's basic price.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Plus);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    p.EditBasic->setFocus();
+    QTest::keyClick(p.EditBasic, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(w->model().lines().first().PardKaina, 4.20);
+}
+
+TEST_F(StockWindowsTest, ClosingAChangedWriteOffAsksAndCancelKeepsItOpen) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    prompter_.answers = {core::Answer::Cancel};
+    QMdiSubWindow *sub = area->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Dokumentas buvo pakeistas. Ar išsaugoti?"});
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+}
+
+TEST_F(StockWindowsTest, TheActAndTheWaybillGoToAPdfWithoutAPrinter) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("3"));
+    printforms::installPrintingWindows();
+    const QString pdf = work_.filePath(QStringLiteral("aktas.pdf"));
+    const core::PageDescription pages = stock::PrintWriteOffAct(w->model(), w, pdf);
+    EXPECT_EQ(pages.pageCount(), 1);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    bool total = false;
+    for (const core::PageItem &i : pages.page(0))
+        total = total || i.text.trimmed() == QLatin1String("7.20");
+    EXPECT_TRUE(total) << "3 x 2.40";
+}
+
+TEST_F(StockWindowsTest, TheSettingsWindowsRepairButtonRunsTheStockRepair) {
+    core::commands().clear();
+    stock::StockModule().registerCommands(core::commands());
+    put(ddf::pard1::table_, {{"FaktNr", 5}, {"PKodas", 1}});
+    put(ddf::pard3::table_, {{"FaktNr", 5}, {"Bsask", "502"}, {"Suma", 3.0}});
+    auto *w = new core::TPoFProgramosParam;
+    w->show();
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Taisymas baigtas."});
+    EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {5}, "NuolaidSuma").toDouble(), 3.00);
+    delete w;
+    core::commands().clear();
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The stock write-off: what the form shows from the lots, what a confirmed
+// save stores, issues and posts, and what stays when it cannot.
+#include "stock/documents_fixture.h"
+#include "stock/write_off_model.h"
+
+#include "core/ledger/ledger_posting.h"
+#include "stock/lot_engine.h"
+#include "stock/undo_steps.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stocktest::LotState;
+using stock::WriteOffModel;
+
+class WriteOffSaveTest : public stocktest::StockDocumentsFixture {
+protected:
+    // B1 (2024.03.01, 4 at 2.40, 9.62) and B2 (2024.03.03, 10 at 2.40, 24.00).
+    void twoLots() {
+        putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+        putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00});
+    }
+    // Write-off 7 of 2024.03.05, kind 1, department 1, one line of
+    // `quantity` of goods 10 at 2.40, entered as the user enters it.
+    std::unique_ptr<WriteOffModel> entered(double quantity, bool confirm = true) {
+        auto m = std::make_unique<WriteOffModel>();
+        m->answers = script_.answering();
+        m->ClearForNew();
+        m->numberText = QStringLiteral("7");
+        m->numberExit();
+        m->date = QStringLiteral("2024.03.05");
+        m->departmentText = QStringLiteral("1");
+        m->EnterDepartment();
+        const int nr = m->appendLine();
+        m->goodsChanged(nr, 10);
+        m->quantityChanged(nr, quantity);
+        m->confirmBox = confirm;
+        m->SetChanged();
+        return m;
+    }
+    QStringList storedLines() {
+        return rows(ddf::atsnur2::table_, {"Nr", "EilNr", "FaktNr", "Prkiekis", "PrSuma", "Tpoz"});
+    }
+};
+
+TEST_F(WriteOffSaveTest, TheWorkedExampleShowsTheLotsCostAndStoresOneRowPerLotPortion) {
+    twoLots();
+    auto m = entered(10);
+    const auto line = m->lines().first();
+    EXPECT_DOUBLE_EQ(line.Likutis, 14);
+    EXPECT_DOUBLE_EQ(line.Suma, 24.02) << "9.62 + 6 x 2.40";
+    EXPECT_EQ(m->totalAmountText, QString(20, u' ') + QStringLiteral("24.02")) << "two blanks a missing place";
+
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(m->lastSave, stock::WriteOffSaved::Saved);
+    EXPECT_EQ(storedLines(), (QStringList{"7 1 1 4 9.62 T", "7 1 2 6 14.4 T"}));
+    EXPECT_EQ(lot("B1"), (LotState{4, 9.62, true}));
+    EXPECT_EQ(lot("B2"), (LotState{6, 14.40, false}));
+    EXPECT_DOUBLE_EQ(value(ddf::Atsnur1::table_, {7}, "Suma").toDouble(), 24.02);
+    EXPECT_EQ(value(ddf::Atsnur1::table_, {7}, "Tpoz").toString(), QStringLiteral("T"));
+    EXPECT_EQ(ledger(8, 7), (QStringList{"1 6000 24.02 1 2040", "2 2040 24.02 1 "}));
+    EXPECT_TRUE(turnoversAgree());
+    EXPECT_EQ(script_.texts(), QStringList());
+    // Shown again: one buffer line of the two portions, read-only.
+    EXPECT_TRUE(m->confirmed);
+    EXPECT_FALSE(m->editable());
+    ASSERT_EQ(m->lines().size(), 1);
+    EXPECT_DOUBLE_EQ(m->lines().first().Kiekis, 10);
+    EXPECT_DOUBLE_EQ(m->lines().first().Suma, 24.02);
+}
+
+TEST_F(WriteOffSaveTest, ALotTakenByAnotherStationBeforeTheSaveGivesTheIssuedCostNotTheForms) {
+    twoLots();
+    auto m = entered(10);
+    ASSERT_DOUBLE_EQ(m->lines().first().Suma, 24.02);
+    {
+        // Another station's sale takes all 4 of B1.
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        lots.issue({stock::IssueKind::Sale, 1, 10, 4, QStringLiteral("2024.03.05"), 0});
+        tx.commit();
+    }
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(storedLines(), (QStringList{"7 1 2 10 24 T"}));
+    EXPECT_EQ(lot("B2"), (LotState{10, 24.00, true}));
+    EXPECT_DOUBLE_EQ(value(ddf::Atsnur1::table_, {7}, "Suma").toDouble(), 24.00);
+    EXPECT_EQ(ledger(8, 7), (QStringList{"1 6000 24.00 1 2040", "2 2040 24.00 1 "}));
+    EXPECT_EQ(m->totalAmountText.trimmed(), QStringLiteral("24.00"));
+    ASSERT_EQ(m->accountRows().size(), 2);
+    EXPECT_DOUBLE_EQ(m->accountRows().at(1).Dsuma + m->accountRows().at(0).Dsuma, 24.00);
+    EXPECT_TRUE(turnoversAgree());
+}
+
+TEST_F(WriteOffSaveTest, AShortfallRollsEverythingBackAndKeepsTheEdits) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    auto m = entered(10);
+    const int second = m->appendLine();
+    m->goodsChanged(second, 11);
+    m->quantityChanged(second, 3);
+    // Another station takes the goods 11 lot meanwhile.
+    {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        lots.issue({stock::IssueKind::Sale, 1, 11, 4, QStringLiteral("2024.03.05"), 0});
+        tx.commit();
+    }
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!",
+                                            "Nėra likučio prekės 11"}));
+    EXPECT_EQ(count(ddf::atsnur2::table_), 0);
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    EXPECT_EQ(stock::readCounter(dataFolder(), stock::kWriteOffCounter), 0);
+    EXPECT_FALSE(m->confirmBox) << "the shortfall unticks the box";
+    EXPECT_TRUE(m->changed);
+    EXPECT_EQ(m->lines().size(), 2);
+    EXPECT_TRUE(m->isNew);
+}
+
+TEST_F(WriteOffSaveTest, AnUnconfirmedSaveStoresTheBufferLinesAndIssuesNothingAndASecondSaveReplacesThem) {
+    twoLots();
+    auto m = entered(10, false);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(storedLines(), (QStringList{"7 1  10 24.02 "}));
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    EXPECT_EQ(stock::readCounter(dataFolder(), stock::kWriteOffCounter), 7);
+    // Shown again with its balance computed at load: 14 - 10 counted.
+    ASSERT_EQ(m->lines().size(), 1);
+    EXPECT_DOUBLE_EQ(m->lines().first().Likutis, 14);
+    EXPECT_DOUBLE_EQ(*m->lines().first().FaktKiekis, 4);
+
+    const int nr = m->lines().first().Nr;
+    m->quantityChanged(nr, 3);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(storedLines(), (QStringList{"7 1  3 7.2 "}));
+    EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
+}
+
+TEST_F(WriteOffSaveTest, ASaveOfAWriteOffConfirmedMeanwhileByAnotherStationIssuesNothingTwice) {
+    twoLots();
+    auto m = entered(3, false);
+    ASSERT_TRUE(m->Uzrasyti());
+    auto other = std::make_unique<WriteOffModel>();
+    other->answers = script_.answering();
+    other->number = 7;
+    other->ShowDocument();
+    other->confirmBox = true;
+    other->SetChanged();
+    ASSERT_TRUE(other->Uzrasyti());
+    ASSERT_EQ(lot("B1"), (LotState{3, 7.20, false}));
+
+    m->confirmBox = true;
+    m->SetChanged();
+    script_.met.clear();
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!"});
+    EXPECT_EQ(lot("B1"), (LotState{3, 7.20, false}));
+    EXPECT_TRUE(turnoversAgree());
+}
+
+TEST_F(WriteOffSaveTest, DeletingOneConfirmedMeanwhileIsRefusedAndDeletesNothing) {
+    twoLots();
+    auto m = entered(3, false);
+    ASSERT_TRUE(m->Uzrasyti());
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Tpoz = 'T'")
+                                     .arg(db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::Atsnur1::table_))));
+    script_.met.clear();
+    script_.answers = {core::Answer::Yes};
+    EXPECT_FALSE(m->Pasalinti());
+    EXPECT_EQ(script_.texts(), (QStringList{"Ar tikrai pašalinti šį dokumentą ?",
+                                            "Dokumentas patvirtintas.Pašalinti negalima!"}));
+    EXPECT_EQ(count(ddf::atsnur2::table_), 1);
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 1);
+}
+
+TEST_F(WriteOffSaveTest, TheRoundTripOfTheLedgerDeletionAndTheReconfirmGivesTheSameRows) {
+    twoLots();
+    auto m = entered(10);
+    ASSERT_TRUE(m->Uzrasyti());
+    const QStringList confirmedRows = storedLines();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "the ledger's deletion of operation 8" : "unconfirm");
+        if (pass == 0) {
+            db::Transaction tx;
+            core::UndoContext ctx;
+            ctx.dataFolder = dataFolder();
+            ctx.Dtip = 8;
+            ctx.Dnum = 7;
+            ASSERT_TRUE(stock::UndoStockWriteOff(ctx));
+            core::LedgerPosting(dataFolder()).RemoveOperation(8, 7);
+            tx.commit();
+        } else {
+            WriteOffModel u;
+            u.unconfirm(7);
+            EXPECT_TRUE(value(ddf::Atsnur1::table_, {7}, "BuhPoz").toBool());
+        }
+        EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+        EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
+        EXPECT_EQ(value(ddf::Atsnur1::table_, {7}, "Tpoz").toString(), QString());
+        EXPECT_EQ(count(ddf::buh2::table_), 0);
+        EXPECT_TRUE(turnoversAgree());
+
+        WriteOffModel r;
+        r.answers = script_.answering();
+        r.reconfirm(7);
+        EXPECT_EQ(storedLines(), confirmedRows);
+        EXPECT_EQ(lot("B1"), (LotState{4, 9.62, true}));
+        EXPECT_EQ(lot("B2"), (LotState{6, 14.40, false}));
+        EXPECT_EQ(ledger(8, 7), (QStringList{"1 6000 24.02 1 2040", "2 2040 24.02 1 "}));
+        EXPECT_FALSE(value(ddf::Atsnur1::table_, {7}, "BuhPoz").toBool());
+        EXPECT_TRUE(turnoversAgree());
+    }
+}
+
+}  // namespace
