@@ -14,7 +14,11 @@
 //                                                     that a change keeps every row and sum
 // Reports: groups, groups-dept, months, months-one, cash, closing (the
 // closing lines of the income accounts at the year's end, as the operation
-// card fills them), closing-dims (the same by department, project, object).
+// card fills them), closing-dims (the same by department, project, object),
+// ledger (the general ledger of every account, the year), balance (the
+// balance sheet of a 40-line definition), history-one (the plain account
+// history of one account, the year), history-pdf (the plain history of every
+// account printed to a PDF in the work folder).
 //
 // An outside book is a text file of entry lines, one a line, fields split by
 // ';', ',' or a tab: date (yyyy-mm-dd or yyyy.mm.dd), account, D or K (debit
@@ -27,17 +31,23 @@
 #include "core/app_paths.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
+#include "core/ui/text_list_printer.h"
 #include "ledger/entry_aids.h"
 #include "ledger/reports/cash_book.h"
 #include "ledger/reports/group_turnover.h"
+#include "ledger/reports/account_history.h"
+#include "ledger/reports/balance_lines.h"
+#include "ledger/reports/general_ledger.h"
+#include "ledger/ui/reports/journal_history_windows.h"
 #include "ledger/reports/month_turnover.h"
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QPrinter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -54,7 +64,8 @@
 
 namespace {
 
-const char *const kReports[] = {"groups", "groups-dept", "months", "months-one", "cash", "closing", "closing-dims"};
+const char *const kReports[] = {"groups",  "groups-dept", "months",  "months-one",  "cash",       "closing",
+                                "closing-dims", "ledger", "balance", "history-one", "history-pdf"};
 constexpr char kOneAccount[] = "2410";
 constexpr char kCashAccount[] = "2710";
 
@@ -317,8 +328,53 @@ ledger::GroupTurnoverParams groupParams(const Book &b, ledger::TurnoverGrouping 
     return p;
 }
 
+ledger::LedgerReportParams yearParams(const Book &b, const char *caption) {
+    ledger::LedgerReportParams p;
+    p.caption = QString::fromUtf8(caption);
+    p.dataFolder = b.data();
+    p.DateFrom = QStringLiteral("2024.01.01");
+    p.DateTo = QStringLiteral("2024.12.31");
+    p.Edit[1] = p.DateFrom + QLatin1Char('-') + p.DateTo;
+    return p;
+}
+
+// The balance-sheet definition of the book: 40 lines, per summary account
+// its two halves and itself, and ten sum lines.
+void fillBalanceDefinition(const Book &b) {
+    db::Table t(b.data(), QStringLiteral("ABALANS.DB"));
+    t.open();
+    if (t.recordCount() > 0) return;
+    const char *summaries[] = {"12", "20", "22", "24", "27", "30", "44", "50", "60", "90"};
+    int n = 1;
+    for (int i = 0; i < 10; ++i) {
+        const QString s = QString::fromLatin1(summaries[i]);
+        t.appendRecord({n, s + QStringLiteral(" a"), s + QStringLiteral("10-") + s + QStringLiteral("14"), QStringLiteral("1")});
+        t.appendRecord({n + 1, s + QStringLiteral(" b"), s + QStringLiteral("15:") + s + QStringLiteral("18"), QStringLiteral("1")});
+        t.appendRecord({n + 2, s, s, QStringLiteral("1")});
+        t.appendRecord({n + 3, s + QStringLiteral(" viso"),
+                        QStringLiteral("%1+%2-%3").arg(n).arg(n + 1).arg(n + 2), QStringLiteral("2")});
+        n += 4;
+    }
+}
+
 // Runs one report; returns the number of rows it made.
 qint64 runReport(const Book &b, const QString &report) {
+    if (report == QLatin1String("ledger"))
+        return qint64(ledger::BuildGeneralLedger(yearParams(b, "Didžioji knyga")).rows.size());
+    if (report == QLatin1String("balance"))
+        return qint64(ledger::BuildLineReport(ledger::LineReportKind::Balance, yearParams(b, "Balansas")).rows.size());
+    if (report == QLatin1String("history-one") || report == QLatin1String("history-pdf")) {
+        ledger::LedgerReportParams p = yearParams(b, "Sąskaitų istorija");
+        if (report == QLatin1String("history-one")) p.CodeFrom = p.CodeTo = p.Edit[2] = QString::fromLatin1(kOneAccount);
+        const ledger::HistoryResult r = ledger::BuildAccountHistory(p);
+        if (report == QLatin1String("history-one")) return qint64(r.rows.size());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(b.work()).filePath(QStringLiteral("history.pdf")));
+        core::TextListPrinter out(printer);
+        out.setRecording(false);
+        return ledger::printAccountHistory(out, r, QStringLiteral("Sąskaitų istorija"), QDate(2025, 1, 10));
+    }
     if (report == QLatin1String("groups"))
         return ledger::BuildGroupTurnover(groupParams(b, ledger::TurnoverGrouping::None)).rows.size();
     if (report == QLatin1String("groups-dept"))
@@ -353,6 +409,7 @@ qint64 runReport(const Book &b, const QString &report) {
 
 int timeReports(const Book &b, int runs, const QString &only = QString()) {
     useFolder(b);
+    fillBalanceDefinition(b);
     std::printf("%-12s %10s %10s %10s\n", "report", "rows", "best s", "median s");
     for (const char *report : kReports) {
         if (!only.isEmpty() && only != QLatin1String(report))
@@ -407,6 +464,7 @@ int monthDigests(const Book &b) {
 
 int peakMemory(const Book &b, const QString &report) {
     useFolder(b);
+    fillBalanceDefinition(b);
     const qint64 rows = runReport(b, report);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -417,7 +475,9 @@ int peakMemory(const Book &b, const QString &report) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    // Printing needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: %s <folder> [make | load <file> | time [runs] [report] | mem <report> | digest]\n",

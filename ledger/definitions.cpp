@@ -28,21 +28,42 @@ bool numberExists(const QString &folder, DefinitionKind kind, int number) {
 
 }  // namespace
 
+bool isStatutoryForm(DefinitionKind kind) {
+    return kind == DefinitionKind::ShortBalanceForm || kind == DefinitionKind::FullBalanceForm ||
+           kind == DefinitionKind::ProfitLossForm;
+}
+
+QString definitionListCode(DefinitionKind kind) {
+    switch (kind) {
+    case DefinitionKind::BalanceSheet: return QStringLiteral("@@10");
+    case DefinitionKind::ProfitLoss: return QStringLiteral("@@11");
+    case DefinitionKind::CostItems: return QStringLiteral("@@14");
+    case DefinitionKind::ShortBalanceForm: return QStringLiteral("AKBAL");
+    case DefinitionKind::FullBalanceForm: return QStringLiteral("AMBAL");
+    case DefinitionKind::ProfitLossForm: break;
+    }
+    return QStringLiteral("AKPEL");
+}
+
 bool definitionKindOfCode(const QString &code, DefinitionKind *kind) {
     const QString c = code.trimmed();
-    DefinitionKind k;
-    if (c == QLatin1String("@@10")) k = DefinitionKind::BalanceSheet;
-    else if (c == QLatin1String("@@11")) k = DefinitionKind::ProfitLoss;
-    else if (c == QLatin1String("@@14")) k = DefinitionKind::CostItems;
-    else return false;
-    if (kind) *kind = k;
-    return true;
+    for (DefinitionKind k : {DefinitionKind::BalanceSheet, DefinitionKind::ProfitLoss, DefinitionKind::CostItems,
+                             DefinitionKind::ShortBalanceForm, DefinitionKind::FullBalanceForm,
+                             DefinitionKind::ProfitLossForm})
+        if (c == definitionListCode(k)) {
+            if (kind) *kind = k;
+            return true;
+        }
+    return false;
 }
 
 QString definitionTable(DefinitionKind kind) {
     switch (kind) {
     case DefinitionKind::BalanceSheet: return dn(ddf::ABALANS::table_);
     case DefinitionKind::ProfitLoss: return dn(ddf::APELNAS::table_);
+    case DefinitionKind::ShortBalanceForm: return dn(ddf::AKBAL::table_);
+    case DefinitionKind::FullBalanceForm: return dn(ddf::AMBAL::table_);
+    case DefinitionKind::ProfitLossForm: return dn(ddf::AKPEL::table_);
     case DefinitionKind::CostItems: break;
     }
     return dn(ddf::Astraip::table_);
@@ -52,6 +73,9 @@ QString definitionListCaption(DefinitionKind kind) {
     switch (kind) {
     case DefinitionKind::BalanceSheet: return QStringLiteral("Balanso apibrėžimas");
     case DefinitionKind::ProfitLoss: return QStringLiteral("Pelno (nuostolio) apibrėžimas");
+    case DefinitionKind::ShortBalanceForm: return QStringLiteral("Trumpo balanso formos apibrėžimas");
+    case DefinitionKind::FullBalanceForm: return QStringLiteral("Pilno balanso formos apibrėžimas");
+    case DefinitionKind::ProfitLossForm: return QStringLiteral("Pelno (nuostolio) ataskaitos formos apibrėžimas");
     case DefinitionKind::CostItems: break;
     }
     return QStringLiteral("Sąnaudų straipsnių apibrėžimas");
@@ -61,6 +85,9 @@ int definitionHelpContext(DefinitionKind kind) {
     switch (kind) {
     case DefinitionKind::BalanceSheet: return 11050;
     case DefinitionKind::ProfitLoss: return 11060;
+    case DefinitionKind::ShortBalanceForm:
+    case DefinitionKind::FullBalanceForm: return 13040;
+    case DefinitionKind::ProfitLossForm: return 13050;
     case DefinitionKind::CostItems: break;
     }
     return 11100;
@@ -70,6 +97,9 @@ QString definitionCardClass(DefinitionKind kind) {
     switch (kind) {
     case DefinitionKind::BalanceSheet: return QStringLiteral("TABForm");
     case DefinitionKind::ProfitLoss: return QStringLiteral("TAPForm");
+    case DefinitionKind::ShortBalanceForm: return QStringLiteral("TAKBalForm");
+    case DefinitionKind::FullBalanceForm: return QStringLiteral("TAMBalForm");
+    case DefinitionKind::ProfitLossForm: return QStringLiteral("TAKPelForm");
     case DefinitionKind::CostItems: break;
     }
     return QStringLiteral("TIstraip2");
@@ -79,6 +109,9 @@ QString definitionCardCaption(DefinitionKind kind) {
     switch (kind) {
     case DefinitionKind::BalanceSheet: return QStringLiteral("Balanso apibrėžimas");
     case DefinitionKind::ProfitLoss: return QStringLiteral("Pelno ir nuostolio apibrėžimas");
+    case DefinitionKind::ShortBalanceForm:
+    case DefinitionKind::FullBalanceForm:
+    case DefinitionKind::ProfitLossForm: return QStringLiteral("Formos eilutė");
     case DefinitionKind::CostItems: break;
     }
     return QStringLiteral("Sąnaudų straipsnis");
@@ -86,7 +119,36 @@ QString definitionCardCaption(DefinitionKind kind) {
 
 QString definitionNewCaption(DefinitionKind kind) { return definitionCardCaption(kind) + QStringLiteral(" - naujas"); }
 
+namespace {
+
+// A line of a statutory form: its number (the key, 1 to 700), the printed
+// number, text and codes, its type and account sets, and its section.
+core::DictionaryDescription formLineDescription(DefinitionKind kind) {
+    core::DictionaryDescription d;
+    d.table = definitionTable(kind);
+    d.keyField = QStringLiteral("Nr");
+    d.fields = {{QStringLiteral("Nr"), 0, true, true},        {QStringLiteral("Eil.Nr."), 10},
+                {QStringLiteral("Turtas"), 60},              {QStringLiteral("Kodai"), 15},
+                {QStringLiteral("Tipas"), 0, false, true},   {QStringLiteral("Saskaitos"), 40},
+                {QStringLiteral("Sask2"), 21},               {QStringLiteral("Sask3"), 21},
+                {QStringLiteral("Eilsk"), 0, false, true},   {QStringLiteral("Lp"), 1}};
+    d.validate = [](const core::DictionaryCardModel &m, QString *focus) {
+        const int nr = m.text(QStringLiteral("Nr")).toInt();
+        if (nr < 1 || nr > 700) {
+            core::ShowErrorByCode(3, m.text(QStringLiteral("Nr")));
+            *focus = QStringLiteral("Nr");
+            return false;
+        }
+        return true;
+    };
+    d.showKeyExists = [](const QVariant &key) { core::ShowErrorByCode(4, key.toString().trimmed()); };
+    return d;
+}
+
+}  // namespace
+
 core::DictionaryDescription definitionDescription(DefinitionKind kind) {
+    if (isStatutoryForm(kind)) return formLineDescription(kind);
     const bool costItems = kind == DefinitionKind::CostItems;
     core::DictionaryDescription d;
     d.table = definitionTable(kind);
@@ -139,9 +201,12 @@ QList<DefinitionLine> readDefinitionLines(const QString &dataFolder, DefinitionK
     QList<DefinitionLine> lines;
     db::Table t(dataFolder, definitionTable(kind));
     t.open(db::OpenMode::ReadOnly);
+    const bool form = isStatutoryForm(kind);
     for (t.first(); !t.eof(); t.next())
-        lines.append({int(t.field(QStringLiteral("Numeris")).asInteger()), t.field(QStringLiteral("Tekstas")).asString(),
-                      t.field(QStringLiteral("Saskaita")).asString(), t.field(QStringLiteral("Tipas")).asString()});
+        lines.append({int(t.field(form ? QStringLiteral("Nr") : QStringLiteral("Numeris")).asInteger()),
+                      t.field(form ? QStringLiteral("Turtas") : QStringLiteral("Tekstas")).asString(),
+                      t.field(form ? QStringLiteral("Saskaitos") : QStringLiteral("Saskaita")).asString(),
+                      t.field(QStringLiteral("Tipas")).asString()});
     return lines;
 }
 

@@ -10,9 +10,19 @@
 
 namespace ledger {
 
-enum class DefinitionKind { BalanceSheet, ProfitLoss, CostItems };
+enum class DefinitionKind {
+    BalanceSheet,
+    ProfitLoss,
+    CostItems,
+    // The statutory forms' definitions (AKBAL.DB, AMBAL.DB, AKPEL.DB).
+    ShortBalanceForm,
+    FullBalanceForm,
+    ProfitLossForm,
+};
+bool isStatutoryForm(DefinitionKind kind);
 
-// "@@10" balance sheet, "@@11" P&L, "@@14" cost items; false for any other code.
+// "@@10" balance sheet, "@@11" P&L, "@@14" cost items, "AKBAL", "AMBAL",
+// "AKPEL" the statutory forms; false for any other code.
 bool definitionKindOfCode(const QString &code, DefinitionKind *kind);
 QString definitionTable(DefinitionKind kind);
 // The list's caption ("Balanso apibrėžimas", ...).
@@ -22,6 +32,8 @@ int definitionHelpContext(DefinitionKind kind);
 QString definitionCardClass(DefinitionKind kind);
 QString definitionCardCaption(DefinitionKind kind);
 QString definitionNewCaption(DefinitionKind kind);
+// The code that opens the kind's list.
+QString definitionListCode(DefinitionKind kind);
 
 // The card's fields and rules: a number that is no whole number is error 3,
 // an existing one error 4; names cut at 40 (cost items 30), accounts at 21

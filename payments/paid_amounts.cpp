@@ -40,7 +40,7 @@ void addToRecord(db::Table &t, const core::PaidFields &f, double amount, double 
     const double paid = core::RoundToDecimals(2, t.field(f.paid).asFloat() + amount);
     t.field(f.paid).setAsFloat(paid);
     t.field(f.currencyPaid).setAsFloat(core::RoundToDecimals(2, t.field(f.currencyPaid).asFloat() + inCurrency));
-    if (f.mark && std::fabs(t.field(ddf::pard1::Suma).asFloat() - paid) < 0.001)
+    if (f.mark && core::paidInFull(t.field(ddf::pard1::Suma).asFloat(), paid))
         t.field(f.mark).setAsString(QStringLiteral("A"));
     edit.post();
 }

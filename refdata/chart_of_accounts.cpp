@@ -48,6 +48,8 @@ core::DictionaryDescription chartOfAccountsDescription() {
     // "Naujas" empties code and name and selects "Detali"; the type stays.
     d.newValues = {{QString::fromLatin1(ddf::SASK::SAPAV), QString()},
                    {QString::fromLatin1(ddf::SASK::Detali), 0}};
+    // A card opened new shows "Turtas" (the first type): a save stores it.
+    d.blankNewValues = {{QString::fromLatin1(ddf::SASK::SATIP), 1}};
     d.validate = [](const core::DictionaryCardModel &m, QString *focus) {
         if (m.text(QString::fromLatin1(ddf::SASK::BSASK)).size() < 2) {
             core::ShowErrorByCode(19);

@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "sales/invoice/own_paid.h"
 #include "sales/invoice/stock_issue.h"
 #include "stock/lot_engine.h"
 
@@ -62,6 +63,10 @@ bool UndoSalesInvoice(core::UndoContext &ctx) {
                 }
             }
         }
+        // The invoice's own part of its paid amounts goes with its
+        // confirmation; what others paid on it stays.
+        const PaidAmounts own = StoredOwnPaid(folder, invoices);
+        core::takeOffPaid(invoices, {pard1::ASuma, pard1::Vapsuma, pard1::APoz}, own.paid, own.currencyPaid);
         core::clearSourceMark(invoices, pard1::TPoz);
     }
 

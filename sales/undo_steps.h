@@ -1,6 +1,7 @@
 // Undoing the sales documents of a deleted ledger operation: the sales
 // invoice (document type 2: a return's receipt and lots removed, the paid
-// check, the lots its links name given back, its advances) and the sales
+// check, its own part of its paid amounts taken off, the lots its links
+// name given back, its advances) and the sales
 // price change (19: unconfirmed). The steps run inside the deletion's
 // transaction.
 #pragma once

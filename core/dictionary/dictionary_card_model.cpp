@@ -78,6 +78,10 @@ bool DictionaryCardModel::load(const QVariant &key) {
 void DictionaryCardModel::startNew() {
     mode_ = Mode::New;
     for (auto it = desc_.newValues.cbegin(); it != desc_.newValues.cend(); ++it) values_[it.key()] = it.value();
+    for (auto it = desc_.blankNewValues.cbegin(); it != desc_.blankNewValues.cend(); ++it) {
+        const QVariant shown = values_.value(it.key());
+        if (!shown.isValid() || shown.isNull()) values_[it.key()] = it.value();
+    }
     values_[desc_.keyField] = desc_.proposeCode ? desc_.proposeCode(folder_) : QVariant();
     stored_ = values_;
     stored_.remove(desc_.keyField);

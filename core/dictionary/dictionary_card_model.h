@@ -35,6 +35,9 @@ struct DictionaryDescription {
     QList<DictionaryField> fields;  // the edited fields, the key among them
     // The values "Naujas" shows; fields not named keep what was shown.
     RowValues newValues;
+    // The values a new row takes where the card shows none (a card opened
+    // new from its list): what the card's controls show for a blank.
+    RowValues blankNewValues;
     // A save's own checks, after the edits are taken: shows its message,
     // names the field to focus and returns false to stop.
     std::function<bool(const DictionaryCardModel &, QString *focusField)> validate;

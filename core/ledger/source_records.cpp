@@ -53,6 +53,8 @@ void setRevaluedRate(db::Field f, double rate) {
 
 }  // namespace
 
+bool paidInFull(double total, double paid) { return std::fabs(total - paid) < 0.001; }
+
 void takeOffPaid(db::Table &t, const PaidFields &f, double amount, double currencyAmount,
                  std::optional<double> revaluedRate) {
     holdSourceRecord(t);

@@ -60,6 +60,10 @@ bool sourceMarkIs(db::Table &t, const char *field, const char *mark);
 void giveBackAdvanceUses(const QString &dataFolder, const char *usesTable, const QString &usesIndex,
                          qint64 invoice, const char *paymentsTable);
 
+// Whether a document is paid in full: its paid amount equals its total to
+// a tenth of a cent. Every writer of the paid mark "A" asks this.
+bool paidInFull(double total, double paid);
+
 // Takes a payment off the source record the table stands on, after the wait
 // for it: both paid amounts lowered (to cents), then with a revalued rate the
 // rate field set to it (cleared when 0), then the paid mark cleared.

@@ -27,6 +27,8 @@ bool TextListPrinter::begin(double leftMarginMm) {
     }
     if (unitsPerMm_ <= 0) unitsPerMm_ = 1;
     marginMm_ = leftMarginMm;
+    baseFont_ = painter_->font();
+    fontSet_ = false;
     description_.clear();
     page_ = 0;
     newPage();
@@ -54,24 +56,38 @@ int TextListPrinter::xUnits(double mm) const { return int((marginMm_ + mm) * uni
 
 void TextListPrinter::text(double xMm, const QString &text, bool bold, double pointSize) {
     if (!painter_ || text.isEmpty()) return;
-    QFont font = painter_->font();
-    const QFont saved = font;
-    font.setBold(bold);
-    if (pointSize > 0) font.setPointSizeF(pointSize);
-    painter_->setFont(font);
-    const QFontMetrics fm = painter_->fontMetrics();
+    // The painter keeps the last font: a new one only when the text asks for another.
+    if (!fontSet_ || bold != fontBold_ || pointSize != fontSize_) {
+        QFont font = baseFont_;
+        font.setBold(bold);
+        if (pointSize > 0) font.setPointSizeF(pointSize);
+        painter_->setFont(font);
+        fontAscent_ = painter_->fontMetrics().ascent();
+        spaceAdvance_ = painter_->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        fontSet_ = true;
+        fontBold_ = bold;
+        fontSize_ = pointSize;
+    }
     const int x = xUnits(xMm);
     const int y = line_ * (lineHeight_ + 2);
-    painter_->drawText(x, y + fm.ascent(), text);
+    if (!recording_) {
+        // Leading blanks (amounts padded to the right) as a step to the right: the
+        // same place on the page, fewer glyphs to lay out and store.
+        qsizetype blanks = 0;
+        while (blanks < text.size() && text.at(blanks) == u' ') ++blanks;
+        painter_->drawText(x + int(blanks) * spaceAdvance_, y + fontAscent_, blanks ? text.mid(blanks) : text);
+        return;
+    }
+    painter_->drawText(x, y + fontAscent_, text);
+    const QFontMetrics fm = painter_->fontMetrics();
     PageItem item;
     item.kind = PageItem::Kind::Text;
     item.rect = QRect(x, y, fm.horizontalAdvance(text), fm.height());
     item.text = text;
-    item.fontFamily = font.family();
-    item.pointSize = font.pointSizeF();
+    item.fontFamily = painter_->font().family();
+    item.pointSize = painter_->font().pointSizeF();
     item.bold = bold;
     description_.add(item);
-    painter_->setFont(saved);
 }
 
 void TextListPrinter::frame(double widthMm, int lines, const QList<double> &rulesMm) {
@@ -80,6 +96,11 @@ void TextListPrinter::frame(double widthMm, int lines, const QList<double> &rule
     const int bottom = (line_ + lines) * (lineHeight_ + 2);
     const QRect r(QPoint(xUnits(0), top), QPoint(xUnits(widthMm), bottom));
     painter_->drawRect(r);
+    if (!recording_) {
+        for (double mm : rulesMm)
+            if (mm > 0 && mm < widthMm) painter_->drawLine(QPoint(xUnits(mm), top), QPoint(xUnits(mm), bottom));
+        return;
+    }
     PageItem rect;
     rect.kind = PageItem::Kind::Rect;
     rect.rect = r;

@@ -8,6 +8,7 @@
 #include "core/dictionary/list_print_layout.h"
 #include "core/page_description.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -51,6 +52,9 @@ public:
     void frame(double widthMm, int lines, const QList<double> &rulesMm);
 
     const PageDescription &description() const { return description_; }
+    // Off: draws without keeping the description (a printout of a million
+    // lines would hold every text twice).
+    void setRecording(bool on) { recording_ = on; }
 
     // "0.00", padded on the left to width characters.
     static QString amount(double value, int width);
@@ -66,6 +70,12 @@ private:
     double marginMm_ = 0;
     int line_ = 0;
     int page_ = 0;
+    bool recording_ = true;
+    QFont baseFont_;
+    bool fontSet_ = false, fontBold_ = false;
+    double fontSize_ = 0;
+    int fontAscent_ = 0;
+    int spaceAdvance_ = 0;
 };
 
 // A list in the layout. The page head prints the company heading, "Lapas "

@@ -82,13 +82,7 @@ void pairLines(int dtip, const std::vector<Line> &debit, const std::vector<Line>
             put(accountOf(own[i]), i < other.size() ? accountOf(other[i]) : empty, onDebit, own[i].amount, own[i]);
         return;
     }
-    // A one-sided operation has nothing to pair with.
-    if (debit.empty() || credit.empty()) {
-        alone(debit, true);
-        alone(credit, false);
-        return;
-    }
-    // 2, 3: one line against many.
+    // 2, 3: one line against many; one line against none writes nothing.
     if (debit.size() == 1) {
         for (const Line &c : credit) {
             put(accountOf(debit.front()), accountOf(c), true, c.amount, debit.front());

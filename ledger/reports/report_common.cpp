@@ -118,6 +118,32 @@ QString accountLabel(const QString &dataFolder, const QString &account, const QS
     return found ? account + QStringLiteral("    ") + name : missingText + account;
 }
 
+QHash<int, int> departmentParents(const QString &dataFolder) {
+    QHash<int, int> parents;
+    db::Query q(dataFolder);
+    const db::SqlTable d(dataFolder, QLatin1String(ddf::Padal::table_), QStringLiteral("p"));
+    q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
+               .arg(d.field(QLatin1String(ddf::Padal::Kodas)), d.field(QLatin1String(ddf::Padal::PagrPadalinys)),
+                    d.from()));
+    for (; !q.eof(); q.next()) parents.insert(q.value(0).toInt(), q.value(1).toInt());
+    return parents;
+}
+
+double balanceRowsOf(const QString &dataFolder, const QString &account, const std::function<bool(int)> &passes) {
+    db::Query q(dataFolder);
+    const db::SqlTable d(dataFolder, QLatin1String(ddf::dklik::table_), QStringLiteral("d"));
+    q.prepare(QStringLiteral("SELECT coalesce(%1, 0), coalesce(%2, 0) - coalesce(%3, 0) FROM %4 WHERE %5")
+                  .arg(d.field(QLatin1String(ddf::dklik::Pkodas)), d.field(QLatin1String(ddf::dklik::Dsuma)),
+                       d.field(QLatin1String(ddf::dklik::Ksuma)), d.from(),
+                       d.where(QLatin1String(ddf::dklik::Bsask), QStringLiteral("="), QStringLiteral(":a"))));
+    q.bind(QStringLiteral("a"), account);
+    q.exec();
+    double sum = 0;
+    for (; !q.eof(); q.next())
+        if (passes(q.value(0).toInt())) sum += q.value(1).toDouble();
+    return sum;
+}
+
 namespace {
 QString monthText(int year, int month) {
     return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));

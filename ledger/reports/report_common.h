@@ -5,7 +5,10 @@
 
 #include "ledger/work_progress.h"
 
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -90,6 +93,12 @@ QString accountName(const QString &dataFolder, const QString &account, bool *fou
 // "account    name" for a report's label, or missingText + account when the
 // chart lacks it.
 QString accountLabel(const QString &dataFolder, const QString &account, const QString &missingText);
+
+// Each department's parent department (Padal.db, a small dictionary read whole).
+QHash<int, int> departmentParents(const QString &dataFolder);
+// The opening-balance rows of the account (dklik.db), debit less credit,
+// of the departments that pass.
+double balanceRowsOf(const QString &dataFolder, const QString &account, const std::function<bool(int)> &passes);
 
 // "yyyy.mm" of the month after / before.
 QString nextMonth(const QString &month);

@@ -99,6 +99,15 @@ core::DictionaryCardDef definitionCardDef(DefinitionKind kind) {
     d.newCaption = definitionNewCaption(kind);
     d.description = [kind] { return definitionDescription(kind); };
     using K = core::CardControl::Kind;
+    if (isStatutoryForm(kind)) {
+        const char *const fields[][2] = {{"Nr", "&Nr"},          {"Eil.Nr.", "&Eil.Nr."},     {"Turtas", "&Tekstas"},
+                                         {"Kodai", "&Kodai"},    {"Tipas", "T&ipas"},         {"Saskaitos", "&Sąskaitos"},
+                                         {"Sask2", "Sąskaitos &2"}, {"Sask3", "Sąskaitos &3"}, {"Eilsk", "&Eilučių skaičius"},
+                                         {"Lp", "&Lp"}};
+        for (const auto &f : fields)
+            d.controls.append({K::Edit, QString::fromUtf8(f[0]), QString::fromUtf8(f[1])});
+        return d;
+    }
     d.controls = {{K::Edit, kNumber, QStringLiteral("&Numeris")},
                   {K::Edit, kText, QStringLiteral("&Tekstas")},
                   {K::Edit, kAccounts, QStringLiteral("&Sąskaita")}};
@@ -120,8 +129,15 @@ core::DictionaryListDef definitionListDef(DefinitionKind kind) {
     s.caption = definitionListCaption(kind);
     s.cardClass = definitionCardClass(kind);
     s.table = definitionTable(kind);
-    s.columns = {{kNumber, QStringLiteral("Numeris")}, {kText, QStringLiteral("Tekstas")}};
-    s.orders = {kNumber, QString()};
+    if (isStatutoryForm(kind)) {
+        s.columns = {{QStringLiteral("Nr"), QStringLiteral("Nr")},
+                     {QStringLiteral("Eil.Nr."), QStringLiteral("Eil.Nr.")},
+                     {QStringLiteral("Turtas"), QStringLiteral("Tekstas")}};
+        s.orders = {QStringLiteral("Nr"), QString(), QString()};
+    } else {
+        s.columns = {{kNumber, QStringLiteral("Numeris")}, {kText, QStringLiteral("Tekstas")}};
+        s.orders = {kNumber, QString()};
+    }
     s.description = [kind] { return definitionDescription(kind); };
     s.print = [kind](const QString &folder, const QString &) {
         PrintDefinitionList(folder, kind, definitionListCaption(kind));
@@ -134,7 +150,7 @@ core::DictionaryListDef definitionListDef(DefinitionKind kind) {
 
 core::DictionaryCardWindow *makeDefinitionCard(DefinitionKind kind, const core::OpenRequest &request) {
     auto *w = new core::DictionaryCardWindow(definitionCardDef(kind), request);
-    new DefinitionCardKeys(w, kind);
+    if (!isStatutoryForm(kind)) new DefinitionCardKeys(w, kind);
     return w;
 }
 
@@ -174,7 +190,9 @@ void registerDefinitionWindows(core::FormRegistry &registry) {
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
-    for (DefinitionKind kind : {DefinitionKind::BalanceSheet, DefinitionKind::ProfitLoss, DefinitionKind::CostItems}) {
+    for (DefinitionKind kind : {DefinitionKind::BalanceSheet, DefinitionKind::ProfitLoss, DefinitionKind::CostItems,
+                                DefinitionKind::ShortBalanceForm, DefinitionKind::FullBalanceForm,
+                                DefinitionKind::ProfitLossForm}) {
         registry.registerForm(definitionCardClass(kind), core::FormKind::F,
                               [kind](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
                                   QWidget *w = makeDefinitionCard(kind, r);

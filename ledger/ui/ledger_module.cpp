@@ -5,6 +5,13 @@
 #include "ledger/ui/operation_list_window.h"
 #include "ledger/ui/periods_windows.h"
 #include "ledger/ui/reports/department_change_window.h"
+#include "ledger/ui/reports/general_ledger_window.h"
+#include "ledger/ui/reports/journal_history_windows.h"
+#include "ledger/ui/reports/statutory_form_window.h"
+#include "ledger/ui/reports/pairing_report_windows.h"
+#include "ledger/ui/reports/cash_cost_windows.h"
+#include "ledger/reports/general_journal.h"
+#include "ledger/ui/reports/report_params_window.h"
 #include "ledger/ui/reports/group_turnover_window.h"
 #include "ledger/ui/reports/cash_book_windows.h"
 #include "ledger/ui/reports/currency_turnover_windows.h"
@@ -33,6 +40,13 @@ void LedgerModule::registerWindows(core::FormRegistry &registry) {
     registerMonthTurnoverWindows(registry);
     registerCashBookWindows(registry);
     registerCurrencyTurnoverWindows(registry);
+    registerReportParameterWindow(registry);
+    registerGeneralLedgerWindows(registry);
+    registerJournalHistoryWindows(registry);
+    registerJournalPrinting();
+    registerStatutoryFormWindow(registry);
+    registerPairingReportWindows(registry);
+    registerCashCostWindows(registry);
     registerRevaluationWindow(registry);
 }
 

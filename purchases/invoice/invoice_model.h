@@ -156,7 +156,7 @@ public:
     // Spausdinti, Ankstesnis, Kitas, Nutraukti.
     std::array<int, 8> toolbarState() const;
 
-    // ---- operations of the Parts
+    // ---- document operations
     // Shows the stored invoice header.FaktNr; false (empty header) when it is gone.
     bool ShowInvoice();
     // "Naujas" (asCopy: "Kopija" of the shown invoice).

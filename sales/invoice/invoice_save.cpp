@@ -19,6 +19,7 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/invoice/line_computation.h"
+#include "sales/invoice/own_paid.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <QFileInfo>
@@ -299,7 +300,10 @@ struct SvHeaderValues {
     bool confirmed = false, post = false, buyerPaysVat = false, prepaid = false;
     QString termType;
     double costIssued = 0, packagingCost = 0, packagingValue = 0;
-    double advancesUsed = 0, advancesUsedDocument = 0, advancesRateChange = 0;
+    double advancesUsedDocument = 0;
+    // The advances' covered part as pard5.db keeps it, and what receipts
+    // and other documents paid on the stored version.
+    PaidAmounts advancesCovered, paidByOthers;
 };
 
 void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTotals &t, const SvHeaderValues &v) {
@@ -365,20 +369,14 @@ void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTot
     d(NuolaidSuma, discount);
     p.field(BuhPoz).setAsBoolean(v.post);
     if (v.confirmed) s(TPoz, QStringLiteral("T"));
-    const bool paidNow = v.termType == QLatin1String("K") || v.termType == QLatin1String("L");
-    if (v.confirmed && paidNow) {
-        if (vatInside) {
-            d(ASuma, t.baseNet);
-            d(Vapsuma, t.net);
-        } else {
-            d(ASuma, t.grandTotal + discount);
-            d(Vapsuma, sumDocument);
-        }
-        s(APoz, QStringLiteral("A"));
-    } else if (v.confirmed) {
-        d(ASuma, v.advancesUsed - v.advancesRateChange);
-        d(Vapsuma, v.advancesUsedDocument);
-    }
+    // The invoice's own part replaces the stored version's; the rest stays.
+    const bool paidNow = PaidAtSale(v.termType, h.MatAts);
+    PaidAmounts own;
+    if (v.confirmed) own = paidNow ? PaidAmounts{svMoney(sum), svMoney(sumDocument)} : v.advancesCovered;
+    const double paid = svMoney(v.paidByOthers.paid + own.paid);
+    d(ASuma, paid);
+    d(Vapsuma, v.paidByOthers.currencyPaid + own.currencyPaid);
+    if (PaidMark(v.confirmed, paidNow, svMoney(sum), paid)) s(APoz, QStringLiteral("A"));
     i(RPoz, h.RPoz);
     if (v.prepaid) i(Avans, 1);
     if (v.buyerPaysVat) i(IsKur, 1);
@@ -741,6 +739,8 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
         }
         if (m.isNew) svKeepNumbering(folder, h, settingsCounter, save.pdbCounters());
 
+        // Read before the stored rows go.
+        const PaidAmounts paidByOthers = PaidByOthers(folder, h.FaktNr);
         GiveBackStoredInvoice(folder, h.FaktNr, cs.company.Pr_Kiek);
         svRemoveRange(folder, ddf::pard2::table_, h.FaktNr);
         svRemoveRange(folder, ddf::pard3::table_, h.FaktNr);
@@ -786,11 +786,12 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
         for (const LineRow &l : lines)
             if (l.Tara)
                 v.packagingValue += LineBaseAmounts(l, h.VKodas, h.Vkursas, h.Vkiekis, cs.company.Pard_Kain).SumLt;
+        v.paidByOthers = paidByOthers;
         for (const AdvanceRow &a : advances) {
             if (std::fabs(a.MokSuma) <= 0.001) continue;
-            v.advancesUsed += a.MokSuma;
             v.advancesUsedDocument += a.SumDokVal;
-            v.advancesRateChange += a.KursoPasikeit;
+            v.advancesCovered.paid += svMoney(a.MokSuma2);
+            v.advancesCovered.currencyPaid += svMoney(a.SumDokVal);
         }
         if (h.BSask.trimmed().isEmpty()) {
             for (const AccountRow &a : totals.accounts)

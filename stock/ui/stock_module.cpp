@@ -6,9 +6,11 @@
 #include "core/ui/progress_window.h"
 #include "platform/db/db_types.h"
 #include "stock/data_repairs.h"
+#include "stock/reports/report_containers.h"
 #include "stock/stock_containers.h"
 #include "stock/ui/chooser_windows.h"
 #include "stock/ui/movement_window.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/ui/stock_lists.h"
 #include "stock/ui/stock_pickers.h"
 #include "stock/ui/write_off_window.h"
@@ -65,6 +67,8 @@ void StockModule::registerWindows(core::FormRegistry &registry) {
     registerMovementWindow(registry);
     registerStockLists(registry);
     registerStockContainers();
+    registerStockReportWindows(registry);
+    registerStockReportContainers();
 }
 
 void StockModule::registerUndoSteps() { registerStockUndoSteps(); }

@@ -1,5 +1,7 @@
 // The stock subsystem as a module of the program: the stock-lot pickers, the
-// menus of the "Atsargos" module and the undo steps of the stock documents.
+// stock documents' windows and the stock reports' query windows with their
+// print containers, the menus of the "Atsargos" module and the undo steps of
+// the stock documents.
 #pragma once
 
 #include "core/app_module.h"

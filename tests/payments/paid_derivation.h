@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace paytest {
@@ -195,5 +197,14 @@ private:
 
     QString f_;
 };
+
+// Every paid amount the tables hold is what the derivation gives.
+inline void ExpectStoredAsDerived(const QString &folder) {
+    PaidDerivation d(folder);
+    const PaidMap want = d.derive();
+    const PaidMap got = d.stored(want);
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+}
 
 }  // namespace paytest

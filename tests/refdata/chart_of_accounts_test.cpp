@@ -115,6 +115,30 @@ TEST_F(ChartOfAccounts, SavedRowCarriesItsFieldsAndTodaysDate) {
     EXPECT_EQ(t.field("SAPAV").asString().size(), 50);
 }
 
+// A new account takes the type its card shows: the first one when the card
+// opened new, the shown account's when "Naujas" is pressed over it.
+TEST_F(ChartOfAccounts, NewAccountStoresTheTypeTheCardShows) {
+    const struct {
+        const char *shown;  // "" a card opened new
+        const char *code;
+        int satip;
+    } cases[] = {{"", "6100", 1}, {"5000", "6200", 3}, {"9000", "6300", 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        DictionaryCardModel m = card();
+        if (*c.shown) ASSERT_TRUE(m.load(QString::fromLatin1(c.shown)));
+        m.startNew();
+        m.setText("BSASK", QString::fromLatin1(c.code));
+        m.setText("SAPAV", QStringLiteral("Nauja"));
+        ASSERT_EQ(m.save(), Save::Saved);
+        db::Table t(dataFolder(), kSask);
+        t.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(t.findKey({QString::fromLatin1(c.code)}));
+        EXPECT_EQ(t.field("SATIP").asInteger(), c.satip);
+        EXPECT_EQ(t.field("Detali").asInteger(), 0);
+    }
+}
+
 TEST_F(ChartOfAccounts, CopySavedUnderItsSourceCodeIsRefusedAndKeepsItsValues) {
     DictionaryCardModel m = card();
     ASSERT_TRUE(m.load("2411"));

@@ -1,4 +1,4 @@
-// The type-6 container TPirkContainer (Part 7.121): its slots for a fixture
+// The type-6 container TPirkContainer: its slots for a fixture
 // source, the open invoice model as the source, and its registration.
 #include "purchases/purchase_fixture.h"
 

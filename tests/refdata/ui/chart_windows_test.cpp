@@ -128,6 +128,14 @@ TEST_F(ChartWindows, NewAccountFromAPickListLandsInTheAskingEdit) {
     ASSERT_TRUE(card.saveCard());
     EXPECT_EQ(target.text(), "6100");
     EXPECT_EQ(nameOf("6100"), "Nauja");
+    // Saved without a click on the type: what the card showed, "Turtas".
+    EXPECT_EQ(card.radioGroup("SATIP")->checkedId(), 0);
+    {
+        db::Table t(dataFolder(), kSask);
+        t.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(t.findKey({"6100"}));
+        EXPECT_EQ(t.field("SATIP").asInteger(), 1);
+    }
     EXPECT_EQ(card.windowTitle(), "Sąskaitos peržiūra");
     EXPECT_TRUE(card.edit("BSASK")->isReadOnly());
     EXPECT_FALSE(card.saveButton()->isVisibleTo(&card));

@@ -67,7 +67,12 @@ TEST(MonthTurnoverPairing, RulesGiveTheRecordsOfTheirCases) {
          {L("2040", 10), L("2041", 50)}, "2040", "2040/4430 K10 d0; 2041/4431 K50 d0"},
         {"an import whose first accounts are not the range end pairs normally", 6, {L("2040", 10), L("2041", 20)},
          {L("4430", 10), L("4431", 20)}, "2041", "2040/4430 D10 d0; 4430/2040 K10 d0; 2041/4431 D20 d0; 4431/2041 K20 d0"},
-        {"a one-sided operation stands alone", 1, {L("2410", 5)}, {}, "", "2410/ D5 d0"},
+        {"one debit line and no credit line write nothing", 1, {L("2410", 5)}, {}, "", ""},
+        {"one credit line and no debit line write nothing", 1, {}, {L("2410", 5)}, "", ""},
+        {"two debit lines without text stand alone", 1, {L("2410", 5), L("2411", 6)}, {}, "",
+         "2410/ D5 d0; 2411/ D6 d0"},
+        {"two debit lines with texts pair by them", 1, {L("2410", 5, "5000"), L("2411", 6)}, {}, "",
+         "2410/5000 D5 d0; 5000/2410 K5 d0; 2411/ D6 d0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(dump(ledger::pairOperationLines(c.dtip, c.debit, c.credit, QString::fromLatin1(c.rangeFrom))),

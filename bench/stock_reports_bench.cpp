@@ -1,0 +1,380 @@
+// The stock balance and stock movement reports over a year of documents:
+//   bench_stock_reports_bench <folder> [make | time | mem <run>]
+// "make" generates (fixed seed) a company in the folder: 5,000 stocked goods
+// in 50 groups, 10 departments and one year (2024) of documents: 100,000
+// purchase lines with their lots, 700,000 sales lines, 20,000 lines of sales
+// returns (each with the receiving purchase its save writes, counted among
+// the purchase lines), 80,000 write-off lines and 100,000 movement lines:
+// 1,000,000 lot movements in all, each line with its header. "time" runs the
+// computations the windows call; "mem <run>" one of them in this process and
+// prints its peak memory (getrusage). Without a command: make when missing,
+// then each run in a process of its own.
+#include "bench/bench_company.h"
+
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "stock/reports/balance_report.h"
+#include "stock/reports/movement_report.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+
+namespace {
+
+constexpr int kGoods = 5000, kGroups = 50, kDepartments = 10;
+constexpr int kPurchaseLines = 100000, kSalesLines = 700000, kReturnLines = 20000, kWriteOffLines = 80000,
+              kMovementLines = 100000;
+constexpr int kLinesPerDocument = 10;
+
+QString srb(const QString &folder, const char *table) { return db::Folder::sqlName(folder, QString::fromLatin1(table)); }
+
+struct Generator {
+    QString folder;
+    std::mt19937 random{40};
+    int goods() { return 1 + int(random() % kGoods); }
+    int department() { return 1 + int(random() % kDepartments); }
+    QString date() {
+        static const QDate start(2024, 1, 1);
+        return db::dateToText(start.addDays(int(random() % 366)));
+    }
+    double quantity(int from, int to) { return from + int(random() % (to - from + 1)); }
+    double price() { return 1.0 + int(random() % 400) * 0.05; }
+};
+
+void makeReferenceData(Generator &g) {
+    db::Transaction tx;
+    db::Query q(g.folder);
+    q.prepare(QStringLiteral("INSERT INTO %1 (Kodas, Pava) VALUES (:k, :n)").arg(srb(g.folder, ddf::Padal::table_)));
+    for (int d = 1; d <= kDepartments; ++d) {
+        q.bind(QStringLiteral("k"), d);
+        q.bind(QStringLiteral("n"), QStringLiteral("Padalinys %1").arg(d));
+        q.exec();
+    }
+    q.prepare(QStringLiteral("INSERT INTO %1 (Lnr, LPav, Poz) VALUES (:k, :n, 'S')").arg(srb(g.folder, ddf::Lentyna::table_)));
+    for (int l = 1; l <= kGroups; ++l) {
+        q.bind(QStringLiteral("k"), l);
+        q.bind(QStringLiteral("n"), QStringLiteral("Grupe %1").arg(l));
+        q.exec();
+    }
+    q.exec(QStringLiteral("INSERT INTO %1 (Kodas, Tipas) VALUES ('30', 'N'), ('GR', 'G')").arg(srb(g.folder, ddf::Mter::table_)));
+    q.prepare(QStringLiteral("INSERT INTO %1 (PrKodas, PrPav, Vienet, LNr, RKaina, KainaSuPVM, Artikulas) "
+                             "VALUES (:g, :n, 'vnt', :l, 5, 6.05, :a)")
+                  .arg(srb(g.folder, ddf::prekes::table_)));
+    for (int p = 1; p <= kGoods; ++p) {
+        q.bind(QStringLiteral("g"), p);
+        q.bind(QStringLiteral("n"), QStringLiteral("Preke %1").arg(p));
+        q.bind(QStringLiteral("l"), 1 + p % kGroups);
+        q.bind(QStringLiteral("a"), QStringLiteral("A%1").arg(p, 5, 10, QLatin1Char('0')));
+        q.exec();
+    }
+    tx.commit();
+}
+
+// Purchase invoices of ten lines with their lots; the first `returnReceipts`
+// lines are the receiving purchases of sales returns (one line each).
+void makePurchases(Generator &g, int lines, int returnReceipts) {
+    db::Transaction tx;
+    db::Query h(g.folder), l(g.folder), lot(g.folder);
+    h.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, FaktD, PKodas, TPoz, MTerm, TPav, TFaktNr) "
+                             "VALUES (:n, :d, :p, 'T', :t, 'UAB Tiekejas', :f)")
+                  .arg(srb(g.folder, ddf::pirkim1::table_)));
+    l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, FaktD, PrKiekis, PrKaina, PrSuma, PiSuma, "
+                             "Pkodas, TPoz) VALUES (:n, :e, :g, :d, :q, :p, :s, :c, :dep, 'T')")
+                  .arg(srb(g.folder, ddf::pirkim2::table_)));
+    lot.prepare(QStringLiteral("INSERT INTO %1 (Pkodas, PrKodas, Data, Dtipas, Dnum, Eilnr, Kiekis, Kaina, Suma) "
+                               "VALUES (:dep, :g, :d, :k, :n, :e, :q, :p, :s)")
+                    .arg(srb(g.folder, ddf::PrekJud::table_)));
+    int number = 0, line = 0;
+    while (line < lines) {
+        ++number;
+        const bool receipt = line < returnReceipts;
+        const QString date = g.date();
+        const int department = g.department();
+        h.bind(QStringLiteral("n"), number);
+        h.bind(QStringLiteral("d"), date);
+        h.bind(QStringLiteral("p"), department);
+        h.bind(QStringLiteral("t"), number % 50 == 0 ? QStringLiteral("GR") : QStringLiteral("30"));
+        h.bind(QStringLiteral("f"), QStringLiteral("T-%1").arg(number));
+        h.exec();
+        for (int e = 1; e <= (receipt ? 1 : kLinesPerDocument) && line < lines; ++e, ++line) {
+            const int goods = g.goods();
+            const double q = g.quantity(10, 200), p = g.price();
+            const double costs = receipt ? 0 : int(g.random() % 100) * 0.01;
+            l.bind(QStringLiteral("n"), number);
+            l.bind(QStringLiteral("e"), e);
+            l.bind(QStringLiteral("g"), goods);
+            l.bind(QStringLiteral("d"), date);
+            l.bind(QStringLiteral("q"), q);
+            l.bind(QStringLiteral("p"), p);
+            l.bind(QStringLiteral("s"), q * p);
+            l.bind(QStringLiteral("c"), costs);
+            l.bind(QStringLiteral("dep"), department);
+            l.exec();
+            lot.bind(QStringLiteral("dep"), department);
+            lot.bind(QStringLiteral("g"), goods);
+            lot.bind(QStringLiteral("d"), date);
+            lot.bind(QStringLiteral("k"), receipt ? 3 : 1);
+            lot.bind(QStringLiteral("n"), number);
+            lot.bind(QStringLiteral("e"), e);
+            lot.bind(QStringLiteral("q"), q);
+            lot.bind(QStringLiteral("p"), p);
+            lot.bind(QStringLiteral("s"), q * p + costs);
+            lot.exec();
+        }
+    }
+    tx.commit();
+}
+
+// Sales invoices of ten lines, then sales returns of one line (header Tipas "G").
+void makeSales(Generator &g, int lines, int returns) {
+    db::Transaction tx;
+    db::Query h(g.folder), l(g.folder);
+    h.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, FaktD, PKodas, TPoz, MTerm, Tipas, TPav, DokumentoNr) "
+                             "VALUES (:n, :d, :p, 'T', :t, :k, 'UAB Pirkejas', :f)")
+                  .arg(srb(g.folder, ddf::pard1::table_)));
+    l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, FaktD, PrKiekis, Savik, Kaina, PrSuma, Pelnas, "
+                             "TPoz) VALUES (:n, :e, :g, :d, :q, :c, :p, :s, :r, 'T')")
+                  .arg(srb(g.folder, ddf::pard2::table_)));
+    int number = 0, line = 0;
+    while (line < lines + returns) {
+        ++number;
+        const bool isReturn = line >= lines;
+        const QString date = g.date();
+        h.bind(QStringLiteral("n"), number);
+        h.bind(QStringLiteral("d"), date);
+        h.bind(QStringLiteral("p"), g.department());
+        h.bind(QStringLiteral("t"), number % 97 == 0 ? QStringLiteral("GR") : QStringLiteral("30"));
+        h.bind(QStringLiteral("k"), isReturn ? QStringLiteral("G") : QString());
+        h.bind(QStringLiteral("f"), QStringLiteral("S-%1").arg(number));
+        h.exec();
+        for (int e = 1; e <= (isReturn ? 1 : kLinesPerDocument) && line < lines + returns; ++e, ++line) {
+            const double q = g.quantity(1, 5), cost = g.price(), price = cost * 1.3;
+            l.bind(QStringLiteral("n"), number);
+            l.bind(QStringLiteral("e"), e);
+            l.bind(QStringLiteral("g"), g.goods());
+            l.bind(QStringLiteral("d"), date);
+            l.bind(QStringLiteral("q"), q);
+            l.bind(QStringLiteral("c"), cost);
+            l.bind(QStringLiteral("p"), price);
+            l.bind(QStringLiteral("s"), q * price);
+            l.bind(QStringLiteral("r"), q * (price - cost));
+            l.exec();
+        }
+    }
+    tx.commit();
+}
+
+void makeWriteOffsAndMovements(Generator &g, int writeOffLines, int movementLines) {
+    db::Transaction tx;
+    db::Query h(g.folder), l(g.folder);
+    h.prepare(QStringLiteral("INSERT INTO %1 (Nr, Data, Pkodas, Tpoz) VALUES (:n, :d, :p, 'T')")
+                  .arg(srb(g.folder, ddf::Atsnur1::table_)));
+    l.prepare(QStringLiteral("INSERT INTO %1 (Nr, Data, EilNr, Prkodas, Prkiekis, PrKaina, PrSuma, Tpoz) "
+                             "VALUES (:n, :d, :e, :g, :q, :p, :s, 'T')")
+                  .arg(srb(g.folder, ddf::atsnur2::table_)));
+    for (int number = 1, line = 0; line < writeOffLines; ++number) {
+        const QString date = g.date();
+        h.bind(QStringLiteral("n"), number);
+        h.bind(QStringLiteral("d"), date);
+        h.bind(QStringLiteral("p"), g.department());
+        h.exec();
+        for (int e = 1; e <= kLinesPerDocument && line < writeOffLines; ++e, ++line) {
+            const double q = g.quantity(1, 3), p = g.price();
+            l.bind(QStringLiteral("n"), number);
+            l.bind(QStringLiteral("d"), date);
+            l.bind(QStringLiteral("e"), e);
+            l.bind(QStringLiteral("g"), g.goods());
+            l.bind(QStringLiteral("q"), q);
+            l.bind(QStringLiteral("p"), p);
+            l.bind(QStringLiteral("s"), q * p);
+            l.exec();
+        }
+    }
+    h.prepare(QStringLiteral("INSERT INTO %1 (Nr, Data, Siuntejas, Gavejas, Tpoz) VALUES (:n, :d, :s, :r, 'T')")
+                  .arg(srb(g.folder, ddf::Pvid1::table_)));
+    l.prepare(QStringLiteral("INSERT INTO %1 (Nr, Eilnr, Prkodas, Data, Kaina, Prkiekis, Prsuma, Tpoz) "
+                             "VALUES (:n, :e, :g, :d, :p, :q, :s, 'T')")
+                  .arg(srb(g.folder, ddf::pvid2::table_)));
+    for (int number = 1, line = 0; line < movementLines; ++number) {
+        const QString date = g.date();
+        const int sender = g.department();
+        h.bind(QStringLiteral("n"), number);
+        h.bind(QStringLiteral("d"), date);
+        h.bind(QStringLiteral("s"), sender);
+        h.bind(QStringLiteral("r"), 1 + sender % kDepartments);
+        h.exec();
+        for (int e = 1; e <= kLinesPerDocument && line < movementLines; ++e, ++line) {
+            const double q = g.quantity(1, 10), p = g.price();
+            l.bind(QStringLiteral("n"), number);
+            l.bind(QStringLiteral("e"), e);
+            l.bind(QStringLiteral("g"), g.goods());
+            l.bind(QStringLiteral("d"), date);
+            l.bind(QStringLiteral("p"), p);
+            l.bind(QStringLiteral("q"), q);
+            l.bind(QStringLiteral("s"), q * p);
+            l.exec();
+        }
+    }
+    tx.commit();
+}
+
+QString dataFolderOf(const QString &root) {
+    return ini::IniFile(QDir(root).filePath(QStringLiteral("Imone.pdb")))
+        .readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
+}
+
+int make(const QString &root) {
+    QDir().mkpath(root);
+    core::ScriptedPrompter quiet;
+    Generator g;
+    g.folder = bench::CreateCompanyInProgramFolder(root, quiet);
+    QElapsedTimer clock;
+    clock.start();
+    makeReferenceData(g);
+    makePurchases(g, kPurchaseLines, kReturnLines);
+    makeSales(g, kSalesLines, kReturnLines);
+    makeWriteOffsAndMovements(g, kWriteOffLines, kMovementLines);
+    std::printf("company made in %.1f s: %d goods, %d purchase lines (lots), %d lot movements in all\n",
+                clock.nsecsElapsed() / 1e9, kGoods, kPurchaseLines,
+                kPurchaseLines + kSalesLines + kReturnLines + kWriteOffLines + kMovementLines);
+    return 0;
+}
+
+struct Run {
+    const char *name;
+    std::function<void(const QString &data, const QString &work)> run;
+};
+
+stock::BalanceParams balanceRun(const QString &data, const QString &work, int grouping, int detail) {
+    stock::BalanceParams p;
+    p.dataFolder = data;
+    p.workFolder = work;
+    p.date = QStringLiteral("2024.12.31");
+    p.grouping = grouping;
+    p.detail = detail;
+    return p;
+}
+
+stock::MovementParams movementRun(const QString &data, const QString &work, int grouping, int detail, bool sale) {
+    stock::MovementParams p;
+    p.dataFolder = data;
+    p.workFolder = work;
+    p.periodStart = QStringLiteral("2024.01.01");
+    p.periodEnd = QStringLiteral("2024.12.31");
+    p.documentsFrom = p.periodStart;
+    p.grouping = grouping;
+    p.detail = detail;
+    p.salePrices = sale;
+    return p;
+}
+
+size_t rowsOf(const stock::StockBalanceReport &r) { return r.rows().size(); }
+size_t rowsOf(const stock::StockMovementReport &r) { return r.rows().size(); }
+
+const Run kRuns[] = {
+    {"balance 2024.12.31, all goods, no grouping, detail 1 (goal 1 s)",
+     [](const QString &d, const QString &w) {
+         stock::StockBalanceReport r(balanceRun(d, w, 0, 1));
+         r.CalculateBalances();
+         std::printf("  %zu rows, balance %s\n", rowsOf(r), qPrintable(r.totalText(stock::StockBalanceReport::Total::Balance).trimmed()));
+     }},
+    {"balance 2024.12.31 by departments, detail 3",
+     [](const QString &d, const QString &w) {
+         stock::StockBalanceReport r(balanceRun(d, w, 2, 3));
+         r.CalculateBalances();
+         std::printf("  %zu rows, balance %s\n", rowsOf(r), qPrintable(r.totalText(stock::StockBalanceReport::Total::Balance).trimmed()));
+     }},
+    {"movement 2024, cost, no grouping, detail 1 (goal 5 s)",
+     [](const QString &d, const QString &w) {
+         stock::StockMovementReport r(movementRun(d, w, 0, 1, false));
+         r.Calculate();
+         std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
+     }},
+    {"movement 2024 by departments, detail 2",
+     [](const QString &d, const QString &w) {
+         stock::StockMovementReport r(movementRun(d, w, 2, 2, false));
+         r.Calculate();
+         std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
+     }},
+    {"movement 2024 at sale prices, no grouping, detail 1",
+     [](const QString &d, const QString &w) {
+         stock::StockMovementReport r(movementRun(d, w, 0, 1, true));
+         r.Calculate();
+         std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
+     }},
+};
+
+long peakKilobytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+int runOne(const QString &root, int index, bool memory) {
+    const QString data = dataFolderOf(root);
+    QTemporaryDir work;
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::CompanySettings &cs = core::companySettings();
+    cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;
+    const Run &r = kRuns[index];
+    const long before = peakKilobytes();
+    QElapsedTimer clock;
+    clock.start();
+    r.run(data, work.path());
+    std::printf("%s: %.2f s", r.name, clock.nsecsElapsed() / 1e9);
+    if (memory)
+        std::printf(", peak memory %.0f MB (%.0f MB at start)", peakKilobytes() / 1024.0, before / 1024.0);
+    std::printf("\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
+        return 2;
+    }
+    const QString root = QDir(args[1]).absolutePath();
+    const QString command = args.value(2);
+    int rc = 0;
+    if (command == QLatin1String("make")) {
+        rc = make(root);
+    } else if (command == QLatin1String("time")) {
+        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i)
+            rc = runOne(root, i, false);
+    } else if (command == QLatin1String("mem")) {
+        rc = runOne(root, args.value(3).toInt(), true);
+    } else if (command.isEmpty()) {
+        if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb"))))
+            rc = make(root);
+        db::shutdown();
+        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
+            p.waitForFinished(-1);
+            rc = p.exitCode();
+        }
+        return rc;
+    } else {
+        std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
+        rc = 2;
+    }
+    db::shutdown();
+    return rc;
+}

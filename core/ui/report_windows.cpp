@@ -1,0 +1,245 @@
+#include "core/ui/report_windows.h"
+
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/progress_window.h"
+#include "core/ui/work_progress_window.h"
+#include "core/widgets/period_keys.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/query_params.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+bool reportIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+ReportQueryWindow::ReportQueryWindow(QMdiArea *area, QWidget *parent) : QWidget(parent), area_(area) {}
+
+ReportQueryWindow::~ReportQueryWindow() = default;
+
+QLineEdit *ReportQueryWindow::queryEdit(const char *name) {
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(200);
+    e->installEventFilter(this);
+    return e;
+}
+
+QLineEdit *ReportQueryWindow::labelledEdit(QGridLayout *grid, const char *name, const char *caption, int row) {
+    QLineEdit *e = queryEdit(name);
+    auto *l = new QLabel(QString::fromUtf8(caption), this);
+    l->setBuddy(e);
+    grid->addWidget(l, row, 0);
+    grid->addWidget(e, row, 1);
+    return e;
+}
+
+QCheckBox *ReportQueryWindow::rememberBox() {
+    auto *box = new QCheckBox(QStringLiteral(" Įsiminti parametrus"), this);
+    box->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    return box;
+}
+
+QPushButton *ReportQueryWindow::clearButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("Išvalyti"), this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QHBoxLayout *ReportQueryWindow::rememberRow(QCheckBox **box, QPushButton **clear, const char *clearName) {
+    *box = rememberBox();
+    *clear = clearButton(clearName);
+    (*clear)->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout;
+    row->addWidget(*box);
+    row->addStretch();
+    row->addWidget(*clear);
+    return row;
+}
+
+void ReportQueryWindow::rememberParameters(QCheckBox *box, QPushButton *clear) {
+    memory_ = new TUzklParametrai(this);
+    memory_->CheckBoxIsiminti = box;
+    if (clear)
+        connect(clear, &QPushButton::clicked, this, [this] { memory_->ClearEdits(this); });
+    // Without an open database there is no settings file to read or write.
+    if (!session().pdbPath.isEmpty())
+        memory_->Load(session().pdbPath);
+}
+
+void ReportQueryWindow::normalizePeriod(QLineEdit *period, QString *from, QString *to) {
+    QString text = period->text();
+    NormalizePeriodEdit(&text, from, to);
+    period->setText(text);
+}
+
+void ReportQueryWindow::showReport(QWidget *report) { showWindow(report, area_, {}, true); }
+
+void ReportQueryWindow::openReport(QWidget *report) {
+    if (reportShown)
+        reportShown(report);
+    else
+        showReport(report);
+}
+
+std::array<bool, RecordActionCount> ReportQueryWindow::offeredActions() const {
+    std::array<bool, RecordActionCount> a{};
+    a[ActionGerai] = true;
+    return a;
+}
+
+ToolbarState ReportQueryWindow::toolbarState() const {
+    ToolbarState s{};
+    s[ActionGerai] = 1;
+    return s;
+}
+
+bool ReportQueryWindow::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusOut && o == keys.period && keys.period &&
+        (keys.normalizeBlankPeriod || !keys.period->text().trimmed().isEmpty())) {
+        QString from, to;
+        normalizePeriod(keys.period, &from, &to);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (o == keys.period && keys.period && !k->text().isEmpty()) {
+        QChar key = k->text().at(0);
+        PickPeriodOnKey(keys.period, &key);
+        if (key.isNull())
+            return true;
+    }
+    for (const auto &[edit, kind] : keys.picks)
+        if (o == edit && PickOnKey(kind, edit, k))
+            return true;
+    if (o == keys.last && reportIsEnter(k)) {
+        recordOk();
+        return true;
+    }
+    const bool arrows = o != keys.ownArrows;
+    if (reportIsEnter(k) || (arrows && k->key() == Qt::Key_Down)) {
+        focusNextChild();
+        return true;
+    }
+    if (arrows && (k->key() == Qt::Key_Up || (keys.escapeGoesBack && k->key() == Qt::Key_Escape))) {
+        focusPreviousChild();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void ReportQueryWindow::closeEvent(QCloseEvent *e) {
+    if (memory_ && !session().pdbPath.isEmpty())
+        memory_->Save(session().pdbPath);
+    if (resetToolbarOnClose)
+        ResetToolbarIfLastChild();
+    QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- result window
+
+ReportResultWindow::ReportResultWindow(bool printable, QWidget *parent) : QWidget(parent), printable_(printable) {}
+
+ReportResultWindow::~ReportResultWindow() = default;
+
+QLabel *ReportResultWindow::headLabel(QVBoxLayout *layout, const char *name) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    layout->addWidget(l);
+    return l;
+}
+
+QPushButton *ReportResultWindow::excelButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("Ataskaitą į EXCEL"), this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QPushButton *ReportResultWindow::csvButton(const char *name) {
+    auto *b = new QPushButton(QStringLiteral("CSV"), this);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
+    return b;
+}
+
+void ReportResultWindow::setColumnWidths(QTableView *grid, std::initializer_list<int> widths) {
+    int c = 0;
+    for (int w : widths)
+        grid->setColumnWidth(c++, w);
+}
+
+QTableView *ReportResultWindow::reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows) {
+    auto *grid = new QTableView(this);
+    grid->setModel(model);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + rowPadding);
+    if (wholeRows)
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+}
+
+std::array<bool, RecordActionCount> ReportResultWindow::offeredActions() const {
+    std::array<bool, RecordActionCount> a{};
+    a[ActionSpausdinti] = printable_;
+    return a;
+}
+
+ToolbarState ReportResultWindow::toolbarState() const {
+    ToolbarState s{};
+    s[ActionSpausdinti] = printable_ ? 1 : 0;
+    return s;
+}
+
+void ReportResultWindow::closeEvent(QCloseEvent *e) {
+    if (resetToolbarOnClose)
+        ResetToolbarIfLastChild();
+    QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- building
+
+bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
+    ProgressWindowProgress progress;
+    try {
+        build(progress);
+    } catch (const std::exception &e) {
+        CloseProgress();
+        HandleApplicationError(e);
+        return false;
+    }
+    return true;
+}
+
+void registerQueryWindow(FormRegistry &registry, const QString &className,
+                         const std::function<QWidget *(QMdiArea *)> &make) {
+    registry.registerForm(className, FormKind::F, [make](const OpenRequest &, QMdiArea *area) -> QWidget * {
+        QWidget *w = make(area);
+        showWindow(w, area, {}, true);
+        return w;
+    });
+}
+
+}  // namespace core

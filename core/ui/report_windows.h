@@ -1,0 +1,137 @@
+// What the report windows of every subsystem share: the query window with
+// its edits, picks, keys and remembered parameters, and the result window
+// with its grid and buttons; the run of a computation behind the progress
+// window.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class QAbstractItemModel;
+class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace core {
+
+class FormRegistry;
+class TUzklParametrai;
+class WorkProgress;
+
+// A report's query window: only "Gerai" on the toolbar, the parameters
+// remembered in the database's settings file, the period edit normalised on
+// leaving it, '+' and the keys of the period opening the picks, Enter and the
+// arrows moving between the controls.
+class ReportQueryWindow : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    ~ReportQueryWindow() override;
+
+    std::array<bool, RecordActionCount> offeredActions() const override;
+    ToolbarState toolbarState() const override;
+
+    // How the keys of the watched controls behave; set by the window.
+    struct Keys {
+        QLineEdit *period = nullptr;
+        // Also a blank period is normalised on leaving it.
+        bool normalizeBlankPeriod = true;
+        // The edits with their pick-list kinds.
+        std::vector<std::pair<QLineEdit *, int>> picks;
+        // Enter here is "Gerai".
+        QObject *last = nullptr;
+        // Keeps Up and Down for itself (a combo box).
+        QObject *ownArrows = nullptr;
+        // Escape moves back as Up does.
+        bool escapeGoesBack = false;
+    };
+
+    // Where the report window goes; the area by default (tests replace it).
+    std::function<void(QWidget *)> reportShown;
+
+protected:
+    ReportQueryWindow(QMdiArea *area, QWidget *parent);
+
+    // A plain edit whose keys this window watches.
+    QLineEdit *queryEdit(const char *name);
+    // The same with its label in a row of a two-column grid.
+    QLineEdit *labelledEdit(QGridLayout *grid, const char *name, const char *caption, int row);
+    // The " Įsiminti parametrus" box.
+    QCheckBox *rememberBox();
+    // The "Išvalyti" button; clears the edits once rememberParameters() ties it.
+    QPushButton *clearButton(const char *name);
+    // The remember box and the clear button out of the focus chain, in a row
+    // of their own (a layout to add where it belongs).
+    QHBoxLayout *rememberRow(QCheckBox **box, QPushButton **clear, const char *clearName);
+    // Restores the remembered controls; call when all of them exist. The
+    // clear button, when given, empties the edits.
+    void rememberParameters(QCheckBox *box, QPushButton *clear = nullptr);
+    // Normalises the period edit in place; its first and last dates.
+    static void normalizePeriod(QLineEdit *period, QString *from, QString *to);
+    void showReport(QWidget *report);
+    // Hands the report window to reportShown, else shows it in the area.
+    void openReport(QWidget *report);
+    QMdiArea *area() const { return area_; }
+
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+    Keys keys;
+    bool resetToolbarOnClose = false;
+
+private:
+    QMdiArea *area_;
+    TUzklParametrai *memory_ = nullptr;
+};
+
+// A report's result window: "Spausdinti" on the toolbar unless there is no
+// printout.
+class ReportResultWindow : public QWidget, public RecordWindow {
+    Q_OBJECT
+public:
+    ~ReportResultWindow() override;
+
+    std::array<bool, RecordActionCount> offeredActions() const override;
+    ToolbarState toolbarState() const override;
+
+protected:
+    ReportResultWindow(bool printable, QWidget *parent);
+
+    // A named empty label added to the layout.
+    QLabel *headLabel(QVBoxLayout *layout, const char *name);
+    // The "Ataskaitą į EXCEL" and "CSV" buttons.
+    QPushButton *excelButton(const char *name);
+    QPushButton *csvButton(const char *name);
+    // The read-only grid over the model; rows a little higher than the text.
+    QTableView *reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows);
+    static void setColumnWidths(QTableView *grid, std::initializer_list<int> widths);
+
+    void closeEvent(QCloseEvent *e) override;
+
+    bool resetToolbarOnClose = false;
+
+private:
+    bool printable_;
+};
+
+// Runs a build behind the progress window (cancellable); an error is shown
+// to the user and gives false.
+bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build);
+
+// Registers a query window opened in the area by the menu ("F": an open one
+// is brought to the front).
+void registerQueryWindow(FormRegistry &registry, const QString &className,
+                         const std::function<QWidget *(QMdiArea *)> &make);
+
+}  // namespace core

@@ -1,0 +1,161 @@
+// The stock balance at a date ("Atsargų likučiai datai"): the balance of
+// every stocked goods item recomputed from the four stock document families
+// (purchases, sales at cost, write-offs, internal movements) up to the date,
+// at its average price, by goods groups or departments and down to the
+// operations and documents, into the work table At600 of one report window.
+// Window-free: the query window passes the parameters.
+#pragma once
+
+#include "printforms/container.h"
+#include "stock/reports/stock_report_common.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+struct BalanceParams {
+    QString dataFolder, workFolder;
+    QString heading;  // the company heading: name - code
+    QString date;     // yyyy.mm.dd
+    CodeRange goods{-1, kLargestInteger};
+    CodeRange groups{-1, 32600};
+    CodeRange departments{-1, 32600};
+    ArticleRange articles;
+    QString documentsFrom;  // yyyy.mm.dd, empty: all
+    bool showEmptyRows = false;
+    bool showAllMoved = false;  // " Rodyti visas judėjusias prekes"
+    int grouping = 0;           // 0 none, 1 goods groups, 2 departments
+    int detail = 0;             // 0 .. 3
+    ReportDecimals decimals;
+};
+
+// A row of At600.
+struct At600Row {
+    int Padal = 0, PrGrupe = 0, PrKodas = 0, OpKodas = 0, EilNr = 0;
+    QString Pavadinimas;
+    QString Mvnt;  // "M.vnt."
+    std::optional<double> Kiekis, Kaina;  // blank on department and group rows
+    double Suma = 0;
+    QString PrKodasTxt;
+    bool isTotal() const { return PrKodas == 0 && OpKodas == 0 && EilNr == 0; }
+    bool isItem() const { return PrKodas != 0 && OpKodas == 0 && EilNr == 0; }
+    bool operator==(const At600Row &) const = default;
+};
+
+enum class BalancePass { Purchases, Sales, WriteOffs, Movements };
+
+// Operation codes of the document rows and the operation totals.
+inline constexpr int kBalanceDocumentCode[] = {10, 20, 30, 40};
+inline constexpr int kBalanceTotalCode[] = {15, 25, 35, 45};
+
+// What one counted line brings to the rows (a movement line one entry per
+// side in the range): its department, the line's quantity Q, price P and
+// value V (negative for a return), the signs of its balance effect B and of
+// its own figures O, and its document text.
+struct BalanceEntry {
+    int department = 0;
+    double quantity = 0, price = 0, value = 0;
+    int balanceSign = 1;
+    int ownSign = 1;
+    QString text;
+    bool operator==(const BalanceEntry &) const = default;
+};
+
+// The rules of which lines count, as the parameters give them.
+struct BalanceRules {
+    int date = 0;  // yyyymmdd: lines dated after it do not count
+    CodeRange departments{-1, 32600};
+    int purchasePriceDecimals = 2;
+    bool texts = false;  // document texts are made (detail 3)
+};
+// The entries of a line; none when the line does not count.
+std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &line, const BalanceRules &rules);
+
+// The five totals of the walk.
+struct BalanceTotals {
+    double purchases = 0, sales = 0, writeOffs = 0, movements = 0, balance = 0;
+};
+
+// The rows of At600 while the walk builds them, found by their key.
+class BalanceRows {
+public:
+    BalanceRows(const BalanceParams &params, const QString &dataFolder);
+    ~BalanceRows();
+    BalanceRows(const BalanceRows &) = delete;
+    BalanceRows &operator=(const BalanceRows &) = delete;
+
+    // One pass over the lines of an item; adds the pass's value and quantity.
+    struct PassResult {
+        bool found = false;
+        double value = 0, quantity = 0;
+    };
+    PassResult pass(BalancePass pass, const GoodsItem &item, DocLines lines);
+    // The zero item row of a goods item without purchases.
+    void addEmptyItemRow(const GoodsItem &item);
+    // The rows in key order, taken out of the builder.
+    std::vector<At600Row> takeSorted();
+
+private:
+    void post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The report of one window: its parameters, its work table, its rows in the
+// table's order, its totals and labels. The print container of type 51
+// reads it.
+class StockBalanceReport : public printforms::PrintSource {
+public:
+    explicit StockBalanceReport(BalanceParams params);
+    ~StockBalanceReport() override;
+
+    // The walk over the goods with the four passes, the table written, the
+    // zero balances removed, the rows read back. A cancel keeps the rows
+    // built so far, without the removal and the totals.
+    void CalculateBalances(core::WorkProgress *progress = nullptr);
+    // The passes over one item's lines (the walk reads them).
+    BalanceRows::PassResult CalculatePurchases(const GoodsItem &item, DocLines lines);
+    BalanceRows::PassResult CalculateSalesAtCost(const GoodsItem &item, DocLines lines);
+    BalanceRows::PassResult CalculateWriteOffs(const GoodsItem &item, DocLines lines);
+    BalanceRows::PassResult CalculateInternalMovements(const GoodsItem &item, DocLines lines);
+
+    const BalanceParams &params() const { return p_; }
+    const std::vector<At600Row> &rows() const { return rows_; }
+    // Empty after a cancel.
+    const std::optional<BalanceTotals> &totals() const { return totals_; }
+    bool cancelled() const { return cancelled_; }
+    double zeroThreshold() const;
+    QString tableName() const;
+    QString tableFolder() const;
+
+    // "Atsargų likučiai " + date + " dienai."
+    QString caption() const;
+    QString goodsLabel() const;       // Label2
+    QString groupLabel() const;       // Label3
+    QString departmentLabel() const;  // Label10
+    QString documentsLabel() const;   // Label11
+    // A total box: "0.00" padded to 10; empty after a cancel.
+    enum class Total { Purchases, Sales, WriteOffs, Movements, Balance };
+    QString totalText(Total t) const;
+
+private:
+    void removeZeroBalances();
+    void readBack();
+
+    BalanceParams p_;
+    std::unique_ptr<ReportWorkTable> table_;
+    std::unique_ptr<BalanceRows> build_;
+    std::vector<At600Row> rows_;
+    std::optional<BalanceTotals> totals_;
+    bool cancelled_ = false;
+};
+
+// At600's definition.
+db::TableDef at600Def();
+
+}  // namespace stock

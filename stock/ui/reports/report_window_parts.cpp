@@ -1,0 +1,105 @@
+#include "stock/ui/reports/report_window_parts.h"
+
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "platform/ini/ini_file.h"
+#include "stock/ui/reports/balance_windows.h"
+#include "stock/ui/reports/movement_windows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+
+namespace stock {
+
+StockReportDelegate::StockReportDelegate(int redRole, int totalRole, bool silverTotals, QObject *parent)
+    : QStyledItemDelegate(parent), redRole_(redRole), totalRole_(totalRole), silverTotals_(silverTotals) {}
+
+void StockReportDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->palette.setColor(QPalette::Highlight, Qt::darkBlue);
+    option->palette.setColor(QPalette::HighlightedText, Qt::white);
+    if (redRole_ && index.data(redRole_).toBool()) {
+        option->palette.setColor(QPalette::Text, Qt::red);
+        option->palette.setColor(QPalette::HighlightedText, Qt::red);
+    }
+    if (index.data(totalRole_).toBool()) {
+        if (silverTotals_)
+            option->backgroundBrush = QColor(Qt::lightGray);
+        else
+            option->palette.setColor(QPalette::Highlight, QColor(Qt::lightGray));
+    }
+}
+
+QPushButton *reportButton(QWidget *parent, QLayout *layout, const char *name, const char *caption, const char *hint) {
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    if (hint)
+        b->setToolTip(QString::fromUtf8(hint));
+    b->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(b);
+    return b;
+}
+
+QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool bold) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items) {
+    auto *c = new QComboBox(window);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    c->installEventFilter(window);
+    return c;
+}
+
+QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    if (emphasised) {
+        QFont f = e->font();
+        f.setBold(true);
+        e->setFont(f);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, Qt::blue);
+        e->setPalette(p);
+    }
+    return e;
+}
+
+void readReportSettings() {
+    const QString pdb = core::session().pdbPath;
+    if (pdb.isEmpty())
+        return;
+    ini::IniFile f(pdb);
+    const QString section = QStringLiteral("ITURTAS");
+    f.writeString(section, QStringLiteral("LPPa"), f.readString(section, QStringLiteral("LPPa"), QStringLiteral("50")));
+    core::session().fixedAssets.REPORTFONT =
+        f.readString(section, QStringLiteral("REPORTFONT"), QStringLiteral("Times New Roman"));
+}
+
+void registerStockReportWindows(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfrmAtsrgDat"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfrmAtsrgDat(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    core::registerQueryWindow(registry, QStringLiteral("TfrmJudDatos"),
+                              [](QMdiArea *area) { return new TfrmJudDatos(area); });
+}
+
+}  // namespace stock

@@ -1,0 +1,56 @@
+// What the stock report windows share: the grid's colours (red rows, silver
+// department and group rows) drawn by a delegate from the model's roles,
+// the read-only total boxes, the report settings of the .pdb read at each
+// opening, and the windows' registration.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QComboBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace stock {
+
+// Colours a report row: its font red where redRole says so, the background
+// silver on the rows totalRole marks unless the report is short (detail 0),
+// navy with a white font when selected.
+class StockReportDelegate : public QStyledItemDelegate {
+public:
+    StockReportDelegate(int redRole, int totalRole, bool silverTotals, QObject *parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    int redRole_, totalRole_;
+    bool silverTotals_;
+};
+
+// A button out of the focus chain with its hint (none when null), added to
+// the layout.
+QPushButton *reportButton(QWidget *parent, QLayout *layout, const char *name, const char *caption, const char *hint);
+// A named label, bold when asked.
+QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool bold = false);
+// A combo box of the items whose keys the window watches.
+QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);
+
+// A read-only total box.
+QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised = false);
+
+// ITURTAS of the .pdb: LPPa (default 50) written back so that the key
+// exists, REPORTFONT (default "Times New Roman") the report font.
+void readReportSettings();
+
+// The query windows of the stock balance ("TfrmAtsrgDat", a new one each
+// time) and the stock movement ("TfrmJudDatos", one window).
+void registerStockReportWindows(core::FormRegistry &registry);
+
+}  // namespace stock

@@ -1,0 +1,469 @@
+// The stock balance at a date: which document lines count and how (a table
+// of cases), the level rows of each grouping and detail level, the zero
+// balances removed, the worked example against the lots, the statements
+// under the query-plan check.
+#include "stock/reports/report_fixture.h"
+
+#include "core/text_helpers.h"
+#include "support/query_plan_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using stock::At600Row;
+using stock::BalancePass;
+using stock::DocLine;
+
+// A total box: "0.00" padded to 10 (two blanks a missing character).
+QString box(const char *amount) { return core::PadNumberLeft(QString::fromLatin1(amount), 10); }
+
+QString num(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 4) : QStringLiteral("-"); }
+
+// "Padal/PrGrupe/PrKodas/OpKodas/EilNr|Pavadinimas|Kiekis|Kaina|Suma|PrKodasTxt".
+QStringList texts(const std::vector<At600Row> &rows) {
+    QStringList out;
+    for (const At600Row &r : rows)
+        out << QStringLiteral("%1/%2/%3/%4/%5|%6|%7|%8|%9|%10")
+                   .arg(r.Padal)
+                   .arg(r.PrGrupe)
+                   .arg(r.PrKodas)
+                   .arg(r.OpKodas)
+                   .arg(r.EilNr)
+                   .arg(r.Pavadinimas, num(r.Kiekis), num(r.Kaina), QString::number(r.Suma, 'f', 4), r.PrKodasTxt);
+    return out;
+}
+
+DocLine line(const char *date, double quantity, double price, double amount) {
+    DocLine l;
+    l.goods = 10;
+    l.date = stock::dateNumber(QString::fromLatin1(date));
+    l.number = 7;
+    l.headDepartment = 1;
+    l.lineMark = stock::MarkT;
+    l.headMark = stock::MarkT;
+    l.quantity = quantity;
+    l.price = price;
+    l.amount = amount;
+    static const stock::DocTexts texts{QStringLiteral("UAB Kitas"), QString()};
+    l.texts = &texts;
+    return l;
+}
+
+class BalanceReportTest : public reporttest::ReportCompany {};
+
+TEST_F(BalanceReportTest, TheWorkedExampleAgreesWithTheLots) {
+    workedExample();
+    {
+        stock::StockBalanceReport r(balanceParams());
+        r.CalculateBalances();
+        EXPECT_THAT(texts(r.rows()),
+                    testing::ElementsAre("0/0/10/0/0|Varžtai|6.0000|2.1000|12.6000|10"));
+        ASSERT_TRUE(r.totals());
+        EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Purchases), box("23.10"));
+        EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Sales), box("8.40"));
+        EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::WriteOffs), box("2.10"));
+        EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Movements), box("0.00"));
+        EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Balance), box("12.60"));
+        const auto [q, s] = lotsRemaining();
+        EXPECT_DOUBLE_EQ(q, *r.rows().front().Kiekis);
+        EXPECT_NEAR(s, r.rows().front().Suma, 1e-9);
+    }
+    stock::BalanceParams p = balanceParams();
+    p.grouping = 2;
+    stock::StockBalanceReport byDepartments(p);
+    byDepartments.CalculateBalances();
+    EXPECT_THAT(texts(byDepartments.rows()),
+                testing::ElementsAre("1/0/0/0/0|SANDĖLIS|-|-|8.4000|1", "1/0/10/0/0|Varžtai|4.0000|2.1000|8.4000|10",
+                                     "2/0/0/0/0|PARDUOTUVĖ|-|-|4.2000|2", "2/0/10/0/0|Varžtai|2.0000|2.1000|4.2000|10"));
+}
+
+TEST_F(BalanceReportTest, OperationsAndDocumentsAtDetailThree) {
+    workedExample();
+    stock::BalanceParams p = balanceParams();
+    p.detail = 3;
+    p.documentsFrom = QStringLiteral("2024.02.01");
+    stock::StockBalanceReport r(p);
+    r.CalculateBalances();
+    EXPECT_THAT(texts(r.rows()),
+                testing::ElementsAre(
+                    "0/0/10/0/0|Varžtai|6.0000|2.1000|12.6000|10",
+                    // The purchase of January counts but has no document row.
+                    "0/0/10/10/1| Pi.2 :  2024.02.20 [1] UAB Tiekėjas|1.0000|2.1000|2.1000|",
+                    "0/0/10/15/0|    Pirkimai (iš viso):|11.0000|2.1000|23.1000|",
+                    "0/0/10/20/1| Pa.1 :  2024.02.10 [1] UAB Pirkėjas|4.0000|2.1000|8.4000|",
+                    "0/0/10/25/0|    Pardavimai (iš viso):|4.0000|2.1000|8.4000|",
+                    "0/0/10/30/1|                  Nu.1 :  2024.03.01 [1]|1.0000|2.1000|2.1000|",
+                    "0/0/10/35/0|    Nurašymai (iš viso):|1.0000|2.1000|2.1000|",
+                    "0/0/10/40/1|                  VJ.1 :  2024.03.05 [1->2]|-2.0000|2.1000|-4.2000|",
+                    "0/0/10/40/2|                  VJ.1 :  2024.03.05 [1->2]|2.0000|2.1000|4.2000|",
+                    // The two sides cancel: the last average stays.
+                    "0/0/10/45/0|    Vid. judėjimas (iš viso):|0.0000|2.1000|0.0000|"));
+}
+
+TEST(BalanceRules, WhichLinesCountAndWithWhatFigures) {
+    stock::BalanceRules rules;
+    rules.date = 20240331;
+    rules.texts = true;
+    struct Case {
+        const char *name;
+        BalancePass pass;
+        std::function<void(DocLine &)> change;
+        std::function<void(stock::BalanceRules &)> rule;
+        // department quantity price value balance-sign own-sign per entry; empty: does not count
+        QStringList expected;
+    };
+    const auto entries = [](const std::vector<stock::BalanceEntry> &es) {
+        QStringList out;
+        for (const auto &e : es)
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(e.department)
+                       .arg(e.quantity)
+                       .arg(e.price)
+                       .arg(e.value)
+                       .arg(e.balanceSign)
+                       .arg(e.ownSign);
+        return out;
+    };
+    const auto none = [](DocLine &) {};
+    const auto same = [](stock::BalanceRules &) {};
+    const Case cases[] = {
+        {"a purchase on the balance date counts", BalancePass::Purchases,
+         [](DocLine &l) { l.date = 20240331; l.costShare = 1.004; }, same, {"1 10 2 21 1 1"}},
+        {"the day after does not", BalancePass::Purchases, [](DocLine &l) { l.date = 20240401; }, same, {}},
+        {"unconfirmed line and header", BalancePass::Purchases,
+         [](DocLine &l) { l.lineMark = stock::MarkBlank; l.headMark = stock::MarkBlank; }, same, {}},
+        {"a mark on the header alone confirms", BalancePass::Purchases, [](DocLine &l) { l.lineMark = stock::MarkBlank; },
+         same, {"1 10 2 20 1 1"}},
+        {"a blank line department takes the header's", BalancePass::Sales, [](DocLine &l) { l.headDepartment = 2; },
+         same, {"2 10 2 20 -1 1"}},
+        {"a line department 0 written in stays 0", BalancePass::Sales,
+         [](DocLine &l) { l.headDepartment = 2; l.lineDepartment = 0; }, same, {"0 10 2 20 -1 1"}},
+        {"a department outside the range", BalancePass::Purchases, [](DocLine &l) { l.lineDepartment = 3; },
+         [](stock::BalanceRules &r) { r.departments = {1, 2, true}; }, {}},
+        {"a purchase return: minus PrSuma without the costs", BalancePass::Purchases,
+         [](DocLine &l) { l.returnTerm = true; l.amount = 20.004; l.costShare = 1.00; }, same, {"1 -10 2 -20 1 1"}},
+        {"a sale at its cost rounded to the price decimals, unrounded value", BalancePass::Sales,
+         [](DocLine &l) { l.quantity = 3; l.price = 2.1049; }, same, {"1 3 2.1 6.3 -1 1"}},
+        {"a sale with a return's payment term adds back", BalancePass::Sales, [](DocLine &l) { l.returnTerm = true; },
+         same, {"1 -10 2 -20 -1 1"}},
+        {"a sales return document counts through its purchase only", BalancePass::Sales,
+         [](DocLine &l) { l.returnDocument = true; }, same, {}},
+        {"a sales line flagged 3", BalancePass::Sales, [](DocLine &l) { l.notStocked = true; }, same, {}},
+        {"a write-off line without its mark, header confirmed", BalancePass::WriteOffs,
+         [](DocLine &l) { l.lineMark = stock::MarkBlank; }, same, {}},
+        {"a write-off takes the header's department", BalancePass::WriteOffs,
+         [](DocLine &l) { l.lineDepartment = 2; }, same, {"1 10 2 20 -1 1"}},
+        {"a movement 3 to 5 with the range 3-3 sends only", BalancePass::Movements,
+         [](DocLine &l) { l.sender = 3; l.receiver = 5; }, [](stock::BalanceRules &r) { r.departments = {3, 3, true}; },
+         {"3 10 2 20 -1 -1"}},
+        {"both sides, the sender first", BalancePass::Movements, [](DocLine &l) { l.sender = 3; l.receiver = 5; },
+         same, {"3 10 2 20 -1 -1", "5 10 2 20 1 1"}},
+        {"a balance carried forward has no sender", BalancePass::Movements,
+         [](DocLine &l) { l.sender = -99; l.receiver = 5; }, same, {"5 10 2 20 1 1"}},
+        {"a movement confirmed on its line alone", BalancePass::Movements,
+         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark = stock::MarkBlank; },
+         [](stock::BalanceRules &r) { r.departments = {2, 2, true}; }, {"2 10 2 20 1 1"}},
+        {"a movement without marks", BalancePass::Movements,
+         [](DocLine &l) { l.sender = 1; l.receiver = 2; l.headMark = stock::MarkBlank; l.lineMark = stock::MarkBlank; }, same, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocLine l = line("2024.03.01", 10, 2, 20);
+        c.change(l);
+        stock::BalanceRules r = rules;
+        c.rule(r);
+        EXPECT_EQ(entries(stock::balanceEntries(c.pass, l, r)), c.expected);
+    }
+    (void)none;
+}
+
+TEST(BalanceRules, DocumentTexts) {
+    stock::BalanceRules rules;
+    rules.date = 20241231;
+    rules.texts = true;
+    DocLine l = line("2024.03.01", 1, 2, 2);
+    l.number = 17;
+    EXPECT_EQ(stock::balanceEntries(BalancePass::WriteOffs, l, rules).front().text,
+              QStringLiteral("  ") + QString(14, u' ') + QStringLiteral("Nu.17 :  2024.03.01 [1]"));
+    l.sender = -99;
+    l.receiver = 4;
+    EXPECT_EQ(stock::balanceEntries(BalancePass::Movements, l, rules).front().text,
+              QStringLiteral("  ") + QString(14, u' ') + QStringLiteral("VJ.17 :  2024.03.01 [UL->4]"));
+    const stock::DocTexts longName{QString(60, u'x'), QString()};
+    l.texts = &longName;
+    EXPECT_EQ(stock::balanceEntries(BalancePass::Purchases, l, rules).front().text.size(), 50) << "cut at 50";
+}
+
+TEST(BalanceRules, ZeroThresholdsByPriceDecimals) {
+    const std::pair<int, double> cases[] = {{0, 0.001}, {1, 0.1},     {2, 0.01},     {3, 0.001}, {4, 0.0001},
+                                            {5, 1e-5},  {6, 1e-6},    {7, 1e-7},     {8, 1e-8},  {9, 0.001}};
+    for (const auto &[decimals, threshold] : cases)
+        EXPECT_DOUBLE_EQ(stock::zeroThreshold(decimals), threshold) << decimals;
+}
+
+class BalanceRowsTest : public reporttest::ReportCompany {
+protected:
+    std::vector<At600Row> rows(const stock::BalanceParams &p, const std::vector<std::pair<BalancePass, DocLine>> &lines) {
+        stock::BalanceRows b(p, dataFolder());
+        stock::GoodsItem item{10, QStringLiteral("Varžtai"), QStringLiteral("vnt"), 5, QStringLiteral("Prekės")};
+        for (BalancePass pass : {BalancePass::Purchases, BalancePass::Sales, BalancePass::WriteOffs,
+                                 BalancePass::Movements}) {
+            std::vector<DocLine> own;
+            for (const auto &[ps, l] : lines)
+                if (ps == pass)
+                    own.push_back(l);
+            b.pass(pass, item, own);
+        }
+        return b.takeSorted();
+    }
+};
+
+TEST_F(BalanceRowsTest, LevelsOfEachGroupingAndDetail) {
+    DocLine in = line("2024.01.05", 10, 2.00, 20.00);
+    in.costShare = 1.00;
+    DocLine out = line("2024.02.10", 4, 2.10, 0);
+    DocLine moved = line("2024.03.05", 2, 2.10, 4.20);
+    moved.sender = 1;
+    moved.receiver = 2;
+    const std::vector<std::pair<BalancePass, DocLine>> lines = {
+        {BalancePass::Purchases, in}, {BalancePass::Sales, out}, {BalancePass::Movements, moved}};
+    struct Case {
+        int grouping, detail;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {0, 0, {"0/0/10/0/0|Varžtai|6.0000|2.1000|12.6000|10"}},
+        {0, 1, {"0/0/10/0/0|Varžtai|6.0000|2.1000|12.6000|10"}},
+        {1, 0, {"0/5/0/0/0|PREKĖS|-|-|12.6000|5"}},
+        {1, 1, {"0/5/0/0/0|PREKĖS|-|-|12.6000|5", "0/5/10/0/0|Varžtai|6.0000|2.1000|12.6000|10"}},
+        {2, 0, {"1/0/0/0/0|SANDĖLIS|-|-|8.4000|1", "2/0/0/0/0|PARDUOTUVĖ|-|-|4.2000|2"}},
+        {2, 2,
+         {"1/0/0/0/0|SANDĖLIS|-|-|8.4000|1", "1/0/10/0/0|Varžtai|4.0000|2.1000|8.4000|10",
+          "1/0/10/15/0|    Pirkimai (iš viso):|10.0000|2.1000|21.0000|",
+          "1/0/10/25/0|    Pardavimai (iš viso):|4.0000|2.1000|8.4000|",
+          "1/0/10/45/0|    Vid. judėjimas (iš viso):|-2.0000|2.1000|-4.2000|", "2/0/0/0/0|PARDUOTUVĖ|-|-|4.2000|2",
+          "2/0/10/0/0|Varžtai|2.0000|2.1000|4.2000|10", "2/0/10/45/0|    Vid. judėjimas (iš viso):|2.0000|2.1000|4.2000|"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("grouping %1 detail %2").arg(c.grouping).arg(c.detail).toStdString());
+        stock::BalanceParams p = balanceParams();
+        p.grouping = c.grouping;
+        p.detail = c.detail;
+        EXPECT_EQ(texts(rows(p, lines)), c.expected);
+    }
+}
+
+TEST_F(BalanceRowsTest, TheAveragePriceKeepsItsLastValueBelowTheThreshold) {
+    // Price decimals 2: threshold 0.01; a balance of exactly 0.01 keeps the last average.
+    stock::BalanceParams p = balanceParams();
+    const std::vector<std::pair<BalancePass, DocLine>> lines = {
+        {BalancePass::Purchases, line("2024.01.05", 1.01, 3.00, 3.03)},
+        {BalancePass::Sales, line("2024.02.10", 1, 2.00, 0)}};
+    EXPECT_THAT(texts(rows(p, lines)), testing::ElementsAre("0/0/10/0/0|Varžtai|0.0100|3.0000|1.0300|10"));
+    p.decimals.purchasePrice = 4;  // threshold 0.0001: 0.01 divides
+    EXPECT_THAT(texts(rows(p, lines)), testing::ElementsAre("0/0/10/0/0|Varžtai|0.0100|103.0000|1.0300|10"));
+}
+
+TEST_F(BalanceReportTest, ZeroBalancesAreRemovedPerDepartmentAndGroup) {
+    // Goods 10: 5 in, 5 moved from 1 to 2 (zero in 1, 5 in 2). Goods 11: in and out, zero.
+    purchase(1, "2024.01.05", 10, 5, 2, 10, 0);
+    movement(1, "2024.01.06", 10, 5, 2, 10, 1, 2);
+    purchase(2, "2024.01.05", 11, 1.0005, 1, 1, 0);
+    sale(1, "2024.01.07", 11, 1, 1, 2, 2, 1);
+    struct Case {
+        int grouping, detail;
+        bool empty, allMoved;
+        int decimals;
+        const char *goods;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // 0.0005 is zero for the removal whatever the decimals.
+        {0, 1, false, false, 4, "", {"0/0/10/0/0|Varžtai|5.0000|2.0000|10.0000|10"}},
+        {0, 1, false, true, 4, "",
+         {"0/0/10/0/0|Varžtai|5.0000|2.0000|10.0000|10", "0/0/11/0/0|Veržlės|0.0005|0.0000|0.0000|11"}},
+        {1, 1, false, false, 2, "11", {"0/5/0/0/0|PREKĖS|-|-|0.0000|5"}},  // the group row stays
+        // The item zero in department 1 keeps its rows in department 2.
+        {2, 2, false, false, 2, "",
+         {"1/0/0/0/0|SANDĖLIS|-|-|-0.0000|1", "2/0/0/0/0|PARDUOTUVĖ|-|-|10.0000|2",
+          "2/0/10/0/0|Varžtai|5.0000|2.0000|10.0000|10", "2/0/10/45/0|    Vid. judėjimas (iš viso):|5.0000|2.0000|10.0000|"}},
+        {2, 1, false, false, 2, "",
+         {"1/0/0/0/0|SANDĖLIS|-|-|-0.0000|1", "2/0/0/0/0|PARDUOTUVĖ|-|-|10.0000|2",
+          "2/0/10/0/0|Varžtai|5.0000|2.0000|10.0000|10"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("grouping %1 detail %2").arg(c.grouping).arg(c.detail).toStdString());
+        stock::BalanceParams p = balanceParams();
+        p.grouping = c.grouping;
+        p.detail = c.detail;
+        p.showEmptyRows = c.empty;
+        p.showAllMoved = c.allMoved;
+        p.decimals.purchasePrice = c.decimals;
+        p.goods = stock::parseCodeRange(QString::fromLatin1(c.goods), -1, stock::kLargestInteger);
+        stock::StockBalanceReport r(p);
+        r.CalculateBalances();
+        QStringList got = texts(r.rows());
+        got.replaceInStrings(QStringLiteral("|-0.0000|"), QStringLiteral("|0.0000|"));
+        QStringList want = c.expected;
+        want.replaceInStrings(QStringLiteral("|-0.0000|"), QStringLiteral("|0.0000|"));
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(BalanceReportTest, EmptyRowsAndGoodsOutsideTheStock) {
+    purchase(1, "2024.01.05", 10, 5, 2, 10, 0);
+    put(ddf::prekes::table_, {{"PrKodas", 13}, {"PrPav", "Be grupės"}, {"LNr", 99}});
+    stock::BalanceParams p = balanceParams();
+    p.showEmptyRows = true;
+    p.grouping = 1;
+    stock::StockBalanceReport r(p);
+    r.CalculateBalances();
+    // Goods 11 without purchases gets a zero row before the group rows; 12
+    // (a group not stocked) and 13 (its group missing) never show.
+    EXPECT_THAT(texts(r.rows()), testing::ElementsAre("0/0/11/0/0|Veržlės|0.0000|0.0000|0.0000|11",
+                                                      "0/5/0/0/0|PREKĖS|-|-|10.0000|5",
+                                                      "0/5/10/0/0|Varžtai|5.0000|2.0000|10.0000|10"));
+}
+
+TEST_F(BalanceReportTest, FiltersLabelsAndACancel) {
+    workedExample();
+    purchase(3, "2024.01.05", 11, 3, 1, 3, 0);
+    struct Case {
+        const char *goods, *groups, *articles;
+        QStringList codes;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"", "", "", {"10", "11"}, "Prekių intervalas: Visos prekės."},
+        {"11", "", "", {"11"}, "Prekių intervalas: 11 - 11"},
+        {"11-10", "", "", {}, "Prekių intervalas: 11 - 10"},  // typed backwards: empty
+        {"", "", "V-11", {}, "Prekių intervalas: Visos prekės.V-11"},  // split at '-': "V" to "11"
+        {"", "", "U-W", {"10", "11"}, "Prekių intervalas: Visos prekės.U-W"},
+        {"", "", "U-V-10", {"10"}, "Prekių intervalas: Visos prekės.U-V-10"},
+        {"", "6-9", "", {}, "Prekių intervalas: Visos prekės."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        stock::BalanceParams p = balanceParams();
+        p.goods = stock::parseCodeRange(QString::fromLatin1(c.goods), -1, stock::kLargestInteger);
+        p.groups = stock::parseCodeRange(QString::fromLatin1(c.groups), -1, 32600);
+        p.articles = stock::parseArticleRange(QString::fromLatin1(c.articles));
+        stock::StockBalanceReport r(p);
+        r.CalculateBalances();
+        QStringList codes;
+        for (const At600Row &row : r.rows())
+            codes << row.PrKodasTxt;
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(r.goodsLabel(), QString::fromUtf8(c.label));
+    }
+    for (const char *bad : {"a-5", "5-", "x"})
+        EXPECT_THROW(stock::parseCodeRange(QString::fromLatin1(bad), -1, 32600), core::ConvertError) << bad;
+    EXPECT_EQ(stock::parseArticleRange(QStringLiteral("A1-A9ZZZZZZZZZZ")).to, QStringLiteral("A9ZZZZZZZZ"));
+
+    // A cancel at the first item: the partial rows, no totals, no removal.
+    stock::StockBalanceReport r(balanceParams());
+    reporttest::StopAt stop(1);
+    r.CalculateBalances(&stop);
+    EXPECT_TRUE(r.cancelled());
+    EXPECT_FALSE(r.totals());
+    EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Balance), QString());
+}
+
+TEST_F(BalanceReportTest, TwoReportsKeepTablesOfTheirOwn) {
+    workedExample();
+    auto a = std::make_unique<stock::StockBalanceReport>(balanceParams());
+    stock::BalanceParams p = balanceParams("2024.01.31");
+    stock::StockBalanceReport b(p);
+    a->CalculateBalances();
+    b.CalculateBalances();
+    EXPECT_NE(a->tableName(), b.tableName());
+    EXPECT_DOUBLE_EQ(*a->rows().front().Kiekis, 6);
+    EXPECT_DOUBLE_EQ(*b.rows().front().Kiekis, 10);
+    const QString gone = a->tableName();
+    a.reset();
+    EXPECT_FALSE(db::Folder::tableExists(work_.path(), gone));
+    EXPECT_TRUE(db::Folder::tableExists(work_.path(), b.tableName()));
+}
+
+TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTablesForAllGoods) {
+    workedExample();
+    purchase(3, "2024.01.07", 11, 2, 1, 2, 0);
+    for (int detail : {1, 3}) {
+        SCOPED_TRACE(detail);
+        // A range of goods: through the indexes only.
+        stock::BalanceParams p = balanceParams();
+        p.detail = detail;
+        p.goods = {-1, stock::kLargestInteger, true};
+        std::vector<At600Row> ranged;
+        {
+            testsupport::QueryPlanCheck plans(dataFolder());
+            stock::StockBalanceReport r(p);
+            r.CalculateBalances();
+            ranged = r.rows();
+            EXPECT_THAT(plans.violations(), testing::IsEmpty());
+            EXPECT_GE(plans.statements(), 6);
+        }
+        // All goods: the line and header tables read whole, the same rows.
+        p.goods = {};
+        testsupport::QueryPlanCheck plans(dataFolder(), stock::DocLineReader::tablesReadWhole());
+        stock::StockBalanceReport r(p);
+        r.CalculateBalances();
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        EXPECT_EQ(texts(r.rows()), texts(ranged));
+        EXPECT_EQ(r.rows().size(), detail == 1 ? 2u : 14u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class BalanceEdgesTest : public reporttest::ReportCompany {};
+
+TEST_F(BalanceEdgesTest, TheRemovalLimitIsAFixedThousandth) {
+    // Goods 10 keeps 0.001, goods 11 keeps 0.0009: only 11 is removed.
+    purchase(1, "2024.01.05", 10, 1.001, 1, 1.00, 0);
+    sale(1, "2024.01.06", 10, 1, 1, 1, 1, 0);
+    purchase(2, "2024.01.05", 11, 1.0009, 1, 1.00, 0);
+    sale(2, "2024.01.06", 11, 1, 1, 1, 1, 0);
+    stock::BalanceParams p = balanceParams();
+    p.decimals.purchasePrice = 4;
+    stock::StockBalanceReport r(p);
+    r.CalculateBalances();
+    ASSERT_EQ(r.rows().size(), 1u);
+    EXPECT_EQ(r.rows().front().PrKodas, 10);
+}
+
+TEST_F(BalanceEdgesTest, LinesWithoutHeadersUnknownDepartmentsAndAnEmptyStock) {
+    {
+        stock::StockBalanceReport empty(balanceParams());
+        empty.CalculateBalances();
+        EXPECT_TRUE(empty.rows().empty());
+        EXPECT_EQ(empty.totalText(stock::StockBalanceReport::Total::Balance), box("0.00"));
+    }
+    purchase(1, "2024.01.05", 10, 5, 2, 10, 0, 7);  // department 7 is not in Padal.db
+    // A sales line whose invoice header is gone.
+    put(ddf::pard2::table_, {{"FaktNr", 99}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.01.06"}, {"PrKiekis", 1.0},
+                             {"Savik", 2.0}, {"TPoz", "T"}});
+    stock::BalanceParams p = balanceParams();
+    p.grouping = 2;
+    stock::StockBalanceReport r(p);
+    r.CalculateBalances();
+    EXPECT_THAT(texts(r.rows()), testing::ElementsAre("7/0/0/0/0||-|-|10.0000|7", "7/0/10/0/0|Varžtai|5.0000|2.0000|10.0000|10"));
+}
+
+TEST_F(BalanceEdgesTest, ACancelKeepsTheRowsBuiltSoFar) {
+    purchase(1, "2024.01.05", 10, 5, 2, 10, 0);
+    sale(1, "2024.01.06", 10, 5, 2, 3, 15, 5);  // zero: would be removed
+    purchase(2, "2024.01.05", 11, 3, 1, 3, 0);
+    stock::StockBalanceReport r(balanceParams());
+    reporttest::StopAt stop(2);  // at goods 11
+    r.CalculateBalances(&stop);
+    EXPECT_TRUE(r.cancelled());
+    EXPECT_THAT(texts(r.rows()), testing::ElementsAre("0/0/10/0/0|Varžtai|0.0000|2.0000|0.0000|10"));
+    EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Purchases), QString());
+}
+
+}  // namespace
