@@ -10,6 +10,7 @@
 // prints its peak memory (getrusage). Without a command: make when missing,
 // then each run in a process of its own.
 #include "bench/bench_company.h"
+#include "bench/report_bench_main.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -21,9 +22,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QProcess>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -228,11 +226,6 @@ void makeWriteOffsAndMovements(Generator &g, int writeOffLines, int movementLine
     tx.commit();
 }
 
-QString dataFolderOf(const QString &root) {
-    return ini::IniFile(QDir(root).filePath(QStringLiteral("Imone.pdb")))
-        .readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
-}
-
 int make(const QString &root) {
     QDir().mkpath(root);
     core::ScriptedPrompter quiet;
@@ -250,10 +243,7 @@ int make(const QString &root) {
     return 0;
 }
 
-struct Run {
-    const char *name;
-    std::function<void(const QString &data, const QString &work)> run;
-};
+using Run = bench::ReportRun;
 
 stock::BalanceParams balanceRun(const QString &data, const QString &work, int grouping, int detail) {
     stock::BalanceParams p;
@@ -314,67 +304,11 @@ const Run kRuns[] = {
      }},
 };
 
-long peakKilobytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-int runOne(const QString &root, int index, bool memory) {
-    const QString data = dataFolderOf(root);
-    QTemporaryDir work;
-    core::session().dataFolder = data;
-    core::session().workFolder = work.path();
-    core::CompanySettings &cs = core::companySettings();
-    cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;
-    const Run &r = kRuns[index];
-    const long before = peakKilobytes();
-    QElapsedTimer clock;
-    clock.start();
-    r.run(data, work.path());
-    std::printf("%s: %.2f s", r.name, clock.nsecsElapsed() / 1e9);
-    if (memory)
-        std::printf(", peak memory %.0f MB (%.0f MB at start)", peakKilobytes() / 1024.0, before / 1024.0);
-    std::printf("\n");
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
-        return 2;
-    }
-    const QString root = QDir(args[1]).absolutePath();
-    const QString command = args.value(2);
-    int rc = 0;
-    if (command == QLatin1String("make")) {
-        rc = make(root);
-    } else if (command == QLatin1String("time")) {
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i)
-            rc = runOne(root, i, false);
-    } else if (command == QLatin1String("mem")) {
-        rc = runOne(root, args.value(3).toInt(), true);
-    } else if (command.isEmpty()) {
-        if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb"))))
-            rc = make(root);
-        db::shutdown();
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
-            p.waitForFinished(-1);
-            rc = p.exitCode();
-        }
-        return rc;
-    } else {
-        std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
-        rc = 2;
-    }
-    db::shutdown();
-    return rc;
+    return bench::ReportBenchMain(argc, argv, std::vector<bench::ReportRun>(std::begin(kRuns), std::end(kRuns)), make, [] {
+        core::CompanySettings &cs = core::companySettings();
+        cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;
+    });
 }

@@ -58,7 +58,7 @@ QString systemDateText(const QDate &d) { return d.toString(QStringLiteral("yyyy.
 
 // ---------------------------------------------------------------- typed dates
 
-QString NormalizeDateText(const QString &t) {
+std::optional<QString> ExpandTypedDate(const QString &t) {
     const QDate now = today();
     const QString todayText = systemDateText(now);
     const QString cc = todayText.left(2);
@@ -122,11 +122,17 @@ QString NormalizeDateText(const QString &t) {
         if (d > limit) d = limit;
     }
     const QDate date = valid ? QDate(y, m, d) : QDate();
-    if (date.isValid()) {
-        g_texts.NormalizedDateText = systemDateText(date);
+    if (!date.isValid()) return std::nullopt;
+    return systemDateText(date);
+}
+
+QString NormalizeDateText(const QString &t) {
+    const std::optional<QString> date = ExpandTypedDate(t);
+    if (date) {
+        g_texts.NormalizedDateText = *date;
     } else {
         ShowErrorByCode(18, QString());
-        g_texts.NormalizedDateText = todayText;
+        g_texts.NormalizedDateText = systemDateText(today());
     }
     return g_texts.NormalizedDateText;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -41,6 +42,8 @@ QString systemDateText(const QDate &d);  // "yyyy.mm.dd"
 // NormalizedDateText. An impossible date shows catalogue message 18 and gives
 // today. Two-digit years get the current century.
 QString NormalizeDateText(const QString &typed);
+// The same expansion without a message: none when the text is no date.
+std::optional<QString> ExpandTypedDate(const QString &typed);
 
 // A typed date ("yyyy.mm.dd", "yymmdd", "yy.mm.dd", "yyyymmdd") as
 // "yyyy.mm.dd"; two-digit years split at the century divider; empty stays

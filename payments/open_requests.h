@@ -4,6 +4,7 @@
 
 #include "core/open_request.h"
 #include "payments/payment_order.h"
+#include "payments/print/cash_receipt_order.h"
 
 namespace payments {
 
@@ -25,6 +26,11 @@ struct VatOffsetRequest : core::OpenPayload {
 // The payment order window and the cash order: the payment's order data.
 struct PaymentOrderRequest : core::OpenPayload {
     PaymentOrderData data;
+};
+
+// The cash receipt order of a receipt (TfrmKasosOrd): its filled fields.
+struct CashReceiptOrderRequest : core::OpenPayload {
+    CashReceiptOrder order;
 };
 
 // The payment list and the payment-order printing: the print flag.

@@ -51,22 +51,23 @@ void LineCodeCheck::check(int project, int object, int department) {
     }
 }
 
-qint64 movedDocument(const QString &folder, const char *table, const QString &listOrder, qint64 number, int step) {
+qint64 movedDocument(const QString &folder, const char *table, const QString &listOrder, qint64 number, int step,
+                     const QString &keyField) {
     db::Table t(folder, tableName(table));
     t.open(db::OpenMode::ReadOnly);
-    if (listOrder.compare(QLatin1String("Mnum"), Qt::CaseInsensitive) != 0) t.setIndexFields(listOrder);
+    if (listOrder.compare(keyField, Qt::CaseInsensitive) != 0) t.setIndexFields(listOrder);
     if (t.isEmpty()) return 0;
     if (step == -2) {
         t.first();
     } else if (step == 2) {
         t.last();
     } else {
-        if (!t.locate({QStringLiteral("Mnum")}, {number})) t.first();
+        if (!t.locate({keyField}, {number})) t.first();
         if (step < 0) t.prior();
         else t.next();
         if (t.eof() || t.bof()) return 0;
     }
-    return t.field(QStringLiteral("Mnum")).asInteger();
+    return t.field(keyField).asInteger();
 }
 
 void removeRows(const QString &folder, const char *table, qint64 number) {

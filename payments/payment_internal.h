@@ -88,7 +88,9 @@ private:
 };
 
 // The document a move goes to in the list order (-2 first, -1 previous, 1
-// next, 2 last) from `number` in the header table; 0 when there is none.
-qint64 movedDocument(const QString &folder, const char *table, const QString &listOrder, qint64 number, int step);
+// next, 2 last) from `number` in the header table, whose number field is
+// keyField; 0 when there is none.
+qint64 movedDocument(const QString &folder, const char *table, const QString &listOrder, qint64 number, int step,
+                     const QString &keyField = QStringLiteral("Mnum"));
 
 }  // namespace payments::detail

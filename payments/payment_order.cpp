@@ -48,6 +48,13 @@ PaymentOrderData PaymentModel::PreparePaymentOrderData() {
     o.documentNumber = documentNumber;
     o.paymentDate = paymentDate;
     o.currency = currency;
+    o.payment = number;
+    o.rate = rate;
+    o.units = units < 1 ? 1 : units;
+    o.client = client();
+    o.clientName = clientName;
+    o.employee = employee();
+    o.employeeName = employeeName;
     o.growerVat = growerVat;
     bool copiesOk = false;
     const int copies = copiesText.trimmed().toInt(&copiesOk);
@@ -65,6 +72,7 @@ PaymentOrderData PaymentModel::PreparePaymentOrderData() {
     } else if (!rows.isEmpty()) {
         o.payerBankCode = rows.last().Bsask;
     }
+    if (!rows.isEmpty()) o.correspondentAccount = rows.last().Bsask.trimmed();
     const BankRecord payerBank = bankRecord(dataFolder_, o.payerBankCode);
     if (payerBank.found) {
         o.payerBankInfo = payerBank.info;

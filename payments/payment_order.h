@@ -51,6 +51,19 @@ struct PaymentOrderData {
     QString documentNumber;
     QString paymentDate;
     int currency = 0;
+    double rate = 1;  // the payment's rate for `units` of its currency
+    int units = 1;
+    // The supplier (Edit6, its name Label11) or the employee (EditAsmuo,
+    // LabelAsmuo) of the payment, and the account its last paid row debits
+    // (the cash expense order's correspondent account).
+    int client = 0;
+    QString clientName;
+    int employee = 0;
+    QString employeeName;
+    QString correspondentAccount;
+    qint64 payment = 0;  // the payment's number
+
+    bool operator==(const PaymentOrderData &) const = default;
 };
 
 }  // namespace payments

@@ -156,6 +156,11 @@ public:
     // The chooser of documents in other currencies writes into this receipt.
     DocumentChooserTarget &chooserTarget();
 
+    // "Priskaičiuoti delspinigius": the late interest of every contract of
+    // the listed invoices whose daily rate exceeds 0.009, summed; the goods
+    // code of the interest service, -99 when it is not set up.
+    void ComputeLateInterest();
+
     // ---- texts of the pages "Reikalavimas" and "Orderis"
     QString paidDocumentsLine() const;
     QString orderReceivedFrom() const;

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "purchases/invoice/own_paid.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 
@@ -97,7 +98,14 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
 
     core::giveBackAdvanceUses(folder, pirkim5::table_, QStringLiteral("SaskNr"), ctx.Dnum, mok1::table_);
 
-    // Every cost invoice goes with the purchase, however many there are.
+    // Every cost invoice goes with the purchase, however many there are;
+    // one that payments or settlements paid on keeps the operation.
+    for (const qint64 n : costInvoices) {
+        if (PaidByOthers(folder, int(n)).any()) {
+            core::ShowErrorByCode(14, QStringLiteral("Sąsk.Nr.") + QString::number(n));
+            return false;
+        }
+    }
     if (!costInvoices.isEmpty()) {
         db::Table costLines(folder, puTable(pirknyg2::table_));
         costLines.open();
@@ -116,6 +124,10 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
         terms.open();
         const bool isReturn =
             terms.findKey({book.field(pirknyg1::MTerm).asString()}) && core::sourceMarkIs(terms, Mter::Tipas, "G");
+        // The invoice's own part of the row's paid amounts goes with its
+        // confirmation; what others paid on it stays.
+        const BookPaid own = StoredOwnPaid(folder, book);
+        core::takeOffPaid(book, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, own.paid, own.currencyPaid);
         core::clearSourceMark(book, pirknyg1::TPoz);
         if (isReturn) {
             const double sum = book.field(pirknyg1::Suma).asFloat();

@@ -34,6 +34,17 @@ struct PurchaseSaleRequest : core::OpenPayload {
     double quantity = 0;
 };
 
+// A new late-interest invoice asked for by a receipt ("Priskaičiuoti
+// delspinigius"): dated with the receipt's payment date, for its client, one
+// line of the interest goods item, quantity 1, priced at the interest.
+struct LateInterestRequest : core::OpenPayload {
+    QString date;
+    int buyer = 0;
+    QString buyerName;
+    int goods = 0;
+    double amount = 0;
+};
+
 // Invoice batch printing TfFakturuSpausd: 0 print, 1 e-mail.
 struct InvoiceBatchRequest : core::OpenPayload {
     int InvoicePrintMode = 0;

@@ -159,13 +159,14 @@ int printTextList(TextListPrinter &printer, const TextListLayout &layout, const 
     return count;
 }
 
-PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSource &rows, const QString &pdfPath) {
+PageDescription PrintTextOutput(const QString &pdfStem, const QString &pdfPath,
+                                const std::function<void(TextListPrinter &)> &draw) {
     QPrinter printer(QPrinter::HighResolution);
     QString pdf = pdfPath;
     if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
         QString folder = session().workFolder;
         if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + TimeTag() + QStringLiteral(".pdf"));
+        pdf = QDir(folder).filePath(pdfStem + TimeTag() + QStringLiteral(".pdf"));
     }
     PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf))
@@ -174,13 +175,18 @@ PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSou
     {
         // The file is complete only once the painter is gone.
         TextListPrinter p(printer);
-        printTextList(p, layout, rows);
+        draw(p);
         description = p.description();
     }
     if (!pdf.isEmpty() && !file.finish())
         return description;
     if (!pdf.isEmpty() && pdfPath.isEmpty()) AnnounceWrittenPdf(pdf);
     return description;
+}
+
+PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSource &rows, const QString &pdfPath) {
+    return PrintTextOutput(QStringLiteral("Rozarera"), pdfPath,
+                           [&](TextListPrinter &p) { printTextList(p, layout, rows); });
 }
 
 }  // namespace core

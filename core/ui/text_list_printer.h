@@ -88,6 +88,13 @@ int printTextList(TextListPrinter &printer, const TextListLayout &layout, const 
 PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSource &rows,
                               const QString &pdfPath = QString());
 
+// Runs draw over a list printer on the default printer, or without one on a
+// PDF "<stem><time tag>.pdf" in the work folder (the temporary folder
+// without one) that the desktop opens; a PDF path given is written and not
+// opened. The description drawn.
+PageDescription PrintTextOutput(const QString &pdfStem, const QString &pdfPath,
+                                const std::function<void(TextListPrinter &)> &draw);
+
 // "company name - company code", the heading line of every printout.
 QString companyHeadingLine();
 

@@ -10,6 +10,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "payments/open_requests.h"
+#include "payments/print/payment_order_excel.h"
 #include "payments/ui/document_window_parts.h"
 #include "payments/ui/paid_rows_grid.h"
 
@@ -146,7 +147,7 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
         showModel();
     });
     button(FilterButton1, "FilterButton1", "Filtras", "Apmokamų dokumentų filtras", [this] { notReady(); });
-    button(sbXLS, "sbXLS", "XLS", "Faktūrą į EXCEL", [this] { notReady(); });
+    button(sbXLS, "sbXLS", "XLS", "Faktūrą į EXCEL", [this] { sbXLSClick(); });
     buttons->addStretch();
 
     order_ = {Edit1, Edit2, Edit3, Edit4, Edit15, Edit6, Edit13, EditAsmuo, EditSutartis, EditSkolosSask,
@@ -519,6 +520,15 @@ void TMokejimas::Spausdinti() {
     for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea *>(w);
     core::FormRegistry::instance().open(r, area);
     showModel();
+}
+
+// The payment order as a workbook; a cash payment writes none. The
+// account lines are not recomputed first.
+void TMokejimas::sbXLSClick() {
+    pullHeader();
+    if (model_.bankAccount.trimmed().isEmpty()) return;
+    model_.copiesText = QString::number(Edit9->value());
+    lastWorkbook = WritePaymentOrderWorkbook(model_.PreparePaymentOrderData(), Edit10->text(), model_.dataFolder());
 }
 
 void TMokejimas::move(int step) {

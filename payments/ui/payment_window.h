@@ -61,7 +61,10 @@ public:
     void Nutr();
     void Pasalinti();
     void Spausdinti();
+    void sbXLSClick();
     void showModel();
+    // The workbook the last "Faktūrą į EXCEL" wrote.
+    QString lastWorkbook;
 
     void recordOk() override { Uzrasyti(); }
     void recordNew() override { Nforma(false); }

@@ -1,6 +1,11 @@
 #include "payments/ui/payments_module.h"
 
+#include "payments/container/payment_containers.h"
+#include "payments/ui/cash_order_window.h"
+#include "payments/ui/cash_print_windows.h"
 #include "payments/ui/client_account_picker.h"
+#include "payments/ui/payment_order_window.h"
+#include "payments/ui/receipt_batch_window.h"
 #include "payments/ui/document_chooser_window.h"
 #include "payments/ui/payment_lists.h"
 #include "payments/ui/payment_window.h"
@@ -17,6 +22,11 @@ void PaymentsModule::registerWindows(core::FormRegistry &registry) {
     registerReceiptWindow(registry);
     registerPaymentWindow(registry);
     registerDocumentChooserWindow(registry);
+    registerCashOrderWindows(registry);
+    registerCashPrintWindows(registry);
+    registerPaymentOrderWindow(registry);
+    registerReceiptBatchWindow(registry);
+    registerPaymentPrinting();
 }
 
 void PaymentsModule::registerUndoSteps() { registerPaymentUndoSteps(); }

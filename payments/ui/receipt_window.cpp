@@ -5,15 +5,21 @@
 #include "core/currency_rates.h"
 #include "core/messages.h"
 #include "core/prompter.h"
+#include "core/prompts.h"
+#include "core/session_state.h"
 #include "core/ui/currency_dialog.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "documents/amounts.h"
+#include "payments/container/payment_containers.h"
 #include "payments/open_requests.h"
+#include "payments/print/cash_receipt_order.h"
 #include "payments/ui/document_window_parts.h"
 #include "payments/ui/paid_rows_grid.h"
+#include "platform/ini/ini_file.h"
 #include "printforms/printing.h"
+#include "sales/open_requests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -163,8 +170,9 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
     button(SBtn4, "SBtn4", ">|", "Paskutinis įrašas", [this] { move(2); });
     button(SBtn5, "SBtn5", "Gerai", nullptr, [this] { Uzrasyti(); });
     button(SpeedButton2, "SpeedButton2", "Vartotojo dokumentai", nullptr,
-           [this] { printforms::ShowPrintFormList(78, 1, nullptr); });
-    button(DelspinigiaiButton, "DelspinigiaiButton", "Priskaičiuoti delspinigius", nullptr, [this] { notReady(); });
+           [this] { SpeedButton2Click(); });
+    button(DelspinigiaiButton, "DelspinigiaiButton", "Priskaičiuoti delspinigius", nullptr,
+           [this] { SpeedButton3Click(); });
     buttons->addStretch();
 
     order_ = {Edit1, Edit2, Edit3, Edit4, Edit15, Edit6, EditAsmuo, EditTekstas, EditSutartis, SkolPadalEdit,
@@ -190,7 +198,8 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
         model_.GrazinimasBoxClick(on);
         showModel();
     });
-    connect(TabbedNotebook1, &QTabWidget::currentChanged, this, [this] { refreshPages(); });
+    // The text pages are rebuilt each time one is opened.
+    connect(TabbedNotebook1, &QTabWidget::currentChanged, this, [this](int page) { refreshPages(page); });
 
     documents_ = new PaidRowsGrid([this] { return model_.documents().rows(); }, this);
     documents_->edit = [this](const PaidRow &row, const QString &field, const QString &text) {
@@ -231,6 +240,8 @@ TIplaukos::~TIplaukos() = default;
 
 void TIplaukos::FormCreate() {
     const core::CompanySettings &s = core::companySettings();
+    amountWithCurrency_ = ini::IniFile(core::session().pdbPath)
+                              .readBool(QStringLiteral("PajamuOrderio"), QStringLiteral("SumaBeLt"), false);
     const bool budget = s.companyType == 4 || s.companyType == 5;
     SkolPadalEdit->setVisible(budget);
     findChild<QLabel *>(QStringLiteral("LabelSkolPadal"))->setVisible(budget);
@@ -324,7 +335,12 @@ void TIplaukos::showModel() {
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Skola")), m.byCode || m.confirmed);
     accounts_->reload();
     applyEditLock();
-    refreshPages();
+    // Another receipt (or a new one) starts with empty text pages.
+    if (m.number != shownNumber_ || m.isNew != shownNew_) {
+        for (QPlainTextEdit *t : {Paskirtis, Fakturos, PrimtaIs, Pagrindas, Priedelis}) t->clear();
+        shownNumber_ = m.number;
+        shownNew_ = m.isNew;
+    }
     changed_.clear();
     core::showToolbarStateOf(this, *this);
     showing_ = false;
@@ -343,11 +359,19 @@ void TIplaukos::applyEditLock() {
     GrazinimasBox->setEnabled(!locked);
 }
 
-void TIplaukos::refreshPages() {
-    Paskirtis->setPlainText(model_.contractReference);
-    Fakturos->setPlainText(model_.paidDocumentsLine());
-    PrimtaIs->setPlainText(model_.orderReceivedFrom());
-    Pagrindas->setPlainText(model_.orderBasis());
+void TIplaukos::refreshPages(int page) {
+    if (page == kDemandPage) {
+        Paskirtis->setPlainText(model_.contractReference);
+        Fakturos->setPlainText(model_.paidDocumentsLine());
+    } else if (page == kOrderPage) {
+        PrimtaIs->setPlainText(model_.orderReceivedFrom());
+        Pagrindas->setPlainText(model_.orderBasis());
+    }
+}
+
+ReceiptPageTexts TIplaukos::pageTexts() const {
+    return {Paskirtis->toPlainText(), Fakturos->toPlainText(), PrimtaIs->toPlainText(), Pagrindas->toPlainText(),
+            Priedelis->toPlainText()};
 }
 
 // ---------------------------------------------------------------- edits and keys
@@ -506,11 +530,6 @@ void TIplaukos::openChooser() {
 
 // ---------------------------------------------------------------- commands
 
-void TIplaukos::notReady() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
-                             QStringLiteral("Ši funkcija dar neprieinama."));
-}
-
 void TIplaukos::Uzrasyti() {
     pullHeader();
     model_.Uzrasyti(core::promptAnswers());
@@ -550,7 +569,86 @@ void TIplaukos::move(int step) {
 void TIplaukos::Ankstesnis() { move(-1); }
 void TIplaukos::Kitas() { move(1); }
 
-void TIplaukos::recordPrint() { notReady(); }
+// The receipt's texts prepared, the print dialog of kind 2 (its stored forms
+// read this receipt), then the cash receipt order of a receipt into the cash
+// desk, filled for the user to correct and print.
+void TIplaukos::recordPrint() {
+    pullHeader();
+    ReceiptPageTexts texts = pageTexts();
+    ReceiptPrintValues values = PrepareReceiptPrint(model_, texts);
+    Paskirtis->setPlainText(texts.purpose);
+    Fakturos->setPlainText(texts.invoices);
+    PrimtaIs->setPlainText(texts.receivedFrom);
+    Pagrindas->setPlainText(texts.basis);
+    const ReceiptWindowSource source(model_, texts, values);
+    int layout = -1;
+    if (!printforms::ShowDocumentPrintDialog(2, Edit9->value(), &source, &layout) || layout != 0) return;
+    if (ReceiptThroughBank(model_)) {
+        core::ShowMessageBox(3, BankReceiptText());
+        return;
+    }
+    CashReceiptOrderRequest payload;
+    payload.order = CashReceiptOrderOf(model_, values, amountWithCurrency_);
+    core::OpenRequest r(QStringLiteral("TfrmKasosOrd"));
+    r.carry(payload);
+    core::FormRegistry::instance().open(r, mdiArea());
+}
+
+// "Vartotojo dokumentai": the stored forms of type 78 over this receipt and
+// its pages as they stand.
+void TIplaukos::SpeedButton2Click() {
+    pullHeader();
+    const ReceiptWindowSource source(model_, pageTexts(), ReceiptPrintValues());
+    printforms::ShowPrintFormList(kReceiptDocumentsDocumentType, 1, &source);
+}
+
+// "Priskaičiuoti delspinigius": the interest computed and a new sales
+// invoice asked for it, whatever it is.
+void TIplaukos::SpeedButton3Click() {
+    pullHeader();
+    model_.ComputeLateInterest();
+    sales::LateInterestRequest interest;
+    interest.date = model_.paymentDate;
+    interest.buyer = model_.client();
+    interest.buyerName = model_.clientName;
+    interest.goods = model_.interestGoodsCode;
+    interest.amount = model_.lateInterest;
+    core::OpenRequest r(QStringLiteral("TPardavimas"));
+    r.NewRecordRequested = 1;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    r.carry(interest);
+    relistOnReturn_ = true;
+    core::FormRegistry::instance().open(r, mdiArea());
+}
+
+QMdiArea *TIplaukos::mdiArea() const {
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QMdiArea *>(w)) return area;
+    return nullptr;
+}
+
+void TIplaukos::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (watchingArea_) return;
+    if (QMdiArea *area = mdiArea()) {
+        watchingArea_ = true;
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w->widget() == this) activated();
+        });
+    }
+}
+
+// Back from the interest invoice: the client's invoices listed again, the
+// saved interest invoice with them.
+void TIplaukos::activated() {
+    if (!relistOnReturn_) return;
+    relistOnReturn_ = false;
+    if (model_.lateInterest > 0.009 && !model_.editLocked()) {
+        model_.listed = false;
+        model_.ListOpenInvoices();
+        showModel();
+    }
+}
 
 std::array<bool, core::RecordActionCount> TIplaukos::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};

@@ -7,12 +7,14 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "payments/document_chooser.h"
+#include "payments/print/cash_receipt_order.h"
 #include "payments/receipt_model.h"
 
 #include <QSet>
 #include <QWidget>
 
 class QCheckBox;
+class QMdiArea;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -77,6 +79,10 @@ public:
     QPlainTextEdit *Priedelis = nullptr;   // "Priedėlis:"
 
     // Record commands.
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    // The texts of the "Reikalavimas" and "Orderis" pages as they stand.
+    ReceiptPageTexts pageTexts() const;
     void Uzrasyti();
     void Nforma(bool copy);
     void Nutr();
@@ -105,6 +111,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void FormCreate();
@@ -114,10 +121,13 @@ private:
     bool FormKeyDown(QObject *o, QKeyEvent *k);
     bool gridKey(QKeyEvent *k);
     void gridLeft();
-    void refreshPages();
+    static constexpr int kDemandPage = 2;  // "Reikalavimas"
+    static constexpr int kOrderPage = 3;   // "Orderis"
+    void refreshPages(int page);
+    QMdiArea *mdiArea() const;
+    void activated();
     void applyEditLock();
     void openChooser();
-    void notReady();
     void move(int step);
 
     ReceiptModel model_;
@@ -127,6 +137,12 @@ private:
     QSet<QLineEdit *> changed_;
     bool showing_ = false;
     bool discardOnClose_ = false;
+    qint64 shownNumber_ = -1;
+    bool shownNew_ = false;
+    bool relistOnReturn_ = false;
+    bool watchingArea_ = false;
+    // PajamuOrderio/SumaBeLt of the .pdb, read when the window is made.
+    bool amountWithCurrency_ = false;
 };
 
 void registerReceiptWindow(core::FormRegistry &registry);

@@ -18,6 +18,7 @@
 #include "platform/db/db.h"
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/invoice/line_arithmetic.h"
+#include "purchases/invoice/own_paid.h"
 #include "purchases/invoice/purchase_book.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/invoice/purchase_settings.h"
@@ -35,6 +36,8 @@ namespace purchases {
 
 SaveAbort::SaveAbort(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
 
+QString NotDeletableText() { return QStringLiteral("Šio dokumento pašalinti negalima."); }
+
 namespace {
 
 QString svL(const char *s) { return QString::fromLatin1(s); }
@@ -47,6 +50,17 @@ enum SvMark {
 };
 
 QString recordLockedText() { return QStringLiteral("Įrašas užblokuotas"); }
+
+QString svBookNumberText(int book) { return QStringLiteral("Sąsk.Nr.") + QString::number(book); }
+
+// The first stored book row of the invoice that payments, settlement acts or
+// returns paid on; 0 when none.
+int svBookRowPaidByOthers(const QString &folder, int invoice) {
+    const QHash<int, BookPaid> paid = PaidByOthers(folder, ReadStoredInvoice(folder, invoice));
+    for (auto it = paid.cbegin(); it != paid.cend(); ++it)
+        if (it.value().any()) return it.key();
+    return 0;
+}
 
 struct SvChecked {
     PurchaseHeader h;
@@ -143,6 +157,13 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
             c.refuse(core::Ask::refusal(
                 0, QStringLiteral("Tiekėjo faktūra ") + h.TFaktNr + QStringLiteral(" jau yra. Faktūra nebus patvirtinta."),
                 kSvUnconfirm));
+            return;
+        }
+    }
+    // Left out of the book, its stored rows would go with what others paid.
+    if (!out.confirm && !m.isNew) {
+        if (const int book = svBookRowPaidByOthers(folder, h.FaktNr)) {
+            c.refuse(core::Ask::refusal(14, svBookNumberText(book)));
             return;
         }
     }
@@ -411,6 +432,8 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
     if (ck.confirm && h.TFaktNr.trimmed().isEmpty()) h.TFaktNr = QString::number(h.FaktNr);
 
     const StoredInvoice stored = m.isNew ? StoredInvoice() : ReadStoredInvoice(folder, h.FaktNr);
+    // Read before the stored rows go.
+    const QHash<int, BookPaid> paidByOthers = PaidByOthers(folder, stored);
     TakeBackStoredAdditions(folder, stored);
     QSet<QPair<int, int>> keepTexts;
     for (const LineRow &l : ck.lines)
@@ -543,7 +566,7 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
         for (const AdvanceRow &a : ck.advances) {
             if (std::fabs(a.MokSuma) <= 0.001) continue;
             in.advancesUsed += svR2(a.MokSuma2);
-            in.advancesPaid += svR2(a.MokSuma) - svR2(a.KursoPasikeit);
+            in.advancesPaid += svR2(a.MokSuma2);
             in.advancesDocument += svR2(a.SumDokVal);
         }
         in.saleSum = ck.totals.saleSum;
@@ -553,11 +576,18 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
         in.bookNumber = stored.header.PKnyga;
         in.costBookNumbers = stored.costBookNumbers;
         in.expenseItemPick = core::session().expenseItem.trimmed().toInt();
+        in.paidByOthers = paidByOthers;
         book = WritePurchaseBook(folder, in);
     } else if (stored.exists && stored.header.BuhPoz && stored.header.PKnyga != 0) {
         core::LedgerPosting posting(folder);
         posting.RemoveOperation(4, stored.header.PKnyga);
     }
+
+    // A stored book row others paid on is written again under its number,
+    // or the save stops: their paid lines would name a missing entry.
+    for (auto it = paidByOthers.cbegin(); it != paidByOthers.cend(); ++it)
+        if (it.value().any() && it.key() != book.bookNumber && !book.costBookNumbers.contains(it.key()))
+            throw SaveAbort(core::errorTextByCode(14, svBookNumberText(it.key())));
 
     // The advances used: their links, and (in the book) what each payment
     // has been used for, exactly what the undo takes back.
@@ -758,9 +788,14 @@ SaveOutcome SaveInvoiceBody(PurchaseInvoiceModel &m, const core::Answers &answer
 bool DeleteInvoiceBody(PurchaseInvoiceModel &m, const core::Answers &answers,
                        const std::function<void()> &beforeCommit) {
     if (m.isNew || !m.deleteAllowed || !m.editable) return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
     const QString folder = m.dataFolder();
     const int number = m.header.FaktNr;
+    // Payments and settlements name its book rows: it stays while they do.
+    if (svBookRowPaidByOthers(folder, number) != 0) {
+        answers.show(core::Ask::refusal(0, NotDeletableText()));
+        return false;
+    }
+    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
     {
         const StoredInvoice stored = ReadStoredInvoice(folder, number);
         if (!stored.exists) return false;

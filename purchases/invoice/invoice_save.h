@@ -64,8 +64,12 @@ SaveOutcome SaveInvoiceBody(PurchaseInvoiceModel &model, const core::Answers &an
                             const std::function<void()> &beforeCommit = {});
 
 // TPirkimas.Pasalinti's body: question 3, then the invoice's rows removed
-// (TPirkimas.DeleteInvoiceRows) in one transaction; true when deleted.
+// (TPirkimas.DeleteInvoiceRows) in one transaction; true when deleted. An
+// invoice whose book rows payments or settlements paid on is refused first
+// (NotDeletableText) and nothing changes.
 bool DeleteInvoiceBody(PurchaseInvoiceModel &model, const core::Answers &answers,
                        const std::function<void()> &beforeCommit = {});
+
+QString NotDeletableText();  // "Šio dokumento pašalinti negalima."
 
 }  // namespace purchases

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/source_records.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -111,16 +112,23 @@ void BookWriter::writeRow(const BookRow &r) {
     t.field(Vkursas).setAsFloat(r.rate);
     t.field(Vkiekis).setAsInteger(r.units);
     t.field(VKodas).setAsInteger(r.currency);
+    // The row's own part (the invoice's only) beside what others paid on it.
+    const BookPaid others = in_.paidByOthers.value(r.number);
     if (r.main) {
+        const double paid = pbR2(others.paid + pbR2(r.paidInFull ? r.sum : r.paid));
         t.field(MTerm).setAsString(r.term);
         t.field(AvSuma).setAsFloat(pbR2(r.advances));
-        t.field(ASuma).setAsFloat(pbR2(r.paidInFull ? r.sum : r.paid));
-        t.field(Vapsuma).setAsFloat(pbR2(r.paidInFull ? r.currencySum : r.currencyPaid));
+        t.field(ASuma).setAsFloat(paid);
+        t.field(Vapsuma).setAsFloat(pbR2(others.currencyPaid + pbR2(r.paidInFull ? r.currencySum : r.currencyPaid)));
         t.field(PardSuma).setAsFloat(pbR2(r.saleSum));
         t.field(Fondas).setAsString(h.Fondas);
         t.field(IStraipsnis).setAsString(h.IStraipsnis);
-        if (r.paidInFull) t.field(APoz).setAsString(QStringLiteral("A"));
+        if (BookPaidMark(r.paidInFull, pbR2(r.sum), paid)) t.field(APoz).setAsString(QStringLiteral("A"));
         if (in_.advanceFlag) t.field(Avans).setAsInteger(1);
+    } else if (others.any()) {
+        t.field(ASuma).setAsFloat(others.paid);
+        t.field(Vapsuma).setAsFloat(others.currencyPaid);
+        if (BookPaidMark(false, pbR2(r.sum), others.paid)) t.field(APoz).setAsString(QStringLiteral("A"));
     }
     if (r.isKur != 0) t.field(IsKur).setAsInteger(r.isKur);
     t.field(PKodas).setAsInteger(h.PKodas);
@@ -217,8 +225,7 @@ BookResult BookWriter::write() {
     main.currencyPaid = in_.advancesDocument;
     main.saleSum = in_.saleSum;
     main.isKur = in_.buyerPaysVat ? kBuyerPaysVatMark : 0;
-    main.paidInFull = in_.termType == QLatin1String(kTermCash) || in_.termType == QLatin1String(kTermCharity) ||
-                      isReturn || h.Matats != 0 || in_.advanceFlag;
+    main.paidInFull = PaidAtPurchase(in_.termType, h.Matats, in_.advanceFlag);
 
     QMap<BookLineKey, BookLine> mainLines;
     if (!distributed) {
@@ -299,7 +306,7 @@ BookResult BookWriter::write() {
             const double paid = pbR2(t.field(ASuma).asFloat() + pbR2(main.sum));
             t.field(ASuma).setAsFloat(paid);
             t.field(Vapsuma).setAsFloat(pbR2(t.field(Vapsuma).asFloat() + pbR2(main.currencySum)));
-            if (std::fabs(t.field(Suma).asFloat() - paid) < 0.001) t.field(APoz).setAsString(QStringLiteral("A"));
+            if (core::paidInFull(t.field(Suma).asFloat(), paid)) t.field(APoz).setAsString(QStringLiteral("A"));
             e.post();
         }
     }

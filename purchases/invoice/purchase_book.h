@@ -7,6 +7,7 @@
 #pragma once
 
 #include "purchases/invoice/invoice_rows.h"
+#include "purchases/invoice/own_paid.h"
 
 #include <QHash>
 #include <QList>
@@ -33,7 +34,7 @@ struct BookInput {
     double baseNet = 0, baseVat = 0;  // base currency
     double goodsNet = 0;              // lines without their cost shares, invoice currency
     double advancesUsed = 0;          // advances covered (base, at the invoice's rate)
-    double advancesPaid = 0;          // advances used less their rate effect
+    double advancesPaid = 0;          // the advances' covered part as pirkim5.db keeps it
     double advancesDocument = 0;      // the same in the invoice currency
     double saleSum = 0;
     QList<AccountRow> accounts;
@@ -44,6 +45,9 @@ struct BookInput {
     int bookNumber = 0;
     QHash<QPair<int, QString>, int> costBookNumbers;
     int expenseItemPick = 0;  // code chosen in TPbaras; 0 none
+    // What payments, settlement acts and returns paid on the stored book
+    // rows, by book number: a row written again keeps it beside its own part.
+    QHash<int, BookPaid> paidByOthers;
 };
 
 struct BookResult {

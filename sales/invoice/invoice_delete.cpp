@@ -8,9 +8,12 @@
 #include "sales/invoice/advances.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
+#include "sales/invoice/own_paid.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <QList>
+
+#include <cmath>
 
 namespace sales {
 
@@ -61,6 +64,11 @@ void dlFreeReceipts(const QString &folder, int invoice) {
     }
 }
 
+bool dlPaidByOthers(const QString &folder, int invoice) {
+    const PaidAmounts p = PaidByOthers(folder, invoice);
+    return std::fabs(p.paid) >= 0.001 || std::fabs(p.currencyPaid) >= 0.001;
+}
+
 }  // namespace
 
 QString notDeletableText() { return QStringLiteral("Šio dokumento pašalinti negalima."); }
@@ -80,7 +88,9 @@ DeleteOutcome DeleteInvoiceBody(InvoiceModel &m, const core::Answers &answers,
     const int invoice = m.header.FaktNr;
     const std::optional<core::Ask> stop = core::answerChecks(
         [&](core::Checks &c) {
-            if (m.readOnly() || !invoiceExists(folder, invoice)) c.refuse(core::Ask::refusal(0, notDeletableText()));
+            // Receipts and settlements that paid on it name it: it stays.
+            if (m.readOnly() || !invoiceExists(folder, invoice) || dlPaidByOthers(folder, invoice))
+                c.refuse(core::Ask::refusal(0, notDeletableText()));
             else c.confirm(core::Ask::question(3));
         },
         answers);

@@ -16,7 +16,7 @@ class InvoiceModel;
 enum class DeleteOutcome {
     Deleted,
     Declined,  // "Ne" to question 3
-    Refused,   // posted, locked or not stored; the reason was shown
+    Refused,   // posted, locked, paid by others or not stored; the reason was shown
 };
 
 // Removes the stored invoice inside the caller's write transaction: the

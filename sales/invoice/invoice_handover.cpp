@@ -135,6 +135,12 @@ bool InvoiceModel::NewFromPurchase(const PurchaseHandOver &p) {
     return false;
 }
 
+QString ReceiptRecordHandOver::date() const { return r_.date; }
+int ReceiptRecordHandOver::buyer() const { return r_.buyer; }
+QString ReceiptRecordHandOver::buyerName() const { return r_.buyerName; }
+int ReceiptRecordHandOver::goods() const { return r_.goods; }
+double ReceiptRecordHandOver::amount() const { return r_.amount; }
+
 void InvoiceModel::NewFromReceipt(const ReceiptHandOver &r) {
     const core::CompanySettings &cs = core::companySettings();
     NewInvoice(false);

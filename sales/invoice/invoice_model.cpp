@@ -820,6 +820,10 @@ bool InvoiceModel::applyOpenRequest(const core::OpenRequest &r) {
             NewFromPurchase(PurchaseRecordHandOver(*purchase));
             return true;
         }
+        if (const auto *interest = r.payloadAs<LateInterestRequest>()) {
+            NewFromReceipt(ReceiptRecordHandOver(*interest));
+            return true;
+        }
         NewInvoice(r.CopyRequested != 0);
         return true;
     }

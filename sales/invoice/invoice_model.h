@@ -95,6 +95,20 @@ public:
     virtual double amount() const = 0;
 };
 
+// The receipt's values a LateInterestRequest carries, as the hand-over.
+class ReceiptRecordHandOver : public ReceiptHandOver {
+public:
+    explicit ReceiptRecordHandOver(const LateInterestRequest &r) : r_(r) {}
+    QString date() const override;
+    int buyer() const override;
+    QString buyerName() const override;
+    int goods() const override;
+    double amount() const override;
+
+private:
+    const LateInterestRequest &r_;
+};
+
 // What the lot chooser and the price chooser left for the current line.
 struct ChooserValues {
     double lotCost = 0;  // 0: no lot chosen

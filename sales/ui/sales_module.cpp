@@ -6,6 +6,7 @@
 #include "core/commands.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
+#include "reports/ui/journal_windows.h"
 #include "sales/container/fakt_container.h"
 #include "sales/open_requests.h"
 #include "sales/email/ui/batch_email.h"
@@ -59,6 +60,8 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
     registerInvoiceList(registry);
+    // The invoice journals of the sales reports menu (their windows serve purchases too).
+    trade::registerJournalWindows(registry);
     email::InstallBatchEmailHooks();
     // The print dialog the other documents ask through printforms/printing.h.
     printforms::SetDocumentPrintDialog(

@@ -3,8 +3,8 @@
 // saves, reversals and undos left: documents paid by their terms, then every
 // confirmed paid line (a receipt less its rate difference, a payment plus
 // it; a payment line pays the entry its FaktNr names), advances used by
-// invoices and refunds of advances. The settlement acts and returns the tests
-// do not make are left out.
+// invoices and refunds of advances. The settlement acts, and what a return
+// settles of the purchase it returns, the tests do not make: left out.
 #pragma once
 
 #include "core/rounding.h"
@@ -112,7 +112,9 @@ private:
                 sums[n] = t.field(QStringLiteral("Suma")).asFloat();
                 currencies[n] = int(t.field(QStringLiteral("Vkodas")).asInteger());
                 const QString type = termType(t.field(QStringLiteral("MTerm")).asString());
+                // A purchase return is paid by its term too.
                 const bool full = type == QLatin1String("K") || type == QLatin1String("L") ||
+                                  (!sales && type == QLatin1String("G")) ||
                                   t.field(QStringLiteral("MatAts")).asInteger() != 0;
                 m.insert(key(docs, n), full ? Paid{sums[n], t.field(QStringLiteral("Vsuma")).asFloat(), QStringLiteral("A")}
                                             : Paid{});

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace testsupport {
@@ -21,6 +22,22 @@ inline void InsertRow(const QString &folder, const QString &table, const FieldVa
     for (const auto &[name, value] : values)
         t.field(name).setValue(value);
     row.post();
+}
+
+// Every row of the tables, each as "table|value|value|..." in field order,
+// for the tests that compare all a step may write before and after it.
+inline QStringList TableSnapshot(const QString &folder, const QStringList &tables) {
+    QStringList out;
+    for (const QString &table : tables) {
+        db::Table t(folder, table);
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList row{table};
+            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
+            out << row.join(u'|');
+        }
+    }
+    return out;
 }
 
 }  // namespace testsupport

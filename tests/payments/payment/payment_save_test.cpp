@@ -2,6 +2,7 @@
 // operation: what the purchase documents it pays are raised by, taken back
 // by the same rules, and what the debt recalculation derives; its numbers
 // and its payment-order data.
+#include "support/blank_check.h"
 #include "payments/paid_derivation.h"
 #include "payments/payments_fixture.h"
 
@@ -21,6 +22,12 @@ using payments::PaymentModel;
 
 class PaymentSaveTest : public paytest::PaymentsFixture {
 protected:
+    void TearDown() override {
+        // An empty text or date is NULL in every table the invoice journals read.
+        EXPECT_TRUE(testsupport::EmptyTextColumns(dataFolder()).isEmpty())
+            << testsupport::EmptyTextColumns(dataFolder()).join(u'\n').toStdString();
+        PaymentsFixture::TearDown();
+    }
     std::unique_ptr<PaymentModel> newPayment(const QString &client = QString::number(kClient)) {
         auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
         m->StartNewPayment(false);

@@ -171,3 +171,45 @@ TEST_F(ReceiptListingTest, TheChooserKeepsTheEntryItListed) {
 }
 
 }  // namespace
+
+// "Priskaičiuoti delspinigius": the interest of every listed contract whose
+// daily rate exceeds 0.009, each contract once, summed.
+namespace {
+
+class FakeInterest : public payments::LateInterestSource {
+public:
+    int interestGoodsCode() override { return 77; }
+    double dailyRate(int contract) override { return contract == 1 ? 0.05 : contract == 2 ? 0.009 : 0.02; }
+    double ComputeLateInterest(int, int contract, double, const QString &date, int goods) override {
+        asked << QStringLiteral("%1:%2:%3").arg(contract).arg(date).arg(goods);
+        return contract == 1 ? 4.00 : contract == 2 ? 100.00 : 1.50;
+    }
+    QStringList asked;
+};
+
+TEST_F(ReceiptListingTest, LateInterestSumsTheListedContractsAboveTheRate) {
+    salesInvoice(1, 100.00, {{"Sutartis", 1}});
+    salesInvoice(2, 50.00, {{"Sutartis", 1}});
+    salesInvoice(3, 20.00, {{"Sutartis", 2}});  // rate 0.009: not above
+    salesInvoice(4, 10.00, {{"Sutartis", 3}});
+    salesInvoice(5, 10.00);
+    auto m = receipt();
+    ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
+    m->ComputeLateInterest();  // no interest module: nothing, no goods item
+    EXPECT_DOUBLE_EQ(m->lateInterest, 0);
+    EXPECT_EQ(m->interestGoodsCode, -99);
+
+    FakeInterest interest;
+    m->interest = &interest;
+    interest.asked.clear();
+    {
+        testsupport::QueryPlanCheck plans(dataFolder());
+        m->ComputeLateInterest();
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    }
+    EXPECT_DOUBLE_EQ(m->lateInterest, 5.50);
+    EXPECT_EQ(m->interestGoodsCode, 77);
+    EXPECT_EQ(interest.asked, (QStringList{"1:2025.03.05:77", "3:2025.03.05:77"}));
+}
+
+}  // namespace

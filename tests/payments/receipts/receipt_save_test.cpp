@@ -1,6 +1,7 @@
 // The receipt's save, re-save, delete and the undo of its operation: what
 // the documents it pays are raised by, taken back by exactly the same rules,
 // and always what the debt recalculation derives from the stored documents.
+#include "support/blank_check.h"
 #include "payments/paid_derivation.h"
 #include "payments/payments_fixture.h"
 
@@ -21,6 +22,12 @@ using payments::ReceiptModel;
 
 class ReceiptSaveTest : public paytest::PaymentsFixture {
 protected:
+    void TearDown() override {
+        // An empty text or date is NULL in every table the invoice journals read.
+        EXPECT_TRUE(testsupport::EmptyTextColumns(dataFolder()).isEmpty())
+            << testsupport::EmptyTextColumns(dataFolder()).join(u'\n').toStdString();
+        PaymentsFixture::TearDown();
+    }
     // A new receipt of the bank method for the client, dated 2025.03.05.
     std::unique_ptr<ReceiptModel> newReceipt(const QString &client = QString::number(kClient)) {
         auto m = std::make_unique<ReceiptModel>(dataFolder(), work_.path());

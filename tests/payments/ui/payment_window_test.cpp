@@ -10,6 +10,7 @@
 #include "payments/open_requests.h"
 #include "payments/ui/paid_rows_grid.h"
 #include "payments/ui/payment_window.h"
+#include "support/xlsx_reader.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,33 @@ TEST_F(PaymentWindowTest, AVatOffsetOpensAFilledPayment) {
     EXPECT_EQ(w->EditTekstas->text(), QStringLiteral("PVM užskaitymas"));
     EXPECT_EQ(w->Edit10->text().trimmed(), QStringLiteral("21.00"));
     EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+// "Faktūrą į EXCEL": the payment order of a bank payment as a workbook; a
+// cash payment writes none.
+TEST_F(PaymentWindowTest, TheWorkbookButtonWritesTheOrderOfABankPaymentOnly) {
+    core::companySettings().XLS_AUTOSAVE = 1;
+    core::companySettings().currencySign = QStringLiteral("EUR");
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QString::number(paytest::kBank));
+    typeInto(w->Edit6, QString::number(paytest::kClient));
+    typeInto(w->Edit10, QStringLiteral("24.20"));
+    QTest::mouseClick(w->sbXLS, Qt::LeftButton);
+    ASSERT_FALSE(w->lastWorkbook.isEmpty());
+    const testsupport::XlsxFile f(w->lastWorkbook);
+    ASSERT_TRUE(f.ok()) << f.error().toStdString();
+    EXPECT_EQ(f.sheet(0).name, QStringLiteral("Pavedimas"));
+    EXPECT_EQ(f.sheet(0).cell(QStringLiteral("B1")).text, QStringLiteral("MOKĖJIMO PAVEDIMAS Nr.42"));
+
+    run(core::ActionNaujas);
+    prompter.answers = {core::Answer::No};
+    typeInto(w->Edit4, QString::number(paytest::kCash));
+    typeInto(w->Edit6, QString::number(paytest::kClient));
+    w->lastWorkbook.clear();
+    QTest::mouseClick(w->sbXLS, Qt::LeftButton);
+    EXPECT_TRUE(w->lastWorkbook.isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // advance and another supplier's cost through the undo of its operation, a
 // return, the lot that was sold from, the refused and failed saves, the
 // numbers of two stations, and the edge cases of the book.
+#include "support/blank_check.h"
 #include "purchases/purchase_fixture.h"
 
 #include "core/ledger/ledger_posting.h"
@@ -39,6 +40,12 @@ protected:
     void SetUp() override {
         PurchaseFixture::SetUp();
         purchases::registerPurchaseUndoSteps();
+    }
+    void TearDown() override {
+        // An empty text or date is NULL in every table the invoice journals read.
+        EXPECT_TRUE(testsupport::EmptyTextColumns(dataFolder()).isEmpty())
+            << testsupport::EmptyTextColumns(dataFolder()).join(u'\n').toStdString();
+        PurchaseFixture::TearDown();
     }
     bool save(PurchaseInvoiceModel &m) {
         m.answers = answers_.answering();

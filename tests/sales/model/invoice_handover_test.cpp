@@ -108,6 +108,22 @@ TEST_F(InvoiceHandOverTest, ChooserValuesGoToTheLine) {
 TEST_F(InvoiceHandOverTest, ReceiptMakesOneLineAtItsAmount) {
     InvoiceModel m(dataFolder(), work_.path(), pdbPath());
     m.NewFromReceipt(FakeReceipt());
+    // The receipt's late-interest request opens the same invoice.
+    InvoiceModel requested(dataFolder(), work_.path(), pdbPath());
+    sales::LateInterestRequest interest;
+    interest.date = QStringLiteral("2024.03.02");
+    interest.buyer = 5;
+    interest.buyerName = QStringLiteral("UAB Pirkėjas");
+    interest.goods = 10;
+    interest.amount = 12.345;
+    core::OpenRequest r(QStringLiteral("TPardavimas"));
+    r.NewRecordRequested = 1;
+    r.carry(interest);
+    ASSERT_TRUE(requested.applyOpenRequest(r));
+    EXPECT_EQ(requested.header.TpKodas, 5);
+    ASSERT_EQ(requested.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(requested.lines()[0].Kaina, 12.35);
+    EXPECT_EQ(requested.lines()[0].Kodas, 10);
     EXPECT_EQ(m.header.FaktD, "2024.03.02");
     EXPECT_EQ(m.header.OData, "2024.03.02");
     EXPECT_EQ(m.dueDate, "2024.03.02");

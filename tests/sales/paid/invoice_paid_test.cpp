@@ -8,6 +8,7 @@
 #include "ledger/operation_delete.h"
 #include "payments/paid_amounts.h"
 #include "payments/receipt_model.h"
+#include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/undo_steps.h"
 
@@ -20,6 +21,12 @@ using paytest::kClient;
 using sales::InvoiceModel;
 
 constexpr int kOtherPayer = 8;
+
+// The tables a sales invoice's delete may write and the receipts, row by row.
+QStringList snapshot(const QString &folder) {
+    return testsupport::TableSnapshot(
+        folder, {"pard1.db", "pard2.db", "pard3.db", "pard5.db", "PrekJud.db", "ipl1.db", "ipl2.db", "Buh1.db", "buh2.db"});
+}
 
 class InvoicePaidTest : public paytest::PaymentsFixture {
 protected:
@@ -262,6 +269,37 @@ TEST_F(InvoicePaidTest, TheBuyersOwnReceiptStillStopsTheUndo) {
     EXPECT_EQ(paid(n), (paytest::Paid{80.00, 80.00, ""}));
     EXPECT_DOUBLE_EQ(amount("ipl1.db", {900}, "ASuma"), 30.00);
     expectDerived("undo refused");
+}
+
+// Un-confirmed by the ledger card, the invoice is open to the window again;
+// with another payer's receipt of 50.00 on it the delete is refused before
+// its question and nothing changes, without one it is deleted.
+TEST_F(InvoicePaidTest, DeletingAnInvoiceOthersPaidIsRefused) {
+    for (const bool paidByReceipt : {true, false}) {
+        SCOPED_TRACE(paidByReceipt ? "paid 50.00" : "not paid");
+        const int n = newInvoice(5);
+        if (paidByReceipt) receiptOfAnotherPayer(950, n, 50.00);
+        ASSERT_TRUE(undoOperation(n));
+        InvoiceModel m;
+        m.services = sales::ProgramInvoiceServices(m);
+        m.header.FaktNr = n;
+        ASSERT_TRUE(m.ShowInvoice());
+        EXPECT_FALSE(m.readOnly());
+
+        const QStringList before = snapshot(dataFolder());
+        script.met.clear();
+        script.answers = {core::Answer::Yes};  // question 3
+        EXPECT_EQ(m.Pasalinti(script.answering()), !paidByReceipt);
+        if (paidByReceipt) {
+            EXPECT_EQ(script.texts(), QStringList{sales::notDeletableText()});
+            EXPECT_EQ(snapshot(dataFolder()), before);
+            EXPECT_EQ(paid(n), (paytest::Paid{50.00, 50.00, ""}));
+        } else {
+            EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Ar tikrai pašalinti šį dokumentą ?")});
+            EXPECT_EQ(count(QStringLiteral("pard1.db"), db::Condition::eq(QStringLiteral("FaktNr"), n)), 0);
+        }
+        script.answers.clear();
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/blank_check.h"
 #include "sales/invoice_fixture.h"
 
 #include "core/asks.h"
@@ -72,6 +73,9 @@ protected:
     }
     void TearDown() override {
         core::setLockProbeIntervalMs(500);
+        // An empty text or date is NULL in every table the invoice journals read.
+        EXPECT_TRUE(testsupport::EmptyTextColumns(dataFolder()).isEmpty())
+            << testsupport::EmptyTextColumns(dataFolder()).join(u'\n').toStdString();
         InvoiceFixture::TearDown();
     }
 

@@ -250,6 +250,81 @@ TEST_F(PurchaseWindowTest, ClosingAModifiedInvoiceAsksAndStaysOnARefusedSave) {
     EXPECT_EQ(count("pirkim1.db"), 0);
 }
 
+// "Pašalinti" on an invoice kept out of the journal, unlocked by F4 and
+// changed: with a payment of 10.00 on its book entry the delete is refused before its
+// question, the message shown and the invoice kept on screen and on disk;
+// without one it asks question 3 and deletes.
+TEST_F(PurchaseWindowTest, DeletingAnInvoiceAPaymentPaidOnIsRefusedOnScreen) {
+    {
+        db::Table s(dataFolder(), "PIRKSASK.DB");
+        s.open();
+        s.first();
+        db::EditGuard e(s);
+        s.field("Fdata").setAsString(QStringLiteral("2024.04.01"));
+        e.post();
+    }
+    for (const bool paid : {true, false}) {
+        SCOPED_TRACE(paid ? "paid 10.00" : "not paid");
+        int invoice = 0, book = 0;
+        {
+            purchases::PurchaseInvoiceModel m;
+            typeWorkedExample(m);
+            m.ClickBookBox(true);
+            answers_.answers = {core::Answer::Yes};  // not to the journal
+            m.answers = answers_.answering();
+            ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
+            invoice = m.header.FaktNr;
+            book = m.header.PKnyga;
+            answers_.answers.clear();
+        }
+        ASSERT_NE(book, 0);
+        if (paid) {
+            // What a payment's save adds to the entry it pays.
+            db::Table t(dataFolder(), "pirknyg1.db");
+            t.open();
+            ASSERT_TRUE(t.findKey({book}));
+            db::EditGuard e(t);
+            t.field("ASuma").setAsFloat(10.00);
+            t.field("Vapsuma").setAsFloat(10.00);
+            e.post();
+        }
+        core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+        r.DocumentToOpen = invoice;
+        r.ListIndexFields = QStringLiteral("FaktNr");
+        TPirkimas *w = open(r);
+        ASSERT_EQ(w->Edit1->text(), QString::number(invoice));
+        QPushButton *del = toolbar_->button(core::ActionPasalinti);
+        EXPECT_FALSE(del->isEnabled());
+        QTest::keyClick(w->Edit1, Qt::Key_F4);
+        ASSERT_FALSE(w->Edit2->isReadOnly());
+        // Unlocked, it may be deleted once changed.
+        EXPECT_FALSE(del->isEnabled());
+        w->EditKoment->setFocus();
+        type(QStringLiteral("x"));
+        ASSERT_TRUE(del->isEnabled());
+
+        prompter_.asked.clear();
+        prompter_.answers = {core::Answer::Yes};  // question 3, if asked
+        QTest::mouseClick(del, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (paid) {
+            EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Šio dokumento pašalinti negalima.")});
+            EXPECT_EQ(count("pirkim1.db", eq("FaktNr", invoice)), 1);
+            EXPECT_EQ(count("pirkim2.db", eq("FaktNr", invoice)), 1);
+            EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 10.00);
+            EXPECT_EQ(w->Edit1->text(), QString::number(invoice));
+            EXPECT_EQ(w->lineModel()->rowCount(), 1);
+        } else {
+            EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Ar tikrai pašalinti šį dokumentą ?")});
+            EXPECT_EQ(count("pirkim1.db", eq("FaktNr", invoice)), 0);
+            EXPECT_EQ(count("pirknyg1.db", eq("FaktNr", book)), 0);
+        }
+        prompter_.answers = {core::Answer::No};  // the change is not saved
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,10 +1,14 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/open_request.h"
+#include "core/ui/record_toolbar.h"
 #include "sales/ui/invoice_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -82,6 +86,56 @@ TEST_F(InvoiceWindowSave, TheSaveAsksThroughThePrompterInTheOrderOfItsChecks) {
         EXPECT_TRUE(w->model().changed);
         EXPECT_EQ(count("pard1.db", db::Condition::eq("TPoz", "T")), 0);
     }
+}
+
+// "Pašalinti" on the main window's panel: with another payer's receipt of
+// 50.00 on the invoice the delete is refused before its question, the
+// message shown and the invoice kept on screen and on disk; the receipt
+// gone, the same click asks question 3 and deletes.
+TEST_F(InvoiceWindowSave, DeletingAnInvoiceAReceiptPaidOnIsRefusedOnScreen) {
+    db::Table t(dataFolder(), "pard1.db");
+    t.open();
+    const auto setPaid = [&](double amount) {
+        ASSERT_TRUE(t.findKey({1}));
+        db::EditGuard e(t);
+        t.field("ASuma").setAsFloat(amount);
+        t.field("Vapsuma").setAsFloat(amount);
+        e.post();
+    };
+    setPaid(50.00);  // what the receipt's save adds to the invoice it pays
+
+    QMainWindow host;
+    auto *area = new QMdiArea(&host);
+    host.setCentralWidget(area);
+    auto *toolbar = new core::RecordToolbar(&host, area);
+    host.show();
+    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+    r.DocumentToOpen = 1;
+    r.ListIndexFields = "FaktNr";
+    auto *w = new sales::TPardavimas(r);
+    QMdiSubWindow *sub = area->addSubWindow(w);
+    sub->show();
+    area->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->Edit1->text(), "1");
+    QPushButton *del = toolbar->button(core::ActionPasalinti);
+    ASSERT_TRUE(del->isEnabled());
+
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::Yes};  // question 3, if asked
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Šio dokumento pašalinti negalima."});
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 1)), 1);
+    EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", 1)), 1);
+    EXPECT_EQ(w->Edit1->text(), "1");
+
+    setPaid(0);
+    prompter_.asked.clear();
+    prompter_.answers = {core::Answer::Yes};
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį dokumentą ?"});
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 1)), 0);
+    EXPECT_EQ(w->Edit1->text(), "2");
 }
 
 }  // namespace
