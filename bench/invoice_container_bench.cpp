@@ -9,7 +9,7 @@
 #include "core/session_state.h"
 #include "printforms/registry.h"
 #include "printforms/ui/print_entries.h"
-#include "sales/container/client_debt.h"
+#include "debts/client_debt.h"
 #include "sales/container/invoice_sources.h"
 
 #include <QApplication>
@@ -42,17 +42,17 @@ int main(int argc, char **argv) {
     std::printf("%d invoices and %d receipts for each of two buyers written in %.2f s\n", invoices, receipts,
                 clock.nsecsElapsed() / 1e9);
 
-    sales::ClientDebtQuery q;
+    debts::ClientDebtQuery q;
     q.dataFolder = folder;
     q.client = 5;
     q.debtDate = QStringLiteral("2020.01.01");
     q.skipInvoice = 1;
-    sales::ComputeClientDebt(q);  // warm the cache as a second print would
+    debts::ComputeClientDebt(q);  // warm the cache as a second print would
     const int runs = 5;
     clock.restart();
-    sales::ClientDebt d;
+    debts::ClientDebt d;
     for (int i = 0; i < runs; ++i)
-        d = sales::ComputeClientDebt(q);
+        d = debts::ComputeClientDebt(q);
     std::printf("client debt %.2f (to date %.2f): %.1f ms per walk\n", d.debt, d.debtToDate,
                 clock.nsecsElapsed() / 1e6 / runs);
 
@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     q.client = 7;
     clock.restart();
     for (int i = 0; i < runs; ++i)
-        sales::ComputeClientDebt(q);
+        debts::ComputeClientDebt(q);
     std::printf("client debt of a buyer without invoices: %.2f ms per walk\n", clock.nsecsElapsed() / 1e6 / runs);
 
     core::companySettings().SKOLOSM = true;

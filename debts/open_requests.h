@@ -14,3 +14,15 @@ struct SettlementActRequest : core::OpenPayload {
 };
 
 }  // namespace debts
+
+namespace debts {
+
+// The client debt summary TfKlientoSkola of one buyer over a period, opened
+// by the sales invoice's "Skola" button without the query window; the
+// report shows its last row.
+struct DebtSummaryRequest : core::OpenPayload {
+    int client = 0;
+    QString periodFrom, periodTo;  // yyyy.mm.dd
+};
+
+}  // namespace debts

@@ -11,29 +11,37 @@ namespace {
 
 QString dbName(const char *table) { return QString::fromLatin1(table); }
 
-// One side of a settlement act: the covered amounts go back to the
-// documents the act settled.
-void giveBackCovered(const core::UndoContext &c, db::Table &lines, int side, const char *amountField,
-                     const char *docTable) {
-    db::Table docs(c.dataFolder, dbName(docTable));
+struct Kind {
+    int tipas;
+    const char *coveredField;  // the act line's covered amount of the kind's side
+    const char *docTable;
+    const char *paidCurrency;
+    bool paidMark;
+};
+
+// One kind of the act's documents gets back exactly what the confirmation
+// added: the document rate times the currency amount written to the line
+// (the base covered amount when the line has none), and that currency amount.
+void giveBackCovered(const core::UndoContext &c, db::Table &lines, const Kind &k) {
+    db::Table docs(c.dataFolder, dbName(k.docTable));
     docs.open();
-    const QVariantList key{c.Dnum, side};
+    const QVariantList key{c.Dnum, k.tipas};
     for (lines.findNearest(key); !lines.eof() && lines.keyMatches(key); lines.next()) {
-        const double base = lines.field(QString::fromLatin1(amountField)).asFloat();
-        if (base == 0)
-            continue;
+        const double base = lines.field(QString::fromLatin1(k.coveredField)).asFloat();
+        if (base == 0) continue;
         const db::Field cur = lines.field(QString::fromLatin1(ddf::Suder2::VApmSuma));
         const double currency = cur.isNull() ? base : cur.asFloat();
-        if (!docs.findKey({lines.field(QString::fromLatin1(ddf::Suder2::SaskNr)).asInteger()}))
-            continue;
+        // A stored rate of 0 counts as 1, as on confirming.
+        double rate = lines.field(QString::fromLatin1(ddf::Suder2::VKursas)).asFloat();
+        if (rate == 0) rate = 1;
+        if (!docs.findKey({lines.field(QString::fromLatin1(ddf::Suder2::SaskNr)).asInteger()})) continue;
         core::holdSourceRecord(docs);
         db::EditGuard e(docs);
-        // Same field names in the purchase book and the sales invoices.
-        db::Field paid = docs.field(QString::fromLatin1(ddf::pirknyg1::ASuma));
-        paid.setAsFloat(core::RoundToDecimals(2, paid.asFloat() - base));
-        db::Field paidCurrency = docs.field(QString::fromLatin1(ddf::pirknyg1::Vapsuma));
+        db::Field paid = docs.field(QStringLiteral("ASuma"));
+        paid.setAsFloat(core::RoundToDecimals(2, paid.asFloat() - core::RoundToDecimals(2, rate * currency)));
+        db::Field paidCurrency = docs.field(QString::fromLatin1(k.paidCurrency));
         paidCurrency.setAsFloat(core::RoundToDecimals(2, paidCurrency.asFloat() - currency));
-        docs.field(QString::fromLatin1(ddf::pirknyg1::APoz)).clear();
+        if (k.paidMark) docs.field(QStringLiteral("APoz")).clear();
         e.post();
     }
 }
@@ -46,8 +54,13 @@ bool UndoSettlementAct(core::UndoContext &c) {
     db::Table lines(c.dataFolder, dbName(ddf::Suder2::table_));
     lines.open(db::OpenMode::ReadOnly);
     lines.setIndexFields(QStringLiteral("Numeris;Tipas;FaktNr;SaskNr"));
-    giveBackCovered(c, lines, 1, ddf::Suder2::KApmSuma, ddf::pirknyg1::table_);
-    giveBackCovered(c, lines, 2, ddf::Suder2::DApmSuma, ddf::pard1::table_);
+    static const Kind kinds[] = {
+        {1, ddf::Suder2::KApmSuma, ddf::pirknyg1::table_, ddf::pirknyg1::Vapsuma, true},
+        {2, ddf::Suder2::DApmSuma, ddf::pard1::table_, ddf::pard1::Vapsuma, true},
+        {3, ddf::Suder2::DApmSuma, ddf::mok1::table_, ddf::mok1::AVsuma, false},
+        {4, ddf::Suder2::KApmSuma, ddf::ipl1::table_, ddf::ipl1::AVsuma, false},
+    };
+    for (const Kind &k : kinds) giveBackCovered(c, lines, k);
     return true;
 }
 

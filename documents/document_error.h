@@ -5,6 +5,7 @@
 // that catches engine errors rolls back and shows its text.
 #pragma once
 
+#include "core/asks.h"
 #include "platform/db/db_types.h"
 
 namespace documents {
@@ -25,5 +26,10 @@ public:
 private:
     Reason reason_;
 };
+
+// What a save or delete shows for an engine error: a record another station
+// holds by the lock wait's own words ("Įrašas užblokuotas"), any other error
+// by its translated text.
+core::Ask SaveFailureAsk(const db::DbError &error);
 
 }  // namespace documents

@@ -170,4 +170,32 @@ TakenCounter takePdbCounter(const QString &pdbPath, const QString &section, cons
     return out;
 }
 
+qint64 paramCounter(const QString &folder, int code, const QString &text) {
+    db::Table p(folder, QStringLiteral("param.db"));
+    p.open();
+    if (!p.findKey({code})) {
+        db::EditGuard row(p, db::EditGuard::Start::Insert);
+        p.field(QStringLiteral("Kodas")).setAsInteger(code);
+        p.field(QStringLiteral("Pavadinimas")).setAsString(text);
+        row.post();
+        return 0;
+    }
+    return p.field(QStringLiteral("Pav2")).asString().trimmed().toLongLong();
+}
+
+void raiseParamCounter(const QString &folder, int code, const QString &text, qint64 number) {
+    requireTransaction(QStringLiteral("raiseParamCounter"));
+    db::Table p(folder, QStringLiteral("param.db"));
+    p.open();
+    const bool found = p.findKey({code});
+    if (found && p.field(QStringLiteral("Pav2")).asString().trimmed().toLongLong() >= number) return;
+    db::EditGuard row(p, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+    if (!found) {
+        p.field(QStringLiteral("Kodas")).setAsInteger(code);
+        p.field(QStringLiteral("Pavadinimas")).setAsString(text);
+    }
+    p.field(QStringLiteral("Pav2")).setAsString(QString::number(number));
+    row.post();
+}
+
 }  // namespace documents

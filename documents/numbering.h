@@ -55,6 +55,13 @@ qint64 lastNumber(db::Table &table, const QVariantList &prefix, const QString &n
 // transaction; the row is made when the table is empty.
 void raiseTableCounter(const QString &folder, const QString &table, const QString &field, qint64 number);
 
+// A counter row of param.db (Kodas code, the last number in Pav2 as text,
+// empty 0): its value, the row made with the text when missing (outside a
+// transaction too: the document window does so when it opens).
+qint64 paramCounter(const QString &folder, int code, const QString &text);
+// Inside the save's write transaction: the counter raised to at least number.
+void raiseParamCounter(const QString &folder, int code, const QString &text, qint64 number);
+
 // The .pdb counters a save keeps, written after its commit in one locked
 // update of the file.
 class PdbCounters {

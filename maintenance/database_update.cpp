@@ -136,6 +136,7 @@ struct DatabaseUpdate::Run {
     QString newFolder, oldFolder;
     QString name, newName, oldName;
     QString version;
+    QString fromVersion;       // the database's before the update
     QStringList entries;       // as the definition spells them
     QStringList entriesLower;  // for MatchesTableList
     QStringList changed;       // table names built in the new folder
@@ -252,6 +253,7 @@ DatabaseUpdate::Result DatabaseUpdate::swap(Run &r) {
         }
         black(QStringLiteral("Įrašome pradinius duomenis ..."));
         failures = RunStructureScripts(*r.structure, "UPDATERECORDS", dataFolder_);
+        failures += RunVersionScripts(*r.structure, r.fromVersion, dataFolder_);
         for (const ScriptFailure &f : failures)
             LogUpdateLine(LogColour::Red, f.section + ", " + f.line + ": " + f.error);
         black(QString());
@@ -313,6 +315,7 @@ DatabaseUpdate::Result DatabaseUpdate::run() {
         }
         r.version = definition.readString("DDF_VERSION", "DDFVERSION").trimmed().toUpper();
     }
+    r.fromVersion = storedVersion(dataFolder_);
 
     QString data = dataFolder_;
     while (data.size() > 1 && (data.endsWith(u'/') || data.endsWith(u'\\'))) data.chop(1);

@@ -1,6 +1,7 @@
 #include "maintenance/structure_file.h"
 
 #include "core/app_paths.h"
+#include "core/database_open.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/db.h"
@@ -301,6 +302,10 @@ void BuildMergedStructureFile(const ini::IniFile &definition, QString *mergedFil
         if (!lines.isEmpty()) out << "[" + QString(base) + QString::number(n) + "]" << lines;
         out << QString();
     }
+    {
+        const QStringList lines = definition.sectionLines("VERSIONRECORDS");
+        if (!lines.isEmpty()) out << "[VERSIONRECORDS]" << lines << QString();
+    }
     out << QString() << "[SCRIPTCOUNT]" << "SCRIPTCOUNT=" + QString::number(n + 1);
 
     const QString path = MergedStructureFilePath();
@@ -336,6 +341,24 @@ bool controlsTransaction(const QString &sql) {
     return words.contains(sql.left(end), Qt::CaseInsensitive);
 }
 
+// Runs one statement of a script section; inside a transaction in a
+// savepoint of its own, so a failing statement leaves nothing behind and the
+// others go on. A refused statement is added to failures.
+void runScriptLine(const QString &section, int number, const QString &line, bool inTransaction,
+                   const QString &dataFolder, QList<ScriptFailure> &failures) {
+    const QString sql = line.trimmed();
+    if (sql.isEmpty() || (inTransaction && controlsTransaction(sql))) return;
+    try {
+        std::optional<db::Transaction> savepoint;
+        if (inTransaction) savepoint.emplace();
+        db::Query q(dataFolder);
+        q.exec(sql);
+        if (savepoint) savepoint->commit();
+    } catch (const db::DbError &e) {
+        failures.append(ScriptFailure{section, "LINE" + TwoDigitNumber(number), sql, e.message()});
+    }
+}
+
 }  // namespace
 
 QList<ScriptFailure> RunStructureScripts(const ini::IniFile &structure,
@@ -344,22 +367,23 @@ QList<ScriptFailure> RunStructureScripts(const ini::IniFile &structure,
     const bool inTransaction = db::inTransaction();
     for (const QString &section : RecordSections(structure, sectionBase)) {
         const int lines = structure.readInteger(section, "LINECOUNT", 0);
-        for (const NumberedValue &line : NumberedValues(structure, section, "LINE", lines)) {
-            const QString sql = line.value.trimmed();
-            if (sql.isEmpty() || (inTransaction && controlsTransaction(sql))) continue;
-            try {
-                // A savepoint of its own inside a transaction: a failing
-                // statement leaves nothing behind and the others go on.
-                std::optional<db::Transaction> savepoint;
-                if (inTransaction) savepoint.emplace();
-                db::Query q(dataFolder);
-                q.exec(sql);
-                if (savepoint) savepoint->commit();
-            } catch (const db::DbError &e) {
-                failures.append(ScriptFailure{section, "LINE" + TwoDigitNumber(line.number), sql,
-                                              e.message()});
-            }
-        }
+        for (const NumberedValue &line : NumberedValues(structure, section, "LINE", lines))
+            runScriptLine(section, line.number, line.value, inTransaction, dataFolder, failures);
+    }
+    return failures;
+}
+
+QList<ScriptFailure> RunVersionScripts(const ini::IniFile &structure, const QString &fromVersion,
+                                       const QString &dataFolder) {
+    QList<ScriptFailure> failures;
+    const QString section = QStringLiteral("VERSIONRECORDS");
+    const int lines = structure.readInteger(section, "LINECOUNT", 0);
+    const bool inTransaction = db::inTransaction();
+    for (const NumberedValue &line : NumberedValues(structure, section, "LINE", lines)) {
+        const QString version =
+            structure.readString(section, "VERSION" + TwoDigitNumber(line.number)).trimmed().toUpper();
+        if (!version.isEmpty() && core::databaseUpdateNeeded(version, fromVersion))
+            runScriptLine(section, line.number, line.value, inTransaction, dataFolder, failures);
     }
     return failures;
 }

@@ -125,6 +125,13 @@ struct ScriptFailure {
 QList<ScriptFailure> RunStructureScripts(const ini::IniFile &structure,
                                         const QString &sectionBase, const QString &dataFolder);
 
+// Conversions of stored data that a structure version brings, run once: the
+// lines LINEnn of the definition's section VERSIONRECORDS whose VERSIONnn is
+// newer than fromVersion (the database's version before the update), as SQL
+// on the folder, in line order; failures as RunStructureScripts gives them.
+QList<ScriptFailure> RunVersionScripts(const ini::IniFile &structure, const QString &fromVersion,
+                                       const QString &dataFolder);
+
 // True when the name equals an entry, or an entry with '?' whose part before
 // the first '?' starts the name.
 bool MatchesTableList(const QStringList &list, const QString &fileName);

@@ -5,6 +5,7 @@
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "purchases/invoice/own_paid.h"
+#include "purchases/returns/return_save.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 
@@ -51,11 +52,20 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
     invoices.open();
     invoices.setIndexFields(QStringLiteral("PKnyga"));
     QList<qint64> costInvoices;
+    bool returnDocument = false;
+    ReturnBookPaid returnOwnPaid;
     if (invoices.findKey({ctx.Dnum}) && invoices.field(pirkim1::BuhPoz).asBoolean()) {
         const qint64 invoice = invoices.field(pirkim1::FaktNr).asInteger();
         const bool isReturn = core::sourceMarkIs(invoices, pirkim1::Tipas, "G");
-        if (isReturn)
+        if (isReturn) {
             ctx.returnDocument = true;
+            // What the return took from the lots and paid on the returned
+            // invoices and on its own book row, by the rule of its own save
+            // and delete.
+            returnOwnPaid = ReturnOwnBookPaid(folder, int(invoice));
+            TakeBackStoredPurchaseReturn(folder, int(invoice));
+            returnDocument = true;
+        }
         {
             db::Table costs(folder, puTable(pirkim6::table_));
             costs.open();
@@ -78,7 +88,7 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
                 }
             }
         }
-        stock::UnconfirmReceiptLines(folder, invoices, invoice, isReturn);
+        stock::UnconfirmReceiptLines(folder, invoices, invoice);
         // A return entered as a purchase invoice gives back exactly what its
         // lines took from the returned purchase's lots.
         db::Table links(folder, puTable(pirkim4::table_));
@@ -124,12 +134,14 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
         terms.open();
         const bool isReturn =
             terms.findKey({book.field(pirknyg1::MTerm).asString()}) && core::sourceMarkIs(terms, Mter::Tipas, "G");
-        // The invoice's own part of the row's paid amounts goes with its
-        // confirmation; what others paid on it stays.
-        const BookPaid own = StoredOwnPaid(folder, book);
+        // The document's own part of the row's paid amounts goes with its
+        // confirmation; what others paid on it stays. A return's part is what
+        // its save wrote (twice its total by FIFO).
+        const BookPaid own = returnDocument ? BookPaid{returnOwnPaid.paid, returnOwnPaid.currencyPaid}
+                                            : StoredOwnPaid(folder, book);
         core::takeOffPaid(book, {pirknyg1::ASuma, pirknyg1::Vapsuma, pirknyg1::APoz}, own.paid, own.currencyPaid);
         core::clearSourceMark(book, pirknyg1::TPoz);
-        if (isReturn) {
+        if (isReturn && !returnDocument) {
             const double sum = book.field(pirknyg1::Suma).asFloat();
             const double currencySum = book.field(pirknyg1::Vsuma).asFloat();
             db::Table returned(folder, puTable(pirknyg1::table_));

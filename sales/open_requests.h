@@ -55,4 +55,14 @@ struct SalesXmlExportRequest : core::OpenPayload {
     int NorfaExportFlag = 0;
 };
 
+// The return invoice picker TfPasirinkGrazFaktura: the confirmed invoices of
+// one client a return may be made against; the chosen number is written into
+// the request's PickTarget.
+struct ReturnInvoicePickRequest : core::OpenPayload {
+    int ReturnPickMode = 1;  // 1 sales invoices (pard1.db), 2 purchase invoices (pirkim1.db)
+    int ReturnPickClient = 0;
+    QString ReturnPickDepartment;  // empty or no number: every department
+    QString ReturnPickLatestDate;  // yyyy.mm.dd
+};
+
 }  // namespace sales

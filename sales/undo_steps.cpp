@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "sales/invoice/own_paid.h"
 #include "sales/invoice/stock_issue.h"
+#include "sales/returns/return_save.h"
 #include "stock/lot_engine.h"
 
 #include <cmath>
@@ -33,22 +34,12 @@ bool UndoSalesInvoice(core::UndoContext &ctx) {
     invoices.open();
     if (invoices.findKey({ctx.Dnum})) {
         if (core::sourceMarkIs(invoices, pard1::Tipas, "G")) {
-            // The returned goods came back under a receipt of their own.
-            const qint64 receipt = invoices.field(pard1::RPoz).asInteger();
-            db::Table heads(folder, suTable(pirkim1::table_));
-            heads.open();
-            if (heads.findKey({receipt})) {
-                if (!stock::LotEngine(folder, stock::Formats::company())
-                         .removeReceipt(stock::kSalesReturnLots, int(receipt), true))
-                    return false;
-                db::Table lines(folder, suTable(pirkim2::table_));
-                lines.open();
-                lines.setRange({receipt}, {receipt});
-                core::removeSourceRange(lines);
-                core::holdSourceRecord(heads);
-                heads.remove();
-            }
+            // What the return added, by the rule its save and delete use:
+            // the returned invoices' paid amounts, the receiving purchase
+            // with its lines and lots.
             ctx.returnDocument = true;
+            if (!TakeBackStoredReturn(folder, ctx.Dnum)) return false;
+            invoices.findKey({ctx.Dnum});
         }
         if (std::abs(invoices.field(pard1::ASuma).asFloat()) > 0.001) {
             const qint64 client = invoices.field(pard1::TpKodas).asInteger();
@@ -72,22 +63,8 @@ bool UndoSalesInvoice(core::UndoContext &ctx) {
 
     db::Table lines(folder, suTable(pard2::table_));
     lines.open();
-    const bool withMarkup = lines.hasField(QStringLiteral("Proc2"));
     lines.setRange({ctx.Dnum}, {ctx.Dnum});
-    db::Table returned(folder, suTable(pard1::table_));
-    returned.open();
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (ctx.returnDocument && returned.findKey({lines.field(pard2::GrazFaktura).asInteger()})) {
-            const double markup = withMarkup ? lines.field(QStringLiteral("Proc2")).asFloat() : 0;
-            const double sum = lines.field(pard2::PrSuma).asFloat();
-            const double currencySum = lines.field(pard2::Vsuma).asFloat();
-            const double vat = lines.field(pard2::PVMsuma).asFloat();
-            const double amount = sum + core::RoundToDecimals(2, sum * markup / 100) + vat;
-            const double currencyAmount = currencySum + core::RoundToDecimals(2, currencySum * markup / 100) + vat;
-            core::takeOffPaid(returned, {pard1::ASuma, pard1::Vapsuma, pard1::APoz}, amount, currencyAmount);
-        }
-        core::clearSourceMark(lines, pard2::TPoz);
-    }
+    for (lines.first(); !lines.eof(); lines.next()) core::clearSourceMark(lines, pard2::TPoz);
 
     // The lots get back what the links say they gave; the links stay.
     const QList<stock::TakenFromLot> links = StockLinksOf(folder, ctx.Dnum);

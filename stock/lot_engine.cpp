@@ -42,12 +42,14 @@ const IssueRules &rulesOf(IssueKind kind) {
     static const IssueRules atPrice{false, false, false, 0.000001, false, true, true, true, 0.000001, 0};
     static const IssueRules movement{false, false, false, 0.0000009, true, true, false, true, 0.00001, 0};
     static const IssueRules fifo{true, true, false, 0.000001, false, false, false, true, 0.00001, 0.000001};
+    static const IssueRules purchaseReturn{true, true, false, 0.000001, true, true, false, false, 0, 0.000001};
     switch (kind) {
     case IssueKind::Sale:
     case IssueKind::SaleAtCardCost: return sale;
     case IssueKind::WriteOffAtPrice: return atPrice;
     case IssueKind::MovementAtPrice: return movement;
     case IssueKind::WriteOffFifo: return fifo;
+    case IssueKind::PurchaseReturnFifo: return purchaseReturn;
     }
     return sale;
 }
@@ -58,7 +60,8 @@ bool complete(IssueKind kind, const IssueRules &r, double rest) {
     case IssueKind::SaleAtCardCost: return std::abs(rest) < r.completeBelow;
     case IssueKind::WriteOffAtPrice:
     case IssueKind::MovementAtPrice: return rest == 0;
-    case IssueKind::WriteOffFifo: return rest < r.completeBelow;
+    case IssueKind::WriteOffFifo:
+    case IssueKind::PurchaseReturnFifo: return rest < r.completeBelow;
     }
     return true;
 }
@@ -328,6 +331,29 @@ IssueResult LotEngine::takeForReturn(const ReturnRequest &q, const std::function
     return res;
 }
 
+// ------------------------------------------------------------ a purchase's own lot
+
+bool LotEngine::takeFromLot(const LotKey &key, double q, double amount, bool *taken) {
+    requireTransaction("A purchase return's take");
+    if (taken) *taken = false;
+    db::Table &w = d->walk;
+    RangeLotsOfKey(w, key);
+    w.first();
+    if (w.eof() || !d->at(w.bookmark().rid)) return true;
+    db::Table &t = d->edit;
+    core::holdSourceRecord(t);
+    db::EditGuard e(t);
+    const Lot lot = LotAt(t);
+    if (d->quantity(lot.Kiekis - lot.Pardkie - q) < 0) return false;
+    const double issued = d->quantity(lot.Pardkie + q);
+    t.field(PrekJud::PardKie).setAsFloat(issued);
+    if (std::abs(issued - lot.Kiekis) < 0.00001) t.field(PrekJud::PardPoz).setAsBoolean(true);
+    t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + amount));
+    e.post();
+    if (taken) *taken = true;
+    return true;
+}
+
 // ------------------------------------------------------------ issue
 
 namespace {
@@ -448,7 +474,8 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
         if (passedOver(r, w.remainingOf(lot)) || (r.recheckAll && !w.eligible(lot)))
             return true;
         bool part = false;
-        const Portion p = w.portionOf(lot, need, &part);
+        Portion p = w.portionOf(lot, need, &part);
+        p.salePrice = t.field(PrekJud::PardKaina).asFloat();
         const double issued = d->quantity(lot.Pardkie + p.quantity);
         t.field(PrekJud::PardKie).setAsFloat(issued);
         t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + p.cost));

@@ -65,6 +65,11 @@ enum class IssueKind {
     // The write-off's FIFO page: oldest first, lots flagged used up passed
     // over, no lock wait, complete below 0.000001 left to issue.
     WriteOffFifo,
+    // A purchase return by FIFO: oldest first up to the date, lots with
+    // 0.000001 or less remaining passed over, part of a lot at its cost, a
+    // taken remainder flags it used up, each lot waited for; complete below
+    // 0.000001 left.
+    PurchaseReturnFifo,
 };
 
 struct IssueRequest {
@@ -88,6 +93,7 @@ struct Portion {
     double lotPrice = 0;  // the lot's cost rounded to the price decimals
     double remainingBefore = 0;
     double remainingCostBefore = 0;
+    double salePrice = 0;  // the lot's PardKaina
 };
 
 // A purchase return line taking back what it returns from the lots of the
@@ -178,6 +184,14 @@ public:
     // not covered.
     IssueResult takeForReturn(const ReturnRequest &request,
                               const std::function<void(const Portion &)> &portion = {});
+
+    // A purchase return line given back to the lot its returned purchase
+    // line opened (the purchase's own lot, kind 1): quantity and amount
+    // issued from it, the lot used up when its issued quantity then equals
+    // what it received within 0.00001. False, and nothing changed, when the
+    // lot has less left than the quantity (rounded to the quantity
+    // decimals); a lot that is gone is passed over (true, taken false).
+    bool takeFromLot(const LotKey &lot, double quantity, double amount, bool *taken = nullptr);
 
     // Issues the request's quantity; each lot's portion goes to `portion`
     // after the lot is posted.

@@ -110,23 +110,11 @@ void UnconfirmReceipt(db::Table &receipts) {
     edit.post();
 }
 
-void UnconfirmReceiptLines(const QString &folder, db::Table &receipts, qint64 receipt, bool isReturn) {
+void UnconfirmReceiptLines(const QString &folder, db::Table &receipts, qint64 receipt) {
     db::Table lines(folder, stTable(pirkim2::table_));
     lines.open();
     lines.setRange({receipt}, {receipt});
-    std::unique_ptr<LotEngine> lots;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (isReturn) {
-            if (!lots)
-                lots = std::make_unique<LotEngine>(folder, Formats::company());
-            // A purchase return took its goods from the lots of the purchase.
-            lots->giveBack({kPurchaseLots, int(lines.field(pirkim2::GrazFaktura).asInteger()),
-                            int(lines.field(pirkim2::EilNr).asInteger()), int(lines.field(pirkim2::PrKodas).asInteger())},
-                           0, lines.field(pirkim2::PrKiekis).asFloat(), lines.field(pirkim2::PrSuma).asFloat(),
-                           GiveBack::OverLotsOfKey);
-        }
-        core::clearSourceMark(lines, pirkim2::TPoz);
-    }
+    for (lines.first(); !lines.eof(); lines.next()) core::clearSourceMark(lines, pirkim2::TPoz);
     UnconfirmReceipt(receipts);
 }
 
@@ -144,7 +132,7 @@ bool UndoProduction(core::UndoContext &ctx) {
         consumed = core::sourceNumber(receipts.field(pirkim1::PFaktNr).asString(), 0);
         if (!LotEngine(folder, Formats::company()).removeReceipt(kProductionLots, ctx.Dnum, false))
             return false;
-        UnconfirmReceiptLines(folder, receipts, ctx.Dnum, false);
+        UnconfirmReceiptLines(folder, receipts, ctx.Dnum);
     }
     db::Table accountLines(folder, stTable(pirkim3::table_));
     accountLines.open();

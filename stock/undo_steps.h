@@ -30,10 +30,10 @@ bool UnconfirmMovement(const QString &dataFolder, qint64 number);
 void registerStockUndoSteps();
 
 // Clears the marks of a receipt's lines (pirkim2.db), then its header's
-// confirmation (the receipts cursor stands on it); the lines of a purchase
-// return first give their quantities back to the purchase lots they
-// returned. Shared by the purchase invoice's undo and production's.
-void UnconfirmReceiptLines(const QString &dataFolder, db::Table &receipts, qint64 receipt, bool isReturn);
+// confirmation (the receipts cursor stands on it). Shared by the purchase
+// invoice's undo and production's; a purchase return gives back what it
+// took by its own rule first (purchases/returns).
+void UnconfirmReceiptLines(const QString &dataFolder, db::Table &receipts, qint64 receipt);
 // Clears the confirmation (TPoz, PKnyg) of the receipt header the cursor
 // stands on, after the wait for it.
 void UnconfirmReceipt(db::Table &receipts);

@@ -3,11 +3,12 @@
 #include "contracts/contracts_module.h"
 #include "core/app_module.h"
 #include "core/ui/unbuilt_menus.h"
-#include "debts/debts_module.h"
+#include "debts/ui/debts_module.h"
 #include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "payments/ui/payments_module.h"
+#include "bank/ui/bank_module.h"
 #include "printforms/printforms_module.h"
 #include "printforms/ui/form_list_module.h"
 #include "production/production_module.h"
@@ -34,6 +35,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<ledger::LedgerModule>());
     core::registerModule(std::make_unique<sales::SalesModule>());
     core::registerModule(std::make_unique<payments::PaymentsModule>());
+    core::registerModule(std::make_unique<bank::BankModule>());
     core::registerModule(std::make_unique<stock::StockModule>());
     core::registerModule(std::make_unique<production::ProductionModule>());
     core::registerModule(std::make_unique<core::UnbuiltSubsystemsModule>());

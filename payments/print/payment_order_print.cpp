@@ -489,4 +489,20 @@ void DrawPaymentOrders(printforms::Canvas &canvas, const TextPage &page, const P
     }
 }
 
+namespace {
+
+PaymentOrdersPrinter &installedPrinter() {
+    static PaymentOrdersPrinter printer;
+    return printer;
+}
+
+}  // namespace
+
+void SetPaymentOrdersPrinter(PaymentOrdersPrinter printer) { installedPrinter() = std::move(printer); }
+
+core::PageDescription PrintPaymentOrdersJob(const QList<PaymentOrderValues> &orders, bool bilingual,
+                                            const QString &pdfPath) {
+    return installedPrinter() ? installedPrinter()(orders, bilingual, pdfPath) : core::PageDescription();
+}
+
 }  // namespace payments

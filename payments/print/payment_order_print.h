@@ -8,8 +8,10 @@
 // before anything is drawn.
 #pragma once
 
+#include "core/page_description.h"
 #include "payments/payment_order.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -101,5 +103,14 @@ std::optional<QString> PaymentOrderAccountRefusal(const PaymentOrderValues &v, b
 // Callers check PaymentOrderAccountRefusal first.
 void DrawPaymentOrders(printforms::Canvas &canvas, const TextPage &page, const PaymentOrderValues &v, bool bilingual,
                        int copies, const std::function<void()> &newPage);
+
+// The print job of payment orders (PrintPaymentOrders of the window layer,
+// installed by the payments module), for callers without the windows: the
+// bank module's batch printing. Empty pages when none is installed.
+using PaymentOrdersPrinter =
+    std::function<core::PageDescription(const QList<PaymentOrderValues> &orders, bool bilingual, const QString &pdfPath)>;
+void SetPaymentOrdersPrinter(PaymentOrdersPrinter printer);
+core::PageDescription PrintPaymentOrdersJob(const QList<PaymentOrderValues> &orders, bool bilingual,
+                                            const QString &pdfPath = QString());
 
 }  // namespace payments

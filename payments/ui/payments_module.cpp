@@ -22,6 +22,7 @@ void PaymentsModule::registerWindows(core::FormRegistry &registry) {
     registerReceiptWindow(registry);
     registerPaymentWindow(registry);
     registerDocumentChooserWindow(registry);
+    SetPaymentOrdersPrinter(&PrintPaymentOrders);
     registerCashOrderWindows(registry);
     registerCashPrintWindows(registry);
     registerPaymentOrderWindow(registry);

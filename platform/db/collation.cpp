@@ -611,4 +611,10 @@ void setReindexProgress(std::function<void(const QString &folder, int done, int 
     detail::g_reindexProgress = std::move(report);
 }
 
+int compareNoCase(const QString &a, const QString &b) { return compareNoCaseUtf8(a.toUtf8(), b.toUtf8()); }
+
+int compareNoCaseUtf8(const QByteArray &a, const QByteArray &b) {
+    return detail::ltCompare(a.constData(), int(a.size()), b.constData(), int(b.size()));
+}
+
 }  // namespace db

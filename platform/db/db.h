@@ -207,6 +207,12 @@ void setBusyQuestion(std::function<bool(const QString &what)> ask);
 // also when the rebuild failed. An empty function removes the hook.
 void setReindexProgress(std::function<void(const QString &folder, int done, int total)> report);
 
+// Two texts in the order of a case-insensitive index (<0, 0, >0), for work
+// kept in memory that must sort as the table it is written to.
+int compareNoCase(const QString &a, const QString &b);
+// The same for texts already in UTF-8 (a sort that converts each key once).
+int compareNoCaseUtf8(const QByteArray &a, const QByteArray &b);
+
 // Tests only: no syncing and the rollback journal in memory, so a test
 // process runs fast; rollback still works, a crash may corrupt. Never used by
 // the program.

@@ -17,6 +17,7 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "platform/ini/ini_file.h"
+#include "purchases/invoice/invoice_sheet.h"
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/open_requests.h"
@@ -418,12 +419,16 @@ QWidget *TPirkimas::buildTotals() {
     DelBtn = pwButton(panel, "DelBtn", QStringLiteral("X"), QStringLiteral("Pašalinti dokumento eilutę"));
     SpeedButton8 = pwButton(panel, "SpeedButton8", QStringLiteral("Įtraukti PVM į savikainą"));
     SBtn6 = pwButton(panel, "SBtn6", QStringLiteral("Susumuoti prekes"));
+    sbXLS = pwButton(panel, "sbXLS", QStringLiteral("XLS"), QStringLiteral("Faktūrą į EXCEL (savikaina)"));
+    SpeedButton11 = pwButton(panel, "SpeedButton11", QStringLiteral("XLS"),
+                             QStringLiteral("Faktūrą į EXCEL (pardavimo kaina)"));
     ValLt = pwButton(panel, "ValLt", QString());
     CheckBox1 = new QCheckBox(QStringLiteral("PVM sumoka pirkėjas"), panel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     for (QWidget *w : {static_cast<QWidget *>(SBtn1), static_cast<QWidget *>(SBtn2), static_cast<QWidget *>(SBtn3),
                        static_cast<QWidget *>(SBtn4), static_cast<QWidget *>(SBtn5), static_cast<QWidget *>(DelBtn),
                        static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SBtn6),
+                       static_cast<QWidget *>(sbXLS), static_cast<QWidget *>(SpeedButton11),
                        static_cast<QWidget *>(ValLt), static_cast<QWidget *>(CheckBox1)})
         buttons->addWidget(w);
     buttons->addStretch(1);
@@ -537,6 +542,10 @@ void TPirkimas::FormCreate() {
         model_.SumUpGoods();
         showModel();
     });
+    connect(sbXLS, &QPushButton::clicked, this,
+            [this] { lastWorkbook = ExportPurchaseInvoice(model_, PurchaseSheetKind::Cost); });
+    connect(SpeedButton11, &QPushButton::clicked, this,
+            [this] { lastWorkbook = ExportPurchaseInvoice(model_, PurchaseSheetKind::SalePrice); });
     connect(ValLt, &QPushButton::clicked, this, [this] {
         model_.baseView = !model_.baseView;
         showModel();

@@ -97,6 +97,9 @@ public:
     QPushButton *ValLt = nullptr;
     QPushButton *SBtn1 = nullptr, *SBtn2 = nullptr, *SBtn3 = nullptr, *SBtn4 = nullptr, *SBtn5 = nullptr;
     QPushButton *DelBtn = nullptr, *SpeedButton8 = nullptr, *SBtn6 = nullptr;
+    // The invoice into Excel at its cost and at the sale price.
+    QPushButton *sbXLS = nullptr, *SpeedButton11 = nullptr;
+    QString lastWorkbook;  // the file of the last export
     QCheckBox *CheckBox1 = nullptr;  // "PVM sumoka pirkėjas"
 
     // Record commands.

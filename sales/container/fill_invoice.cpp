@@ -7,7 +7,7 @@
 #include "core/word_handover.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "sales/container/client_debt.h"
+#include "debts/client_debt.h"
 #include "sales/invoice/stored_invoice.h"
 
 #include <QDate>
@@ -67,17 +67,17 @@ void FillFromInvoiceWindow(Fill &f, const OpenInvoiceValues &v) {
     f.fillers.SetBuyerVariables(c, f.clientCode);
     printforms::SetCompanyBankVariables(c, v.bankIndex);
 
-    ClientDebt debt;
-    const QString debtDate = DebtDate(h.date);
+    debts::ClientDebt debt;
+    const QString debtDate = debts::DebtDate(h.date);
     if (s.SKOLOSM) {
-        ClientDebtQuery q;
+        debts::ClientDebtQuery q;
         q.dataFolder = f.folder;
         q.client = f.clientCode;
         q.skipInvoice = h.number;
         q.debtDate = debtDate;
-        q.receipts = ClientDebtQuery::Receipts::UpToLimit;
+        q.receipts = debts::ClientDebtQuery::Receipts::UpToLimit;
         q.receiptLimit = h.date;
-        debt = ComputeClientDebt(q);
+        debt = debts::ComputeClientDebt(q);
     }
     setDates(c, h.date);
     if (!h.clientDepartment.trimmed().isEmpty())
@@ -368,16 +368,16 @@ void FillFromStoredInvoice(Fill &f, int invoiceNumber) {
         c.setSlot(64, c.slot(18) + QStringLiteral("  ") + c.slot(28) + QStringLiteral("  ") + c.slot(29));
     }
 
-    ClientDebt debt;
-    const QString debtDate = DebtDate(date);
+    debts::ClientDebt debt;
+    const QString debtDate = debts::DebtDate(date);
     if (s.SKOLOSM) {
-        ClientDebtQuery q;
+        debts::ClientDebtQuery q;
         q.dataFolder = folder;
         q.client = client;
         q.skipInvoice = invoiceNumber;
         q.debtDate = debtDate;
-        q.receipts = ClientDebtQuery::Receipts::All;
-        debt = ComputeClientDebt(q);
+        q.receipts = debts::ClientDebtQuery::Receipts::All;
+        debt = debts::ComputeClientDebt(q);
     }
 
     QSet<int> projects, objects;

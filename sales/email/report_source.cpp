@@ -5,18 +5,18 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "sales/container/client_debt.h"
+#include "debts/client_debt.h"
 #include "sales/container/fill_common.h"
 
 namespace sales::email {
 
 double PreviousDebt(const QString &folder, EmailMode mode, const documents::DocumentView &invoice) {
-    ClientDebtQuery q;
+    debts::ClientDebtQuery q;
     q.dataFolder = folder;
     q.client = invoice.header.client;
     // A prepayment invoice is not a row of the sales invoices.
     q.skipInvoice = mode == EmailMode::Sales ? invoice.header.number : 0;
-    double debt = ComputeClientDebt(q).debt;
+    double debt = debts::ComputeClientDebt(q).debt;
     if (mode == EmailMode::Sales && invoice.header.confirmed())
         debt -= invoice.header.advance;
     return debt;

@@ -3,7 +3,7 @@
 #include "core/company_settings.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "sales/container/client_debt.h"
+#include "debts/client_debt.h"
 #include "sales/container/fill_common.h"
 #include "sales/invoice/stored_invoice.h"
 
@@ -42,7 +42,7 @@ PreparedInvoice PrepareInvoice(const UblRequest &r, const documents::DocumentVie
     p.department = h.clientDepartment.trimmed();
     if (p.department == QLatin1String("0"))
         p.department.clear();
-    p.cutOffDate = DebtDate(p.date);
+    p.cutOffDate = debts::DebtDate(p.date);
     p.currencyCode = h.currency;
     p.invoiceSum = p.currencyCode != 0 ? h.totalDocument : h.total;
     p.sumToPay = h.total - h.advance;
@@ -66,13 +66,13 @@ PreparedInvoice PrepareInvoice(const UblRequest &r, const documents::DocumentVie
     // Computed for this invoice in both modes, so a prepayment invoice
     // never shows another invoice's figure.
     if (r.showDebt) {
-        ClientDebtQuery q;
+        debts::ClientDebtQuery q;
         q.dataFolder = folder;
         q.client = p.client;
         q.invoicesBefore = p.cutOffDate;
-        q.receipts = ClientDebtQuery::Receipts::BeforeLimit;
+        q.receipts = debts::ClientDebtQuery::Receipts::BeforeLimit;
         q.receiptLimit = p.cutOffDate;
-        p.debt = ComputeClientDebt(q).debt;
+        p.debt = debts::ComputeClientDebt(q).debt;
     }
     return p;
 }

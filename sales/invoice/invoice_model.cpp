@@ -12,6 +12,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/amounts.h"
 #include "ddf/rows/pard2.h"
 #include "ddf/rows/pard3.h"
 #include "platform/db/db.h"
@@ -491,7 +492,7 @@ bool InvoiceModel::EnterLine(int nr, bool codeChanged) {
 
 void InvoiceModel::readHeader(db::Table &t) { header.read(t); }
 
-bool InvoiceModel::ShowInvoice() {
+bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
     const int number = header.FaktNr;
     ClearBuffers();
     resetState();
@@ -523,13 +524,24 @@ bool InvoiceModel::ShowInvoice() {
     }
     if (found) {
         ApplyCurrency(true);
-        LoadLines();
+        if (keptLines)
+            setLines(*keptLines);
+        else
+            LoadLines();
         totals.advancesCovered = header.AvSuma;
         if (header.AvSuma != 0 && services.loadUsedAdvances) setAdvances(services.loadUsedAdvances(header));
         if (confirmed) {
-            totals.gross = header.Suma - header.NuolaidSuma;
-            totals.vat = header.PVMSu;
+            // The stored amounts are in the base currency; the window shows
+            // those of the invoice's currency.
+            const bool foreign = header.VKodas != 0;
+            const double perBase = double(header.Vkiekis) / header.Vkursas;
+            const double discount = foreign ? documents::round2(header.NuolaidSuma * perBase) : header.NuolaidSuma;
+            totals.gross = (foreign ? header.Vsuma : header.Suma) - discount;
+            totals.vat = foreign ? documents::round2(header.PVMSu * perBase) : header.PVMSu;
             totals.net = totals.gross - totals.vat;
+            totals.grandTotal = header.Suma - header.NuolaidSuma;
+            totals.baseVat = header.PVMSu;
+            totals.baseNet = totals.grandTotal - totals.baseVat;
             totals.lineCount = lineCount();
             QList<AccountRow> rows;
             QSet<QString> accounts;

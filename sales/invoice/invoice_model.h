@@ -241,7 +241,9 @@ public:
     // show with its list order); false when nothing was to do.
     bool applyOpenRequest(const core::OpenRequest &request);
     // Shows the invoice header.FaktNr; false (empty header) when it is gone.
-    bool ShowInvoice();
+    // With keptLines the buffer takes them instead of the stored lines (the
+    // save's own lines, lines without goods included).
+    bool ShowInvoice(const QList<LineRow> *keptLines = nullptr);
     void LoadLines();
     void NewInvoice(bool asCopy = false);
     void NewFromPrepayment(int prepayment);

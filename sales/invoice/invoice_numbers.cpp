@@ -125,4 +125,46 @@ BlankNumberResult TakeBlankNumber(const QString &dataFolder, int current, int bl
     return BlankNumberResult::Moved;
 }
 
+void KeepDocumentSeries(const QString &folder, const QString &documentNumber) {
+    if (documentNumber.trimmed().isEmpty()) return;
+    // The series' width: param.db 106 Pav2 (1 when empty or not a number).
+    QString seriesName;
+    int width = 1;
+    bool seriesKnown = false;
+    {
+        db::Table p(folder, QString::fromLatin1(ddf::param::table_));
+        p.open();
+        if (p.findKey({kInSeriesParam})) {
+            seriesKnown = true;
+            seriesName = p.field(ddf::param::Lauk1).asString();
+            bool ok = false;
+            const int w = p.field(ddf::param::Pav2).asString().trimmed().toInt(&ok);
+            width = ok && w > 0 ? w : 1;
+        }
+    }
+    const QString text = documentNumber.trimmed();
+    const QString prefix = text.size() <= width ? QString() : text.left(text.size() - width);
+    const QString numberText = text.size() <= width ? text : text.right(width);
+    if (numberText.isEmpty()) return;
+    if (seriesKnown && seriesName == prefix) {
+        db::Table p(folder, QString::fromLatin1(ddf::param::table_));
+        p.open();
+        if (p.findKey({kInSeriesParam})) {
+            db::EditGuard row(p);
+            p.field(ddf::param::Lauk2).setAsString(numberText);
+            row.post();
+        }
+    }
+    bool ok = false;
+    const qint64 number = numberText.toLongLong(&ok);
+    if (!ok) return;
+    db::Table d(folder, QString::fromLatin1(ddf::DokumentNr::table_));
+    d.open();
+    if (d.findKey({prefix}) && d.field(ddf::DokumentNr::Numeris).asInteger() < number) {
+        db::EditGuard row(d);
+        d.field(ddf::DokumentNr::Numeris).setAsInteger(number);
+        row.post();
+    }
+}
+
 }  // namespace sales

@@ -45,6 +45,11 @@ int ProposeInvoiceNumber(const QString &dataFolder, const QString &pdbPath, bool
 // after PardDokSerija instead. Empty when neither applies.
 QString ProposeDocumentNumber(const QString &dataFolder, const QString &pdbPath);
 
+// Inside the save's transaction: the document number of a new document
+// taken from its series (param.db 106 of that series gets Lauk2 = the
+// number; DokumentNr.db the series' Numeris when the number is larger).
+void KeepDocumentSeries(const QString &dataFolder, const QString &documentNumber);
+
 enum class BlankNumberResult {
     Kept,   // 0 or the same number: nothing to do
     Moved,  // the header and its lines, account lines and advances moved

@@ -9,6 +9,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "documents/amounts.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
@@ -149,29 +150,7 @@ void svKeepNumbering(const QString &folder, const InvoiceHeader &h, bool setting
         pdb.raiseTo(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), h.FaktNr);
     else
         documents::raiseTableCounter(folder, svT(ddf::PARDSASK::table_), svT(ddf::PARDSASK::Faktnr), h.FaktNr);
-    if (h.DokumentoNr.trimmed().isEmpty()) return;
-    const SvSeries series = svReadSeries(folder);
-    const auto [prefix, numberText] = svSplit(h.DokumentoNr, series.width);
-    if (numberText.isEmpty()) return;
-    if (series.exists && series.series == prefix) {
-        db::Table p(folder, svT(ddf::param::table_));
-        p.open();
-        if (p.findKey({kSvSeriesParam})) {
-            db::EditGuard row(p);
-            p.field(ddf::param::Lauk2).setAsString(numberText);
-            row.post();
-        }
-    }
-    bool ok = false;
-    const qint64 number = numberText.toLongLong(&ok);
-    if (!ok) return;
-    db::Table d(folder, svT(ddf::DokumentNr::table_));
-    d.open();
-    if (d.findKey({prefix}) && d.field(ddf::DokumentNr::Numeris).asInteger() < number) {
-        db::EditGuard row(d);
-        d.field(ddf::DokumentNr::Numeris).setAsInteger(number);
-        row.post();
-    }
+    KeepDocumentSeries(folder, h.DokumentoNr);
 }
 
 // The account of the invoice's accountable person; empty without one.
@@ -198,7 +177,8 @@ SvTotals svRecalc(InvoiceModel &m, InvoiceHeader &h, QList<LineRow> &lines, cons
     return t;
 }
 
-void svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<LineRow> &lines, bool confirmed,
+// Returns whether a line was added into a row of the same goods.
+bool svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<LineRow> &lines, bool confirmed,
                   bool buyerPaysVat) {
     const core::CompanySettings &cs = core::companySettings();
     const int sd = cs.company.Pard_Kain;
@@ -206,6 +186,7 @@ void svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
     t.open();
     if (cs.PardFaktSumuoti) t.setIndexFields(QStringLiteral("FaktNr;PrKodas;Kaina"));
     int counter = 0;
+    bool merged = false;
     for (const LineRow &l : lines) {
         if (l.Kodas == 0) continue;
         ++counter;
@@ -219,7 +200,7 @@ void svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
                  t.next()) {
                 if (t.field(ddf::pard2::PKodas).asInteger() == l.Pkodas &&
                     t.field(ddf::pard2::TekstoNr).asInteger() == l.TekstoNr) {
-                    merge = true;
+                    merge = merged = true;
                     break;
                 }
             }
@@ -266,6 +247,7 @@ void svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
         t.field(ddf::pard2::AkcizoSuma).setAsFloat(svMoney(t.field(ddf::pard2::AkcizoSuma).asFloat() + l.AkcizoSuma));
         row.post();
     }
+    return merged;
 }
 
 // The lines' notes become the goods' sale texts; a project, object or
@@ -364,7 +346,8 @@ void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTot
     }
     d(Suma, sum);
     d(Vsuma, sumDocument);
-    d(PVMSu, t.vat);
+    // The VAT total is kept in the base currency, as Suma is.
+    d(PVMSu, h.VKodas != 0 ? documents::toBaseCurrency(t.vat, rate, units) : t.vat);
     d(AvSuma, v.advancesUsedDocument);
     d(NuolaidSuma, discount);
     p.field(BuhPoz).setAsBoolean(v.post);
@@ -727,6 +710,7 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
     QList<AdvanceRow> advances = m.advances();
     SvTotals totals;
     double costIssued = 0, packagingCost = 0;
+    bool merged = false;
     QString documentNumberTaken;
     try {
         documents::DocumentSave save(m.pdbPath());
@@ -772,7 +756,7 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
             }
         }
         svCheckAndStoreTexts(folder, lines);
-        svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);
+        merged = svWriteLines(folder, h, lines, confirmed, m.buyerPaysVat);
 
         SvHeaderValues v;
         v.client = &*ck.client;
@@ -826,7 +810,12 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
     m.prepaymentLinkPending = false;
     m.header.FaktNr = h.FaktNr;
     m.copy = false;
-    m.ShowInvoice();
+    // The window keeps the lines as saved (a line without goods, written
+    // nowhere, too); only merged lines are read back from the table.
+    if (merged)
+        m.ShowInvoice();
+    else
+        m.ShowInvoice(&lines);
     m.isNew = false;
     m.changed = false;
     return SaveOutcome::Saved;

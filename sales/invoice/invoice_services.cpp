@@ -5,7 +5,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
-#include "sales/container/client_debt.h"
+#include "debts/client_debt.h"
 #include "sales/invoice/advances.h"
 #include "sales/invoice/invoice_save.h"
 #include "sales/invoice/line_computation.h"
@@ -191,12 +191,12 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
     // The "Skola" button: every confirmed, not fully paid invoice of the
     // buyer whatever its date, no advance receipt taken off.
     s.clientDebt = [st](const InvoiceHeader &h) {
-        ClientDebtQuery q;
+        debts::ClientDebtQuery q;
         q.dataFolder = st->folder;
         q.client = h.TpKodas;
         q.skipInvoice = h.FaktNr;
-        q.receipts = ClientDebtQuery::Receipts::None;
-        return ComputeClientDebt(q).debt;
+        q.receipts = debts::ClientDebtQuery::Receipts::None;
+        return debts::ComputeClientDebt(q).debt;
     };
     s.beginSaveStock = [st](int storedInvoice) { st->stock.beginSave(storedInvoice); };
     s.endSaveStock = [st](bool write) { st->stock.endSave(write); };

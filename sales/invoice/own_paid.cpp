@@ -30,6 +30,8 @@ bool PaidAtSale(const QString &termType, int accountablePerson) {
 PaidAmounts StoredOwnPaid(const QString &folder, db::Table &header) {
     using namespace ddf::pard1;
     if (!core::sourceMarkIs(header, TPoz, "T")) return {};
+    // A return pays the invoices it returns, never itself.
+    if (core::sourceMarkIs(header, Tipas, "G")) return {};
     if (PaidAtSale(opTermType(folder, header.field(MTerm).asString()), int(header.field(MatAts).asInteger())))
         return {header.field(Suma).asFloat(), header.field(Vsuma).asFloat()};
     const qint64 invoice = header.field(FaktNr).asInteger();

@@ -1,11 +1,12 @@
 // A sales invoice's own part of its paid amounts (pard1 ASuma, Vapsuma),
 // beside what receipts, settlement acts and returns add to them: a confirmed
 // invoice paid at the sale (a cash or charity term, or an accountable person
-// taking the money) its whole Suma and Vsuma, any other confirmed invoice
-// the advances it uses as pard5.db keeps them (Suma, Vsuma), an unconfirmed
-// one nothing. The debt recalculation derives the paid amounts by the same
-// rule. A re-save replaces the stored version's part with its own and keeps
-// the rest; the undo of its ledger operation takes the part off.
+// taking the money) its whole Suma and Vsuma, any other confirmed invoice the
+// advances it uses as pard5.db keeps them (Suma, Vsuma), an unconfirmed one or
+// a return (Tipas "G") nothing. The debt recalculation derives the paid
+// amounts by the same rule. A re-save replaces the stored version's part with
+// its own and keeps the rest; the undo of its ledger operation takes the part
+// off.
 #pragma once
 
 #include <QString>

@@ -612,7 +612,8 @@ InvoiceTotals RecalcTotals(InvoiceHeader &header, QList<LineRow> &lines,
     // An invoice rung up on a register keeps its receipt's VAT.
     if (!ctx.isNew && header.CekisNr != 0 && header.KasosNr != 0 &&
         std::fabs(header.PVMSu) > 0.009) {
-        t.vatEditText = totMoney(header.PVMSu, 10);
+        // The stored VAT is in the base currency.
+        t.vatEditText = totMoney(foreign ? documents::round2(header.PVMSu / rate * units) : header.PVMSu, 10);
         t.runVatAdjustment = true;
     }
 

@@ -5,6 +5,10 @@
 #include "sales/ui/invoice_window.h"
 
 #include "sales/open_requests.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "debts/open_requests.h"
+#include "platform/db/db.h"
 #include "core/open_request.h"
 #include "core/prompts.h"
 #include "core/ui/form_registry.h"
@@ -465,7 +469,24 @@ void TPardavimas::Box4Click() {
     showModel();
 }
 
-void TPardavimas::SkolosMygtukasClick() { openLater(QStringLiteral("TfSkolaUzklausa"), model_.header.TpKodas); }
+void TPardavimas::SkolosMygtukasClick() {
+    // The buyer's summary from the sales journal's start to the invoice date.
+    debts::DebtSummaryRequest q;
+    q.client = int(model_.header.TpKodas);
+    q.periodTo = model_.header.FaktD;
+    {
+        db::Table s(core::session().dataFolder, QString::fromLatin1(ddf::PARDSASK::table_));
+        s.open(db::OpenMode::ReadOnly);
+        s.first();
+        if (!s.eof()) q.periodFrom = s.field(QString::fromLatin1(ddf::PARDSASK::Fdata)).asString().trimmed();
+    }
+    if (q.periodFrom.isEmpty()) q.periodFrom = q.periodTo;
+    core::OpenRequest r(QStringLiteral("TfKlientoSkola"));
+    r.carry(q);
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::FormRegistry::instance().open(r, area);
+}
 
 void TPardavimas::PvmEditExit() {
     pullHeader();

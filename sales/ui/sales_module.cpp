@@ -13,6 +13,7 @@
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/return_windows.h"
 #include "sales/undo_steps.h"
 
 #include <QTabWidget>
@@ -60,6 +61,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
     registerInvoiceList(registry);
+    registerReturnWindows(registry);
     // The invoice journals of the sales reports menu (their windows serve purchases too).
     trade::registerJournalWindows(registry);
     email::InstallBatchEmailHooks();

@@ -318,17 +318,17 @@ TEST_F(DatabaseOpen, VersionCheckAsksThroughThePrompter) {
         core::Answer answer;
     };
     const Case cases[] = {
-        {nullptr, "4.48.007", true, core::Answer::No},  // "NERA" is greater than a digit
-        {nullptr, "4.48.007", true, core::Answer::Yes},
-        {"4.48.008", "4.48.007", true, core::Answer::Yes},
-        {" 4.48.007 ", "4.48.007", false, core::Answer::No},
-        {"4.47.900", "4.48.007", false, core::Answer::No},
+        {nullptr, "4.48.008", true, core::Answer::No},  // "NERA" is greater than a digit
+        {nullptr, "4.48.008", true, core::Answer::Yes},
+        {"4.48.009", "4.48.008", true, core::Answer::Yes},
+        {" 4.48.008 ", "4.48.008", false, core::Answer::No},
+        {"4.47.900", "4.48.008", false, core::Answer::No},
         {"nera", "", true, core::Answer::No},
         {"-", "", false, core::Answer::No},
     };
     for (const Case &c : cases) {
         QByteArray text = shipped;
-        text.replace("DDFVERSION=4.48.011", c.ddfVersion && strcmp(c.ddfVersion, "-") != 0
+        text.replace("DDFVERSION=4.48.013", c.ddfVersion && strcmp(c.ddfVersion, "-") != 0
                                                 ? QByteArray("DDFVERSION=") + c.ddfVersion
                                                 : QByteArray("OTHER=1"));
         QFile::remove(ddf);

@@ -5,10 +5,12 @@
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/table_defs.h"
+#include "support/table_rows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,7 +133,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.011", "DDFVERSION=4.48.012");
+        edit("update32.ddf", "DDFVERSION=4.48.013", "DDFVERSION=4.48.014");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -174,7 +176,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.011");
+        EXPECT_EQ(version(), "4.48.013");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -220,7 +222,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.012");
+    EXPECT_EQ(version(), "4.48.014");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -309,6 +311,59 @@ TEST_F(DatabaseUpdateTest, FailingUpdateStatementsAreLoggedAndTheRestRun) {
     EXPECT_EQ(t.field("Pavadinimas").asString(), "EURAS");
 }
 
+// The stored VAT totals of sales invoices in another currency are brought to
+// the base currency once, by the update from a version before 4.48.012: in
+// that update's transaction, and never again.
+TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
+    newerStructure();
+    {
+        db::Table imone(dataFolder(), "imone.db");
+        imone.open();
+        imone.first();
+        imone.edit();
+        imone.field("Versija").setValue(QStringLiteral("4.48.011"));
+        imone.post();
+    }
+    struct Row {
+        int number;
+        int currency;
+        double rate;
+        int units;
+        const char *kind;
+        double vat, expected;
+    } rows[] = {
+        {1, 1, 3.4528, 1, "", 10.00, 34.53},  // 34.528
+        {2, 1, 3.4528, 10, "", 10.00, 3.45},  // 3.4528 for ten units
+        {3, 1, 3.4528, 0, "", -10.00, -34.53},  // units 0 count as one
+        {4, 0, 1, 1, "", 10.00, 10.00},         // base currency
+        {5, 1, 3.4528, 1, "G", 10.00, 10.00},   // a return keeps its base VAT
+        {6, 2, 0.5, 1, "", 0.05, 0.03},         // 0.025 rounds away from zero
+    };
+    for (const Row &r : rows)
+        testsupport::InsertRow(dataFolder(), "pard1.db",
+                               {{"FaktNr", r.number}, {"VKodas", r.currency}, {"Vkursas", r.rate},
+                                {"Vkiekis", r.units}, {"Tipas", QString::fromLatin1(r.kind)}, {"PVMSu", r.vat}});
+    auto vats = [&] {
+        QMap<int, double> out;
+        db::Table t(dataFolder(), "pard1.db");
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) out.insert(int(t.field("FaktNr").asInteger()), t.field("PVMSu").asFloat());
+        return out;
+    };
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    const QMap<int, double> after = vats();
+    for (const Row &r : rows) EXPECT_DOUBLE_EQ(after.value(r.number), r.expected) << r.number;
+
+    // A database at the version already is left as it is.
+    QString merged;
+    std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
+    EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.012", dataFolder()).isEmpty());
+    EXPECT_EQ(vats(), after);
+    structure.reset();
+    QFile::remove(merged);
+}
+
 TEST_F(DatabaseUpdateTest, RefusesWhileAnotherHoldsATable) {
     newerStructure();
     db::Table other(dataFolder(), "valiuta.db");
@@ -360,6 +415,46 @@ TEST_F(DatabaseUpdateTest, NoDefinitionFileOrScript) {
     EXPECT_EQ(update.run(), Result::Refused);
     EXPECT_EQ(texts(update, LogColour::Red),
               QStringList{"Atnaujinimas neįmanomas. Nerastas atnaujinimo failas \"update32.ddf\""});
+}
+
+
+// The settlement act tables of an older database: Suder2's document number
+// becomes a text with the stored numbers kept, the new fields and the
+// account rows' and the ledger hand-off's tables come with the update.
+TEST_F(DatabaseUpdateTest, AnOlderSettlementActTableKeepsItsRows) {
+    using testsupport::fieldDef;
+    db::Folder::dropTable(dataFolder(), "Suder2.db");
+    db::Folder::dropTable(dataFolder(), "Suder3.db");
+    db::Folder::dropTable(dataFolder(), "DKSkoluSask.db");
+    db::TableDef old;
+    old.fields = {fieldDef("Numeris", db::FieldType::Integer, 0, true), fieldDef("Tipas", db::FieldType::Short, 0, true),
+                  fieldDef("FaktNr", db::FieldType::Integer, 0, true), fieldDef("SaskNr", db::FieldType::Integer, 0, true),
+                  fieldDef("Data", db::FieldType::Date),          fieldDef("Vkodas", db::FieldType::Short),
+                  fieldDef("Suma", db::FieldType::Number),        fieldDef("VApmSuma", db::FieldType::Number),
+                  fieldDef("DApmSuma", db::FieldType::Number),    fieldDef("KApmSuma", db::FieldType::Number)};
+    old.indexes = {testsupport::primaryIndex({"Numeris", "Tipas", "FaktNr", "SaskNr"}),
+                   testsupport::secondaryIndex("Sasknr", {"SaskNr"}, true)};
+    db::Folder::createTable(dataFolder(), "Suder2.db", old);
+    {
+        db::Table t(dataFolder(), "Suder2.db");
+        t.open();
+        t.appendRecord({3, 2, 15, 15, "2024.02.01", 0, 40.0, 40.0, 40.0, QVariant()});
+    }
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    EXPECT_TRUE(texts(update, LogColour::Red).isEmpty());
+    const db::TableDef now = db::Folder::tableDef(dataFolder(), "Suder2.db");
+    EXPECT_EQ(now.fields.at(now.fieldIndex("FaktNr")).type, db::FieldType::Alpha);
+    EXPECT_GE(now.fieldIndex("VKursas"), 0);
+    db::Table t(dataFolder(), "Suder2.db");
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.field("FaktNr").asString(), "15");
+    EXPECT_DOUBLE_EQ(t.field("DApmSuma").asFloat(), 40.0);
+    EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 40.0);
+    EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "Suder3.db"));
+    EXPECT_EQ(db::Folder::tableDef(dataFolder(), "DKSkoluSask.db").indexes.size(), 2);
 }
 
 }  // namespace

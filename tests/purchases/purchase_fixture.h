@@ -132,6 +132,22 @@ protected:
         return net;
     }
 
+    // The document tables a save may write, row by row.
+    QStringList tables() {
+        QStringList out;
+        for (const char *table : {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db", "pirknyg2.db", "PrekJud.db",
+                                  "Buh1.db", "buh2.db", "PIRKSASK.DB"}) {
+            db::Table t(dataFolder(), QString::fromLatin1(table));
+            t.open(db::OpenMode::ReadOnly);
+            for (t.first(); !t.eof(); t.next()) {
+                QStringList row{QString::fromLatin1(table)};
+                for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
+                out << row.join(u'|');
+            }
+        }
+        return out;
+    }
+
     // The worked example typed into the model: invoice 15 of supplier 100,
     // department 1, dated 2024.03.01, one line 10 x 2.00 of goods 10.
     void typeWorkedExample(purchases::PurchaseInvoiceModel &m, double quantity = 10) {

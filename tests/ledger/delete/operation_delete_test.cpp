@@ -171,7 +171,7 @@ TEST_F(Deleting, MarkOnlyDocumentsLoseTheirConfirmation) {
 TEST_F(Deleting, ASettlementActGivesTheCoveredAmountsBack) {
     add("Suder1.db", {{"Numeris", 2}, {"TPoz", "T"}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 1}, {"FaktNr", 0}, {"SaskNr", 11}, {"KApmSuma", 50.0}});
-    add("Suder2.db", {{"Numeris", 2}, {"Tipas", 2}, {"FaktNr", 0}, {"SaskNr", 21}, {"DApmSuma", 30.0}, {"VApmSuma", 20.0}});
+    add("Suder2.db", {{"Numeris", 2}, {"Tipas", 2}, {"FaktNr", 0}, {"SaskNr", 21}, {"DApmSuma", 30.0}, {"VApmSuma", 20.0}, {"VKursas", 1.5}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 2}, {"FaktNr", 0}, {"SaskNr", 22}, {"DApmSuma", 0.0}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 3}, {"FaktNr", 0}, {"SaskNr", 21}, {"KApmSuma", 99.0}});
     add("pirknyg1.db", {{"FaktNr", 11}, {"ASuma", 100.0}, {"Vapsuma", 100.0}, {"APoz", "T"}});

@@ -11,6 +11,7 @@
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/receipt_model.h"
+#include "sales/prepayment/prepayment_model.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,38 @@ TEST_F(ReceiptSaveTest, AnAdvanceLinesRateDifferenceCancelsInItsUndo) {
     EXPECT_DOUBLE_EQ(amount("parduz1.db", {71}, "Asuma"), 0.00);
     EXPECT_EQ(text("parduz1.db", {71}, "Apoz"), QString());
     expectDerived("undone");
+}
+
+// A prepayment invoice a receipt paid keeps the paid amount when it is saved
+// again in its own window, confirmed or not, and the derivation agrees.
+TEST_F(ReceiptSaveTest, APrepaymentInvoiceSavedAgainKeepsWhatTheReceiptPaid) {
+    core::companySettings().AVANS_PVM_E1 = true;  // VAT on prepayments: 100.00 + 21.00
+    add("pvm.db", {{"PVMKod", 9}, {"PVMPr1", 21}, {"PVMPr2", 0}});
+    add("prekes.db", {{"PrKodas", 10}, {"PrPav", "Paslauga"}, {"Vienet", "vnt"}, {"PVMKodas", 9}});
+    add("parduz1.db", {{"Faktnr", 72}, {"Faktd", "2025.03.01"}, {"Tpkodas", kClient}, {"Tpav", "UAB Klientas"},
+                       {"Suma", 121.00}, {"VSuma", 121.00}, {"PVMSu", 21.00}, {"Vkursas", 1.0}, {"Vkiekis", 1},
+                       {"Tpoz", "T"}});
+    add("parduz2.db", {{"Faktnr", 72}, {"Eilnr", 1}, {"Prkodas", 10}, {"Faktd", "2025.03.01"}, {"Prkiekis", 1.0}, {"Prkaina", 100.00},
+                       {"Prsuma", 100.00}, {"Pvm", 9}, {"Vkaina", 100.00}, {"Vsuma", 100.00}, {"Tpoz", "T"}});
+    std::unique_ptr<ReceiptModel> r = newReceipt();
+    r->Box3Click(true);
+    ASSERT_TRUE(r->Edit6Exit(QString::number(kClient)));
+    ASSERT_EQ(r->documents().count(), 1);
+    ASSERT_TRUE(pay(*r, QStringLiteral("50"))) << script.texts().join(u'\n').toStdString();
+    ASSERT_DOUBLE_EQ(amount("parduz1.db", {72}, "Asuma"), 50.00);
+
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        sales::SalesPrepaymentModel m(dataFolder(), work_.path(), pdbPath());
+        m.answers = script.answering();
+        ASSERT_TRUE(m.LoadPrepayment(72));
+        m.ClickConfirm(confirmed);
+        m.SetChanged();
+        ASSERT_TRUE(m.Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(amount("parduz1.db", {72}, "Asuma"), 50.00);
+        EXPECT_DOUBLE_EQ(amount("parduz1.db", {72}, "Suma"), 121.00);
+        expectDerived("saved again");
+    }
 }
 
 // Ordinary, advance and refund: saved confirmed and posted, the operation

@@ -1,10 +1,10 @@
 #include "sales/container/container_fixture.h"
 
-#include "sales/container/client_debt.h"
+#include "debts/client_debt.h"
 
 namespace {
 
-using sales::ClientDebtQuery;
+using debts::ClientDebtQuery;
 
 class ClientDebtTest : public containertest::ContainerFixture {
 protected:
@@ -51,7 +51,7 @@ TEST_F(ClientDebtTest, InvoicesThatCountAndTheirTerms) {
     addRow("pard1.db", {{"FaktNr", 8}, {"TpKodas", 6}, {"TPoz", "T"}, {"Suma", 500.0}});  // another client
     ClientDebtQuery q = query();
     q.skipInvoice = 9;
-    const sales::ClientDebt d = sales::ComputeClientDebt(q);
+    const debts::ClientDebt d = debts::ComputeClientDebt(q);
     EXPECT_DOUBLE_EQ(d.debt, 70 + 50 - 25 + 25);
     EXPECT_DOUBLE_EQ(d.debtToDate, 70 + 50 + 25);
 }
@@ -79,7 +79,7 @@ TEST_F(ClientDebtTest, ReceiptRulesOfTheCallers) {
         ClientDebtQuery q = query();
         q.receipts = k.rule;
         q.receiptLimit = "2024.03.01";
-        const sales::ClientDebt d = sales::ComputeClientDebt(q);
+        const debts::ClientDebt d = debts::ComputeClientDebt(q);
         EXPECT_NEAR(d.debt, k.debt, 1e-9) << int(k.rule);
         EXPECT_NEAR(d.debtToDate, k.toDate, 1e-9) << int(k.rule);
     }
@@ -90,14 +90,14 @@ TEST_F(ClientDebtTest, ACutOffLeavesLaterInvoicesOut) {
     invoice(2, "2024.03.01", 50, 0, "30");
     ClientDebtQuery q = query();
     q.invoicesBefore = "2024.03.01";
-    EXPECT_DOUBLE_EQ(sales::ComputeClientDebt(q).debt, 100);
+    EXPECT_DOUBLE_EQ(debts::ComputeClientDebt(q).debt, 100);
 }
 
 TEST(DebtDateTest, TheInvoiceDateOrTodayWhenLater) {
     core::setClock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-    EXPECT_EQ(sales::DebtDate("2024.03.04"), "2024.03.04");
-    EXPECT_EQ(sales::DebtDate("2024.03.05"), "2024.03.05");
-    EXPECT_EQ(sales::DebtDate("2024.12.31"), "2024.03.05");
+    EXPECT_EQ(debts::DebtDate("2024.03.04"), "2024.03.04");
+    EXPECT_EQ(debts::DebtDate("2024.03.05"), "2024.03.05");
+    EXPECT_EQ(debts::DebtDate("2024.12.31"), "2024.03.05");
     core::setClock(QDateTime());
 }
 

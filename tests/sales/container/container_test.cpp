@@ -112,6 +112,17 @@ TEST_F(InvoiceContainer, EuroValuesDivideByTheRateForAnotherBaseCurrency) {
     EXPECT_EQ(e->slot(254), "119.23");  // multiplied
 }
 
+// A stored invoice in another currency keeps its VAT total in the base
+// currency: its base net prints as Suma less that VAT.
+TEST_F(InvoiceContainer, AStoredForeignInvoicePrintsItsBaseNetAsSumaLessItsVat) {
+    storeInvoice(7, 198.95, 34.53, {{"VKodas", 2}, {"Vkursas", 3.4528}, {"Vkiekis", 1}, {"Vsuma", 57.62}});
+    const sales::StoredInvoiceSource src(dataFolder(), 7);
+    auto c = print(14, &src);
+    EXPECT_EQ(c->slot(132), "164.42");
+    EXPECT_EQ(c->slot(133), "34.53");
+    EXPECT_EQ(c->slot(134), "198.95");
+}
+
 TEST_F(InvoiceContainer, TheVatRateSlotShowsTheLinesOneRateOnly) {
     FakeOpenInvoice one, two, none;
     one.v = two.v = none.v = openInvoice();

@@ -39,9 +39,12 @@ protected:
                                                            {"VKodas", 2},
                                                            {"Vkursas", 3.4528},
                                                            {"Vkiekis", 0},
-                                                           {"Suma", 121.0},
-                                                           {"NuolaidSuma", 1.0},
-                                                           {"PVMSu", 21.0},
+                                                           // 121.00, discount 1.00 and VAT 21.00
+                                                           // of the invoice's currency, in the base currency
+                                                           {"Suma", 417.79},
+                                                           {"Vsuma", 121.0},
+                                                           {"NuolaidSuma", 3.45},
+                                                           {"PVMSu", 72.51},
                                                            {"PKodas", 4}} +
                                 more);
         addRow("pard2.db", {{"FaktNr", number}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 34.53}, {"Vkaina", 10},

@@ -882,3 +882,87 @@ TEST_F(InvoiceSaveTest, ASaveRunsInABatchRunWithoutAWindow) {
     }
     EXPECT_TRUE(prompter_.asked.empty());
 }
+
+// An invoice in another currency keeps its VAT total in the base currency,
+// as its Suma: VAT 10.00 at rate 3.4528 for 1 unit is stored as 34.53, shown
+// as 10.00 again and printed as the base net Suma - 34.53.
+TEST_F(InvoiceSaveTest, AForeignCurrencyInvoiceStoresItsVatTotalInTheBaseCurrency) {
+    addRow("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleriai"}, {"Zenklas", "USD"}, {"Centai", "ct"}, {"Kursas", 1}});
+    // Rates after 2014 are kept as currency units per euro.
+    addRow("vkursas.db", {{"Kodas", 1}, {"Data", "2024.03.05"}, {"Kursas", 1 / 3.4528}});
+    InvoiceModel m;
+    fill(m, 1, true);
+    m.header.VKodas = 1;
+    m.header.Vkursas = 3.4528;
+    m.header.Vkiekis = 1;
+    sales::LineRow line = m.lines().first();
+    line.Kaina = 47.62;  // 10.0002 of VAT
+    m.updateLine(line);
+    m.EnterLine(line.Nr, false);
+    ASSERT_DOUBLE_EQ(m.totals.vat, 10.00);
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+
+    db::Table p1(dataFolder(), "pard1.db");
+    p1.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p1.findKey({number}));
+    const double base = p1.field("Suma").asFloat();
+    EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 34.53);
+    EXPECT_DOUBLE_EQ(p1.field("Vsuma").asFloat(), 57.62);
+    EXPECT_DOUBLE_EQ(base, core::RoundToDecimals(2, 57.62 * 3.4528));
+    p1.close();
+    ASSERT_TRUE(m.confirmed);
+    EXPECT_DOUBLE_EQ(m.totals.vat, 10.00);
+    EXPECT_DOUBLE_EQ(m.totals.gross, 57.62);
+    EXPECT_DOUBLE_EQ(m.totals.net, 47.62);
+    EXPECT_DOUBLE_EQ(m.totals.baseVat, 34.53);
+    EXPECT_DOUBLE_EQ(m.totals.baseNet, core::RoundToDecimals(2, base - 34.53));
+
+    // Shown again from the tables, as after the update of an older database.
+    InvoiceModel again;
+    again.services = sales::ProgramInvoiceServices(again);
+    again.header.FaktNr = number;
+    ASSERT_TRUE(again.ShowInvoice());
+    EXPECT_DOUBLE_EQ(again.totals.vat, 10.00);
+    EXPECT_DOUBLE_EQ(again.totals.net, 47.62);
+}
+
+// A line without goods of 0.01 or more is counted in the totals, written to
+// no pard2.db row and stays in the window after the save; one of less is
+// dropped from the buffer by the save.
+TEST_F(InvoiceSaveTest, ALineWithoutGoodsStaysInTheWindowAfterTheSave) {
+    struct Case {
+        double amount;
+        bool kept;
+    } cases[] = {{5.00, true}, {0.005, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        InvoiceModel m;
+        fill(m, 2, false);
+        sales::LineRow codeless;
+        codeless.Suma = c.amount;
+        codeless.Pavadinimas = "Pristatymas";
+        m.appendLine(codeless);
+        m.RecalcTotals();
+        m.changed = true;
+        const int number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+
+        db::Table p1(dataFolder(), "pard1.db");
+        p1.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(p1.findKey({number}));
+        // 2 x 3.00 with 21 % VAT, and the line without goods (no VAT code).
+        EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), c.kept ? 12.26 : 7.26);
+        p1.close();
+        EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", number)), 1);
+        const QList<sales::LineRow> shown = m.lines();
+        ASSERT_EQ(shown.size(), c.kept ? 2 : 1);
+        if (c.kept) {
+            EXPECT_EQ(shown.at(1).Kodas, 0);
+            EXPECT_DOUBLE_EQ(shown.at(1).Suma, 5.00);
+            EXPECT_EQ(shown.at(1).Pavadinimas, "Pristatymas");
+        }
+        EXPECT_DOUBLE_EQ(m.totals.net, c.kept ? 11.00 : 6.00);
+        EXPECT_FALSE(m.changed);
+    }
+}

@@ -8,6 +8,7 @@
 #include "core/widgets/pick_list.h"
 #include "printforms/printing.h"
 #include "support/printing_windows.h"
+#include "support/xlsx_reader.h"
 #include "purchases/container/purchase_container.h"
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/ui/invoice_window.h"
@@ -403,6 +404,46 @@ TEST_F(PurchaseWindowTest, PrintedThroughTheDialogOnTheOwnLayoutWithTheCashOrder
     EXPECT_TRUE(texts.contains(QStringLiteral("KASOS IŠLAIDŲ ORDERIS Nr.31")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mokėjimo sąlygos:     Apmokėta grynais per kasą.")));
     printforms::SetDocumentPrintDialog({});
+}
+
+// The two Excel buttons clicked; with the company's automatic
+// save each writes "PIRKFAKT" into the data folder, its sheet "Pirkimas".
+TEST_F(PurchaseWindowTest, TheTwoExcelButtonsWriteTheInvoiceAtItsCostAndAtTheSalePrice) {
+    core::companySettings().XLS_AUTOSAVE = 1;
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    EXPECT_EQ(w->sbXLS->toolTip(), "Faktūrą į EXCEL (savikaina)");
+    EXPECT_EQ(w->SpeedButton11->toolTip(), "Faktūrą į EXCEL (pardavimo kaina)");
+    QTest::mouseClick(w->sbXLS, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->lastWorkbook.isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(w->lastWorkbook).fileName().startsWith("PIRKFAKT"));
+    {
+        const testsupport::XlsxFile f(w->lastWorkbook);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.sheet(0).name, "Pirkimas");
+        EXPECT_EQ(f.sheet(0).cell("B1").text, "2024.03.01  Nr.15");
+        EXPECT_EQ(f.sheet(0).cell("G10").text, "Kaina ");
+        EXPECT_DOUBLE_EQ(f.sheet(0).cell("F14").number, 24.20);
+    }
+    QTest::mouseClick(w->SpeedButton11, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    {
+        const testsupport::XlsxFile f(w->lastWorkbook);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.sheet(0).cell("E10").text, "Kaina, LT");
+        EXPECT_EQ(f.sheet(0).cell("E12").text, "Iš viso:");
+    }
+    core::companySettings().XLS_AUTOSAVE = 0;
 }
 
 TEST_F(PurchaseWindowTest, TheOrderChoiceDialogByKeyboard) {

@@ -1,0 +1,19 @@
+#include "bank/ui/bank_module.h"
+
+#include "bank/orders/order_lists.h"
+#include "bank/ui/batch_print_window.h"
+#include "bank/ui/el_pav_window.h"
+#include "bank/ui/import_window.h"
+#include "bank/ui/statement_window.h"
+
+namespace bank {
+
+void BankModule::registerWindows(core::FormRegistry &registry) {
+    registerElPavWindow(registry);
+    registerStatementWindow(registry);
+    registerImportWindow(registry);
+    registerBatchPrintWindow(registry);
+    registerOrderListPrinting();
+}
+
+}  // namespace bank

@@ -1,0 +1,45 @@
+// The staged payments of a statement as the receipt window's grid shows and
+// edits them; every edit goes back to the work table at once.
+#pragma once
+
+#include "bank/receipts/receipt_forming.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+namespace bank {
+
+class StatementTable;
+
+class StagedRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The statement window's columns.
+    StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, QObject *parent = nullptr);
+    // The receipt import's columns: with the document number and the income
+    // account in bank mode, without them in sheet mode.
+    enum class Layout { Statement, ImportBank, ImportSheet };
+    StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, Layout layout, QObject *parent = nullptr);
+    // The view column of the "Formuoti" and "Istraipsnis" columns (-1 none).
+    int formColumn() const;
+    int accountColumn() const;
+
+    void reload();
+    const QList<StagedPayment> &rows() const { return rows_; }
+    int rowOfLine(int line) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    StatementTable *table_;
+    QHash<int, QString> signs_;
+    QList<StagedPayment> rows_;
+    QList<int> columns_;
+};
+
+}  // namespace bank

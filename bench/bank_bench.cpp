@@ -1,0 +1,174 @@
+// Bank exchange over a large company:
+//   bench_bank_bench [clients] [invoices] [payments] [statement]
+//   (default 20000 clients with bank accounts, 200000 open sales invoices,
+//   5000 payments of one method, a statement of 10000 payments; fixed seed)
+// Times the payment-order selection into its work table, the four file
+// writers over the selected orders, reading and staging the statement
+// (layout A, payers recognised by code), and forming its receipts confirmed
+// in one transaction with their postings.
+#include "bench_database.h"
+#include "bank/orders/order_selection.h"
+#include "bank/orders/order_writers.h"
+#include "bank/receipts/statement_staging.h"
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+double seconds(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e9; }
+
+// A prepared insert of the named fields into a table of the folder.
+struct Insert {
+    db::Query q;
+    QStringList fields;
+    Insert(const QString &folder, const char *table, QStringList names) : q(folder), fields(std::move(names)) {
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(db::Folder::sqlName(folder, QString::fromLatin1(table)), fields.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", "))));
+    }
+    void operator()(const QVariantList &values) {
+        for (int i = 0; i < values.size(); ++i) q.bind(i + 1, values.at(i));
+        q.exec();
+    }
+};
+
+QByteArray fillCompany(const QString &folder, int clients, int invoices, int payments, int statement) {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> cents(1000, 99999);
+    std::uniform_int_distribution<int> anyClient(1, clients);
+    db::Transaction tx;
+    Insert sask(folder, ddf::SASK::table_, {"BSASK", "SAPAV"});
+    for (const char *a : {"2710", "2410", "4490", "4430"}) sask({QString::fromLatin1(a), QStringLiteral("Sąskaita")});
+    Insert method(folder, ddf::mokejim::table_, {"mkod", "bsask", "asask", "BankoKodas"});
+    method({1, QStringLiteral("2710"), QStringLiteral("LT001"), QStringLiteral("70440")});
+    Insert banks(folder, ddf::banks::table_, {"BankCode", "BankInfo", "BankSwift"});
+    banks({QStringLiteral("70440"), QStringLiteral("SEB bankas"), QStringLiteral("CBVILT2X")});
+    Insert client(folder, ddf::Pirktiek::table_, {"Tpkodas", "TPav", "Ikodas", "Sasknr1", "Banki", "Boadr", "Adres", "Ksask2", "Ksask3"});
+    for (int c = 1; c <= clients; ++c)
+        client({c, QStringLiteral("UAB Klientas %1").arg(c), QStringLiteral("3%1").arg(c, 8, 10, QLatin1Char('0')),
+                QStringLiteral("LT%1").arg(c, 18, 10, QLatin1Char('0')), QStringLiteral("70440"), QStringLiteral("SEB"),
+                QStringLiteral("Vilnius"), QStringLiteral("4430"), QStringLiteral("4490")});
+    Insert invoice(folder, ddf::pard1::table_, {"FaktNr", "FaktD", "TpKodas", "BSask", "Suma", "Vsuma", "TPoz"});
+    for (int i = 1; i <= invoices; ++i) {
+        const double sum = cents(random) / 100.0;
+        invoice({i, QStringLiteral("2029.%1.%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 1 + i % clients, QStringLiteral("2410"), sum, sum, QStringLiteral("T")});
+    }
+    Insert header(folder, ddf::mok1::table_, {"Mnum", "Mbud", "Mdata", "Tpkodas", "Suma", "VSuma", "Vkodas", "Pnum", "Tekstas", "Tpoz"});
+    Insert line(folder, ddf::mok2::table_, {"Mnum", "Mbud", "FaktNr", "TfaktNr", "Faktd", "Suma"});
+    for (int p = 1; p <= payments; ++p) {
+        const double sum = cents(random) / 100.0;
+        header({p, 1, QStringLiteral("2030.01.%1").arg(1 + p % 28, 2, 10, QLatin1Char('0')), anyClient(random), sum, sum, 0,
+                QString::number(p), QStringLiteral("Už prekes"), QStringLiteral("T")});
+        line({p, 1, 2 * p, QStringLiteral("F%1").arg(2 * p), QStringLiteral("2029.12.01"), sum / 2});
+        line({p, 1, 2 * p + 1, QStringLiteral("F%1").arg(2 * p + 1), QStringLiteral("2029.12.02"), sum / 2});
+    }
+    tx.commit();
+    QByteArray file;
+    for (int s = 1; s <= statement; ++s) {
+        QByteArray l;
+        const int c = anyClient(random);
+        for (int n = 1; n <= 20; ++n) {
+            QByteArray f = n == 1 ? QByteArray("010") : QByteArray();
+            if (n == 3) f = "20300205";
+            if (n == 5) f = QByteArray::number(cents(random));
+            if (n == 7) f = "C";
+            if (n == 10) f = QByteArray::number(100000 + s);
+            if (n == 14) f = "Apmokejimas";
+            if (n == 19) f = QStringLiteral("3%1").arg(c, 8, 10, QLatin1Char('0')).toLatin1();
+            l += f + '\t';
+        }
+        file += l + "\r\n";
+    }
+    return file;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int clients = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int invoices = argc > 2 ? std::atoi(argv[2]) : 200000;
+    const int payments = argc > 3 ? std::atoi(argv[3]) : 5000;
+    const int statement = argc > 4 ? std::atoi(argv[4]) : 10000;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir;
+    QTemporaryDir work;
+    core::ScriptedPrompter quiet;
+    const bench::Company company = bench::CreateCompany(dir.path(), QStringLiteral("Bankas"), quiet);
+    if (company.folder.isEmpty()) return 1;
+    const QString &folder = company.folder;
+    core::session().dataFolder = folder;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    const QByteArray file = fillCompany(folder, clients, invoices, payments, statement);
+    std::printf("company: %d clients, %d open invoices, %d payments; statement of %d payments\n", clients, invoices,
+                payments, statement);
+
+    bank::SelectionRequest r;
+    r.periodText = QStringLiteral("2030.01.01-2030.01.31");
+    r.from = QStringLiteral("2030.01.01");
+    r.to = QStringLiteral("2030.01.31");
+    r.methodText = QStringLiteral("1");
+    r.bankIndex = 0;
+    bank::OrderWorkTable table(work.path());
+    QElapsedTimer clock;
+    clock.start();
+    const QString message = bank::RunSelection(folder, table, r, bank::PurposeSettings());
+    std::printf("selection of %d payments into the work table: %.3f s %s\n", table.count(), seconds(clock),
+                qPrintable(message));
+    const QList<bank::OrderRow> rows = table.rows();
+    const bank::OrderCompany c{QStringLiteral("UAB Bankas"), QStringLiteral("111"), QStringLiteral("LT001"), QStringLiteral("70440")};
+    const struct {
+        const char *name;
+        std::function<QByteArray()> write;
+    } writers[] = {
+        {"tagged", [&] { return bank::WriteTaggedDomestic(rows, c); }},
+        {"comma-separated (SEB)", [&] { return bank::WriteSebDomestic(rows, c, true); }},
+        {"fixed-width (Swedbank)", [&] { return bank::WriteSwedbankDomestic(rows, c, false); }},
+        {"LITAS-ESIS", [&] { return bank::WriteLitasEsis(rows, c, false); }},
+    };
+    for (const auto &w : writers) {
+        clock.restart();
+        const QByteArray bytes = w.write();
+        std::printf("  %s writer over %lld orders: %.3f s, %lld bytes\n", w.name, qint64(rows.size()), seconds(clock),
+                    qint64(bytes.size()));
+    }
+
+    const QString path = work.filePath(QStringLiteral("israsas.acc"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write(file);
+    }
+    bank::StatementTable staged(work.path());
+    bank::StagingRequest s;
+    s.filePath = path;
+    clock.restart();
+    const bank::StagingResult st = bank::StageStatement(folder, staged, s);
+    std::printf("reading and staging the statement: %.3f s, %d staged, %lld error lines %s\n", seconds(clock), st.staged,
+                qint64(st.errorLines.size()), qPrintable(st.message));
+    core::companySettings().salesAccounts[6] = QStringLiteral("4490");
+    bank::FormingOptions o;
+    o.methodText = QStringLiteral("1");
+    o.bankAccount = QStringLiteral("LT001");
+    o.confirmAll = true;
+    clock.restart();
+    const bank::FormingOutcome out = bank::FormStagedReceipts(folder, staged, o);
+    std::printf("forming %lld receipts confirmed, one transaction with postings: %.3f s %s\n", qint64(out.receipts.size()),
+                seconds(clock), qPrintable(out.message));
+    return 0;
+}

@@ -1,0 +1,1217 @@
+// The collection of the client debt summary: every confirmed invoice with its
+// account lines, returns and advance usages, every settling document, every
+// settlement act and every advance return of a side, added row by row to the
+// client's rows as the document table's indexes find them again.
+//
+// Each document family is one statement ordered by client (a stream); the
+// clients are collected one after the other, every side's collectors in
+// their order for each, so that a client's rows never wait on another
+// client's. A row is only ever found again among its own client's rows, so
+// the rows are those of running each collector over all clients in turn.
+#include "debts/summary/summary_internal.h"
+
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace debts {
+
+namespace {
+
+QString n(const char *s) { return QString::fromLatin1(s); }
+
+// The number of an end of a range typed as text; the default when it is
+// empty or no number.
+qint64 endOf(const QString &text, qint64 def) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : def;
+}
+
+void splitEnds(const QString &typed, QString *from, QString *to) {
+    const QString t = typed.trimmed();
+    const qsizetype dash = t.indexOf(u'-');
+    if (dash < 0) {
+        *from = *to = t;
+    } else {
+        *from = t.left(dash).trimmed();
+        *to = t.mid(dash + 1, 10).trimmed();
+    }
+}
+
+}  // namespace
+
+CodeRange clientRangeOf(const QString &typed) {
+    QString a, b;
+    splitEnds(typed, &a, &b);
+    return CodeRange{endOf(a, 0), endOf(b, 2147483640)};
+}
+
+CodeRange smallRangeOf(const QString &typed) {
+    QString a, b;
+    splitEnds(typed, &a, &b);
+    return CodeRange{endOf(a, 0), endOf(b, 32760)};
+}
+
+TextRange accountRangeOf(const QString &typed) {
+    TextRange r;
+    if (typed.trimmed().isEmpty()) return r;
+    splitEnds(typed, &r.from, &r.to);
+    return r;
+}
+
+SummaryLayout DebtSummaryParams::layout() const {
+    switch (report) {
+        case SummaryReport::ByDocuments:
+            return documentCurrency ? SummaryLayout::ByAccounts : SummaryLayout::ByDocuments;
+        case SummaryReport::TotalsOnly:
+            return SummaryLayout::TotalsOnly;
+        default:
+            return SummaryLayout::ByAccounts;
+    }
+}
+
+namespace detail {
+
+// ---------------------------------------------------------------- client rows
+
+QString ClientRows::fold(const QString &s) { return s.toCaseFolded(); }
+
+int ClientRows::append(DebtDocumentRow row) {
+    const int i = int(rows_.size());
+    const QString nr = fold(row.DokumentNr);
+    byDateNumber_[row.DokumentData + QChar(0x1f) + nr].push_back(i);
+    byNumber_[nr].push_back(i);
+    rows_.push_back(std::move(row));
+    return i;
+}
+
+int ClientRows::find(const QString &date, const QString &number) const {
+    const auto it = byDateNumber_.constFind(date + QChar(0x1f) + fold(number));
+    if (it == byDateNumber_.cend()) return -1;
+    int best = -1;
+    for (int i : *it)
+        if (best < 0 || db::compareNoCase(rows_[size_t(i)].Dpoz, rows_[size_t(best)].Dpoz) < 0) best = i;
+    return best;
+}
+
+int ClientRows::find(const QString &date, const QString &number, const QString &kind) const {
+    const auto it = byDateNumber_.constFind(date + QChar(0x1f) + fold(number));
+    if (it == byDateNumber_.cend()) return -1;
+    for (int i : *it)
+        if (db::compareNoCase(rows_[size_t(i)].Dpoz, kind) == 0) return i;
+    return -1;
+}
+
+int ClientRows::findNumber(const QString &number) const {
+    const auto it = byNumber_.constFind(fold(number));
+    return it == byNumber_.cend() || it->empty() ? -1 : it->front();
+}
+
+std::vector<const DebtDocumentRow *> ClientRows::ordered() const {
+    struct Key {
+        const DebtDocumentRow *row;
+        QByteArray number, kind;
+        int at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        keys.push_back(Key{&rows_[i], rows_[i].DokumentNr.toUtf8(), rows_[i].Dpoz.toUtf8(), int(i)});
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        // Dates are yyyy.mm.dd: their order is the same in any collation.
+        if (a.row->DokumentData != b.row->DokumentData) return a.row->DokumentData < b.row->DokumentData;
+        if (int c = db::compareNoCaseUtf8(a.number, b.number)) return c < 0;
+        if (int c = db::compareNoCaseUtf8(a.kind, b.kind)) return c < 0;
+        return a.at < b.at;
+    });
+    std::vector<const DebtDocumentRow *> out;
+    out.reserve(keys.size());
+    for (const Key &k : keys) out.push_back(k.row);
+    return out;
+}
+
+// ---------------------------------------------------------------- streams
+
+namespace {
+
+// One statement read in client order; column 0 is the client.
+class Stream {
+public:
+    void open(const QString &folder, const QString &sql, const std::function<void(db::Query &)> &bind) {
+        q_ = std::make_unique<db::Query>(folder);
+        q_->prepare(sql);
+        bind(*q_);
+        q_->exec();
+    }
+    bool isOpen() const { return bool(q_); }
+    bool atEnd() const { return !q_ || q_->eof(); }
+    qint64 client() const { return q_->value(0).toLongLong(); }
+    // At a row of the client.
+    bool at(qint64 c) const { return !atEnd() && client() == c; }
+    QVariant v(int i) const { return q_->value(i); }
+    QString s(int i) const { return q_->value(i).toString(); }
+    QString t(int i) const { return q_->value(i).toString().trimmed(); }
+    double d(int i) const { return q_->value(i).toDouble(); }
+    qint64 i(int i) const { return q_->value(i).toLongLong(); }
+    bool null(int i) const { return q_->value(i).isNull(); }
+    void next() {
+        q_->next();
+        ++read_;
+    }
+    qint64 read() const { return read_; }
+    // Moves past the rows of clients before c.
+    void skipBefore(qint64 c) {
+        while (!atEnd() && client() < c) next();
+    }
+
+private:
+    std::unique_ptr<db::Query> q_;
+    qint64 read_ = 0;
+};
+
+QString selectList(const QStringList &columns) { return columns.join(QStringLiteral(", ")); }
+
+constexpr char kRateRevaluation[] = "Kurso pasikeit.";
+
+}  // namespace
+
+// The values carried from a collector to the row writer.
+struct Working {
+    qint64 client = 0;
+    double amount = 0;
+    QString account;
+    QString number;
+    QString docDate;
+    QString periodDate;
+    QString operDate;
+    QString kind;
+    int currency = 0;
+    int department = 0;
+    QString printedNr;
+    int termDays = 0;
+    int contract = 0;
+    QString contractText;
+    QString settlingNr;
+    int docType = 0;
+    bool isReturn = false;
+    bool offset = false;
+    bool exchange = false;
+    // Left by the row writer: the amount went to the debit side.
+    bool debitSide = false;
+};
+
+// One line of a settlement act as the side reads it, for the client it is
+// attributed to.
+struct ActItem {
+    qint64 client = 0;
+    qint64 act = 0;
+    QString date;       // the act's Data
+    QString account;    // of the act's account rows
+    int tipas = 0;
+    QString number;
+    QString lineDate;
+    int department = 0;
+    int currency = 0;
+    double base = 0;
+    double inCurrency = 0;
+    QString documentAccount;  // for the account range
+    bool counter = false;
+};
+
+struct Collector::Side {
+    bool buyers = true;
+    Stream headers, lines, returns, usages, payments, refunds;
+    QMap<qint64, std::vector<ActItem>> acts;
+};
+
+struct Collector::Impl {
+    DebtSummaryParams p;
+    AccountTurnovers &turnovers;
+    CodeRange clients, categories, departments, agents;
+    TextRange accounts;
+    bool currencyMode = false;
+    std::vector<std::unique_ptr<Side>> sides;
+    qint64 total = 0;
+    // The client looked up last.
+    qint64 infoOf = -1;
+    ClientInfo info;
+    std::unique_ptr<db::Table> clientTable;
+
+    explicit Impl(const DebtSummaryParams &params, AccountTurnovers &t) : p(params), turnovers(t) {}
+
+    bool inPeriod(const QString &periodDate) const { return !(periodDate < p.periodFrom); }
+
+    // ---- the client filter and the rows
+
+    const ClientInfo &clientInfo(qint64 code) {
+        if (code == infoOf) return info;
+        infoOf = code;
+        info = ClientInfo();
+        if (!clientTable) {
+            clientTable = std::make_unique<db::Table>(p.dataFolder, n(ddf::Pirktiek::table_));
+            clientTable->open(db::OpenMode::ReadOnly);
+        }
+        if (clientTable->findKey({code})) {
+            info.found = true;
+            info.name = clientTable->field(n(ddf::Pirktiek::TPav)).asString();
+            info.category = int(clientTable->field(n(ddf::Pirktiek::PTKat)).asInteger());
+            info.type = int(clientTable->field(n(ddf::Pirktiek::Poztp)).asInteger());
+            info.agent = int(clientTable->field(n(ddf::Pirktiek::Agentas)).asInteger());
+            info.SaskNr2 = clientTable->field(n(ddf::Pirktiek::SaskNr2)).asString();
+        }
+        return info;
+    }
+
+    bool clientPasses(qint64 code) {
+        const ClientInfo &c = clientInfo(code);
+        return categories.contains(c.category) && c.type != 10 && c.type != 11 && agents.contains(c.agent);
+    }
+
+    void addAccountTurnover(const QString &account, double amount, bool debit) {
+        auto &sums = turnovers[account];
+        double &s = debit ? sums.first : sums.second;
+        s = core::RoundToDecimals(2, s + amount);
+    }
+
+    // TfKlientoSkola.AddDebtRow.
+    void AddDebtRow(ClientRows &rows, Working &w, bool buyers) {
+        if (!clientPasses(w.client)) return;
+        const QString operDate = w.operDate.isEmpty() ? w.docDate : w.operDate;
+        const bool before = !inPeriod(w.periodDate);
+        int at = -1;
+        if (before) {
+            const int i = rows.find(w.docDate, w.number);
+            if (i >= 0 && std::fabs(rows.rows()[size_t(i)].DebetoApyvarta) < 0.001 &&
+                std::fabs(rows.rows()[size_t(i)].KreditoApyvarta) < 0.001)
+                at = i;
+        }
+        if (at < 0 && w.isReturn && w.kind != QLatin1String("D")) {
+            const int i = !w.number.isEmpty() || !before ? rows.findNumber(w.number) : rows.find(w.docDate, w.number);
+            if (i >= 0 && before) at = i;
+        }
+        if (at < 0) {
+            DebtDocumentRow r;
+            r.Tpkodas = w.client;
+            r.DokumentNr = w.number;
+            r.DokumentData = w.docDate;
+            r.DokumentTipas = w.docType;
+            r.Saskaita = w.account;
+            r.Dpoz = w.kind;
+            r.Vkodas = w.currency;
+            r.OperData = operDate;
+            r.Pkodas = w.department;
+            r.DokumentoNr = w.printedNr;
+            r.Dienos = w.termDays;
+            at = rows.append(std::move(r));
+        }
+        DebtDocumentRow &r = rows.rows()[size_t(at)];
+        r.Sutartis = w.contract;
+        r.SutNumeris = w.contractText;
+        const double a = w.amount;
+        double placed = a;
+        switch (w.docType) {
+            case 2:
+                if (before) {
+                    (w.isReturn ? r.KreditoLikutis : r.DebetoLikutis) += a;
+                } else if (w.isReturn || w.offset) {
+                    r.KreditoApyvarta += a;
+                    w.debitSide = false;
+                } else {
+                    r.DebetoApyvarta += a;
+                    w.debitSide = true;
+                }
+                break;
+            case 3:
+                if (before) {
+                    r.KreditoLikutis += a;
+                } else if (w.exchange && a < 0.009) {
+                    placed = std::fabs(a);
+                    r.DebetoApyvarta += placed;
+                    w.debitSide = true;
+                } else {
+                    r.KreditoApyvarta += a;
+                    w.debitSide = false;
+                }
+                break;
+            case 4:
+                if (before) {
+                    (w.isReturn ? r.DebetoLikutis : r.KreditoLikutis) += a;
+                } else if (w.isReturn) {
+                    placed = std::fabs(a);
+                    r.DebetoApyvarta += placed;
+                    w.debitSide = true;
+                } else {
+                    r.KreditoApyvarta += a;
+                    w.debitSide = false;
+                }
+                break;
+            case 5:
+                if (before) {
+                    r.DebetoLikutis += a;
+                } else if (w.exchange && a < 0.009) {
+                    placed = std::fabs(a);
+                    r.KreditoApyvarta += placed;
+                    w.debitSide = false;
+                } else {
+                    r.DebetoApyvarta += a;
+                    w.debitSide = true;
+                }
+                break;
+            case 12:
+                if (before) {
+                    (buyers ? r.KreditoLikutis : r.DebetoLikutis) += a;
+                } else if (buyers) {
+                    r.KreditoApyvarta += a;
+                    w.debitSide = false;
+                } else {
+                    r.DebetoApyvarta += a;
+                    w.debitSide = true;
+                }
+                break;
+            default:
+                break;
+        }
+        if (before) return;
+        if (w.docType == 3 || w.docType == 5 || w.docType == 12) {
+            r.MokejimNr = w.settlingNr;
+            r.MokejimData = w.periodDate;
+        }
+        // The account list shows what the client's row shows.
+        if (w.kind != QLatin1String("D") && !w.offset) addAccountTurnover(w.account, placed, w.debitSide);
+    }
+
+    // ---- opening the streams
+
+    void openSide(Side &s);
+    void loadActs(Side &s);
+
+    // ---- the collectors of one client
+
+    void CollectInvoices(Side &s, ClientRows &rows);
+    void CollectPayments(Side &s, ClientRows &rows);
+    void CollectSettlementActs(Side &s, ClientRows &rows);
+    void CollectAdvanceReturns(Side &s, ClientRows &rows);
+
+    struct Usage {
+        qint64 MokNr = 0;
+        double Suma = 0, Vsuma = 0, SumMokVal = 0, KursoPasikeit = 0;
+        int Vkodas = 0;
+        QString KursoSask;
+        QString paymentDate;
+        QString firstAccount;
+        int firstDepartment = 0;
+        bool anyLinePasses = false;
+    };
+    void AddAdvanceUsages(ClientRows &rows, Working &w, bool buyers, bool invoiceBefore, const QString &invoiceNumber,
+                          const std::vector<Usage> &usages);
+    void AddAdvancePaymentRow(ClientRows &rows, Working &w, bool buyers, bool invoiceBefore,
+                              const QString &invoiceNumber, const Usage &u);
+    void AddAdvanceUsageRow(ClientRows &rows, Working &w, bool buyers, bool invoiceBefore, const QString &number,
+                            const QString &paymentDate, const QString &invoiceNumberText, double amount);
+};
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+// Columns of the invoice headers.
+enum H {
+    hClient, hFaktNr, hFaktD, hOData, hPKodas, hDokumentoNr, hTFaktNr, hBSask, hSuma, hPVMSu, hVsuma, hVKodas,
+    hAvSuma, hRPoz, hMatAts, hAvans, hTipas, hIsKur, hMTerm, hTermKind, hTermDays, hContract, hContractText,
+    hReturnedTermKind, hSupplierReturnDate, hCount
+};
+enum L { lClient, lFaktNr, lBsask, lSapoz, lSuma, lOtipas };
+enum R { rClient, rFaktNr, rGraz, rPrSuma, rProc2, rPVMsuma, rVsuma, rPVMPr2 };
+enum U {
+    uClient, uInvoice, uMokNr, uSuma, uVsuma, uVkodas, uSumMokVal, uKursoSask, uKursoPasikeit, uPaymentDate,
+    uFirstAccount, uFirstDepartment, uAnyPasses
+};
+enum P {
+    pClient, pMnum, pOdata, pPnum, pAvans, pVkodas, pMethodAccount, pFaktNr, pTfaktNr, pFaktd, pBsask, pPkodas,
+    pMpoz, pSuma, pVSuma, pSumDokVal, pKursoSask, pKursoPasikeit, pContract, pContractText
+};
+enum F {
+    fClient, fMnum, fMdata, fPnum, fMethodAccount, fTfaktNr, fFaktd, fBsask, fPkodas, fSuma, fVSuma, fKursoSask,
+    fKursoPasikeit
+};
+
+}  // namespace
+
+void Collector::Impl::openSide(Side &s) {
+    const QString data = p.dataFolder;
+    const bool b = s.buyers;
+    namespace P1 = ddf::pard1;
+    namespace B1 = ddf::pirknyg1;
+    const db::SqlTable h(data, n(b ? P1::table_ : B1::table_), QStringLiteral("h"));
+    const db::SqlTable m(data, n(ddf::Mter::table_), QStringLiteral("m"));
+    const QString contractKind = b ? QStringLiteral("0") : QStringLiteral("1");
+    // The header conditions every invoice statement shares.
+    const QString headerWhere = QStringLiteral("%1 AND %2 = 'T' AND %3 <= :end")
+                                    .arg(h.between(n(b ? P1::TpKodas : B1::TpKodas), QStringLiteral(":c1"),
+                                                   QStringLiteral(":c2")),
+                                         h.field(n(b ? P1::TPoz : B1::TPoz)), h.field(n(b ? P1::OData : B1::OData)));
+    const QString clientKey = h.key(n(b ? P1::TpKodas : B1::TpKodas));
+    auto bindHeader = [this](db::Query &q) {
+        q.bind(QStringLiteral("c1"), clients.from);
+        q.bind(QStringLiteral("c2"), clients.to);
+        q.bind(QStringLiteral("end"), p.periodTo);
+    };
+    // The contract's own number text of a contract of the side.
+    auto contractText = [&](const QString &contract) {
+        const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
+        return QStringLiteral("(SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1)")
+            .arg(k.field(n(ddf::sutart1::SutNumeris)), k.from(),
+                 k.where(n(ddf::sutart1::PirkPard), QStringLiteral("="), contractKind),
+                 k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract),
+                 k.key(n(ddf::sutart1::Pakeitimas)));
+    };
+    {
+        QStringList c;
+        c.resize(hCount);
+        auto f = [&h](const char *field) { return h.field(n(field)); };
+        c[hClient] = f(b ? P1::TpKodas : B1::TpKodas);
+        c[hFaktNr] = f(b ? P1::FaktNr : B1::FaktNr);
+        c[hFaktD] = f(b ? P1::FaktD : B1::FaktD);
+        c[hOData] = f(b ? P1::OData : B1::OData);
+        c[hPKodas] = f(b ? P1::PKodas : B1::PKodas);
+        c[hDokumentoNr] = b ? f(P1::DokumentoNr) : QStringLiteral("NULL");
+        c[hTFaktNr] = b ? QStringLiteral("NULL") : f(B1::TFaktNr);
+        c[hBSask] = f(b ? P1::BSask : B1::BSask);
+        c[hSuma] = f(b ? P1::Suma : B1::Suma);
+        c[hPVMSu] = f(b ? P1::PVMSu : B1::PVMSu);
+        c[hVsuma] = f(b ? P1::Vsuma : B1::Vsuma);
+        c[hVKodas] = f(b ? P1::VKodas : B1::VKodas);
+        c[hAvSuma] = f(b ? P1::AvSuma : B1::AvSuma);
+        c[hRPoz] = f(b ? P1::RPoz : B1::RPoz);
+        c[hMatAts] = f(b ? P1::MatAts : B1::Matats);
+        c[hAvans] = f(b ? P1::Avans : B1::Avans);
+        c[hTipas] = b ? f(P1::Tipas) : QStringLiteral("NULL");
+        c[hIsKur] = f(b ? P1::IsKur : B1::IsKur);
+        c[hMTerm] = f(b ? P1::MTerm : B1::MTerm);
+        c[hTermKind] = m.field(n(ddf::Mter::Tipas));
+        c[hTermDays] = m.field(n(ddf::Mter::Dienos));
+        QString contract;
+        if (b) {
+            contract = f(P1::Sutartis);
+        } else {
+            const db::SqlTable k(data, n(ddf::pirkim1::table_), QStringLiteral("k1"));
+            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1)")
+                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(),
+                                k.where(n(ddf::pirkim1::PKnyga), QStringLiteral("="), f(B1::FaktNr)),
+                                k.key(n(ddf::pirkim1::FaktNr)));
+        }
+        c[hContract] = contract;
+        c[hContractText] = contractText(contract);
+        if (b) {
+            const db::SqlTable g(data, n(P1::table_), QStringLiteral("g"));
+            const db::SqlTable gm(data, n(ddf::Mter::table_), QStringLiteral("gm"));
+            c[hReturnedTermKind] = QStringLiteral("(SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5)")
+                                       .arg(gm.field(n(ddf::Mter::Tipas)), g.from(), gm.from(),
+                                            gm.where(n(ddf::Mter::Kodas), QStringLiteral("="), g.field(n(P1::MTerm))),
+                                            g.where(n(P1::FaktNr), QStringLiteral("="), f(P1::GrazFaktura)));
+            c[hSupplierReturnDate] = QStringLiteral("NULL");
+        } else {
+            c[hReturnedTermKind] = QStringLiteral("NULL");
+            // A return's date is that of the first other entry of the
+            // supplier's number whose term differs.
+            const db::SqlTable o(data, n(B1::table_), QStringLiteral("o"));
+            c[hSupplierReturnDate] =
+                QStringLiteral("CASE WHEN trim(%1) = 'G' THEN (SELECT %2 FROM %3 WHERE %4 AND %5 = %6 AND "
+                               "%7 IS NOT %8 ORDER BY %9 LIMIT 1) END")
+                    .arg(m.field(n(ddf::Mter::Tipas)), o.field(n(B1::FaktD)), o.from(),
+                         o.where(n(B1::TpKodas), QStringLiteral("="), f(B1::TpKodas)), o.key(n(B1::TFaktNr)),
+                         h.key(n(B1::TFaktNr)), o.field(n(B1::MTerm)), f(B1::MTerm), o.key(n(B1::FaktNr)));
+        }
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 WHERE %5 ORDER BY %6, %7, %8")
+                                .arg(selectList(c), h.from(), m.from(),
+                                     m.where(n(ddf::Mter::Kodas), QStringLiteral("="), f(b ? P1::MTerm : B1::MTerm)),
+                                     headerWhere, clientKey, f(b ? P1::FaktD : B1::FaktD), f(b ? P1::FaktNr : B1::FaktNr));
+        s.headers.open(data, sql, bindHeader);
+    }
+    if (!currencyMode) {
+        // The account lines of the invoices of the period.
+        const db::SqlTable l(data, n(b ? ddf::pard3::table_ : ddf::pirknyg2::table_), QStringLiteral("l"));
+        const QString lf = n(b ? ddf::pard3::FaktNr : ddf::pirknyg2::Faktnr);
+        const QString sql =
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 JOIN %8 ON %9 WHERE %10 AND %11 >= :start "
+                           "ORDER BY %12, %2, %13")
+                .arg(h.field(n(b ? P1::TpKodas : B1::TpKodas)), l.field(lf), l.field(QStringLiteral("Bsask")),
+                     l.field(QStringLiteral("Sapoz")), l.field(QStringLiteral("Suma")), l.field(QStringLiteral("Otipas")),
+                     h.from(), l.from(), l.where(lf, QStringLiteral("="), h.field(n(b ? P1::FaktNr : B1::FaktNr))))
+                .arg(headerWhere, h.field(n(b ? P1::OData : B1::OData)), clientKey, l.field(QStringLiteral("Bsask")));
+        s.lines.open(data, sql, [&](db::Query &q) {
+            bindHeader(q);
+            q.bind(QStringLiteral("start"), p.periodFrom);
+        });
+    }
+    if (b) {
+        // The lines of the return invoices before the period.
+        namespace P2 = ddf::pard2;
+        const db::SqlTable l(data, n(P2::table_), QStringLiteral("l"));
+        const db::SqlTable v(data, n(ddf::pvm::table_), QStringLiteral("v"));
+        const QString sql =
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 LEFT JOIN %12 ON %13 "
+                           "WHERE %14 AND %15 = 'G' AND %16 < :start ORDER BY %17, %2, %18, %19")
+                .arg(h.field(n(P1::TpKodas)), l.field(n(P2::FaktNr)), l.field(n(P2::GrazFaktura)),
+                     l.field(n(P2::PrSuma)), l.field(n(P2::Proc2)), l.field(n(P2::PVMsuma)), l.field(n(P2::Vsuma)),
+                     v.field(n(ddf::pvm::PVMPr2)), h.from())
+                .arg(l.from(), l.where(n(P2::FaktNr), QStringLiteral("="), h.field(n(P1::FaktNr))), v.from(),
+                     v.where(n(ddf::pvm::PVMKod), QStringLiteral("="), l.field(n(P2::PVM))), headerWhere,
+                     h.field(n(P1::Tipas)), h.field(n(P1::OData)), clientKey, l.field(n(P2::EilNr)))
+                .arg(l.field(n(P2::PrKodas)));
+        s.returns.open(data, sql, [&](db::Query &q) {
+            bindHeader(q);
+            q.bind(QStringLiteral("start"), p.periodFrom);
+        });
+    }
+    {
+        // Advances used by the invoices, with the advance payment's date
+        // and the lines that decide whether it counts in the ranges.
+        const db::SqlTable a(data, n(b ? ddf::pard5::table_ : ddf::pirkim5::table_), QStringLiteral("a"));
+        const db::SqlTable ph(data, n(b ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("ph"));
+        const QString lines = n(b ? ddf::ipl2::table_ : ddf::mok2::table_);
+        const db::SqlTable x(data, lines, QStringLiteral("x"));
+        const db::SqlTable y(data, lines, QStringLiteral("y"));
+        const QString invoiceOfUsage = n(b ? ddf::pard5::FaktNr : ddf::pirkim5::SaskNr);
+        QString join = a.where(invoiceOfUsage, QStringLiteral("="), h.field(n(b ? P1::FaktNr : B1::FaktNr)));
+        if (!b) {
+            // Of a purchase book entry, the rows of its first invoice.
+            const db::SqlTable a2(data, n(ddf::pirkim5::table_), QStringLiteral("a2"));
+            join += QStringLiteral(" AND %1 = (SELECT min(%2) FROM %3 WHERE %4)")
+                        .arg(a.field(n(ddf::pirkim5::FaktNr)), a2.field(n(ddf::pirkim5::FaktNr)), a2.from(),
+                             a2.where(n(ddf::pirkim5::SaskNr), QStringLiteral("="), h.field(n(B1::FaktNr))));
+        }
+        const QString lineOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
+                                      .arg(x.field(QStringLiteral("Mbud")), x.field(QStringLiteral("Pnum")),
+                                           x.field(QStringLiteral("Gkodas")), x.field(QStringLiteral("FaktNr")),
+                                           x.field(QStringLiteral("Projekt")), x.field(QStringLiteral("Objekt")));
+        const QString firstLine = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1)");
+        const QString xWhere = x.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr")));
+        const QString anyPasses =
+            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3 >= :a1 AND %3 <= :a2 AND "
+                           "ifnull(%4, 0) >= :d1 AND ifnull(%4, 0) <= :d2)")
+                .arg(y.from(), y.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr"))),
+                     y.field(QStringLiteral("Bsask")), y.field(QStringLiteral("Pkodas")));
+        const QString sql =
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 JOIN %15 ON %16 "
+                           "LEFT JOIN %17 ON %18 WHERE %19 ORDER BY %20, %2, %21, %22")
+                .arg(h.field(n(b ? P1::TpKodas : B1::TpKodas)), a.field(invoiceOfUsage), a.field(QStringLiteral("MokNr")),
+                     a.field(QStringLiteral("Suma")), a.field(QStringLiteral("Vsuma")), a.field(QStringLiteral("Vkodas")),
+                     a.field(QStringLiteral("SumMokVal")), a.field(QStringLiteral("KursoSask")),
+                     a.field(QStringLiteral("KursoPasikeit")))
+                .arg(ph.field(QStringLiteral("Mdata")),
+                     firstLine.arg(x.field(QStringLiteral("Bsask")), x.from(), xWhere, lineOrder),
+                     firstLine.arg(x.field(QStringLiteral("Pkodas")), x.from(), xWhere, lineOrder), anyPasses, h.from(),
+                     a.from(), join, ph.from(),
+                     ph.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr"))))
+                .arg(headerWhere, clientKey, a.field(QStringLiteral("FaktNr")), a.field(QStringLiteral("MokNr")));
+        s.usages.open(data, sql, [&](db::Query &q) {
+            bindHeader(q);
+            q.bind(QStringLiteral("a1"), accounts.from);
+            q.bind(QStringLiteral("a2"), accounts.to);
+            q.bind(QStringLiteral("d1"), departments.from);
+            q.bind(QStringLiteral("d2"), departments.to);
+        });
+    }
+    {
+        // The settling documents: receipts of buyers, payments of suppliers.
+        const QString headers = n(b ? ddf::ipl1::table_ : ddf::mok1::table_);
+        const QString lines = n(b ? ddf::ipl2::table_ : ddf::mok2::table_);
+        const db::SqlTable sh(data, headers, QStringLiteral("h"));
+        const db::SqlTable sl(data, lines, QStringLiteral("l"));
+        const db::SqlTable mb(data, n(ddf::mokejim::table_), QStringLiteral("mb"));
+        QString contract;
+        if (b) {
+            const db::SqlTable k(data, n(P1::table_), QStringLiteral("k1"));
+            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3)")
+                           .arg(k.field(n(P1::Sutartis)), k.from(),
+                                k.where(n(P1::FaktNr), QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
+        } else {
+            const db::SqlTable k(data, n(ddf::pirkim1::table_), QStringLiteral("k1"));
+            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3)")
+                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(),
+                                k.where(n(ddf::pirkim1::FaktNr), QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
+        }
+        const QString lineOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
+                                      .arg(sl.field(QStringLiteral("Mbud")), sl.field(QStringLiteral("Pnum")),
+                                           sl.field(QStringLiteral("Gkodas")), sl.field(QStringLiteral("FaktNr")),
+                                           sl.field(QStringLiteral("Projekt")), sl.field(QStringLiteral("Objekt")));
+        QStringList c;
+        c << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
+          << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
+          << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
+          << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
+          << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
+          << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
+          << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText(contract);
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 WHERE %7 AND %8 = 'T' AND %9 <= :end "
+                           "ORDER BY %10, %11, %12, %13")
+                .arg(selectList(c), sh.from(), sl.from(),
+                     sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))), mb.from(),
+                     mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))),
+                     sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
+                     sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")))
+                .arg(sh.key(QStringLiteral("Tpkodas")), sh.field(QStringLiteral("Mdata")), sh.field(QStringLiteral("Mnum")),
+                     lineOrder);
+        s.payments.open(data, sql, bindHeader);
+
+        // Advance returns: payments to buyers, receipts from suppliers.
+        const QString rHeaders = n(b ? ddf::mok1::table_ : ddf::ipl1::table_);
+        const QString rLines = n(b ? ddf::mok2::table_ : ddf::ipl2::table_);
+        const db::SqlTable rh(data, rHeaders, QStringLiteral("h"));
+        const db::SqlTable rl(data, rLines, QStringLiteral("l"));
+        const QString rOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
+                                   .arg(rl.field(QStringLiteral("Mbud")), rl.field(QStringLiteral("Pnum")),
+                                        rl.field(QStringLiteral("Gkodas")), rl.field(QStringLiteral("FaktNr")),
+                                        rl.field(QStringLiteral("Projekt")), rl.field(QStringLiteral("Objekt")));
+        QStringList r;
+        r << rh.field(QStringLiteral("Tpkodas")) << rh.field(QStringLiteral("Mnum")) << rh.field(QStringLiteral("Mdata"))
+          << rh.field(QStringLiteral("Pnum")) << mb.field(n(ddf::mokejim::bsask)) << rl.field(QStringLiteral("TfaktNr"))
+          << rl.field(QStringLiteral("Faktd")) << rl.field(QStringLiteral("Bsask")) << rl.field(QStringLiteral("Pkodas"))
+          << rl.field(QStringLiteral("Suma")) << rl.field(QStringLiteral("VSuma")) << rl.field(QStringLiteral("KursoSask"))
+          << rl.field(QStringLiteral("KursoPasikeit"));
+        const QString rsql =
+            QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 WHERE %7 AND %8 = 'T' AND %9 = 2 AND "
+                           "%10 <= :end AND %11 = 'G' ORDER BY %12, %13, %14")
+                .arg(selectList(r), rh.from(), rl.from(),
+                     rl.where(QStringLiteral("Mnum"), QStringLiteral("="), rh.field(QStringLiteral("Mnum"))), mb.from(),
+                     mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), rh.field(QStringLiteral("Mbud"))),
+                     rh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
+                     rh.field(QStringLiteral("Tpoz")), rh.field(QStringLiteral("Avans")))
+                .arg(rh.field(QStringLiteral("Mdata")), rl.field(QStringLiteral("Mpoz")), rh.key(QStringLiteral("Tpkodas")),
+                     rh.field(QStringLiteral("Mnum")), rOrder);
+        s.refunds.open(data, rsql, bindHeader);
+    }
+    if (p.content != SummaryContent::Advances) loadActs(s);
+}
+
+// Every confirmed act up to the period's end, each line for the client it
+// counts for. Acts are few; they are read once.
+void Collector::Impl::loadActs(Side &s) {
+    const QString data = p.dataFolder;
+    const bool b = s.buyers;
+    const int own = b ? 2 : 1, counter = b ? 4 : 3;
+    namespace S1 = ddf::Suder1;
+    namespace S2 = ddf::Suder2;
+    const db::SqlTable a(data, n(S1::table_), QStringLiteral("a"));
+    const db::SqlTable l(data, n(S2::table_), QStringLiteral("l"));
+    const db::SqlTable r(data, n(ddf::Suder3::table_), QStringLiteral("r"));
+    const db::SqlTable x(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("x"));
+    const db::SqlTable d(data, n(b ? ddf::pard1::table_ : ddf::pirknyg1::table_), QStringLiteral("d"));
+    const QString actAccount =
+        QStringLiteral("(SELECT %1 FROM %2 WHERE %3 AND ifnull(%4, 0) <> %5 ORDER BY %6 DESC, %7 DESC, %8 DESC LIMIT 1)")
+            .arg(r.field(n(ddf::Suder3::Saskaita)), r.from(),
+                 r.where(n(ddf::Suder3::Numeris), QStringLiteral("="), a.field(n(S1::Numeris))),
+                 r.field(n(ddf::Suder3::Tipas)), QString::number(own), r.key(n(ddf::Suder3::Saskaita)),
+                 r.key(n(ddf::Suder3::Tipas)), r.key(n(ddf::Suder3::Padalinys)));
+    // The document's account of a line: a settling line's for advances, the
+    // invoice's otherwise.
+    const QString documentAccount =
+        QStringLiteral("CASE WHEN %1 > 2 THEN (SELECT %2 FROM %3 WHERE %4 ORDER BY %5, %6, %7 LIMIT 1) "
+                       "ELSE (SELECT %8 FROM %9 WHERE %10) END")
+            .arg(l.field(n(S2::Tipas)), x.field(QStringLiteral("Bsask")), x.from(),
+                 x.where(QStringLiteral("Mnum"), QStringLiteral("="), l.field(n(S2::SaskNr))),
+                 x.field(QStringLiteral("Mbud")), x.field(QStringLiteral("Pnum")), x.field(QStringLiteral("Gkodas")),
+                 d.field(QStringLiteral("BSask")), d.from())
+            .arg(d.where(QStringLiteral("FaktNr"), QStringLiteral("="), l.field(n(S2::SaskNr))));
+    QStringList c;
+    c << a.field(n(S1::Numeris)) << a.field(n(S1::Data)) << a.field(n(S1::KlientoKodas))
+      << a.field(n(S1::TiekejoKodas)) << actAccount << l.field(n(S2::Tipas)) << l.field(n(S2::SaskNr))
+      << l.field(n(S2::FaktNr)) << l.field(n(S2::Data)) << l.field(n(S2::PKodas)) << l.field(n(S2::Vkodas))
+      << l.field(n(S2::VApmSuma)) << l.field(n(S2::VKursas)) << l.field(n(S2::DApmSuma))
+      << l.field(n(S2::KApmSuma)) << documentAccount;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5 AND %6 = 'T' AND %7 IN (%8, %9) "
+                       "ORDER BY %10, %11, %12, %13")
+            .arg(selectList(c), a.from(), l.from(),
+                 l.where(n(S2::Numeris), QStringLiteral("="), a.field(n(S1::Numeris))),
+                 a.where(n(S1::Data), QStringLiteral("<="), QStringLiteral(":end")), a.field(n(S1::TPoz)),
+                 l.field(n(S2::Tipas)), QString::number(own), QString::number(counter))
+            .arg(a.field(n(S1::Numeris)), l.field(n(S2::Tipas)), l.field(n(S2::FaktNr)), l.field(n(S2::SaskNr)));
+    db::Query q(data);
+    q.prepare(sql);
+    q.bind(QStringLiteral("end"), p.periodTo);
+    for (q.exec(); !q.eof(); q.next()) {
+        const qint64 klientas = q.value(2).toLongLong();
+        const bool threeParty = !q.value(3).isNull() && q.value(3).toLongLong() != 0;
+        const qint64 actClient = threeParty && !b ? q.value(3).toLongLong() : klientas;
+        if (!clients.contains(actClient)) continue;
+        const int department = q.value(9).toInt();
+        if (!departments.contains(department)) continue;
+        ActItem it;
+        it.act = q.value(0).toLongLong();
+        it.date = q.value(1).toString();
+        it.account = q.value(4).toString();
+        it.tipas = q.value(5).toInt();
+        it.counter = it.tipas == counter;
+        const QString sask = q.value(6).toString();
+        const QString fakt = q.value(7).toString().trimmed();
+        it.number = b ? sask : (fakt.isEmpty() ? sask : fakt);
+        it.lineDate = q.value(8).toString();
+        it.department = department;
+        it.currency = q.value(10).toInt();
+        const double rate = q.value(12).toDouble();
+        // A covered amount not kept in the currency (older acts) is the covered amount itself.
+        const double covered = q.value(11).isNull() ? (it.tipas == 2 || it.tipas == 3 ? q.value(13).toDouble()
+                                                                                        : q.value(14).toDouble())
+                                                    : q.value(11).toDouble();
+        // A stored rate of 0 counts as 1.
+        it.base = core::RoundToDecimals(2, covered * (rate == 0 ? 1 : rate));
+        it.inCurrency = covered;
+        it.documentAccount = q.value(15).toString();
+        if (!accounts.from.isEmpty() && !accounts.contains(it.documentAccount)) continue;
+        it.client = it.counter && threeParty ? q.value(3).toLongLong() : actClient;
+        s.acts[it.client].push_back(it);
+    }
+}
+
+// ---------------------------------------------------------------- invoices
+
+void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
+    const qint64 client = rows.client();
+    const bool b = s.buyers;
+    struct Line {
+        QString Bsask;
+        int Sapoz = 0;
+        double Suma = 0;
+        QString Otipas;
+    };
+    struct Ret {
+        qint64 graz = 0;
+        double PrSuma = 0, Proc2 = 0, PVMsuma = 0;
+        QVariant Vsuma;
+        bool secondRate = false;
+    };
+    QHash<qint64, std::vector<Line>> lines;
+    QHash<qint64, std::vector<Ret>> returns;
+    QHash<qint64, std::vector<Usage>> usages;
+    s.lines.skipBefore(client);
+    for (; s.lines.at(client); s.lines.next())
+        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.s(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma), s.lines.t(lOtipas)});
+    s.returns.skipBefore(client);
+    for (; s.returns.at(client); s.returns.next()) {
+        Ret r;
+        r.graz = s.returns.i(rGraz);
+        r.PrSuma = s.returns.d(rPrSuma);
+        r.Proc2 = s.returns.d(rProc2);
+        r.PVMsuma = s.returns.d(rPVMsuma);
+        r.Vsuma = s.returns.v(rVsuma);
+        r.secondRate = !s.returns.null(rPVMPr2) && std::fabs(s.returns.d(rPVMPr2)) > 0.009;
+        returns[s.returns.i(rFaktNr)].push_back(r);
+    }
+    s.usages.skipBefore(client);
+    for (; s.usages.at(client); s.usages.next()) {
+        Usage u;
+        u.MokNr = s.usages.i(uMokNr);
+        u.Suma = s.usages.d(uSuma);
+        u.Vsuma = s.usages.d(uVsuma);
+        u.Vkodas = int(s.usages.i(uVkodas));
+        u.SumMokVal = s.usages.d(uSumMokVal);
+        u.KursoSask = s.usages.s(uKursoSask);
+        u.KursoPasikeit = s.usages.d(uKursoPasikeit);
+        u.paymentDate = s.usages.s(uPaymentDate);
+        u.firstAccount = s.usages.s(uFirstAccount);
+        u.firstDepartment = int(s.usages.i(uFirstDepartment));
+        u.anyLinePasses = s.usages.i(uAnyPasses) != 0;
+        usages[s.usages.i(uInvoice)].push_back(u);
+    }
+    Stream &h = s.headers;
+    h.skipBefore(client);
+    const int docType = b ? 2 : 4;
+    for (; h.at(client); h.next()) {
+        Working w;
+        w.client = client;
+        w.docType = docType;
+        w.department = int(h.i(hPKodas));
+        w.printedNr = b ? h.s(hDokumentoNr) : QString();
+        const QString bsask = h.s(hBSask);
+        const QString odata = h.s(hOData);
+        const double avSuma = h.d(hAvSuma);
+        const QString rpoz = h.null(hRPoz) || h.i(hRPoz) == 0 ? QString() : QString::number(h.i(hRPoz));
+        const bool included = accounts.contains(bsask) && departments.contains(w.department);
+        const bool advanceCovered = !included && avSuma > 0.009 && !(rpoz.isEmpty() || rpoz == bsask.trimmed());
+        if (!included && !advanceCovered) continue;
+        if (!h.null(hMatAts) && h.i(hMatAts) != 0) continue;
+        const QString termKind = h.t(hTermKind);
+        if (termKind == QLatin1String("K") || termKind == QLatin1String("L")) continue;
+        w.isReturn = termKind == QLatin1String("G");
+        w.termDays = int(h.i(hTermDays));
+        if (b && (w.isReturn || h.t(hTipas) == QLatin1String("G")) && h.t(hReturnedTermKind) == QLatin1String("K"))
+            continue;
+        const bool advanceInvoice = h.i(hAvans) == 1;
+        if (advanceInvoice && p.content == SummaryContent::TradeDebts) continue;
+        w.contract = int(h.i(hContract));
+        w.contractText = w.contract != 0 ? h.s(hContractText) : QString();
+        const qint64 faktNr = h.i(hFaktNr);
+        const QString tfaktnr = h.s(hTFaktNr);
+        if (advanceCovered || (!advanceInvoice && p.content == SummaryContent::Advances)) {
+            if (std::fabs(avSuma) <= 0.001) continue;
+            w.docDate = w.periodDate = h.s(hFaktD);
+            w.number = b ? QString::number(faktNr) : tfaktnr;
+            const auto it = usages.constFind(faktNr);
+            if (it != usages.cend())
+                AddAdvanceUsages(rows, w, b, !inPeriod(w.periodDate), w.number, *it);
+            continue;
+        }
+        w.docDate = h.s(hFaktD);
+        w.operDate = w.periodDate = odata;
+        const bool periodInvoice = inPeriod(w.periodDate);
+        bool linesAdded = false;
+        if (b) {
+            w.number = QString::number(faktNr);
+            if (h.t(hTipas) == QLatin1String("G") && !periodInvoice) {
+                // A return before the period lands on the invoices it returns.
+                w.isReturn = true;
+                const QString number = w.number;
+                const auto it = returns.constFind(faktNr);
+                if (it != returns.cend()) {
+                    for (const Ret &r : *it) {
+                        Working lw = w;
+                        lw.number = QString::number(r.graz);
+                        lw.kind.clear();
+                        lw.account = bsask;
+                        double base = r.PrSuma + core::RoundToDecimals(2, r.PrSuma * r.Proc2 / 100);
+                        if (!r.secondRate) base += r.PVMsuma;
+                        lw.amount = base;
+                        lw.currency = 0;
+                        if (currencyMode) {
+                            lw.currency = int(h.i(hVKodas));
+                            if (!r.Vsuma.isNull()) {
+                                const double v = r.Vsuma.toDouble();
+                                double cur = v + core::RoundToDecimals(2, v * r.Proc2 / 100);
+                                if (h.i(hVKodas) == 0 && !r.secondRate) cur += r.PVMsuma;
+                                lw.amount = cur;
+                            }
+                        }
+                        AddDebtRow(rows, lw, b);
+                    }
+                }
+                w.number = number;
+                linesAdded = true;
+            }
+        } else {
+            w.number = tfaktnr;
+            if (w.isReturn && !h.null(hSupplierReturnDate)) w.docDate = h.s(hSupplierReturnDate);
+            if (w.number.trimmed().isEmpty() && periodInvoice) w.number = QString::number(faktNr);
+        }
+        w.account = bsask;
+        w.amount = h.d(hSuma);
+        w.kind.clear();
+        if (currencyMode) {
+            w.amount = h.null(hVsuma) ? h.d(hSuma) : h.d(hVsuma);
+            w.currency = int(h.i(hVKodas));
+        }
+        if (!linesAdded && periodInvoice && !currencyMode) {
+            const auto it = lines.constFind(faktNr);
+            if (it != lines.cend()) {
+                for (const Line &l : *it) {
+                    if (l.Otipas == QLatin1String("k")) continue;
+                    Working lw = w;
+                    lw.account = l.Bsask;
+                    lw.amount = l.Suma;
+                    if (b) {
+                        const int side = w.isReturn ? 1 : 2;
+                        if (l.Sapoz == side && l.Otipas != QLatin1String("a")) {
+                        } else if (l.Sapoz == 1 && l.Otipas == QLatin1String("a")) {
+                            lw.offset = true;
+                        } else {
+                            continue;
+                        }
+                    } else {
+                        lw.offset = l.Otipas == QLatin1String("a");
+                    }
+                    AddDebtRow(rows, lw, b);
+                }
+            }
+            if (!b && h.i(hIsKur) != 99 && std::fabs(h.d(hPVMSu)) > 0.001) {
+                Working lw = w;
+                lw.account = QStringLiteral("PVM");
+                lw.amount = h.d(hPVMSu);
+                AddDebtRow(rows, lw, b);
+            }
+            Working dw = w;
+            dw.kind = QStringLiteral("D");
+            AddDebtRow(rows, dw, b);
+            linesAdded = true;
+        }
+        if (!linesAdded) AddDebtRow(rows, w, b);
+        const auto it = usages.constFind(faktNr);
+        if (it != usages.cend()) AddAdvanceUsages(rows, w, b, !periodInvoice, w.number, *it);
+    }
+}
+
+// TfKlientoSkola.AddAdvanceUsages.
+void Collector::Impl::AddAdvanceUsages(ClientRows &rows, Working &w, bool buyers, bool invoiceBefore,
+                                       const QString &invoiceNumber, const std::vector<Usage> &usages) {
+    if (!clientPasses(w.client)) return;
+    for (const Usage &u : usages) {
+        const double amount = currencyMode ? u.Vsuma : u.Suma;
+        if (invoiceBefore) {
+            const int i = rows.find(w.docDate, w.number);
+            if (i >= 0) (buyers ? rows.rows()[size_t(i)].KreditoLikutis : rows.rows()[size_t(i)].DebetoLikutis) += amount;
+        } else {
+            const int i = rows.find(w.docDate, w.number, currencyMode ? QString() : QStringLiteral("D"));
+            if (i >= 0) {
+                DebtDocumentRow &r = rows.rows()[size_t(i)];
+                (buyers ? r.KreditoApyvarta : r.DebetoApyvarta) += amount;
+                r.AvansoSuma += amount;
+            }
+        }
+        if (p.content != SummaryContent::TradeDebts) {
+            const QString docDate = w.docDate;
+            Working pw = w;
+            pw.currency = currencyMode ? u.Vkodas : 0;
+            AddAdvancePaymentRow(rows, pw, buyers, invoiceBefore, invoiceNumber, u);
+            w.docDate = docDate;
+        }
+    }
+}
+
+// TfKlientoSkola.AddAdvancePaymentRow.
+void Collector::Impl::AddAdvancePaymentRow(ClientRows &rows, Working &w, bool buyers, bool invoiceBefore,
+                                           const QString &invoiceNumber, const Usage &u) {
+    double amount = currencyMode ? u.SumMokVal : (invoiceBefore ? u.Suma + u.KursoPasikeit : u.Suma);
+    w.settlingNr = QString::number(u.MokNr);
+    w.account.clear();
+    QString numberText = invoiceNumber;
+    if (invoiceBefore) {
+        w.docDate = u.paymentDate;
+        numberText = QString::number(u.MokNr);
+    }
+    const bool passes = accounts.single() ? u.anyLinePasses
+                                          : accounts.contains(u.firstAccount) && departments.contains(u.firstDepartment);
+    if (!passes) return;
+    AddAdvanceUsageRow(rows, w, buyers, invoiceBefore, QString::number(u.MokNr), u.paymentDate, numberText, amount);
+    if (!currencyMode && !invoiceBefore && std::fabs(u.KursoPasikeit) > 0.001) {
+        w.account = u.KursoSask;
+        AddAdvanceUsageRow(rows, w, buyers, invoiceBefore, QString::number(u.MokNr), u.paymentDate,
+                           QStringLiteral("KursoPasikeitimas"), u.KursoPasikeit);
+        addAccountTurnover(u.KursoSask, u.KursoPasikeit, w.debitSide);
+    }
+}
+
+// TfKlientoSkola.AddAdvanceUsageRow.
+void Collector::Impl::AddAdvanceUsageRow(ClientRows &rows, Working &w, bool buyers, bool invoiceBefore,
+                                         const QString &number, const QString &paymentDate,
+                                         const QString &invoiceNumberText, double amount) {
+    if (!clientPasses(w.client)) return;
+    int at = invoiceBefore ? rows.find(w.docDate, number) : -1;
+    if (at < 0) {
+        DebtDocumentRow r;
+        r.Tpkodas = w.client;
+        r.DokumentNr = number;
+        r.DokumentData = paymentDate;
+        r.DokumentTipas = w.docType;
+        r.MokejimNr = invoiceNumberText;
+        r.MokejimData = w.docDate;
+        r.Saskaita = w.account;
+        r.Vkodas = w.currency;
+        r.OperData = paymentDate;
+        r.Dpoz = QStringLiteral("R");
+        at = rows.append(std::move(r));
+    }
+    DebtDocumentRow &r = rows.rows()[size_t(at)];
+    if (invoiceBefore) {
+        (buyers ? r.DebetoLikutis : r.KreditoLikutis) += amount;
+        return;
+    }
+    if (buyers) {
+        if (amount >= 0.001) {
+            r.DebetoApyvarta += amount;
+            w.debitSide = true;
+        } else {
+            r.KreditoApyvarta += std::fabs(amount);
+            w.debitSide = false;
+        }
+    } else if (amount < 0.001) {
+        r.DebetoApyvarta += std::fabs(amount);
+        w.debitSide = true;
+    } else {
+        r.KreditoApyvarta += amount;
+        w.debitSide = false;
+    }
+}
+
+// ---------------------------------------------------------------- settling documents
+
+void Collector::Impl::CollectPayments(Side &s, ClientRows &rows) {
+    const qint64 client = rows.client();
+    const bool b = s.buyers;
+    Stream &q = s.payments;
+    q.skipBefore(client);
+    for (; q.at(client); q.next()) {
+        const int avans = int(q.i(pAvans));
+        if (avans == 1 && p.content == SummaryContent::TradeDebts) continue;
+        if (avans != 1 && p.content == SummaryContent::Advances) continue;
+        if (currencyMode && q.t(pPnum) == QLatin1String(kRateRevaluation)) continue;
+        if (!accounts.contains(q.s(pBsask)) || !departments.contains(q.i(pPkodas))) continue;
+        const QString mpoz = q.t(pMpoz);
+        if (mpoz == QLatin1String("M") || mpoz == QLatin1String("G")) continue;
+        Working w;
+        w.client = client;
+        w.docType = b ? 3 : 5;
+        w.printedNr = q.s(pPnum);
+        w.periodDate = q.s(pOdata);
+        w.settlingNr = QString::number(q.i(pMnum));
+        w.account = q.s(pMethodAccount);
+        w.kind = QStringLiteral("M");
+        w.currency = currencyMode ? int(q.i(pVkodas)) : 0;
+        if (avans == 1) {
+            w.number = QString::number(q.i(pMnum));
+            w.docDate = q.s(pOdata);
+        } else {
+            w.number = b ? QString::number(q.i(pFaktNr)) : q.s(pTfaktNr);
+            w.docDate = q.s(pFaktd);
+        }
+        w.amount = q.d(pSuma);
+        if (currencyMode) w.amount = std::fabs(q.d(pSumDokVal)) > 0.001 ? q.d(pSumDokVal) : q.d(pVSuma);
+        w.contract = int(q.i(pContract));
+        w.contractText = w.contract != 0 ? q.s(pContractText) : QString();
+        AddDebtRow(rows, w, b);
+        if (!currencyMode && avans != 1 && std::fabs(q.d(pKursoPasikeit)) > 0.001) {
+            Working x = w;
+            x.account = q.s(pKursoSask);
+            x.amount = b ? -q.d(pKursoPasikeit) : q.d(pKursoPasikeit);
+            x.exchange = true;
+            AddDebtRow(rows, x, b);
+        }
+    }
+}
+
+void Collector::Impl::CollectAdvanceReturns(Side &s, ClientRows &rows) {
+    const qint64 client = rows.client();
+    const bool b = s.buyers;
+    Stream &q = s.refunds;
+    q.skipBefore(client);
+    for (; q.at(client); q.next()) {
+        if (currencyMode && q.t(fPnum) == QLatin1String(kRateRevaluation)) continue;
+        if (!accounts.contains(q.s(fBsask)) || !departments.contains(q.i(fPkodas))) continue;
+        Working w;
+        w.client = client;
+        w.docType = b ? 5 : 3;
+        w.printedNr = q.s(fPnum);
+        w.periodDate = q.s(fMdata);
+        w.settlingNr = QString::number(q.i(fMnum));
+        w.account = q.s(fMethodAccount);
+        w.kind = QStringLiteral("M");
+        w.number = q.s(fTfaktNr);
+        w.docDate = q.s(fFaktd);
+        w.amount = currencyMode ? q.d(fVSuma) : q.d(fSuma);
+        AddDebtRow(rows, w, b);
+        if (!currencyMode && std::fabs(q.d(fKursoPasikeit)) > 0.001) {
+            Working x = w;
+            x.account = q.s(fKursoSask);
+            x.amount = b ? q.d(fKursoPasikeit) : -q.d(fKursoPasikeit);
+            x.exchange = true;
+            AddDebtRow(rows, x, b);
+        }
+    }
+}
+
+void Collector::Impl::CollectSettlementActs(Side &s, ClientRows &rows) {
+    const auto it = s.acts.constFind(rows.client());
+    if (it == s.acts.cend()) return;
+    for (const ActItem &a : *it) {
+        Working w;
+        w.client = a.client;
+        w.docType = 12;
+        w.kind = QStringLiteral("E");
+        w.periodDate = a.date;
+        w.settlingNr = QString::number(a.act);
+        w.account = a.account;
+        w.number = a.number;
+        w.docDate = a.lineDate;
+        w.currency = currencyMode ? a.currency : 0;
+        w.amount = currencyMode ? a.inCurrency : a.base;
+        if (a.counter) {
+            w.amount = -w.amount;
+            w.offset = true;
+        }
+        AddDebtRow(rows, w, s.buyers);
+    }
+}
+
+// ---------------------------------------------------------------- the collector
+
+Collector::Collector(const DebtSummaryParams &params, AccountTurnovers &turnovers)
+    : d_(std::make_unique<Impl>(params, turnovers)) {
+    d_->clients = clientRangeOf(params.clientRange);
+    d_->categories = smallRangeOf(params.categoryRange);
+    d_->departments = smallRangeOf(params.departmentRange);
+    d_->agents = smallRangeOf(params.agentRange);
+    d_->accounts = accountRangeOf(params.accountRange);
+    d_->currencyMode = params.documentCurrency;
+}
+
+Collector::~Collector() = default;
+
+void Collector::start() {
+    const bool sides[2] = {d_->p.buyers, !d_->p.buyers};
+    for (int i = 0; i < (d_->p.bothSides ? 2 : 1); ++i) {
+        auto s = std::make_unique<Side>();
+        s->buyers = sides[i];
+        d_->openSide(*s);
+        d_->sides.push_back(std::move(s));
+    }
+    // The headers of the sides are the most of what is read.
+    d_->total = 0;
+    for (const auto &s : d_->sides) {
+        const db::SqlTable h(d_->p.dataFolder, n(s->buyers ? ddf::pard1::table_ : ddf::pirknyg1::table_),
+                             QStringLiteral("h"));
+        db::Query q(d_->p.dataFolder);
+        q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                      .arg(h.from(), h.between(QStringLiteral("TpKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))));
+        q.bind(QStringLiteral("c1"), d_->clients.from);
+        q.bind(QStringLiteral("c2"), d_->clients.to);
+        q.exec();
+        d_->total += q.value(0).toLongLong();
+    }
+}
+
+qint64 Collector::position() const {
+    qint64 at = 0;
+    for (const auto &s : d_->sides) at += s->headers.read();
+    return at;
+}
+
+qint64 Collector::total() const { return d_->total; }
+
+std::optional<qint64> Collector::nextClient() const {
+    std::optional<qint64> best;
+    auto consider = [&best](qint64 c) {
+        if (!best || c < *best) best = c;
+    };
+    for (const auto &s : d_->sides) {
+        for (const Stream *st : {&s->headers, &s->lines, &s->returns, &s->usages, &s->payments, &s->refunds})
+            if (!st->atEnd()) consider(st->client());
+        if (!s->acts.isEmpty()) consider(s->acts.firstKey());
+    }
+    return best;
+}
+
+void Collector::collect(ClientRows &rows) {
+    const qint64 c = rows.client();
+    for (const auto &s : d_->sides) {
+        d_->CollectInvoices(*s, rows);
+        d_->CollectPayments(*s, rows);
+        if (d_->p.content != SummaryContent::Advances) d_->CollectSettlementActs(*s, rows);
+        s->acts.remove(c);
+        if (d_->p.content != SummaryContent::TradeDebts) d_->CollectAdvanceReturns(*s, rows);
+        // Whatever of the client a collector left unread.
+        for (Stream *st : {&s->headers, &s->lines, &s->returns, &s->usages, &s->payments, &s->refunds})
+            while (st->at(c)) st->next();
+    }
+}
+
+const ClientInfo &Collector::client(qint64 code) { return d_->clientInfo(code); }
+
+}  // namespace detail
+}  // namespace debts

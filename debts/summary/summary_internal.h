@@ -1,0 +1,92 @@
+// Inside the client debt summary: the collection of one client's documents
+// (the four collectors of a side over streams ordered by client, the rows
+// found again as the document table's indexes find them) and the account
+// turnovers. The summary's build walks the clients in code order and hands
+// each client's rows to the summary stage.
+#pragma once
+
+#include "debts/summary/debt_summary.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace debts::detail {
+
+// The client's values the filter and the lines read (Pirktiek.db); a client
+// missing from the table counts as category, type and agent 0.
+struct ClientInfo {
+    bool found = false;
+    QString name;
+    int category = 0;
+    int type = 0;
+    int agent = 0;
+    QString SaskNr2;
+};
+
+// The rows of one client as the document table holds them, with the two
+// look-ups of its indexes (client, date, number[, kind]) and (client, number).
+class ClientRows {
+public:
+    explicit ClientRows(qint64 client) : client_(client) {}
+    qint64 client() const { return client_; }
+    std::vector<DebtDocumentRow> &rows() { return rows_; }
+    const std::vector<DebtDocumentRow> &rows() const { return rows_; }
+
+    int append(DebtDocumentRow row);
+    // The first row of the date and number in the index's order (the row
+    // kind first, then as written); -1 none.
+    int find(const QString &date, const QString &number) const;
+    // The row of the date, number and kind; -1 none.
+    int find(const QString &date, const QString &number, const QString &kind) const;
+    // The first row of the number as written; -1 none.
+    int findNumber(const QString &number) const;
+
+    // The rows in the document table's order (client, date, number, kind,
+    // then as written).
+    std::vector<const DebtDocumentRow *> ordered() const;
+
+private:
+    static QString fold(const QString &s);
+    qint64 client_;
+    std::vector<DebtDocumentRow> rows_;
+    QHash<QString, std::vector<int>> byDateNumber_;
+    QHash<QString, std::vector<int>> byNumber_;
+};
+
+// Account turnovers (SkoluBuh): debit and credit per account, each sum kept
+// to two decimals as the table stores it.
+using AccountTurnovers = QMap<QString, std::pair<double, double>>;
+
+class Collector {
+public:
+    Collector(const DebtSummaryParams &params, AccountTurnovers &turnovers);
+    ~Collector();
+    Collector(const Collector &) = delete;
+    Collector &operator=(const Collector &) = delete;
+
+    // Opens the streams of the sides chosen.
+    void start();
+    // The rows read so far, for the progress.
+    qint64 position() const;
+    // An estimate of the rows to read.
+    qint64 total() const;
+    // The next client that has anything to collect; nullopt at the end.
+    std::optional<qint64> nextClient() const;
+    // Runs the collectors of the sides for the client (the next client).
+    void collect(ClientRows &rows);
+    // The client's values (looked up once per client).
+    const ClientInfo &client(qint64 code);
+
+    struct Side;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace debts::detail

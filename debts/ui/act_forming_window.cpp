@@ -1,0 +1,165 @@
+#include "debts/ui/act_forming_window.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/session_state.h"
+#include "debts/acts/act_container.h"
+#include "debts/summary/debt_summary.h"
+#include "printforms/form_lists.h"
+#include "printforms/printing.h"
+
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace debts {
+
+namespace {
+
+QTableWidgetItem *cellOf(const QString &text) {
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+}  // namespace
+
+TfSuderAktFormav::TfSuderAktFormav(const DebtSummary &summary, QWidget *parent)
+    : QWidget(parent), summary_(summary), list_(FormingClients(summary)) {
+    setObjectName(QStringLiteral("TfSuderAktFormav"));
+    setWindowTitle(QStringLiteral("Suderinimo aktų formavimas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(this);
+    auto *head = new QFormLayout;
+    Edit1 = new QLineEdit(core::systemDateText(core::today()), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(summary.params().periodTo, this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    head->addRow(QStringLiteral("Data"), Edit1);
+    head->addRow(QStringLiteral("Skolų data"), Edit2);
+    v->addLayout(head);
+    clients = new QTableWidget(int(list_.size()), 5, this);
+    clients->setObjectName(QStringLiteral("DBGrid1"));
+    clients->setHorizontalHeaderLabels({QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
+                                        QStringLiteral("Debetas"), QStringLiteral("Kreditas"),
+                                        QStringLiteral("Formuoti")});
+    clients->verticalHeader()->hide();
+    clients->setSelectionBehavior(QAbstractItemView::SelectRows);
+    clients->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < int(list_.size()); ++r) {
+        const FormingClient &c = list_[size_t(r)];
+        clients->setItem(r, 0, cellOf(QString::number(c.TpKodas)));
+        clients->setItem(r, 1, cellOf(c.TPav));
+        clients->setItem(r, 2, cellOf(QString::number(c.Debetas, 'f', 2)));
+        clients->setItem(r, 3, cellOf(QString::number(c.Kreditas, 'f', 2)));
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tick->setCheckState(c.Formuoti ? Qt::Checked : Qt::Unchecked);
+        clients->setItem(r, 4, tick);
+    }
+    if (!list_.empty()) clients->setCurrentCell(0, 0);
+    v->addWidget(clients, 1);
+    auto *pages = new QTabWidget(this);
+    auto *formsPage = new QWidget(pages);
+    auto *fl = new QVBoxLayout(formsPage);
+    const QList<printforms::FormHeader> stored =
+        printforms::FormsOfType(core::session().dataFolder, kSettlementActDocumentType);
+    forms = new QTableWidget(int(stored.size()), 2, formsPage);
+    forms->setObjectName(QStringLiteral("DBGrid2"));
+    forms->setHorizontalHeaderLabels({QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")});
+    forms->verticalHeader()->hide();
+    forms->setSelectionBehavior(QAbstractItemView::SelectRows);
+    forms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < int(stored.size()); ++r) {
+        forms->setItem(r, 0, cellOf(QString::number(stored[r].number)));
+        forms->setItem(r, 1, cellOf(stored[r].name));
+    }
+    if (!stored.isEmpty()) forms->setCurrentCell(0, 0);
+    fl->addWidget(forms);
+    auto *copiesRow = new QFormLayout;
+    copies = new QSpinBox(formsPage);
+    copies->setObjectName(QStringLiteral("SpinEdit1"));
+    copies->setRange(1, 9);
+    copiesRow->addRow(QStringLiteral("Egzemp. sk."), copies);
+    fl->addLayout(copiesRow);
+    pages->addTab(formsPage, QStringLiteral("Dokumentų formos"));
+    v->addWidget(pages);
+    PreviewBtn = new QPushButton(QStringLiteral("Peržiūra"), this);
+    PreviewBtn->setObjectName(QStringLiteral("PreviewBtn"));
+    v->addWidget(PreviewBtn);
+    connect(PreviewBtn, &QPushButton::clicked, this, [this] { Preview(); });
+    connect(Edit1, &QLineEdit::editingFinished, this,
+            [this] { Edit1->setText(core::NormalizeDateText(Edit1->text())); });
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    printAct = [](int formNo, const SummaryActPrintSource &source) {
+        return printforms::PrintDocument(kSettlementActDocumentType, formNo, 1, 1, &source);
+    };
+    previewAct = [](int formNo, const SummaryActPrintSource &source) {
+        printforms::ShowPrintPreview(kSettlementActDocumentType, formNo, 1, &source);
+    };
+}
+
+TfSuderAktFormav::~TfSuderAktFormav() = default;
+
+SummaryActPrintSource TfSuderAktFormav::sourceOf(int row) const {
+    const FormingClient &c = list_.at(size_t(row));
+    SummaryActPrintSource s(summary_, c.TpKodas);
+    s.clientName = c.TPav;
+    s.debit = c.Debetas;
+    s.credit = c.Kreditas;
+    s.actDate = Edit1->text().trimmed();
+    s.debtDate = Edit2->text().trimmed();
+    return s;
+}
+
+int TfSuderAktFormav::PrintActs() {
+    if (clients->rowCount() == 0 || forms->rowCount() == 0 || forms->currentRow() < 0) return 0;
+    const int formNo = forms->item(forms->currentRow(), 0)->text().toInt();
+    int printed = 0;
+    for (int r = 0; r < clients->rowCount(); ++r) {
+        if (clients->item(r, 4)->checkState() != Qt::Checked) continue;
+        const SummaryActPrintSource source = sourceOf(r);
+        for (int n = 0; n < copies->value(); ++n)
+            if (printAct(formNo, source)) ++printed;
+    }
+    return printed;
+}
+
+void TfSuderAktFormav::Preview() {
+    if (clients->rowCount() == 0 || forms->rowCount() == 0 || clients->currentRow() < 0 || forms->currentRow() < 0)
+        return;
+    previewAct(forms->item(forms->currentRow(), 0)->text().toInt(), sourceOf(clients->currentRow()));
+}
+
+void TfSuderAktFormav::recordPrint() { PrintActs(); }
+
+std::array<bool, core::RecordActionCount> TfSuderAktFormav::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionSpausdinti] = true;
+    return a;
+}
+
+core::ToolbarState TfSuderAktFormav::toolbarState() const {
+    core::ToolbarState s{};
+    s[core::ActionSpausdinti] = 1;
+    return s;
+}
+
+bool TfSuderAktFormav::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        Preview();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+}  // namespace debts

@@ -1,0 +1,21 @@
+#include "debts/ui/debts_module.h"
+
+#include "debts/acts/act_container.h"
+#include "debts/settlement_act_names.h"
+#include "debts/ui/settlement_act_window.h"
+#include "debts/ui/summary_windows.h"
+#include "debts/undo_steps.h"
+
+namespace debts {
+
+void DebtsModule::registerWindows(core::FormRegistry &registry) {
+    registerSettlementActWindow(registry);
+    registerSummaryWindows(registry);
+    registerSettlementActPrinting();
+}
+
+void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }
+
+void DebtsModule::registerUndoSteps() { registerDebtUndoSteps(); }
+
+}  // namespace debts

@@ -1,0 +1,476 @@
+#include "purchases/bill/bill_model.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "ddf/rows/pirknyg1.h"
+#include "documents/amounts.h"
+#include "documents/document_error.h"
+#include "documents/work_table.h"
+#include "platform/db/db.h"
+#include "purchases/bill/bill_save.h"
+#include "purchases/invoice/purchase_lookups.h"
+#include "purchases/invoice/purchase_settings.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace purchases {
+
+namespace {
+
+QString bmL(const char *s) { return QString::fromLatin1(s); }
+
+db::TableDef bmLinesDef() {
+    using T = db::FieldType;
+    auto f = [](const char *name, T type, int size = 0) { return db::FieldDef{bmL(name), type, size, false}; };
+    db::TableDef d;
+    d.fields = {f("Nr", T::AutoInc),   f("Saskaita", T::Alpha, 10), f("Padal", T::Short),  f("Pavadinimas", T::Alpha, 50),
+                f("Suma", T::Number),  f("Pvm", T::Short),          f("Projekt", T::Short), f("Objekt", T::Short),
+                f("Istraipsnis", T::Alpha, 10)};
+    db::IndexDef i;
+    i.name = QStringLiteral("Nr");
+    i.fields = {QStringLiteral("Nr")};
+    i.primary = i.unique = true;
+    d.indexes = {i};
+    return d;
+}
+
+QVariantList bmValues(const BillLine &l) {
+    return {documents::rowNumber(l.Nr), l.Saskaita, l.Padal, l.Pavadinimas, l.Suma, l.Pvm, l.Projekt, l.Objekt,
+            l.Istraipsnis};
+}
+
+BillLine bmFrom(const QVariantList &v) {
+    BillLine l;
+    l.Nr = v.value(0).toInt();
+    l.Saskaita = v.value(1).toString();
+    l.Padal = v.value(2).toInt();
+    l.Pavadinimas = v.value(3).toString();
+    l.Suma = v.value(4).toDouble();
+    l.Pvm = v.value(5).toInt();
+    l.Projekt = v.value(6).toInt();
+    l.Objekt = v.value(7).toInt();
+    l.Istraipsnis = v.value(8).toString();
+    return l;
+}
+
+QString bmPrefixed(const QString &caption) {
+    const QString prefix = core::session().expenseItemTitle;
+    return prefix.isEmpty() || caption.startsWith(prefix) ? caption : prefix + caption;
+}
+
+}  // namespace
+
+BillTotals RecalcBillTotals(const QList<BillLine> &lines, const QHash<int, BillVatCode> &codes,
+                            const QString &fallbackAccount, bool vatFollows, double typedVat) {
+    BillTotals t;
+    for (const BillLine &l : lines) {
+        t.net += l.Suma;
+        const auto code = codes.constFind(l.Pvm);
+        if (code == codes.constEnd()) continue;
+        const double vat = documents::round2(code->rate * l.Suma * 0.01);
+        const QString account = code->account.trimmed().isEmpty() ? fallbackAccount : code->account.trimmed();
+        BillVatSlot *slot = nullptr;
+        for (BillVatSlot &s : t.vatSlots)
+            if (s.account == account) slot = &s;
+        if (!slot) {
+            t.vatSlots.append({account, 0});
+            slot = &t.vatSlots.last();
+        }
+        slot->amount += vat;
+        if (vatFollows) t.vat += vat;
+    }
+    if (!vatFollows) {
+        t.vat = typedVat;
+        if (t.vatSlots.size() > 1) {
+            t.vat = 0;
+            for (const BillVatSlot &s : t.vatSlots) t.vat += s.amount;
+        }
+    }
+    t.net = documents::round2(t.net);
+    t.vat = documents::round2(t.vat);
+    return t;
+}
+
+PurchaseBillModel::PurchaseBillModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
+    : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
+      workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
+      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
+    answers = core::promptAnswers();
+    lookups_ = std::make_unique<DbPurchaseLookups>(dataFolder_);
+    lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("pirks"), bmLinesDef());
+    db::Table s(dataFolder_, bmL(ddf::PIRKSASK::table_));
+    s.open(db::OpenMode::ReadOnly);
+    if (!s.isEmpty()) defaultVatCode = int(s.field(bmL(ddf::PIRKSASK::Pvmkod)).asInteger());
+}
+
+PurchaseBillModel::~PurchaseBillModel() = default;
+
+DbPurchaseLookups &PurchaseBillModel::lookups() { return *lookups_; }
+QString PurchaseBillModel::linesTable() const { return lines_->name(); }
+
+QList<BillLine> PurchaseBillModel::lines() const {
+    QList<BillLine> out;
+    for (const QVariantList &v : lines_->rows()) out << bmFrom(v);
+    return out;
+}
+
+void PurchaseBillModel::setLines(const QList<BillLine> &rows) {
+    QList<QVariantList> v;
+    for (const BillLine &l : rows) v << bmValues(l);
+    lines_->replace(v);
+}
+
+int PurchaseBillModel::appendLine(const BillLine &row) { return lines_->append(bmValues(row)); }
+void PurchaseBillModel::updateLine(const BillLine &row) { lines_->update(row.Nr, bmValues(row)); }
+int PurchaseBillModel::lineCount() const { return lines_->count(); }
+
+bool PurchaseBillModel::numberEditable() const { return isNew && !core::companySettings().NegalimaKeistiNr; }
+
+std::array<int, 8> PurchaseBillModel::toolbarState() const {
+    return {changed ? 1 : 0, 1, isNew ? 0 : 1, deleteAllowed() ? 1 : 0, 0, browsing ? 1 : 0, browsing ? 1 : 0,
+            changed ? 1 : 0};
+}
+
+void PurchaseBillModel::SetChanged() { changed = true; }
+
+void PurchaseBillModel::clear() {
+    lines_->clear();
+    supplier = department = 0;
+    supplierName.clear();
+    supplierNumber.clear();
+    term.clear();
+    dueDate.clear();
+    departmentName.clear();
+    matAts.clear();
+    totals = BillTotals();
+}
+
+void PurchaseBillModel::NewBill(bool asCopy) {
+    const core::CompanySettings &cs = core::companySettings();
+    lookups_->reset();
+    if (asCopy) {
+        // A copy keeps the header and the lines on screen and starts
+        // unconfirmed and editable, also of a posted or paid bill.
+        LoadBill(number);
+        copy = true;
+    } else {
+        clear();
+        const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
+        const QString upper = cs.TIK_DATA_E2.trimmed();
+        date = operationDate = !upper.isEmpty() && upper <= today ? upper : today;
+        dueDate.clear();
+        copy = false;
+    }
+    isNew = true;
+    confirmed = posted = paidLock = prepaid = false;
+    dateFollows = vatFollows = true;
+    number = ReadPurchaseSettings(dataFolder_).Knygnr + 1;
+    numberText = QString::number(number);
+    caption = bmPrefixed(QStringLiteral("Pirkimo sąskaita - nauja"));
+    if (asCopy) {
+        RecalcTotals();
+        changed = true;
+    } else {
+        changed = false;
+    }
+}
+
+bool PurchaseBillModel::LoadBill(int billNumber) {
+    lines_->clear();
+    ddf::rows::pirknyg1 h;
+    {
+        db::Table t(dataFolder_, bmL(ddf::pirknyg1::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (!t.findKey({billNumber})) return false;
+        h.read(t);
+    }
+    number = billNumber;
+    numberText = QString::number(billNumber);
+    date = h.FaktD;
+    operationDate = h.OData.trimmed().isEmpty() ? h.FaktD : h.OData;
+    supplier = h.TpKodas;
+    term = h.MTerm.trimmed();
+    supplierNumber = h.TFaktNr;
+    ApplyPaymentTerm();
+    department = h.PKodas;
+    supplierName = h.TPav;
+    matAts = h.Matats != 0 ? QString::number(h.Matats) : QString();
+    posted = h.BuhPoz;
+    paidLock = std::fabs(h.ASuma) > 0.001 && h.Avans != 1 && h.Matats == 0;
+    prepaid = h.Avans == 1;
+    confirmed = h.TPoz.trimmed() == QLatin1String("T");
+    if (!confirmed) posted = paidLock = false;
+    departmentName.clear();
+    if (department != 0)
+        if (const auto d = lookups_->department(department)) departmentName = d->Pava;
+    QList<BillLine> rows;
+    {
+        db::Table t(dataFolder_, bmL(ddf::pirknyg2::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({billNumber}, {billNumber});
+        for (t.first(); !t.eof(); t.next()) {
+            BillLine l;
+            l.Saskaita = t.field(bmL(ddf::pirknyg2::Bsask)).asString().trimmed();
+            l.Pavadinimas = lookups_->accountExists(l.Saskaita) ? lookups_->accountName(l.Saskaita) : QStringLiteral("Nerasta !");
+            l.Suma = t.field(bmL(ddf::pirknyg2::Suma)).asFloat();
+            l.Pvm = int(t.field(bmL(ddf::pirknyg2::Pvm)).asInteger());
+            l.Padal = int(t.field(bmL(ddf::pirknyg2::Pkodas)).asInteger());
+            l.Projekt = int(t.field(bmL(ddf::pirknyg2::Projekt)).asInteger());
+            l.Objekt = int(t.field(bmL(ddf::pirknyg2::Objekt)).asInteger());
+            l.Istraipsnis = t.field(bmL(ddf::pirknyg2::Istraipsnis)).asString().trimmed();
+            rows << l;
+        }
+    }
+    setLines(rows);
+    vatFollows = true;
+    if (confirmed) {
+        RecalcTotals();
+        totals.net = documents::round2(h.Suma - h.PVMSu);
+        totals.vat = h.PVMSu;
+    } else {
+        RecalcTotals();
+    }
+    isNew = copy = false;
+    changed = false;
+    caption = bmPrefixed(QStringLiteral("Pirkimo sąskaita"));
+    return true;
+}
+
+bool PurchaseBillModel::move(Move m) {
+    if (!AskSaveChanges()) return false;
+    db::Table t(dataFolder_, bmL(ddf::pirknyg1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty()) return false;
+    const bool byNumber = listOrder.compare(QLatin1String("Faktnr"), Qt::CaseInsensitive) == 0;
+    auto toListOrder = [&] {
+        if (byNumber) return;
+        try {
+            t.setIndexFields(listOrder);
+        } catch (const db::DbError &e) {
+            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
+        }
+    };
+    if (m == Move::First || m == Move::Last) {
+        toListOrder();
+        m == Move::First ? t.first() : t.last();
+    } else {
+        if (!t.findKey({number})) {
+            t.findNearest({number});
+            if (m == Move::Prior) {
+                if (t.eof()) t.last();
+                else t.prior();
+            }
+        } else {
+            toListOrder();
+            m == Move::Prior ? t.prior() : t.next();
+        }
+        if (t.bof() || t.eof()) return false;
+    }
+    const int found = int(t.field(bmL(ddf::pirknyg1::FaktNr)).asInteger());
+    t.close();
+    return LoadBill(found);
+}
+
+bool PurchaseBillModel::AskSaveChanges() {
+    if (!changed || std::fabs(totals.net) < 0.001) return true;
+    switch (answers.answer(core::Ask::question(2))) {
+        case core::Answer::Yes:
+            return Uzrasyti(answers);
+        case core::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PurchaseBillModel::ApplyPaymentTerm() {
+    termType = QStringLiteral("N");
+    termAccount.clear();
+    if (term.trimmed().isEmpty()) {
+        dueDate = date;
+        return;
+    }
+    db::Table t(dataFolder_, bmL(ddf::Mter::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({term.trimmed()})) {
+        answers.show(core::Ask::refusal(7, QStringLiteral("Mok.term.") + term));
+        dueDate = date;
+        return;
+    }
+    const QString type = t.field(bmL(ddf::Mter::Tipas)).asString().trimmed().toUpper();
+    termType = type.isEmpty() ? QStringLiteral("N") : type;
+    const QString account = t.field(bmL(ddf::Mter::Bsask)).asString().trimmed();
+    termAccount = lookups_->accountExists(account) ? account : QString();
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy.MM.dd"));
+    dueDate = d.isValid() ? d.addDays(t.field(bmL(ddf::Mter::Dienos)).asInteger()).toString(QStringLiteral("yyyy.MM.dd"))
+                          : date;
+}
+
+QHash<int, BillVatCode> PurchaseBillModel::vatCodes() const {
+    QHash<int, BillVatCode> out;
+    for (const BillLine &l : lines()) {
+        if (out.contains(l.Pvm)) continue;
+        if (const auto v = lookups_->vatCode(l.Pvm)) out.insert(l.Pvm, {v->Pvmpr1, v->Pvmpirk.trimmed()});
+    }
+    return out;
+}
+
+void PurchaseBillModel::RecalcTotals() {
+    totals = RecalcBillTotals(lines(), vatCodes(), core::companySettings().purchaseAccount(2).trimmed(), vatFollows,
+                              totals.vat);
+}
+
+bool PurchaseBillModel::LeaveNumber() {
+    if (!isNew) return true;
+    bool ok = false;
+    const int typed = numberText.trimmed().toInt(&ok);
+    if (!ok) {
+        answers.show(core::Ask::refusal(3, numberText));
+        numberText = QString::number(number);
+        return false;
+    }
+    db::Table t(dataFolder_, bmL(ddf::pirknyg1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.findKey({typed})) {
+        answers.show(core::Ask::refusal(4, numberText));
+        return false;
+    }
+    if (typed != number) SetChanged();
+    number = typed;
+    return true;
+}
+
+void PurchaseBillModel::LeaveInvoiceDate(const QString &text) {
+    if (text == date) return;
+    date = text;
+    dateFollows = true;
+    operationDate = text;
+    ApplyPaymentTerm();
+    SetChanged();
+}
+
+bool PurchaseBillModel::LeaveSupplier(int code) {
+    const auto c = lookups_->client(code);
+    if (!c) {
+        answers.show(core::Ask::refusal(7, QString::number(code)));
+        return false;
+    }
+    if (code != supplier) SetChanged();
+    supplier = code;
+    supplierName = c->TPav;
+    term = c->Mterm.trimmed();
+    ApplyPaymentTerm();
+    return true;
+}
+
+bool PurchaseBillModel::LeaveSupplierNumber(const QString &text) {
+    if (text != supplierNumber) SetChanged();
+    supplierNumber = text;
+    if (!isNew || text.trimmed().isEmpty()) return true;
+    db::Table t(dataFolder_, bmL(ddf::pirknyg1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(QStringLiteral("TpKodas;TFaktNr"));
+    if (t.findKey({supplier, text})) {
+        answers.show(core::Ask::notice(0, QStringLiteral("Tokia tiekėjo faktūra jau yra")));
+        return false;
+    }
+    return true;
+}
+
+bool PurchaseBillModel::LeaveTerm(const QString &text) {
+    if (text != term) SetChanged();
+    term = text.trimmed();
+    ApplyPaymentTerm();
+    return true;
+}
+
+bool PurchaseBillModel::LeaveDepartment(int code) {
+    // A department alone changes what the bill posts: it marks the bill changed.
+    if (code != department) SetChanged();
+    department = code;
+    departmentName.clear();
+    if (code == 0) return true;
+    const auto d = lookups_->department(code);
+    if (!d) {
+        answers.show(core::Ask::refusal(7, QString::number(code)));
+        return false;
+    }
+    departmentName = d->Pava;
+    return true;
+}
+
+void PurchaseBillModel::EnterVat() { vatFollows = false; }
+
+bool PurchaseBillModel::LeaveVat(const QString &text) {
+    bool ok = false;
+    const double v = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok) {
+        answers.show(core::Ask::refusal(5, text));
+        return false;
+    }
+    if (std::fabs(v - totals.vat) > 0.001) SetChanged();
+    totals.vat = documents::round2(v);
+    return true;
+}
+
+void PurchaseBillModel::ClickConfirm(bool checked) {
+    if (locked() || (checked && lineCount() == 0)) return;
+    confirmed = checked;
+    SetChanged();
+}
+
+int PurchaseBillModel::NewLine() {
+    BillLine l;
+    l.Pvm = defaultVatCode;
+    return appendLine(l);
+}
+
+void PurchaseBillModel::LeaveLineColumn(int nr, const QString &column) {
+    for (BillLine l : lines()) {
+        if (l.Nr != nr) continue;
+        if (column == QLatin1String("Saskaita")) {
+            l.Saskaita = l.Saskaita.trimmed();
+            l.Pavadinimas = lookups_->accountExists(l.Saskaita) ? lookups_->accountName(l.Saskaita)
+                                                                 : QStringLiteral("Nerasta !");
+            updateLine(l);
+        }
+        if (column == QLatin1String("Suma")) vatFollows = true;
+        // Every column of a line is part of what the bill books.
+        SetChanged();
+        RecalcTotals();
+        return;
+    }
+}
+
+bool PurchaseBillModel::Uzrasyti() { return Uzrasyti(answers); }
+
+bool PurchaseBillModel::Uzrasyti(const core::Answers &by, const std::function<void()> &beforeCommit) {
+    try {
+        return SaveBillBody(*this, by, beforeCommit) != SaveOutcome::Stopped;
+    } catch (const SaveAbort &e) {
+        by.show(core::Ask::refusal(40));
+        by.show(core::Ask::refusal(0, e.text()));
+    } catch (const db::DbError &e) {
+        by.show(core::Ask::refusal(40));
+        by.show(documents::SaveFailureAsk(e));
+    }
+    return false;
+}
+
+bool PurchaseBillModel::Pasalinti() { return Pasalinti(answers); }
+
+bool PurchaseBillModel::Pasalinti(const core::Answers &by, const std::function<void()> &beforeCommit) {
+    try {
+        return DeleteBillBody(*this, by, beforeCommit);
+    } catch (const db::DbError &e) {
+        by.show(documents::SaveFailureAsk(e));
+    }
+    return false;
+}
+
+}  // namespace purchases

@@ -1,0 +1,873 @@
+#include "purchases/ui/return_windows.h"
+
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/widgets/document_lists.h"
+#include "documents/amounts.h"
+#include "platform/db/db.h"
+#include "printforms/printing.h"
+#include "purchases/ui/prepayment_print.h"
+#include "sales/container/invoice_sources.h"
+#include "sales/open_requests.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace purchases {
+
+namespace {
+
+QString pwU(const char *s) { return QString::fromUtf8(s); }
+
+core::ToolbarState pwState(const std::array<int, 8> &m) {
+    core::ToolbarState s{};
+    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
+    return s;
+}
+
+bool pwAmount(const core::Answers &answers, const QString &text, double *v) {
+    if (text.trimmed().isEmpty()) {
+        *v = 0;
+        return true;
+    }
+    if (core::parseGridNumber(text, v)) return true;
+    answers.show(core::Ask::refusal(5, text));
+    return false;
+}
+
+QString pwCode(int v) { return v != 0 ? QString::number(v) : QString(); }
+
+// The open purchase return as the invoice container prints it (source 11).
+class PwReturnSource : public sales::PurchaseReturnSource {
+public:
+    explicit PwReturnSource(PurchaseReturnModel &m) : m_(m) {}
+    sales::ReturnValues values() const override {
+        sales::ReturnValues v;
+        v.dataFolder = m_.dataFolder();
+        v.clientText = QString::number(m_.supplier);
+        v.date = m_.date;
+        v.departmentCode = pwCode(m_.department);
+        v.departmentName = m_.departmentName;
+        v.comment = m_.comment;
+        v.invoiceText = m_.invoiceText;
+        v.supplierInvoiceNumber = m_.supplierDocument;
+        v.byInvoice = m_.mode == ReturnMode::ByInvoice;
+        v.returnNumber = m_.numberText;
+        v.currencyCode = m_.currency;
+        v.net = m_.totals.lineSums;
+        v.vat = m_.totals.vat;
+        v.gross = m_.totals.grand;
+        v.packaging = m_.totals.packaging;
+        for (const PurchaseReturnLine &l : m_.lines()) {
+            sales::ReturnLine r;
+            r.Kodas = l.Kodas;
+            r.Kiekis = l.Kiekis;
+            r.GrazKiekis = l.GrazKiekis;
+            r.Kaina = l.Kaina;
+            r.Suma = l.Suma;
+            r.Pvm = l.Pvm;
+            r.PVMsuma = l.PVMSuma;
+            r.Tekstas = l.Tekstas;
+            v.lines << r;
+        }
+        return v;
+    }
+
+private:
+    PurchaseReturnModel &m_;
+};
+
+}  // namespace
+
+// ================================================================ TfPirkgraz
+
+TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+    setObjectName(QStringLiteral("TfPirkgraz"));
+    auto leave = [this](bool ok) {
+        showModel();
+        return ok;
+    };
+    auto *group = new QButtonGroup(this);
+    ByInvoice = new QRadioButton(pwU("Pagal nurodytą faktūrą"), this);
+    ByInvoice->setObjectName(QStringLiteral("ByInvoice"));
+    ByFifo = new QRadioButton(pwU("FIFO metodu"), this);
+    ByFifo->setObjectName(QStringLiteral("ByFifo"));
+    group->addButton(ByInvoice, 0);
+    group->addButton(ByFifo, 1);
+    auto *modes = new QHBoxLayout;
+    modes->addWidget(new QLabel(pwU("Grąžinimas"), this));
+    modes->addWidget(ByInvoice);
+    modes->addWidget(ByFifo);
+    mainLayout()->insertLayout(0, modes);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (loading) return;
+        model_.SetMode(id == 1 ? ReturnMode::Fifo : ReturnMode::ByInvoice);
+        showModel();
+    });
+    EditNr = addEdit("EditNr", pwU("Numeris"), [this, leave] {
+        model_.numberText = EditNr->text();
+        return leave(model_.CheckReturnNumber());
+    });
+    EditData = addEdit("EditData", pwU("Data"), [this, leave] {
+        model_.date = core::NormalizeDateText(EditData->text());
+        model_.SetModified();
+        return leave(true);
+    });
+    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
+    LabelTiek = addLabel("LabelTiek");
+    EditFakt = addEdit("EditFakt", pwU("Faktūros Nr."), [this, leave] {
+        model_.LeaveInvoice(EditFakt->text());
+        return leave(true);
+    });
+    EditPad = addEdit("EditPad", pwU("Pa&dalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(EditPad))); }, 16);
+    EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this, leave] {
+        model_.supplierDocument = EditTfakt->text();
+        model_.SetModified();
+        return leave(true);
+    });
+    EditKoment = addEdit("EditKoment", pwU("Komentaras"), [this, leave] {
+        model_.comment = EditKoment->text();
+        model_.SetModified();
+        return leave(true);
+    });
+    breakRow();
+    Box1 = addBox("Box1", pwU("P&atvirtinti"), [this](bool on) {
+        model_.ClickConfirm(on);
+        showModel();
+    });
+    DelBtn = addButton("DelBtn", pwU("Pašalinti dokumento eilutę"), [this] {
+        const QModelIndex at = Grid->currentIndex();
+        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
+    });
+    SBtn5 = addButton("SBtn5", pwU("Išsaugoti"), [this] { recordOk(); });
+    breakRow();
+    EditViso = addEdit("EditViso", pwU("Iš viso"));
+    EditPVM = addEdit("EditPVM", pwU("PVM"), [this, leave] { return leave(model_.TypeVat(EditPVM->text())); });
+    EditBendra = addEdit("EditBendra", pwU("Bendra suma"));
+    EditTara = addEdit("EditTara", pwU("T.sk tara"));
+    for (QLineEdit *e : {EditViso, EditBendra, EditTara}) e->setReadOnly(true);
+
+    auto *tabs = new QTabWidget(this);
+    lines_ = new core::RowsGridModel(this);
+    lines_->rows = [this] { return int(shown_.size()); };
+    lines_->value = [this](int row, const QString &f) -> QVariant {
+        const PurchaseReturnLine &l = shown_.at(row);
+        if (f == QLatin1String("Kodas")) return l.Kodas;
+        if (f == QLatin1String("Artikulas")) return l.Artikulas;
+        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+        if (f == QLatin1String("Vnt")) return l.Vnt;
+        if (f == QLatin1String("Kaina")) return l.Kaina;
+        if (f == QLatin1String("Kiekis")) return l.Kiekis;
+        if (f == QLatin1String("GrazKiekis")) return l.GrazKiekis;
+        if (f == QLatin1String("Suma")) return l.Suma;
+        if (f == QLatin1String("Pvm")) return l.Pvm;
+        if (f == QLatin1String("Pkodas")) return l.Pkodas;
+        if (f == QLatin1String("Faktnr")) return l.Faktnr;
+        if (f == QLatin1String("PardKaina")) return l.PardKaina;
+        return l.Tekstas;
+    };
+    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
+    lines_->editable = [this] { return !model_.readOnly(); };
+    Grid = new core::RowsGridView(lines_, tabs);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->onEscape = [this] { EditKoment->setFocus(); };
+    Grid->appendRow = [this]() -> int {
+        if (model_.readOnly() || model_.mode != ReturnMode::Fifo) return -1;
+        model_.AppendLine();
+        shown_ = model_.lines();
+        return int(shown_.size()) - 1;
+    };
+    accounts_ = new core::RowsGridModel(this);
+    accounts_->rows = [this] { return int(shownAccounts_.size()); };
+    accounts_->value = [this](int row, const QString &f) -> QVariant {
+        const PurchaseReturnAccount &a = shownAccounts_.at(row);
+        if (f == QLatin1String("Saskaita")) return a.Saskaita;
+        if (f == QLatin1String("Turinys")) return a.Turinys;
+        if (f == QLatin1String("Pkodas")) return a.Pkodas;
+        if (f == QLatin1String("Dsuma")) return a.Dsuma;
+        return a.Ksuma;
+    };
+    accounts_->editable = [] { return false; };
+    accounts_->setColumns({{"Saskaita", pwU("Sąskaita"), -1, true},
+                           {"Turinys", "Turinys", -1, true},
+                           {"Pkodas", "Padalinys", -1, true},
+                           {"Dsuma", "Debetas", 2, true},
+                           {"Ksuma", "Kreditas", 2, true}});
+    AccountsGrid = new core::RowsGridView(accounts_, tabs);
+    AccountsGrid->setObjectName(QStringLiteral("AccountsGrid"));
+    tabs->addTab(Grid, pwU("Prekės"));
+    tabs->addTab(AccountsGrid, pwU("Sąskaitos"));
+    mainLayout()->addWidget(tabs, 1);
+    apply(request);
+}
+
+bool TfPirkgraz::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
+        if (!EditFakt->isReadOnly() && model_.supplier != 0) {
+            core::OpenRequest r(QStringLiteral("TfPasirinkGrazFaktura"));
+            sales::ReturnInvoicePickRequest values;
+            values.ReturnPickMode = 2;
+            values.ReturnPickClient = model_.supplier;
+            values.ReturnPickDepartment = EditPad->text();
+            values.ReturnPickLatestDate = model_.date;
+            r.carry(values);
+            r.PickTarget = EditFakt;
+            core::openDocumentWindow(r);
+        }
+        return true;
+    }
+    return DocumentForm::eventFilter(o, e);
+}
+
+void TfPirkgraz::apply(const core::OpenRequest &r) {
+    if (r.NewRecordRequested)
+        model_.NewReturn();
+    else if (r.DocumentToOpen > 0)
+        model_.LoadReturn(r.DocumentToOpen);
+    else if (model_.number == 0)
+        model_.NewReturn();
+    showModel();
+}
+
+void TfPirkgraz::reopen(const core::OpenRequest &r) {
+    if (!r.NewRecordRequested && r.DocumentToOpen <= 0) return;
+    if (!model_.AskSaveChanges()) return;
+    apply(r);
+}
+
+bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
+    if (row < 0 || row >= shown_.size()) return false;
+    PurchaseReturnLine l = shown_.at(row);
+    double v = 0;
+    bool ok = true;
+    if (f == QLatin1String("Kodas")) {
+        ok = model_.EnterGoodsCode(l.Nr, text.trimmed().toInt());
+    } else if (f == QLatin1String("Artikulas")) {
+        ok = model_.EnterArticle(l.Nr, text);
+    } else if (f == QLatin1String("Pvm") || f == QLatin1String("Pkodas") || f == QLatin1String("Tekstas")) {
+        if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
+        if (f == QLatin1String("Pkodas")) l.Pkodas = text.trimmed().toInt();
+        if (f == QLatin1String("Tekstas")) l.Tekstas = text;
+        model_.updateLine(l);
+        model_.SetModified();
+        model_.RecalcReturn();
+    } else if (!pwAmount(model_.answers, text, &v)) {
+        ok = false;
+    } else if (f == QLatin1String("GrazKiekis")) {
+        ok = model_.SetReturnedQuantity(l.Nr, v) && model_.LeaveReturnedQuantity(l.Nr);
+    } else if (f == QLatin1String("Kaina")) {
+        ok = model_.SetPrice(l.Nr, v);
+    } else if (f == QLatin1String("Suma")) {
+        ok = model_.SetLineSum(l.Nr, v);
+    }
+    showModel();
+    return ok;
+}
+
+void TfPirkgraz::showModel() {
+    loading = true;
+    const PurchaseReturnModel &m = model_;
+    const core::CompanySettings &cs = core::companySettings();
+    const bool fifo = m.mode == ReturnMode::Fifo;
+    setWindowTitle(m.caption);
+    ByInvoice->setChecked(!fifo);
+    ByFifo->setChecked(fifo);
+    ByInvoice->setEnabled(m.modeEditable());
+    ByFifo->setEnabled(m.modeEditable());
+    core::setEditText(EditNr, m.numberText);
+    core::setEditText(EditData, m.date);
+    core::setEditText(EditTiek, pwCode(m.supplier));
+    LabelTiek->setText(m.supplierName);
+    core::setEditText(EditFakt, m.invoiceText);
+    core::setEditText(EditPad, pwCode(m.department));
+    core::setEditText(EditTfakt, m.supplierDocument);
+    core::setEditText(EditKoment, m.comment);
+    core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
+    core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
+    core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
+    core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
+    Box1->setChecked(m.confirmed);
+    const bool ro = m.readOnly();
+    for (QLineEdit *e : {EditData, EditTiek, EditPad, EditTfakt, EditKoment, EditPVM}) e->setReadOnly(ro);
+    EditFakt->setReadOnly(ro || fifo);
+    EditNr->setReadOnly(!m.isNew);
+    Box1->setEnabled(!ro);
+    DelBtn->setVisible(!ro);
+    SBtn5->setVisible(m.modified);
+    QList<core::RowsGridColumn> columns{{"Kodas", "Kodas", -1, !fifo},
+                                        {"Pavadinimas", "Pavadinimas", -1, true},
+                                        {"Vnt", "Vnt", -1, true},
+                                        {"Kaina", "Kaina", cs.company.Pirk_Kain, !fifo},
+                                        {"GrazKiekis", pwU("Graž.kiekis"), cs.company.Pr_Kiek},
+                                        {"Suma", "Suma", 2},
+                                        {"Pvm", "Pvm", -1, !fifo, 12},
+                                        {"Pkodas", "Padal.", -1, !fifo, 16},
+                                        {"PardKaina", "PardKaina", cs.company.Pard_Kain, true},
+                                        {"Tekstas", "Tekstas"}};
+    if (!fifo) {
+        columns.insert(4, {"Kiekis", "Kiekis", cs.company.Pr_Kiek, true});
+        columns.insert(9, {"Faktnr", "Fakt.Nr", -1, true});
+    }
+    if (lines_->columns().size() != columns.size()) lines_->setColumns(columns);
+    shown_ = m.lines();
+    shownAccounts_ = m.accounts();
+    lines_->reload();
+    accounts_->reload();
+    loading = false;
+    refreshToolbar();
+}
+
+std::array<bool, core::RecordActionCount> TfPirkgraz::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionSpausdinti] =
+        a[core::ActionNutraukti] = true;
+    return a;
+}
+
+core::ToolbarState TfPirkgraz::toolbarState() const { return pwState(model_.toolbarState()); }
+
+void TfPirkgraz::recordOk() {
+    if (!leaveFocusedEdit()) return;
+    model_.SaveReturn(model_.answers);
+    showModel();
+}
+
+void TfPirkgraz::recordNew() {
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    model_.NewReturn();
+    showModel();
+    EditData->setFocus();
+}
+
+void TfPirkgraz::recordDelete() {
+    if (model_.DeleteReturn(model_.answers)) {
+        discard_ = true;
+        core::closeWithFrame(this);
+        return;
+    }
+    showModel();
+}
+
+void TfPirkgraz::recordPrint() {
+    const PwReturnSource source(model_);
+    const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::PurchaseReturn), &source);
+    printforms::ShowPrintFormList(3, 1, &request);
+}
+
+void TfPirkgraz::recordCancel() {
+    discard_ = true;
+    core::closeWithFrame(this);
+}
+
+void TfPirkgraz::closeEvent(QCloseEvent *e) {
+    if (!discard_ && !model_.AskSaveChanges()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+// ================================================================ TPirkFakt
+
+TPirkFakt::TPirkFakt(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+    setObjectName(QStringLiteral("TPirkFakt"));
+    auto leave = [this](bool ok) {
+        showModel();
+        return ok;
+    };
+    Edit1 = addEdit("Edit1", pwU("&Nr."), [this, leave] {
+        model_.numberText = Edit1->text();
+        return leave(model_.LeaveNumber());
+    });
+    Edit2 = addEdit("Edit2", pwU("&Fakt.data"), [this, leave] {
+        model_.LeaveInvoiceDate(core::NormalizeDateText(Edit2->text()));
+        return leave(true);
+    });
+    Edit3 = addEdit("Edit3", pwU("&Oper.data"), [this, leave] {
+        model_.operationDate = core::NormalizeDateText(Edit3->text());
+        model_.SetChanged();
+        return leave(true);
+    });
+    Edit4 = addEdit("Edit4", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveSupplier(core::editNumber(Edit4))); }, 6);
+    Label5 = addLabel("Label5");
+    Edit8 = addEdit("Edit8", pwU("Tiek.&fakt.Nr."), [this, leave] {
+        model_.LeaveSupplierNumber(Edit8->text());
+        return leave(true);
+    });
+    Edit7 = addEdit("Edit7", pwU("Mokėjimo &terminas"), [this, leave] { return leave(model_.LeaveTerm(Edit7->text())); }, 14);
+    Edit9 = addEdit("Edit9", pwU("Atsiskaitymo data"));
+    Edit9->setReadOnly(true);
+    Edit6 = addEdit("Edit6", pwU("Padalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(Edit6))); }, 16);
+    Label14 = addLabel("Label14");
+    breakRow();
+    Box1 = addBox("Box1", pwU("  P&atvirtinti"), [this](bool on) {
+        model_.ClickConfirm(on);
+        showModel();
+    });
+    Box3 = addBox("Box3", pwU(" Ap&mokėta iš anksto"), {});
+    Box3->setEnabled(false);
+    Edit10 = addEdit("Edit10", pwU("Iš viso"));
+    Edit11 = addEdit("Edit11", pwU("P&VM"), [this, leave] {
+        // A VAT total typed no longer follows the lines.
+        model_.EnterVat();
+        return leave(model_.LeaveVat(Edit11->text()));
+    });
+    Edit12 = addEdit("Edit12", pwU("Bendra suma"));
+    Edit10->setReadOnly(true);
+    Edit12->setReadOnly(true);
+    lines_ = new core::RowsGridModel(this);
+    lines_->rows = [this] { return int(shown_.size()); };
+    lines_->value = [this](int row, const QString &f) -> QVariant {
+        const BillLine &l = shown_.at(row);
+        if (f == QLatin1String("Saskaita")) return l.Saskaita;
+        if (f == QLatin1String("Padal.")) return l.Padal;
+        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+        if (f == QLatin1String("Suma")) return l.Suma;
+        if (f == QLatin1String("Pvm")) return l.Pvm;
+        if (f == QLatin1String("Projekt")) return l.Projekt;
+        if (f == QLatin1String("Objekt")) return l.Objekt;
+        return l.Istraipsnis;
+    };
+    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
+    lines_->editable = [this] { return !model_.locked() && !(model_.confirmed && !model_.isNew && !model_.changed); };
+    lines_->setColumns({{"Saskaita", "Saskaita", -1, false, 4},
+                        {"Padal.", "Padal.", -1, false, 16},
+                        {"Pavadinimas", "Pavadinimas", -1, true},
+                        {"Suma", "Suma", 2},
+                        {"Pvm", "Pvm", -1, false, 12},
+                        {"Projekt", "Projekt", -1, false, 22},
+                        {"Objekt", "Objekt", -1, false, 23},
+                        {"Istraipsnis", "Istraipsnis", -1, false, 4}});
+    Grid = addGrid("Grid", lines_);
+    Grid->onEscape = [this] { Edit7->setFocus(); };
+    Grid->appendRow = [this]() -> int {
+        if (model_.locked() || model_.confirmed) return -1;
+        model_.NewLine();
+        shown_ = model_.lines();
+        return int(shown_.size()) - 1;
+    };
+    apply(request);
+}
+
+void TPirkFakt::apply(const core::OpenRequest &r) {
+    if (r.NewRecordRequested) {
+        model_.NewBill(r.CopyRequested != 0);
+    } else if (r.DocumentToOpen > 0) {
+        if (!r.ListIndexText.trimmed().isEmpty()) model_.listOrder = r.ListIndexText;
+        model_.LoadBill(r.DocumentToOpen);
+        model_.browsing = true;
+    } else if (model_.number == 0) {
+        model_.NewBill();
+    }
+    showModel();
+}
+
+void TPirkFakt::reopen(const core::OpenRequest &r) {
+    if (!r.NewRecordRequested && r.DocumentToOpen <= 0) return;
+    if (!model_.AskSaveChanges()) return;
+    apply(r);
+}
+
+bool TPirkFakt::setCell(int row, const QString &f, const QString &text) {
+    if (row < 0 || row >= shown_.size()) return false;
+    BillLine l = shown_.at(row);
+    double v = 0;
+    if (f == QLatin1String("Saskaita")) l.Saskaita = text.trimmed();
+    else if (f == QLatin1String("Padal.")) l.Padal = text.trimmed().toInt();
+    else if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
+    else if (f == QLatin1String("Projekt")) l.Projekt = text.trimmed().toInt();
+    else if (f == QLatin1String("Objekt")) l.Objekt = text.trimmed().toInt();
+    else if (f == QLatin1String("Istraipsnis")) l.Istraipsnis = text.trimmed();
+    else if (f == QLatin1String("Suma")) {
+        if (!pwAmount(model_.answers, text, &v)) return false;
+        l.Suma = v;
+    }
+    model_.updateLine(l);
+    model_.LeaveLineColumn(l.Nr, f);
+    showModel();
+    return true;
+}
+
+void TPirkFakt::showModel() {
+    loading = true;
+    const PurchaseBillModel &m = model_;
+    setWindowTitle(m.caption);
+    core::setEditText(Edit1, m.numberText);
+    core::setEditText(Edit2, m.date);
+    core::setEditText(Edit3, m.operationDate);
+    core::setEditText(Edit4, pwCode(m.supplier));
+    Label5->setText(m.supplierName);
+    core::setEditText(Edit8, m.supplierNumber);
+    core::setEditText(Edit7, m.term);
+    core::setEditText(Edit9, m.dueDate);
+    core::setEditText(Edit6, pwCode(m.department));
+    Label14->setText(m.departmentName);
+    core::setEditText(Edit10, core::PadNumberLeft(documents::amountText(m.totals.net), 15));
+    core::setEditText(Edit11, core::PadNumberLeft(documents::amountText(m.totals.vat), 13));
+    core::setEditText(Edit12, core::PadNumberLeft(documents::amountText(m.totals.net + m.totals.vat), 15));
+    Box1->setChecked(m.confirmed);
+    Box3->setChecked(m.prepaid);
+    const bool ro = m.locked();
+    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit6, Edit7, Edit8, Edit11}) e->setReadOnly(ro);
+    Edit1->setReadOnly(!m.numberEditable());
+    Box1->setEnabled(!ro);
+    shown_ = m.lines();
+    lines_->reload();
+    loading = false;
+    refreshToolbar();
+}
+
+std::array<bool, core::RecordActionCount> TPirkFakt::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a.fill(true);
+    a[core::ActionSpausdinti] = false;
+    return a;
+}
+
+core::ToolbarState TPirkFakt::toolbarState() const { return pwState(model_.toolbarState()); }
+
+void TPirkFakt::recordOk() {
+    if (!leaveFocusedEdit()) return;
+    model_.Uzrasyti(model_.answers);
+    showModel();
+}
+
+void TPirkFakt::recordNew() {
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    model_.NewBill();
+    showModel();
+    Edit2->setFocus();
+}
+
+void TPirkFakt::recordCopy() {
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    model_.NewBill(true);
+    showModel();
+    Edit2->setFocus();
+}
+
+void TPirkFakt::recordDelete() {
+    model_.Pasalinti(model_.answers);
+    showModel();
+}
+
+void TPirkFakt::recordPrevious() {
+    model_.move(PurchaseBillModel::Move::Prior);
+    showModel();
+}
+
+void TPirkFakt::recordNext() {
+    model_.move(PurchaseBillModel::Move::Next);
+    showModel();
+}
+
+void TPirkFakt::recordCancel() {
+    discard_ = true;
+    core::closeWithFrame(this);
+}
+
+void TPirkFakt::closeEvent(QCloseEvent *e) {
+    if (!discard_ && model_.changed && model_.lineCount() > 0) {
+        switch (model_.answers.answer(core::Ask::question(2))) {
+            case core::Answer::Yes:
+                if (!model_.Uzrasyti(model_.answers)) {
+                    e->ignore();
+                    showModel();
+                    return;
+                }
+                break;
+            case core::Answer::No:
+                break;
+            default:
+                e->ignore();
+                return;
+        }
+    }
+    e->accept();
+}
+
+// ================================================================ TPirkUzsa
+
+TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+    setObjectName(QStringLiteral("TPirkUzsa"));
+    auto leave = [this](bool ok) {
+        showModel();
+        return ok;
+    };
+    Edit1 = addEdit("Edit1", pwU("&Numeris"), [this, leave] {
+        model_.numberText = Edit1->text();
+        return leave(model_.CheckNumber());
+    });
+    Edit2 = addEdit("Edit2", pwU("&Data"), [this, leave] {
+        model_.LeaveDate(core::NormalizeDateText(Edit2->text()));
+        return leave(true);
+    });
+    Edit3 = addEdit("Edit3", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveClient(core::editNumber(Edit3))); }, 6);
+    Label4 = addLabel("Label4");
+    Edit4 = addEdit("Edit4", pwU("T&iek.fakt.Nr."), [this, leave] {
+        model_.supplierNumber = Edit4->text().left(15);
+        model_.SetChanged();
+        return leave(true);
+    });
+    Edit5 = addEdit("Edit5", pwU("&Mokėjimo terminas"), [this, leave] {
+        model_.term = Edit5->text().trimmed();
+        model_.SetChanged();
+        return leave(model_.ApplyPaymentTerm());
+    }, 14);
+    Edit6 = addEdit("Edit6", pwU("Atsiskaitymo data"));
+    Edit6->setReadOnly(true);
+    Edit7 = addEdit("Edit7", pwU("&Komentaras"), [this, leave] {
+        model_.comment = Edit7->text().left(58);
+        model_.SetChanged();
+        return leave(true);
+    }, 3);
+    Edit9 = addEdit("Edit9", pwU("&Padalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(Edit9))); }, 16);
+    Pavad = addLabel("Pavad");
+    Edit13 = addEdit("Edit13", pwU("Valiuta"), [this, leave] {
+        model_.LeaveCurrency(Edit13->text());
+        return leave(true);
+    }, 17);
+    Edit12 = addEdit("Edit12", pwU("Kursas"), [this, leave] { return leave(model_.LeaveRate(Edit12->text())); });
+    breakRow();
+    Edit8 = addEdit("Edit8", pwU("Iš viso :"));
+    Edit11 = addEdit("Edit11", pwU("PVM"), [this, leave] { return leave(model_.TypeVat(Edit11->text())); });
+    Edit14 = addEdit("Edit14", pwU("Bendra suma"));
+    Edit8->setReadOnly(true);
+    Edit14->setReadOnly(true);
+    Box1 = addBox("Box1", pwU("  P&atvirtinti"), [this](bool on) {
+        model_.ClickConfirm(on);
+        showModel();
+    });
+    FBtn = addButton("FBtn", pwU("Sukurti pirkimą"), [this] {
+        if (const auto r = model_.CreatePurchaseInvoice()) core::openDocumentWindow(*r);
+    });
+    DelBtn = addButton("DelBtn", pwU("Pašalinti dokumento eilutę"), [this] {
+        const QModelIndex at = Grid->currentIndex();
+        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
+    });
+    ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] {
+        if (leaveFocusedEdit()) lastWorkbook = WritePurchasePrepaymentWorkbook(model_);
+    });
+    lines_ = new core::RowsGridModel(this);
+    lines_->rows = [this] { return int(shown_.size()); };
+    lines_->value = [this](int row, const QString &f) -> QVariant {
+        const PurchasePrepaymentRow &l = shown_.at(row);
+        if (f == QLatin1String("Kodas")) return l.Kodas;
+        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+        if (f == QLatin1String("Vnt")) return l.Vnt;
+        if (f == QLatin1String("Kiekis")) return l.Kiekis;
+        if (f == QLatin1String("Kaina")) return l.Kaina;
+        if (f == QLatin1String("Suma")) return l.Suma;
+        return l.Pvm;
+    };
+    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
+    lines_->editable = [this] { return !model_.readOnly(); };
+    const core::CompanySettings &cs = core::companySettings();
+    lines_->setColumns({{"Kodas", "Kodas"},
+                        {"Pavadinimas", "Pavadinimas", -1, true},
+                        {"Vnt", "Vnt", -1, true},
+                        {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
+                        {"Kaina", "Kaina", cs.company.Pirk_Kain},
+                        {"Suma", "Suma", 2},
+                        {"Pvm", "Pvm", -1, false, 12}});
+    Grid = addGrid("Grid", lines_);
+    Grid->onEscape = [this] { Edit7->setFocus(); };
+    Grid->appendRow = [this]() -> int {
+        if (model_.readOnly()) return -1;
+        model_.appendLine();
+        shown_ = model_.lines();
+        return int(shown_.size()) - 1;
+    };
+    apply(request);
+}
+
+void TPirkUzsa::apply(const core::OpenRequest &r) {
+    if (r.NewRecordRequested) {
+        model_.StartNew(r.CopyRequested != 0);
+    } else if (r.DocumentToOpen > 0) {
+        if (!r.ListIndexText.trimmed().isEmpty()) model_.listOrder = r.ListIndexText;
+        model_.LoadPrepayment(r.DocumentToOpen);
+        model_.browsing = true;
+    } else if (model_.number == 0) {
+        model_.StartNew();
+    }
+    showModel();
+}
+
+void TPirkUzsa::reopen(const core::OpenRequest &r) {
+    if (!r.NewRecordRequested && r.DocumentToOpen <= 0) return;
+    if (!model_.AskSaveChanges()) return;
+    apply(r);
+}
+
+bool TPirkUzsa::setCell(int row, const QString &f, const QString &text) {
+    if (row < 0 || row >= shown_.size()) return false;
+    PurchasePrepaymentRow l = shown_.at(row);
+    double v = 0;
+    if (f == QLatin1String("Kodas")) l.Kodas = text.trimmed().toInt();
+    else if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
+    else if (!pwAmount(model_.answers, text, &v)) return false;
+    else if (f == QLatin1String("Kiekis")) l.Kiekis = v;
+    else if (f == QLatin1String("Kaina")) l.Kaina = v;
+    else if (f == QLatin1String("Suma")) l.Suma = v;
+    model_.updateLine(l);
+    model_.LeaveLineColumn(l.Nr, f);
+    showModel();
+    return true;
+}
+
+void TPirkUzsa::showModel() {
+    loading = true;
+    const PurchasePrepaymentModel &m = model_;
+    setWindowTitle(m.caption);
+    core::setEditText(Edit1, m.numberText);
+    core::setEditText(Edit2, m.date);
+    core::setEditText(Edit3, pwCode(m.client));
+    Label4->setText(m.clientName);
+    core::setEditText(Edit4, m.supplierNumber);
+    core::setEditText(Edit5, m.term);
+    core::setEditText(Edit6, m.dueDate);
+    core::setEditText(Edit7, m.comment);
+    core::setEditText(Edit9, pwCode(m.department));
+    Pavad->setText(m.departmentName);
+    core::setEditText(Edit13, m.currency != 0 ? QString::number(m.currency) : QStringLiteral("0"));
+    core::setEditText(Edit12, m.currency != 0 ? QString::number(m.rate, 'f', 12) : QString());
+    core::setEditText(Edit8, documents::paddedAmount(m.totals.net, 12));
+    core::setEditText(Edit11, documents::paddedAmount(m.totals.vat, 12));
+    core::setEditText(Edit14, documents::paddedAmount(m.totals.total, 12));
+    const bool vatShown = core::companySettings().AVANS_PVM_E1;
+    Edit11->setVisible(vatShown);
+    Edit14->setVisible(vatShown);
+    Box1->setChecked(m.confirmed);
+    const bool ro = m.readOnly();
+    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit11, Edit12, Edit13}) e->setReadOnly(ro);
+    Edit1->setReadOnly(!(m.isNew && !core::companySettings().NegalimaKeistiNr));
+    Box1->setEnabled(!m.storedConfirmed);
+    DelBtn->setVisible(!ro);
+    FBtn->setVisible(m.handOverShown());
+    shown_ = m.lines();
+    lines_->reload();
+    loading = false;
+    refreshToolbar();
+}
+
+std::array<bool, core::RecordActionCount> TPirkUzsa::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a.fill(true);
+    return a;
+}
+
+core::ToolbarState TPirkUzsa::toolbarState() const { return pwState(model_.toolbarState()); }
+
+void TPirkUzsa::recordOk() {
+    if (!leaveFocusedEdit()) return;
+    model_.Uzrasyti(model_.answers);
+    showModel();
+}
+
+void TPirkUzsa::recordNew() {
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    model_.StartNew();
+    showModel();
+    Edit2->setFocus();
+}
+
+void TPirkUzsa::recordCopy() {
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    model_.StartNew(true);
+    showModel();
+}
+
+void TPirkUzsa::recordDelete() {
+    model_.Pasalinti(model_.answers);
+    showModel();
+}
+
+void TPirkUzsa::recordPrint() {
+    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
+    const core::OwnLayoutPrint r = PrintPurchasePrepayment(model_);
+    lastPrintDrawn = r.drawn;
+    lastPrintPages = r.pages.pageCount();
+}
+
+void TPirkUzsa::recordPrevious() {
+    model_.move(PurchasePrepaymentModel::Move::Prior);
+    showModel();
+}
+
+void TPirkUzsa::recordNext() {
+    model_.move(PurchasePrepaymentModel::Move::Next);
+    showModel();
+}
+
+void TPirkUzsa::recordCancel() {
+    discard_ = true;
+    core::closeWithFrame(this);
+}
+
+void TPirkUzsa::closeEvent(QCloseEvent *e) {
+    if (!discard_ && model_.changed && model_.lineCount() > 0 && !model_.AskSaveChanges()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+// ================================================================ registration
+
+namespace {
+
+core::DocumentListDef pwList(const char *className, const char *caption, const char *table, const char *document,
+                             const char *clientTitle, bool returns) {
+    core::DocumentListDef d;
+    d.className = QString::fromLatin1(className);
+    d.caption = pwU(caption);
+    d.table = QString::fromLatin1(table);
+    d.initialOrder = QStringLiteral("faktnr");
+    d.columns = {core::listColumn("Faktnr", "Numeris"), core::listColumn("Faktd", "Data"),
+                 core::listColumn("Tpoz", "Patvirt"), core::listColumn("Tpkodas", clientTitle),
+                 core::listColumn("Tpav", "Pavadinimas"), core::listColumn("Suma")};
+    d.orders = core::fieldNames({"Faktnr", "Faktd", "Tpoz", "Tpkodas", "Tpkodas"});
+    d.documentClass = QString::fromLatin1(document);
+    d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("PKodas"), 16}, {QStringLiteral("VKodas"), 17},
+                   {QStringLiteral("BSask"), 4}};
+    if (returns)
+        d.onActivate = [](db::Table &t) { t.setFilter(db::Condition::eq(QStringLiteral("Tipas"), QStringLiteral("G"))); };
+    d.closesLookupTables = true;
+    return d;
+}
+
+template <typename W>
+void pwRegister(core::FormRegistry &registry, const char *name) {
+    registry.registerForm(QString::fromLatin1(name), core::FormKind::F, [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+        auto *w = new W(r);
+        core::showWindow(w, area, {}, true);
+        return w;
+    });
+}
+
+}  // namespace
+
+void registerReturnWindows(core::FormRegistry &registry) {
+    pwRegister<TfPirkgraz>(registry, "TfPirkgraz");
+    pwRegister<TPirkFakt>(registry, "TPirkFakt");
+    pwRegister<TPirkUzsa>(registry, "TPirkUzsa");
+    core::registerDocumentList(registry, pwList("TfPirkGrazSar", "Pirkimų grąžinimų sąrašas", "pirkim1.db", "TfPirkgraz",
+                                                "Tiekėjas", true));
+    core::registerDocumentList(registry, pwList("TPirUzsSar", "Sąskaitų išankstiniam mokėjimui sąrašas", "Pirkuz1.db",
+                                                "TPirkUzsa", "Tiekėjas", false));
+}
+
+}  // namespace purchases

@@ -1,0 +1,138 @@
+// The windows of the purchase return, the purchase bill and the purchase
+// prepayment invoice, thin over their models: TfPirkgraz (its radio group
+// "Grąžinimas"), TPirkFakt, TPirkUzsa, and the lists TfPirkGrazSar and
+// TPirUzsSar.
+#pragma once
+
+#include "core/ui/document_form.h"
+#include "core/ui/form_registry.h"
+#include "purchases/bill/bill_model.h"
+#include "purchases/prepayment/prepayment_model.h"
+#include "purchases/returns/return_model.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace purchases {
+
+class TfPirkgraz : public core::DocumentForm, public core::ReopenableWindow {
+public:
+    explicit TfPirkgraz(const core::OpenRequest &request, QWidget *parent = nullptr);
+    PurchaseReturnModel &model() { return model_; }
+
+    QLineEdit *EditNr, *EditData, *EditTiek, *EditFakt, *EditPad, *EditTfakt, *EditKoment;
+    QLineEdit *EditViso, *EditPVM, *EditBendra, *EditTara;
+    QLabel *LabelTiek;
+    QRadioButton *ByInvoice, *ByFifo;
+    QCheckBox *Box1;
+    QPushButton *DelBtn, *SBtn5;
+    core::RowsGridView *Grid, *AccountsGrid;
+
+    void showModel();
+    void reopen(const core::OpenRequest &request) override;
+    void recordOk() override;
+    void recordNew() override;
+    void recordDelete() override;
+    void recordPrint() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("PirkGraz"); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void apply(const core::OpenRequest &request);
+    bool setCell(int row, const QString &field, const QString &text);
+    PurchaseReturnModel model_;
+    core::RowsGridModel *lines_, *accounts_;
+    QList<PurchaseReturnLine> shown_;
+    QList<PurchaseReturnAccount> shownAccounts_;
+    bool discard_ = false;
+};
+
+class TPirkFakt : public core::DocumentForm, public core::ReopenableWindow {
+public:
+    explicit TPirkFakt(const core::OpenRequest &request, QWidget *parent = nullptr);
+    PurchaseBillModel &model() { return model_; }
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit8, *Edit7, *Edit9, *Edit6, *Edit10, *Edit11, *Edit12;
+    QLabel *Label5, *Label14;
+    QCheckBox *Box1, *Box3;
+    core::RowsGridView *Grid;
+
+    void showModel();
+    void reopen(const core::OpenRequest &request) override;
+    void recordOk() override;
+    void recordNew() override;
+    void recordCopy() override;
+    void recordDelete() override;
+    void recordPrevious() override;
+    void recordNext() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("PirkFakt"); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void apply(const core::OpenRequest &request);
+    bool setCell(int row, const QString &field, const QString &text);
+    PurchaseBillModel model_;
+    core::RowsGridModel *lines_;
+    QList<BillLine> shown_;
+    bool discard_ = false;
+};
+
+class TPirkUzsa : public core::DocumentForm, public core::ReopenableWindow {
+public:
+    explicit TPirkUzsa(const core::OpenRequest &request, QWidget *parent = nullptr);
+    PurchasePrepaymentModel &model() { return model_; }
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit9, *Edit13, *Edit12;
+    QLineEdit *Edit8, *Edit11, *Edit14;
+    QLabel *Label4, *Pavad;
+    QCheckBox *Box1;
+    QPushButton *FBtn, *DelBtn, *ExcelBtn;
+    core::RowsGridView *Grid;
+    // The outcome of the last print and "Faktūrą į EXCEL".
+    bool lastPrintDrawn = false;
+    int lastPrintPages = 0;
+    QString lastWorkbook;
+
+    void showModel();
+    void reopen(const core::OpenRequest &request) override;
+    void recordOk() override;
+    void recordNew() override;
+    void recordCopy() override;
+    void recordDelete() override;
+    void recordPrint() override;
+    void recordPrevious() override;
+    void recordNext() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("PirkUzsa"); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void apply(const core::OpenRequest &request);
+    bool setCell(int row, const QString &field, const QString &text);
+    PurchasePrepaymentModel model_;
+    core::RowsGridModel *lines_;
+    QList<PurchasePrepaymentRow> shown_;
+    bool discard_ = false;
+};
+
+void registerReturnWindows(core::FormRegistry &registry);
+
+}  // namespace purchases

@@ -1,0 +1,222 @@
+// The settlement act window as a person uses it: a client typed in collects
+// the open documents, '+' and typed totals cover them, "Sulyginti" meets the
+// sides, "Patvirtinti" and "Gerai" confirm and post; a purchase's debit cell
+// takes nothing; unequal sums are refused with the box cleared.
+#include "debts/debts_fixture.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/prompter.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "debts/open_requests.h"
+#include "debts/ui/settlement_act_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using debts::TPoFSuder;
+
+class SettlementActWindowTest : public debtstest::DebtsFixture {
+protected:
+    void SetUp() override {
+        DebtsFixture::SetUp();
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
+        auto &s = core::companySettings();
+        s.salesAccounts[9] = QStringLiteral("4890");
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        debts::registerSettlementActWindow(core::FormRegistry::instance());
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        host->resize(1000, 760);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        sale(2, "2025.02.10", 242.00, "2410", 101, {{"Vsuma", 242.00}});
+        purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});
+    }
+    void TearDown() override {
+        host.reset();
+        core::FormRegistry::instance().clearFactories();
+        scoped_.reset();
+        DebtsFixture::TearDown();
+    }
+    TPoFSuder *openNew(std::shared_ptr<const core::OpenPayload> payload = nullptr) {
+        core::OpenRequest r(QString::fromLatin1(debts::kSettlementActWindowClass));
+        r.NewRecordRequested = 1;
+        r.payload = std::move(payload);
+        auto *w = dynamic_cast<TPoFSuder *>(core::FormRegistry::instance().open(r, area));
+        QCoreApplication::processEvents();
+        EXPECT_NE(w, nullptr) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        return w;
+    }
+    template <class T>
+    static T *child(QWidget *w, const char *name) {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static void typeInto(QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    static void typeIntoCell(QTableWidget *grid, int row, int column, const QString &text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        QTest::keyClick(grid, Qt::Key_F2);
+        // A cell that cannot be edited keeps the keys in the grid.
+        QWidget *editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static void click(QAbstractButton *b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    QVariant value(const char *table, const QVariantList &key, const char *field) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open();
+        if (!t.findKey(key)) return QStringLiteral("<missing>");
+        return t.field(QString::fromLatin1(field)).value();
+    }
+
+    core::ScriptedPrompter prompter;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+};
+
+TEST_F(SettlementActWindowTest, TypedClientCoveredByKeysAndTotalsConfirmedWithGerai) {
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(child<QLineEdit>(w, "Numeris")->text(), "1");
+    typeInto(child<QLineEdit>(w, "Data"), QStringLiteral("5"));  // shorter than six: today
+    EXPECT_EQ(child<QLineEdit>(w, "Data")->text(), db::dateToText(core::today()));
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    auto *grid = child<QTableWidget>(w, "Documents");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, debts::ColTipas)->text(), "Pirkimas");
+    EXPECT_EQ(child<QLineEdit>(w, "Tiekejas")->text(), "101");
+
+    // A purchase has nothing on the debit side to cover.
+    typeIntoCell(grid, 0, debts::ColDengDebetas, QStringLiteral("50"));
+    EXPECT_EQ(grid->item(0, debts::ColDengDebetas)->text(), "");
+
+    auto *debit = child<QLineEdit>(w, "DebetoSuma");
+    auto *credit = child<QLineEdit>(w, "KreditoSuma");
+    debit->setFocus();
+    QTest::keyClick(debit, Qt::Key_Plus);
+    EXPECT_EQ(debit->text(), "242.00");
+    click(child<QPushButton>(w, "Sulyginti"));
+    EXPECT_EQ(credit->text(), "150.00");
+    typeInto(debit, QStringLiteral("150"));
+    EXPECT_EQ(debit->text(), "150.00");
+    EXPECT_EQ(grid->item(1, debts::ColDengDebetas)->text(), "150.00");
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+
+    click(child<QCheckBox>(w, "Patvirtinti"));
+    EXPECT_TRUE(debit->isReadOnly());
+    toolbar->action(core::ActionGerai)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->model().mode(), debts::ActMode::Confirmed);
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "T");
+    EXPECT_DOUBLE_EQ(value("pard1.db", {2}, "ASuma").toDouble(), 150.0);
+    EXPECT_DOUBLE_EQ(value("pirknyg1.db", {7}, "ASuma").toDouble(), 150.0);
+    EXPECT_FALSE(toolbar->action(core::ActionPasalinti)->isEnabled());
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    EXPECT_EQ(child<QTableWidget>(w, "Accounts")->rowCount(), 4);
+}
+
+TEST_F(SettlementActWindowTest, UnequalSumsAreRefusedAndTheBoxCleared) {
+    debts::SettlementActRequest handOver;
+    handOver.client = 101;
+    TPoFSuder *w = openNew(std::make_shared<const debts::SettlementActRequest>(handOver));
+    ASSERT_NE(w, nullptr);
+    auto *grid = child<QTableWidget>(w, "Documents");
+    ASSERT_EQ(grid->rowCount(), 2);  // the purchase invoice's supplier, collected at once
+    grid->setFocus();
+    grid->setCurrentCell(1, debts::ColDengDebetas);
+    QTest::keyClick(grid, Qt::Key_Plus);  // the whole invoice
+    EXPECT_EQ(grid->item(1, debts::ColDengDebetas)->text(), "242.00");
+    typeIntoCell(grid, 0, debts::ColDengKreditas, QStringLiteral("100"));
+    EXPECT_EQ(child<QLineEdit>(w, "KreditoSuma")->text(), "100.00");
+    auto *box = child<QCheckBox>(w, "Patvirtinti");
+    click(box);
+    toolbar->action(core::ActionGerai)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().contains(QString::fromUtf8(debts::kUnequalCoveredSums))) << prompter.texts().join('|').toStdString();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(w, "DebetoSuma")->isReadOnly());
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "<missing>");
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    // Saved without the box: the act keeps the covered documents only.
+    toolbar->action(core::ActionGerai)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "");
+    EXPECT_DOUBLE_EQ(value("pard1.db", {2}, "ASuma").toDouble(), 0);
+}
+
+TEST_F(SettlementActWindowTest, ARateTypedOnTheRatesPageValuesTheCoveredCurrency) {
+    add("valiuta.db", {{"Kodas", 1}, {"Pavadinimas", "Doleris"}, {"Zenklas", "USD"}});
+    sale(5, "2025.01.05", 50.00, "2410", 101, {{"VKodas", 1}, {"Vkursas", 0.25}, {"Vsuma", 200.0}});
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(child<QLineEdit>(w, "Data"), QStringLiteral("2025.03.10"));
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    auto *grid = child<QTableWidget>(w, "Documents");
+    ASSERT_EQ(grid->rowCount(), 3);
+    // Purchase 7, then sale 5 (the currency one, dated first) and sale 2.
+    EXPECT_EQ(grid->item(1, debts::ColNumeris)->text(), "5");
+    typeIntoCell(grid, 1, debts::ColDengDebetas, QStringLiteral("50"));
+    EXPECT_EQ(grid->item(1, debts::ColDengValiuta)->text(), "");  // no rate of the act date yet
+    child<QTabWidget>(w, "Pages")->setCurrentIndex(3);
+    auto *rates = child<QTableWidget>(w, "Rates");
+    ASSERT_EQ(rates->rowCount(), 1);  // the row for a new rate
+    typeIntoCell(rates, 0, 0, QStringLiteral("1"));
+    typeIntoCell(rates, 0, 3, QStringLiteral("4"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->item(1, debts::ColDengValiuta)->text(), "200.00");
+    ASSERT_EQ(rates->rowCount(), 2);
+    EXPECT_EQ(rates->item(0, 2)->text(), "USD");
+    EXPECT_EQ(rates->item(0, 4)->text(), "0.250000000000");
+}
+
+TEST_F(SettlementActWindowTest, PasalintiRemovesASavedActAndTheLastOneClosesTheWindow) {
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    QPointer<TPoFSuder> alive(w);
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    typeIntoCell(child<QTableWidget>(w, "Documents"), 1, debts::ColDengDebetas, QStringLiteral("10"));
+    toolbar->action(core::ActionGerai)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "");
+    ASSERT_TRUE(toolbar->action(core::ActionPasalinti)->isEnabled());
+    prompter.answers.push_back(core::Answer::Yes);
+    toolbar->action(core::ActionPasalinti)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "<missing>");
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+}  // namespace

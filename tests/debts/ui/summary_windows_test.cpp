@@ -1,0 +1,239 @@
+// The client periodic summary as a person asks for it: the query window
+// typed into, Enter in the department edit opening the summary; the sales
+// invoice's request opening one buyer's summary on its last row.
+#include "debts/debts_fixture.h"
+
+#include "core/clock.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "debts/open_requests.h"
+#include "debts/ui/summary_windows.h"
+#include "printforms/registry.h"
+#include "debts/acts/act_container.h"
+#include "debts/ui/act_forming_window.h"
+#include <QTableWidget>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using debts::TfKlientoSkola;
+using debts::TfSkolaUzklausa;
+
+class SummaryWindowsTest : public debtstest::DebtsFixture {
+protected:
+    void SetUp() override {
+        DebtsFixture::SetUp();
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        debts::registerSummaryWindows(core::FormRegistry::instance());
+        area = std::make_unique<QMdiArea>();
+        area->resize(1000, 760);
+        area->show();
+        sale(1, "2024.01.10", 121, "2410");
+        sale(2, "2024.02.10", 242, "2410");
+        saleLine(2, "2410", 1, 242);
+        saleLine(2, "5000", 2, 200);
+        saleLine(2, "4492", 2, 42);
+        receipt(7, "2024.02.05", 1, "2024.01.10", 121, "2410");
+    }
+    void TearDown() override {
+        area.reset();
+        core::FormRegistry::instance().clearFactories();
+        core::session().CurrentModuleName = QStringLiteral("Didžioji knyga");
+        scoped_.reset();
+        DebtsFixture::TearDown();
+    }
+    TfSkolaUzklausa *openQuery() {
+        auto *w = dynamic_cast<TfSkolaUzklausa *>(
+            core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(debts::kSummaryQueryClass)), area.get()));
+        EXPECT_NE(w, nullptr);
+        if (w) w->reportShown = [this](QWidget *report) { reports.push_back(report); };
+        return w;
+    }
+    static void typeInto(QLineEdit *edit, const QString &text, Qt::Key end = Qt::Key_Tab) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, end);
+        QCoreApplication::processEvents();
+    }
+    static QStringList column(QTableView *grid, int c) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, c).data().toString();
+        return out;
+    }
+
+    core::ScriptedPrompter prompter;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+    std::unique_ptr<QMdiArea> area;
+    std::vector<QWidget *> reports;
+};
+
+TEST_F(SummaryWindowsTest, TheQueryWindowOpensTheSummaryOnEnterInTheDepartmentEdit) {
+    core::session().CurrentModuleName = QStringLiteral("Pardavimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PirkPardBox->text(), " Rodyti ir pirkimus");
+    typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
+    typeInto(w->Edit2, QStringLiteral("101"));
+    typeInto(w->Edit5, QString(), Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1u);
+    std::unique_ptr<QWidget> owned(reports[0]);
+    auto *report = dynamic_cast<TfKlientoSkola *>(reports[0]);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->windowTitle(), "Periodinė pirkėjų suvestinė");
+    QTableView *grid = report->grid();
+    const QStringList texts = column(grid, 0);
+    ASSERT_EQ(texts.size(), 13);
+    EXPECT_EQ(texts[0], "101    UAB Pirkėjas");
+    EXPECT_EQ(texts[2], "    2024.02.05  Pg.7");
+    // The client total and the grand total are bold; the "D" line's
+    // turnover stands in italics.
+    EXPECT_TRUE(grid->model()->index(6, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(grid->model()->index(8, 2).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(grid->model()->index(5, 4).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(grid->model()->index(8, 6).data().toString(), "242.00");
+    // Net balances: the credit balance columns are hidden.
+    EXPECT_TRUE(grid->isColumnHidden(3));
+    EXPECT_EQ(report->SpinEdit1->maximum(), 13);
+    EXPECT_TRUE(report->Label4->text().startsWith("Iš viso ataskaitoje eilučių:  13"));
+    // The euro export is of one account only.
+    EXPECT_TRUE(report->SpeedButton4->isHidden());
+    // "CSV" writes into the chosen folder and names the file.
+    report->folderChooser = [this](const QString &) { return workFolder(); };
+    QTest::mouseClick(report->SpeedButton3, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(workFolder() + QStringLiteral("/KlientoSkola.CSV")));
+    EXPECT_TRUE(prompter.texts().join('|').contains(QStringLiteral("KlientoSkola.CSV"))) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(SummaryWindowsTest, SidesAndAnEmptyPeriod) {
+    core::session().CurrentModuleName = QStringLiteral("Pirkimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PirkPardBox->text(), " Rodyti ir pardavimus");
+    EXPECT_EQ(w->property("helpContext").toInt(), 23025);
+    w->Edit1->clear();
+    const debts::DebtSummaryParams p = w->parameters();
+    const QString today = db::dateToText(core::today());
+    EXPECT_EQ(p.periodFrom, today);
+    EXPECT_EQ(p.periodTo, today);
+    EXPECT_FALSE(p.buyers);
+    // Services are the buyers' report: suppliers get the summary by accounts.
+    w->report[3]->setChecked(true);
+    EXPECT_EQ(w->parameters().report, debts::SummaryReport::ByAccounts);
+}
+
+TEST_F(SummaryWindowsTest, TheInvoiceRequestOpensOneBuyersSummaryOnItsLastRow) {
+    debts::DebtSummaryRequest q;
+    q.client = 101;
+    q.periodFrom = QStringLiteral("2024.02.01");
+    q.periodTo = QStringLiteral("2024.02.10");
+    core::OpenRequest r(QString::fromLatin1(debts::kSummaryWindowClass));
+    r.carry(q);
+    auto *report = dynamic_cast<TfKlientoSkola *>(core::FormRegistry::instance().open(r, area.get()));
+    ASSERT_NE(report, nullptr);
+    const int rows = report->grid()->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(report->grid()->currentIndex().row(), rows - 1);
+    EXPECT_EQ(report->summary().params().clientRange, "101");
+}
+
+TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
+    for (int c = 200; c < 230; ++c) {
+        client(c, QStringLiteral("Klientas %1").arg(c));
+        sale(1000 + c, "2024.02.15", 10 + c, "2410", c);
+    }
+    debts::DebtSummaryParams p;
+    p.dataFolder = dataFolder();
+    p.workFolder = workFolder();
+    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    TfKlientoSkola report(p);
+    ASSERT_GT(report.summary().rowCount(), 60);
+    report.show();
+    report.SpinEdit1->setFocus();
+    report.SpinEdit1->selectAll();
+    QTest::keyClicks(report.SpinEdit1, QStringLiteral("40"));
+    QTest::keyClick(report.SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(report.SpinEdit1->value(), 40);
+    const core::PageDescription d = report.PrintReport(workFolder() + QStringLiteral("/suvestine.pdf"));
+    ASSERT_GE(d.pageCount(), 1);
+    QStringList texts;
+    for (int i = 0; i < d.pageCount(); ++i)
+        for (const core::PageItem &item : d.page(i))
+            if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+    const std::vector<debts::SummaryRow> rows = report.summary().summaryRows(1, report.summary().rowCount());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Lapas 1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Periodinė pirkėjų suvestinė")));
+    EXPECT_FALSE(texts.contains(rows[0].Tekstas));  // the first buyer's header stays out
+    EXPECT_TRUE(texts.contains(rows[39].Tekstas.isEmpty() ? rows[40].Tekstas : rows[39].Tekstas));
+    EXPECT_EQ(texts.last(), "Atsakingas asmuo ____________________________");
+}
+
+TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTickedOnes) {
+    client(150, QStringLiteral("UAB Lygus"));
+    sale(5, "2024.01.05", 10, "2410", 150);
+    sale(6, "2024.01.06", 10, "2410", 150, {{"MTerm", "G"}});  // a return term: -10
+    printforms::RegisterContainer(debts::kSettlementActDocumentType, [] { return std::make_unique<debts::TSudContainer>(); });
+    add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
+    debts::DebtSummaryParams p;
+    p.dataFolder = dataFolder();
+    p.workFolder = workFolder();
+    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    auto *report = new TfKlientoSkola(p);
+    report->show();
+    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
+    debts::TfSuderAktFormav *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
+            w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Edit2->text(), "2024.02.29");
+    // Buyer 101 opens at 121.00; buyer 150's openings cancel out but it is listed.
+    ASSERT_EQ(w->clients->rowCount(), 2);
+    EXPECT_EQ(w->clients->item(0, 0)->text(), "101");
+    EXPECT_EQ(w->clients->item(0, 2)->text(), "121.00");
+    EXPECT_EQ(w->clients->item(1, 0)->text(), "150");
+    EXPECT_EQ(w->clients->item(1, 2)->text(), "10.00");
+    EXPECT_EQ(w->clients->item(1, 3)->text(), "10.00");
+    ASSERT_EQ(w->forms->rowCount(), 1);
+    std::vector<qint64> printed, previewed;
+    w->printAct = [&](int, const debts::SummaryActPrintSource &s) {
+        printed.push_back(s.client);
+        return true;
+    };
+    w->previewAct = [&](int, const debts::SummaryActPrintSource &s) { previewed.push_back(s.client); };
+    // Buyer 150 unticked: out of the printing, not out of the preview of its row.
+    const QRect box = w->clients->visualItemRect(w->clients->item(1, 4));
+    QTest::mouseClick(w->clients->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 6, box.center().y()));
+    EXPECT_EQ(w->clients->item(1, 4)->checkState(), Qt::Unchecked);
+    w->copies->setValue(3);
+    EXPECT_EQ(w->PrintActs(), 3);
+    EXPECT_EQ(printed, (std::vector<qint64>{101, 101, 101}));
+    w->clients->setCurrentCell(1, 0);
+    w->clients->setFocus();
+    QTest::keyClick(w->clients, Qt::Key_Escape);  // Esc previews
+    EXPECT_EQ(previewed, (std::vector<qint64>{150}));
+    delete report;
+    QCoreApplication::processEvents();
+}
+
+}  // namespace

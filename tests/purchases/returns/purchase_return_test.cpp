@@ -1,0 +1,419 @@
+// The purchase return: by invoice over the worked example (10 at 2.00, book
+// row 1 of 24.20), by FIFO over two lots, the numbers from the sales-invoice
+// counter, the delete and the undo of its operation giving everything back.
+#include "purchases/purchase_fixture.h"
+
+#include "ledger/operation_delete.h"
+#include "platform/ini/ini_file.h"
+#include "purchases/returns/return_model.h"
+#include "purchases/returns/return_save.h"
+#include "purchases/undo_steps.h"
+#include "sales/returns/return_invoice_picker.h"
+
+namespace {
+
+using purchases::PurchaseInvoiceModel;
+using purchases::PurchaseReturnModel;
+using purchases::ReturnMode;
+
+class PurchaseReturnTest : public purchasetest::PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        purchases::registerPurchaseUndoSteps();
+        addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+        addRow("SASK.DB", {{"BSASK", "6010"}, {"SAPAV", "Kainų skirtumai"}});
+        {
+            db::Table g(dataFolder(), "Lentyna.db");
+            g.open();
+            ASSERT_TRUE(g.findKey({3}));
+            g.edit();
+            g.field("PardSvk").setValue(QStringLiteral("6010"));
+            g.post();
+        }
+        setCounter(30);
+        PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
+        ASSERT_EQ(m.header.FaktNr, 15);
+        ASSERT_EQ(m.header.PKnyga, 1);
+        answers_.met.clear();
+    }
+    void setCounter(int n) {
+        ini::IniFile pdb(pdbPath());
+        ASSERT_TRUE(pdb.writeInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), n));
+    }
+    int counter() {
+        ini::IniFile pdb(pdbPath());
+        pdb.reload();
+        return pdb.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
+    }
+    // A second purchase lot of goods 10: invoice 16, 10 at 2.40, dated 2024.03.02.
+    void secondLot() {
+        addRow("pirkim1.db", {{"FaktNr", 16}, {"FaktD", "2024.03.02"}, {"TpKodas", 100}, {"TPoz", "T"}});
+        addRow("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.02"}, {"Dtipas", 1}, {"Dnum", 16},
+                              {"Eilnr", 1}, {"Kiekis", 10.0}, {"Kaina", 2.40}, {"Suma", 24.0}, {"PardKie", 0.0},
+                              {"PardSum", 0.0}, {"PardPoz", false}});
+    }
+    // By FIFO over both lots: 12 of goods 10 at 2.00.
+    void fifoReturnOfTwelve(PurchaseReturnModel &r) {
+        secondLot();
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+        const int nr = r.AppendLine();
+        ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
+        ASSERT_TRUE(r.SetPrice(nr, 2.00));
+        ASSERT_TRUE(r.SetReturnedQuantity(nr, 12));
+    }
+    void startReturn(PurchaseReturnModel &r, ReturnMode mode) {
+        r.answers = answers_.answering();
+        r.NewReturn();
+        r.date = QStringLiteral("2024.03.05");
+        ASSERT_TRUE(r.LeaveSupplier(100));
+        r.SetMode(mode);
+        if (mode == ReturnMode::ByInvoice) {
+            r.LeaveInvoice(QStringLiteral("15"));
+        } else {
+            ASSERT_TRUE(r.LeaveDepartment(1));
+        }
+    }
+    struct LotState {
+        double issued = 0, cost = 0;
+        bool usedUp = false;
+        bool operator==(const LotState &o) const = default;
+    };
+    LotState lot(int invoice) {
+        const auto r = row("PrekJud.db", both(eq("Dnum", invoice), eq("Dtipas", 1)));
+        return {r.value("PardKie").toDouble(), r.value("PardSum").toDouble(), r.value("PardPoz").toBool()};
+    }
+    void deleteOperation(int book) {
+        prompter_.answers.push_back(core::Answer::Yes);
+        EXPECT_EQ(ledger::deleteOperation(dataFolder(), 4, book), ledger::DeleteResult::Deleted)
+            << prompter_.texts().join(u'\n').toStdString();
+    }
+};
+
+// By invoice, returning 4 of the 10: the lot gives 4 at 8.00, the return's
+// book row is settled, the returned entry paid down by its total; its number
+// follows the sales-invoice counter and advances it.
+TEST_F(PurchaseReturnTest, ByInvoiceReturningFourReducesTheLotAndPaysDownTheEntry) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    EXPECT_EQ(r.number, 31);
+    const QList<purchases::PurchaseReturnLine> rows = r.lines();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].Kiekis, 10);
+    EXPECT_DOUBLE_EQ(rows[0].Kaina, 2.00);
+    EXPECT_EQ(rows[0].SaskNr, 1);
+    EXPECT_EQ(rows[0].SkolSask, "4430");
+    EXPECT_EQ(r.supplierDocument, "A-15");
+    ASSERT_TRUE(r.SetReturnedQuantity(rows[0].Nr, 4));
+    EXPECT_DOUBLE_EQ(r.totals.lineSums, 8.00);
+    EXPECT_DOUBLE_EQ(r.totals.vat, 1.68);
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(counter(), 31);
+
+    EXPECT_EQ(lot(15), (LotState{4, 8.00, false}));
+    const db::Condition ret = eq("FaktNr", 31);
+    EXPECT_EQ(text("pirkim1.db", ret, "Tipas"), "G");
+    EXPECT_EQ(text("pirkim1.db", ret, "GrazFaktura"), "15");
+    EXPECT_DOUBLE_EQ(number("pirkim1.db", ret, "Suma"), 8.00);
+    const int book = r.bookNumber;
+    EXPECT_EQ(book, 2);
+    const db::Condition own = eq("FaktNr", book);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", own, "Suma"), 9.68);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", own, "ASuma"), 9.68);
+    EXPECT_EQ(text("pirknyg1.db", own, "APoz"), "A");
+    EXPECT_EQ(text("pirknyg1.db", own, "MTerm"), "GR");
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 9.68);
+    EXPECT_DOUBLE_EQ(number("pirknyg2.db", both(eq("Faktnr", book), eq("Bsask", "2040")), "Suma"), 8.00);
+    EXPECT_EQ(ledgerNet(book), (QMap<QString, double>{{"4430", 9.68}, {"2040", -8.00}, {"2441", -1.68}}));
+
+    // Saved again: the same, not twice.
+    r.modified = true;
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(lot(15), (LotState{4, 8.00, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 9.68);
+    EXPECT_EQ(r.bookNumber, book);
+
+    // Deleted: the lot and the entry as before, no book row, no operation.
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(r.DeleteReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+    EXPECT_EQ(count("pirknyg1.db", own), 0);
+    EXPECT_EQ(count("pirkim1.db", ret), 0);
+    EXPECT_TRUE(ledgerNet(book).isEmpty());
+}
+
+// By FIFO over two lots: the first is used up, the rest comes from the
+// second at its cost; below the lots' cost the difference is debited to the
+// price-difference account. Deleting the operation, then the return, gives
+// both lots back.
+TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(r));
+    EXPECT_DOUBLE_EQ(r.totals.lineSums, 24.00);
+    EXPECT_DOUBLE_EQ(r.totals.vat, 5.04);
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+
+    EXPECT_EQ(lot(15), (LotState{10, 20.00, true}));
+    EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
+    const db::Condition lines = eq("FaktNr", r.number);
+    EXPECT_EQ(count("pirkim2.db", lines), 2);
+    EXPECT_EQ(text("pirkim2.db", both(lines, eq("EilNr", 2)), "GrazFaktura"), "16");
+    EXPECT_DOUBLE_EQ(number("pirkim2.db", both(lines, eq("EilNr", 2)), "PrSuma"), 4.80);
+    const int book = r.bookNumber;
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "Suma"), 29.04);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 58.08);  // open: twice its total
+    EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", book), "APoz"), "");
+    EXPECT_EQ(ledgerNet(book),
+              (QMap<QString, double>{{"4430", 29.04}, {"2441", -5.04}, {"2040", -24.80}, {"6010", 0.80}}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+
+    deleteOperation(book);
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+    EXPECT_TRUE(ledgerNet(book).isEmpty());
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 0);
+    PurchaseReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    ASSERT_TRUE(shown.LoadReturn(r.number));
+    EXPECT_FALSE(shown.storedConfirmed);
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(shown.DeleteReturn(answers_.answering()));
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+}
+
+// By invoice, the return's operation deleted from the ledger card: the lot,
+// the returned entry and the return's own book row as before it.
+TEST_F(PurchaseReturnTest, ByInvoiceDeletingTheOperationGivesEverythingBack) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    const int book = r.bookNumber;
+    deleteOperation(book);
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 0);
+    EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", book), "APoz"), "");
+    EXPECT_TRUE(ledgerNet(book).isEmpty());
+}
+
+// A failure before the commit, of the save and of the delete, leaves every
+// table as it was and the window's rows and flags as typed.
+TEST_F(PurchaseReturnTest, AFailureBeforeTheCommitLeavesEverything) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(r));
+    r.ClickConfirm(true);
+    const auto fail = [] { throw db::DbError(db::ErrorCode::TableBusy, "busy"); };
+    QStringList before = tables();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering(), fail));
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(counter(), 30);
+    EXPECT_TRUE(r.isNew);
+    EXPECT_EQ(r.lines().size(), 1);
+
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    before = tables();
+    answers_.answers = {core::Answer::Yes};
+    EXPECT_FALSE(r.DeleteReturn(answers_.answering(), fail));
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(lot(15), (LotState{10, 20.00, true}));
+    EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
+}
+
+// A number already in pirkim1 gives message 4 and the last number + 1.
+TEST_F(PurchaseReturnTest, ANumberTakenProposesTheLastPurchaseNumberPlusOne) {
+    setCounter(14);
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    EXPECT_EQ(r.number, 15);
+    r.SetReturnedQuantity(r.lines().first().Nr, 1);
+    const QStringList before = tables();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+    EXPECT_TRUE(answers_.texts().contains("Numeris  15  jau yra!")) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(r.numberText, "16");
+    EXPECT_EQ(tables(), before);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(r.number, 16);
+    EXPECT_EQ(counter(), 16);
+}
+
+// More than the lot holds: by invoice message 31 in the grid and the save's
+// exception; a lot sold from meanwhile and FIFO beyond the lots fail with
+// "prekės jau nurašytos", nothing written.
+TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    const int nr = r.lines().first().Nr;
+    r.SetReturnedQuantity(nr, 11);
+    EXPECT_FALSE(r.LeaveReturnedQuantity(nr));
+    EXPECT_DOUBLE_EQ(r.lines().first().GrazKiekis, 10);
+    EXPECT_EQ(answers_.met.last().code, 31);
+
+    // The lot sold 7 meanwhile: 3 are left.
+    {
+        db::Table t(dataFolder(), "PrekJud.db");
+        t.open();
+        ASSERT_TRUE(t.locate({"Dnum"}, {15}));
+        t.edit();
+        t.field("PardKie").setValue(7.0);
+        t.field("PardSum").setValue(14.0);
+        t.post();
+    }
+    r.SetReturnedQuantity(nr, 4);
+    r.ClickConfirm(true);
+    const QStringList before = tables();
+    answers_.met.clear();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
+        << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), before);
+
+    PurchaseReturnModel fifo(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(fifo, ReturnMode::Fifo));
+    const int f = fifo.AppendLine();
+    fifo.EnterGoodsCode(f, 10);
+    fifo.SetPrice(f, 2.00);
+    fifo.SetReturnedQuantity(f, 4);
+    fifo.ClickConfirm(true);
+    answers_.met.clear();
+    EXPECT_FALSE(fifo.SaveReturn(answers_.answering()));
+    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
+        << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), before);
+}
+
+// FIFO: a lot dated after the return is never taken, so twelve on the
+// first day fail; priced above the lots' cost the difference is credited to
+// the row's price-difference account; unconfirmed, only the VAT lines are
+// stored in pirkim3.
+TEST_F(PurchaseReturnTest, FifoTakesNoLaterLotAndBooksThePriceDifference) {
+    PurchaseReturnModel early(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(early));
+    early.date = QStringLiteral("2024.03.01");
+    early.ClickConfirm(true);
+    const QStringList before = tables();
+    EXPECT_FALSE(early.SaveReturn(answers_.answering()));
+    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
+        << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), before);
+
+    PurchaseReturnModel dear(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(dear, ReturnMode::Fifo));
+    const int nr = dear.AppendLine();
+    ASSERT_TRUE(dear.EnterGoodsCode(nr, 10));
+    ASSERT_TRUE(dear.SetPrice(nr, 2.50));
+    ASSERT_TRUE(dear.SetReturnedQuantity(nr, 12));
+    ASSERT_TRUE(dear.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    QStringList unconfirmed;
+    {
+        db::Table t(dataFolder(), "pirkim3.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({dear.number}, {dear.number});
+        for (t.first(); !t.eof(); t.next()) unconfirmed << t.field("Bsask").asString().trimmed();
+    }
+    unconfirmed.sort();
+    EXPECT_EQ(unconfirmed, (QStringList{"2441", "4430"}));
+    EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+
+    dear.ClickConfirm(true);
+    ASSERT_TRUE(dear.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    // 12 x 2.50 = 30.00 against lots of 20.00 + 4.80: 5.20 credited.
+    EXPECT_EQ(ledgerNet(dear.bookNumber),
+              (QMap<QString, double>{{"4430", 36.30}, {"2441", -6.30}, {"2040", -24.80}, {"6010", -5.20}}));
+    EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
+}
+
+// The lot or the returned entry held by another station: the lock wait, "Ne"
+// to retrying, and the whole save goes back with the typed return kept.
+TEST_F(PurchaseReturnTest, ALotOrEntryHeldByAnotherStationRollsTheSaveBack) {
+    struct Case {
+        const char *table, *key;
+        int value;
+    } cases[] = {{"PrekJud.db", "Dnum", 15}, {"pirknyg1.db", "FaktNr", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+        ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
+        r.ClickConfirm(true);
+        const QStringList before = tables();
+        db::Table holder(dataFolder(), QString::fromLatin1(c.table));
+        holder.open();
+        ASSERT_TRUE(holder.locate({QString::fromLatin1(c.key)}, {c.value}));
+        holder.edit();
+        prompter_.answers = {core::Answer::No};
+        answers_.answers = {core::Answer::No};
+        answers_.met.clear();
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        holder.cancel();
+        const QString said = (prompter_.texts() + answers_.texts()).join(u'\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("Įrašas užblokuotas"))) << said.toStdString();
+        EXPECT_EQ(tables(), before);
+        EXPECT_TRUE(r.isNew);
+        EXPECT_DOUBLE_EQ(r.lines().first().GrazKiekis, 4);
+    }
+}
+
+// A book number held by an unconfirmed row is passed over.
+TEST_F(PurchaseReturnTest, ABookNumberHeldByAnUnconfirmedRowIsPassedOver) {
+    addRow("pirknyg1.db", {{"FaktNr", 2}, {"TpKodas", 100}, {"TFaktNr", "X"}});
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    r.SetReturnedQuantity(r.lines().first().Nr, 1);
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(r.bookNumber, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The invoice picker of the purchase return lists the supplier's confirmed
+// purchases up to the return's date, no return and none under a return
+// term, of the department when one is given; the choice is checked again.
+TEST_F(PurchaseReturnTest, ThePickerListsTheSuppliersConfirmedPurchasesOnly) {
+    struct Row {
+        int number;
+        int supplier;
+        const char *confirm, *kind, *term, *date;
+        int department;
+    } rows[] = {
+        {40, 100, "", "", "", "2024.03.01", 1},            // not confirmed
+        {41, 100, "T", "G", "", "2024.03.01", 1},          // a return
+        {42, 100, "T", "", "GR", "2024.03.01", 1},         // a return term
+        {43, 100, "T", "", "", "2024.04.01", 1},           // after the return's date
+        {44, 101, "T", "", "", "2024.03.01", 1},           // another supplier
+        {45, 100, "T", "", "", "2024.03.01", 2},           // another department
+    };
+    for (const Row &r : rows)
+        addRow("pirkim1.db", {{"FaktNr", r.number}, {"TpKodas", r.supplier}, {"TPoz", r.confirm}, {"Tipas", r.kind},
+                              {"MTerm", r.term}, {"FaktD", r.date}, {"PKodas", r.department}});
+    auto numbers = [&](int department) {
+        QList<int> out;
+        for (const sales::ReturnInvoiceRow &r : sales::ReturnInvoiceRows(
+                 dataFolder(), sales::ReturnPickMode::PurchaseInvoices, 100, department, QStringLiteral("2024.03.05")))
+            out << r.number;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(numbers(-1), (QList<int>{15, 45}));
+    EXPECT_EQ(numbers(1), QList<int>{15});
+    EXPECT_EQ(sales::ReturnPickDepartment(QStringLiteral(" ")), -1);
+    const auto qualifies = [&](int number) {
+        return sales::ReturnInvoiceQualifies(dataFolder(), sales::ReturnPickMode::PurchaseInvoices, 100, number,
+                                             QStringLiteral("2024.03.05"));
+    };
+    EXPECT_TRUE(qualifies(15));
+    for (int n : {40, 41, 42, 43, 44, 99}) EXPECT_FALSE(qualifies(n)) << n;
+}
+
+}  // namespace

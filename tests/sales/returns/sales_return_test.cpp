@@ -1,0 +1,497 @@
+#include "sales/returns/return_fixture.h"
+
+#include "platform/ini/ini_file.h"
+#include "printforms/container.h"
+#include "printforms/registry.h"
+#include "sales/container/fakt_container.h"
+#include "sales/container/invoice_sources.h"
+#include "sales/returns/return_print_source.h"
+#include "sales/returns/return_save.h"
+#include "sales/returns/returned_amounts.h"
+#include "stock/lot_engine.h"
+
+namespace {
+
+using salestest::ReturnFixture;
+using sales::SalesReturnModel;
+
+// The lines of invoice 501 come one row per lot they were issued from, each
+// with the cost of the purchase line that opened the lot.
+TEST_F(ReturnFixture, AnInvoiceLineComesOneRowPerLotWithItsCost) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    r.answers = answers_.answering();
+    r.NewReturn();
+    EXPECT_EQ(r.number, 1);  // the returns' counter + 1, free
+    ASSERT_TRUE(r.LeaveBuyer(5));
+    r.LeaveInvoice("501");
+    const QList<sales::SalesReturnLine> rows = r.lines();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(std::make_tuple(rows[0].Savikaina, rows[0].Kiekis, rows[0].Kaina), std::make_tuple(2.00, 5.0, 3.00));
+    EXPECT_EQ(std::make_tuple(rows[1].Savikaina, rows[1].Kiekis, rows[1].Kaina), std::make_tuple(2.40, 3.0, 3.00));
+    for (const sales::SalesReturnLine &l : rows) {
+        EXPECT_EQ(l.Faktnr, 501);
+        EXPECT_EQ(l.SkolSask, "2410");
+        EXPECT_EQ(l.SasP, "5000");
+        EXPECT_EQ(l.SasD, "6000");
+        EXPECT_EQ(l.SasK, "2010");
+        EXPECT_EQ(l.Pvm, 1);
+        EXPECT_DOUBLE_EQ(l.GrazKiekis, 0);
+    }
+    // Another buyer's invoice, or one dated after the return, loads nothing.
+    SalesReturnModel other(dataFolder(), work_.path(), pdbPath());
+    other.answers = answers_.answering();
+    other.NewReturn();
+    addRow("Pirktiek.db", {{"Tpkodas", 6}, {"TPav", "Kitas"}});
+    ASSERT_TRUE(other.LeaveBuyer(6));
+    other.LeaveInvoice("501");
+    EXPECT_TRUE(other.lines().isEmpty());
+    other.LeaveBuyer(5);
+    other.date = "2024.03.04";
+    other.LeaveInvoice("501");
+    EXPECT_TRUE(other.lines().isEmpty());
+}
+
+// Returning 4 of the FIFO example from the lot at 2.00: a receiving purchase
+// with a lot of the sales-return kind at that cost, pard2 Prkiekis 4,
+// invoice 501 paid 14.52 (12.00 + 2.52 VAT), the type-2 operation; saved
+// again the same; deleted: everything as before the return.
+TEST_F(ReturnFixture, AConfirmedReturnOfFourTakesTheGoodsBackAndPaysTheInvoice) {
+    auto documentRows = [this] {
+        QStringList out;
+        for (const char *table : {"pard1.db", "pard2.db", "pard3.db", "pard4.db", "pirkim1.db", "pirkim2.db",
+                                  "pirkim3.db", "PrekJud.db", "Buh1.db", "buh2.db"})
+            out << tableRows(table);
+        return out;
+    };
+    const QStringList documentsBefore = documentRows();
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    EXPECT_DOUBLE_EQ(r.totals.lineSums, 12.00);
+    EXPECT_DOUBLE_EQ(r.totals.vat, 2.52);
+    EXPECT_DOUBLE_EQ(r.totals.grand, 14.52);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+    const int number = r.number;
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(r.purchase, 41);
+    EXPECT_TRUE(r.posted);
+    EXPECT_TRUE(r.readOnly());
+
+    db::Table p1(dataFolder(), "pard1.db");
+    p1.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p1.findKey({number}));
+    EXPECT_EQ(p1.field("Tipas").asString(), "G");
+    EXPECT_EQ(p1.field("TPoz").asString(), "T");
+    EXPECT_EQ(p1.field("MTerm").asString(), "GR");
+    EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 14.52);
+    EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 2.52);
+    EXPECT_EQ(p1.field("RPoz").asInteger(), 41);
+    EXPECT_EQ(p1.field("GrazFaktura").asInteger(), 501);
+    p1.close();
+    db::Table p2(dataFolder(), "pard2.db");
+    p2.open(db::OpenMode::ReadOnly);
+    p2.setRange({number}, {number});
+    ASSERT_EQ(p2.recordCount(), 2);
+    p2.first();
+    EXPECT_EQ(p2.field("EilNr").asInteger(), 0);
+    EXPECT_DOUBLE_EQ(p2.field("PrKiekis").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(p2.field("Proc").asFloat(), 5);
+    EXPECT_DOUBLE_EQ(p2.field("Savik").asFloat(), 2.00);
+    EXPECT_DOUBLE_EQ(p2.field("PrSuma").asFloat(), 12.00);
+    EXPECT_DOUBLE_EQ(p2.field("PVMsuma").asFloat(), 2.52);
+    EXPECT_EQ(p2.field("GrazFaktura").asInteger(), 501);
+    p2.close();
+    // The row of 0 returned stays, with no purchase line and no lot.
+    EXPECT_EQ(count("pirkim2.db", db::Condition::eq("FaktNr", 41)), 1);
+    db::Table lots(dataFolder(), "PrekJud.db");
+    lots.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(lots.locate({"Dnum"}, {41}));
+    EXPECT_EQ(lots.field("Dtipas").asInteger(), 3);
+    EXPECT_EQ(lots.field("Eilnr").asInteger(), 0);
+    EXPECT_DOUBLE_EQ(lots.field("Kiekis").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(lots.field("Kaina").asFloat(), 2.00);
+    EXPECT_DOUBLE_EQ(lots.field("Suma").asFloat(), 8.00);
+    EXPECT_EQ(lots.field("Data").asString(), "2024.03.05");
+    lots.close();
+    db::Table purchase(dataFolder(), "pirkim1.db");
+    purchase.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(purchase.findKey({41}));
+    EXPECT_EQ(purchase.field("TPav").asString(), "UAB Pirkėjas (pard.grąžinimas)");
+    EXPECT_DOUBLE_EQ(purchase.field("Suma").asFloat(), 8.00);
+    EXPECT_EQ(purchase.field("Gpoz").asString(), "P");
+    EXPECT_EQ(purchase.field("TFaktNr").asString(), "1");
+    purchase.close();
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+    const QMap<QString, double> posting{
+        {"5000", 12.00}, {"2010", 8.00}, {"6000", -8.00}, {"4492", 2.52}, {"2410", -14.52}};
+    EXPECT_EQ(ledgerNet(2, number), posting);
+    expectTurnoversMatchLines();
+
+    // Saved again: what the stored return added is taken back first.
+    r.modified = true;
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+    EXPECT_EQ(r.purchase, 41);
+    EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dtipas", 3)), 1);
+    EXPECT_EQ(ledgerNet(2, number), posting);
+    expectTurnoversMatchLines();
+
+    // Deleted: nothing of it is left.
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(r.DeleteReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
+    EXPECT_EQ(count("pirkim1.db", db::Condition::eq("FaktNr", 41)), 0);
+    EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dtipas", 3)), 0);
+    EXPECT_EQ(count("Buh1.db", db::Condition::all({db::Condition::eq("Dtip", 2), db::Condition::eq("Dnum", number)})), 0);
+    EXPECT_TRUE(ledgerNet(2, number).isEmpty());
+    expectTurnoversMatchLines();
+    // Every document table is as before the return (its counters stay raised).
+    EXPECT_EQ(documentRows(), documentsBefore);
+}
+
+// While the return of 4 stands, 4 are left to return: a second return of 5
+// fails, whether its rows show what is left or were loaded before.
+TEST_F(ReturnFixture, EarlierReturnsLowerWhatIsLeftToReturn) {
+    SalesReturnModel stale(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(stale, 5, true));
+    SalesReturnModel first(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(first, 4, true));
+    ASSERT_TRUE(first.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+
+    SalesReturnModel second(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(second, 0, true));
+    const QList<sales::SalesReturnLine> rows = second.lines();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_DOUBLE_EQ(rows[0].Kiekis, 1);  // 5 of the lot at 2.00, 4 taken back
+    EXPECT_DOUBLE_EQ(rows[1].Kiekis, 3);
+    second.SetReturnedQuantity(rows[0].Nr, 2);
+    second.SetReturnedQuantity(rows[1].Nr, 3);
+
+    // The one loaded before the first was saved shows all 5 of the first lot.
+    ASSERT_DOUBLE_EQ(stale.lines().first().Kiekis, 5);
+    stale.numberText = QStringLiteral("9");
+    const QStringList before = snapshot();
+    for (SalesReturnModel *m : {&second, &stale}) {
+        answers_.met.clear();
+        EXPECT_FALSE(m->SaveReturn(answers_.answering()));
+        EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti daugiau negu parduota. Prekė:10"))
+            << answers_.texts().join('\n').toStdString();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(m->modified);
+    }
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+}
+
+// Deleting the return's operation from the ledger card gives back what the
+// return added and leaves it unconfirmed.
+TEST_F(ReturnFixture, DeletingTheOperationGivesBackWhatTheReturnAdded) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    ASSERT_TRUE(r.SaveReturn(answers_.answering()));
+    prompter_.answers.push_back(core::Answer::Yes);
+    ASSERT_EQ(ledger::deleteOperation(dataFolder(), 2, r.number), ledger::DeleteResult::Deleted)
+        << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
+    EXPECT_EQ(count("pirkim1.db", db::Condition::eq("FaktNr", 41)), 0);
+    EXPECT_EQ(count("pirkim2.db", db::Condition::eq("FaktNr", 41)), 0);
+    EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dtipas", 3)), 0);
+    EXPECT_TRUE(ledgerNet(2, r.number).isEmpty());
+    expectTurnoversMatchLines();
+    SalesReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    ASSERT_TRUE(shown.LoadReturn(r.number));
+    EXPECT_FALSE(shown.storedConfirmed);
+    EXPECT_FALSE(shown.readOnly());
+    // Deleted afterwards, the unconfirmed return takes back nothing more.
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(shown.DeleteReturn(answers_.answering()));
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
+}
+
+// A return pays the invoice it returns, never itself: under a cash term its
+// own paid amount stays 0 when its operation is deleted.
+TEST_F(ReturnFixture, DeletingTheOperationOfAReturnUnderACashTermLeavesItsOwnPaidAlone) {
+    addRow("Mter.db", {{"Kodas", "KS"}, {"Pavad", "Grynais"}, {"Tipas", "K"}});
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    ASSERT_TRUE(r.SaveReturn(answers_.answering()));
+    {
+        db::Table t(dataFolder(), "pard1.db");
+        t.open();
+        ASSERT_TRUE(t.findKey({r.number}));
+        t.edit();
+        t.field("MTerm").setValue(QStringLiteral("KS"));
+        t.post();
+    }
+    prompter_.answers.push_back(core::Answer::Yes);
+    ASSERT_EQ(ledger::deleteOperation(dataFolder(), 2, r.number), ledger::DeleteResult::Deleted)
+        << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(invoicePaid(r.number), 0.00);
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 0.00);
+}
+
+// A return of an invoice in another currency (rate 3.4528 for 1 unit) keeps
+// its amounts and VAT total in the base currency, the currency amounts
+// through the rate; the invoice's paid amount in its currency the same.
+TEST_F(ReturnFixture, AReturnInAnotherCurrencyKeepsItsVatInTheBaseCurrency) {
+    {
+        db::Table t(dataFolder(), "pard1.db");
+        t.open();
+        ASSERT_TRUE(t.findKey({501}));
+        t.edit();
+        t.field("VKodas").setValue(1);
+        t.field("Vkursas").setValue(3.4528);
+        t.field("Vkiekis").setValue(1);
+        t.post();
+    }
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    const db::Condition ret = db::Condition::eq("FaktNr", r.number);
+    auto head = [&](const char *table, const db::Condition &c, const char *field) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open(db::OpenMode::ReadOnly);
+        t.setFilter(c);
+        t.first();
+        return t.field(QString::fromLatin1(field)).asFloat();
+    };
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Suma"), 14.52);
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "PVMSu"), 2.52);
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Vsuma"), 4.21);  // 14.52 / 3.4528
+    EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Vkursas"), 3.4528);
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+    EXPECT_DOUBLE_EQ(head("pard1.db", db::Condition::eq("FaktNr", 501), "Vapsuma"), 4.21);
+    SalesReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    ASSERT_TRUE(shown.LoadReturn(r.number));
+    EXPECT_DOUBLE_EQ(shown.totals.vat, 2.52);
+    EXPECT_DOUBLE_EQ(shown.totals.grand, 14.52);
+}
+
+// The second row of invoice 501 returned at 0 is stored with quantity 0 and
+// no purchase line; with GrazinimeNulinKiekiai = 0 it is dropped.
+TEST_F(ReturnFixture, RowsReturnedAtZeroStayUnlessTheSettingDropsThem) {
+    struct Case {
+        int setting;
+        int rows;
+    } cases[] = {{1, 2}, {0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        ini::IniFile pdb(pdbPath());
+        ASSERT_TRUE(pdb.writeInteger(QStringLiteral("FAKTURA"), QStringLiteral("GrazinimeNulinKiekiai"), c.setting));
+        SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, 1, true));
+        ASSERT_EQ(r.lines().size(), 2);
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", r.number)), c.rows);
+        EXPECT_EQ(count("pirkim2.db", db::Condition::eq("FaktNr", r.purchase)), 1);
+        EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dnum", r.purchase)), 1);
+        answers_.answers = {core::Answer::Yes};
+        ASSERT_TRUE(r.DeleteReturn(answers_.answering()));
+    }
+}
+
+// Confirmed before the sales documents' posting date ("Taip" to question 8):
+// stored confirmed and unposted, without an operation, with the receiving
+// purchase, its lot and the invoice's paid amount.
+TEST_F(ReturnFixture, AReturnBeforeThePostingDateIsStoredUnposted) {
+    {
+        db::Table t(dataFolder(), "PARDSASK.DB");
+        t.open();
+        t.first();
+        t.edit();
+        t.field("Fdata").setValue(QStringLiteral("2099.01.01"));
+        t.post();
+    }
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(h.findKey({r.number}));
+    EXPECT_EQ(h.field("TPoz").asString(), "T");
+    EXPECT_FALSE(h.field("BuhPoz").asBoolean());
+    EXPECT_TRUE(ledgerNet(2, r.number).isEmpty());
+    EXPECT_EQ(count("pirkim1.db", db::Condition::eq("FaktNr", r.purchase)), 1);
+    EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dnum", r.purchase)), 1);
+    EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
+}
+
+// "Spausdinti" hands the open return to the invoice container (kind 10): the
+// figures of the return of 4 at 3.00, with the returned invoice's.
+TEST_F(ReturnFixture, TheOpenReturnPrintsThroughTheInvoiceContainer) {
+    sales::registerInvoicePrinting();
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, false));
+    const sales::SalesReturnModelSource source(r);
+    const sales::ReturnValues v = source.values();
+    EXPECT_EQ(v.invoiceText, "501");
+    EXPECT_DOUBLE_EQ(v.net, 12.00);
+    EXPECT_DOUBLE_EQ(v.vat, 2.52);
+    EXPECT_DOUBLE_EQ(v.gross, 14.52);
+    ASSERT_EQ(v.lines.size(), 2);
+    EXPECT_DOUBLE_EQ(v.lines[0].GrazKiekis, 4);
+    EXPECT_DOUBLE_EQ(v.lines[0].Kaina, 3.00);
+    auto c = printforms::CreateContainer(sales::kInvoiceDocumentType);
+    ASSERT_TRUE(c);
+    const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::SalesReturn), &source);
+    c->setDataFolder(dataFolder());
+    c->prepare(1, &request);
+    EXPECT_EQ(c->slot(69).trimmed(), "-12.00");  // the net, as the container gives it
+    EXPECT_EQ(c->slot(188), "2024.03.05");  // the returned invoice's date
+    printforms::ClearRegistrations();
+}
+
+// A return whose goods were sold again cannot be deleted: message 25.
+TEST_F(ReturnFixture, AReturnWhoseLotsWereIssuedFromIsNotDeleted) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    ASSERT_TRUE(r.SaveReturn(answers_.answering()));
+    {
+        db::Table lots(dataFolder(), "PrekJud.db");
+        lots.open();
+        ASSERT_TRUE(lots.locate({"Dnum"}, {41}));
+        lots.edit();
+        lots.field("PardKie").setValue(1.0);
+        lots.post();
+    }
+    const QStringList before = snapshot();
+    answers_.met.clear();
+    answers_.answers = {core::Answer::Yes};
+    EXPECT_FALSE(r.DeleteReturn(answers_.answering()));
+    ASSERT_FALSE(answers_.met.isEmpty());
+    EXPECT_EQ(answers_.met.first().code, 25);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The checks of the save stop it before anything is written.
+TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
+    struct Case {
+        const char *what;
+        std::function<void(SalesReturnModel &)> arrange;
+        QList<core::Answer> answers;
+        QString shown;
+    } cases[] = {
+        {"closed period",
+         [this](SalesReturnModel &) { core::companySettings().company.Uzdata = "2024.03.31"; },
+         {},
+         "Operacijų žurnalas uždarytas iki: 2024.03.31"},
+        {"a missing account",
+         [this](SalesReturnModel &) { db::Folder::emptyTable(dataFolder(), "SASK.DB"); },
+         {},
+         "Sąskaitos 5000 nėra žodynuose!"},
+        {"date outside the range answered Ne",
+         [this](SalesReturnModel &) {
+             core::companySettings().dateWindow = true;
+             core::companySettings().TIK_DATA_E1 = "2024.01.01";
+             core::companySettings().TIK_DATA_E2 = "2024.01.31";
+         },
+         {core::Answer::No},
+         "Ar teisingai užrašėte datą : 2024.03.05"},
+        {"a number taken",
+         [](SalesReturnModel &r) { r.numberText = "501"; },
+         {},
+         "Numeris  501  jau yra!"},
+        {"a number that is none",
+         [](SalesReturnModel &r) { r.numberText = "5x"; },
+         {},
+         "Klaidingas numeris ( gali būti tik skaičiai ): 5x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::CompanySettings kept = core::companySettings();
+        SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+        const QStringList before = snapshot();
+        c.arrange(r);
+        answers_.met.clear();
+        answers_.answers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        EXPECT_TRUE(answers_.texts().contains(c.shown)) << answers_.texts().join('\n').toStdString();
+        if (QString::fromLatin1(c.what) != "a missing account") EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(r.modified);
+        core::companySettings() = kept;
+    }
+}
+
+// A failure in the transaction leaves the tables and the buffers as they were.
+TEST_F(ReturnFixture, AFailureBeforeTheCommitLeavesEverything) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    const QStringList before = snapshot();
+    const QList<sales::SalesReturnLine> rows = r.lines();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering(), [] { throw db::DbError(db::ErrorCode::TableBusy, "busy"); }));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(r.lines().size(), rows.size());
+    EXPECT_TRUE(r.isNew);
+    EXPECT_TRUE(r.modified);
+}
+
+// The returned invoice held by another station: the lock wait, "Ne" to
+// retrying, and the whole save goes back with the typed return kept.
+TEST_F(ReturnFixture, TheReturnedInvoiceHeldByAnotherStationRollsTheSaveBack) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    const QStringList before = snapshot();
+    db::Table holder(dataFolder(), "pard1.db");
+    holder.open();
+    ASSERT_TRUE(holder.findKey({501}));
+    holder.edit();
+    prompter_.answers = {core::Answer::No};
+    answers_.answers = {core::Answer::No};
+    answers_.met.clear();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+    holder.cancel();
+    const QString said = (prompter_.texts() + answers_.texts()).join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("Įrašas užblokuotas"))) << said.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(r.isNew);
+    EXPECT_DOUBLE_EQ(r.lines().first().GrazKiekis, 4);
+}
+
+// The rule of the returned amount: VAT added only where it is not in the prices.
+TEST(ReturnedAmounts, TheRowsVatCountsUnlessContained) {
+    EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(12.00, 0, 2.52, false), 14.52);
+    EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(12.00, 0, 2.08, true), 12.00);
+    EXPECT_DOUBLE_EQ(sales::ReturnedRowAmount(10.00, -5, 0, false), 9.50);
+}
+
+}  // namespace
+
+namespace {
+using salestest::ReturnFixture;
+using sales::SalesReturnModel;
+
+// A sales return numbered 15 and a purchase invoice numbered 15: the
+// invoice's re-save and delete replace the lots of purchase 15 only, so the
+// return's lots (under its receiving purchase) stay as they are.
+TEST_F(ReturnFixture, APurchaseInvoiceOfTheReturnsNumberLeavesTheReturnsLotsAlone) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+    r.numberText = QStringLiteral("15");
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+    ASSERT_EQ(r.number, 15);
+    const QStringList returnLots = tableRows("PrekJud.db").filter(QStringLiteral("|3|41|"));
+    ASSERT_EQ(returnLots.size(), 1);
+    addRow("pirkim1.db", {{"FaktNr", 15}, {"FaktD", "2024.03.02"}, {"TPoz", "T"}});
+    for (const bool keep : {true, false}) {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        QList<stock::NewLot> own;
+        if (keep) {
+            stock::NewLot l;
+            l.document = 15;
+            l.line = 1;
+            l.department = 1;
+            l.goods = 10;
+            l.date = QStringLiteral("2024.03.02");
+            l.quantity = 2;
+            l.price = 2.10;
+            l.sum = 4.20;
+            own << l;
+        }
+        ASSERT_FALSE(lots.replaceReceipt(15, own).has_value());
+        tx.commit();
+        EXPECT_EQ(tableRows("PrekJud.db").filter(QStringLiteral("|3|41|")), returnLots);
+    }
+}
+
+}  // namespace
