@@ -14,6 +14,7 @@
 #include "core/excel_handover.h"
 #include "tax/amount_texts.h"
 #include "tax/forms/tax_workbooks.h"
+#include "tax/ui/selection_grid_search.h"
 #include "tax/ui/tax_form_window_parts.h"
 
 #include <QButtonGroup>
@@ -59,9 +60,16 @@ TfForma0564::TfForma0564(QWidget *parent) : QWidget(parent) {
         {"sbXLS", {QStringLiteral("EXCEL"), &TfForma0564::writeWorkbook}}};
     for (const auto &[name, action] : buttons)
         connect(AddPanelButton(this, panel.buttons, name, action.first), &QPushButton::clicked, this, action.second);
+    using db::FieldType;
+    search_ = new SelectionGridSearch(this, top, QStringLiteral("Fakturos0564.db"),
+                                      {{QStringLiteral("Valstybe"), FieldType::Alpha, 2}, {QStringLiteral("TpKodas"), FieldType::Alpha, 15},
+                                       {QStringLiteral("TPav"), FieldType::Alpha, 60}, {QStringLiteral("Suma"), FieldType::Number},
+                                       {QStringLiteral("Suma2"), FieldType::Number}, {QStringLiteral("TrikampP"), FieldType::Logical},
+                                       {QStringLiteral("Tvirtinti"), FieldType::Logical}});
     grid_ = BuildSelectionGrid(this, top, {QStringLiteral("Valstybė"), QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
                                                  QStringLiteral("Prekių suma"), QStringLiteral("Paslaugų suma"),
                                                  QStringLiteral("TrikampP"), QStringLiteral("Formuoti")}, ColName);
+    search_->setGrid(grid_);
     QPushButton *recountButton = nullptr;
     total_ = BuildSelectionTotal(this, top, &recountButton);
     connect(recountButton, &QPushButton::clicked, this, &TfForma0564::recount);
@@ -84,6 +92,7 @@ TfForma0564::TfForma0564(QWidget *parent) : QWidget(parent) {
         case ColTick: r.Tvirtinti = item->checkState() == Qt::Checked; break;
         default: break;
         }
+        search_->rowEdited(item->row());
     });
     const ini::IniFile pdb(core::session().pdbPath);
     folder_->setText(pdb.readString(kSection, QStringLiteral("Adresas"), core::AddTrailingBackslash(core::session().workFolder)));
@@ -110,6 +119,7 @@ void TfForma0564::selectInvoices() {
     core::ProgressWindowProgress progress;
     selection_.select(db::textToDate(periodStart_), db::textToDate(periodEnd_), invoices_->checkedId(), &progress);
     showRows();
+    search_->load();
     recount();
     grid_->setFocus();
 }

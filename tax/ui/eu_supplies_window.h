@@ -16,6 +16,8 @@ class QTableWidget;
 
 namespace tax {
 
+class SelectionGridSearch;
+
 class TfForma0564 : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
     const Eu564Selection &selection() const { return selection_; }
     QLineEdit *edit(const char *name) const;
     QTableWidget *grid() const { return grid_; }
+    SelectionGridSearch *gridSearch() const { return search_; }
     QPushButton *button(const char *name) const;
     QString totalText() const;
 
@@ -51,6 +54,7 @@ private:
     QButtonGroup *invoices_;
     QCheckBox *terminal_;
     QTableWidget *grid_;
+    SelectionGridSearch *search_;
     bool filling_ = false;
 };
 

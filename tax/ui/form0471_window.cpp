@@ -14,6 +14,7 @@
 #include "core/excel_handover.h"
 #include "tax/amount_texts.h"
 #include "tax/forms/tax_workbooks.h"
+#include "tax/ui/selection_grid_search.h"
 #include "tax/ui/tax_form_window_parts.h"
 
 #include <QButtonGroup>
@@ -62,8 +63,14 @@ TfForma0471::TfForma0471(QWidget *parent) : QWidget(parent) {
         {"sbXLS", {QStringLiteral("EXCEL"), &TfForma0471::writeWorkbook}}};
     for (const auto &[name, action] : buttons)
         connect(AddPanelButton(this, panel.buttons, name, action.first), &QPushButton::clicked, this, action.second);
+    using db::FieldType;
+    search_ = new SelectionGridSearch(this, top, QStringLiteral("Fakturos0471.db"),
+                                      {{QStringLiteral("PajKodas"), FieldType::Alpha, 15}, {QStringLiteral("TpKodas"), FieldType::Alpha, 15},
+                                       {QStringLiteral("Valstybe"), FieldType::Alpha, 5}, {QStringLiteral("TPav"), FieldType::Alpha, 60},
+                                       {QStringLiteral("Suma"), FieldType::Number}, {QStringLiteral("Tvirtinti"), FieldType::Logical}});
     grid_ = BuildSelectionGrid(this, top, {QStringLiteral("Pajamų kodas"), QStringLiteral("Klientas"), QStringLiteral("Valstybė"),
                                                  QStringLiteral("Pavadinimas"), QStringLiteral("Prekių suma"), QStringLiteral("Formuoti")}, ColName0471);
+    search_->setGrid(grid_);
     QPushButton *recountButton = nullptr;
     total_ = BuildSelectionTotal(this, top, &recountButton);
     connect(recountButton, &QPushButton::clicked, this, &TfForma0471::recount);
@@ -85,6 +92,7 @@ TfForma0471::TfForma0471(QWidget *parent) : QWidget(parent) {
         case ColTick0471: r.Tvirtinti = item->checkState() == Qt::Checked; break;
         default: break;
         }
+        search_->rowEdited(item->row());
     });
     const ini::IniFile pdb(core::session().pdbPath);
     folder_->setText(pdb.readString(kSection0471, QStringLiteral("Adresas"), core::AddTrailingBackslash(core::session().workFolder)));
@@ -112,6 +120,7 @@ void TfForma0471::selectInvoices() {
     core::ProgressWindowProgress progress;
     selection_.select(db::textToDate(periodStart_), db::textToDate(periodEnd_), invoices_->checkedId(), &progress);
     showRows();
+    search_->load();
     recount();
     grid_->setFocus();
 }

@@ -16,6 +16,8 @@ class QTableWidget;
 
 namespace tax {
 
+class SelectionGridSearch;
+
 class TfForma0471 : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
     const Form0471Selection &selection() const { return selection_; }
     QLineEdit *edit(const char *name) const;
     QTableWidget *grid() const { return grid_; }
+    SelectionGridSearch *gridSearch() const { return search_; }
     QPushButton *button(const char *name) const;
     QCheckBox *versionBox() const { return v05_; }
     QString totalText() const;
@@ -52,6 +55,7 @@ private:
     QButtonGroup *invoices_;
     QCheckBox *terminal_, *v05_;
     QTableWidget *grid_;
+    SelectionGridSearch *search_;
     bool filling_ = false;
 };
 

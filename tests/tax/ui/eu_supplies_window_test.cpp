@@ -4,8 +4,12 @@
 #include "platform/db/db.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
+#include "core/widgets/find_window.h"
 #include "tax/ui/eu_supplies_window.h"
+#include "tax/ui/selection_grid_search.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +56,16 @@ protected:
         for (const auto &[item, amount] : lines)
             insert("pard2.db", {{"FaktNr", nr}, {"EilNr", ++n}, {"PrKodas", item}, {"PrSuma", amount}});
     }
+    tax::TfForma0564 *openForm() {
+        auto *w = open<tax::TfForma0564>("TfForma0564");
+        if (!w) return nullptr;
+        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        typeInto(w->edit("EditFailas"), out_.path());
+        QTest::mouseClick(w->button("Button1"), Qt::LeftButton);
+        QApplication::processEvents();
+        activate(w);
+        return w;
+    }
     QStringList shown(QTableWidget *g) {
         QStringList out;
         for (int r = 0; r < g->rowCount(); ++r) {
@@ -67,13 +81,8 @@ protected:
 TEST_F(EuSupplies, BuyersOfOtherStatesSummedAndWrittenWithTriangularTrade) {
     process::RecordingLauncher launcher;
     process::ScopedLauncher scoped(&launcher);
-    auto *w = open<tax::TfForma0564>("TfForma0564");
+    tax::TfForma0564 *w = openForm();
     ASSERT_TRUE(w);
-    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
-    typeInto(w->edit("EditFailas"), out_.path());
-    QTest::mouseClick(w->button("Button1"), Qt::LeftButton);
-    QApplication::processEvents();
-    activate(w);
     QTableWidget *g = w->grid();
     EXPECT_EQ(shown(g), QStringList({"PL|5210001|Polska Sp. z o.o.|300.40|50.10", "DE|123|Deutsche GmbH|0.00|30.00"}));
     EXPECT_EQ(w->totalText(), QStringLiteral("         380.50"));
@@ -101,6 +110,84 @@ TEST_F(EuSupplies, BuyersOfOtherStatesSummedAndWrittenWithTriangularTrade) {
     EXPECT_TRUE(xml.contains("<Field Name=\"E14-2\">30</Field>"));
     EXPECT_TRUE(launcher.calls.empty());
     EXPECT_FALSE(find<tax::TfForma0564>());
+}
+
+TEST_F(EuSupplies, SearchAndFilterOverTheGridLeaveTotalAndCsvOnEveryRow) {
+    tax::TfForma0564 *w = openForm();
+    ASSERT_TRUE(w);
+    QTableWidget *g = w->grid();
+    ASSERT_EQ(g->rowCount(), 2);
+    core::TFilterButton *filterButton = w->gridSearch()->filterButton();
+    core::TFindButton *findButton = w->gridSearch()->findButton();
+    EXPECT_EQ(filterButton->toolTip(), QStringLiteral("Filtras"));
+    EXPECT_EQ(findButton->toolTip(), QStringLiteral("Paieška"));
+    auto visible = [g] {
+        QList<int> rows;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (!g->isRowHidden(r)) rows << r;
+        return rows;
+    };
+
+    // "Paieška": the name typed, the buyer's row becomes current.
+    g->setCurrentCell(0, 2);
+    QTest::mouseClick(findButton, Qt::LeftButton);
+    core::TfFindForm *find = findButton->FindForm();
+    ASSERT_TRUE(find && find->isVisible());
+    core::TFindRow *key = find->findBox()->rows().value(0);
+    ASSERT_TRUE(key);
+    QTest::keyClicks(key->fieldList(), "Pav");
+    EXPECT_EQ(key->fieldList()->currentText(), QStringLiteral("Pavadinimas"));
+    QTest::keyClicks(key->valueEdit(), "deut");
+    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_FALSE(find->isVisible());
+
+    // "Filtras": goods above 100 leave the Polish buyer alone in the grid.
+    QTest::mouseClick(filterButton, Qt::LeftButton);
+    core::TfFilterForm *filter = filterButton->FilterForm();
+    ASSERT_TRUE(filter && filter->isVisible());
+    core::TFilterRow *row = filter->filterBox()->rows().value(0);
+    ASSERT_TRUE(row);
+    QTest::keyClicks(row->fieldList(), "Prek");
+    EXPECT_EQ(row->fieldList()->currentText(), QStringLiteral("Prekių suma"));
+    QTest::keyClicks(row->conditionList(), "Daugiau");
+    EXPECT_EQ(row->conditionList()->currentText(), QStringLiteral("Daugiau"));
+    QTest::keyClicks(row->valueEdit(), "100");
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    EXPECT_EQ(visible(), QList<int>{0});
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_TRUE(filterButton->isChecked());
+    // The total, its recount and the CSV file stay on every row.
+    QTest::mouseClick(w->findChild<QPushButton *>("SpeedButton9"), Qt::LeftButton);
+    EXPECT_EQ(w->totalText(), QStringLiteral("         380.50"));
+    QTest::mouseClick(w->button("SpeedButton3"), Qt::LeftButton);
+    QFile csv(QDir(out_.path()).filePath(QStringLiteral("Forma0564.CSV")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text::fromCp1257(csv.readAll()).endsWith(
+        QStringLiteral("PL;5210001;Polska Sp. z o.o.;300.40;50.10;\r\nDE;123;Deutsche GmbH;0.00;30.00;\r\n")));
+
+    // A right click shows every row; an edited sum counts in the next filter.
+    QTest::mouseClick(filterButton, Qt::RightButton);
+    EXPECT_EQ(visible(), (QList<int>{0, 1}));
+    activate(w);
+    const QRect cell = g->visualItemRect(g->item(1, 3));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(g, Qt::Key_F2);
+    QWidget *editor = g->indexWidget(g->currentIndex());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "150");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the editor's data is committed queued
+    EXPECT_DOUBLE_EQ(w->selection().rows()[1].Suma, 150);
+    QTest::mouseClick(filterButton, Qt::LeftButton);
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    EXPECT_EQ(visible(), (QList<int>{0, 1}));
+    // A new selection keeps the filter: the sum typed is gone again.
+    QTest::mouseClick(w->button("Button1"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(visible(), QList<int>{0});
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("CSV failas suformuotas: ") + csv.fileName()});
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/db.h"
+#include "core/widgets/find_window.h"
 #include "tax/ui/form0471_window.h"
+#include "tax/ui/selection_grid_search.h"
 #include "tax/ui/vat_register_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -136,6 +139,49 @@ TEST_F(Form0471Window, OpenBesideTheReceivedRegisterEachWritesItsOwnHeader) {
     EXPECT_TRUE(fr0671.contains("<Field Name=\"B_MM_PVM\">100001234567</Field>"));
     EXPECT_TRUE(fr0671.contains("<Field Name=\"E9-1\">R-1</Field>"));
     EXPECT_FALSE(fr0671.contains("VILNIAUS"));
+}
+
+TEST_F(Form0471Window, SearchAndFilterButtonsOverTheGrid) {
+    tax::TfForma0471 *w = openForm();
+    ASSERT_TRUE(w);
+    QTableWidget *g = w->grid();
+    ASSERT_EQ(g->rowCount(), 3);
+    g->setCurrentCell(0, 0);
+    core::TFindButton *findButton = w->gridSearch()->findButton();
+    QTest::mouseClick(findButton, Qt::LeftButton);
+    core::TfFindForm *find = findButton->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *key = find->findBox()->rows().value(0);
+    QTest::keyClicks(key->fieldList(), "Kl");
+    EXPECT_EQ(key->fieldList()->currentText(), QStringLiteral("Klientas"));
+    QTest::keyClicks(key->valueEdit(), "333");
+    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
+    EXPECT_EQ(g->currentRow(), 1);
+    // A second window of the kind keeps its rows apart.
+    tax::TfForma0471 *other = openForm();
+    ASSERT_TRUE(other && other != w);
+    EXPECT_TRUE(other->gridSearch()->filterButton()->isEnabled());
+    activate(w);
+
+    core::TFilterButton *filterButton = w->gridSearch()->filterButton();
+    QTest::mouseClick(filterButton, Qt::LeftButton);
+    core::TfFilterForm *filter = filterButton->FilterForm();
+    ASSERT_TRUE(filter);
+    core::TFilterRow *row = filter->filterBox()->rows().value(0);
+    QTest::keyClicks(row->fieldList(), "Paj");
+    EXPECT_EQ(row->fieldList()->currentText(), QStringLiteral("Pajamų kodas"));
+    QTest::keyClicks(row->valueEdit(), "02");
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    EXPECT_TRUE(g->isRowHidden(0) && g->isRowHidden(1) && !g->isRowHidden(2));
+    EXPECT_EQ(g->currentRow(), 2);
+    for (int r = 0; r < 3; ++r) EXPECT_FALSE(other->grid()->isRowHidden(r));
+    // The form still takes every ticked row, shown or not.
+    QTest::mouseClick(w->findChild<QPushButton *>("SpeedButton9"), Qt::LeftButton);
+    EXPECT_EQ(w->totalText().trimmed(), QStringLiteral("2087.20"));
+    prompter_.answers = {core::Answer::No};
+    QTest::mouseClick(w->button("Button2"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(read(QStringLiteral("FR0471.ffdata")).contains("<Field Name=\"E15-1\">587.20</Field>"));
 }
 
 }  // namespace
