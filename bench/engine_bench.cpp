@@ -43,7 +43,7 @@ Row makeRow(int i, int total) {
     r.dtip = kTypes[qint64(i) * 5 / total];
     r.dnum = QStringLiteral("%1").arg(i / 5, 8, 10, QChar(u'0'));
     r.eil = i % 5 + 1;
-    r.data = db::dateToText(QDate(2020, 1, 1).addDays((i * 7919) % 1500));
+    r.data = db::dateToText(QDate(2020, 1, 1).addDays((qint64(i) * 7919) % 1500));
     r.saskd = QStringLiteral("24%1").arg((i * 31) % 977);
     r.saskk = QStringLiteral("44%1").arg((i * 17) % 331);
     r.suma = double((i * 37) % 100000) / 100.0;

@@ -9,6 +9,9 @@
 //   bench_ledger_reports_bench <folder> load <file>  (re)make the company from an outside book
 //   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one
 //   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
+//   bench_ledger_reports_bench <folder> digest       a digest of the month turnover rows (all
+//                                                     accounts, one, by correspondents), to show
+//                                                     that a change keeps every row and sum
 // Reports: groups, groups-dept, months, months-one, cash, closing (the
 // closing lines of the income accounts at the year's end, as the operation
 // card fills them), closing-dims (the same by department, project, object),
@@ -43,6 +46,7 @@
 #include "platform/db/db.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QPrinter>
 #include <QDir>
 #include <QElapsedTimer>
@@ -425,6 +429,39 @@ int timeReports(const Book &b, int runs, const QString &only = QString()) {
     return 0;
 }
 
+// Every row of the month turnover, amounts to the last bit.
+int monthDigests(const Book &b) {
+    useFolder(b);
+    const struct {
+        const char *name;
+        const char *accounts;
+        bool byCorrespondents;
+    } runs[] = {{"months", "", false}, {"months-one", kOneAccount, false}, {"months-corr", "", true},
+                {"months-one-corr", kOneAccount, true}};
+    for (const auto &run : runs) {
+        ledger::MonthTurnoverParams p;
+        p.dataFolder = b.data();
+        p.workFolder = b.work();
+        p.firstDate = QStringLiteral("2024.01.01");
+        p.lastDate = QStringLiteral("2024.12.31");
+        p.accountRange = QString::fromLatin1(run.accounts);
+        p.byCorrespondents = run.byCorrespondents;
+        ledger::MonthTurnoverReport r(p);
+        const std::vector<ledger::MonthTurnoverRow> rows = r.build().rows;
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        auto amount = [](const std::optional<double> &v) {
+            return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+        };
+        for (const ledger::MonthTurnoverRow &x : rows)
+            h.addData(QStringList{x.Data, x.Turinys, x.Ksask, x.Data7, x.Sask, amount(x.DSuma), amount(x.KSuma),
+                                  amount(x.DLikutis), amount(x.KLikutis), QString::number(x.Pozymis)}
+                          .join(u'|')
+                          .toUtf8());
+        std::printf("%-16s %8zu rows  %s\n", run.name, rows.size(), h.result().toHex().constData());
+    }
+    return 0;
+}
+
 int peakMemory(const Book &b, const QString &report) {
     useFolder(b);
     fillBalanceDefinition(b);
@@ -443,7 +480,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | load <file> | time [runs] [report] | mem <report>]\n",
+        std::fprintf(stderr, "usage: %s <folder> [make | load <file> | time [runs] [report] | mem <report> | digest]\n",
                      argv[0]);
         return 2;
     }
@@ -456,6 +493,8 @@ int main(int argc, char **argv) {
         rc = args.size() < 4 ? 2 : loadBook(b, args[3]);
     } else if (command == QLatin1String("time")) {
         rc = timeReports(b, std::max(1, args.value(3, QStringLiteral("5")).toInt()), args.value(4));
+    } else if (command == QLatin1String("digest")) {
+        rc = monthDigests(b);
     } else if (command == QLatin1String("mem")) {
         rc = peakMemory(b, args.value(3));
     } else if (command.isEmpty()) {

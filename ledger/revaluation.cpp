@@ -106,6 +106,24 @@ QString purchaseReturnsSql(const QString &folder) {
                           "pirkim2.pkodas,pirkim1.vkursas,pirkim1.vkiekis");
 }
 
+QString openInvoicesSql(const QString &folder, const SideTables &t, bool suppliers) {
+    const db::SqlTable i(folder, QString::fromLatin1(t.invoices), QString());
+    return QStringLiteral("SELECT FaktNr, FaktD, TpKodas, %1 AS Numeris, BSask, Suma, PVMSu, Vsuma, Vkursas, "
+                          "Vkiekis, VKodas, PerskaicKursas, MTerm, AvSuma, ASuma, Vapsuma, PKodas FROM %2 "
+                          "WHERE %3 AND TPoz = 'T' AND ifnull(VKodas, 0) <> 0 "
+                          "AND ifnull(MatAts, 0) = 0 ORDER BY FaktD, FaktNr")
+        .arg(suppliers ? QStringLiteral("TFaktNr") : QStringLiteral("FaktNr"), i.sqlName(),
+             i.where(QStringLiteral("FaktD"), QStringLiteral("<="), QStringLiteral(":d")));
+}
+
+QString openAdvancesSql(const QString &folder, const SideTables &t) {
+    const db::SqlTable h(folder, QString::fromLatin1(t.debtHeader), QString());
+    return QStringLiteral("SELECT Mnum, Mdata, Tpkodas, Vkodas, VSuma, AVsuma, Suma, ASuma, Vkursas, Vkiekis, "
+                          "PerskaicKursas FROM %1 WHERE %2 AND ifnull(MatAts, 0) = 0 AND Tpoz = 'T' "
+                          "AND ifnull(Vkodas, 0) <> 0 AND Avans = 1 ORDER BY Mdata, Mnum")
+        .arg(h.sqlName(), h.where(QStringLiteral("Mdata"), QStringLiteral("<="), QStringLiteral(":d")));
+}
+
 }  // namespace reval
 
 
@@ -334,12 +352,7 @@ private:
     bool invoicesPass() {
         const QSet<QString> returns = suppliers_ ? QSet<QString>() : returnTerms();
         db::Query q(folder_);
-        q.prepare(QStringLiteral("SELECT FaktNr, FaktD, TpKodas, %1 AS Numeris, BSask, Suma, PVMSu, Vsuma, Vkursas, "
-                                 "Vkiekis, VKodas, PerskaicKursas, MTerm, AvSuma, ASuma, Vapsuma, PKodas FROM %2 "
-                                 "WHERE FaktD <= :d AND TPoz = 'T' AND ifnull(VKodas, 0) <> 0 "
-                                 "AND ifnull(MatAts, 0) = 0 ORDER BY FaktD, FaktNr")
-                      .arg(suppliers_ ? QStringLiteral("TFaktNr") : QStringLiteral("FaktNr"),
-                           reval::sqlTable(folder_, t_.invoices)));
+        q.prepare(reval::openInvoicesSql(folder_, t_, suppliers_));
         q.bind(QStringLiteral("d"), m_.date_);
         q.exec();
         std::vector<std::pair<RevalSource, qint64>> sources;
@@ -569,10 +582,7 @@ private:
 
     bool advancesPass() {
         db::Query q(folder_);
-        q.prepare(QStringLiteral("SELECT Mnum, Mdata, Tpkodas, Vkodas, VSuma, AVsuma, Suma, ASuma, Vkursas, Vkiekis, "
-                                 "PerskaicKursas FROM %1 WHERE Mdata <= :d AND ifnull(MatAts, 0) = 0 AND Tpoz = 'T' "
-                                 "AND ifnull(Vkodas, 0) <> 0 AND Avans = 1 ORDER BY Mdata, Mnum")
-                      .arg(reval::sqlTable(folder_, t_.debtHeader)));
+        q.prepare(reval::openAdvancesSql(folder_, t_));
         q.bind(QStringLiteral("d"), m_.date_);
         q.exec();
         std::vector<std::pair<RevalSource, qint64>> sources;

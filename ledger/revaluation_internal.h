@@ -33,5 +33,9 @@ QString sqlTable(const QString &folder, const char *table);
 // supplier go through the tables' indexes.
 QString purchaseVatSql(const QString &folder);
 QString purchaseReturnsSql(const QString &folder);
+// The side's open currency invoices and advances up to the date (`:d`) in
+// date and number order, found through the index on their date.
+QString openInvoicesSql(const QString &folder, const SideTables &t, bool suppliers);
+QString openAdvancesSql(const QString &folder, const SideTables &t);
 
 }  // namespace ledger::reval

@@ -3,7 +3,6 @@
 #include "core/dictionary/table_rows.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "refdata/model_helpers.h"
 
 #include <memory>

@@ -9,6 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/excel/workbook.h"
 #include "refdata/goods_prices.h"
+#include "refdata/price_list_sql.h"
 
 #include <QSet>
 
@@ -48,12 +49,7 @@ QString plrPad(const QString &text, int width) { return text.rightJustified(widt
 struct PlrRead {
     PlrRead(const QString &folder, int list) : q(folder) {
         using namespace ddf;
-        q.prepare(QStringLiteral("SELECT k.%1, k.%2, k.%3, k.%4, p.%5, p.%6 FROM %7 k LEFT JOIN %8 p ON p.%9 = k.%1 "
-                                 "WHERE k.%10 = :list ORDER BY k.%1")
-                      .arg(plr(kainos::Preke), plr(kainos::Antkainis), plr(kainos::Kaina), plr(kainos::KainaSuPVM),
-                           plr(prekes::PrPav), plr(prekes::LNr), plrTable(folder, kainos::table_),
-                           plrTable(folder, prekes::table_), plr(prekes::PrKodas))
-                      .arg(plr(kainos::Kainorastis)));
+        q.prepare(plsql::printRows(folder));
         q.bind(QStringLiteral(":list"), list);
         q.exec();
     }
@@ -91,15 +87,7 @@ void PriceListRows::reload() {
     beginResetModel();
     rows_.clear();
     db::Query q(folder_);
-    q.prepare(QStringLiteral("SELECT k.%1, k.%2, k.%3, k.%4, k.%5, p.%6, p.%7, p.%8, v.%9, v.%10 FROM %11 k "
-                             "LEFT JOIN %12 p ON p.%13 = k.%1 LEFT JOIN %14 v ON v.%15 = p.%8 "
-                             "WHERE k.%16 = :list ORDER BY k.%1")
-                  .arg(plr(kainos::Preke), plr(kainos::Antkainis), plr(kainos::Kaina), plr(kainos::KainaSuPVM),
-                       plr(kainos::Pazymeta), plr(prekes::PrPav), plr(prekes::LNr), plr(prekes::PVMKodas),
-                       plr(pvm::PVMPr1))
-                  .arg(plr(pvm::PVMPr2), plrTable(folder_, kainos::table_), plrTable(folder_, prekes::table_),
-                       plr(prekes::PrKodas), plrTable(folder_, pvm::table_), plr(pvm::PVMKod),
-                       plr(kainos::Kainorastis)));
+    q.prepare(plsql::editorRows(folder_));
     q.bind(QStringLiteral(":list"), list_);
     for (q.exec(); !q.eof(); q.next()) {
         if (shown && !shown->contains(q.value(0).toLongLong())) continue;
@@ -165,8 +153,7 @@ bool PriceListRows::removeRowAt(int row) {
     const qint64 goods = rows_[size_t(row)].goods;
     if (goods != 0 && !plrWrite([&] {
             db::Query q(folder_);
-            q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :list AND %3 = :goods")
-                          .arg(plrTable(folder_, kainos::table_), plr(kainos::Kainorastis), plr(kainos::Preke)));
+            q.prepare(plsql::deleteRow(folder_));
             q.bind(QStringLiteral(":list"), list_);
             q.bind(QStringLiteral(":goods"), goods);
             q.exec();
@@ -194,9 +181,7 @@ bool PriceListRows::writeRow(int row, const Row &next) {
                                    plr(kainos::Antkainis), plr(kainos::Kaina), plr(kainos::KainaSuPVM),
                                    plr(kainos::Pazymeta)));
             else
-                q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :list AND %4 = :old")
-                              .arg(plrTable(folder_, kainos::table_), values, plr(kainos::Kainorastis),
-                                   plr(kainos::Preke)));
+                q.prepare(plsql::updateRow(folder_, values));
             q.bind(QStringLiteral(":list"), list_);
             q.bind(QStringLiteral(":goods"), next.goods);
             q.bind(QStringLiteral(":s"), next.surcharge);
@@ -364,8 +349,7 @@ bool RecodePriceList(const QString &folder, int from, int to) {
     const bool ok = plrWrite(
         [&] {
             db::Query q(folder);
-            q.prepare(QStringLiteral("UPDATE %1 SET %2 = :to WHERE %2 = :from")
-                          .arg(plrTable(folder, kainrst::table_), plr(kainrst::Kodas)));
+            q.prepare(plsql::recodeList(folder));
             q.bind(QStringLiteral(":to"), to);
             q.bind(QStringLiteral(":from"), from);
             q.exec();

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "refdata/model_helpers.h"
 #include "refdata/goods_prices.h"
+#include "refdata/price_list_sql.h"
 
 #include <cmath>
 #include <functional>
@@ -19,17 +20,11 @@ namespace {
 
 QString pl(const char *name) { return QString::fromLatin1(name); }
 
-// The SQL names of the tables the statements use, and "k.Field" columns.
+// A query on the folder: its tables can be named (plsql) once it exists.
 struct PlSql {
-    explicit PlSql(const QString &folder) : q(folder), folder_(folder) {}
-    QString table(const char *name) const { return db::Folder::sqlName(folder_, pl(name)); }
+    explicit PlSql(const QString &folder) : q(folder) {}
     db::Query q;
-
-private:
-    QString folder_;
 };
-
-QString plCol(const char *alias, const char *field) { return pl(alias) + u'.' + pl(field); }
 
 std::function<void()> &plCommitCheck() {
     static std::function<void()> check;
@@ -64,14 +59,7 @@ struct PlRow {
 std::vector<PlRow> plSelectedRows(const QString &folder, int list) {
     using namespace ddf;
     PlSql s(folder);
-    s.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 k LEFT JOIN %9 p ON %10 = %1 "
-                               "LEFT JOIN %11 v ON %12 = %13 WHERE %14 = :list AND %15 = 1 ORDER BY %1")
-                    .arg(plCol("k", kainos::Preke), plCol("k", kainos::Antkainis), plCol("k", kainos::Kaina),
-                         plCol("p", prekes::RKaina), plCol("p", prekes::PlanSavik), plCol("v", pvm::PVMPr1),
-                         plCol("v", pvm::PVMPr2), s.table(kainos::table_), s.table(prekes::table_))
-                    .arg(plCol("p", prekes::PrKodas), s.table(pvm::table_), plCol("v", pvm::PVMKod),
-                         plCol("p", prekes::PVMKodas), plCol("k", kainos::Kainorastis),
-                         plCol("k", kainos::Pazymeta)));
+    s.q.prepare(plsql::selectedRows(folder));
     s.q.bind(QStringLiteral(":list"), list);
     std::vector<PlRow> rows;
     for (s.q.exec(); !s.q.eof(); s.q.next()) {
@@ -92,7 +80,7 @@ std::vector<PlRow> plSelectedRows(const QString &folder, int list) {
 // (a row whose gross price cannot be computed keeps it).
 class PlPriceWriter {
 public:
-    PlPriceWriter(const QString &folder, int list) : s_(folder), list_(list) {}
+    PlPriceWriter(const QString &folder, int list) : s_(folder), folder_(folder), list_(list) {}
     ~PlPriceWriter() = default;
     // A null price keeps the stored one.
     void write(qint64 goods, const QVariant &kaina, const std::optional<double> &gross) {
@@ -102,20 +90,14 @@ public:
     void flush() {
         using namespace ddf;
         if (pending_.empty()) return;
-        QString values;
-        for (size_t i = 0; i < pending_.size(); ++i)
-            values += QStringLiteral("%1(?, ?, ?)").arg(i ? QStringLiteral(",") : QString());
-        s_.q.prepare(QStringLiteral("UPDATE %1 SET %2 = COALESCE(v.column2, %1.%2), %3 = COALESCE(v.column3, %1.%3) FROM "
-                                    "(VALUES %4) v WHERE %1.%5 = ? AND %1.%6 = v.column1")
-                         .arg(s_.table(kainos::table_), pl(kainos::Kaina), pl(kainos::KainaSuPVM), values,
-                              pl(kainos::Kainorastis), pl(kainos::Preke)));
+        s_.q.prepare(plsql::writePrices(folder_, int(pending_.size())));
         int n = 1;
         for (const Pending &p : pending_) {
             s_.q.bind(n++, p.goods);
             s_.q.bind(n++, p.kaina);
             s_.q.bind(n++, p.gross);
         }
-        s_.q.bind(n, list_);
+        s_.q.bind(QStringLiteral(":list"), list_);
         s_.q.exec();
         pending_.clear();
     }
@@ -128,6 +110,7 @@ private:
         QVariant gross;
     };
     PlSql s_;
+    QString folder_;
     int list_;
     std::vector<Pending> pending_;
 };
@@ -138,24 +121,7 @@ std::unordered_map<qint64, PriceAccumulator> plAccumulate(const QString &folder,
                                                           const DepartmentRange &range, bool inStock) {
     using namespace ddf;
     PlSql s(folder);
-    const QString selected = QStringLiteral(" JOIN %1 k ON %2 = %3 WHERE %4 = :list AND %5 = 1 AND ")
-                                 .arg(s.table(kainos::table_), plCol("k", kainos::Preke), QStringLiteral("%1"),
-                                      plCol("k", kainos::Kainorastis), plCol("k", kainos::Pazymeta));
-    if (inStock) {
-        s.q.prepare(QStringLiteral("SELECT %1, COALESCE(%2, 0), COALESCE(%3, 0), COALESCE(%4, 0) FROM %5 l")
-                        .arg(plCol("l", PrekJud::PrKodas), plCol("l", PrekJud::Kiekis), plCol("l", PrekJud::PardKie),
-                             plCol("l", PrekJud::Kaina), s.table(PrekJud::table_)) +
-                    selected.arg(plCol("l", PrekJud::PrKodas)) +
-                    QStringLiteral("COALESCE(%1, 0) BETWEEN :from AND :to").arg(plCol("l", PrekJud::Pkodas)));
-    } else {
-        s.q.prepare(QStringLiteral("SELECT %1, COALESCE(%2, 0), COALESCE(%3, 0), COALESCE(%4, 0) FROM %5 p2 "
-                                   "JOIN %6 p1 ON %7 = %8")
-                        .arg(plCol("p2", pirkim2::PrKodas), plCol("p2", pirkim2::PrKaina),
-                             plCol("p2", pirkim2::PrKiekis), plCol("p2", pirkim2::PrSuma), s.table(pirkim2::table_),
-                             s.table(pirkim1::table_), plCol("p1", pirkim1::FaktNr), plCol("p2", pirkim2::FaktNr)) +
-                    selected.arg(plCol("p2", pirkim2::PrKodas)) +
-                    QStringLiteral("COALESCE(%1, 0) BETWEEN :from AND :to").arg(plCol("p1", pirkim1::PKodas)));
-    }
+    s.q.prepare(plsql::sourcesOfSelected(folder, inStock));
     s.q.bind(QStringLiteral(":list"), list);
     s.q.bind(QStringLiteral(":from"), range.from);
     s.q.bind(QStringLiteral(":to"), range.to);
@@ -183,12 +149,7 @@ int FillPriceList(const QString &folder, int list, std::optional<qint64> group, 
     using namespace ddf;
     return plInTransaction([&] {
         PlSql s(folder);
-        s.q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT %5, :list, :sel FROM %6 p WHERE %7 "
-                                   "NOT EXISTS (SELECT 1 FROM %1 k WHERE %8 = :list AND %9 = %5)")
-                        .arg(s.table(kainos::table_), pl(kainos::Preke), pl(kainos::Kainorastis),
-                             pl(kainos::Pazymeta), plCol("p", prekes::PrKodas), s.table(prekes::table_),
-                             group ? plCol("p", prekes::LNr) + QStringLiteral(" = :grp AND") : QString(),
-                             plCol("k", kainos::Kainorastis), plCol("k", kainos::Preke)));
+        s.q.prepare(plsql::fill(folder, group.has_value()));
         s.q.bind(QStringLiteral(":list"), list);
         s.q.bind(QStringLiteral(":sel"), selected ? 1 : 0);
         if (group) s.q.bind(QStringLiteral(":grp"), *group);
@@ -200,20 +161,7 @@ int MarkPriceListRows(const QString &folder, int list, PriceListMarking how, boo
     using namespace ddf;
     return plInTransaction([&] {
         PlSql s(folder);
-        const QString flag = pl(kainos::Pazymeta);
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :list").arg(s.table(kainos::table_));
-        if (how == PriceListMarking::Invert) {
-            sql = sql.arg(flag + QStringLiteral(" = CASE WHEN %1 = 1 THEN 0 ELSE 1 END").arg(flag),
-                          pl(kainos::Kainorastis));
-        } else {
-            sql = sql.arg(flag + QStringLiteral(" = :state"), pl(kainos::Kainorastis)) +
-                  QStringLiteral(" AND %1 IS NOT :state").arg(flag);
-            if (how == PriceListMarking::Group)
-                sql += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = :grp)")
-                           .arg(pl(kainos::Preke), pl(prekes::PrKodas), s.table(prekes::table_),
-                                pl(prekes::LNr));
-        }
-        s.q.prepare(sql);
+        s.q.prepare(plsql::mark(folder, how));
         s.q.bind(QStringLiteral(":list"), list);
         if (how != PriceListMarking::Invert) s.q.bind(QStringLiteral(":state"), state ? 1 : 0);
         if (how == PriceListMarking::Group) s.q.bind(QStringLiteral(":grp"), group);
@@ -235,9 +183,7 @@ int SetPriceListSurcharge(const QString &folder, int list, const QString &surcha
     }
     return plInTransaction([&] {
         PlSql s(folder);
-        s.q.prepare(QStringLiteral("UPDATE %1 SET %2 = :a WHERE %3 = :list AND %4 = 1")
-                        .arg(s.table(kainos::table_), pl(kainos::Antkainis), pl(kainos::Kainorastis),
-                             pl(kainos::Pazymeta)));
+        s.q.prepare(plsql::setSurcharge(folder));
         s.q.bind(QStringLiteral(":a"), value);
         s.q.bind(QStringLiteral(":list"), list);
         return int(s.q.exec());
@@ -302,8 +248,7 @@ int RemoveSelectedPriceListRows(const QString &folder, int list) {
     using namespace ddf;
     return plInTransaction([&] {
         PlSql s(folder);
-        s.q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :list AND %3 = 1")
-                        .arg(s.table(kainos::table_), pl(kainos::Kainorastis), pl(kainos::Pazymeta)));
+        s.q.prepare(plsql::removeSelected(folder));
         s.q.bind(QStringLiteral(":list"), list);
         return int(s.q.exec());
     });
@@ -325,16 +270,11 @@ int CopyPriceList(const QString &folder, int list) {
     const int code = nextPriceListCode(folder);
     const int r = plInTransaction([&] {
         PlSql s(folder);
-        const QString rows = QStringLiteral("%1, %2, %3, %4, %5").arg(
-            pl(kainos::Preke), pl(kainos::Antkainis), pl(kainos::Kaina), pl(kainos::KainaSuPVM), pl(kainos::Pazymeta));
-        s.q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, :code FROM %1 WHERE %3 = :list")
-                        .arg(s.table(kainos::table_), rows, pl(kainos::Kainorastis)));
+        s.q.prepare(plsql::copyRows(folder));
         s.q.bind(QStringLiteral(":code"), code);
         s.q.bind(QStringLiteral(":list"), list);
         s.q.exec();
-        s.q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT :code, %3, %4 FROM %1 WHERE %2 = :list")
-                        .arg(s.table(kainrst::table_), pl(kainrst::Kodas), pl(kainrst::Pavadinimas),
-                             pl(kainrst::KainosBudas)));
+        s.q.prepare(plsql::copyList(folder));
         s.q.bind(QStringLiteral(":code"), code);
         s.q.bind(QStringLiteral(":list"), list);
         s.q.exec();
@@ -347,12 +287,10 @@ bool DeletePriceList(const QString &folder, int list) {
     using namespace ddf;
     return plInTransaction([&] {
         PlSql s(folder);
-        s.q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :list")
-                        .arg(s.table(kainos::table_), pl(kainos::Kainorastis)));
+        s.q.prepare(plsql::deleteRows(folder));
         s.q.bind(QStringLiteral(":list"), list);
         s.q.exec();
-        s.q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :list")
-                        .arg(s.table(kainrst::table_), pl(kainrst::Kodas)));
+        s.q.prepare(plsql::deleteList(folder));
         s.q.bind(QStringLiteral(":list"), list);
         s.q.exec();
         return 0;

@@ -6,7 +6,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 #include "refdata/vat_rates.h"
 
 #include <memory>

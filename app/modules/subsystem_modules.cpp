@@ -17,6 +17,7 @@
 #include "refdata/ui/refdata_module.h"
 #include "sales/ui/sales_module.h"
 #include "stock/ui/stock_module.h"
+#include "tax/ui/tax_module.h"
 
 #include <memory>
 
@@ -38,6 +39,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<bank::BankModule>());
     core::registerModule(std::make_unique<stock::StockModule>());
     core::registerModule(std::make_unique<production::ProductionModule>());
+    core::registerModule(std::make_unique<tax::TaxModule>());
     core::registerModule(std::make_unique<core::UnbuiltSubsystemsModule>());
 }
 

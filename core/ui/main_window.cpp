@@ -18,7 +18,6 @@
 #include "core/session_state.h"
 #include "core/standing_payments.h"
 #include "core/users.h"
-#include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include "core/widgets/dictionary_kinds.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -302,9 +303,14 @@ void TfPasKlientoPadal::fill() {
     SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
     QString sql;
     try {
+        // Each department's client through the clients' key, not a table
+        // SQLite indexes anew on every fill.
+        db::Query hold(session().dataFolder);
+        const db::SqlTable clients(session().dataFolder, ddf::Pirktiek::table_, QStringLiteral("c"));
         sql = QStringLiteral("SELECT d.PadalKodas AS PadalKodas, d.Pavadinimas AS Pavadinimas, c.%1 AS Klientas, "
-                             "d.TpKodas AS Tpkodas FROM %2 d LEFT JOIN %3 c ON c.Tpkodas = d.TpKodas")
-                  .arg(ident(clientNameField()));
+                             "d.TpKodas AS Tpkodas FROM %2 d LEFT JOIN %3 c ON %4")
+                  .arg(ident(clientNameField()), QStringLiteral("%2"), QStringLiteral("%3"),
+                       clients.where(ddf::Pirktiek::Tpkodas, QStringLiteral("="), QStringLiteral("d.TpKodas")));
     } catch (const db::DbError &e) {
         model_->clear();
         ShowErrorByCode(0, e.message());
@@ -523,9 +529,11 @@ void PickClientBankAccount(const QString &clientCode, QWidget *target) {
     bool known = false;
     try {
         db::Query q(session().dataFolder);
-        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                      .arg(tableSql(ddf::Pirktiek::table_), ddf::Pirktiek::Tpkodas));
-        q.bind(1, code);
+        const db::SqlTable clients(session().dataFolder, ddf::Pirktiek::table_, QStringLiteral("c"));
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                      .arg(clients.from(), clients.where(ddf::Pirktiek::Tpkodas, QStringLiteral("="),
+                                                         QStringLiteral(":code"))));
+        q.bind(QStringLiteral("code"), code);
         q.exec();
         known = !q.eof();
         q.close();

@@ -10,6 +10,7 @@
 #include "fixedassets/sql_names.h"
 #include "core/ui/work_progress_window.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 #include "core/ui/window_parts.h"
 
 #include <QCheckBox>
@@ -338,13 +339,16 @@ void TfrmNsdSkaic::showOperationLines() {
     if (r < 0 || !operations_->item(r, 0)) return;
     const int number = operations_->item(r, 0)->text().toInt();
     db::Query q(folder_);
-    const Sql s{folder_};
     using namespace ddf::buh2;
-    q.prepare(QStringLiteral("SELECT l.%1, k.%2, l.%3, l.%4, l.%5 FROM %6 l LEFT JOIN %7 k ON k.%8 = l.%1 "
-                             "WHERE l.%9 = :t AND l.%10 = :n ORDER BY l._rid")
-                  .arg(L(Bsask), L(ddf::SASK::SAPAV), L(Pkodas), L(Sapoz), L(Suma), s.table(table_),
-                       s.table(ddf::SASK::table_), L(ddf::SASK::BSASK), L(Dtip))
-                  .arg(L(Dnum)));
+    // The operation's lines through the index on the operation's key.
+    const db::SqlTable l(folder_, L(table_), QStringLiteral("l"));
+    const db::SqlTable k(folder_, L(ddf::SASK::table_), QStringLiteral("k"));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 ORDER BY %11")
+                  .arg(l.field(L(Bsask)), k.field(L(ddf::SASK::SAPAV)), l.field(L(Pkodas)), l.field(L(Sapoz)),
+                       l.field(L(Suma)), l.from(), k.from(),
+                       k.where(L(ddf::SASK::BSASK), QStringLiteral("="), l.field(L(Bsask))),
+                       l.where(L(Dtip), QStringLiteral("="), QStringLiteral(":t")))
+                  .arg(l.where(L(Dnum), QStringLiteral("="), QStringLiteral(":n")), l.addedOrder()));
     q.bind(QStringLiteral("t"), kDepreciationDocumentType);
     q.bind(QStringLiteral("n"), number);
     q.exec();

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -25,12 +27,6 @@ constexpr double kMonthShownEpsilon = 0.009;
 constexpr size_t kMonthPairFlushSize = 500000;
 
 QString monthTextAccount(const QString &text) { return text.trimmed().left(10); }
-
-int monthIntOf(const QVariant &v) {
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 void setMonthBalance(MonthTurnoverRow &row, double balance) {
     if (balance > 0)
@@ -51,71 +47,91 @@ struct MonthSums {
 
 // ---------------------------------------------------------------- pairing
 
-std::vector<PairRecord> pairOperationLines(int dtip, const std::vector<PairingLine> &debit,
-                                           const std::vector<PairingLine> &credit, const QString &rangeFrom) {
-    std::vector<PairRecord> out;
-    auto put = [&out](const QString &account, const QString &corr, bool isDebit, double amount,
-                      const PairingLine &from) {
-        out.push_back({account, corr, isDebit, amount, from.department, from.project, from.object, from.date});
+namespace {
+
+// The lines of the public pairing carry their texts; those of the report's
+// walk carry numbers of texts (see MonthTexts), 0 for an empty one.
+const QString &accountOf(const PairingLine &l) { return l.account; }
+bool hasText(const PairingLine &l) { return !l.text.isEmpty(); }
+QString textAccountOf(const PairingLine &l) { return monthTextAccount(l.text); }
+
+// Pairs one operation's lines by the first rule that applies; put(account,
+// correspondent, debit, amount, line it comes from) takes each record.
+// Empty is the empty account.
+template <class Line, class Account, class Put>
+void pairLines(int dtip, const std::vector<Line> &debit, const std::vector<Line> &credit, const Account &rangeFrom,
+               const Account &empty, Put &&put) {
+    auto alone = [&](const std::vector<Line> &lines, bool isDebit) {
+        for (const Line &l : lines)
+            put(accountOf(l), empty, isDebit, l.amount, l);
     };
-    auto alone = [&](const std::vector<PairingLine> &lines, bool isDebit, size_t fromIndex) {
-        for (size_t i = fromIndex; i < lines.size(); ++i)
-            put(lines[i].account, QString(), isDebit, lines[i].amount, lines[i]);
-    };
-    auto hasText = [](const std::vector<PairingLine> &lines) {
-        for (const PairingLine &l : lines)
-            if (!l.text.isEmpty())
+    auto anyText = [](const std::vector<Line> &lines) {
+        for (const Line &l : lines)
+            if (hasText(l))
                 return true;
         return false;
     };
 
     // 1: imports and purchase returns, one side by position, for the account asked.
     if ((dtip == 6 || dtip == 8) && debit.size() > 1 && credit.size() > 1 &&
-        (rangeFrom == debit.front().account || rangeFrom == credit.front().account)) {
-        const bool onDebit = rangeFrom == debit.front().account;
-        const std::vector<PairingLine> &own = onDebit ? debit : credit;
-        const std::vector<PairingLine> &other = onDebit ? credit : debit;
+        (rangeFrom == accountOf(debit.front()) || rangeFrom == accountOf(credit.front()))) {
+        const bool onDebit = rangeFrom == accountOf(debit.front());
+        const std::vector<Line> &own = onDebit ? debit : credit;
+        const std::vector<Line> &other = onDebit ? credit : debit;
         for (size_t i = 0; i < own.size(); ++i)
-            put(own[i].account, i < other.size() ? other[i].account : QString(), onDebit, own[i].amount, own[i]);
-        return out;
+            put(accountOf(own[i]), i < other.size() ? accountOf(other[i]) : empty, onDebit, own[i].amount, own[i]);
+        return;
     }
     // 2, 3: one line against many; one line against none writes nothing.
     if (debit.size() == 1) {
-        for (const PairingLine &c : credit) {
-            put(debit.front().account, c.account, true, c.amount, debit.front());
-            put(c.account, debit.front().account, false, c.amount, c);
+        for (const Line &c : credit) {
+            put(accountOf(debit.front()), accountOf(c), true, c.amount, debit.front());
+            put(accountOf(c), accountOf(debit.front()), false, c.amount, c);
         }
-        return out;
+        return;
     }
     if (credit.size() == 1) {
-        for (const PairingLine &dl : debit) {
-            put(dl.account, credit.front().account, true, dl.amount, dl);
-            put(credit.front().account, dl.account, false, dl.amount, credit.front());
+        for (const Line &dl : debit) {
+            put(accountOf(dl), accountOf(credit.front()), true, dl.amount, dl);
+            put(accountOf(credit.front()), accountOf(dl), false, dl.amount, credit.front());
         }
-        return out;
+        return;
     }
     // 4, 5: the correspondent written in the line's text.
-    if (hasText(debit) || hasText(credit)) {
-        const bool onDebit = hasText(debit);
-        for (const PairingLine &l : onDebit ? debit : credit) {
-            const QString corr = monthTextAccount(l.text);
-            put(l.account, corr, onDebit, l.amount, l);
-            if (!corr.isEmpty())
-                put(corr, l.account, !onDebit, l.amount, l);
+    if (anyText(debit) || anyText(credit)) {
+        const bool onDebit = anyText(debit);
+        for (const Line &l : onDebit ? debit : credit) {
+            const Account corr = textAccountOf(l);
+            put(accountOf(l), corr, onDebit, l.amount, l);
+            if (corr != empty)
+                put(corr, accountOf(l), !onDebit, l.amount, l);
         }
-        return out;
+        return;
     }
     // 6: line by line.
     if (debit.size() == credit.size()) {
         for (size_t i = 0; i < debit.size(); ++i) {
-            put(debit[i].account, credit[i].account, true, debit[i].amount, debit[i]);
-            put(credit[i].account, debit[i].account, false, credit[i].amount, credit[i]);
+            put(accountOf(debit[i]), accountOf(credit[i]), true, debit[i].amount, debit[i]);
+            put(accountOf(credit[i]), accountOf(debit[i]), false, credit[i].amount, credit[i]);
         }
-        return out;
+        return;
     }
     // 7
-    alone(debit, true, 0);
-    alone(credit, false, 0);
+    alone(debit, true);
+    alone(credit, false);
+}
+
+}  // namespace
+
+std::vector<PairRecord> pairOperationLines(int dtip, const std::vector<PairingLine> &debit,
+                                           const std::vector<PairingLine> &credit, const QString &rangeFrom) {
+    std::vector<PairRecord> out;
+    pairLines(dtip, debit, credit, rangeFrom, QString(),
+              [&out](const QString &account, const QString &corr, bool isDebit, double amount,
+                     const PairingLine &from) {
+                  out.push_back(
+                      {account, corr, isDebit, amount, from.department, from.project, from.object, from.date});
+              });
     return out;
 }
 
@@ -198,77 +214,351 @@ db::TableDef monthRowTableDef() {
     return def;
 }
 
-// The key of a pair sum: account, month ("yyyy.mm") and correspondent by
-// their number in the writer's list of texts.
+// The texts the walk meets, by number: accounts and the correspondents
+// written in line texts in one list, months in another; 0 is the empty
+// text. A line's fields become numbers as they are read, mostly without
+// making a text at all, so pairing and summing compare integers. A stored
+// text (or bytes) is taken as QVariant::toString() takes it; anything else
+// goes through the QVariant as before.
+class MonthTexts {
+public:
+    // keepOthers: the correspondents named in texts outside the range keep
+    // their own number (the breakdown by correspondents shows them);
+    // otherwise they share one.
+    MonthTexts(const AccountRange &range, bool keepOthers) : range_(range), keepOthers_(keepOthers) {
+        accounts_.push_back(QString());
+        inRange_.push_back(range.contains(QString()));
+        accountIds_.emplace(QString(), 0);
+        accounts_.push_back(QString());  // kOther: never written
+        inRange_.push_back(0);
+        months_.push_back(QString());
+        monthIds_.emplace(QString(), 0);
+    }
+
+    int account(const QString &text) {
+        const auto it = accountIds_.find(text);
+        if (it != accountIds_.end())
+            return it->second;
+        const int id = int(accounts_.size());
+        accounts_.push_back(text);
+        inRange_.push_back(range_.contains(text) ? 1 : 0);
+        accountIds_.emplace(text, id);
+        return id;
+    }
+    int month(const QString &text) {
+        const auto it = monthIds_.find(text);
+        if (it != monthIds_.end())
+            return it->second;
+        const int id = int(months_.size());
+        months_.push_back(text);
+        monthIds_.emplace(text, id);
+        return id;
+    }
+
+    // A line's account as stored: its trimmed text, looked up by the stored
+    // bytes (a chart has few accounts).
+    int storedAccount(const db::Query &q, int column) {
+        const QByteArrayView b = q.utf8(column);
+        if (b.isNull())
+            return account(q.value(column).toString().trimmed());
+        return cached(rawAccounts_, memos_[0], view(b), [&] { return account(QString::fromUtf8(b).trimmed()); });
+    }
+
+    // The correspondent a line's text names: its first ten letters after
+    // trimming; 0 for a blank text.
+    int textAccount(const db::Query &q, int column) {
+        const QByteArrayView b = q.utf8(column);
+        if (b.isNull())
+            return namedAccount(monthTextAccount(q.value(column).toString()));
+        const QByteArrayView ascii = asciiTextAccount(b);
+        if (ascii.data() == nullptr)  // beyond ASCII where it counts
+            return namedAccount(monthTextAccount(QString::fromUtf8(b)));
+        if (ascii.isEmpty())
+            return 0;
+        return cached(rawTextAccounts_, memos_[1], view(ascii),
+                      [&] { return namedAccount(QString::fromLatin1(ascii)); });
+    }
+
+    // A line's date: the number of its month and whether it is on or
+    // before the last date (dates compare as texts).
+    struct LineDate {
+        int month = 0;
+        bool inPeriod = true;
+    };
+    LineDate date(const db::Query &q, int column, const QString &lastDate) {
+        const QByteArrayView b = q.utf8(column);
+        if (b.isNull())
+            return dateOf(q.value(column).toString(), lastDate);
+        return cached(rawDates_, dateMemo_, view(b), [&] { return dateOf(QString::fromUtf8(b), lastDate); });
+    }
+
+    // A project (which 0) or object (1) code kept as text.
+    int code(const db::Query &q, int column, int which) {
+        const QByteArrayView b = q.utf8(column);
+        if (b.isNull())
+            return monthIntOf(q.value(column));
+        return cached(rawCodes_, memos_[2 + which], view(b), [&] { return monthIntOf(QString::fromUtf8(b)); });
+    }
+
+    bool inRange(int account) const { return inRange_[size_t(account)] != 0; }
+    const QString &accountText(int id) const { return accounts_[size_t(id)]; }
+    const QString &monthText(int id) const { return months_[size_t(id)]; }
+    // The position of each account (month) in text order, by number.
+    std::vector<int> accountRanks() const { return ranks(accounts_); }
+    std::vector<int> monthRanks() const { return ranks(months_); }
+
+    // QString::trimmed().left(10) of an ASCII text as a view into it; a
+    // null view when a letter beyond ASCII could change the answer (a
+    // space of its own, or one of the ten letters).
+    static QByteArrayView asciiTextAccount(QByteArrayView b) {
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        const char *p = b.data();
+        const qsizetype n = b.size();
+        qsizetype i = 0;
+        while (i < n && space(p[i]))
+            ++i;
+        qsizetype end = i;
+        for (; end < n && end - i < 10; ++end)
+            if (static_cast<unsigned char>(p[end]) >= 0x80)
+                return {};
+        // The cut keeps spaces at its end when a letter follows them later.
+        bool letterAfter = false, unknownAfter = false;
+        for (qsizetype k = end; k < n && !letterAfter; ++k) {
+            if (static_cast<unsigned char>(p[k]) >= 0x80)
+                unknownAfter = true;
+            else if (!space(p[k]))
+                letterAfter = true;
+        }
+        if (!letterAfter) {
+            if (unknownAfter)
+                return {};
+            while (end > i && space(p[end - 1]))
+                --end;
+        }
+        return end > i ? QByteArrayView(p + i, end - i) : QByteArrayView("", 0);
+    }
+
+private:
+    static constexpr int kOther = 1;  // a text's account outside the range
+    int namedAccount(const QString &text) {
+        if (text.isEmpty())
+            return 0;
+        return keepOthers_ || range_.contains(text) ? account(text) : kOther;
+    }
+
+    // The last value read of a column, which the next line often repeats.
+    template <class V>
+    struct Memo {
+        std::string bytes;
+        V value{};
+        bool set = false;
+    };
+    // Stored texts as they came, looked up without a copy; a table stops
+    // growing at kCachedTexts (texts of every line could all differ).
+    static constexpr size_t kCachedTexts = 100000;
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view b) const {
+            quint64 h = 0xcbf29ce484222325ull;
+            for (char c : b)
+                h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+            return size_t(h);
+        }
+    };
+    template <class V>
+    using BytesMap = std::unordered_map<std::string, V, BytesHash, std::equal_to<>>;
+    template <class V, class Make>
+    static V cached(BytesMap<V> &map, Memo<V> &memo, std::string_view key, Make make) {
+        if (memo.set && memo.bytes == key)
+            return memo.value;
+        V v;
+        const auto it = map.find(key);
+        if (it != map.end()) {
+            v = it->second;
+        } else {
+            v = make();
+            if (map.size() < kCachedTexts)
+                map.emplace(key, v);
+        }
+        memo.bytes.assign(key);
+        memo.value = v;
+        memo.set = true;
+        return v;
+    }
+
+    static std::string_view view(QByteArrayView b) { return std::string_view(b.data(), size_t(b.size())); }
+    static int monthIntOf(const QString &text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    static int monthIntOf(const QVariant &v) { return monthIntOf(v.toString()); }
+    LineDate dateOf(const QString &date, const QString &lastDate) { return {month(date.left(7)), date <= lastDate}; }
+    static std::vector<int> ranks(const std::vector<QString> &texts) {
+        std::vector<int> byText(texts.size()), rank(texts.size());
+        for (size_t i = 0; i < byText.size(); ++i)
+            byText[i] = int(i);
+        std::sort(byText.begin(), byText.end(), [&texts](int a, int b) { return texts[size_t(a)] < texts[size_t(b)]; });
+        for (size_t i = 0; i < byText.size(); ++i)
+            rank[size_t(byText[i])] = int(i);
+        return rank;
+    }
+
+    // Account codes and months are short: a plain hash of their letters
+    // costs far less than the seeded one of QHash, and they come in millions.
+    struct ShortTextHash {
+        size_t operator()(const QString &t) const {
+            quint64 h = 0xcbf29ce484222325ull;
+            for (QChar c : t)
+                h = (h ^ c.unicode()) * 0x100000001b3ull;
+            return size_t(h);
+        }
+    };
+    const AccountRange &range_;
+    const bool keepOthers_;
+    std::vector<QString> accounts_, months_;
+    std::vector<char> inRange_;
+    std::unordered_map<QString, int, ShortTextHash> accountIds_, monthIds_;
+    BytesMap<int> rawAccounts_, rawTextAccounts_, rawCodes_;
+    BytesMap<LineDate> rawDates_;
+    Memo<int> memos_[4];  // account, text, project, object
+    Memo<LineDate> dateMemo_;
+};
+
+// An entry line of the walk, its texts by number.
+struct WalkLine {
+    int account = 0;
+    int textAccount = 0;  // the correspondent its text names; 0 none
+    double amount = 0;
+    int department = 0, project = 0, object = 0;
+    int month = 0;
+    bool inPeriod = true;
+    qint64 rid = 0;
+};
+int accountOf(const WalkLine &l) { return l.account; }
+bool hasText(const WalkLine &l) { return l.textAccount != 0; }
+int textAccountOf(const WalkLine &l) { return l.textAccount; }
+
+// The key of a pair sum: account, correspondent and month by their number
+// in MonthTexts, and the line's dimensions.
 struct MonthPairKey {
     int account, correspondent, month, department, project, object;
     bool operator==(const MonthPairKey &) const = default;
 };
 
-struct MonthPairKeyHash {
-    size_t operator()(const MonthPairKey &k) const {
-        quint64 h = quint64(quint32(k.account)) * 0x9E3779B97F4A7C15ull;
-        for (int v : {k.correspondent, k.month, k.department, k.project, k.object})
-            h = (h ^ quint32(v)) * 0x100000001B3ull + (h >> 29);
+// The pair sums by key, in one array probed in line (the records of a
+// year come in millions and hit some ten thousand keys at random).
+class MonthPairSums {
+public:
+    struct Slot {
+        MonthPairKey key;
+        MonthSums sums;
+        bool used = false;
+    };
+    MonthPairSums() { slots_.resize(1024); }
+    size_t size() const { return count_; }
+    MonthSums &operator[](const MonthPairKey &k) {
+        size_t i = hash(k) & (slots_.size() - 1);
+        while (slots_[i].used) {
+            if (slots_[i].key == k)
+                return slots_[i].sums;
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        if ((count_ + 1) * 2 > slots_.size()) {
+            grow();
+            return (*this)[k];
+        }
+        ++count_;
+        slots_[i].used = true;
+        slots_[i].key = k;
+        return slots_[i].sums;
+    }
+    // The keys and their sums, and the table emptied.
+    std::vector<std::pair<MonthPairKey, MonthSums>> take() {
+        std::vector<std::pair<MonthPairKey, MonthSums>> out;
+        out.reserve(count_);
+        for (const Slot &s : slots_)
+            if (s.used)
+                out.emplace_back(s.key, s.sums);
+        slots_.assign(1024, Slot());
+        count_ = 0;
+        return out;
+    }
+
+private:
+    static size_t hash(const MonthPairKey &k) {
+        auto mix = [](quint64 h) {
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 33;
+            h *= 0xc4ceb9fe1a85ec53ull;
+            return h ^ (h >> 33);
+        };
+        quint64 h = mix((quint64(quint32(k.account)) << 32) | quint32(k.correspondent));
+        h = mix(h ^ ((quint64(quint32(k.month)) << 32) | quint32(k.department)));
+        h = mix(h ^ ((quint64(quint32(k.project)) << 32) | quint32(k.object)));
         return size_t(h);
     }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot &s : old) {
+            if (!s.used)
+                continue;
+            size_t i = hash(s.key) & (slots_.size() - 1);
+            while (slots_[i].used)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
 
-// Sums the pairs in a hash and writes them into the pair table once, in key
-// order. Each key's sum takes its records in the order they come. A very
-// large set of keys is added into the table in batches instead, so memory
-// stays bounded for any number of accounts.
+// Sums the pairs and writes them into the pair table once, in key order.
+// Each key's sum takes its records in the order they come. A very large set
+// of keys is added into the table in batches instead, so memory stays
+// bounded for any number of accounts.
 class MonthPairWriter {
 public:
     // Without the breakdown by correspondents the correspondent is not
     // kept: the sums per account, month and dimensions are all the rows need.
-    MonthPairWriter(const QString &work, const QString &table, bool keepCorrespondents)
-        : q_(work), keepCorrespondents_(keepCorrespondents) {
+    MonthPairWriter(const QString &work, const QString &table, bool keepCorrespondents, const MonthTexts &texts)
+        : q_(work), keepCorrespondents_(keepCorrespondents), texts_(texts) {
         const QString t = db::Folder::sqlName(work, table);
         sql_ = QStringLiteral(
                    "INSERT INTO %1 (Bsask, Data, Ksask, Pkodas, Projektas, Objektas, DSuma, KSuma, Menuo) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT DO UPDATE SET "
                    "DSuma = DSuma + excluded.DSuma, KSuma = KSuma + excluded.KSuma")
                    .arg(t);
-        texts_.push_back(QString());
-        textIds_.emplace(QString(), 0);
     }
-    void add(const PairRecord &r) {
-        const MonthPairKey key{textId(r.account), keepCorrespondents_ ? textId(r.correspondent) : 0,
-                               monthId(r.date), r.department, r.project, r.object};
+    void add(int account, int correspondent, bool debit, double amount, const WalkLine &from) {
+        const MonthPairKey key{account, keepCorrespondents_ ? correspondent : 0, from.month,
+                               from.department, from.project, from.object};
         MonthSums &s = pending_[key];
-        if (std::fabs(r.amount) > kMonthPairEpsilon)
-            (r.debit ? s.d : s.k) += r.amount;
+        if (std::fabs(amount) > kMonthPairEpsilon)
+            (debit ? s.d : s.k) += amount;
         if (pending_.size() >= kMonthPairFlushSize)
             flush();
     }
     void flush() {
-        if (pending_.empty())
+        if (pending_.size() == 0)
             return;
         // In the table's key order: the index grows at its end.
-        std::vector<int> rank(texts_.size());
-        {
-            std::vector<int> byText(texts_.size());
-            for (size_t i = 0; i < byText.size(); ++i)
-                byText[i] = int(i);
-            std::sort(byText.begin(), byText.end(), [this](int a, int b) { return texts_[a] < texts_[b]; });
-            for (size_t i = 0; i < byText.size(); ++i)
-                rank[size_t(byText[i])] = int(i);
-        }
-        std::vector<std::pair<MonthPairKey, MonthSums>> sorted(pending_.begin(), pending_.end());
-        pending_.clear();
-        auto order = [&rank](const MonthPairKey &k) {
-            return std::tuple(rank[size_t(k.account)], rank[size_t(k.month)], rank[size_t(k.correspondent)], k.department,
-                              k.project, k.object);
+        const std::vector<int> accountRank = texts_.accountRanks(), monthRank = texts_.monthRanks();
+        std::vector<std::pair<MonthPairKey, MonthSums>> sorted = pending_.take();
+        auto order = [&](const MonthPairKey &k) {
+            return std::tuple(accountRank[size_t(k.account)], monthRank[size_t(k.month)],
+                              accountRank[size_t(k.correspondent)], k.department, k.project, k.object);
         };
         std::sort(sorted.begin(), sorted.end(),
                   [&order](const auto &a, const auto &b) { return order(a.first) < order(b.first); });
         db::Transaction tr;
         q_.prepare(sql_);  // once: a parse per pair cost more than the insert
         for (const auto &[key, s] : sorted) {
-            const QString &corr = texts_[size_t(key.correspondent)];
-            q_.bind(1, texts_[size_t(key.account)]);
-            const QString &month = texts_[size_t(key.month)];
+            const QString &corr = texts_.accountText(key.correspondent);
+            q_.bind(1, texts_.accountText(key.account));
+            const QString &month = texts_.monthText(key.month);
             q_.bind(2, month);
             q_.bind(3, corr.isEmpty() ? QVariant() : QVariant(corr));
             q_.bind(4, key.department);
@@ -283,41 +573,11 @@ public:
     }
 
 private:
-    // The records of an operation mostly share their month: the last one is
-    // kept without making its text again.
-    int monthId(const QString &date) {
-        const QStringView month = QStringView(date).left(7);
-        if (lastMonth_ < 0 || month != QStringView(texts_[size_t(lastMonth_)]))
-            lastMonth_ = textId(month.toString());
-        return lastMonth_;
-    }
-    int textId(const QString &text) {
-        const auto it = textIds_.find(text);
-        if (it != textIds_.end())
-            return it->second;
-        const int id = int(texts_.size());
-        texts_.push_back(text);
-        textIds_.emplace(text, id);
-        return id;
-    }
-
     db::Query q_;
     bool keepCorrespondents_ = true;
+    const MonthTexts &texts_;
     QString sql_;
-    // Account codes and months are short: a plain hash of their letters
-    // costs far less than the seeded one of QHash, and they come in millions.
-    struct ShortTextHash {
-        size_t operator()(const QString &t) const {
-            quint64 h = 0xcbf29ce484222325ull;
-            for (QChar c : t)
-                h = (h ^ c.unicode()) * 0x100000001b3ull;
-            return size_t(h);
-        }
-    };
-    std::vector<QString> texts_;
-    std::unordered_map<QString, int, ShortTextHash> textIds_;
-    int lastMonth_ = -1;
-    std::unordered_map<MonthPairKey, MonthSums, MonthPairKeyHash> pending_;
+    MonthPairSums pending_;
 };
 
 }  // namespace
@@ -394,8 +654,10 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                                                "l.Projekt, l.Objekt, l.Rdata, l._rid, ");
         db::Query q(d.data);
         if (oneWalk) {
-            q.prepare(QStringLiteral("SELECT %1ifnull(%2, 0) FROM %3 l WHERE l.Dtip IS NOT NULL AND l.Dnum IS NOT NULL "
-                                     "ORDER BY l.%4, l.%5")
+            // CASE, not ifnull(): SQLite stops at the first side of the
+            // condition that holds (the text's side costs a trim per line).
+            q.prepare(QStringLiteral("SELECT %1CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 l "
+                                     "WHERE l.Dtip IS NOT NULL AND l.Dnum IS NOT NULL ORDER BY l.%4, l.%5")
                           .arg(columns, counts, buh2, kDtip, kDnum));
         } else {
             // CROSS JOIN keeps the few operations outside: their lines are
@@ -424,36 +686,37 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         }
         q.exec();
 
-        MonthPairWriter writer(d.work, pairTable_, p_.byCorrespondents);
-        std::vector<std::pair<qint64, PairingLine>> debitRows, creditRows;
-        std::vector<PairingLine> debit, credit;
+        MonthTexts texts(d.accounts, p_.byCorrespondents);
+        const int rangeFrom = texts.account(d.accounts.from);
+        MonthPairWriter writer(d.work, pairTable_, p_.byCorrespondents, texts);
+        std::vector<WalkLine> debit, credit;
         int curT = -1, curN = 0;
         bool curCounts = false;  // a line of the operation brings it into the walk
-        auto inLineOrder = [](std::vector<std::pair<qint64, PairingLine>> &rows, std::vector<PairingLine> &out) {
-            std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-            out.clear();
-            for (auto &r : rows)
-                out.push_back(std::move(r.second));
-            rows.clear();
-        };
+        auto byRid = [](const WalkLine &a, const WalkLine &b) { return a.rid < b.rid; };
         auto pairCurrent = [&]() {
-            if (!curCounts) {
-                debitRows.clear();
-                creditRows.clear();
-                return;
+            if (curCounts) {
+                curCounts = false;
+                // In line order.
+                std::sort(debit.begin(), debit.end(), byRid);
+                std::sort(credit.begin(), credit.end(), byRid);
+                pairLines(curT, debit, credit, rangeFrom, 0,
+                          [&](int account, int corr, bool isDebit, double amount, const WalkLine &from) {
+                              if (texts.inRange(account) && from.inPeriod)
+                                  writer.add(account, corr, isDebit, amount, from);
+                          });
+                ++result.operationsWalked;
             }
-            curCounts = false;
-            inLineOrder(debitRows, debit);
-            inLineOrder(creditRows, credit);
-            for (const PairRecord &r : pairOperationLines(curT, debit, credit, d.accounts.from))
-                if (d.accounts.contains(r.account) && r.date <= p_.lastDate)
-                    writer.add(r);
             debit.clear();
             credit.clear();
-            ++result.operationsWalked;
+        };
+        // Integer fields as QVariant::toInt() reads them.
+        auto integerOf = [&q](int column) {
+            bool ok = false;
+            const qint64 v = q.integer(column, &ok);
+            return ok ? int(v) : q.value(column).toInt();
         };
         for (; !q.eof(); q.next()) {
-            const int t = q.value(0).toInt(), n = q.value(1).toInt();
+            const int t = integerOf(0), n = integerOf(1);
             if (t != curT || n != curN) {
                 pairCurrent();
                 curT = t;
@@ -463,16 +726,22 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                     break;
                 }
             }
-            PairingLine l;
-            l.account = q.value(3).toString().trimmed();
-            l.text = q.value(4).toString().trimmed();
-            l.amount = q.value(5).toDouble();
-            l.department = q.value(6).toInt();
-            l.project = monthIntOf(q.value(7));
-            l.object = monthIntOf(q.value(8));
-            l.date = q.value(9).toString();
-            (q.value(2).toInt() == 1 ? debitRows : creditRows).push_back({q.value(10).toLongLong(), l});
-            if (q.value(11).toInt() != 0)
+            WalkLine l;
+            l.account = texts.storedAccount(q, 3);
+            l.textAccount = texts.textAccount(q, 4);
+            bool real = false;
+            l.amount = q.real(5, &real);
+            if (!real)
+                l.amount = q.value(5).toDouble();
+            l.department = integerOf(6);
+            l.project = texts.code(q, 7, 0);
+            l.object = texts.code(q, 8, 1);
+            const MonthTexts::LineDate date = texts.date(q, 9, p_.lastDate);
+            l.month = date.month;
+            l.inPeriod = date.inPeriod;
+            l.rid = q.integer(10);
+            (integerOf(2) == 1 ? debit : credit).push_back(l);
+            if (integerOf(11) != 0)
                 curCounts = true;
         }
         if (!result.cancelled)

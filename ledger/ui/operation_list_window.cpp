@@ -9,7 +9,7 @@
 #include "core/widgets/find_window.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -26,6 +26,10 @@ namespace core {
 class GridModel;
 }
 
+namespace printforms {
+class PrintSource;
+}
+
 namespace payments {
 
 class TfIplSpausd : public QWidget, public core::RecordWindow {

@@ -472,6 +472,17 @@ public:
     QString fieldName(int i) const;
     QVariant value(int i) const;
     QVariant value(const QString &name) const;
+    // The current row's column as SQLite keeps it, read without a QVariant
+    // or a copy, for walks of many rows: its kind; integer() of an Integer
+    // and real() of a Real or an Integer (0 and *ok false for the others);
+    // the UTF-8 text or the bytes of a Text or Blob (a null view for the
+    // others), valid until the query moves, runs again or closes, or this
+    // connection writes.
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind(int i) const;
+    qint64 integer(int i, bool *ok = nullptr) const;
+    double real(int i, bool *ok = nullptr) const;
+    QByteArrayView utf8(int i) const;
     QString asString(const QString &name) const;
     double asFloat(const QString &name) const;
     qint64 asInteger(const QString &name) const;

@@ -317,7 +317,34 @@ struct Query::Impl : CursorWatch, ReadStream {
             return QVariant();
         return streaming ? columnValue(st, i) : current().value(pos, i);
     }
+
+    bool hasColumn(int i) const { return hasRow && i >= 0 && i < sqlite3_column_count(st); }
+    // SQLite's type code of the column; SQLITE_NULL when there is none.
+    int type(int i) const {
+        if (!hasColumn(i))
+            return SQLITE_NULL;
+        return streaming ? sqlite3_column_type(st, i) : current().at(pos, i).type;
+    }
 };
+
+namespace {
+
+Query::Kind kindOf(int type) {
+    switch (type) {
+    case SQLITE_INTEGER:
+        return Query::Kind::Integer;
+    case SQLITE_FLOAT:
+        return Query::Kind::Real;
+    case SQLITE_TEXT:
+        return Query::Kind::Text;
+    case SQLITE_BLOB:
+        return Query::Kind::Blob;
+    default:
+        return Query::Kind::Null;
+    }
+}
+
+}  // namespace
 
 Query::Query(const QString &folder) : d(new Impl) {
     Session::get().watch(d.get());
@@ -456,6 +483,69 @@ void Query::setBuffered(bool buffered) {
 }
 
 QVariant Query::value(const QString &name) const { return value(d->column(name)); }
+
+Query::Kind Query::kind(int i) const { return kindOf(d->type(i)); }
+
+// Each reads the column once (one call into SQLite per value).
+qint64 Query::integer(int i, bool *ok) const {
+    qint64 v = 0;
+    bool got = false;
+    if (d->hasColumn(i)) {
+        if (d->streaming) {
+            sqlite3_value *x = sqlite3_column_value(d->st, i);
+            if ((got = sqlite3_value_type(x) == SQLITE_INTEGER))
+                v = sqlite3_value_int64(x);
+        } else {
+            const Cell &x = d->current().at(d->pos, i);
+            if ((got = x.type == SQLITE_INTEGER))
+                v = x.i;
+        }
+    }
+    if (ok)
+        *ok = got;
+    return v;
+}
+
+double Query::real(int i, bool *ok) const {
+    double v = 0;
+    bool got = false;
+    if (d->hasColumn(i)) {
+        if (d->streaming) {
+            sqlite3_value *x = sqlite3_column_value(d->st, i);
+            const int t = sqlite3_value_type(x);
+            if ((got = t == SQLITE_FLOAT || t == SQLITE_INTEGER))
+                v = t == SQLITE_FLOAT ? sqlite3_value_double(x) : double(sqlite3_value_int64(x));
+        } else {
+            const Cell &x = d->current().at(d->pos, i);
+            if ((got = x.type == SQLITE_FLOAT || x.type == SQLITE_INTEGER))
+                v = x.type == SQLITE_FLOAT ? x.d : double(x.i);
+        }
+    }
+    if (ok)
+        *ok = got;
+    return v;
+}
+
+QByteArrayView Query::utf8(int i) const {
+    if (!d->hasColumn(i))
+        return {};
+    if (d->streaming) {
+        sqlite3_value *x = sqlite3_column_value(d->st, i);
+        const int t = sqlite3_value_type(x);
+        if (t != SQLITE_TEXT && t != SQLITE_BLOB)
+            return {};
+        // The bytes first, then their length: SQLite's order for no conversion.
+        const char *p = t == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_value_text(x))
+                                         : static_cast<const char *>(sqlite3_value_blob(x));
+        const int n = sqlite3_value_bytes(x);
+        return QByteArrayView(p ? p : "", n);
+    }
+    const Page &page = d->current();
+    const Cell &x = page.at(d->pos, i);
+    if (x.type != SQLITE_TEXT && x.type != SQLITE_BLOB)
+        return {};
+    return QByteArrayView(page.data(x), x.len);
+}
 
 QString Query::asString(const QString &name) const {
     QVariant v = value(name);

@@ -119,8 +119,13 @@ QList<TableRead> tableReads(const QString &sql) {
         const QRegularExpressionMatch m = line.match(detail);
         if (!m.hasMatch() || m.captured(2) == QLatin1String("CONSTANT"))
             continue;
-        const auto it = named.constFind(m.captured(2));
-        const Named n = it != named.constEnd() ? *it : Named{QString(), m.captured(2).toLower()};
+        // A table named without an alias comes as SQLite names it ("f1.kainos").
+        const QString name = m.captured(2);
+        const auto it = named.constFind(name);
+        const qsizetype dot = name.indexOf(u'.');
+        const Named n = it != named.constEnd() ? *it
+                        : dot > 0              ? Named{name.left(dot), name.mid(dot + 1).toLower()}
+                                               : Named{QString(), name.toLower()};
         const QString schema = schemas.resolve(n);
         if (schema.isEmpty())
             continue;  // a subquery or a temporary result

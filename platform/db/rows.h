@@ -43,31 +43,40 @@ struct Page {
         cells.push_back(x);
     }
     void addRow(sqlite3_stmt *st) {
-        for (int c = 0; c < width; ++c) {
-            sqlite3_value *v = sqlite3_column_value(st, c);
-            Cell x;
-            x.type = sqlite3_value_type(v);
-            const char *p = nullptr;
-            switch (x.type) {
-            case SQLITE_INTEGER:
-                x.i = sqlite3_value_int64(v);
-                break;
-            case SQLITE_FLOAT:
-                x.d = sqlite3_value_double(v);
-                break;
-            case SQLITE_TEXT:
-                p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                x.len = sqlite3_value_bytes(v);
-                break;
-            case SQLITE_BLOB:
-                p = static_cast<const char *>(sqlite3_value_blob(v));
-                x.len = sqlite3_value_bytes(v);
-                break;
-            default:
-                break;
-            }
-            put(x, p);
+        for (int c = 0; c < width; ++c)
+            readCell(st, c, &cells.emplace_back());
+    }
+    // A row of which only the columns listed are read; the others (a
+    // select's NULL in place of a field not read) stay blank unasked.
+    void addRow(sqlite3_stmt *st, const std::vector<int> &columns) {
+        const size_t base = cells.size();
+        cells.resize(base + size_t(width));
+        for (int c : columns)
+            readCell(st, c, &cells[base + size_t(c)]);
+    }
+    void readCell(sqlite3_stmt *st, int c, Cell *x) {
+        sqlite3_value *v = sqlite3_column_value(st, c);
+        x->type = sqlite3_value_type(v);
+        const char *p = nullptr;
+        switch (x->type) {
+        case SQLITE_INTEGER:
+            x->i = sqlite3_value_int64(v);
+            return;
+        case SQLITE_FLOAT:
+            x->d = sqlite3_value_double(v);
+            return;
+        case SQLITE_TEXT:
+            p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            break;
+        case SQLITE_BLOB:
+            p = static_cast<const char *>(sqlite3_value_blob(v));
+            break;
+        default:
+            return;
         }
+        x->len = sqlite3_value_bytes(v);
+        x->off = int(arena.size());
+        arena.append(p, size_t(x->len));
     }
     // A value in stored form (see toStorage) as SQLite gives it back.
     void addValue(const QVariant &v) {

@@ -24,6 +24,10 @@ QString SqlTable::field(const QString &name) const {
     return alias_.isEmpty() ? f : alias_ + u'.' + f;
 }
 
+QString SqlTable::addedOrder() const {
+    return alias_.isEmpty() ? QStringLiteral("_rid") : alias_ + QStringLiteral("._rid");
+}
+
 SqlTable::Key SqlTable::keyOf(const QString &name, bool binaryOnly) const {
     Key best;
     const int pos = def_.fieldIndex(name);

@@ -33,6 +33,9 @@ public:
     const QString &sqlName() const { return sqlName_; }
     // b."Bsask": the stored field (blank = NULL).
     QString field(const QString &name) const;
+    // The order the rows were added in (what a walk in no index's order
+    // gives), for an ORDER BY that keeps it.
+    QString addedOrder() const;
 
     // The key column of the index in which the field stands earliest (b._c3,
     // b._k6); the field itself when no index holds it. Comparing it compares

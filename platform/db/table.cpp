@@ -16,7 +16,7 @@ using namespace detail;
 
 namespace {
 
-constexpr int kMaxPage = 512;
+constexpr int kMaxPage = 2048;
 constexpr int kRecordLockRetryMs = 250;
 
 enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid, Offset, OffsetBack };
@@ -51,6 +51,7 @@ struct Table::Impl : CursorWatch {
     // cursor edits.
     std::vector<char> wanted;
     bool wantsAll = false;
+    std::vector<int> readCols;  // the page columns the select reads (_rid and those fields)
     QHash<int, QByteArray> sqlCache;
 
     // Range and filter.
@@ -245,8 +246,13 @@ struct Table::Impl : CursorWatch {
         for (int p : std::as_const(keyPos))
             wanted[size_t(p)] = 1;
         selectList = "_rid";
-        for (int i = 0; i < info.def.fields.size(); ++i)
-            selectList += ", " + (wantsAll || wanted[size_t(i)] ? quoteIdent(info.def.fields[i].name) : QByteArray("NULL"));
+        readCols.assign(1, 0);
+        for (int i = 0; i < info.def.fields.size(); ++i) {
+            const bool read = wantsAll || wanted[size_t(i)];
+            selectList += ", " + (read ? quoteIdent(info.def.fields[i].name) : QByteArray("NULL"));
+            if (read)
+                readCols.push_back(fieldCol(i));
+        }
     }
 
     // The statements read other columns now: made again when next used.
@@ -495,7 +501,7 @@ struct Table::Impl : CursorWatch {
                 bindValue(s, b++, v);
             st.bindInt(b, limit - out->rows());
             while (st.step())
-                out->addRow(s);
+                out->addRow(s, readCols);
         }
         if (backward(m))
             out->reverseRows();
@@ -550,7 +556,7 @@ struct Table::Impl : CursorWatch {
                 st.bindInt(b, offset);
         }
         while (st.step())
-            out->addRow(s);
+            out->addRow(s, readCols);
         if (backward(m))
             out->reverseRows();
         return out->rows();
@@ -780,7 +786,7 @@ struct Table::Impl : CursorWatch {
         Session &s = Session::get();
         int rc;
         while ((rc = s.step(st, one.rows() == 0)) == SQLITE_ROW)
-            one.addRow(st);
+            one.addRow(st, readCols);
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(Session::get().db());
             sqlite3_reset(st);

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
+#include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
 #include "ddf/rows/ipl2.h"
 #include "ddf/rows/mok1.h"

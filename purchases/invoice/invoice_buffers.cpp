@@ -4,6 +4,7 @@
 
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
+#include "purchases/invoice/purchase_lookups.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/widgets/pick_list.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 #include "refdata/client_bank_accounts.h"
 
 #include <QFormLayout>

@@ -9,7 +9,6 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "refdata/model_helpers.h"
 #include "refdata/payment_methods.h"
 #include "refdata/payment_terms.h"

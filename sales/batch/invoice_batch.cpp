@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "sales/container/fill_common.h"
@@ -175,10 +176,10 @@ void InvoiceBatch::load(BatchLoadProgress *progress) {
     const bool prepayments = mode_ == EmailPrepayments;
     const QString heads = db::Folder::sqlName(
         dataFolder_, ibL(prepayments ? ddf::parduz1::table_ : ddf::pard1::table_));
-    const QString clients = db::Folder::sqlName(dataFolder_, ibL(ddf::Pirktiek::table_));
+    db::Query q(dataFolder_);
     // The buyer is joined through its key column (one query, no look-up
     // per row), the period through the date index where the table has one.
-    const QString clientKey = fill::keyColumn(dataFolder_, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas);
+    const db::SqlTable clients(dataFolder_, ibL(ddf::Pirktiek::table_), QStringLiteral("c"));
     const QString dateKey = prepayments ? fill::keyColumn(dataFolder_, ddf::parduz1::table_, ddf::parduz1::Faktd)
                                         : fill::keyColumn(dataFolder_, ddf::pard1::table_, ddf::pard1::FaktD);
     // The confirmation mark comes along so that the e-mail modes leave
@@ -200,12 +201,13 @@ void InvoiceBatch::load(BatchLoadProgress *progress) {
         for (const char *f : {h::TPoz, h::Vairuotojas, h::TpPadalinys, h::DokumentoNr}) p(f);
         client = h::TpKodas;
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 p LEFT JOIN %3 c ON c.%4 = p.%5 "
-                                       "WHERE p.%6 <= :Datag AND p.%6 >= :Datap")
-                            .arg(columns.join(QStringLiteral(", ")), heads, clients, clientKey, ibL(client), dateKey);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 p LEFT JOIN %3 ON %4 WHERE p.%5 <= :Datag AND p.%5 >= :Datap")
+            .arg(columns.join(QStringLiteral(", ")), heads, clients.from(),
+                 clients.where(ibL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), QStringLiteral("p.") + ibL(client)),
+                 dateKey);
     QList<BatchInvoiceRow> found;
     {
-        db::Query q(dataFolder_);
         q.prepare(sql);
         q.bind(QStringLiteral("Datap"), from_);
         q.bind(QStringLiteral("Datag"), to_);

@@ -4,6 +4,7 @@
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>
@@ -105,10 +106,12 @@ BlankNumberResult TakeBlankNumber(const QString &dataFolder, int current, int bl
         core::ShowErrorByCode(4, QString::number(blank));
         return BlankNumberResult::Taken;
     }
+    // The invoice's rows are found through the index on its number.
     const auto move = [&](const QString &table, const QString &field) {
         db::Query q(dataFolder);
-        q.prepare(QStringLiteral("UPDATE %1 SET \"%2\" = :to WHERE \"%2\" = :from")
-                      .arg(db::Folder::sqlName(dataFolder, table), field));
+        const db::SqlTable t(dataFolder, table, QString());
+        q.prepare(QStringLiteral("UPDATE %1 SET \"%2\" = :to WHERE %3")
+                      .arg(t.sqlName(), field, t.where(field, QStringLiteral("="), QStringLiteral(":from"))));
         q.bind(QStringLiteral(":to"), blank);
         q.bind(QStringLiteral(":from"), current);
         q.exec();

@@ -7,7 +7,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "printforms/form_lists.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 #include "printforms/printing.h"
 #include "sales/open_requests.h"
 #include "sales/container/fakt_container.h"

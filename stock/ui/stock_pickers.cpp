@@ -3,7 +3,10 @@
 #include "core/company_settings.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/sort_grid.h"
+#include "core/session_state.h"
 #include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -76,6 +79,18 @@ TfPasirinkLikut::TfPasirinkLikut()
          pickerColumn(QStringLiteral("Paieska"), QStringLiteral("Paieska"))});
 }
 
+namespace {
+
+// A table of the data folder under its alias, named %<n> in the SQL (loadRows
+// puts the table's SQL name there).
+db::SqlTable pickerTable(const char *table, int n, const char *alias) {
+    return db::SqlTable(u'%' + QString::number(n),
+                        db::Folder::tableDef(core::session().dataFolder, QString::fromLatin1(table)),
+                        QString::fromLatin1(alias));
+}
+
+}  // namespace
+
 void TfPasirinkLikut::reopen(const core::OpenRequest &request) {
     setTarget(qobject_cast<QWidget *>(request.PickTarget.data()));
     setDepartmentFilter(request.RecordKey.toString());
@@ -83,14 +98,19 @@ void TfPasirinkLikut::reopen(const core::OpenRequest &request) {
 }
 
 void TfPasirinkLikut::fill() {
+    const db::SqlTable j = pickerTable(ddf::PrekJud::table_, 1, "j"), p = pickerTable(ddf::prekes::table_, 2, "p");
     QString sql = QStringLiteral(
-        "SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, "
-        "p.Artikulas AS Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, "
-        "SUM(ifnull(j.Kiekis,0)) - SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska "
-        "FROM %1 j LEFT JOIN %2 p ON p.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0");
+                      "SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, "
+                      "p.Artikulas AS Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, "
+                      "SUM(ifnull(j.Kiekis,0)) - SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska "
+                      "FROM %1 j LEFT JOIN %2 p ON %3 WHERE ifnull(j.PardPoz,0) = 0")
+                      .arg(QStringLiteral("%1"), QStringLiteral("%2"),
+                           p.where(QString::fromLatin1(ddf::prekes::PrKodas), QStringLiteral("="),
+                                   QStringLiteral("j.PrKodas")));
     QVariantList binds;
     if (!departmentFilter_.isEmpty()) {
-        sql += QStringLiteral(" AND j.Pkodas = ?");
+        sql += QStringLiteral(" AND ") +
+               j.where(QString::fromLatin1(ddf::PrekJud::Pkodas), QStringLiteral("="), QStringLiteral("?1"));
         binds << departmentFilter_;
     }
     sql += QStringLiteral(" GROUP BY j.PrKodas, j.Pkodas ORDER BY j.PrKodas, j.Pkodas");
@@ -160,12 +180,22 @@ void TfPasirinkPrTeksta::reopen(const core::OpenRequest &request) {
 
 void TfPasirinkPrTeksta::fill() {
     core::SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
-    const QString sql = QStringLiteral(
-        "SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS "
-        "Likutis, "
-        "j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
-        "FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = j.TekstoNr AND i.PrKodas = j.PrKodas "
-        "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND j.PrKodas = ?");
+    // The item's lots through the index on the goods code, in the order they
+    // were added.
+    const db::SqlTable j = pickerTable(ddf::PrekJud::table_, 1, "j");
+    const db::SqlTable i = pickerTable(ddf::prekinfo::table_, 2, "i");
+    const auto eq = [](const db::SqlTable &t, const char *field, const QString &value) {
+        return t.where(QString::fromLatin1(field), QStringLiteral("="), value);
+    };
+    const QString sql =
+        QStringLiteral("SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS "
+                       "Likutis, j.TekstoNr AS TekstoNr, j.Kaina AS Kaina "
+                       "FROM %1 j LEFT JOIN %2 i ON %3 AND %4 "
+                       "WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') <> '' AND %5 ORDER BY %6")
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"),
+                 eq(i, ddf::prekinfo::TekstoNr, QStringLiteral("j.TekstoNr")),
+                 eq(i, ddf::prekinfo::PrKodas, QStringLiteral("j.PrKodas")),
+                 eq(j, ddf::PrekJud::PrKodas, QStringLiteral("?1")), j.addedOrder());
     loadRows(sql, {ddf::PrekJud::table_, ddf::prekinfo::table_}, {goodsCode_});
 }
 

@@ -3,6 +3,8 @@
 #include "printforms/form_storage.h"
 #include "support/company_fixture.h"
 
+#include <QRect>
+
 #include <gtest/gtest.h>
 
 using namespace printforms;

@@ -1,6 +1,7 @@
 #include "fa_window_fixture.h"
 
 #include "fixedassets/ui/run_window.h"
+#include "support/query_plan_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,14 @@ TEST_F(RunWindow, RunRecalculateAndChangeThroughTheWindow) {
     prompter_.asked.clear();
     prompter_.answers = {core::Answer::Yes};
     prompter_.inputs = {""};  // empty: the last day of the month
-    QTest::mouseClick(w->runButton(), Qt::LeftButton);
+    {
+        // The ledger's lines (the new operation's, shown after the run) are
+        // read through an index.
+        testsupport::QueryPlanCheck plans(dataFolder());
+        QTest::mouseClick(w->runButton(), Qt::LeftButton);
+        EXPECT_EQ(plans.violations().filter(QStringLiteral("buh2")).join(u'\n').toStdString(), "");
+    }
+    EXPECT_EQ(w->operationLines()->rowCount(), 2);
     EXPECT_EQ(prompter_.texts().first(),
               "Skaičiavote šį mėnesį!\r\nBus panaikintas įrašas iš\r\nDidžiosios knygos.\r\nNaikinti įrašą?");
     EXPECT_EQ(lines(), (QStringList{"1|1|6113||30.00", "1|2|1219|6113|30.00"}));

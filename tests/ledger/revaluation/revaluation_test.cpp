@@ -589,4 +589,61 @@ TEST_F(Revaluation, ThePurchaseStatementsOnKeyColumnsGiveTheOldRows) {
     }
 }
 
+// The open invoices and advances up to the date come through the index on
+// their date and are those of the plain statements, also with blank dates,
+// rates, currencies and marks.
+TEST_F(Revaluation, TheOpenDocumentsByDateGiveTheOldRows) {
+    using namespace ddf;
+    for (const int side : {ledger::kRevaluationBuyers, ledger::kRevaluationSuppliers}) {
+        SCOPED_TRACE(side);
+        const ledger::reval::SideTables &t = ledger::reval::tablesOf(side);
+        const bool suppliers = side == ledger::kRevaluationSuppliers;
+        const QString invoices = QString::fromLatin1(t.invoices), advances = QString::fromLatin1(t.debtHeader);
+        db::Folder::emptyTable(dataFolder(), invoices);
+        db::Folder::emptyTable(dataFolder(), advances);
+        const struct {
+            QVariant date, tpoz, currency, matAts;
+        } docs[] = {{"2024.01.10", "T", 2, QVariant()}, {QVariant(), "T", 2, QVariant()}, {"2024.03.01", "T", 2, 0},
+                    {"2024.02.01", QVariant(), 2, QVariant()}, {"2024.02.01", "T", QVariant(), QVariant()},
+                    {"2024.02.01", "T", 3, 1}, {"2024.02.01", "T", 3, 0}, {"", "T", 2, QVariant()}};
+        int n = 0;
+        for (const auto &d : docs) {
+            ++n;
+            testsupport::FieldValues invoice{{"FaktNr", 100 - n}, {"FaktD", d.date},       {"TPoz", d.tpoz},
+                                             {"VKodas", d.currency}, {"MatAts", d.matAts}, {"Vsuma", 10.0 * n}};
+            if (suppliers)
+                invoice.push_back({"TFaktNr", QStringLiteral("S-%1").arg(n)});
+            testsupport::InsertRow(dataFolder(), invoices, invoice);
+            testsupport::InsertRow(dataFolder(), advances,
+                                   {{"Mnum", 100 - n}, {"Mdata", d.date}, {"Tpoz", d.tpoz}, {"Vkodas", d.currency},
+                                    {"MatAts", d.matAts}, {"Avans", n % 4 ? QVariant(1) : QVariant()}, {"VSuma", 5.0 * n}});
+        }
+        const QString oldInvoices =
+            QStringLiteral("SELECT FaktNr, FaktD, TpKodas, %1 AS Numeris, BSask, Suma, PVMSu, Vsuma, Vkursas, Vkiekis, "
+                           "VKodas, PerskaicKursas, MTerm, AvSuma, ASuma, Vapsuma, PKodas FROM %2 WHERE FaktD <= :d AND "
+                           "TPoz = 'T' AND ifnull(VKodas, 0) <> 0 AND ifnull(MatAts, 0) = 0 ORDER BY FaktD, FaktNr")
+                .arg(suppliers ? QStringLiteral("TFaktNr") : QStringLiteral("FaktNr"),
+                     ledger::reval::sqlTable(dataFolder(), t.invoices));
+        const QString oldAdvances =
+            QStringLiteral("SELECT Mnum, Mdata, Tpkodas, Vkodas, VSuma, AVsuma, Suma, ASuma, Vkursas, Vkiekis, "
+                           "PerskaicKursas FROM %1 WHERE Mdata <= :d AND ifnull(MatAts, 0) = 0 AND Tpoz = 'T' AND "
+                           "ifnull(Vkodas, 0) <> 0 AND Avans = 1 ORDER BY Mdata, Mnum")
+                .arg(ledger::reval::sqlTable(dataFolder(), t.debtHeader));
+        for (const char *date : {"2024.02.01", "2024.12.31", "2023.12.31", ""}) {
+            SCOPED_TRACE(date);
+            const QList<QPair<QString, QVariant>> binds{{QStringLiteral("d"), QString::fromLatin1(date)}};
+            for (const auto &[before, now] :
+                 {std::pair{oldInvoices, ledger::reval::openInvoicesSql(dataFolder(), t, suppliers)},
+                  {oldAdvances, ledger::reval::openAdvancesSql(dataFolder(), t)}}) {
+                const QStringList want = testsupport::QueryRows(dataFolder(), before, binds);
+                EXPECT_EQ(testsupport::QueryRows(dataFolder(), now, binds).join(u'\n').toStdString(),
+                          want.join(u'\n').toStdString());
+                EXPECT_EQ(testsupport::planViolations(dataFolder(), now).join(u'\n').toStdString(), "");
+                if (QByteArray(date) == "2024.12.31")
+                    EXPECT_EQ(want.size(), 3);  // 1, 3 and 7
+            }
+        }
+    }
+}
+
 }  // namespace

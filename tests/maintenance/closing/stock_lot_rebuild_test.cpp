@@ -142,7 +142,8 @@ protected:
 
 TEST_F(StockLotRebuild, EveryDocumentGivesTheLotsWorkedOutByHand) {
     documents();
-    testsupport::QueryPlanCheck plans(dataFolder(), {"pirkim1", "pvid1", "Atsnur1", "pard4", "prekes", "Mter"});
+    // The rebuild empties the whole lot table before writing it again.
+    testsupport::QueryPlanCheck plans(dataFolder(), {"pirkim1", "pvid1", "Atsnur1", "pard4", "prekes", "Mter", "PrekJud"});
     const closing::StockLotRebuildResult r = closing::RecalculateStockLots();
     EXPECT_FALSE(r.cancelled);
     EXPECT_THAT(plans.violations(), testing::IsEmpty());

@@ -9,6 +9,7 @@
 #include "payments/container/payment_containers.h"
 #include "payments/open_requests.h"
 #include "payments/ui/cash_print_windows.h"
+#include "payments/ui/paid_rows_grid.h"
 #include "payments/ui/payment_order_window.h"
 #include "payments/ui/receipt_batch_window.h"
 #include "payments/ui/receipt_window.h"

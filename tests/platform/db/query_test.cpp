@@ -215,7 +215,7 @@ TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
         q.prepare("SELECT Nr, Kiek, Txt, Bin FROM didele WHERE Nr >= ? ORDER BY Nr DESC");
         q.bind(1, 0);
         q.exec();
-        int n = 0, bad = 0;
+        int n = 0, bad = 0, badTyped = 0;
         for (; !q.eof(); q.next(), ++n) {
             const int i = rows - 1 - n;
             const QVariant kiek = q.value(1), bin = q.value(3);
@@ -223,9 +223,21 @@ TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
                 q.value(2).toString() != QString(250, QChar(u'a' + i % 26)) ||
                 (i % 1000 == 0 ? bin != QVariant(QByteArray(3, char(i % 100))) : !bin.isNull()))
                 ++bad;
+            // The typed readers give the same values without a QVariant.
+            bool isInteger = false, isReal = false, textIsInteger = true;
+            const double kiekValue = q.real(1, &isReal);
+            if (q.integer(0, &isInteger) != i || !isInteger || q.kind(0) != db::Query::Kind::Integer ||
+                (i % 7 ? !isReal || kiekValue != i / 4.0 || q.kind(1) != db::Query::Kind::Real
+                       : isReal || q.kind(1) != db::Query::Kind::Null) ||
+                q.utf8(2) != QByteArray(250, char('a' + i % 26)) || q.integer(2, &textIsInteger) != 0 ||
+                textIsInteger ||
+                (i % 1000 == 0 ? q.utf8(3) != QByteArray(3, char(i % 100)) || q.kind(3) != db::Query::Kind::Blob
+                               : !q.utf8(3).isNull()))
+                ++badTyped;
         }
         EXPECT_EQ(n, rows);
         EXPECT_EQ(bad, 0);
+        EXPECT_EQ(badTyped, 0);
         EXPECT_EQ(db::detail::spillFilesMade() - spills, buffered ? 1 : 0);
         // Binding afresh drops the old result; a new exec reads the new one.
         q.exec();
@@ -238,6 +250,19 @@ TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
         q.next();
         q.next();
         EXPECT_TRUE(q.eof());
+        // An empty text is an empty view, a blank a null one; past the end
+        // every reader gives nothing.
+        q.exec("SELECT '', NULL, 7");
+        EXPECT_TRUE(q.utf8(0).isEmpty());
+        EXPECT_FALSE(q.utf8(0).isNull());
+        EXPECT_TRUE(q.utf8(1).isNull());
+        EXPECT_EQ(q.kind(1), db::Query::Kind::Null);
+        EXPECT_EQ(q.real(2), 7.0);
+        q.next();
+        bool ok = true;
+        EXPECT_EQ(q.integer(2, &ok), 0);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(q.kind(2), db::Query::Kind::Null);
     }
 }
 

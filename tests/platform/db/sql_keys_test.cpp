@@ -181,6 +181,18 @@ TEST_F(SqlKeysTest, PlanCheckTellsAnIndexReadFromAWalk) {
             .arg(s.from(), e.from(), e.where("Dtip", "=", "s.Tipas"), e.where("Dnum", ">=", ":n"));
     EXPECT_THAT(testsupport::planViolations(folder, numberJoin, {"sask"}), testing::IsEmpty());
 
+    // Statements that name the table without an alias (SQLite then names it
+    // by its folder's schema) are checked as well.
+    const QString table = db::Folder::sqlName(folder, "eil");
+    for (const QString &sql : {QStringLiteral("DELETE FROM %1 WHERE Bsask = :a").arg(table),
+                               QStringLiteral("UPDATE %1 SET Suma = 0 WHERE Bsask = :a").arg(table),
+                               QStringLiteral("SELECT Suma FROM %1 WHERE Bsask = :a").arg(table)})
+        EXPECT_THAT(testsupport::planViolations(folder, sql), testing::SizeIs(1)) << sql.toStdString();
+    EXPECT_THAT(testsupport::planViolations(folder, QStringLiteral("DELETE FROM %1 WHERE %2")
+                                                        .arg(table, db::SqlTable(folder, "eil", QString())
+                                                                        .where("Bsask", "=", ":a"))),
+                testing::IsEmpty());
+
     // The check sees every statement a Query prepares while it lives.
     testsupport::QueryPlanCheck plans(folder, {"sask"});
     db::Query q(folder);

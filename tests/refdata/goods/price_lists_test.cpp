@@ -2,15 +2,20 @@
 
 #include "platform/excel/workbook.h"
 #include "refdata/price_list_rows.h"
+#include "refdata/price_list_sql.h"
 
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "refdata/refdata_fixture.h"
+#include "support/query_plan_check.h"
+#include "support/query_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -184,6 +189,195 @@ QString priceTables(const QString &folder) {
         }
     }
     return out.join(u'\n');
+}
+
+// The statements on the key columns do what the plain ones they replaced
+// did, also with blanks in every joined and compared field (goods without a
+// group or VAT code, rows whose goods are gone, lots and purchase lines
+// without a department, a purchase line without goods), and find their rows
+// through an index (the fill of a whole list walks the goods on purpose).
+TEST_F(PriceLists, TheStatementsOnKeyColumnsDoWhatThePlainOnesDid) {
+    using namespace ddf;
+    const QString folder = dataFolder();
+    put(prekes::table_, {{prekes::PrKodas, 14}, {prekes::PrPav, "Be grupės"}, {prekes::RKaina, 3.0}});
+    put(prekes::table_, {{prekes::PrKodas, 15}, {prekes::LNr, 2}, {prekes::PVMKodas, 9}});
+    for (const auto &[goods, list, selected] : {std::tuple{12, 1, QVariant(true)}, {14, 1, QVariant(true)},
+                                                {15, 1, QVariant()}, {99, 1, QVariant(true)}, {10, 2, QVariant(true)},
+                                                {14, 2, QVariant(false)}})
+        put(kainos::table_, {{kainos::Preke, goods}, {kainos::Kainorastis, list}, {kainos::Kaina, goods * 0.5},
+                             {kainos::Pazymeta, selected}});
+    int lot = 0;
+    for (const auto &[goods, department, date] :
+         {std::tuple{10, QVariant(1), "2024.02.01"}, {10, QVariant(), "2024.03.01"}, {14, QVariant(2), "2024.01.01"},
+          {99, QVariant(), ""}, {10, QVariant(1), "2024.01.15"}, {13, QVariant(1), "2024.01.01"}})
+        put(PrekJud::table_, {{PrekJud::PrKodas, goods}, {PrekJud::Pkodas, department}, {PrekJud::Dnum, ++lot},
+                              {PrekJud::Data, date}, {PrekJud::Kiekis, 2.0 * lot}, {PrekJud::PardKie, 1.0},
+                              {PrekJud::Kaina, 1.5 * lot}});
+    put(pirkim1::table_, {{pirkim1::FaktNr, 1}, {pirkim1::PKodas, 1}});
+    put(pirkim1::table_, {{pirkim1::FaktNr, 2}});
+    for (const auto &[invoice, line, goods, date] :
+         {std::tuple{1, 1, QVariant(10), "2024.02.01"}, {1, 2, QVariant(), "2024.02.01"}, {2, 1, QVariant(14), ""},
+          {3, 1, QVariant(10), "2024.01.01"}, {2, 2, QVariant(10), ""}})
+        put(pirkim2::table_, {{pirkim2::FaktNr, invoice}, {pirkim2::EilNr, line}, {pirkim2::PrKodas, goods},
+                              {pirkim2::FaktD, date}, {pirkim2::PrKaina, 2.0 + line}, {pirkim2::PrKiekis, 1.0 * invoice},
+                              {pirkim2::PrSuma, 3.0 * line}});
+
+    db::Query hold(folder);  // the folder in use: its tables have SQL names
+    const auto t = [&](const char *name) { return db::Folder::sqlName(folder, pt(name)); };
+    const QString K = t(kainos::table_), P = t(prekes::table_), V = t(pvm::table_), H = t(kainrst::table_),
+                  J = t(PrekJud::table_), P1 = t(pirkim1::table_), P2 = t(pirkim2::table_);
+    using Binds = QList<QPair<QString, QVariant>>;
+    const Binds list1{{":list", 1}}, list2{{":list", 2}};
+    enum Kind { Rows, SameRowsOfEachGoods, Writes };
+    const struct {
+        const char *name;
+        QString before, after;
+        QList<Binds> binds;
+        Kind kind;
+        QStringList readWhole;
+    } cases[] = {
+        {"selected rows",
+         QStringLiteral("SELECT k.Preke, k.Antkainis, k.Kaina, p.RKaina, p.PlanSavik, v.PVMPr1, v.PVMPr2 FROM %1 k LEFT JOIN "
+                        "%2 p ON p.PrKodas = k.Preke LEFT JOIN %3 v ON v.PVMKod = p.PVMKodas WHERE k.Kainorastis = :list "
+                        "AND k.Pazymeta = 1 ORDER BY k.Preke")
+             .arg(K, P, V),
+         refdata::plsql::selectedRows(folder), {list1, list2}, Rows, {}},
+        {"stock lots of the selected rows",
+         QStringLiteral("SELECT l.PrKodas, COALESCE(l.Kiekis, 0), COALESCE(l.PardKie, 0), COALESCE(l.Kaina, 0) FROM %1 l "
+                        "JOIN %2 k ON k.Preke = l.PrKodas WHERE k.Kainorastis = :list AND k.Pazymeta = 1 AND "
+                        "COALESCE(l.Pkodas, 0) BETWEEN :from AND :to")
+             .arg(J, K),
+         refdata::plsql::sourcesOfSelected(folder, true),
+         {{{":list", 1}, {":from", 0}, {":to", 32760}}, {{":list", 1}, {":from", 1}, {":to", 1}},
+          {{":list", 2}, {":from", 0}, {":to", 0}}},
+         SameRowsOfEachGoods, {}},
+        {"purchases of the selected rows",
+         QStringLiteral("SELECT p2.PrKodas, COALESCE(p2.PrKaina, 0), COALESCE(p2.PrKiekis, 0), COALESCE(p2.PrSuma, 0) "
+                        "FROM %1 p2 JOIN %2 p1 ON p1.FaktNr = p2.FaktNr JOIN %3 k ON k.Preke = p2.PrKodas WHERE "
+                        "k.Kainorastis = :list AND k.Pazymeta = 1 AND COALESCE(p1.PKodas, 0) BETWEEN :from AND :to")
+             .arg(P2, P1, K),
+         refdata::plsql::sourcesOfSelected(folder, false),
+         {{{":list", 1}, {":from", 0}, {":to", 32760}}, {{":list", 2}, {":from", 0}, {":to", 0}},
+          {{":list", 2}, {":from", 1}, {":to", 5}}},
+         SameRowsOfEachGoods, {}},
+        {"editor rows",
+         QStringLiteral("SELECT k.Preke, k.Antkainis, k.Kaina, k.KainaSuPVM, k.Pazymeta, p.PrPav, p.LNr, p.PVMKodas, "
+                        "v.PVMPr1, v.PVMPr2 FROM %1 k LEFT JOIN %2 p ON p.PrKodas = k.Preke LEFT JOIN %3 v ON "
+                        "v.PVMKod = p.PVMKodas WHERE k.Kainorastis = :list ORDER BY k.Preke")
+             .arg(K, P, V),
+         refdata::plsql::editorRows(folder), {list1, list2}, Rows, {}},
+        {"printed rows",
+         QStringLiteral("SELECT k.Preke, k.Antkainis, k.Kaina, k.KainaSuPVM, p.PrPav, p.LNr FROM %1 k LEFT JOIN %2 p "
+                        "ON p.PrKodas = k.Preke WHERE k.Kainorastis = :list ORDER BY k.Preke")
+             .arg(K, P),
+         refdata::plsql::printRows(folder), {list1, list2}, Rows, {}},
+        {"fill",
+         QStringLiteral("INSERT INTO %1 (Preke, Kainorastis, Pazymeta) SELECT p.PrKodas, :list, :sel FROM %2 p WHERE "
+                        "NOT EXISTS (SELECT 1 FROM %1 k WHERE k.Kainorastis = :list AND k.Preke = p.PrKodas)")
+             .arg(K, P),
+         refdata::plsql::fill(folder, false), {{{":list", 1}, {":sel", 1}}, {{":list", 7}, {":sel", 0}}}, Writes,
+         {"prekes"}},
+        {"fill with a group",
+         QStringLiteral("INSERT INTO %1 (Preke, Kainorastis, Pazymeta) SELECT p.PrKodas, :list, :sel FROM %2 p WHERE "
+                        "p.LNr = :grp AND NOT EXISTS (SELECT 1 FROM %1 k WHERE k.Kainorastis = :list AND k.Preke = "
+                        "p.PrKodas)")
+             .arg(K, P),
+         refdata::plsql::fill(folder, true),
+         {{{":list", 1}, {":sel", 1}, {":grp", 2}}, {{":list", 2}, {":sel", 0}, {":grp", 1}}}, Writes, {}},
+        {"mark all",
+         QStringLiteral("UPDATE %1 SET Pazymeta = :state WHERE Kainorastis = :list AND Pazymeta IS NOT :state").arg(K),
+         refdata::plsql::mark(folder, refdata::PriceListMarking::All),
+         {{{":list", 1}, {":state", 1}}, {{":list", 1}, {":state", 0}}}, Writes, {}},
+        {"mark a group",
+         QStringLiteral("UPDATE %1 SET Pazymeta = :state WHERE Kainorastis = :list AND Pazymeta IS NOT :state AND Preke "
+                        "IN (SELECT PrKodas FROM %2 WHERE LNr = :grp)")
+             .arg(K, P),
+         refdata::plsql::mark(folder, refdata::PriceListMarking::Group),
+         {{{":list", 1}, {":state", 0}, {":grp", 2}}, {{":list", 2}, {":state", 1}, {":grp", 1}}}, Writes, {}},
+        {"invert",
+         QStringLiteral("UPDATE %1 SET Pazymeta = CASE WHEN Pazymeta = 1 THEN 0 ELSE 1 END WHERE Kainorastis = :list")
+             .arg(K),
+         refdata::plsql::mark(folder, refdata::PriceListMarking::Invert), {list1, list2}, Writes, {}},
+        {"surcharge",
+         QStringLiteral("UPDATE %1 SET Antkainis = :a WHERE Kainorastis = :list AND Pazymeta = 1").arg(K),
+         refdata::plsql::setSurcharge(folder), {{{":list", 1}, {":a", 7.5}}}, Writes, {}},
+        {"remove selected", QStringLiteral("DELETE FROM %1 WHERE Kainorastis = :list AND Pazymeta = 1").arg(K),
+         refdata::plsql::removeSelected(folder), {list1, list2}, Writes, {}},
+        {"copy rows",
+         QStringLiteral("INSERT INTO %1 (Preke, Antkainis, Kaina, KainaSuPVM, Pazymeta, Kainorastis) SELECT Preke, "
+                        "Antkainis, Kaina, KainaSuPVM, Pazymeta, :code FROM %1 WHERE Kainorastis = :list")
+             .arg(K),
+         refdata::plsql::copyRows(folder), {{{":list", 1}, {":code", 7}}}, Writes, {}},
+        {"copy the list",
+         QStringLiteral("INSERT INTO %1 (Kodas, Pavadinimas, KainosBudas) SELECT :code, Pavadinimas, KainosBudas FROM "
+                        "%1 WHERE Kodas = :list")
+             .arg(H),
+         refdata::plsql::copyList(folder), {{{":list", 1}, {":code", 7}}, {{":list", 5}, {":code", 8}}}, Writes, {}},
+        {"delete rows", QStringLiteral("DELETE FROM %1 WHERE Kainorastis = :list").arg(K),
+         refdata::plsql::deleteRows(folder), {list1, list2}, Writes, {}},
+        {"delete the list", QStringLiteral("DELETE FROM %1 WHERE Kodas = :list").arg(H),
+         refdata::plsql::deleteList(folder), {list1, list2}, Writes, {}},
+        {"delete a row", QStringLiteral("DELETE FROM %1 WHERE Kainorastis = :list AND Preke = :goods").arg(K),
+         refdata::plsql::deleteRow(folder), {{{":list", 1}, {":goods", 99}}, {{":list", 2}, {":goods", 12}}}, Writes,
+         {}},
+        {"update a row",
+         QStringLiteral("UPDATE %1 SET Preke = :goods, Kaina = :p WHERE Kainorastis = :list AND Preke = :old").arg(K),
+         refdata::plsql::updateRow(folder, QStringLiteral("Preke = :goods, Kaina = :p")),
+         {{{":list", 1}, {":goods", 16}, {":p", 4.0}, {":old", 15}}}, Writes, {}},
+        {"recode the list", QStringLiteral("UPDATE %1 SET Kodas = :to WHERE Kodas = :from").arg(H),
+         refdata::plsql::recodeList(folder), {{{":from", 2}, {":to", 9}}}, Writes, {}},
+    };
+    // Rows in the statement's order, or (the sources of the sums, whose
+    // order the new statement sets) the same rows.
+    const auto rowsOf = [&](const QString &sql, const Binds &binds, Kind kind) {
+        QStringList rows = testsupport::QueryRows(folder, sql, binds);
+        if (kind == SameRowsOfEachGoods)
+            rows.sort();
+        return rows;
+    };
+    // Both tables in the order their rows were added, after the statement;
+    // the statement is then undone.
+    const auto effectOf = [&](const QString &sql, const Binds &binds) {
+        db::Transaction tx;
+        db::Query q(folder);
+        q.prepare(sql);
+        for (const auto &[name, value] : binds)
+            q.bind(name, value);
+        q.exec();
+        const QStringList after = testsupport::QueryRows(folder, QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(K)) +
+                                  testsupport::QueryRows(folder, QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(H));
+        tx.rollback();
+        return after;
+    };
+    const QStringList untouched = effectOf(QStringLiteral("DELETE FROM %1 WHERE 0").arg(K), {});
+    for (const auto &c : cases) {
+        bool changes = c.kind != Writes;  // a write case changes the tables with some of its values
+        for (const Binds &binds : c.binds) {
+            SCOPED_TRACE(std::string(c.name) + " " + QVariant(binds.value(0).second).toString().toStdString());
+            if (c.kind == Writes) {
+                const QStringList before = effectOf(c.before, binds);
+                changes = changes || before != untouched;
+                EXPECT_EQ(effectOf(c.after, binds).join(u'\n').toStdString(), before.join(u'\n').toStdString());
+            } else {
+                const QStringList before = rowsOf(c.before, binds, c.kind);
+                EXPECT_FALSE(before.isEmpty());
+                EXPECT_EQ(rowsOf(c.after, binds, c.kind).join(u'\n').toStdString(), before.join(u'\n').toStdString());
+            }
+            EXPECT_EQ(testsupport::planViolations(folder, c.after, c.readWhole).join(u'\n').toStdString(), "");
+        }
+        EXPECT_TRUE(changes) << c.name;
+    }
+    EXPECT_EQ(effectOf(QStringLiteral("DELETE FROM %1 WHERE 0").arg(K), {}), untouched);  // all undone
+    // The sums take each item's lots by department (blank first) and date,
+    // its purchase lines by date and invoice, as the single look-ups do.
+    EXPECT_EQ(testsupport::QueryRows(folder, refdata::plsql::sourcesOfSelected(folder, true),
+                                     {{":list", 1}, {":from", 0}, {":to", 9}})
+                  .join(u' '),
+              "10|4|1|3 10|10|1|7.5 10|2|1|1.5 14|6|1|4.5 99|8|1|6");
+    EXPECT_EQ(testsupport::QueryRows(folder, refdata::plsql::sourcesOfSelected(folder, false),
+                                     {{":list", 2}, {":from", 0}, {":to", 9}})
+                  .join(u' '),
+              "10|4|2|6 10|3|1|3");
 }
 
 TEST_F(PriceLists, AFailureBeforeTheCommitLeavesTheListAsItWas) {

@@ -4,8 +4,13 @@
 #include "printforms/container.h"
 #include "sales/batch/invoice_batch.h"
 #include "sales/container/invoice_sources.h"
+#include "support/query_plan_check.h"
+#include "support/query_rows.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -121,6 +126,44 @@ TEST_F(InvoiceBatchTest, EachModeLoadsItsInvoicesAndMarks) {
         EXPECT_EQ(b->markedCount(), expectedMarked) << "mode " << c.mode;
         EXPECT_EQ(storedRows(*b), c.numbers.size()) << "mode " << c.mode;
         EXPECT_EQ(storedMarked(*b), expectedMarked) << "mode " << c.mode;
+    }
+}
+
+// The period's invoices come through the date index and each buyer through
+// the clients' key, in every mode.
+TEST_F(InvoiceBatchTest, TheLoadReadsThroughIndexes) {
+    for (int mode : {0, 1, 2}) {
+        testsupport::QueryPlanCheck plans(dataFolder());
+        auto b = loaded(mode);
+        EXPECT_THAT(plans.violations(), testing::IsEmpty()) << "mode " << mode;
+        EXPECT_GT(plans.statements(), 0) << "mode " << mode;
+    }
+}
+
+// The buyer joined on its key column gives the rows the plain join gives,
+// also for an invoice without a buyer code (a client's code is never blank).
+TEST_F(InvoiceBatchTest, TheKeyedJoinKeepsThePlainJoinsRows) {
+    addRow("pard1.db", {{"FaktNr", 31}, {"FaktD", "2024.03.20"}, {"TPav", "Be pirkėjo"}, {"TPoz", "T"}});
+    addRow("parduz1.db", {{"Faktnr", 32}, {"Faktd", "2024.03.20"}, {"Tpav", "Be pirkėjo"}, {"Tpoz", "T"}});
+    for (int mode : {0, 2}) {
+        QString used;
+        db::setQueryPrepareHook([&used](const QString &sql) {
+            if (sql.contains(QLatin1String("LEFT JOIN"))) used = sql;
+        });
+        auto b = loaded(mode);
+        db::setQueryPrepareHook({});
+        ASSERT_FALSE(used.isEmpty()) << "mode " << mode;
+        const char *date = mode == 2 ? "Faktd" : "FaktD";
+        QString plain = used;
+        plain.replace(QRegularExpression(QStringLiteral(" ON .* WHERE ")),
+                      QStringLiteral(" ON c.Tpkodas = p.%1 WHERE ").arg(mode == 2 ? "Tpkodas" : "TpKodas"));
+        plain.replace(QRegularExpression(QStringLiteral("p\\._k\\d+")), QStringLiteral("p.%1").arg(date));
+        ASSERT_NE(plain, used);
+        const QList<QPair<QString, QVariant>> binds{{QStringLiteral("Datap"), QStringLiteral("2024.03.01")},
+                                                    {QStringLiteral("Datag"), QStringLiteral("2024.03.31")}};
+        const QStringList rows = testsupport::QueryRows(dataFolder(), used, binds, true);
+        EXPECT_EQ(rows, testsupport::QueryRows(dataFolder(), plain, binds, true)) << "mode " << mode;
+        EXPECT_EQ(rows.size(), mode == 2 ? 4 : 6) << "mode " << mode;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
+#include "support/query_plan_check.h"
 
 namespace {
 
@@ -123,7 +124,14 @@ TEST_F(InvoiceNumbers, BlankNumberMovesTheWholeInvoiceOrNothing) {
     EXPECT_EQ(prompter_.texts(), QStringList{"Numeris  15  jau yra!"});
     EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", 10)), 2);
 
-    EXPECT_EQ(sales::TakeBlankNumber(dataFolder(), 10, 20), sales::BlankNumberResult::Moved);
+    {
+        // Each table's rows of the invoice are found through the number's index.
+        testsupport::QueryPlanCheck plans(dataFolder());
+        EXPECT_EQ(sales::TakeBlankNumber(dataFolder(), 10, 20), sales::BlankNumberResult::Moved);
+        EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "");
+        EXPECT_GE(plans.statements(), 3);
+    }
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 15)), 1);  // another invoice stays
     EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 10)), 0);
     EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 20)), 1);
     EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", 20)), 2);

@@ -9,6 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/query_plan_check.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -316,6 +319,8 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
     addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}, {"Sasknr1", "LT01"}});
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 71}, {"Pavadinimas", "Filialas"}});
     addRow("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", 72}, {"Pavadinimas", "Kitas"}});
+    // Clients are found through their key; all departments are the list's own rows.
+    testsupport::QueryPlanCheck plans(dataFolder(), {"tiekpadal"});
     QLineEdit edit("old");
     core::PickClientDepartment("", &edit);
     EXPECT_EQ(prompter_.texts(), QStringList{"Nepasirinkote kliento."});
@@ -339,6 +344,8 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
     prompter_.asked.clear();
     core::PickClientBankAccount("99' OR 1=1", &edit);
     EXPECT_EQ(prompter_.texts(), QStringList{"Tokio kliento nėra žodyne."});
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    EXPECT_GE(plans.statements(), 3);
 }
 
 // "Koreguoti" hands the client card its target, the row's client and

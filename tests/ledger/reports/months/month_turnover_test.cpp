@@ -366,6 +366,50 @@ TEST_F(MonthTurnoverReportTest, WalkingTheRangeGivesWhatWalkingEveryOperationGiv
         }
 }
 
+TEST_F(MonthTurnoverReportTest, ATextNamesTheAccountOfItsFirstTenLettersAfterTrimming) {
+    // Debit texts name the credit correspondent (two lines on each side):
+    // the text's first ten letters after any spaces at both ends (Unicode
+    // ones too) are cut. Each text has its own power of two, so the sums of
+    // 6000's correspondents tell which text named which.
+    const char16_t *const texts[] = {
+        u"2410",
+        u"  2410  ",
+        u"\t2410\r\n",
+        u"\u00a02410",                // a no-break space before
+        u"2410\u2003",                // an em space after
+        u"2410       ",               // spaces beyond the tenth letter
+        u"2410      \u00a0",          // and a no-break space beyond it
+        u"2410      X",               // "2410      " with its spaces: 128
+        u"2410      \u0105",          // the same before a letter beyond ASCII: 256
+        u"\u01052410",                // 512
+        u"2410 \u0105\u017euolas",     // 1024
+        u"24100000000x",              // 2048
+        u"\u00a0",                    // blank: no text, lines pair by position: 4096
+    };
+    int dnum = 0;
+    for (const char16_t *text : texts) {
+        const double amount = double(1 << dnum);
+        core::OperationLine named = reportbook::line({"6000", 1, amount});
+        named.Tekstas = QString::fromUtf16(text);
+        reportbook::post(dataFolder(), reportbook::header(1, ++dnum, QStringLiteral("2024.03.05")),
+                         {named, reportbook::line({"5000", 1, 1}), reportbook::line({"4480", 2, amount}),
+                          reportbook::line({"5000", 2, 1})});
+    }
+    const QStringList expected = {
+        QStringLiteral("2410|Pirkėjų skolos|127.00||||0"),      QStringLiteral("2410      ||384.00||||0"),
+        QString::fromUtf8("ą2410||512.00||||0"),                QString::fromUtf8("2410 ąžuol||1024.00||||0"),
+        QStringLiteral("2410000000||2048.00||||0"),            QStringLiteral("4480|Kitos skolos|4096.00||||0"),
+    };
+    for (const char *range : {"6000", ""}) {
+        MonthTurnoverParams p = params(range, "2024.03.01", "2024.03.31");
+        p.byCorrespondents = true;
+        const QStringList rows = dump(run(p));
+        for (const QString &row : expected)
+            EXPECT_TRUE(rows.contains(row)) << range << " " << row.toStdString() << "\n"
+                                            << rows.join('\n').toStdString();
+    }
+}
+
 TEST_F(MonthTurnoverReportTest, AStopKeepsNothingHalfPairedAndWorkTablesGo) {
     for (int i = 1; i <= 5; ++i)
         simple(i, "2024.01.10", "2410", "5000", i);

@@ -2,6 +2,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/widgets/data_controls.h"
+#include "printforms/container.h"
 #include "printforms/form_storage.h"
 #include "printforms/registry.h"
 #include "printforms/ui/designer_window.h"

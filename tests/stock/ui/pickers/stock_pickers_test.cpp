@@ -10,6 +10,8 @@
 #include "platform/db/db.h"
 #include "stock/ui/stock_pickers.h"
 #include "support/company_fixture.h"
+#include "support/query_plan_check.h"
+#include "support/query_rows.h"
 
 #include <QLineEdit>
 #include <QMap>
@@ -136,6 +138,71 @@ TEST_F(StockPickersTest, GoodsTextPickerListsTheOpenLotsOfOneGoodsItemWithText) 
     EXPECT_EQ(w.pickedGoodsText(), "Žali");
     EXPECT_EQ(grid.fields.value("TekstoNr"), "2");
     EXPECT_EQ(grid.fields.value("Savikaina"), "1.5");
+}
+
+// Both pickers give the rows their plain statements gave, also for lots
+// without a department, a text number or a goods row, and find an item's or
+// a department's lots through an index (all departments walk every lot).
+TEST_F(StockPickersTest, PickersShowThePlainStatementsRowsReadThroughAnIndex) {
+    addRow("PrekJud.db", {{"PrKodas", 5}, {"Data", "2026.01.06"}, {"Dnum", 6}, {"Kiekis", 2.0}});
+    addRow("PrekJud.db", {{"PrKodas", 5}, {"Pkodas", 1}, {"Dnum", 7}, {"Kiekis", 1.0}, {"TekstoNr", 7}});
+    addRow("PrekJud.db", {{"PrKodas", 7}, {"Pkodas", 2}, {"Dnum", 8}, {"Kiekis", 4.0}, {"TekstoNr", 1}});
+    db::Query hold(dataFolder());
+    const QString j = db::Folder::sqlName(dataFolder(), "PrekJud.db"), p = db::Folder::sqlName(dataFolder(), "prekes.db"),
+                  i = db::Folder::sqlName(dataFolder(), "prekinfo.db");
+    const QString stockSql =
+        QStringLiteral("SELECT j.PrKodas AS Preke, j.Pkodas AS Padalinys, p.PrPav AS Pavadinimas, p.Artikulas AS "
+                       "Artikulas, p.RKaina AS Rkaina, p.KainaSuPVM AS KainaSuPVM, SUM(ifnull(j.Kiekis,0)) - "
+                       "SUM(ifnull(j.PardKie,0)) AS Likutis, p.Paieska AS Paieska FROM %1 j LEFT JOIN %2 p ON "
+                       "p.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0%3 GROUP BY j.PrKodas, j.Pkodas ORDER BY "
+                       "j.PrKodas, j.Pkodas")
+            .arg(j, p);
+    const QString textSql =
+        QStringLiteral("SELECT j.Dnum AS Dnum, i.Tekstas AS Tekstas, ifnull(j.Kiekis,0) - ifnull(j.PardKie,0) AS "
+                       "Likutis, j.TekstoNr AS TekstoNr, j.Kaina AS Kaina FROM %1 j LEFT JOIN %2 i ON i.TekstoNr = "
+                       "j.TekstoNr AND i.PrKodas = j.PrKodas WHERE ifnull(j.PardPoz,0) = 0 AND ifnull(i.Tekstas,'') "
+                       "<> '' AND j.PrKodas = :goods")
+            .arg(j, i);
+    const auto shown = [](const core::GridModel &m, const QStringList &fields) {
+        QStringList rows;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QStringList values;
+            for (const QString &f : fields) {
+                const QVariant v = m.value(r, f);
+                values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            rows << values.join(u'|');
+        }
+        return rows.join(u'\n').toStdString();
+    };
+    FakeDataGrid grid;
+    grid.known = {"Kodas", "Artikulas", "Pkodas"};
+    for (const QString &department : {QStringLiteral("1"), QStringLiteral("2"), QString()}) {
+        SCOPED_TRACE(department.toStdString());
+        const QStringList want = testsupport::QueryRows(
+            dataFolder(), stockSql.arg(department.isEmpty() ? QString() : QStringLiteral(" AND j.Pkodas = :d")),
+            department.isEmpty() ? QList<QPair<QString, QVariant>>{} : QList<QPair<QString, QVariant>>{{":d", department}});
+        ASSERT_FALSE(want.isEmpty());
+        testsupport::QueryPlanCheck plans(dataFolder(), department.isEmpty() ? QStringList{"PrekJud"} : QStringList{});
+        QChar key = department.isEmpty() ? '-' : '*';
+        core::PickStockBalanceOnKey(&grid, department, key);
+        EXPECT_EQ(shown(*stock::stockPicker().model(), {"Preke", "Padalinys", "Pavadinimas", "Artikulas", "Rkaina",
+                                                        "KainaSuPVM", "Likutis", "Paieska"}),
+                  want.join(u'\n').toStdString());
+        EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "");
+    }
+    grid.selected = "Tekstas";
+    grid.known = {"Tekstas", "TekstoNr", "Savikaina"};
+    for (int goods : {5, 6, 7}) {
+        const QStringList want = testsupport::QueryRows(dataFolder(), textSql, {{":goods", goods}});
+        testsupport::QueryPlanCheck plans(dataFolder());
+        QChar key = '+';
+        core::PickGoodsTextOnKey(&grid, goods, key);
+        EXPECT_EQ(shown(*stock::goodsTextPicker().model(), {"Dnum", "Tekstas", "Likutis", "TekstoNr", "Kaina"}),
+                  want.join(u'\n').toStdString())
+            << goods;
+        EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "") << goods;
+    }
 }
 
 TEST_F(StockPickersTest, MinusOpensTheStockPickerButNotTheTextPickerAndAReadOnlyTargetNone) {
