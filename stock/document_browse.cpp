@@ -1,0 +1,47 @@
+#include "stock/document_browse.h"
+
+#include "platform/db/db.h"
+
+namespace stock {
+
+std::optional<int> numberAfterMove(const QString &folder, const QString &table, const QString &numberField, int number,
+                                   DocumentMove m, bool priorBelowUnstored) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty())
+        return std::nullopt;
+    auto stepBack = [&t] {
+        t.prior();
+        if (t.bof())
+            t.first();
+    };
+    switch (m) {
+    case DocumentMove::First: t.first(); break;
+    case DocumentMove::Last: t.last(); break;
+    case DocumentMove::Prior:
+        if (t.findKey({number})) {
+            stepBack();
+        } else {
+            t.findNearest({number});
+            if (t.eof())
+                t.last();
+            else if (priorBelowUnstored)
+                stepBack();
+        }
+        break;
+    case DocumentMove::Next:
+        if (t.findKey({number})) {
+            t.next();
+            if (t.eof())
+                t.last();
+        } else {
+            t.findNearest({number});
+            if (t.eof())
+                t.last();
+        }
+        break;
+    }
+    return int(t.field(numberField).asInteger());
+}
+
+}  // namespace stock
