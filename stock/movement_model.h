@@ -7,7 +7,7 @@
 
 #include "core/asks.h"
 #include "printforms/container.h"
-#include "stock/document_browse.h"
+#include "stock/document_parts.h"
 #include "stock/stock_documents.h"
 
 #include <QHash>

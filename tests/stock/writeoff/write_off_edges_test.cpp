@@ -1,7 +1,7 @@
 // Edge cases of the write-off: numbering, loading stored lines, kinds,
 // the save's questions and refusals, the FIFO page, fills and imports.
 #include "stock/documents_fixture.h"
-#include "stock/document_browse.h"
+#include "stock/document_parts.h"
 #include "stock/write_off_model.h"
 
 #include "core/company_settings.h"

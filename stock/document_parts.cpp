@@ -1,6 +1,8 @@
-#include "stock/document_browse.h"
+#include "stock/document_parts.h"
 
+#include "core/lock_wait.h"
 #include "platform/db/db.h"
+#include "stock/stock_documents.h"
 
 namespace stock {
 
@@ -42,6 +44,15 @@ std::optional<int> numberAfterMove(const QString &folder, const QString &table, 
         break;
     }
     return int(t.field(numberField).asInteger());
+}
+
+void removeRangeWaiting(db::Table &t) {
+    t.first();
+    while (!t.eof()) {
+        if (core::WaitForRecordUnlock(t))
+            throw ENeraLikucio(lotLockedText());
+        t.remove();
+    }
 }
 
 }  // namespace stock

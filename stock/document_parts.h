@@ -1,10 +1,14 @@
-// The browse steps of the stock document windows (movements, write-offs):
-// first, prior, next and last stored document by number.
+// What the internal movements and the write-offs share: the browse steps
+// over their stored documents and the removal of a document's rows.
 #pragma once
 
 #include <QString>
 
 #include <optional>
+
+namespace db {
+class Table;
+}
 
 namespace stock {
 
@@ -16,5 +20,9 @@ enum class DocumentMove { First, Prior, Next, Last };
 // Prior the same, or with priorBelowUnstored the one before it.
 std::optional<int> numberAfterMove(const QString &folder, const QString &table, const QString &numberField, int number,
                                    DocumentMove m, bool priorBelowUnstored);
+
+// Removes every row of the table's current range, each waited for; a row
+// another station holds ends it (ENeraLikucio).
+void removeRangeWaiting(db::Table &t);
 
 }  // namespace stock
