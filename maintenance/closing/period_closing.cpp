@@ -165,7 +165,12 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
-    // The document families are closed here (still to come).
+    // The document families, in this order: purchase invoices, payments,
+    // the purchase book, purchase prepayments, cash orders, receipts, sales
+    // invoices, sales prepayments, movements, write-offs, settlement acts
+    // (those not listed here are still to come).
+    steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
+    steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, QString()};
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);

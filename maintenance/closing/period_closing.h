@@ -66,6 +66,19 @@ QString ClosingStagingFolder(const QString &workFolder);
 // before the date deleted. Balances dated after the date stay as they are.
 void UzdarytiDK(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The purchase invoices before the date (UzdarytiPirkim): the lots rebuilt
+// as at the date; an invoice with no lot left is deleted, the others keep one
+// line per remaining lot at its cost (opening stock in the base currency,
+// without VAT or payment links; option 3 keeps the lines' projects). Account
+// lines, advances used and additional costs go in both cases.
+void UzdarytiPirkim(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The internal movements before the date (UzdarytiAtsjud), run after the
+// purchases' lot rebuild: one line per origin of the remaining receiver lots,
+// the header marked as an opening stock (Siuntejas and Rpoz -99); a movement
+// with next to no quantity left is deleted. Account lines go in both cases.
+void UzdarytiAtsjud(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
 // The remaining documents numbered again from one in date order, family by
 // family (operations entered by hand, purchase book, purchase prepayments,
 // payments, cash orders, sales prepayments, receipts, write-offs), each
