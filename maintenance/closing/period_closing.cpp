@@ -170,6 +170,8 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     // invoices, sales prepayments, movements, write-offs, settlement acts
     // (those not listed here are still to come).
     steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
+    steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), UzdarytiPirkSask};
+    steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), UzdarytiPard};
     steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, QString()};

@@ -79,6 +79,19 @@ void UzdarytiPirkim(const QString &folder, const ClosingOptions &options, WorkPr
 // with next to no quantity left is deleted. Account lines go in both cases.
 void UzdarytiAtsjud(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The purchase book (UzdarytiPirkSask) and the sales invoices (UzdarytiPard)
+// before the date, with the paid amounts as at the date: an open document is
+// rewritten as an opening debt (its unpaid remainder in both currencies,
+// nothing paid, not posted, a recalculated rate taken); a paid one, an
+// advance, a cash-term or unconfirmed one, or one of a client of kind 10 or
+// 11 is deleted. A sales invoice that a confirmed return after the date names
+// stays even when paid; a kept one gets one line of the goods PardKodas
+// holding the remainder, and every closed one loses its lines, lot links,
+// advances used and account lines. A kept purchase bill keeps its account
+// lines.
+void UzdarytiPirkSask(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiPard(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
 // The remaining documents numbered again from one in date order, family by
 // family (operations entered by hand, purchase book, purchase prepayments,
 // payments, cash orders, sales prepayments, receipts, write-offs), each
