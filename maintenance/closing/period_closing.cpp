@@ -170,7 +170,9 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     // invoices, sales prepayments, movements, write-offs, settlement acts
     // (those not listed here are still to come).
     steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
+    steps << ClosingStep{QStringLiteral("Mokėjimai"), UzdarytiMok};
     steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), UzdarytiPirkSask};
+    steps << ClosingStep{QStringLiteral("Įplaukos"), UzdarytiIpl};
     steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), UzdarytiPard};
     steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {

@@ -92,6 +92,16 @@ void UzdarytiAtsjud(const QString &folder, const ClosingOptions &options, WorkPr
 void UzdarytiPirkSask(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 void UzdarytiPard(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The payments (UzdarytiMok) and receipts (UzdarytiIpl) before the date: an
+// open advance keeps what is left of it on its first line (account lines
+// stay); any other document keeps only its plain lines, with a client, whose
+// paid document (purchase bill by supplier and supplier number, or sales
+// invoice by number) does not exist, and loses its account lines; with no
+// such line it is deleted. The payments step also deletes the currency
+// revaluations dated before the date.
+void UzdarytiMok(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiIpl(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
 // The remaining documents numbered again from one in date order, family by
 // family (operations entered by hand, purchase book, purchase prepayments,
 // payments, cash orders, sales prepayments, receipts, write-offs), each
