@@ -165,21 +165,26 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
-    // The document families, in this order: purchase invoices, payments,
-    // the purchase book, purchase prepayments, cash orders, receipts, sales
-    // invoices, sales prepayments, movements, write-offs, settlement acts
-    // (those not listed here are still to come).
+    // The document families, in this order.
     steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
     steps << ClosingStep{QStringLiteral("Mokėjimai"), UzdarytiMok};
     steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), UzdarytiPirkSask};
+    steps << ClosingStep{QStringLiteral("Išankstinės pirkimo sąskaitos"), UzdarytiIsPirk};
+    steps << ClosingStep{QStringLiteral("Kasos išlaidų orderiai"), UzdarytiKasosOrd};
     steps << ClosingStep{QStringLiteral("Įplaukos"), UzdarytiIpl};
     steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), UzdarytiPard};
+    steps << ClosingStep{QStringLiteral("Išankstinės pardavimo sąskaitos"), UzdarytiIsPard};
     steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
+    steps << ClosingStep{QStringLiteral("Atsargų nurašymai"), UzdarytiAtsnur};
+    steps << ClosingStep{QStringLiteral("Tarpusavio atsikaitymo aktai"), UzdarytiSuderAkt};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, QString()};
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
+    steps << ClosingStep{QStringLiteral("Gamybos dokumentai"), UzdarytiGamyba};
+    steps << ClosingStep{QStringLiteral("Avanso apyskaitos"), UzdarytiAvansoApysk};
+    steps << ClosingStep{QStringLiteral("Krovinio važtaraščiai"), UzdarytiVaztar};
     if (options.CheckBox1)
         steps << ClosingStep{QString(), KeistiNr};
     steps << ClosingStep{t(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {

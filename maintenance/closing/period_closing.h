@@ -102,6 +102,20 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &options, WorkProg
 void UzdarytiMok(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 void UzdarytiIpl(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The documents that carry nothing forward, deleted with their lines when
+// dated before the date: purchase and sales prepayment invoices, cash orders,
+// write-offs, settlement acts (lines and totals), production recipe rows,
+// advance reports and waybills (their goods lines stay). A table the folder
+// does not have is passed over.
+void UzdarytiIsPirk(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiKasosOrd(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiIsPard(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiAtsnur(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiSuderAkt(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiGamyba(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiAvansoApysk(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiVaztar(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
 // The remaining documents numbered again from one in date order, family by
 // family (operations entered by hand, purchase book, purchase prepayments,
 // payments, cash orders, sales prepayments, receipts, write-offs), each
