@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <map>
+#include <memory>
 
 namespace closing {
 
@@ -165,6 +166,12 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
+    // The employees' balances are collected before their documents go and
+    // written back after the advance reports.
+    const auto employees = std::make_shared<EmployeeBalances>();
+    steps << ClosingStep{QString(), [employees](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             *employees = DarbuotojuSkolos(folder, o, p);
+                         }};
     // The document families, in this order.
     steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
     steps << ClosingStep{QStringLiteral("Mokėjimai"), UzdarytiMok};
@@ -183,7 +190,11 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
     steps << ClosingStep{QStringLiteral("Gamybos dokumentai"), UzdarytiGamyba};
-    steps << ClosingStep{QStringLiteral("Avanso apyskaitos"), UzdarytiAvansoApysk};
+    steps << ClosingStep{QStringLiteral("Avanso apyskaitos"),
+                         [employees](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             UzdarytiAvansoApysk(folder, o, p);
+                             UzrasytiDarbuotojuSkolas(folder, o, *employees);
+                         }};
     steps << ClosingStep{QStringLiteral("Krovinio važtaraščiai"), UzdarytiVaztar};
     if (options.CheckBox1)
         steps << ClosingStep{QString(), KeistiNr};

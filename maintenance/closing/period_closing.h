@@ -116,6 +116,26 @@ void UzdarytiGamyba(const QString &folder, const ClosingOptions &options, WorkPr
 void UzdarytiAvansoApysk(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 void UzdarytiVaztar(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// An employee's balance on one account: positive while the employee holds an
+// advance.
+struct EmployeeBalance {
+    int Kodas = 0;
+    QString Bsask;
+    double Suma = 0;
+    QString Pavadinimas;
+};
+using EmployeeBalances = QList<EmployeeBalance>;
+
+// The employees' balances per account (DarbuotojuSkolos) from the confirmed
+// purchases, sales, approved advance reports, payments and receipts dated
+// before the date that name an employee of asmenys.db, by employee and
+// account. A cancel stops the closing.
+EmployeeBalances DarbuotojuSkolos(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+// Every balance beyond 0.009 written as a payment "Avanso likutis" dated the
+// day before the date, numbered after the last payment, with the first
+// payment's method (UzrasytiDarbuotojuSkolas).
+void UzrasytiDarbuotojuSkolas(const QString &folder, const ClosingOptions &options, const EmployeeBalances &balances);
+
 // The remaining documents numbered again from one in date order, family by
 // family (operations entered by hand, purchase book, purchase prepayments,
 // payments, cash orders, sales prepayments, receipts, write-offs), each
