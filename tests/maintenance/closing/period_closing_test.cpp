@@ -179,4 +179,41 @@ TEST_F(PeriodClosingTest, RenumberingSkipsTakenNumbersAndMovesWhatNamesADocument
     EXPECT_THAT(rows("PARDSASK.DB", {"Moknr"}), testing::ElementsAre("1"));
 }
 
+TEST_F(PeriodClosingTest, TheWholeClosingCarriesStockDebtsAndEmployeeBalances) {
+    const QString f = dataFolder();
+    InsertRow(f, "Lentyna.db", {{"Lnr", 1}, {"Poz", "S"}});
+    InsertRow(f, "prekes.db", {{"PrKodas", 1}, {"LNr", 1}});
+    InsertRow(f, "asmenys.db", {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, "mokejim.db", {{"mkod", 1}, {"bsask", "2710"}});
+    // 10 bought at 2.00, 7 of them sold on an invoice of 121.00 nobody paid.
+    InsertRow(f, "pirkim1.db", {{"FaktNr", 10}, {"FaktD", "2024.01.10"}, {"TpKodas", 50}, {"PKodas", 1}, {"TPoz", "T"},
+                                {"Suma", 24.20}, {"PVMsu", 4.20}});
+    InsertRow(f, "pirkim2.db", {{"FaktNr", 10}, {"EilNr", 1}, {"PrKodas", 1}, {"PrKiekis", 10}, {"PrKaina", 2.00},
+                                {"PrSuma", 20.00}});
+    InsertRow(f, "pard1.db", {{"FaktNr", 100}, {"FaktD", "2024.03.01"}, {"TpKodas", 60}, {"TPoz", "T"},
+                              {"Suma", 121.00}, {"Vsuma", 121.00}, {"Avans", 0}});
+    InsertRow(f, "pard2.db", {{"FaktNr", 100}, {"EilNr", 1}, {"PrKodas", 1}, {"PrKiekis", 7}, {"PrSuma", 100.00}});
+    InsertRow(f, "pard4.db", {{"Faktnr", 100}, {"Pirknr", 10}, {"Eilnr", 1}, {"Prkodas", 1}, {"Prkiekis", 7},
+                              {"Prsuma", 14.00}, {"Dtipas", 1}});
+    // Jonas was paid an advance of 200.00 without a client.
+    InsertRow(f, "mok1.db", {{"Mnum", 10}, {"Mbud", 1}, {"Mdata", "2024.05.20"}, {"Tpoz", "T"}, {"MatAts", 5},
+                             {"Suma", 200.00}});
+    InsertRow(f, "mok2.db", {{"Mnum", 10}, {"Mbud", 1}, {"Gkodas", 1}, {"Suma", 200.00}, {"Bsask", "2440"}});
+
+    const closing::ClosingResult r = closing::PeriodClosing(at("2024.06.01"));
+    ASSERT_EQ(r.outcome, closing::ClosingOutcome::Closed) << r.message.toStdString();
+    EXPECT_THAT(rows("pirkim1.db", {"FaktNr", "Suma", "SandSuma", "PVMsu"}), testing::ElementsAre("10|6|6|0"));
+    EXPECT_THAT(rows("pirkim2.db", {"FaktNr", "PrKiekis", "PrKaina", "PrSuma"}), testing::ElementsAre("10|3|2|6"));
+    // The sale before the date is gone from the lots: the 3 left are whole.
+    EXPECT_THAT(rows("PrekJud.db", {"Dtipas", "Dnum", "Kiekis", "Suma", "PardKie"}), testing::ElementsAre("1|10|3|6|0"));
+    EXPECT_THAT(rows("pard1.db", {"FaktNr", "Suma", "ASuma"}), testing::ElementsAre("100|121|0"));
+    EXPECT_THAT(rows("pard2.db", {"FaktNr", "PrKodas", "PrSuma"}), testing::ElementsAre("100|1|121"));
+    EXPECT_TRUE(rows("pard4.db", {"Faktnr"}).empty());
+    // The payment went; the advance Jonas holds comes back the day before,
+    // numbered from 1 with no method as no payment is left.
+    EXPECT_THAT(rows("mok1.db", {"Mnum", "Mbud", "Mdata", "MatAts", "Suma", "Tekstas"}),
+                testing::ElementsAre("1||2024.05.31|5|200|Avanso likutis"));
+    EXPECT_THAT(rows("mok2.db", {"Mnum", "Suma", "Bsask"}), testing::ElementsAre("1|200|2440"));
+}
+
 }  // namespace
