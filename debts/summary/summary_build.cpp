@@ -331,8 +331,12 @@ void DebtSummary::Impl::WriteLedgerHandOff() {
 }
 
 // Writes the rows kept so far: every one at the end, else once many wait.
+// Each batch is a commit of the work folder (two syncs), and the first one
+// makes the collectors' running reads take the rest of their rows into memory
+// and a temporary file; 50,000 rows keep both costs low and the rows held
+// under 30 MB.
 void DebtSummary::Impl::flush(bool all) {
-    if (!all && documents.size() + lines.size() < 20000) return;
+    if (!all && documents.size() + lines.size() < 50000) return;
     if (documents.empty() && lines.empty()) return;
     db::Transaction tx{db::Transaction::Deferred{}};
     writeDocumentRows(p.workFolder, s.documentsTable_, documents);
@@ -360,8 +364,18 @@ DebtSummary::~DebtSummary() {
 }
 
 bool DebtSummary::build(core::WorkProgress *progress) {
-    db::Folder::createTable(p_.workFolder, documentsTable_, documentTableDef());
-    db::Folder::createTable(p_.workFolder, summaryTable_, summaryTableDef());
+    // The rows come in key order and are written in batches; the other
+    // indexes are built once over all of them at the end (see below), not
+    // kept up row by row.
+    const auto primaryOnly = [](db::TableDef def, std::vector<db::IndexDef> &later) {
+        std::vector<db::IndexDef> kept;
+        for (const db::IndexDef &i : def.indexes) (i.primary ? kept : later).push_back(i);
+        def.indexes = {kept.begin(), kept.end()};
+        return def;
+    };
+    std::vector<db::IndexDef> documentIndexes, summaryIndexes;
+    db::Folder::createTable(p_.workFolder, documentsTable_, primaryOnly(documentTableDef(), documentIndexes));
+    db::Folder::createTable(p_.workFolder, summaryTable_, primaryOnly(summaryTableDef(), summaryIndexes));
     db::Folder::createTable(p_.workFolder, accountsTable_, accountTableDef());
     tablesMade_ = true;
     Impl d(*this);
@@ -394,6 +408,8 @@ bool DebtSummary::build(core::WorkProgress *progress) {
         firstGrandTotal_ = d.nextLine + 1;
     }
     d.flush(true);
+    for (const db::IndexDef &i : documentIndexes) db::Folder::addIndex(p_.workFolder, documentsTable_, i);
+    for (const db::IndexDef &i : summaryIndexes) db::Folder::addIndex(p_.workFolder, summaryTable_, i);
     writeAccountRows(p_.workFolder, accountsTable_, d.turnovers);
     rowCount_ = d.nextLine;
     return !cancelled_;

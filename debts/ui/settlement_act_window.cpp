@@ -1,6 +1,11 @@
 #include "debts/ui/settlement_act_window.h"
 
 #include "core/clock.h"
+#include "core/dates.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/pick_list.h"
+#include "debts/work_tables.h"
+#include "platform/ini/ini_file.h"
 #include "core/error_messages.h"
 #include "debts/acts/act_container.h"
 #include "debts/acts/act_workbook.h"
@@ -18,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -59,16 +66,51 @@ QTableWidget *grid(QWidget *parent, const char *objectName, const QStringList &t
     return g;
 }
 
-QString partyName(const QString &code, bool *found) {
+struct Party {
+    bool found = false;
+    QString name, contact;
+};
+
+Party findParty(const QString &code) {
+    Party p;
     bool ok = false;
     const qint64 n = code.trimmed().toLongLong(&ok);
-    *found = false;
-    if (!ok) return QString();
+    if (!ok) return p;
     db::Table t(core::session().dataFolder, QString::fromLatin1(ddf::Pirktiek::table_));
     t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({n})) return QString();
-    *found = true;
-    return t.field(QString::fromLatin1(ddf::Pirktiek::TPav)).asString().trimmed();
+    if (!t.findKey({n})) return p;
+    p.found = true;
+    p.name = t.field(QString::fromLatin1(ddf::Pirktiek::TPav)).asString().trimmed();
+    p.contact = t.field(QString::fromLatin1(ddf::Pirktiek::Kontakt)).asString().trimmed();
+    return p;
+}
+
+QString partyName(const QString &code, bool *found) {
+    const Party p = findParty(code);
+    *found = p.found;
+    return p.name;
+}
+
+// The act beside `from` in the order of the numbers (0 first, 1 prior, 2 next,
+// 3 last); 0 when there is none. A number not stored (a new act) stands after
+// the last one.
+int neighbourAct(int from, int where) {
+    db::Table t(core::session().dataFolder, QString::fromLatin1(ddf::Suder1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty()) return 0;
+    const QString numeris = QString::fromLatin1(ddf::Suder1::Numeris);
+    if (where == 0) t.first();
+    else if (where == 3) t.last();
+    else if (from > 0 && t.findKey({from})) {
+        if (where == 1) t.prior();
+        else t.next();
+        if (t.eof() || t.bof()) return 0;
+    } else if (where == 1) {
+        t.last();
+    } else {
+        return 0;
+    }
+    return int(t.field(numeris).asInteger());
 }
 
 int lastActNumber() {
@@ -84,6 +126,11 @@ int lastActNumber() {
 TPoFSuder::TPoFSuder(const core::OpenRequest &request, QWidget *parent)
     : QWidget(parent), model_(core::session().dataFolder) {
     setObjectName(QString::fromLatin1(kSettlementActWindowClass));
+    const QString work = core::session().workFolder;
+    linesTable_ = freeWorkTableName(work, QStringLiteral("SudAktas"));
+    db::Folder::createTable(work, linesTable_, actDocumentTableDef());
+    linesView_ = std::make_unique<db::Table>(work, linesTable_);
+    linesView_->open();
     setWindowTitle(QStringLiteral("Tarpusavio atsiskaitymo aktas"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
@@ -93,6 +140,7 @@ TPoFSuder::TPoFSuder(const core::OpenRequest &request, QWidget *parent)
     int toOpen = request.DocumentToOpen;
     if (toOpen <= 0 && !request.NewRecordRequested && !handOver) toOpen = lastActNumber();
     const bool loaded = toOpen > 0 && !request.NewRecordRequested && !handOver && model_.LoadAct(toOpen);
+    if (loaded) loadedNumber_ = model_.header.Numeris;
     if (!loaded) {
         model_.NewAct(core::companySettings().TIK_DATA_E2);
         if (handOver) {
@@ -108,7 +156,76 @@ TPoFSuder::TPoFSuder(const core::OpenRequest &request, QWidget *parent)
     refreshToolbar();
 }
 
-TPoFSuder::~TPoFSuder() = default;
+TPoFSuder::~TPoFSuder() {
+    linesView_.reset();
+    try {
+        db::Folder::dropTable(core::session().workFolder, linesTable_);
+    } catch (const db::DbError &) {
+        // Left to the work folder's cleanup.
+    }
+}
+
+void TPoFSuder::writeLinesTable() {
+    const QString work = core::session().workFolder;
+    db::Transaction tx{db::Transaction::Deferred{}};
+    db::Query q(work);
+    const QString table = db::Folder::sqlName(work, linesTable_);
+    q.exec(QStringLiteral("DELETE FROM %1").arg(table));
+    q.prepare(QStringLiteral("INSERT INTO %1 (Nr, Tipas, FaktNr, SaskNr, PKodas, Data, DSuma, KSuma, DApmSuma, "
+                             "KApmSuma, Bsask, VKodas, VSuma, VApmSuma, VKursas) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                             "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)")
+                  .arg(table));
+    const auto optional = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    for (size_t i = 0; i < model_.lines.size(); ++i) {
+        const ActLine &l = model_.lines[i];
+        q.bind(1, int(i) + 1);
+        q.bind(2, l.Tipas);
+        q.bind(3, l.FaktNr.left(35));
+        q.bind(4, l.SaskNr);
+        q.bind(5, l.PKodas);
+        q.bind(6, db::textToDate(l.Data));
+        q.bind(7, l.DSuma);
+        q.bind(8, l.KSuma);
+        q.bind(9, optional(l.DApmSuma));
+        q.bind(10, optional(l.KApmSuma));
+        q.bind(11, l.Bsask.isEmpty() ? QVariant() : QVariant(l.Bsask.left(10)));
+        q.bind(12, l.VKodas);
+        q.bind(13, l.VSuma);
+        q.bind(14, optional(l.VApmSuma));
+        q.bind(15, l.VKursas);
+        q.exec();
+    }
+    tx.commit();
+}
+
+void TPoFSuder::writeLineRow(int row) {
+    const QString work = core::session().workFolder;
+    const ActLine &l = model_.lines.at(size_t(row));
+    const auto optional = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    db::Query q(work);
+    q.prepare(QStringLiteral("UPDATE %1 SET DApmSuma = ?1, KApmSuma = ?2, VApmSuma = ?3 WHERE Nr = ?4")
+                  .arg(db::Folder::sqlName(work, linesTable_)));
+    q.bind(1, optional(l.DApmSuma));
+    q.bind(2, optional(l.KApmSuma));
+    q.bind(3, optional(l.VApmSuma));
+    q.bind(4, row + 1);
+    q.exec();
+}
+
+void TPoFSuder::applyFilter() {
+    const int rows = documents_->rowCount();
+    if (!filtras_->isFiltered()) {
+        for (int r = 0; r < rows; ++r) documents_->setRowHidden(r, false);
+        return;
+    }
+    std::vector<bool> shown(size_t(rows), false);
+    const QString nr = QStringLiteral("Nr");
+    for (linesView_->first(); !linesView_->eof(); linesView_->next()) {
+        const int r = int(linesView_->field(nr).asInteger()) - 1;
+        if (r >= 0 && r < rows) shown[size_t(r)] = true;
+    }
+    for (int r = 0; r < rows; ++r) documents_->setRowHidden(r, !shown[size_t(r)]);
+}
 
 void TPoFSuder::buildUi() {
     auto *top = new QVBoxLayout(this);
@@ -117,7 +234,45 @@ void TPoFSuder::buildUi() {
     excel_->setToolTip(QStringLiteral("Dokumentą į EXCEL"));
     excel_->setFocusPolicy(Qt::NoFocus);
     auto *tools = new QHBoxLayout;
+    const char *const moves[4][2] = {{"sbFirst", "Pirmas įrašas"},
+                                     {"sbPrior", "Ankstesnis įrašas"},
+                                     {"sbNext", "Kitas įrašas"},
+                                     {"sbLast", "Paskutinis įrašas"}};
+    const char *const arrows[4] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(arrows[i]), this);
+        b->setObjectName(QString::fromLatin1(moves[i][0]));
+        b->setToolTip(QString::fromUtf8(moves[i][1]));
+        b->setFocusPolicy(Qt::NoFocus);
+        tools->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { moveTo(i); });
+    }
     tools->addWidget(excel_);
+    filtras_ = new core::TFilterButton(this);
+    filtras_->setObjectName(QStringLiteral("sbFilter"));
+    filtras_->setText(QStringLiteral("Filtras"));
+    filtras_->setFocusPolicy(Qt::NoFocus);
+    tools->addWidget(filtras_);
+    {
+        // The grid's columns, by its titles.
+        const db::TableDef def = actDocumentTableDef();
+        const char *const shown[][2] = {{"Tipas", "Tipas"},          {"FaktNr", "Numeris"},
+                                        {"Data", "Data"},            {"VKodas", "Val."},
+                                        {"VKursas", "Kursas"},       {"VSuma", "Suma valiuta"},
+                                        {"DSuma", "Debetas"},        {"DApmSuma", "Deng debetas"},
+                                        {"KSuma", "Kreditas"},       {"KApmSuma", "Deng kreditas"},
+                                        {"VApmSuma", "Deng. suma valiuta"}};
+        QList<core::FilterField> fields;
+        for (const auto &f : shown) {
+            core::FilterField field;
+            field.name = QString::fromLatin1(f[0]);
+            field.label = QString::fromLatin1(f[1]);
+            field.type = def.fields.at(def.fieldIndex(field.name)).type;
+            fields << field;
+        }
+        filtras_->SetDBDataSet(linesView_.get(), fields);
+    }
+    connect(filtras_, &core::TFilterButton::filterChanged, this, [this] { applyFilter(); });
     tools->addStretch();
     top->addLayout(tools);
     connect(excel_, &QPushButton::clicked, this, [this] { ExportToExcel(); });
@@ -133,6 +288,13 @@ void TPoFSuder::buildUi() {
     tiekejoAsmuo_ = edit(this, "TiekejoAsmuo");
     sutartis_ = edit(this, "Sutartis");
     skoluData_ = edit(this, "SkoluData");
+    // The person edits take the employee's name from the pick list.
+    for (QLineEdit *e : {asmuo_, klientoAsmuo_}) e->setProperty("tag", 2);
+    for (QLineEdit *e : {asmuo_, klientoAsmuo_, klientas_, tiekejas_}) e->installEventFilter(this);
+    copies_ = new QSpinBox(this);
+    copies_->setObjectName(QStringLiteral("EgzempSk"));
+    copies_->setRange(1, 9);
+    copies_->setValue(1);
     klientoPav_ = new QLabel(this);
     klientoPav_->setObjectName(QStringLiteral("KlientoPav"));
     tiekejoPav_ = new QLabel(this);
@@ -160,6 +322,11 @@ void TPoFSuder::buildUi() {
     head->addRow(QStringLiteral("Sutartis"), sutartis_);
     head->addRow(row(trisalis_, skoluSuder_));
     head->addRow(QStringLiteral("Skolų data"), skoluData_);
+    head->addRow(QStringLiteral("Egzemp. sk."), copies_);
+    const QString pdb = core::session().pdbPath;
+    const bool contracts = !pdb.isEmpty() && QFileInfo::exists(pdb) &&
+                           ini::IniFile(pdb).readBool(QStringLiteral("SUTARTYS"), QStringLiteral("PARDAVIME"), false);
+    head->setRowVisible(sutartis_, contracts);
     top->addLayout(head);
 
     pages_ = new QTabWidget(this);
@@ -277,9 +444,21 @@ void TPoFSuder::buildUi() {
         collect();
     });
     connect(skoluData_, &QLineEdit::editingFinished, this, [this] {
-        if (loading_ || skoluData_->text() == model_.header.SkoluData) return;
-        model_.header.SkoluData = skoluData_->text().trimmed();
+        if (loading_ || skoluData_->isReadOnly()) return;
+        QString text = skoluData_->text().trimmed();
+        if (!text.isEmpty()) text = core::NormalizeDateText(text);
+        skoluData_->setText(text);
+        if (text == model_.header.SkoluData) return;
+        model_.header.SkoluData = text;
         collect();
+    });
+    connect(operData_, &QLineEdit::editingFinished, this, [this] {
+        if (loading_ || model_.mode() == ActMode::Confirmed || operData_->isReadOnly()) return;
+        const QString text = operData_->text().trimmed();
+        if (text.isEmpty()) return;
+        const QString full = core::NormalizeDateText(text);
+        if (full != operData_->text()) operData_->setText(full);
+        model_.header.OperData = full;
     });
     connect(trisalis_, &QCheckBox::clicked, this, [this](bool on) {
         model_.header.Trisalis = on;
@@ -287,6 +466,9 @@ void TPoFSuder::buildUi() {
         tiekejoAsmuo_->setEnabled(on);
         if (!on) {
             tiekejas_->setText(klientas_->text());
+            tiekejoPav_->setText(klientoPav_->text());
+            tiekejoAsmuo_->setText(klientoAsmuo_->text());
+            model_.header.TiekejoAsmuo = klientoAsmuo_->text();
             collect();
         }
         changed();
@@ -318,6 +500,7 @@ void TPoFSuder::buildUi() {
         const double v = item->text().trimmed().toDouble(&ok);
         model_.setCovered(size_t(item->row()), column == ColDengDebetas, ok ? std::optional<double>(v) : std::nullopt);
         showRow(item->row());
+        writeLineRow(item->row());
         showTotals();
         changed();
     });
@@ -414,6 +597,8 @@ void TPoFSuder::showDocuments() {
     documents_->setRowCount(int(model_.lines.size()));
     for (int r = 0; r < int(model_.lines.size()); ++r) showRow(r);
     loading_ = was;
+    writeLinesTable();
+    applyFilter();
     showTotals();
     if (pages_->currentIndex() == 1) showAccounts();
 }
@@ -532,16 +717,19 @@ void TPoFSuder::clientLeft() {
     if (loading_ || klientas_->isReadOnly()) return;
     const QString typed = klientas_->text().trimmed();
     if (typed == shownClient_ && !model_.lines.empty()) return;
-    bool found = false;
-    const QString name = partyName(typed, &found);
-    if (!found) return;
+    const Party party = findParty(typed);
+    if (!party.found) return;
     shownClient_ = typed;
     model_.header.client = typed;
-    klientoPav_->setText(name);
+    klientoPav_->setText(party.name);
+    klientoAsmuo_->setText(party.contact);
+    model_.header.KlientoAsmuo = party.contact;
     if (!model_.header.Trisalis) {
         tiekejas_->setText(typed);
-        tiekejoPav_->setText(name);
+        tiekejoPav_->setText(party.name);
+        tiekejoAsmuo_->setText(party.contact);
         model_.header.supplier = typed;
+        model_.header.TiekejoAsmuo = party.contact;
     }
     collect();
 }
@@ -550,15 +738,16 @@ void TPoFSuder::supplierLeft() {
     if (loading_ || !model_.header.Trisalis) return;
     const QString typed = tiekejas_->text().trimmed();
     if (typed == shownSupplier_) return;
-    bool found = false;
-    const QString name = partyName(typed, &found);
-    if (!found) {
+    const Party party = findParty(typed);
+    if (!party.found) {
         tiekejas_->setFocus();
         return;
     }
     shownSupplier_ = typed;
     model_.header.supplier = typed;
-    tiekejoPav_->setText(name);
+    tiekejoPav_->setText(party.name);
+    tiekejoAsmuo_->setText(party.contact);
+    model_.header.TiekejoAsmuo = party.contact;
     collect();
 }
 
@@ -566,6 +755,7 @@ void TPoFSuder::actDateLeft() {
     if (loading_ || model_.mode() == ActMode::Confirmed) return;
     QString text = data_->text().trimmed();
     if (text.size() < 6) text = db::dateToText(core::today());
+    text = core::NormalizeDateText(text);
     data_->setText(text);
     if (text != shownDate_) {
         shownDate_ = text;
@@ -592,6 +782,13 @@ void TPoFSuder::totalLeft(bool debit) {
 }
 
 bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto *w = static_cast<QWidget *>(o);
+        const int kind = w == asmuo_ || w == klientoAsmuo_ ? 1 : w == klientas_ ? 10 : w == tiekejas_ ? 6 : 0;
+        if (kind != 0 && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")))
+            return core::PickOnKey(kind, w, k);
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
         const bool editable = model_.mode() != ActMode::Confirmed && !model_.confirm;
         if (o == documents_ && editable) {
@@ -599,6 +796,7 @@ bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
             if (row >= 0 && (column == ColDengDebetas || column == ColDengKreditas)) {
                 model_.takeWhole(size_t(row), column == ColDengDebetas);
                 showRow(row);
+                writeLineRow(row);
                 showTotals();
                 changed();
                 return true;
@@ -632,6 +830,7 @@ bool TPoFSuder::save() {
         refreshToolbar();
         return false;
     }
+    loadedNumber_ = model_.header.Numeris;
     loading_ = true;
     showHeader();
     loading_ = false;
@@ -654,12 +853,33 @@ QString TPoFSuder::ExportToExcel() {
     }
 }
 
+bool TPoFSuder::askSaveChanges() {
+    if (!model_.modified()) return true;
+    const core::Answer a =
+        core::AskByCode(0, QStringLiteral("Tarpusavio atsiskaitymo aktas buvo pakeistas. Ar išsaugoti?"));
+    return a != core::Answer::Cancel && (a != core::Answer::Yes || save());
+}
+
+void TPoFSuder::showLoaded() {
+    loadedNumber_ = model_.header.Numeris;
+    loading_ = true;
+    showHeader();
+    loading_ = false;
+    showDocuments();
+    setReadOnly(model_.mode() == ActMode::Confirmed);
+    refreshToolbar();
+}
+
+void TPoFSuder::moveTo(int where) {
+    if (!askSaveChanges()) return;
+    const int number = neighbourAct(model_.mode() == ActMode::New ? 0 : loadedNumber_, where);
+    if (number <= 0 || !model_.LoadAct(number)) return;
+    showLoaded();
+}
+
 void TPoFSuder::recordNew() {
-    if (model_.modified()) {
-        const core::Answer a = core::AskByCode(
-            0, QStringLiteral("Tarpusavio atsiskaitymo aktas buvo pakeistas. Ar išsaugoti?"));
-        if (a == core::Answer::Cancel || (a == core::Answer::Yes && !save())) return;
-    }
+    if (!askSaveChanges()) return;
+    loadedNumber_ = 0;
     loading_ = true;
     model_.NewAct(core::companySettings().TIK_DATA_E2);
     showHeader();
@@ -683,13 +903,8 @@ void TPoFSuder::recordDelete() {
         close();
         return;
     }
-    loading_ = true;
     model_.LoadAct(last);
-    showHeader();
-    loading_ = false;
-    showDocuments();
-    setReadOnly(model_.mode() == ActMode::Confirmed);
-    refreshToolbar();
+    showLoaded();
 }
 
 void TPoFSuder::recordCancel() { close(); }
@@ -697,7 +912,7 @@ void TPoFSuder::recordCancel() { close(); }
 void TPoFSuder::recordPrint() {
     pullHeader();
     const ActPrintSource source(model_, notes_->toPlainText());
-    printforms::ShowPrintFormList(kSettlementActDocumentType, 1, &source);
+    printforms::ShowPrintFormList(kSettlementActDocumentType, copies_->value(), &source);
 }
 
 std::array<bool, core::RecordActionCount> TPoFSuder::offeredActions() const {
@@ -723,13 +938,9 @@ void TPoFSuder::refreshToolbar() {
 }
 
 void TPoFSuder::closeEvent(QCloseEvent *e) {
-    if (model_.modified()) {
-        const core::Answer a =
-            core::AskByCode(0, QStringLiteral("Tarpusavio atsiskaitymo aktas buvo pakeistas. Ar išsaugoti?"));
-        if (a == core::Answer::Cancel || (a == core::Answer::Yes && !save())) {
-            e->ignore();
-            return;
-        }
+    if (!askSaveChanges()) {
+        e->ignore();
+        return;
     }
     e->accept();
 }

@@ -8,17 +8,24 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 
+namespace db {
+class Table;
+}
 namespace core {
 class FormRegistry;
+class TFilterButton;
 struct OpenRequest;
 }  // namespace core
 
@@ -75,6 +82,16 @@ private:
     void setReadOnly(bool on);
     void changed();
     void clientLeft();
+    // "Pirmas/Ankstesnis/Kitas/Paskutinis įrašas" (0..3) in the order of the act numbers.
+    void moveTo(int where);
+    // Offers to save a changed act; false when the user stays.
+    bool askSaveChanges();
+    void showLoaded();
+    // The act's rows into the work table SudAktas that "Filtras" filters;
+    // the grid then shows the rows the filter lets through.
+    void writeLinesTable();
+    void writeLineRow(int row);
+    void applyFilter();
     void supplierLeft();
     void actDateLeft();
     void totalLeft(bool debit);
@@ -94,6 +111,11 @@ private:
     QLabel *debitOpen_, *creditOpen_, *accountDebit_, *accountCredit_, *ratesDate_;
     QLineEdit *debitTotal_, *creditTotal_;
     QPushButton *sulyginti_, *excel_;
+    QSpinBox *copies_;
+    core::TFilterButton *filtras_;
+    QString linesTable_;
+    std::unique_ptr<db::Table> linesView_;
+    int loadedNumber_ = 0;  // the act as loaded or saved; 0 for a new one
     QPlainTextEdit *notes_;
     QComboBox *bank_;
 };

@@ -9,17 +9,23 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/pick_list.h"
+#include "platform/ini/ini_file.h"
+#include "printforms/printing.h"
 #include "debts/open_requests.h"
 #include "debts/ui/settlement_act_window.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -52,6 +58,7 @@ protected:
         purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});
     }
     void TearDown() override {
+        core::destroyPickListWindow();
         host.reset();
         core::FormRegistry::instance().clearFactories();
         scoped_.reset();
@@ -92,6 +99,20 @@ protected:
     static void click(QAbstractButton *b) {
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
         QCoreApplication::processEvents();
+    }
+    TPoFSuder *openLast() {
+        core::OpenRequest r(QString::fromLatin1(debts::kSettlementActWindowClass));
+        auto *w = dynamic_cast<TPoFSuder *>(core::FormRegistry::instance().open(r, area));
+        QCoreApplication::processEvents();
+        return w;
+    }
+    void setField(const char *table, const QVariantList &key, const char *field, const QVariant &v) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open();
+        ASSERT_TRUE(t.findKey(key));
+        t.edit();
+        t.field(QString::fromLatin1(field)).setValue(v);
+        t.post();
     }
     QVariant value(const char *table, const QVariantList &key, const char *field) {
         db::Table t(dataFolder(), QString::fromLatin1(table));
@@ -217,6 +238,143 @@ TEST_F(SettlementActWindowTest, PasalintiRemovesASavedActAndTheLastOneClosesTheW
     QCoreApplication::processEvents();
     EXPECT_EQ(value("Suder1.db", {1}, "TPoz").toString(), "<missing>");
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST_F(SettlementActWindowTest, PickListsContactsTypedDatesAndTheContractSetting) {
+    setField("Pirktiek.db", {101}, "Kontakt", QStringLiteral("Jonas Jonaitis"));
+    add("asmenys.db", {{"Kodas", 1}, {"Pava", "Petraitis Petras"}});
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    // Without SUTARTYS/PARDAVIME the contract edit is not shown.
+    EXPECT_FALSE(child<QLineEdit>(w, "Sutartis")->isVisibleTo(w));
+
+    auto *client = child<QLineEdit>(w, "Klientas");
+    client->setFocus();
+    QTest::keyClick(client, Qt::Key_Asterisk);
+    EXPECT_TRUE(core::pickListWindow().isVisible());
+    EXPECT_EQ(core::pickListWindow().kind(), 10);
+    EXPECT_EQ(core::pickListWindow().target(), client);
+    core::pickListWindow().chooseCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client->text(), "101");
+    typeInto(client, QStringLiteral("101"));
+    EXPECT_EQ(child<QLineEdit>(w, "KlientoAsmuo")->text(), "Jonas Jonaitis");
+    EXPECT_EQ(child<QLineEdit>(w, "TiekejoAsmuo")->text(), "Jonas Jonaitis");
+
+    // The person edits take the employee's name.
+    auto *person = child<QLineEdit>(w, "Asmuo");
+    person->setFocus();
+    QTest::keyClick(person, Qt::Key_Plus);
+    EXPECT_EQ(core::pickListWindow().kind(), 1);
+    core::pickListWindow().chooseCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(person->text(), "Petraitis Petras");
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+
+    // Part-typed dates are completed; the operation date follows the act date.
+    typeInto(child<QLineEdit>(w, "Data"), QStringLiteral("250305"));
+    EXPECT_EQ(child<QLineEdit>(w, "Data")->text(), "2025.03.05");
+    EXPECT_EQ(child<QLineEdit>(w, "OperData")->text(), "2025.03.05");
+    typeInto(child<QLineEdit>(w, "OperData"), QStringLiteral("250310"));
+    EXPECT_EQ(child<QLineEdit>(w, "OperData")->text(), "2025.03.10");
+    click(child<QCheckBox>(w, "SkoluSuderinimas"));
+    typeInto(child<QLineEdit>(w, "SkoluData"), QStringLiteral("250301"));
+    EXPECT_EQ(child<QLineEdit>(w, "SkoluData")->text(), "2025.03.01");
+    EXPECT_EQ(w->model().header.SkoluData, "2025.03.01");
+
+    ini::IniFile(pdbPath()).writeBool(QStringLiteral("SUTARTYS"), QStringLiteral("PARDAVIME"), true);
+    prompter.answers = {core::Answer::No};
+    QPointer<TPoFSuder> closing(w);
+    w->parentWidget()->close();
+    QTRY_VERIFY(closing.isNull());
+    TPoFSuder *shown = openNew();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(child<QLineEdit>(shown, "Sutartis")->isVisibleTo(shown));
+}
+
+TEST_F(SettlementActWindowTest, MoveButtonsWalkTheActsAndPrintingTakesTheCopies) {
+    for (int n : {1, 2, 3})
+        add("Suder1.db", {{"Numeris", n}, {"Data", "2025.03.0" + QString::number(n)},
+                          {"OperData", "2025.03.0" + QString::number(n)}, {"KlientoKodas", 101},
+                          {"TiekejoKodas", 101}, {"AktoNumeris", "A" + QString::number(n)}});
+    TPoFSuder *w = openLast();
+    ASSERT_NE(w, nullptr);
+    auto *number = child<QLineEdit>(w, "Numeris");
+    EXPECT_EQ(number->text(), "3");
+    const auto press = [&](const char *button) {
+        QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return number->text();
+    };
+    EXPECT_EQ(press("sbFirst"), "1");
+    EXPECT_EQ(child<QLineEdit>(w, "AktoNumeris")->text(), "A1");
+    EXPECT_EQ(press("sbPrior"), "1");
+    EXPECT_EQ(press("sbNext"), "2");
+    EXPECT_EQ(press("sbLast"), "3");
+    EXPECT_EQ(press("sbNext"), "3");
+    EXPECT_EQ(press("sbPrior"), "2");
+
+    // A changed act is offered for saving first; "Atšaukti" stays, "Ne" moves on.
+    typeInto(child<QLineEdit>(w, "AktoNumeris"), QStringLiteral("B2"));
+    prompter.answers = {core::Answer::Cancel};
+    EXPECT_EQ(press("sbFirst"), "2");
+    EXPECT_EQ(prompter.texts().size(), 1);
+    prompter.answers = {core::Answer::No};
+    EXPECT_EQ(press("sbFirst"), "1");
+    EXPECT_EQ(value("Suder1.db", {2}, "AktoNumeris").toString(), "A2");
+
+    // "Egzemp. sk." goes to the form list as the number of copies.
+    int copies = 0;
+    printforms::PrintingWindows fake;
+    fake.showFormList = [&](int type, int n, const printforms::PrintSource *) {
+        EXPECT_EQ(type, 5);  // the settlement act
+        copies = n;
+    };
+    printforms::SetPrintingWindows(fake);
+    auto *spin = child<QSpinBox>(w, "EgzempSk");
+    EXPECT_EQ(spin->value(), 1);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_Up);
+    toolbar->action(core::ActionSpausdinti)->trigger();
+    QCoreApplication::processEvents();
+    printforms::SetPrintingWindows({});
+    EXPECT_EQ(copies, 3);
+}
+
+TEST_F(SettlementActWindowTest, FiltrasShowsTheRowsOfTheFilterAndARightClickAllAgain) {
+    sale(3, "2025.02.20", 80.00, "2410", 101, {{"Vsuma", 80.00}});
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(child<QLineEdit>(w, "Klientas"), QStringLiteral("101"));
+    auto *grid = child<QTableWidget>(w, "Documents");
+    ASSERT_EQ(grid->rowCount(), 3);  // purchase T7, sales 2 and 3
+    // A covered amount typed before filtering counts in the filter.
+    typeIntoCell(grid, 2, debts::ColDengDebetas, QStringLiteral("30"));
+    const auto visible = [grid] {
+        QStringList numbers;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (!grid->isRowHidden(r)) numbers << grid->item(r, debts::ColNumeris)->text();
+        return numbers;
+    };
+    auto *button = child<core::TFilterButton>(w, "sbFilter");
+    QTest::mouseClick(button, Qt::LeftButton);
+    core::TfFilterForm *form = button->FilterForm();
+    ASSERT_TRUE(form);
+    core::TFilterRow *row = form->filterBox()->rows().value(0);
+    ASSERT_TRUE(row);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText(QStringLiteral("Deng debetas")));
+    row->conditionList()->setCurrentIndex(2);  // "Daugiau"
+    QTest::keyClicks(row->valueEdit(), "0");
+    form->SBFilterClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible(), QStringList{"3"});
+    EXPECT_TRUE(button->isChecked());
+    QTest::mouseClick(button, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible(), (QStringList{"T7", "2", "3"}));
+    EXPECT_FALSE(button->isChecked());
 }
 
 }  // namespace
