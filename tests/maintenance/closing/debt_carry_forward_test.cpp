@@ -1,6 +1,7 @@
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
+#include "maintenance/closing/closing_rows.h"
 
 #include "core/session_state.h"
 #include "core/work_progress.h"
@@ -62,16 +63,8 @@ protected:
             InsertRow(dataFolder(), "pirknyg2.db",
                       {{"Faktnr", nr}, {"Bsask", account}, {"Sapoz", 1}, {"Suma", suma / 2}});
     }
-    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : fields) r << t.field(f).asString();
-            out.push_back(r.join(u'|').toStdString());
-        }
-        return out;
+    std::vector<std::string> rows(const QString &table, std::initializer_list<const char *> fields) {
+        return testsupport::FieldRows(dataFolder(), table, fields);
     }
     void close(void (*step)(const QString &, const closing::ClosingOptions &, core::WorkProgress &)) {
         closing::ClosingOptions o;

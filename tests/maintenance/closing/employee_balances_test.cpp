@@ -1,6 +1,7 @@
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
+#include "maintenance/closing/closing_rows.h"
 
 #include "core/session_state.h"
 #include "core/work_progress.h"
@@ -59,16 +60,8 @@ protected:
         core::resetSession();
         CompanyFixture::TearDown();
     }
-    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : fields) r << t.field(f).asString();
-            out.push_back(r.join(u'|').toStdString());
-        }
-        return out;
+    std::vector<std::string> rows(const QString &table, std::initializer_list<const char *> fields) {
+        return testsupport::FieldRows(dataFolder(), table, fields);
     }
     closing::ClosingOptions at() {
         closing::ClosingOptions o;

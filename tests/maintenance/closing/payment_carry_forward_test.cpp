@@ -1,6 +1,7 @@
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
+#include "maintenance/closing/closing_rows.h"
 
 #include "core/session_state.h"
 #include "core/work_progress.h"
@@ -46,15 +47,7 @@ protected:
         InsertRow(dataFolder(), QLatin1String(family) + QLatin1String("2.db"), v);
     }
     std::vector<std::string> rows(const QString &table, std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : fields) r << t.field(f).asString();
-            out.push_back(r.join(u'|').toStdString());
-        }
-        return out;
+        return testsupport::FieldRows(dataFolder(), table, fields);
     }
     void close(void (*step)(const QString &, const closing::ClosingOptions &, core::WorkProgress &)) {
         closing::ClosingOptions o;

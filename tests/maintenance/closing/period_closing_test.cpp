@@ -1,5 +1,6 @@
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
+#include "maintenance/closing/closing_rows.h"
 
 #include "core/session_state.h"
 #include "core/work_progress.h"
@@ -54,16 +55,8 @@ protected:
         InsertRow(dataFolder(), "buh2.db",
                   {{"Dtip", 1}, {"Dnum", nr}, {"Sapoz", 2}, {"Bsask", credit}, {"Rdata", date}, {"Suma", sum}});
     }
-    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : fields) r << t.field(f).asString();
-            out.push_back(r.join(u'|').toStdString());
-        }
-        return out;
+    std::vector<std::string> rows(const QString &table, std::initializer_list<const char *> fields) {
+        return testsupport::FieldRows(dataFolder(), table, fields);
     }
     closing::ClosingOptions at(const char *date) {
         ledger::RecalculateLedgerBalances(nullptr, dataFolder());

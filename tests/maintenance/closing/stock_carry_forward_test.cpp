@@ -1,6 +1,7 @@
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
+#include "maintenance/closing/closing_rows.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -65,16 +66,8 @@ protected:
         InsertRow(dataFolder(), "pard4.db", {{"Faktnr", nr}, {"Pirknr", doc}, {"Eilnr", 1}, {"Prkodas", 1},
                                              {"Prkiekis", qty}, {"Prsuma", sum}, {"Dtipas", kind}});
     }
-    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : fields) r << t.field(f).asString();
-            out.push_back(r.join(u'|').toStdString());
-        }
-        return out;
+    std::vector<std::string> rows(const QString &table, std::initializer_list<const char *> fields) {
+        return testsupport::FieldRows(dataFolder(), table, fields);
     }
     void closeStock(bool projects) {
         closing::ClosingOptions o;
