@@ -1,6 +1,7 @@
 #include "maintenance/closing/period_closing.h"
 
 #include "core/rounding.h"
+#include "maintenance/closing/debt_split.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
@@ -81,6 +82,13 @@ void deleteAllRowsBefore(db::Query &q, const QString &folder, const QString &clo
     q.exec();
 }
 
+// The rows the split subtracts: the run's copy, or the folder's as they are.
+std::shared_ptr<const PreClosingRows> splitRows(const QString &folder, const ClosingOptions &o) {
+    if (!o.CheckBox3)
+        return nullptr;
+    return o.preClosing ? o.preClosing : ReadPreClosingRows(folder);
+}
+
 }  // namespace
 
 void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
@@ -88,6 +96,7 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
     const QHash<QString, QString> terms = termKinds(folder);
     const QSet<qint64> excluded =
         excludedClients(folder, pirknyg1::table_, pirknyg1::FaktNr, pirknyg1::FaktD, pirknyg1::TpKodas, o.date);
+    const auto split = splitRows(folder, o);
 
     db::Table lines(folder, dn(pirknyg2::table_));
     lines.open();
@@ -118,6 +127,8 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
             h.remove();
             continue;
         }
+        if (split)
+            SplitPurchaseBill(h, lines, *split, o.date);
         db::EditGuard edit(h);
         if (clearTerm)
             h.field(pirknyg1::MTerm).clear();
@@ -152,12 +163,34 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
         if (markIs(q.value(1), "T") && markIs(q.value(2), "G"))
             returnedLater.insert(q.value(0).toLongLong());
 
-    // Every closed invoice loses its lines, lot links and advances used; its
-    // account lines go too (kept or not) as long as the split by project is
-    // not built.
+    // With the split, the account lines on each invoice's debtor account,
+    // read before they go.
+    const auto split = splitRows(folder, o);
+    QHash<qint64, QList<DebtorLine>> debtorLines;
+    if (split) {
+        const db::SqlTable a(folder, dn(pard3::table_), QStringLiteral("a"));
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 AND %11 WHERE %12 < :d")
+                      .arg(a.field(pard3::FaktNr), a.field(pard3::Sapoz), a.field(pard3::Pkodas), a.field(pard3::Projekt),
+                           a.field(pard3::Objekt), a.field(pard3::Istraipsnis), a.field(pard3::Suma), s.from(), a.from(),
+                           a.where(dn(pard3::FaktNr), QStringLiteral("="), s.field(pard1::FaktNr)),
+                           a.where(dn(pard3::Bsask), QStringLiteral("="), s.field(pard1::BSask)))
+                      .arg(s.key(dn(pard1::FaktD))));
+        q.bind(QStringLiteral(":d"), o.date);
+        for (q.exec(); !q.eof(); q.next()) {
+            const double sum = q.value(6).toDouble();
+            debtorLines[q.value(0).toLongLong()].append(
+                {q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                 q.value(1).toInt() == 1 ? sum : -sum});
+        }
+    }
+    // Every closed invoice loses its lines, lot links, advances used and
+    // account lines; a kept one gets its debt line and, with the split, its
+    // account lines written again.
     for (const char *table : {pard4::table_, pard2::table_, pard5::table_, pard3::table_})
         deleteAllRowsBefore(q, folder, o.date, s, pard1::FaktNr, pard1::FaktD, table, pard2::FaktNr);
 
+    db::Table accountLines(folder, dn(pard3::table_));
+    accountLines.open();
     db::Table lines(folder, dn(pard2::table_));
     lines.open();
     const int fNr = lines.fieldPos(pard2::FaktNr), fDate = lines.fieldPos(pard2::FaktD),
@@ -218,6 +251,8 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
         row[fSum] = debtMoney(rest);
         row[fCurrency] = debtMoney(currencyRest);
         lines.appendRecord(row);
+        if (split)
+            SplitSalesInvoice(h, accountLines, debtorLines.value(doc), *split, o.date);
         h.next();
     }
 }

@@ -1,6 +1,7 @@
 #include "maintenance/closing/period_closing.h"
 
 #include "core/rounding.h"
+#include "maintenance/closing/debt_split.h"
 #include "ddf/names.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
@@ -65,6 +66,9 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
     if (!db::Folder::tableExists(folder, pn(m.headers)))
         return;
     const QSet<qint64> paid = paidLines(folder, m, o.date);
+    std::shared_ptr<const PreClosingRows> split;
+    if (o.CheckBox3)
+        split = o.preClosing ? o.preClosing : ReadPreClosingRows(folder);
     db::Table lines(folder, pn(m.lines));
     lines.open();  // primary index: Mnum first
     db::Table accounts(folder, pn(m.accounts));
@@ -90,7 +94,9 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
                 h.field(mok1::BuhPoz).setValue(false);
                 edit.post();
             }
-            if (lines.findKey({doc})) {
+            if (split) {
+                SplitAdvance(h, lines, m.payments, *split, o.date);
+            } else if (lines.findKey({doc})) {
                 {
                     db::EditGuard edit(lines);
                     lines.field(mok2::Suma).setValue(payMoney(open));

@@ -4,6 +4,7 @@
 #include "ddf/names.h"
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/closing/client_debt_recalc.h"
+#include "maintenance/closing/debt_split.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
@@ -160,6 +161,23 @@ void DatuKontrole(const QString &folder, const ClosingOptions &o) {
 
 QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     QList<ClosingStep> steps;
+    // The split by project reads the payment and advance rows as they were
+    // before any step deletes them.
+    const auto preClosing = std::make_shared<std::shared_ptr<const PreClosingRows>>();
+    using StepFn = void (*)(const QString &, const ClosingOptions &, WorkProgress &);
+    const auto withRows = [&](StepFn step) -> std::function<void(const QString &, const ClosingOptions &, WorkProgress &)> {
+        if (!options.CheckBox3)
+            return step;
+        return [preClosing, step](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+            ClosingOptions withCopies = o;
+            withCopies.preClosing = *preClosing;
+            step(folder, withCopies, p);
+        };
+    };
+    if (options.CheckBox3)
+        steps << ClosingStep{QString(), [preClosing](const QString &folder, const ClosingOptions &, WorkProgress &) {
+                                 *preClosing = ReadPreClosingRows(folder);
+                             }};
     steps << ClosingStep{t(kLedgerCaption), UzdarytiDK};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, o.date};
@@ -174,12 +192,12 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                          }};
     // The document families, in this order.
     steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
-    steps << ClosingStep{QStringLiteral("Mokėjimai"), UzdarytiMok};
-    steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), UzdarytiPirkSask};
+    steps << ClosingStep{QStringLiteral("Mokėjimai"), withRows(UzdarytiMok)};
+    steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), withRows(UzdarytiPirkSask)};
     steps << ClosingStep{QStringLiteral("Išankstinės pirkimo sąskaitos"), UzdarytiIsPirk};
     steps << ClosingStep{QStringLiteral("Kasos išlaidų orderiai"), UzdarytiKasosOrd};
-    steps << ClosingStep{QStringLiteral("Įplaukos"), UzdarytiIpl};
-    steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), UzdarytiPard};
+    steps << ClosingStep{QStringLiteral("Įplaukos"), withRows(UzdarytiIpl)};
+    steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), withRows(UzdarytiPard)};
     steps << ClosingStep{QStringLiteral("Išankstinės pardavimo sąskaitos"), UzdarytiIsPard};
     steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
     steps << ClosingStep{QStringLiteral("Atsargų nurašymai"), UzdarytiAtsnur};

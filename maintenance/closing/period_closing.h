@@ -11,8 +11,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace closing {
+
+struct PreClosingRows;
 
 inline constexpr char kClosingSection[] = "KlientSkolLik";
 inline constexpr char kClosingGoodsKey[] = "PardKodas";
@@ -26,6 +29,9 @@ struct ClosingOptions {
     int PardKodas = 1;       // the goods code on the line of a carried sales invoice
     QString dataFolder;      // empty: the open database
     QString workFolder;      // empty: the session's work folder
+    // With CheckBox3: the payment and advance rows as they stood before the
+    // closing; a step run alone reads them from the folder when it starts.
+    std::shared_ptr<const PreClosingRows> preClosing;
 };
 
 // PardKodas of the settings file; 1 when missing or not a whole number.
