@@ -209,4 +209,27 @@ TEST_F(PeriodClosingTest, TheWholeClosingCarriesStockDebtsAndEmployeeBalances) {
     EXPECT_THAT(rows("mok2.db", {"Mnum", "Suma", "Bsask"}), testing::ElementsAre("1|200|2440"));
 }
 
+TEST_F(PeriodClosingTest, TheSplitByProjectSeesPaymentsTheClosingDeletes) {
+    const QString f = dataFolder();
+    // 121.00 in two projects; a receipt of 60.50 dated before the date paid
+    // it in project 1, and the receipts step deletes that receipt before the
+    // sales step splits the invoice.
+    InsertRow(f, "pard1.db", {{"FaktNr", 201}, {"FaktD", "2024.02.01"}, {"TpKodas", 50}, {"TPoz", "T"}, {"BSask", "2410"},
+                              {"Suma", 121.00}, {"Vsuma", 121.00}, {"Avans", 0}});
+    InsertRow(f, "pard3.db", {{"FaktNr", 201}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Projekt", 1}, {"Suma", 72.60}});
+    InsertRow(f, "pard3.db", {{"FaktNr", 201}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Projekt", 2}, {"Suma", 48.40}});
+    InsertRow(f, "ipl1.db", {{"Mnum", 41}, {"Mbud", 1}, {"Mdata", "2024.03.01"}, {"Tpkodas", 50}, {"Tpoz", "T"},
+                             {"Suma", 60.50}, {"Avans", 0}});
+    InsertRow(f, "ipl2.db", {{"Mnum", 41}, {"Mbud", 1}, {"Pnum", 1}, {"Gkodas", 50}, {"FaktNr", 201}, {"Mdata", "2024.03.01"},
+                             {"Tpoz", "T"}, {"Avans", 0}, {"Suma", 60.50}, {"Projekt", 1}});
+    closing::ClosingOptions o = at("2024.06.01");
+    o.CheckBox3 = true;
+    const closing::ClosingResult r = closing::PeriodClosing(o);
+    ASSERT_EQ(r.outcome, closing::ClosingOutcome::Closed) << r.message.toStdString();
+    EXPECT_TRUE(rows("ipl1.db", {"Mnum"}).empty());
+    EXPECT_THAT(rows("pard1.db", {"FaktNr", "Suma"}), testing::ElementsAre("201|60.5"));
+    EXPECT_THAT(rows("pard3.db", {"FaktNr", "Bsask", "Projekt", "Suma"}),
+                testing::UnorderedElementsAre("201|2410|1|12.1", "201|2410|2|48.4"));
+}
+
 }  // namespace
