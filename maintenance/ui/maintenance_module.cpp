@@ -11,6 +11,7 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/open_requests.h"
 #include "maintenance/ui/auto_recalc_window.h"
+#include "maintenance/ui/closing_window.h"
 #include "maintenance/ui/backup_window.h"
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/ui/database_commands.h"
@@ -53,6 +54,7 @@ void MaintenanceModule::registerWindows(core::FormRegistry &registry) {
     TArxForm::registerWindow(registry);
     TfrmSablonai::registerWindow(registry);
     TfAutoPerskaiciavim::registerWindow(registry);
+    TfUzProc::registerWindow(registry);
     core::setDatabaseChooser([](QWidget *parent, const QStringList &arguments,
                                 const core::DatabaseChoiceSteps &steps) {
         TDbaz dbaz(parent);

@@ -1,0 +1,145 @@
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "ledger/turnover_rebuild.h"
+#include "maintenance/ui/closing_window.h"
+#include "maintenance/ui/maintenance_module.h"
+#include "maintenance/closing/closing_rows.h"
+#include "support/company_fixture.h"
+#include "support/table_rows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <memory>
+
+namespace {
+
+using testsupport::InsertRow;
+
+// The closing window as the user drives it: the date typed, an option
+// ticked, "Gerai" pressed on the toolbar, the two questions answered.
+class ClosingWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::session().dataFolder = dataFolder();
+        const QString work = QDir(dataFolder()).filePath(QStringLiteral("../work"));
+        QDir().mkpath(work);
+        core::session().workFolder = work;
+        const QString f = dataFolder();
+        for (const char *a : {"2410", "5000"}) InsertRow(f, "SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
+        InsertRow(f, "dklik.db", {{"Bsask", "2410"}, {"Pldata", "2024.01.01"}, {"Pkodas", 0}, {"Dsuma", 100.0}});
+        InsertRow(f, "Buh1.db", {{"Dtip", 1}, {"Dnum", 1}, {"Rdata", "2024.03.10"}, {"Odata", "2024.03.10"}});
+        InsertRow(f, "buh2.db", {{"Dtip", 1}, {"Dnum", 1}, {"Sapoz", 1}, {"Bsask", "2410"}, {"Rdata", "2024.03.10"}, {"Suma", 50.0}});
+        InsertRow(f, "buh2.db", {{"Dtip", 1}, {"Dnum", 1}, {"Sapoz", 2}, {"Bsask", "5000"}, {"Rdata", "2024.03.10"}, {"Suma", 50.0}});
+        ledger::RecalculateLedgerBalances(nullptr, f);
+
+        core::FormRegistry::instance().clearFactories();
+        maintenance::MaintenanceModule().registerWindows(core::FormRegistry::instance());
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        host->resize(900, 700);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    void TearDown() override {
+        area->closeAllSubWindows();
+        QApplication::processEvents();
+        host.reset();
+        core::FormRegistry::instance().clearFactories();
+        core::resetSession();
+        CompanyFixture::TearDown();
+    }
+    maintenance::TfUzProc *open() {
+        auto *w = qobject_cast<maintenance::TfUzProc *>(
+            core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfUzProc")), area));
+        QApplication::processEvents();
+        if (w)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) area->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        return w;
+    }
+    void typeDate(maintenance::TfUzProc *w, const char *text) {
+        QTest::mouseClick(w->Edit1, Qt::LeftButton);
+        QTest::keyClick(w->Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->Edit1, Qt::Key_Delete);
+        QTest::keyClicks(w->Edit1, QString::fromLatin1(text));
+    }
+    void pressGerai() {
+        QPushButton *b = toolbar->button(core::ActionGerai);
+        ASSERT_TRUE(b && b->isVisible());
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
+        return testsupport::FieldRows(dataFolder(), QString::fromLatin1(table), fields);
+    }
+
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+};
+
+TEST_F(ClosingWindow, ANoToEitherQuestionChangesNothingAndTheWindowWaits) {
+    for (core::Answer second : {core::Answer::No, core::Answer::Yes}) {
+        maintenance::TfUzProc *w = open();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), "Laikotarpio uždarymas");
+        typeDate(w, "240601");
+        core::ScriptedPrompter prompter;
+        core::ScopedPrompter scope(&prompter);
+        if (second == core::Answer::No)
+            prompter.answers = {core::Answer::Yes, core::Answer::No};
+        else
+            prompter.answers = {core::Answer::No};
+        pressGerai();
+        EXPECT_EQ(w->Edit1->text(), "2024.06.01");
+        EXPECT_TRUE(w->Edit1->isVisible());
+        EXPECT_FALSE(w->Panel1->isVisible());
+        EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+        ASSERT_FALSE(prompter.texts().isEmpty());
+        EXPECT_EQ(prompter.texts().first(),
+                  "Visos operacijos iki datos 2024.06.01 bus trinamos!. Ar pasidarėte duomenų kopiją diskeliuose?");
+        EXPECT_THAT(rows("Buh1.db", {"Dnum"}), testing::ElementsAre("1"));
+        EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata"}), testing::ElementsAre("2410|2024.01.01"));
+        core::closeWithFrame(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ClosingWindow, TwoYesesCloseThePeriodAndTheWindow) {
+    QPointer<maintenance::TfUzProc> w = open();
+    ASSERT_TRUE(w);
+    typeDate(w, "2024.06.01");
+    QTest::mouseClick(w->CheckBox2, Qt::LeftButton, {}, QPoint(5, w->CheckBox2->height() / 2));
+    EXPECT_TRUE(w->CheckBox2->isChecked());
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scope(&prompter);
+    prompter.answers = {core::Answer::Yes, core::Answer::Yes};
+    pressGerai();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_THAT(prompter.texts(), testing::ElementsAre(testing::_, "Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???",
+                                                       "Laikotarpio uždarymas baigtas."));
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(rows("Buh1.db", {"Dnum"}).empty());
+    EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata", "Dsuma", "Ksuma"}),
+                testing::UnorderedElementsAre("2410|2024.06.01|150|", "5000|2024.06.01||50"));
+}
+
+}  // namespace
