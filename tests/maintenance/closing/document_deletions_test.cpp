@@ -51,7 +51,8 @@ TEST_F(DocumentDeletions, DocumentsBeforeTheDateGoWithTheirLinesTheOthersStay) {
         {closing::UzdarytiAtsnur, "Atsnur1.db", "Data", "Nr", {{"atsnur2.db", {{"EilNr", 1}, {"Prkodas", 1}}}}},
         {closing::UzdarytiSuderAkt, "Suder1.db", "Data", "Numeris",
          {{"Suder2.db", {{"SaskNr", 1}, {"Tipas", 1}}}, {"Suder3.db", {{"Tipas", 1}}}}},
-        {closing::UzdarytiAvansoApysk, "AvansAp1.db", "DataIki", "Nr", {}},
+        {closing::UzdarytiAvansoApysk, "AvansAp1.db", "DataIki", "Nr", {{"AvansAp2.db", {{"Suma", 1.0}}}}},
+        {closing::UzdarytiVaztar, "Vaztar1.db", "Data", "Nr", {}},
     };
     // Numbers 1 (2024.05.31), 2 (a blank date) and 3 (on the date, 2024.06.01).
     const std::vector<std::pair<int, QVariant>> documents{
@@ -79,9 +80,27 @@ TEST_F(DocumentDeletions, DocumentsBeforeTheDateGoWithTheirLinesTheOthersStay) {
         for (const auto &[table, more] : f.lines)
             EXPECT_THAT(column(table, f.number), testing::ElementsAre("3")) << table;
     }
-    // The tables this folder does not have are passed over.
+    // The production rows have no number: those dated before the date go.
+    for (const auto &[nr, date] : documents) {
+        Q_UNUSED(nr);
+        InsertRow(dataFolder(), "Gamrecis.db", {{"FaktD", date}});
+    }
+    {
+        db::Transaction tx;
+        closing::UzdarytiGamyba(dataFolder(), o, none);
+        tx.commit();
+    }
+    EXPECT_THAT(column("Gamrecis.db", "FaktD"), testing::ElementsAre("2024.06.01"));
+}
+
+TEST_F(DocumentDeletions, TablesTheFolderDoesNotHaveArePassedOver) {
+    for (const char *table : {"Gamrecis.db", "Vaztar1.db", "AvansAp2.db"}) db::Folder::dropTable(dataFolder(), table);
+    closing::ClosingOptions o;
+    o.date = QStringLiteral("2024.06.01");
+    core::WorkProgress none;
     db::Transaction tx;
-    for (Step step : {closing::UzdarytiGamyba, closing::UzdarytiVaztar}) step(dataFolder(), o, none);
+    for (Step step : {closing::UzdarytiGamyba, closing::UzdarytiVaztar, closing::UzdarytiAvansoApysk})
+        step(dataFolder(), o, none);
     tx.commit();
 }
 
