@@ -37,7 +37,6 @@ struct Dimension {
         return d;
     }
     QVariant stored() const { return empty ? QVariant() : QVariant(value); }
-    auto tie() const { return std::tie(empty, value); }
 };
 
 struct GroupKey {
@@ -139,6 +138,17 @@ void readRows(const QString &folder, const char *table, std::initializer_list<st
     }
 }
 
+// The group's account and analytics into a row of a line table; the line
+// tables name them alike.
+void setGroup(QVariantList &row, const db::Table &t, const GroupKey &k, const Group &g) {
+    const auto set = [&](const char *f, const QVariant &v) { row[t.fieldPos(sn(f))] = v; };
+    set("Bsask", g.Bsask.isEmpty() ? QVariant() : QVariant(g.Bsask));
+    set("Pkodas", k.Padalinys.stored());
+    set("Projekt", k.Projektas.stored());
+    set("Objekt", k.Objektas.stored());
+    set("Istraipsnis", k.Istraipsnis.isEmpty() ? QVariant() : QVariant(k.Istraipsnis));
+}
+
 void writeAdvanceLine(db::Table &lines, db::Table &header, int counter, const GroupKey &k, const Group &g,
                       qint64 client) {
     const double rate = header.field(mok1::Vkursas).asFloat();
@@ -149,15 +159,11 @@ void writeAdvanceLine(db::Table &lines, db::Table &header, int counter, const Gr
     set(mok2::Pnum, counter);
     set(mok2::FaktNr, counter);
     set(mok2::Gkodas, client);
-    set(mok2::Projekt, k.Projektas.stored());
-    set(mok2::Objekt, k.Objektas.stored());
-    set(mok2::Istraipsnis, k.Istraipsnis.isEmpty() ? QVariant() : QVariant(k.Istraipsnis));
+    setGroup(row, lines, k, g);
     set(mok2::Mdata, header.field(mok1::Mdata).asString());
     set(mok2::Suma, splitMoney(g.Suma));
     set(mok2::Tpoz, QStringLiteral("T"));
     set(mok2::Avans, 1);
-    set(mok2::Bsask, g.Bsask.isEmpty() ? QVariant() : QVariant(g.Bsask));
-    set(mok2::Pkodas, k.Padalinys.stored());
     // A header without a rate is in the base currency.
     set(mok2::VSuma, splitMoney(std::abs(rate) > 0 ? g.Suma / rate : g.Suma));
     set(mok2::SumDokVal, splitMoney(g.Suma));
@@ -214,11 +220,7 @@ void SplitPurchaseBill(db::Table &bill, db::Table &lines, const PreClosingRows &
     for (const auto &[k, g] : split.take()) {
         row.fill(QVariant());
         set(pirknyg2::Faktnr, doc);
-        set(pirknyg2::Bsask, g.Bsask.isEmpty() ? QVariant() : QVariant(g.Bsask));
-        set(pirknyg2::Pkodas, k.Padalinys.stored());
-        set(pirknyg2::Projekt, k.Projektas.stored());
-        set(pirknyg2::Objekt, k.Objektas.stored());
-        set(pirknyg2::Istraipsnis, k.Istraipsnis.isEmpty() ? QVariant() : QVariant(k.Istraipsnis));
+        setGroup(row, lines, k, g);
         set(pirknyg2::Sapoz, 1);
         set(pirknyg2::Odata, billDate);
         set(pirknyg2::Suma, splitMoney(g.Suma));
@@ -244,12 +246,8 @@ void SplitSalesInvoice(db::Table &invoice, db::Table &accountLines, const QList<
     for (const auto &[k, g] : split.take()) {
         row.fill(QVariant());
         set(pard3::FaktNr, doc);
-        set(pard3::Bsask, g.Bsask.isEmpty() ? QVariant() : QVariant(g.Bsask));
+        setGroup(row, accountLines, k, g);
         set(pard3::Sapoz, 1);
-        set(pard3::Pkodas, k.Padalinys.stored());
-        set(pard3::Projekt, k.Projektas.stored());
-        set(pard3::Objekt, k.Objektas.stored());
-        set(pard3::Istraipsnis, k.Istraipsnis.isEmpty() ? QVariant() : QVariant(k.Istraipsnis));
         set(pard3::FaktD, invoice.field(pard1::FaktD).asString());
         set(pard3::Suma, splitMoney(g.Suma));
         accountLines.appendRecord(row);
