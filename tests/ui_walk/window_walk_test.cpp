@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -197,15 +198,21 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // The messages the windows give for what the walk typed: a date that
         // is none, an account not in the chart, a code that exists, a backup
         // made, a receipt or payment with neither client nor method (stored
-        // unconfirmed). Any other text after "Gerai" is a fault.
+        // unconfirmed), the period closing's two questions (the second
+        // answered "Ne", so nothing is closed). Any other text after "Gerai"
+        // is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
             QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"),
             QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?"),
-            QStringLiteral("Nurodykite klientą arba darbuotoją."), QStringLiteral("Klaidingas mokėjimo būdo kodas!")};
+            QStringLiteral("Nurodykite klientą arba darbuotoją."), QStringLiteral("Klaidingas mokėjimo būdo kodas!"),
+            QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???")};
+        const QRegularExpression closingQuestion(QStringLiteral(
+            "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         for (const QString &text : prompter_.texts())
-            if (!expected.contains(text)) said << cls + QStringLiteral(": ") + text;
+            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
+                said << cls + QStringLiteral(": ") + text;
         closeAll(w);
         if (!wrote || told || committed.isEmpty()) continue;
         saved << cls;
