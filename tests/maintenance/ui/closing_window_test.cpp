@@ -8,6 +8,7 @@
 #include "maintenance/closing/closing_rows.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
+#include "platform/db/db.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,6 +141,30 @@ TEST_F(ClosingWindow, TwoYesesCloseThePeriodAndTheWindow) {
     EXPECT_TRUE(rows("Buh1.db", {"Dnum"}).empty());
     EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata", "Dsuma", "Ksuma"}),
                 testing::UnorderedElementsAre("2410|2024.06.01|150|", "5000|2024.06.01||50"));
+}
+
+TEST_F(ClosingWindow, ATableInUseStopsTheRunWithOneMessageAndNothingChanged) {
+    QPointer<maintenance::TfUzProc> w = open();
+    ASSERT_TRUE(w);
+    typeDate(w, "2024.06.01");
+    db::Table held(dataFolder(), "pard1.db");
+    held.open();
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scope(&prompter);
+    prompter.answers = {core::Answer::Yes, core::Answer::Yes};
+    pressGerai();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_EQ(prompter.texts().size(), 3);
+    EXPECT_TRUE(prompter.texts().last().contains("pard1", Qt::CaseInsensitive)) << prompter.texts().last().toStdString();
+    // The run's appearance stays until the user closes the window.
+    EXPECT_FALSE(w->Edit1->isVisible());
+    EXPECT_TRUE(w->Panel1->isVisible());
+    EXPECT_EQ(w->Label1->text(), "Uždaromi:");
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    EXPECT_THAT(rows("Buh1.db", {"Dnum"}), testing::ElementsAre("1"));
+    EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata"}), testing::ElementsAre("2410|2024.01.01"));
+    EXPECT_FALSE(QDir(QDir(dataFolder()).filePath(QStringLiteral("../work/Uzdarymas"))).exists());
 }
 
 }  // namespace
