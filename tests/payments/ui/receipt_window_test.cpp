@@ -151,6 +151,49 @@ TEST_F(ReceiptWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) 
     EXPECT_EQ(w->Edit1->text(), QStringLiteral("2"));
 }
 
+// Amounts typed into the grid's own cell editor and ended with Return reach
+// the model and the saved receipt: F2 on the first invoice's amount, then
+// typing straight onto the second's, where Return took the cursor.
+TEST_F(ReceiptWindowTest, AmountsTypedIntoTheCellEditorWithReturnAreSaved) {
+    salesInvoice(501, 100.00);
+    salesInvoice(502, 50.00, {{"FaktD", "2025.03.02"}});
+    TIplaukos *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QString::number(paytest::kBank));
+    typeInto(w->Edit6, QString::number(paytest::kClient));
+    payments::PaidRowsGrid *g = w->documentsGrid();
+    ASSERT_EQ(g->rowCount(), 2);
+    const int sum = g->columnOf(QStringLiteral("Mok.suma"));
+    w->Grid->setFocus();
+    w->Grid->setCurrentIndex(g->index(0, sum));
+    QTest::keyClick(w->Grid, Qt::Key_F2);
+    QWidget *editor = w->Grid->indexWidget(g->index(0, sum));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("60"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 60.00);
+    ASSERT_EQ(w->Grid->currentIndex(), g->index(1, sum));
+
+    QTest::keyClicks(w->Grid, QStringLiteral("2"));
+    editor = w->Grid->indexWidget(g->index(1, sum));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[1].MokSuma, 25.00);
+    EXPECT_EQ(w->Edit10->text().trimmed(), QStringLiteral("85.00"));
+
+    QTest::mouseClick(w->Box1, Qt::LeftButton, {}, QPoint(4, w->Box1->height() / 2));
+    ASSERT_TRUE(w->Box1->isChecked());
+    run(core::ActionGerai);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(amount("ipl1.db", {1}, "Suma"), 85.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 60.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {502}, "ASuma"), 25.00);
+    EXPECT_EQ(count("ipl2.db"), 2);
+}
+
 TEST_F(ReceiptWindowTest, PlusInTheGridChoosesADocumentInAnotherCurrency) {
     add("vkursas.db", {{"Kodas", paytest::kDollars}, {"Data", "2025.03.10"}, {"Kursas", 1.25}});
     salesInvoice(601, 80.00, {{"VKodas", paytest::kDollars}, {"Vsuma", 100.00}, {"Vkursas", 0.8}});
