@@ -4,6 +4,7 @@
 // print hands the payment-order data to the order window; a VAT offset
 // request opens a filled new payment.
 #include "payments/payments_fixture.h"
+#include "payments/ui/cell_typing.h"
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
@@ -132,24 +133,12 @@ TEST_F(PaymentWindowTest, AmountsTypedIntoTheCellEditorWithReturnAreSaved) {
     payments::PaidRowsGrid *g = w->documentsGrid();
     ASSERT_EQ(g->rowCount(), 2);
     const int sum = g->columnOf(QStringLiteral("Mok.suma"));
-    w->Grid->setFocus();
-    w->Grid->setCurrentIndex(g->index(0, sum));
-    QTest::keyClick(w->Grid, Qt::Key_F2);
-    QWidget *editor = w->Grid->indexWidget(g->index(0, sum));
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("20.5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(0, sum), QStringLiteral("20.5"), paytest::CellOpen::F2));
     EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 20.50);
     EXPECT_EQ(g->data(g->index(0, sum)).toString().trimmed(), QStringLiteral("20.50"));
     ASSERT_EQ(w->Grid->currentIndex(), g->index(1, sum));
 
-    QTest::keyClicks(w->Grid, QStringLiteral("3"));
-    editor = w->Grid->indexWidget(g->index(1, sum));
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("0"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(1, sum), QStringLiteral("30"), paytest::CellOpen::FirstKey));
     EXPECT_DOUBLE_EQ(w->model().documents().rows()[1].MokSuma, 30.00);
     EXPECT_EQ(w->Grid->indexWidget(g->index(1, sum)), nullptr);
 

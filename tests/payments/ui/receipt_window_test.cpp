@@ -3,6 +3,7 @@
 // read-only; '+' in the documents grid opens the chooser of documents in
 // other currencies, whose Enter hands the document to the receipt.
 #include "payments/payments_fixture.h"
+#include "payments/ui/cell_typing.h"
 
 #include "core/app_module.h"
 #include "core/commands.h"
@@ -164,23 +165,11 @@ TEST_F(ReceiptWindowTest, AmountsTypedIntoTheCellEditorWithReturnAreSaved) {
     payments::PaidRowsGrid *g = w->documentsGrid();
     ASSERT_EQ(g->rowCount(), 2);
     const int sum = g->columnOf(QStringLiteral("Mok.suma"));
-    w->Grid->setFocus();
-    w->Grid->setCurrentIndex(g->index(0, sum));
-    QTest::keyClick(w->Grid, Qt::Key_F2);
-    QWidget *editor = w->Grid->indexWidget(g->index(0, sum));
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("60"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(0, sum), QStringLiteral("60"), paytest::CellOpen::F2));
     EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 60.00);
     ASSERT_EQ(w->Grid->currentIndex(), g->index(1, sum));
 
-    QTest::keyClicks(w->Grid, QStringLiteral("2"));
-    editor = w->Grid->indexWidget(g->index(1, sum));
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(1, sum), QStringLiteral("25"), paytest::CellOpen::FirstKey));
     EXPECT_DOUBLE_EQ(w->model().documents().rows()[1].MokSuma, 25.00);
     EXPECT_EQ(w->Edit10->text().trimmed(), QStringLiteral("85.00"));
 
