@@ -1,6 +1,7 @@
 #include "core/ui/document_form.h"
 
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/ui/main_window.h"
 
 #include <QCheckBox>
@@ -99,6 +100,13 @@ QString RowsGridView::selectedFieldName() const {
 
 void RowsGridView::moveOn() {
     const QModelIndex at = currentIndex();
+    // Return typed in the cell editor comes here before the editor's own
+    // commit, which Qt queues: written first, as a new row reloads the model
+    // and would close the editor unwritten. Refused, the cursor stays.
+    if (hasOpenCellEditor(this) && !commitOpenCellEditor(this)) {
+        setFocus();
+        return;
+    }
     int row = at.isValid() ? at.row() : 0;
     int column = at.isValid() ? at.column() + 1 : 0;
     for (;;) {

@@ -43,6 +43,8 @@ bool commitOpenCellEditor(QAbstractItemView *view) {
     return at.isValid() && view->model()->setData(at, text, Qt::EditRole);
 }
 
+bool hasOpenCellEditor(QAbstractItemView *view) { return openEditorOf(view) != nullptr; }
+
 void commitOpenCellEditors(QWidget *window) {
     if (!window) return;
     for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>())

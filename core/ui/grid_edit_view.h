@@ -58,6 +58,8 @@ private:
 // editor write a second time). True when an editor was open and the model took
 // its text.
 bool commitOpenCellEditor(QAbstractItemView *view);
+// True while a cell editor is open on view's current cell.
+bool hasOpenCellEditor(QAbstractItemView *view);
 // The same for every item view inside window (before a record command).
 void commitOpenCellEditors(QWidget *window);
 // Closes the cell editors inside window without writing them ("Nutraukti").

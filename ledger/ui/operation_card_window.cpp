@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "ledger/entry_aids.h"
@@ -545,8 +546,14 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
             Edit7->setFocus();
             return true;
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            return true;  // acted on at the release
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Acted on at the release. The cell editor's text is written now:
+            // Qt queues the editor's own commit, and a quick key's release can
+            // come before it runs, the walk then reading the old value and
+            // showing the model again over the unwritten editor.
+            core::commitOpenCellEditor(PDBGrid);
+            return true;
+        }
         if (i.isValid() && k->text() == QLatin1String("+")) {
             QChar key = u'+';
             const int dept = model_.lines.value(i.row()).Pkod.toInt();

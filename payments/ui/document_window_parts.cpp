@@ -3,6 +3,7 @@
 #include "core/currency_rates.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "documents/amounts.h"
 #include "payments/open_requests.h"
 #include "payments/payment_model.h"
@@ -52,6 +53,13 @@ PaidRowEdit rowEditor(QWidget *window, Model &model, const std::function<void()>
 template <class Model>
 void gridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, Model &model, const QString &field,
                const std::function<void()> &show) {
+    // Return typed in the cell editor reaches the grid before the editor's
+    // own commit, which Qt queues: written now, as showing the model again
+    // would close the editor with its text unwritten.
+    if (core::hasOpenCellEditor(grid) && !core::commitOpenCellEditor(grid)) {
+        grid->setFocus();  // refused: the message was shown, the cursor stays
+        return;
+    }
     const QModelIndex at = grid->currentIndex();
     const int amountColumn = documents->columnOf(QString::fromLatin1(kMokSumaField));
     int row = at.isValid() ? at.row() : 0;
@@ -88,6 +96,15 @@ void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, PaymentMode
 void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, ReceiptModel &model, const QString &field,
                    const std::function<void()> &show) {
     gridEnter(grid, documents, model, field, show);
+}
+
+void showPaidRows(QAbstractItemView *grid, PaidRowsGrid *documents, const QList<PaidColumn> &columns) {
+    const QModelIndex at = grid->currentIndex();
+    const int row = at.row(), column = at.column();
+    documents->setColumns(columns);
+    documents->reload();
+    if (row >= 0 && row < documents->rowCount() && column < documents->columnCount())
+        grid->setCurrentIndex(documents->index(row, column));
 }
 
 QString paddedAmountText(double value) { return documents::paddedAmount(value, 12); }

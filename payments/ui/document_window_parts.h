@@ -57,7 +57,8 @@ bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &
 using PaidRowEdit = std::function<bool(const PaidRow &row, const QString &field, const QString &text)>;
 PaidRowEdit paidRowEditor(QWidget *window, PaymentModel &model, const std::function<void()> &show);
 PaidRowEdit paidRowEditor(QWidget *window, ReceiptModel &model, const std::function<void()> &show);
-// Enter, Return or Tab in the documents grid at the field: after an amount
+// Enter, Return or Tab in the documents grid at the field (an open cell
+// editor written into the model first; refused, the cursor stays): after an amount
 // the account lines are built and the next row takes the cursor (by code, a
 // new row after the last, at its code); elsewhere the cursor goes to the
 // row's amount, or by code to the code of a first row added to an empty grid.
@@ -65,6 +66,9 @@ void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, PaymentMode
                    const std::function<void()> &show);
 void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, ReceiptModel &model, const QString &field,
                    const std::function<void()> &show);
+// Shows the documents grid's rows again with the columns; the cursor stays on
+// its cell where the rows still reach it (an edit shows the model again).
+void showPaidRows(QAbstractItemView *grid, PaidRowsGrid *documents, const QList<PaidColumn> &columns);
 // Opens the chooser of documents in other currencies for the window.
 void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date);
 

@@ -276,8 +276,7 @@ void TMokejimas::showModel() {
     const int code = documents_->columnOf(QStringLiteral("Tfaktnr"));
     columns[code].title = m.byCode ? QStringLiteral("Mok.kodas") : m.refund ? utf8("Įplaukos Nr.") : QStringLiteral("TfaktNr.");
     columns[code].editable = m.byCode;
-    documents_->setColumns(columns);
-    documents_->reload();
+    showPaidRows(Grid, documents_, columns);
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Data")), m.byCode);
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Skola")), m.byCode || m.confirmed);
     accounts_->reload();

@@ -299,15 +299,11 @@ void TIplaukos::showModel() {
     findChild<QLabel *>(QStringLiteral("LabelSutartis"))->setVisible(contractShown);
     DelspinigiaiButton->setVisible(m.lateInterest > 0.009);
     SBtn5->setVisible(m.modified);
-    documents_->reload();
-    const int amountColumn = documents_->columnOf(QString::fromLatin1(kMokSumaField));
     const int codeColumn = documents_->columnOf(QStringLiteral("Tfaktnr"));
     QList<PaidColumn> columns = documents_->columns();
     columns[codeColumn].title = m.byCode ? QStringLiteral("Mok.kodas") : QStringLiteral("TfaktNr.");
     columns[codeColumn].editable = m.byCode;
-    Q_UNUSED(amountColumn);
-    documents_->setColumns(columns);
-    documents_->reload();
+    showPaidRows(Grid, documents_, columns);
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Data")), m.byCode);
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Skola")), m.byCode || m.confirmed);
     accounts_->reload();

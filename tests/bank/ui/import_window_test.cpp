@@ -54,8 +54,19 @@ TEST_F(ImportWindowTest, BankModeIncomeAccountTypedInTheGrid) {
     QTest::keyClick(w->grid(), Qt::Key_5);  // typing opens the cell's editor
     QLineEdit *editor = w->grid()->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("000"));
+    QTest::keyClicks(editor, QStringLiteral("001"));
     QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_EQ(w->model()->rows().first().Istraipsnis, QStringLiteral("5001"));
+    // Typed again and ended with Return: taken once the editor's commit,
+    // which Qt queues for Return, has run (before any later key or click).
+    w->grid()->setCurrentIndex(w->model()->index(0, w->model()->accountColumn()));
+    QTest::keyClick(w->grid(), Qt::Key_F2);
+    editor = qobject_cast<QLineEdit *>(w->grid()->indexWidget(w->grid()->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
     ASSERT_EQ(w->model()->rows().first().Istraipsnis, QStringLiteral("5000"));
 
     QTest::mouseClick(w->confirmBox(), Qt::LeftButton);

@@ -4,6 +4,7 @@
 // print hands the payment-order data to the order window; a VAT offset
 // request opens a filled new payment.
 #include "payments/payments_fixture.h"
+#include "payments/ui/cell_typing.h"
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
@@ -117,6 +118,39 @@ TEST_F(PaymentWindowTest, AnAmountTypedIntoTheGridAndEnterToTheNextRow) {
     QTest::keyClick(w->Grid, Qt::Key_Return);
     EXPECT_EQ(w->Grid->currentIndex(), g->index(1, amount));
     EXPECT_FALSE(w->model().accounts().rows().isEmpty());
+}
+
+// Amounts typed into the grid's own cell editor and ended with Return reach
+// the model and the saved payment: F2 on the first row's amount, and typing
+// straight onto the second row's amount, where Return took the cursor.
+TEST_F(PaymentWindowTest, AmountsTypedIntoTheCellEditorWithReturnAreSaved) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    bookEntry(8, QStringLiteral("S-8"), 50.00, {{"FaktD", "2025.03.02"}});
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QStringLiteral("1"));
+    typeInto(w->Edit6, QStringLiteral("7"));
+    payments::PaidRowsGrid *g = w->documentsGrid();
+    ASSERT_EQ(g->rowCount(), 2);
+    const int sum = g->columnOf(QStringLiteral("Mok.suma"));
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(0, sum), QStringLiteral("20.5"), paytest::CellOpen::F2));
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 20.50);
+    EXPECT_EQ(g->data(g->index(0, sum)).toString().trimmed(), QStringLiteral("20.50"));
+    ASSERT_EQ(w->Grid->currentIndex(), g->index(1, sum));
+
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(1, sum), QStringLiteral("30"), paytest::CellOpen::FirstKey));
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[1].MokSuma, 30.00);
+    EXPECT_EQ(w->Grid->indexWidget(g->index(1, sum)), nullptr);
+
+    click(w->Box2);
+    click(w->Box1);
+    ASSERT_TRUE(w->Box1->isChecked());
+    run(core::ActionGerai);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 20.50);
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {8}, "ASuma"), 30.00);
+    EXPECT_DOUBLE_EQ(amount("mok1.db", {1}, "Suma"), 50.50);
+    EXPECT_EQ(count("mok2.db"), 2);
 }
 
 TEST_F(PaymentWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) {

@@ -3,6 +3,7 @@
 // read-only; '+' in the documents grid opens the chooser of documents in
 // other currencies, whose Enter hands the document to the receipt.
 #include "payments/payments_fixture.h"
+#include "payments/ui/cell_typing.h"
 
 #include "core/app_module.h"
 #include "core/commands.h"
@@ -149,6 +150,37 @@ TEST_F(ReceiptWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) 
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("Ar tikrai pašalinti šį dokumentą ?"));
     EXPECT_EQ(text("ipl1.db", {3}, "Mnum"), QStringLiteral("<missing>"));
     EXPECT_EQ(w->Edit1->text(), QStringLiteral("2"));
+}
+
+// Amounts typed into the grid's own cell editor and ended with Return reach
+// the model and the saved receipt: F2 on the first invoice's amount, then
+// typing straight onto the second's, where Return took the cursor.
+TEST_F(ReceiptWindowTest, AmountsTypedIntoTheCellEditorWithReturnAreSaved) {
+    salesInvoice(501, 100.00);
+    salesInvoice(502, 50.00, {{"FaktD", "2025.03.02"}});
+    TIplaukos *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QString::number(paytest::kBank));
+    typeInto(w->Edit6, QString::number(paytest::kClient));
+    payments::PaidRowsGrid *g = w->documentsGrid();
+    ASSERT_EQ(g->rowCount(), 2);
+    const int sum = g->columnOf(QStringLiteral("Mok.suma"));
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(0, sum), QStringLiteral("60"), paytest::CellOpen::F2));
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 60.00);
+    ASSERT_EQ(w->Grid->currentIndex(), g->index(1, sum));
+
+    ASSERT_TRUE(paytest::typeCellWithReturn(w->Grid, g->index(1, sum), QStringLiteral("25"), paytest::CellOpen::FirstKey));
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[1].MokSuma, 25.00);
+    EXPECT_EQ(w->Edit10->text().trimmed(), QStringLiteral("85.00"));
+
+    QTest::mouseClick(w->Box1, Qt::LeftButton, {}, QPoint(4, w->Box1->height() / 2));
+    ASSERT_TRUE(w->Box1->isChecked());
+    run(core::ActionGerai);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(amount("ipl1.db", {1}, "Suma"), 85.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 60.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {502}, "ASuma"), 25.00);
+    EXPECT_EQ(count("ipl2.db"), 2);
 }
 
 TEST_F(ReceiptWindowTest, PlusInTheGridChoosesADocumentInAnotherCurrency) {

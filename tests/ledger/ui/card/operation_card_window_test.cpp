@@ -60,7 +60,8 @@ protected:
         return window_;
     }
     // Types into the grid's current cell (the first key opens the editor) and
-    // presses Enter there; the release reaches the grid, as the focus is back.
+    // presses Enter there; the release reaches the grid, as the focus is back,
+    // with no events run between them (a quick key, both delivered at once).
     void typeCell(TOperpForma *w, const char *text) {
         const QString t = QString::fromLatin1(text);
         QTest::keyClicks(w->PDBGrid, t.left(1));
@@ -68,8 +69,7 @@ protected:
         if (t.size() > 1)
             QTest::keyClicks(editor, t.mid(1));
         QTest::keyPress(editor ? editor : w->PDBGrid, Qt::Key_Return);
-        QApplication::processEvents();
-        QTest::keyRelease(w->PDBGrid, Qt::Key_Return);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
     int column(TOperpForma *w) { return w->PDBGrid->currentIndex().column(); }

@@ -188,6 +188,29 @@ TEST_F(ReturnWindows, APrepaymentInvoiceTypedSavedShownAgainAndDeleted) {
 }
 
 
+// Enter in the last cell of the last line starts a new line; what was typed
+// into that cell is written first, not lost with the editor.
+TEST_F(ReturnWindows, APrepaymentLinesLastCellTypedWithEnterIsKeptAsANewLineStarts) {
+    core::companySettings().AVANS_PVM_E1 = true;
+    addRow("pvm.db", {{"PVMKod", 2}, {"PVMPr1", 9}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
+    core::OpenRequest request(QStringLiteral("TPardUzsa"));
+    request.NewRecordRequested = 1;
+    auto *w = open<sales::TPardUzsa>(request);
+    type(w->Edit3, "5");
+    w->Grid->setFocus();
+    w->Grid->appendRow();
+    w->Grid->rowsModel()->reload();
+    typeCell(w->Grid, 0, 0, "10");
+    typeCell(w->Grid, 0, 3, "2");
+    ASSERT_EQ(w->Edit14->text().trimmed(), "7.26");
+    const int vat = w->Grid->model()->columnCount() - 1;
+    typeCell(w->Grid, 0, vat, "2");  // 2 x 3.00 at 9 %
+    EXPECT_EQ(w->Grid->model()->index(0, vat).data().toString().trimmed(), "2");
+    EXPECT_EQ(w->Edit14->text().trimmed(), "6.54");
+    EXPECT_EQ(w->Grid->model()->rowCount(), 2);
+    EXPECT_EQ(w->Grid->currentIndex(), w->Grid->model()->index(1, 0));
+}
+
 // "Bankas" chosen with the keyboard, "Faktūrą į EXCEL" clicked (the company's
 // automatic save writes the workbook into the data folder), and "Spausdinti"
 // of 60 lines drawing 45 + 15 into a PDF (no printer here).
