@@ -82,11 +82,26 @@ bool WaitForTableUnlock(db::Table &table) {
     });
 }
 
+namespace {
+QString recordLockedQuestion(const db::Table &table) {
+    return QStringLiteral("Įrašas lentelėje ") + table.tableName() +
+           QStringLiteral(" yra užrakintas, ar norite pakartoti?");
+}
+}  // namespace
+
 bool WaitForRecordUnlock(db::Table &table) {
-    return waitWhileLocked([&] { return IsRecordLockedByOther(table); }, [&] {
-        return QStringLiteral("Įrašas lentelėje ") + table.tableName() +
-               QStringLiteral(" yra užrakintas, ar norite pakartoti?");
-    });
+    return waitWhileLocked([&] { return IsRecordLockedByOther(table); },
+                           [&] { return recordLockedQuestion(table); });
+}
+
+bool WaitForRecordHold(db::Table &table) {
+    return waitWhileLocked(
+        [&] {
+            if (table.state() == db::Table::State::Edit)
+                return true;  // as IsRecordLockedByOther
+            return table.state() == db::Table::State::Browse && !table.holdRecordForWrite();
+        },
+        [&] { return recordLockedQuestion(table); });
 }
 
 bool AskBusyRetry(const QString &what) {

@@ -28,6 +28,9 @@ bool IsRecordLockedByOther(db::Table &table);
 // probe propagate.
 bool WaitForTableUnlock(db::Table &table);
 bool WaitForRecordUnlock(db::Table &table);
+// WaitForRecordUnlock before a write of the record: inside the caller's
+// write transaction the free record is held at once (db::Table::holdRecordForWrite).
+bool WaitForRecordHold(db::Table &table);
 
 // The question the engine asks after a long wait for a folder another
 // process writes (db::setBusyQuestion): retry or give up, as the lock wait

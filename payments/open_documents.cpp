@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
+#include "payments/refundable_advances.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
 
@@ -334,162 +335,15 @@ QString ResolveDebtorAccount(const QString &folder, const QString &account, int 
 Listing ListOpenInvoices(const ReceiptListingInput &in) { return InvoiceListing(in).run(); }
 
 Listing ListRefundablePayments(const ReceiptListingInput &in) {
-    Listing out;
-    out.byCode = false;
-    const db::SqlTable m(in.folder, tableName(ddf::mok1::table_), QStringLiteral("m"));
-    struct Payment {
-        int Mnum = 0;
-        QString Mdata;
-        int Vkodas = 0;
-        double rate = 0, open = 0, baseOpen = 0;
+    RefundSide side;
+    side.advances = ddf::mok1::table_;
+    side.lines = ddf::mok2::table_;
+    side.uses = ddf::pirkim5::table_;
+    side.refunds = ddf::ipl2::table_;
+    side.account = [&in](int advance) {
+        return ResolveDebtorAccount(in.folder, in.clientAdvanceAccount, 0, true, advance, in.clientAdvanceAccount);
     };
-    QList<Payment> payments;
-    {
-        Rows r(in.folder);
-        r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE %11 AND %12 = 1 AND coalesce(%3, 0) = :v ORDER BY %13")
-                        .arg(m.field(QStringLiteral("Mnum")), m.field(QStringLiteral("Mdata")),
-                             m.field(QStringLiteral("Vkodas")), m.field(QStringLiteral("VSuma")),
-                             m.field(QStringLiteral("AVsuma")), m.field(QStringLiteral("Suma")),
-                             m.field(QStringLiteral("ASuma")), m.field(QStringLiteral("PerskaicKursas")),
-                             m.field(QStringLiteral("Vkursas")))
-                        .arg(m.from(), m.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                             m.field(QStringLiteral("Avans")), m.key(QStringLiteral("Mnum"))));
-        r.q.bind(QStringLiteral(":c"), in.client);
-        r.q.bind(QStringLiteral(":v"), in.currency);
-        for (r.q.exec(); !r.q.eof(); r.q.next()) {
-            Payment p;
-            p.Mnum = r.i(0);
-            p.Mdata = r.s(1);
-            p.Vkodas = r.i(2);
-            p.open = in.currency != 0 ? r.d(3) - r.d(4) : r.d(5) - r.d(6);
-            p.baseOpen = r.d(5) - r.d(6);
-            const double revalued = numberOf(r.v(7));
-            p.rate = revalued > 0 ? revalued : r.d(8);
-            if (std::fabs(p.open) > 0.009) payments << p;
-        }
-    }
-    // The lines of the client's payments; with the split also their uses by
-    // purchase invoices and the client's earlier refunds.
-    QHash<int, QList<PaidLine>> lines;
-    QHash<int, QList<PaidLine>> taken;
-    {
-        Rows r(in.folder);
-        const db::SqlTable l(in.folder, tableName(ddf::mok2::table_), QStringLiteral("l"));
-        r.q.prepare(QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5 AND %6 = 1 ORDER BY %7")
-                        .arg(PaidLine::columns(QStringLiteral("l")), m.from(), l.from(),
-                             l.where(QStringLiteral("Mnum"), QStringLiteral("="), m.field(QStringLiteral("Mnum"))),
-                             m.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                             m.field(QStringLiteral("Avans")), l.key(QStringLiteral("Mnum"))));
-        r.q.bind(QStringLiteral(":c"), in.client);
-        for (r.q.exec(); !r.q.eof(); r.q.next()) {
-            PaidLine pl;
-            pl.read(r.q, 0);
-            lines[pl.Mnum] << pl;
-        }
-    }
-    if (in.splitByProjects) {
-        {
-            Rows r(in.folder);
-            const db::SqlTable u(in.folder, tableName(ddf::pirkim5::table_), QStringLiteral("u"));
-            r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 WHERE %12 AND %13 = 1")
-                            .arg(u.field(QStringLiteral("MokNr")), u.field(QStringLiteral("SumMokVal")),
-                                 u.field(QStringLiteral("Suma")), u.field(QStringLiteral("KursoPasikeit")),
-                                 u.field(QStringLiteral("Pkodas")), u.field(QStringLiteral("Projekt")),
-                                 u.field(QStringLiteral("Objekt")), u.field(QStringLiteral("Istraipsnis")))
-                            .arg(m.from(), u.from(),
-                                 u.where(QStringLiteral("MokNr"), QStringLiteral("="), m.field(QStringLiteral("Mnum"))),
-                                 m.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                                 m.field(QStringLiteral("Avans"))));
-            r.q.bind(QStringLiteral(":c"), in.client);
-            for (r.q.exec(); !r.q.eof(); r.q.next()) {
-                PaidLine t;
-                t.SumDokVal = r.d(1);
-                t.Suma = r.d(2) + r.d(3);
-                t.Pkodas = r.i(4);
-                t.Projekt = r.i(5);
-                t.Objekt = r.i(6);
-                t.Istraipsnis = r.s(7);
-                taken[r.i(0)] << t;
-            }
-        }
-        {
-            Rows r(in.folder);
-            const db::SqlTable i(in.folder, tableName(ddf::ipl2::table_), QStringLiteral("i"));
-            r.q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 2")
-                            .arg(PaidLine::columns(QStringLiteral("i")), i.from(),
-                                 i.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                                 i.field(QStringLiteral("Avans"))));
-            r.q.bind(QStringLiteral(":c"), in.client);
-            for (r.q.exec(); !r.q.eof(); r.q.next()) {
-                PaidLine pl;
-                pl.read(r.q, 0);
-                if (pl.Tpoz.trimmed() != QLatin1String("T")) continue;
-                // A refund raised the payment by its amount less the rate difference.
-                PaidLine t;
-                t.SumDokVal = pl.SumDokVal;
-                t.Suma = pl.Suma - pl.KursoPasikeit;
-                t.Pkodas = pl.Pkodas;
-                t.Projekt = pl.Projekt;
-                t.Objekt = pl.Objekt;
-                t.Istraipsnis = pl.Istraipsnis;
-                taken[pl.FaktNr] << t;
-            }
-        }
-    }
-    for (const Payment &p : payments) {
-        const QList<PaidLine> &own = lines.value(p.Mnum);
-        if (!in.splitByProjects) {
-            PaidRow r;
-            r.Data = p.Mdata;
-            r.Tfaktnr = QString::number(p.Mnum);
-            r.Faktnr = p.Mnum;
-            r.Skola = p.open;
-            r.Poz = QStringLiteral("G");
-            r.Bsask = ResolveDebtorAccount(in.folder, in.clientAdvanceAccount, 0, true, p.Mnum, in.clientAdvanceAccount);
-            r.Vkodas = p.Vkodas;
-            r.Vkursas = p.rate;
-            r.MoksumaLt = p.baseOpen;
-            if (!own.isEmpty()) {
-                r.Pkodas = own.first().Pkodas;
-                r.IStraipsnis = own.first().Istraipsnis;
-                r.Projekt = own.first().Projekt;
-                r.Objekt = own.first().Objekt;
-            }
-            out.rows << r;
-        } else {
-            // TIplaukos.SplitPaymentForRefund and AddPaymentShare.
-            const int first = int(out.rows.size());
-            auto share = [&](const PaidLine &l, double inDocument, double base) {
-                for (int k = first; k < out.rows.size(); ++k) {
-                    PaidRow &r = out.rows[k];
-                    if (!r.sameShare(p.Mnum, l.Pkodas, l.Projekt, l.Objekt, l.Istraipsnis)) continue;
-                    r.Skola += inDocument;
-                    r.SkolaDokVal += inDocument;
-                    r.MoksumaLt += base;
-                    return;
-                }
-                PaidRow r;
-                r.Data = p.Mdata;
-                r.Tfaktnr = QString::number(p.Mnum);
-                r.Faktnr = p.Mnum;
-                r.Poz = QStringLiteral("G");
-                r.Vkodas = in.currency;
-                r.Vkursas = p.rate;
-                r.Bsask = l.Bsask;
-                r.Pkodas = l.Pkodas;
-                r.Projekt = l.Projekt;
-                r.Objekt = l.Objekt;
-                r.IStraipsnis = l.Istraipsnis;
-                r.Skola = r.SkolaDokVal = inDocument;
-                r.MoksumaLt = base;
-                out.rows << r;
-            };
-            for (const PaidLine &l : own) share(l, l.VSuma, l.Suma + l.KursoPasikeit);
-            for (const PaidLine &t : taken.value(p.Mnum)) share(t, -t.SumDokVal, -t.Suma);
-        }
-        out.totalOpenDebt += p.open;
-    }
-    return out;
+    return ListRefundableAdvances(in.folder, in.client, in.currency, in.splitByProjects, side);
 }
 
 void DistributeReceiptAmount(QList<PaidRow> &rows, double amount) {

@@ -3,9 +3,9 @@
 #include "payments/open_documents.h"
 
 #include "core/company_settings.h"
-#include "core/ledger/source_records.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
+#include "payments/refundable_advances.h"
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
 
@@ -404,153 +404,18 @@ QString ResolveCreditorAccount(const QString &folder, const QString &account, in
 Listing ListOpenDocuments(const PaymentListingInput &in) { return PurchaseListing(in).run(); }
 
 Listing ListRefundableReceipts(const PaymentListingInput &in) {
-    Listing out;
-    out.byCode = false;
-    const db::SqlTable h(in.folder, tableName(ddf::ipl1::table_), QStringLiteral("h"));
-    struct Receipt {
-        int Mnum = 0, Vkodas = 0;
-        QString Mdata;
-        double open = 0, baseOpen = 0, rate = 0;
+    RefundSide side;
+    side.advances = ddf::ipl1::table_;
+    side.lines = ddf::ipl2::table_;
+    side.uses = ddf::pard5::table_;
+    side.refunds = ddf::mok2::table_;
+    side.refundAddsRateDifference = true;
+    side.refundByDocumentNumber = true;
+    side.openInDocumentCurrency = true;
+    side.account = [&in](int advance) {
+        return ResolveCreditorAccount(in.folder, in.buyerAdvanceAccount, 0, true, advance, in.supplierAdvanceAccount);
     };
-    QList<Receipt> receipts;
-    {
-        Rows r(in.folder);
-        r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE %11 AND %12 = 1 AND coalesce(%3, 0) = :v ORDER BY %13")
-                        .arg(h.field(QStringLiteral("Mnum")), h.field(QStringLiteral("Mdata")),
-                             h.field(QStringLiteral("Vkodas")), h.field(QStringLiteral("VSuma")),
-                             h.field(QStringLiteral("AVsuma")), h.field(QStringLiteral("Suma")),
-                             h.field(QStringLiteral("ASuma")), h.field(QStringLiteral("PerskaicKursas")),
-                             h.field(QStringLiteral("Vkursas")))
-                        .arg(h.from(), h.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                             h.field(QStringLiteral("Avans")), h.key(QStringLiteral("Mnum"))));
-        r.q.bind(QStringLiteral(":c"), in.client);
-        r.q.bind(QStringLiteral(":v"), in.currency);
-        for (r.q.exec(); !r.q.eof(); r.q.next()) {
-            Receipt x;
-            x.Mnum = r.i(0);
-            x.Mdata = r.s(1);
-            x.Vkodas = r.i(2);
-            x.open = in.currency != 0 ? r.d(3) - r.d(4) : r.d(5) - r.d(6);
-            x.baseOpen = r.d(5) - r.d(6);
-            const double revalued = numberOf(r.v(7));
-            x.rate = revalued > 0 ? revalued : r.d(8);
-            if (std::fabs(x.open) > 0.009) receipts << x;
-        }
-    }
-    QHash<int, QList<PaidLine>> lines;
-    {
-        Rows r(in.folder);
-        const db::SqlTable l(in.folder, tableName(ddf::ipl2::table_), QStringLiteral("l"));
-        r.q.prepare(QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5 AND %6 = 1 ORDER BY %7")
-                        .arg(PaidLine::columns(QStringLiteral("l")), h.from(), l.from(),
-                             l.where(QStringLiteral("Mnum"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))),
-                             h.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                             h.field(QStringLiteral("Avans")), l.key(QStringLiteral("Mnum"))));
-        r.q.bind(QStringLiteral(":c"), in.client);
-        for (r.q.exec(); !r.q.eof(); r.q.next()) {
-            PaidLine pl;
-            pl.read(r.q, 0);
-            lines[pl.Mnum] << pl;
-        }
-    }
-    QHash<int, QList<PaidLine>> taken;
-    if (in.splitByProjects) {
-        {
-            Rows r(in.folder);
-            const db::SqlTable u(in.folder, tableName(ddf::pard5::table_), QStringLiteral("u"));
-            r.q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 WHERE %12 AND %13 = 1")
-                            .arg(u.field(QStringLiteral("MokNr")), u.field(QStringLiteral("SumMokVal")),
-                                 u.field(QStringLiteral("Suma")), u.field(QStringLiteral("KursoPasikeit")),
-                                 u.field(QStringLiteral("Pkodas")), u.field(QStringLiteral("Projekt")),
-                                 u.field(QStringLiteral("Objekt")), u.field(QStringLiteral("Istraipsnis")))
-                            .arg(h.from(), u.from(),
-                                 u.where(QStringLiteral("MokNr"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))),
-                                 h.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                                 h.field(QStringLiteral("Avans"))));
-            r.q.bind(QStringLiteral(":c"), in.client);
-            for (r.q.exec(); !r.q.eof(); r.q.next()) {
-                PaidLine t;
-                t.SumDokVal = r.d(1);
-                t.Suma = r.d(2) + r.d(3);
-                t.Pkodas = r.i(4);
-                t.Projekt = r.i(5);
-                t.Objekt = r.i(6);
-                t.Istraipsnis = r.s(7);
-                taken[r.i(0)] << t;
-            }
-        }
-        {
-            Rows r(in.folder);
-            const db::SqlTable m(in.folder, tableName(ddf::mok2::table_), QStringLiteral("m"));
-            r.q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 2")
-                            .arg(PaidLine::columns(QStringLiteral("m")), m.from(),
-                                 m.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":c")),
-                                 m.field(QStringLiteral("Avans"))));
-            r.q.bind(QStringLiteral(":c"), in.client);
-            for (r.q.exec(); !r.q.eof(); r.q.next()) {
-                PaidLine pl;
-                pl.read(r.q, 0);
-                if (pl.Tpoz.trimmed() != QLatin1String("T")) continue;
-                PaidLine t = pl;
-                t.Suma = pl.Suma + pl.KursoPasikeit;
-                taken[pl.FaktNr != 0 ? int(pl.FaktNr) : int(core::sourceNumber(pl.TfaktNr, -1))] << t;
-            }
-        }
-    }
-    for (const Receipt &x : receipts) {
-        const QList<PaidLine> &own = lines.value(x.Mnum);
-        if (!in.splitByProjects) {
-            PaidRow r;
-            r.Data = x.Mdata;
-            r.Tfaktnr = QString::number(x.Mnum);
-            r.Faktnr = x.Mnum;
-            r.Skola = r.SkolaDokVal = x.open;
-            r.Poz = QStringLiteral("G");
-            r.Bsask = ResolveCreditorAccount(in.folder, in.buyerAdvanceAccount, 0, true, x.Mnum, in.supplierAdvanceAccount);
-            r.Vkodas = x.Vkodas;
-            r.Vkursas = x.rate;
-            r.MoksumaLt = x.baseOpen;
-            if (!own.isEmpty()) {
-                r.Pkodas = own.first().Pkodas;
-                r.IStraipsnis = own.first().Istraipsnis;
-                r.Projekt = own.first().Projekt;
-                r.Objekt = own.first().Objekt;
-            }
-            out.rows << r;
-        } else {
-            // TMokejimas.SplitReceiptForRefund and AddReceiptShare.
-            const int first = int(out.rows.size());
-            auto share = [&](const PaidLine &l, double inDocument, double base, const QString &account) {
-                for (int k = first; k < out.rows.size(); ++k) {
-                    PaidRow &r = out.rows[k];
-                    if (!r.sameShare(x.Mnum, l.Pkodas, l.Projekt, l.Objekt, l.Istraipsnis)) continue;
-                    r.Skola += inDocument;
-                    r.SkolaDokVal += inDocument;
-                    r.MoksumaLt += base;
-                    return;
-                }
-                PaidRow r;
-                r.Data = x.Mdata;
-                r.Tfaktnr = QString::number(x.Mnum);
-                r.Faktnr = x.Mnum;
-                r.Poz = QStringLiteral("G");
-                r.Vkodas = in.currency;
-                r.Vkursas = x.rate;
-                r.Bsask = account;
-                r.Pkodas = l.Pkodas;
-                r.Projekt = l.Projekt;
-                r.Objekt = l.Objekt;
-                r.IStraipsnis = l.Istraipsnis;
-                r.Skola = r.SkolaDokVal = inDocument;
-                r.MoksumaLt = base;
-                out.rows << r;
-            };
-            for (const PaidLine &l : own) share(l, l.VSuma, l.Suma + l.KursoPasikeit, l.Bsask);
-            for (const PaidLine &t : taken.value(x.Mnum)) share(t, -t.SumDokVal, -t.Suma, QString());
-        }
-        out.totalOpenDebt += x.open;
-    }
-    return out;
+    return ListRefundableAdvances(in.folder, in.client, in.currency, in.splitByProjects, side);
 }
 
 void DistributePaymentAmount(QList<PaidRow> &rows, double amount) {

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 
 #include <cmath>
+#include <map>
 
 namespace payments {
 
@@ -95,26 +96,44 @@ bool linePays(const PaidDocument &doc, const PaidLine &line) {
     return doc.client != 0 && line.Mpoz.trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) != 0;
 }
 
-void addPaid(const QString &folder, const PaidDocument &d, const PaidLine &l) {
+// The open cursors of PaidAmounts, by table name.
+struct PaidAmounts::Tables {
+    std::map<QString, std::unique_ptr<db::Table>> open;
+    db::Table &at(const QString &folder, const char *name) {
+        const QString n = tableName(name);
+        auto it = open.find(n);
+        if (it == open.end()) {
+            auto t = std::make_unique<db::Table>(folder, n);
+            t->open();
+            it = open.emplace(n, std::move(t)).first;
+        }
+        return *it->second;
+    }
+};
+
+PaidAmounts::PaidAmounts(const QString &folder) : folder_(folder), tables_(std::make_unique<Tables>()) {}
+PaidAmounts::~PaidAmounts() = default;
+
+void addPaid(const QString &folder, const PaidDocument &d, const PaidLine &l) { PaidAmounts(folder).add(d, l); }
+
+void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
+    const QString &folder = folder_;
     if (!linePays(d, l)) return;
     const double base = paidBase(d.side, l);
     if (d.kind == 1) {
-        db::Table t(folder, tableName(prepaidTable(d)));
-        t.open();
+        db::Table &t = tables_->at(folder, prepaidTable(d));
         if (t.findKey({l.FaktNr}) && confirmedRecord(t, ddf::parduz1::Tpoz))
             addToRecord(t, kPrepaidPaid, base, currencyAmount(t, ddf::parduz1::Vkodas, d, l));
         return;
     }
     if (d.kind == 2) {
-        db::Table t(folder, tableName(otherHeaderTable(d)));
-        t.open();
+        db::Table &t = tables_->at(folder, otherHeaderTable(d));
         if (t.findKey({otherSideNumber(l)}))
             addToRecord(t, kOtherSidePaid, base, currencyAmount(t, ddf::ipl1::Vkodas, d, l));
         return;
     }
     if (isReceipt(d)) {
-        db::Table t(folder, tableName(ddf::pard1::table_));
-        t.open();
+        db::Table &t = tables_->at(folder, ddf::pard1::table_);
         if (!t.findKey({invoiceNumber(d, l)}) || !confirmedRecord(t, ddf::pard1::TPoz))
             throw PaidDocumentMissing{l.FaktNr};
         addToRecord(t, kInvoicePaid, base, currencyAmount(t, ddf::pard1::VKodas, d, l));

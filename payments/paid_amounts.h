@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace payments {
@@ -51,6 +52,23 @@ struct PaidDocumentMissing {
 // yet paid (term of type "G", Asuma 0) first takes Asuma = 2 x Suma, so that
 // it is open by -Suma, as the listing shows it.
 void addPaid(const QString &folder, const PaidDocument &doc, const PaidLine &line);
+
+// addPaid for the many lines of one write transaction: the paid tables stay
+// open from line to line (a cursor opened per line costs a lock-file round
+// and fresh statements each time).
+class PaidAmounts {
+public:
+    explicit PaidAmounts(const QString &folder);
+    ~PaidAmounts();
+    PaidAmounts(const PaidAmounts &) = delete;
+    PaidAmounts &operator=(const PaidAmounts &) = delete;
+    void add(const PaidDocument &doc, const PaidLine &line);
+
+private:
+    struct Tables;
+    QString folder_;
+    std::unique_ptr<Tables> tables_;
+};
 
 // Takes the line's paid amounts off the document it pays and clears its
 // paid mark; a missing document is skipped. revaluedRate: the rate a

@@ -17,6 +17,7 @@
 #include "ddf/rows/mok1.h"
 #include "documents/document_save.h"
 #include "payments/paid_amounts.h"
+#include "payments/paid_document_delete.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_internal.h"
 #include "payments/payment_numbers.h"
@@ -370,13 +371,8 @@ SaveOutcome SavePayment(PaymentModel &m, const core::Answers &answers, const std
 }
 
 void DeletePayment(const QString &dataFolder, qint64 payment, const std::function<void()> &beforeCommit) {
-    documents::DocumentSave save{QString()};
-    reverseStoredPaid(dataFolder, PaidSide::Payment, payment);
-    removeRows(dataFolder, ddf::mok3::table_, payment);
-    removeRows(dataFolder, ddf::mok2::table_, payment);
-    removeRows(dataFolder, ddf::mok1::table_, payment);
-    save.commit(beforeCommit);
-    core::noteTableWritten(tableName(ddf::mok1::table_));
+    deletePaidDocument(dataFolder, PaidSide::Payment, {ddf::mok1::table_, ddf::mok2::table_, ddf::mok3::table_}, payment,
+                       beforeCommit);
 }
 
 bool PaymentModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
@@ -399,14 +395,7 @@ bool PaymentModel::Pasalinti(const core::Answers &answers, const std::function<v
         showSaveFailure(answers, e, 0);
         return false;
     }
-    qint64 next = 0;
-    {
-        db::Table t(dataFolder_, tableName(ddf::mok1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.findNearest({number});
-        if (t.eof()) t.last();
-        if (!t.eof() && !t.isEmpty()) next = t.field(ddf::mok1::Mnum).asInteger();
-    }
+    const qint64 next = documentShownAfterDelete(dataFolder_, ddf::mok1::table_, number);
     copy = false;
     if (next != 0) ShowPayment(next);
     else StartNewPayment(false);

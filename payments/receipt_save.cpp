@@ -18,6 +18,7 @@
 #include "ddf/rows/ipl1.h"
 #include "documents/document_save.h"
 #include "payments/paid_amounts.h"
+#include "payments/paid_document_delete.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/payment_internal.h"
@@ -391,13 +392,8 @@ SaveOutcome SaveReceipt(ReceiptModel &m, const core::Answers &answers, const std
 }
 
 void DeleteReceipt(const QString &dataFolder, qint64 receipt, const std::function<void()> &beforeCommit) {
-    documents::DocumentSave save{QString()};
-    reverseStoredPaid(dataFolder, PaidSide::Receipt, receipt);
-    removeRows(dataFolder, ddf::ipl3::table_, receipt);
-    removeRows(dataFolder, ddf::ipl2::table_, receipt);
-    removeRows(dataFolder, ddf::ipl1::table_, receipt);
-    save.commit(beforeCommit);
-    core::noteTableWritten(tableName(ddf::ipl1::table_));
+    deletePaidDocument(dataFolder, PaidSide::Receipt, {ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_}, receipt,
+                       beforeCommit);
 }
 
 bool ReceiptModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
@@ -420,14 +416,7 @@ bool ReceiptModel::Pasalinti(const core::Answers &answers, const std::function<v
         showSaveFailure(answers, e, 0);
         return false;
     }
-    qint64 next = 0;
-    {
-        db::Table t(dataFolder_, tableName(ddf::ipl1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.findNearest({number});
-        if (t.eof()) t.last();
-        if (!t.eof() && !t.isEmpty()) next = t.field(ddf::ipl1::Mnum).asInteger();
-    }
+    const qint64 next = documentShownAfterDelete(dataFolder_, ddf::ipl1::table_, number);
     copy = false;
     if (next != 0) {
         ShowReceipt(next);

@@ -792,38 +792,10 @@ void MovementModel::confirmClicked(bool ticked) {
 bool MovementModel::move(Move m) {
     if (!OfferSave())
         return false;
-    db::Table t(dataFolder_, mvT(Pvid1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (t.isEmpty())
+    const std::optional<int> to = numberAfterMove(dataFolder_, mvT(Pvid1::table_), mvT(Pvid1::Nr), number, m, false);
+    if (!to)
         return false;
-    switch (m) {
-    case Move::First: t.first(); break;
-    case Move::Last: t.last(); break;
-    case Move::Prior:
-        if (t.findKey({number})) {
-            t.prior();
-            if (t.bof())
-                t.first();
-        } else {
-            t.findNearest({number});
-            if (t.eof())
-                t.last();
-        }
-        break;
-    case Move::Next:
-        if (t.findKey({number})) {
-            t.next();
-            if (t.eof())
-                t.last();
-        } else {
-            t.findNearest({number});
-            if (t.eof())
-                t.last();
-        }
-        break;
-    }
-    number = int(t.field(Pvid1::Nr).asInteger());
-    t.close();
+    number = *to;
     ShowDocument();
     return true;
 }

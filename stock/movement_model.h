@@ -7,6 +7,7 @@
 
 #include "core/asks.h"
 #include "printforms/container.h"
+#include "stock/document_parts.h"
 #include "stock/stock_documents.h"
 
 #include <QHash>
@@ -134,7 +135,7 @@ public:
     // The comment is cut to 60 with message 21.
     void commentChanged(const QString &text);
     void confirmClicked(bool ticked);
-    enum class Move { First, Prior, Next, Last };
+    using Move = DocumentMove;
     bool move(Move m);
     bool closeQuestion();
 

@@ -35,15 +35,6 @@ QString msT(const char *t) { return QString::fromLatin1(t); }
 
 enum MsMark { kMsUnconfirm = 1 };
 
-void msRemoveRange(db::Table &t) {
-    t.first();
-    while (!t.eof()) {
-        if (core::WaitForRecordUnlock(t))
-            throw ENeraLikucio(lotLockedText());
-        t.remove();
-    }
-}
-
 // One stored line row of a confirmed line: one sender lot's portions.
 struct IssuedRow {
     int lineNo = 0;
@@ -205,18 +196,18 @@ struct MovementSave {
                 throw ENeraLikucio(QString());
             }
             head.setRange({number}, {number});
-            msRemoveRange(head);
+            removeRangeWaiting(head);
             head.cancelRange();
             db::Table rows(m.dataFolder_, msT(pvid2::table_));
             rows.open();
             rows.setIndexFields(QStringLiteral("Nr;EilNr;Prkodas;FaktNr;FaktEilNr;Dtipas"));
             rows.setRange({number}, {number});
-            msRemoveRange(rows);
+            removeRangeWaiting(rows);
             rows.cancelRange();
             db::Table accounts(m.dataFolder_, msT(pvid3::table_));
             accounts.open();
             accounts.setRange({number}, {number});
-            msRemoveRange(accounts);
+            removeRangeWaiting(accounts);
             accounts.cancelRange();
             LotEngine lots(m.dataFolder_, m.f_.lots);
             if (!lots.removeReceipt(kMovementLots, number, true))
@@ -382,13 +373,13 @@ bool MovementModel::Pasalinti(bool *closes) {
         rows.open();
         rows.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
         rows.setRange({number}, {number});
-        msRemoveRange(rows);
+        removeRangeWaiting(rows);
         db::Table accounts(dataFolder_, msT(pvid3::table_));
         accounts.open();
         accounts.setRange({number}, {number});
-        msRemoveRange(accounts);
+        removeRangeWaiting(accounts);
         h.setRange({number}, {number});
-        msRemoveRange(h);
+        removeRangeWaiting(h);
         h.cancelRange();
         tr.commit();
     } catch (const ENeraLikucio &e) {
@@ -399,16 +390,13 @@ bool MovementModel::Pasalinti(bool *closes) {
         return false;
     }
     core::noteTableWritten(msT(Pvid1::table_));
-    db::Table h(dataFolder_, msT(Pvid1::table_));
-    h.open(db::OpenMode::ReadOnly);
-    h.findNearest({number});
-    if (h.eof())
-        h.last();
+    // The movement after the deleted one (the last at the end) becomes current.
+    const std::optional<int> shown =
+        numberAfterMove(dataFolder_, msT(Pvid1::table_), msT(Pvid1::Nr), number, DocumentMove::Next, false);
     if (closes)
-        *closes = h.eof();
-    if (!h.eof()) {
-        number = int(h.field(Pvid1::Nr).asInteger());
-        h.close();
+        *closes = !shown;
+    if (shown) {
+        number = *shown;
         ShowDocument();
     }
     return true;

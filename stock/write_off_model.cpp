@@ -661,43 +661,10 @@ void WriteOffModel::confirmClicked(bool ticked) {
 bool WriteOffModel::move(Move m) {
     if (!OfferSave())
         return false;
-    db::Table t(dataFolder_, woT(Atsnur1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (t.isEmpty())
+    const std::optional<int> to = numberAfterMove(dataFolder_, woT(Atsnur1::table_), woT(Atsnur1::Nr), number, m, true);
+    if (!to)
         return false;
-    switch (m) {
-    case Move::First: t.first(); break;
-    case Move::Last: t.last(); break;
-    case Move::Prior:
-        if (t.findKey({number})) {
-            t.prior();
-            if (t.bof())
-                t.first();
-        } else {
-            t.findNearest({number});
-            if (t.eof())
-                t.last();
-            else {
-                t.prior();
-                if (t.bof())
-                    t.first();
-            }
-        }
-        break;
-    case Move::Next:
-        if (t.findKey({number})) {
-            t.next();
-            if (t.eof())
-                t.last();
-        } else {
-            t.findNearest({number});
-            if (t.eof())
-                t.last();
-        }
-        break;
-    }
-    number = int(t.field(Atsnur1::Nr).asInteger());
-    t.close();
+    number = *to;
     ShowDocument();
     changed = false;
     return true;

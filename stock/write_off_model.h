@@ -8,6 +8,7 @@
 
 #include "core/asks.h"
 #include "printforms/container.h"
+#include "stock/document_parts.h"
 #include "stock/stock_documents.h"
 
 #include <QHash>
@@ -169,7 +170,7 @@ public:
     bool reasonExit();
     void kindClicked(int index);
     void confirmClicked(bool ticked);
-    enum class Move { First, Prior, Next, Last };
+    using Move = DocumentMove;
     bool move(Move m);
     bool Ankstesnis() { return move(Move::Prior); }
     bool Kitas() { return move(Move::Next); }

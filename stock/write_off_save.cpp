@@ -33,15 +33,6 @@ QString wsT(const char *t) { return QString::fromLatin1(t); }
 // What stopping the save at a check means: "Patvirtinti" is unticked.
 enum WsMark { kWsUnconfirm = 1 };
 
-void wsRemoveRange(db::Table &t) {
-    t.first();
-    while (!t.eof()) {
-        if (core::WaitForRecordUnlock(t))
-            throw ENeraLikucio(lotLockedText());
-        t.remove();
-    }
-}
-
 QVariant wsCode(const QString &text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -232,12 +223,12 @@ struct WriteOffSave {
             lines.open();
             if (!m.isNew) {
                 lines.setRange({number}, {number});
-                wsRemoveRange(lines);
+                removeRangeWaiting(lines);
                 lines.cancelRange();
                 db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
                 h.open();
                 h.setRange({number}, {number});
-                wsRemoveRange(h);
+                removeRangeWaiting(h);
             }
             std::unique_ptr<LotEngine> engine;
             if (confirm)
@@ -364,9 +355,9 @@ bool WriteOffModel::Pasalinti() {
         db::Table l(dataFolder_, wsT(atsnur2::table_));
         l.open();
         l.setRange({number}, {number});
-        wsRemoveRange(l);
+        removeRangeWaiting(l);
         h.setRange({number}, {number});
-        wsRemoveRange(h);
+        removeRangeWaiting(h);
         h.cancelRange();
         tr.commit();
     } catch (const ENeraLikucio &e) {
@@ -376,13 +367,9 @@ bool WriteOffModel::Pasalinti() {
         answers.show(core::Ask::failure(e));
         return false;
     }
-    // The header after the deleted one becomes current.
-    db::Table h(dataFolder_, wsT(Atsnur1::table_));
-    h.open(db::OpenMode::ReadOnly);
-    h.findNearest({number});
-    if (h.eof())
-        h.last();
-    number = h.eof() ? 0 : int(h.field(Atsnur1::Nr).asInteger());
+    // The header after the deleted one (the last at the end) becomes current.
+    number = numberAfterMove(dataFolder_, wsT(Atsnur1::table_), wsT(Atsnur1::Nr), number, DocumentMove::Next, true)
+                 .value_or(0);
     changed = false;
     core::noteTableWritten(wsT(Atsnur1::table_));
     return true;

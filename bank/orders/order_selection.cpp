@@ -432,8 +432,12 @@ void OrderWorkTable::append(QList<OrderRow> rows) { write(rows); }
 QList<OrderRow> OrderWorkTable::rows() const {
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
+    return rowsOf(t);
+}
+
+QList<OrderRow> OrderWorkTable::rowsOf(db::Table &view) {
     QList<OrderRow> out;
-    for (t.first(); !t.eof(); t.next()) out << readOrderRow(t);
+    for (view.first(); !view.eof(); view.next()) out << readOrderRow(view);
     return out;
 }
 

@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+namespace db {
+class Table;
+}
+
 namespace bank {
 
 // What the active tab and the period edit hold.
@@ -53,6 +57,8 @@ public:
     // The rows added after those there (the table must be open).
     void append(QList<OrderRow> rows);
     QList<OrderRow> rows() const;
+    // The rows a cursor on the table shows (its filter applied), in its order.
+    static QList<OrderRow> rowsOf(db::Table &view);
     int count() const;
     // The stored row of that Nr rewritten; false when there is none.
     bool update(const OrderRow &row);

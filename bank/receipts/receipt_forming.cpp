@@ -61,7 +61,7 @@ public:
         : folder_(folder), options_(options), method_(method), moneyAccount_(moneyAccount), posting_(folder),
           headers_(folder, tableOf(ddf::ipl1::table_)), paidRows_(folder, tableOf(ddf::ipl2::table_)),
           accountRows_(folder, tableOf(ddf::ipl3::table_)), clients_(folder, tableOf(ddf::Pirktiek::table_)),
-          invoices_(folder) {}
+          invoices_(folder), paidAmounts_(folder) {}
 
     // The tables of the run, opened once inside its transaction.
     void open() {
@@ -320,7 +320,7 @@ private:
                 e.post();
                 if (!confirmed_ || advances_.at(i)) continue;
                 try {
-                    payments::addPaid(folder_, doc, paid_.at(i));
+                    paidAmounts_.add(doc, paid_.at(i));
                 } catch (const payments::PaidDocumentMissing &missing) {
                     throw RowRefused{QStringLiteral("Klaidinga apmokama sąskaita: ") + QString::number(missing.number)};
                 }
@@ -355,6 +355,7 @@ private:
     db::Table accountRows_;
     db::Table clients_;
     db::Query invoices_;
+    payments::PaidAmounts paidAmounts_;
     bool invoicesPrepared_ = false;
     QHash<QString, bool> accounts_;
     QSet<ReceiptKey> existing_;

@@ -12,7 +12,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "core/widgets/period_keys.h"
+#include "core/widgets/find_window.h"
 #include "core/widgets/pick_list.h"
+#include "platform/db/db.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,7 +76,9 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     setObjectName(QStringLiteral("PoFElPav"));
     setWindowTitle(QStringLiteral("Elektroniniai pavedimai"));
     table_ = std::make_unique<OrderWorkTable>(workFolder);
+    view_ = std::make_unique<db::Table>(table_->folder(), table_->table());
     model_ = new OrderRowsModel(table_.get(), this);
+    model_->setView(view_.get());
     settings_ = ReadElPavSettings(pdbPath_);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
@@ -121,6 +125,19 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     grid_->setItemDelegateForColumn(
         13, new ChoiceDelegate({QStringLiteral("Paprastas"), QStringLiteral("Skubus"), QStringLiteral("Labai skubus")}, this));
     grid_->setItemDelegateForColumn(14, new ChoiceDelegate({QStringLiteral("siuntėjo"), QStringLiteral("gavėjo")}, this));
+    auto *gridBar = new QHBoxLayout;
+    filter_ = new core::TFilterButton(this);
+    filter_->setObjectName(QStringLiteral("FilterButton1"));
+    filter_->setText(QStringLiteral("Filtras"));
+    filter_->SetDBDataSet(view_.get());
+    find_ = new core::TFindButton(this);
+    find_->setObjectName(QStringLiteral("FindButton1"));
+    find_->setText(QStringLiteral("Paieška"));
+    find_->SetDBDataSet(view_.get());
+    gridBar->addWidget(filter_);
+    gridBar->addWidget(find_);
+    gridBar->addStretch(1);
+    layout->addLayout(gridBar);
     layout->addWidget(grid_, 1);
     auto *below = new QFormLayout;
     purpose_ = new QLineEdit(this);
@@ -142,6 +159,11 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     connect(fullList_, &QPushButton::clicked, this, &TPoFElPav::sbXLSClick);
     connect(shortList_, &QPushButton::clicked, this, &TPoFElPav::sbXLStClick);
     connect(print_, &QToolButton::clicked, this, &TPoFElPav::PrintClick);
+    connect(filter_, &core::TFilterButton::filterChanged, this, [this] {
+        model_->reload();
+        if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    });
+    connect(find_, &core::TFindButton::recordFound, this, &TPoFElPav::showFound);
     connect(period_, &QLineEdit::editingFinished, this, &TPoFElPav::normalizePeriod);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TPoFElPav::currentRowChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, &TPoFElPav::currentRowChanged);
@@ -263,12 +285,41 @@ void TPoFElPav::methodLeft(int tab) {
 
 void TPoFElPav::setSelectionShown(bool shown) {
     open_->setEnabled(shown);
+    filter_->setEnabled(shown);
+    find_->setEnabled(shown);
     grid_->setEnabled(shown);
     purpose_->setEnabled(shown);
     code_->setEnabled(shown);
 }
 
+// The grid's cursor follows the work table; a filter set on it stays over a
+// new selection and goes when the table closes.
+void TPoFElPav::openView() {
+    if (!table_->isOpen() || view_->isOpen()) return;
+    view_->open(db::OpenMode::ReadOnly);
+}
+
+void TPoFElPav::closeView() {
+    if (view_->isOpen()) view_->setFilter(db::Condition());
+    view_->close();
+    filter_->SetFiltered(false);
+}
+
+// The found record shown in the grid.
+void TPoFElPav::showFound() {
+    if (!view_->isOpen() || view_->eof()) return;
+    const int nr = int(view_->field(QStringLiteral("Nr")).asInteger());
+    const QList<OrderRow> &rows = model_->rows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).Nr == nr) {
+            grid_->setCurrentIndex(model_->index(i, std::max(0, grid_->currentIndex().column())));
+            grid_->scrollTo(grid_->currentIndex());
+            return;
+        }
+}
+
 void TPoFElPav::tabChanged() {
+    closeView();
     table_->close();
     model_->reload();
     setSelectionShown(false);
@@ -318,7 +369,12 @@ PurposeSettings purposeSettings(bool debtAccountName) {
 
 void TPoFElPav::Button1Click() {
     if (!period_->text().trimmed().isEmpty()) normalizePeriod();
+    // The table is emptied under no open cursor; the cursor's filter stays.
+    const db::Condition filter = view_->isOpen() ? view_->filter() : db::Condition();
+    view_->close();
     const QString message = RunSelection(dataFolder_, *table_, request(), purposeSettings(settings_.debtAccountName));
+    openView();
+    if (view_->isOpen() && !filter.isEmpty()) view_->setFilter(filter);
     if (!message.isEmpty()) {
         core::ShowErrorByCode(0, message);
         return;

@@ -25,6 +25,12 @@ class QToolButton;
 
 namespace core {
 class FormRegistry;
+class TFilterButton;
+class TFindButton;
+}
+
+namespace db {
+class Table;
 }
 
 namespace bank {
@@ -68,6 +74,8 @@ public:
     QTabWidget *tabs() const { return tabs_; }
     const TabControls &tab(int i) const { return tabControls_[i]; }
     QTableView *grid() const { return grid_; }
+    core::TFilterButton *filterButton() const { return filter_; }
+    core::TFindButton *findButton() const { return find_; }
     QLineEdit *purposeEdit() const { return purpose_; }
     QLineEdit *codeEdit() const { return code_; }
     OrderRowsModel *model() const { return model_; }
@@ -107,6 +115,9 @@ private:
     void currentRowChanged();
     void normalizePeriod();
     void setSelectionShown(bool shown);
+    void openView();
+    void closeView();
+    void showFound();
     SelectionRequest request() const;
     BankLabels labels(int tab) const;
     void gatherSettings();
@@ -116,6 +127,7 @@ private:
     QString pdbPath_;
     ElPavSettings settings_;
     std::unique_ptr<OrderWorkTable> table_;
+    std::unique_ptr<db::Table> view_;  // the grid's cursor: closed before table_ goes
     QString from_;
     QString to_;
     bool settingsWritten_ = false;
@@ -131,6 +143,8 @@ private:
     QTabWidget *tabs_ = nullptr;
     TabControls tabControls_[kBankTabs];
     QTableView *grid_ = nullptr;
+    core::TFilterButton *filter_ = nullptr;
+    core::TFindButton *find_ = nullptr;
     QLineEdit *purpose_ = nullptr;
     QLineEdit *code_ = nullptr;
     OrderRowsModel *model_ = nullptr;

@@ -1,6 +1,7 @@
 #include "bank/ui/order_rows_model.h"
 
 #include "bank/orders/order_selection.h"
+#include "platform/db/db.h"
 
 namespace bank {
 
@@ -23,7 +24,9 @@ OrderRowsModel::OrderRowsModel(OrderWorkTable *table, QObject *parent) : QAbstra
 
 void OrderRowsModel::reload() {
     beginResetModel();
-    rows_ = table_->isOpen() ? table_->rows() : QList<OrderRow>();
+    if (!table_->isOpen()) rows_.clear();
+    else if (view_ && view_->isOpen()) rows_ = OrderWorkTable::rowsOf(*view_);
+    else rows_ = table_->rows();
     endResetModel();
 }
 

@@ -6,6 +6,10 @@
 
 #include <QAbstractTableModel>
 
+namespace db {
+class Table;
+}
+
 namespace bank {
 
 class OrderWorkTable;
@@ -14,6 +18,9 @@ class OrderRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit OrderRowsModel(OrderWorkTable *table, QObject *parent = nullptr);
+    // The window's cursor on the work table: while open, the grid shows its
+    // rows (the find and filter buttons work on it).
+    void setView(db::Table *view) { view_ = view; }
 
     // Reads the work table again (after a selection, a mark of all, a tab change).
     void reload();
@@ -30,6 +37,7 @@ public:
 
 private:
     OrderWorkTable *table_;
+    db::Table *view_ = nullptr;
     QList<OrderRow> rows_;
 };
 

@@ -13,7 +13,7 @@
 namespace core {
 
 void holdSourceRecord(db::Table &t) {
-    if (WaitForRecordUnlock(t))
+    if (WaitForRecordHold(t))
         throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
 }
 

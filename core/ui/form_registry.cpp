@@ -231,6 +231,7 @@ void registerStandardFormNames() {
         "TfMokPrognozUzkl", "TfElBankIpl", "TfVaztarSar", "TfVaztarZurnalUzkl", "TfAtVartSar",
         "TfPardAnalizeUzkl", "TfPapildIslUzkl", "TfPrekesKonsignUzkl", "TfAtsargTrukUzkl",
         "TfBuhOperIvedimas", "TfUzsakFakturuFormav", "TfrmNursar", "TfrmVidsar", "TfrmTTPirkS",
+        "TfVaztarastis", "TfKlientoSkola2", "TfDKnygaBiudzet",
     };
     FormRegistry &r = FormRegistry::instance();
     for (const char *n : names) r.addKnownName(QString::fromLatin1(n));

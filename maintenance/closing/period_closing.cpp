@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <map>
+#include <memory>
 
 namespace closing {
 
@@ -165,12 +166,36 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
-    // The document families are closed here (still to come).
+    // The employees' balances are collected before their documents go and
+    // written back after the advance reports.
+    const auto employees = std::make_shared<EmployeeBalances>();
+    steps << ClosingStep{QString(), [employees](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             *employees = DarbuotojuSkolos(folder, o, p);
+                         }};
+    // The document families, in this order.
+    steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
+    steps << ClosingStep{QStringLiteral("Mokėjimai"), UzdarytiMok};
+    steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), UzdarytiPirkSask};
+    steps << ClosingStep{QStringLiteral("Išankstinės pirkimo sąskaitos"), UzdarytiIsPirk};
+    steps << ClosingStep{QStringLiteral("Kasos išlaidų orderiai"), UzdarytiKasosOrd};
+    steps << ClosingStep{QStringLiteral("Įplaukos"), UzdarytiIpl};
+    steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), UzdarytiPard};
+    steps << ClosingStep{QStringLiteral("Išankstinės pardavimo sąskaitos"), UzdarytiIsPard};
+    steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
+    steps << ClosingStep{QStringLiteral("Atsargų nurašymai"), UzdarytiAtsnur};
+    steps << ClosingStep{QStringLiteral("Tarpusavio atsikaitymo aktai"), UzdarytiSuderAkt};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, QString()};
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
                              cancelledIf(RecalculateClientDebts(t(kSalesSide), r, &p).cancelled);
                          }};
+    steps << ClosingStep{QStringLiteral("Gamybos dokumentai"), UzdarytiGamyba};
+    steps << ClosingStep{QStringLiteral("Avanso apyskaitos"),
+                         [employees](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             UzdarytiAvansoApysk(folder, o, p);
+                             UzrasytiDarbuotojuSkolas(folder, o, *employees);
+                         }};
+    steps << ClosingStep{QStringLiteral("Krovinio važtaraščiai"), UzdarytiVaztar};
     if (options.CheckBox1)
         steps << ClosingStep{QString(), KeistiNr};
     steps << ClosingStep{t(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {

@@ -66,6 +66,76 @@ QString ClosingStagingFolder(const QString &workFolder);
 // before the date deleted. Balances dated after the date stay as they are.
 void UzdarytiDK(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The purchase invoices before the date (UzdarytiPirkim): the lots rebuilt
+// as at the date; an invoice with no lot left is deleted, the others keep one
+// line per remaining lot at its cost (opening stock in the base currency,
+// without VAT or payment links; option 3 keeps the lines' projects). Account
+// lines, advances used and additional costs go in both cases.
+void UzdarytiPirkim(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The internal movements before the date (UzdarytiAtsjud), run after the
+// purchases' lot rebuild: one line per origin of the remaining receiver lots,
+// the header marked as an opening stock (Siuntejas and Rpoz -99); a movement
+// with next to no quantity left is deleted. Account lines go in both cases.
+void UzdarytiAtsjud(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The purchase book (UzdarytiPirkSask) and the sales invoices (UzdarytiPard)
+// before the date, with the paid amounts as at the date: an open document is
+// rewritten as an opening debt (its unpaid remainder in both currencies,
+// nothing paid, not posted, a recalculated rate taken); a paid one, an
+// advance, a cash-term or unconfirmed one, or one of a client of kind 10 or
+// 11 is deleted. A sales invoice that a confirmed return after the date names
+// stays even when paid; a kept one gets one line of the goods PardKodas
+// holding the remainder, and every closed one loses its lines, lot links,
+// advances used and account lines. A kept purchase bill keeps its account
+// lines.
+void UzdarytiPirkSask(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiPard(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The payments (UzdarytiMok) and receipts (UzdarytiIpl) before the date: an
+// open advance keeps what is left of it on its first line (account lines
+// stay); any other document keeps only its plain lines, with a client, whose
+// paid document (purchase bill by supplier and supplier number, or sales
+// invoice by number) does not exist, and loses its account lines; with no
+// such line it is deleted. The payments step also deletes the currency
+// revaluations dated before the date.
+void UzdarytiMok(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiIpl(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// The documents that carry nothing forward, deleted with their lines when
+// dated before the date: purchase and sales prepayment invoices, cash orders,
+// write-offs, settlement acts (lines and totals), production recipe rows,
+// advance reports and waybills (their goods lines stay). A table the folder
+// does not have is passed over.
+void UzdarytiIsPirk(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiKasosOrd(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiIsPard(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiAtsnur(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiSuderAkt(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiGamyba(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiAvansoApysk(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+void UzdarytiVaztar(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+
+// An employee's balance on one account: positive while the employee holds an
+// advance.
+struct EmployeeBalance {
+    int Kodas = 0;
+    QString Bsask;
+    double Suma = 0;
+    QString Pavadinimas;
+};
+using EmployeeBalances = QList<EmployeeBalance>;
+
+// The employees' balances per account (DarbuotojuSkolos) from the confirmed
+// purchases, sales, approved advance reports, payments and receipts dated
+// before the date that name an employee of asmenys.db, by employee and
+// account. A cancel stops the closing.
+EmployeeBalances DarbuotojuSkolos(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
+// Every balance beyond 0.009 written as a payment "Avanso likutis" dated the
+// day before the date, numbered after the last payment, with the first
+// payment's method (UzrasytiDarbuotojuSkolas).
+void UzrasytiDarbuotojuSkolas(const QString &folder, const ClosingOptions &options, const EmployeeBalances &balances);
+
 // The remaining documents numbered again from one in date order, family by
 // family (operations entered by hand, purchase book, purchase prepayments,
 // payments, cash orders, sales prepayments, receipts, write-offs), each

@@ -63,7 +63,7 @@ const std::vector<Family> &families() {
     return all;
 }
 
-QString t(const char *name) { return QString::fromLatin1(name); }
+QString rnName(const char *name) { return QString::fromLatin1(name); }
 
 struct Header {
     qint64 rid = 0;
@@ -82,13 +82,13 @@ public:
     void manualOperations();
 
 private:
-    bool exists(const char *table) const { return table && db::Folder::tableExists(folder_, t(table)); }
+    bool exists(const char *table) const { return table && db::Folder::tableExists(folder_, rnName(table)); }
 
     // Numbers held by any row of the table (of one ledger type when given).
     void collect(std::set<qint64> &used, const char *table, const char *field, int ledgerType = 0) {
         if (!exists(table))
             return;
-        const db::SqlTable k(folder_, t(table), QStringLiteral("k"));
+        const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
         q_.prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2%3")
                        .arg(k.field(field), k.from(),
                             ledgerType ? QStringLiteral(" WHERE ") + k.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t"))
@@ -104,13 +104,13 @@ private:
               int ledgerType = 0) {
         if (!exists(table))
             return;
-        const db::SqlTable k(folder_, t(table), QStringLiteral("k"));
-        QString where = k.where(t(field), QStringLiteral("="), QStringLiteral(":from"));
+        const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
+        QString where = k.where(rnName(field), QStringLiteral("="), QStringLiteral(":from"));
         if (ledgerType)
             where += QStringLiteral(" AND ") + k.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t"));
         if (narrow)
-            where += QStringLiteral(" AND ") + t(narrow);
-        q_.prepare(QStringLiteral("UPDATE %1 AS k SET %2 = :to WHERE %3").arg(k.sqlName(), t(field), where));
+            where += QStringLiteral(" AND ") + rnName(narrow);
+        q_.prepare(QStringLiteral("UPDATE %1 AS k SET %2 = :to WHERE %3").arg(k.sqlName(), rnName(field), where));
         q_.bind(QStringLiteral(":to"), to);
         q_.bind(QStringLiteral(":from"), from);
         if (ledgerType)
@@ -120,8 +120,8 @@ private:
     // The operation (type, old) with its lines and history under the new number.
     void moveOperation(int type, qint64 from, qint64 to) {
         if (exists("bh1.db") && exists("bh2.db")) {
-            const db::SqlTable h(folder_, t("bh1.db"), QStringLiteral("h"));
-            const db::SqlTable l(folder_, t("bh2.db"), QStringLiteral("k"));
+            const db::SqlTable h(folder_, rnName("bh1.db"), QStringLiteral("h"));
+            const db::SqlTable l(folder_, rnName("bh2.db"), QStringLiteral("k"));
             q_.prepare(QStringLiteral("UPDATE %1 AS k SET Dnum = :to WHERE %2")
                            .arg(l.sqlName(), l.in(QStringLiteral("Bh1Nr"),
                                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
@@ -141,9 +141,9 @@ private:
     void moveFirst(const char *table, const char *field, const QVariant &from, const QVariant &to) {
         if (!exists(table))
             return;
-        const db::SqlTable k(folder_, t(table), QStringLiteral("k"));
+        const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
         q_.prepare(QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = (SELECT k._rid FROM %3 WHERE %4 ORDER BY k._rid LIMIT 1)")
-                       .arg(k.sqlName(), t(field), k.from(), k.where(t(field), QStringLiteral("="), QStringLiteral(":from"))));
+                       .arg(k.sqlName(), rnName(field), k.from(), k.where(rnName(field), QStringLiteral("="), QStringLiteral(":from"))));
         q_.bind(QStringLiteral(":to"), to);
         q_.bind(QStringLiteral(":from"), from);
         q_.exec();
@@ -152,7 +152,7 @@ private:
         if (!exists(table))
             return;
         q_.prepare(QStringLiteral("UPDATE %1 SET %2 = :v WHERE _rid = (SELECT min(_rid) FROM %1)")
-                       .arg(db::Folder::sqlName(folder_, t(table)), t(field)));
+                       .arg(db::Folder::sqlName(folder_, rnName(table)), rnName(field)));
         q_.bind(QStringLiteral(":v"), value);
         q_.exec();
     }
@@ -173,7 +173,7 @@ void Renumbering::family(const Family &f) {
     if (!exists(f.headers))
         return;
     p_.start(QString::fromUtf8(f.caption), 0);
-    const db::SqlTable h(folder_, t(f.headers), QStringLiteral("h"));
+    const db::SqlTable h(folder_, rnName(f.headers), QStringLiteral("h"));
     const bool client = f.extra == Family::Prepayment, money = f.extra == Family::Money,
                writeOff = f.extra == Family::WriteOff;
     q_.exec(QStringLiteral("SELECT h._rid, %1, %2, %3, %4, %5 FROM %6")
@@ -203,7 +203,7 @@ void Renumbering::family(const Family &f) {
         const qint64 old = d.number;
         used.erase(old);
         used.insert(counter);
-        q_.prepare(QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = :rid").arg(h.sqlName(), t(f.number)));
+        q_.prepare(QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = :rid").arg(h.sqlName(), rnName(f.number)));
         q_.bind(QStringLiteral(":to"), counter);
         q_.bind(QStringLiteral(":rid"), d.rid);
         q_.exec();
@@ -211,7 +211,7 @@ void Renumbering::family(const Family &f) {
         switch (f.extra) {
         case Family::PurchaseBook: moveFirst("pirkim1.db", "PKnyga", old, counter); break;
         case Family::Prepayment: {
-            const db::SqlTable k(folder_, t(f.moneyLines), QStringLiteral("k"));
+            const db::SqlTable k(folder_, rnName(f.moneyLines), QStringLiteral("k"));
             q_.prepare(QStringLiteral("UPDATE %1 AS k SET FaktNr = :to, TfaktNr = :text WHERE %2 AND %3 AND k.Avans = 1")
                            .arg(k.sqlName(), k.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":client")),
                                 k.where(QStringLiteral("FaktNr"), QStringLiteral("="), QStringLiteral(":from"))));
@@ -244,7 +244,7 @@ void Renumbering::family(const Family &f) {
 // The operations entered by hand (type 1), by date.
 void Renumbering::manualOperations() {
     p_.start(QStringLiteral("Buhalterinės operacijos"), 0);
-    const db::SqlTable h(folder_, t("Buh1.db"), QStringLiteral("h"));
+    const db::SqlTable h(folder_, rnName("Buh1.db"), QStringLiteral("h"));
     q_.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                    .arg(h.field("Dnum"), h.field("Rdata"), h.from(),
                         h.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t"))));

@@ -1,17 +1,94 @@
 #include "payments/ui/document_window_parts.h"
 
+#include "core/currency_rates.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
 #include "documents/amounts.h"
 #include "payments/open_requests.h"
+#include "payments/payment_model.h"
+#include "payments/receipt_model.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QTimer>
 
 namespace payments {
+
+namespace {
+
+// The receipt and payment models answer the grid alike.
+template <class Model>
+PaidRowEdit rowEditor(QWidget *window, Model &model, const std::function<void()> &show) {
+    return [window, &model, show](const PaidRow &row, const QString &field, const QString &text) {
+        if (field == QLatin1String(kMokSumaField)) {
+            double v = 0;
+            if (!text.trimmed().isEmpty() && !core::parseRateText(text, &v)) {
+                core::ShowErrorByCode(5, text);
+                return false;
+            }
+            model.setPaidAmount(row.Nr, v);
+            model.BuildAccountLines();
+        } else if (field == QLatin1String("Tfaktnr")) {
+            if (!model.setRowCode(row.Nr, text)) return false;
+        } else if (field == QLatin1String("Tekstas")) {
+            model.setRowText(row.Nr, text);
+        } else {
+            const int n = text.trimmed().toInt();
+            model.setRowDimensions(row.Nr, field == QLatin1String("Pkodas") ? n : row.Pkodas,
+                                   field == QLatin1String("Projekt") ? n : row.Projekt,
+                                   field == QLatin1String("Objekt") ? n : row.Objekt,
+                                   field == QLatin1String("IStraipsnis") ? text.trimmed() : row.IStraipsnis);
+        }
+        // After the grid has finished its own edit.
+        QTimer::singleShot(0, window, show);
+        return true;
+    };
+}
+
+template <class Model>
+void gridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, Model &model, const QString &field,
+               const std::function<void()> &show) {
+    const QModelIndex at = grid->currentIndex();
+    const int amountColumn = documents->columnOf(QString::fromLatin1(kMokSumaField));
+    int row = at.isValid() ? at.row() : 0;
+    int column = amountColumn;
+    if (field == QLatin1String(kMokSumaField)) {
+        model.BuildAccountLines();
+        ++row;
+        if (model.byCode && row >= documents->rowCount()) model.appendCodeRow();
+        column = model.byCode ? documents->columnOf(QStringLiteral("Tfaktnr")) : amountColumn;
+        show();
+    } else if (model.byCode && documents->rowCount() == 0) {
+        model.appendCodeRow();
+        show();
+        column = documents->columnOf(QStringLiteral("Tfaktnr"));
+    }
+    if (row < documents->rowCount()) grid->setCurrentIndex(documents->index(row, column));
+}
+
+}  // namespace
+
+PaidRowEdit paidRowEditor(QWidget *window, PaymentModel &model, const std::function<void()> &show) {
+    return rowEditor(window, model, show);
+}
+
+PaidRowEdit paidRowEditor(QWidget *window, ReceiptModel &model, const std::function<void()> &show) {
+    return rowEditor(window, model, show);
+}
+
+void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, PaymentModel &model, const QString &field,
+                   const std::function<void()> &show) {
+    gridEnter(grid, documents, model, field, show);
+}
+
+void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, ReceiptModel &model, const QString &field,
+                   const std::function<void()> &show) {
+    gridEnter(grid, documents, model, field, show);
+}
 
 QString paddedAmountText(double value) { return documents::paddedAmount(value, 12); }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+class QAbstractItemView;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
@@ -20,6 +21,9 @@ class QObject;
 class QWidget;
 
 namespace payments {
+
+class PaymentModel;
+class ReceiptModel;
 
 inline QString utf8(const char *text) { return QString::fromUtf8(text); }
 // An amount as the totals' edits show it.
@@ -46,6 +50,21 @@ core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable
 // Closing a changed document with rows asks question 2: "Taip" closes after
 // a save that succeeds, "Ne" closes, "Atsisakyti" stays. True closes.
 bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save);
+// The documents grid's cell edits into the model: the amount (a number or
+// nothing, else message 5 and the edit is refused) with the account lines
+// after it, a row's code, its text or one of its dimensions. The window
+// shows the model again once the edit is over.
+using PaidRowEdit = std::function<bool(const PaidRow &row, const QString &field, const QString &text)>;
+PaidRowEdit paidRowEditor(QWidget *window, PaymentModel &model, const std::function<void()> &show);
+PaidRowEdit paidRowEditor(QWidget *window, ReceiptModel &model, const std::function<void()> &show);
+// Enter, Return or Tab in the documents grid at the field: after an amount
+// the account lines are built and the next row takes the cursor (by code, a
+// new row after the last, at its code); elsewhere the cursor goes to the
+// row's amount, or by code to the code of a first row added to an empty grid.
+void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, PaymentModel &model, const QString &field,
+                   const std::function<void()> &show);
+void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, ReceiptModel &model, const QString &field,
+                   const std::function<void()> &show);
 // Opens the chooser of documents in other currencies for the window.
 void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date);
 

@@ -37,7 +37,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace payments {
@@ -202,29 +201,7 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
     connect(TabbedNotebook1, &QTabWidget::currentChanged, this, [this](int page) { refreshPages(page); });
 
     documents_ = new PaidRowsGrid([this] { return model_.documents().rows(); }, this);
-    documents_->edit = [this](const PaidRow &row, const QString &field, const QString &text) {
-        if (field == QLatin1String(kMokSumaField)) {
-            double v = 0;
-            if (!text.trimmed().isEmpty() && !core::parseRateText(text, &v)) {
-                core::ShowErrorByCode(5, text);
-                return false;
-            }
-            model_.setPaidAmount(row.Nr, v);
-            model_.BuildAccountLines();
-        } else if (field == QLatin1String("Tfaktnr")) {
-            if (!model_.setRowCode(row.Nr, text)) return false;
-        } else if (field == QLatin1String("Tekstas")) {
-            model_.setRowText(row.Nr, text);
-        } else {
-            const int n = text.trimmed().toInt();
-            model_.setRowDimensions(row.Nr, field == QLatin1String("Pkodas") ? n : row.Pkodas,
-                                    field == QLatin1String("Projekt") ? n : row.Projekt,
-                                    field == QLatin1String("Objekt") ? n : row.Objekt,
-                                    field == QLatin1String("IStraipsnis") ? text.trimmed() : row.IStraipsnis);
-        }
-        QTimer::singleShot(0, this, [this] { showModel(); });
-        return true;
-    };
+    documents_->edit = paidRowEditor(this, model_, [this] { showModel(); });
     core::setUpRowGrid(Grid, documents_);
     Grid->installEventFilter(this);
     accounts_ = new AccountRowsGrid([this] { return model_.accounts().rows(); },
@@ -482,21 +459,7 @@ bool TIplaukos::gridKey(QKeyEvent *k) {
         }
     }
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab) && !locked) {
-        const int amountColumn = documents_->columnOf(QString::fromLatin1(kMokSumaField));
-        int row = at.isValid() ? at.row() : 0;
-        int column = amountColumn;
-        if (field == QLatin1String(kMokSumaField)) {
-            model_.BuildAccountLines();
-            ++row;
-            if (model_.byCode && row >= documents_->rowCount()) model_.appendCodeRow();
-            column = model_.byCode ? documents_->columnOf(QStringLiteral("Tfaktnr")) : amountColumn;
-            showModel();
-        } else if (model_.byCode && documents_->rowCount() == 0) {
-            model_.appendCodeRow();
-            showModel();
-            column = documents_->columnOf(QStringLiteral("Tfaktnr"));
-        }
-        if (row < documents_->rowCount()) Grid->setCurrentIndex(documents_->index(row, column));
+        paidGridEnter(Grid, documents_, model_, field, [this] { showModel(); });
         return true;
     }
     return false;

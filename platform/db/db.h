@@ -374,6 +374,11 @@ public:
 
     // Lock probes of the lock wait.
     bool isRecordLockedByOther();
+    // The probe before a write: false when another open holds the record.
+    // Inside an outer write transaction a free record is taken into the
+    // session's held locks at once (one lock call instead of a probe and a
+    // lock, each walking the lock file's list); outside, only a probe.
+    bool holdRecordForWrite();
     bool lockTable(bool exclusive);  // extra table lock; false when refused
     void unlockTable();
 

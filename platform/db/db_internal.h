@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 
 #include <list>
 #include <map>
@@ -151,6 +152,12 @@ public:
     bool holdsRecordLock(const QString &folderKey, qint64 offset) const;
     bool holdRecordLock(const QString &folderKey, qint64 offset);  // false: another open has it
     void releaseHeldLocks();  // at the end of the outer transaction
+    // Rows this session inserted in the running outer write transaction: no
+    // other process sees them before the commit, so an edit of one needs no
+    // record lock (a long run editing what it wrote keeps the lock file's
+    // list, which every lock call walks, short).
+    void noteInserted(const QString &folderKey, const QString &tableKey, qint64 rid);
+    bool insertedHere(const QString &folderKey, const QString &tableKey, qint64 rid) const;
 
     std::vector<CursorWatch *> watches;
     void watch(CursorWatch *w) { watches.push_back(w); }
@@ -206,6 +213,7 @@ private:
     struct HeldLocks;
     std::map<QString, std::unique_ptr<HeldLocks>> held_;  // by folder key
     bool anyHeld_ = false;
+    QHash<QString, QSet<qint64>> inserted_;  // by folder key and table key
 
     // The wait in progress: begun at the first busy call, ended when the
     // statement got through or gave up.

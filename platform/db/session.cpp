@@ -289,7 +289,25 @@ bool Session::holdRecordLock(const QString &folderKey, qint64 offset) {
     return true;
 }
 
+namespace {
+QString insertedKey(const QString &folderKey, const QString &tableKey) {
+    return folderKey + QChar(0x1f) + tableKey;
+}
+}  // namespace
+
+void Session::noteInserted(const QString &folderKey, const QString &tableKey, qint64 rid) {
+    inserted_[insertedKey(folderKey, tableKey)].insert(rid);
+}
+
+bool Session::insertedHere(const QString &folderKey, const QString &tableKey, qint64 rid) const {
+    if (inserted_.isEmpty())
+        return false;
+    auto it = inserted_.constFind(insertedKey(folderKey, tableKey));
+    return it != inserted_.constEnd() && it->contains(rid);
+}
+
 void Session::releaseHeldLocks() {
+    inserted_.clear();
     if (!anyHeld_)
         return;
     anyHeld_ = false;

@@ -872,7 +872,10 @@ struct Table::Impl : CursorWatch {
             s.throwSql(code, QStringLiteral("Writing into %1").arg(name));
         }
         sqlite3_reset(st);
-        return sqlite3_last_insert_rowid(s.db());
+        const qint64 rid = sqlite3_last_insert_rowid(s.db());
+        if (s.holdingLocks() && lf.isOpen())
+            s.noteInserted(lockFolder, key, rid);
+        return rid;
     }
 
     // A lock held by the session stays until its transaction ends.
@@ -904,8 +907,12 @@ struct Table::Impl : CursorWatch {
             return true;
         if (!lf.isOpen())
             return true;
-        const qint64 off = LockFile::recordOffset(key, rid);
         Session &s = Session::get();
+        if (s.holdingLocks() && s.insertedHere(lockFolder, key, rid)) {
+            editHeld = true;  // locked at the commit if the edit is still open then
+            return true;
+        }
+        const qint64 off = LockFile::recordOffset(key, rid);
         // Another writer lets go of its transaction's record locks right
         // after its COMMIT, so a record found locked is tried again for a
         // moment before it counts as held by another user.
@@ -928,7 +935,8 @@ struct Table::Impl : CursorWatch {
     // Locked by an open other than this one and the session's held locks.
     bool lockedByOther(qint64 rid) const {
         const qint64 off = LockFile::recordOffset(key, rid);
-        if (Session::get().holdsRecordLock(lockFolder, off))
+        const Session &s = Session::get();
+        if (s.holdsRecordLock(lockFolder, off) || (s.holdingLocks() && s.insertedHere(lockFolder, key, rid)))
             return false;
         return lf.conflicts(off, true);
     }
@@ -1548,6 +1556,20 @@ bool Table::isRecordLockedByOther() {
     if (!d->hasCur() || !d->lf.isOpen())
         return false;
     return d->lockedByOther(d->curRid());
+}
+
+bool Table::holdRecordForWrite() {
+    d->needOpen();
+    if (!d->hasCur() || !d->lf.isOpen())
+        return true;
+    const qint64 rid = d->curRid();
+    Session &s = Session::get();
+    if (!s.holdingLocks() || d->lockedRid == rid)
+        return !d->lockedByOther(rid);
+    if (s.insertedHere(d->lockFolder, d->key, rid))
+        return true;
+    const qint64 off = LockFile::recordOffset(d->key, rid);
+    return s.holdsRecordLock(d->lockFolder, off) || s.holdRecordLock(d->lockFolder, off);
 }
 
 bool Table::lockTable(bool exclusive) {

@@ -7,6 +7,7 @@
 #include "bank/ui/order_rows_model.h"
 #include "core/clock.h"
 #include "core/prompter.h"
+#include "core/widgets/find_window.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -147,6 +149,76 @@ TEST_F(ElPavWindowTest, SelectUnmarkExportAndOpen) {
     QTest::mouseClick(w.tabs()->tabBar(), Qt::LeftButton, {}, w.tabs()->tabBar()->tabRect(2).center());
     EXPECT_EQ(w.model()->rowCount(), 0);
     EXPECT_FALSE(w.openButton()->isEnabled());
+}
+
+// The find and filter buttons above the grid work on the selected rows.
+TEST_F(ElPavWindowTest, FindAndFilterOverTheSelection) {
+    QMdiArea area;  // a document window: the search and filter windows do not wait
+    auto *w = new bank::TPoFElPav(dataFolder(), work_.path(), pdbPath());
+    area.addSubWindow(w);
+    area.show();
+    w->show();
+    EXPECT_FALSE(w->filterButton()->isEnabled());
+    chooseTab(*w, 7, work_.filePath(QStringLiteral("kiti.mok")));
+    w->periodEdit()->selectAll();
+    QTest::keyClicks(w->periodEdit(), QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(w->periodEdit(), Qt::Key_Return);
+    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+    ASSERT_EQ(w->model()->rowCount(), 2);
+    const auto shown = [w] {
+        QList<qint64> n;
+        for (const bank::OrderRow &r : w->model()->rows()) n << r.MNum;
+        return n;
+    };
+
+    // "MNum" equal to 11: that payment alone, also in the export.
+    QTest::mouseClick(w->filterButton(), Qt::LeftButton);
+    core::TfFilterForm *filter = w->filterButton()->FilterForm();
+    ASSERT_TRUE(filter);
+    ASSERT_TRUE(filter->isVisible());
+    core::TFilterRow *row = filter->filterBox()->rows().value(0);
+    ASSERT_TRUE(row);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText(QStringLiteral("MNum")));
+    ASSERT_GE(row->fieldList()->currentIndex(), 0);
+    QTest::keyClicks(row->valueEdit(), QStringLiteral("11"));
+    QTest::mouseClick(filter->findChild<QPushButton *>(QStringLiteral("SBFilter")), Qt::LeftButton);
+    EXPECT_EQ(shown(), QList<qint64>{11});
+    EXPECT_TRUE(w->filterButton()->isChecked());
+    EXPECT_EQ(w->purposeEdit()->text(), QStringLiteral("Sask.F11-24.03.01-111.00; "));
+    QTest::mouseClick(w->tab(7).exportButton, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Eksportas atliktas sėkmingai."));
+    QFile f(w->tab(7).file->text());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("11,2024.03.06,"));
+    // A new selection keeps the filter; a right click lets it go.
+    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+    EXPECT_EQ(shown(), QList<qint64>{11});
+    QTest::mouseClick(w->filterButton(), Qt::RightButton);
+    EXPECT_EQ(shown(), (QList<qint64>{10, 11}));
+    EXPECT_FALSE(w->filterButton()->isChecked());
+
+    // The search for "MNum" 11 makes its row current.
+    w->grid()->setCurrentIndex(w->model()->index(0, 0));
+    QTest::mouseClick(w->findButton(), Qt::LeftButton);
+    core::TfFindForm *find = w->findButton()->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *key = find->findBox()->rows().value(0);
+    ASSERT_TRUE(key);
+    key->fieldList()->setCurrentIndex(key->fieldList()->findText(QStringLiteral("MNum")));
+    QTest::keyClicks(key->valueEdit(), QStringLiteral("11"));
+    QTest::mouseClick(find->findChild<QPushButton *>(QStringLiteral("SBLocate")), Qt::LeftButton);
+    EXPECT_EQ(w->grid()->currentIndex().row(), 1);
+    EXPECT_EQ(w->purposeEdit()->text(), QStringLiteral("Sask.F11-24.03.01-111.00; "));
+
+    // A filter goes with the table at a tab change.
+    QTest::mouseClick(w->filterButton(), Qt::LeftButton);
+    QTest::mouseClick(filter->findChild<QPushButton *>(QStringLiteral("SBFilter")), Qt::LeftButton);
+    ASSERT_TRUE(w->filterButton()->isChecked());
+    QTest::mouseClick(w->tabs()->tabBar(), Qt::LeftButton, {}, w->tabs()->tabBar()->tabRect(2).center());
+    EXPECT_FALSE(w->filterButton()->isChecked());
+    EXPECT_FALSE(w->filterButton()->isEnabled());
+    EXPECT_EQ(w->model()->rowCount(), 0);
+    EXPECT_TRUE(prompter_.texts().size() == 1) << prompter_.texts().join(u'|').toStdString();
 }
 
 TEST_F(ElPavWindowTest, TheSettingsOfTheTabsAreKept) {

@@ -138,6 +138,21 @@ TEST_F(SummaryWindowsTest, SidesAndAnEmptyPeriod) {
     EXPECT_EQ(w->parameters().report, debts::SummaryReport::ByAccounts);
 }
 
+// The summary kinds whose windows are not built yet say so rather than
+// naming an unknown window type.
+TEST_F(SummaryWindowsTest, TheKindsNotBuiltYetSayTheyAreNotReady) {
+    core::session().CurrentModuleName = QStringLiteral("Pardavimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    w->report[4]->setChecked(true);
+    typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
+    typeInto(w->Edit5, QString(), Qt::Key_Return);
+    EXPECT_TRUE(reports.empty());
+    const QString said = prompter.texts().join('|');
+    EXPECT_TRUE(said.contains(QStringLiteral("dar neparengta"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Nežinomas lango tipas"))) << said.toStdString();
+}
+
 TEST_F(SummaryWindowsTest, TheInvoiceRequestOpensOneBuyersSummaryOnItsLastRow) {
     debts::DebtSummaryRequest q;
     q.client = 101;

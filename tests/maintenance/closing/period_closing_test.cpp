@@ -1,5 +1,6 @@
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
+#include "maintenance/closing/closing_rows.h"
 
 #include "core/session_state.h"
 #include "core/work_progress.h"
@@ -54,16 +55,8 @@ protected:
         InsertRow(dataFolder(), "buh2.db",
                   {{"Dtip", 1}, {"Dnum", nr}, {"Sapoz", 2}, {"Bsask", credit}, {"Rdata", date}, {"Suma", sum}});
     }
-    std::vector<std::string> rows(const char *table, std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : fields) r << t.field(f).asString();
-            out.push_back(r.join(u'|').toStdString());
-        }
-        return out;
+    std::vector<std::string> rows(const QString &table, std::initializer_list<const char *> fields) {
+        return testsupport::FieldRows(dataFolder(), table, fields);
     }
     closing::ClosingOptions at(const char *date) {
         ledger::RecalculateLedgerBalances(nullptr, dataFolder());
@@ -177,6 +170,43 @@ TEST_F(PeriodClosingTest, RenumberingSkipsTakenNumbersAndMovesWhatNamesADocument
                 testing::ElementsAre("1|2024.01.01", "2|2024.01.02", "3|2024.01.03"));
     EXPECT_THAT(rows("PIRKSASK.DB", {"Knygnr", "Moknr"}), testing::ElementsAre("3|3"));
     EXPECT_THAT(rows("PARDSASK.DB", {"Moknr"}), testing::ElementsAre("1"));
+}
+
+TEST_F(PeriodClosingTest, TheWholeClosingCarriesStockDebtsAndEmployeeBalances) {
+    const QString f = dataFolder();
+    InsertRow(f, "Lentyna.db", {{"Lnr", 1}, {"Poz", "S"}});
+    InsertRow(f, "prekes.db", {{"PrKodas", 1}, {"LNr", 1}});
+    InsertRow(f, "asmenys.db", {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, "mokejim.db", {{"mkod", 1}, {"bsask", "2710"}});
+    // 10 bought at 2.00, 7 of them sold on an invoice of 121.00 nobody paid.
+    InsertRow(f, "pirkim1.db", {{"FaktNr", 10}, {"FaktD", "2024.01.10"}, {"TpKodas", 50}, {"PKodas", 1}, {"TPoz", "T"},
+                                {"Suma", 24.20}, {"PVMsu", 4.20}});
+    InsertRow(f, "pirkim2.db", {{"FaktNr", 10}, {"EilNr", 1}, {"PrKodas", 1}, {"PrKiekis", 10}, {"PrKaina", 2.00},
+                                {"PrSuma", 20.00}});
+    InsertRow(f, "pard1.db", {{"FaktNr", 100}, {"FaktD", "2024.03.01"}, {"TpKodas", 60}, {"TPoz", "T"},
+                              {"Suma", 121.00}, {"Vsuma", 121.00}, {"Avans", 0}});
+    InsertRow(f, "pard2.db", {{"FaktNr", 100}, {"EilNr", 1}, {"PrKodas", 1}, {"PrKiekis", 7}, {"PrSuma", 100.00}});
+    InsertRow(f, "pard4.db", {{"Faktnr", 100}, {"Pirknr", 10}, {"Eilnr", 1}, {"Prkodas", 1}, {"Prkiekis", 7},
+                              {"Prsuma", 14.00}, {"Dtipas", 1}});
+    // Jonas was paid an advance of 200.00 without a client.
+    InsertRow(f, "mok1.db", {{"Mnum", 10}, {"Mbud", 1}, {"Mdata", "2024.05.20"}, {"Tpoz", "T"}, {"MatAts", 5},
+                             {"Suma", 200.00}});
+    InsertRow(f, "mok2.db", {{"Mnum", 10}, {"Mbud", 1}, {"Gkodas", 1}, {"Suma", 200.00}, {"Bsask", "2440"}});
+
+    const closing::ClosingResult r = closing::PeriodClosing(at("2024.06.01"));
+    ASSERT_EQ(r.outcome, closing::ClosingOutcome::Closed) << r.message.toStdString();
+    EXPECT_THAT(rows("pirkim1.db", {"FaktNr", "Suma", "SandSuma", "PVMsu"}), testing::ElementsAre("10|6|6|0"));
+    EXPECT_THAT(rows("pirkim2.db", {"FaktNr", "PrKiekis", "PrKaina", "PrSuma"}), testing::ElementsAre("10|3|2|6"));
+    // The sale before the date is gone from the lots: the 3 left are whole.
+    EXPECT_THAT(rows("PrekJud.db", {"Dtipas", "Dnum", "Kiekis", "Suma", "PardKie"}), testing::ElementsAre("1|10|3|6|0"));
+    EXPECT_THAT(rows("pard1.db", {"FaktNr", "Suma", "ASuma"}), testing::ElementsAre("100|121|0"));
+    EXPECT_THAT(rows("pard2.db", {"FaktNr", "PrKodas", "PrSuma"}), testing::ElementsAre("100|1|121"));
+    EXPECT_TRUE(rows("pard4.db", {"Faktnr"}).empty());
+    // The payment went; the advance Jonas holds comes back the day before,
+    // numbered from 1 with no method as no payment is left.
+    EXPECT_THAT(rows("mok1.db", {"Mnum", "Mbud", "Mdata", "MatAts", "Suma", "Tekstas"}),
+                testing::ElementsAre("1||2024.05.31|5|200|Avanso likutis"));
+    EXPECT_THAT(rows("mok2.db", {"Mnum", "Suma", "Bsask"}), testing::ElementsAre("1|200|2440"));
 }
 
 }  // namespace

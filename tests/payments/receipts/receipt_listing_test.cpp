@@ -112,6 +112,63 @@ TEST_F(ReceiptListingTest, AnInvoiceIsSplitByProjects) {
     EXPECT_GT(plans.statements(), 2);
 }
 
+// A refund with MokPagalProjektus: each side lists its client's advance by
+// its lines' shares, less what the other side's invoices used and what an
+// earlier refund took (its amount less the rate difference on receipts, plus
+// it on payments, where a refund line may name the advance by text only).
+TEST_F(ReceiptListingTest, AnAdvanceIsSplitByProjectsForARefund) {
+    core::companySettings().MokPagalProjektus = true;
+    add("projekt.db", {{"Kodas", 4}, {"Pavadinimas", "P4"}});
+    // Advance payment 9 (refunded by a receipt) and advance receipt 9
+    // (refunded by a payment), 100.00 each: 60.00 without a project, 40.00 on 4.
+    for (const char *side : {"mok", "ipl"}) {
+        const QString t = QString::fromLatin1(side);
+        add(t + QStringLiteral("1.db"), {{"Mnum", 9}, {"Mdata", "2025.02.01"}, {"Tpkodas", kClient}, {"Avans", 1},
+                                         {"Suma", 100.00}, {"ASuma", 0.00}, {"Tpoz", "T"}});
+        add(t + QStringLiteral("2.db"), {{"Mnum", 9}, {"Mbud", kBank}, {"Pnum", "1"}, {"Gkodas", kClient}, {"Avans", 1},
+                                         {"Bsask", "4430"}, {"Suma", 60.00}, {"VSuma", 60.00}, {"Tpoz", "T"}});
+        add(t + QStringLiteral("2.db"), {{"Mnum", 9}, {"Mbud", kBank}, {"Pnum", "2"}, {"Gkodas", kClient}, {"Avans", 1},
+                                         {"Bsask", "4430"}, {"Projekt", 4}, {"Suma", 40.00}, {"VSuma", 40.00},
+                                         {"Tpoz", "T"}});
+    }
+    // An invoice used 10.00 of each on project 4.
+    add("pirkim5.db", {{"FaktNr", 30}, {"MokNr", 9}, {"SumMokVal", 10.00}, {"Suma", 10.00}, {"KursoPasikeit", 0.00}, {"Projekt", 4}});
+    add("pard5.db", {{"FaktNr", 30}, {"MokNr", 9}, {"SumMokVal", 10.00}, {"Suma", 10.00}, {"KursoPasikeit", 0.00}, {"Projekt", 4}});
+    // Earlier refunds without a project: 20.00 in the document, 21.00 with 1.00 of rate difference.
+    add("ipl2.db", {{"Mnum", 50}, {"Mbud", kBank}, {"Pnum", "1"}, {"Gkodas", kClient}, {"Avans", 2}, {"FaktNr", 9},
+                    {"Suma", 21.00}, {"KursoPasikeit", 1.00}, {"SumDokVal", 20.00}, {"Tpoz", "T"}});
+    add("mok2.db", {{"Mnum", 51}, {"Mbud", kBank}, {"Pnum", "1"}, {"Gkodas", kClient}, {"Avans", 2}, {"FaktNr", 0},
+                    {"TfaktNr", "9"}, {"Suma", 21.00}, {"KursoPasikeit", 1.00}, {"SumDokVal", 20.00}, {"Tpoz", "T"}});
+    // "document:project:debt in the document:in the base:account" per row.
+    auto rows = [](const payments::Listing &l) {
+        QStringList out;
+        for (const payments::PaidRow &r : l.rows)
+            out << QStringLiteral("%1:%2:%3:%4:%5")
+                       .arg(r.Tfaktnr)
+                       .arg(r.Projekt)
+                       .arg(r.SkolaDokVal, 0, 'f', 2)
+                       .arg(r.MoksumaLt, 0, 'f', 2)
+                       .arg(r.Bsask.trimmed());
+        return out;
+    };
+    payments::ReceiptListingInput receipt;
+    receipt.folder = dataFolder();
+    receipt.client = kClient;
+    receipt.splitByProjects = true;
+    const payments::Listing refundedPayment = payments::ListRefundablePayments(receipt);
+    EXPECT_EQ(rows(refundedPayment), (QStringList{"9:0:40.00:40.00:4430", "9:4:30.00:30.00:4430"}));
+    EXPECT_DOUBLE_EQ(refundedPayment.totalOpenDebt, 100.00);
+    EXPECT_FALSE(refundedPayment.byCode);
+
+    payments::PaymentListingInput payment;
+    payment.folder = dataFolder();
+    payment.client = kClient;
+    payment.splitByProjects = true;
+    const payments::Listing refundedReceipt = payments::ListRefundableReceipts(payment);
+    EXPECT_EQ(rows(refundedReceipt), (QStringList{"9:0:40.00:38.00:4430", "9:4:30.00:30.00:4430"}));
+    EXPECT_DOUBLE_EQ(refundedReceipt.totalOpenDebt, 100.00);
+}
+
 // The chooser: the client's confirmed documents in other currencies; the
 // choice writes one row and adds only what it changes to the total.
 TEST_F(ReceiptListingTest, TheChooserOfDocumentsInOtherCurrencies) {

@@ -13,6 +13,7 @@
 #include "support/xlsx_reader.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,34 @@ protected:
     core::RecordToolbar *toolbar = nullptr;
     std::vector<payments::PaymentOrderData> orders;
 };
+
+// An amount edited in the documents grid is taken on the row; Enter on it
+// builds the account lines and takes the cursor to the next row's amount.
+TEST_F(PaymentWindowTest, AnAmountTypedIntoTheGridAndEnterToTheNextRow) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    bookEntry(8, QStringLiteral("S-8"), 50.00, {{"FaktD", "2025.03.02"}});
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QStringLiteral("1"));
+    typeInto(w->Edit6, QStringLiteral("7"));
+    payments::PaidRowsGrid *g = w->documentsGrid();
+    ASSERT_EQ(g->rowCount(), 2);
+    const int amount = g->columnOf(QStringLiteral("Mok.suma"));
+    // The cell's edit as the grid's editor hands it over: a text that is no
+    // amount is refused with message 5, an amount is taken.
+    EXPECT_FALSE(g->setData(g->index(0, amount), QStringLiteral("x1"), Qt::EditRole));
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 0);
+    ASSERT_TRUE(g->setData(g->index(0, amount), QStringLiteral("20.5"), Qt::EditRole));
+    QCoreApplication::processEvents();  // the window shows the model after the edit
+    EXPECT_DOUBLE_EQ(w->model().documents().rows()[0].MokSuma, 20.50);
+    EXPECT_EQ(g->data(g->index(0, amount)).toString().trimmed(), QStringLiteral("20.50"));
+    w->Grid->setFocus();
+    w->Grid->setCurrentIndex(g->index(0, amount));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    EXPECT_EQ(w->Grid->currentIndex(), g->index(1, amount));
+    EXPECT_FALSE(w->model().accounts().rows().isEmpty());
+}
 
 TEST_F(PaymentWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) {
     bookEntry(7, QStringLiteral("S-7"), 24.20);

@@ -3,11 +3,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace dbtest;
@@ -242,6 +244,139 @@ TEST_F(LockTest, WriteTransactionKeepsRecordLocksUntilItEnds) {
     EXPECT_EQ(probe("B"), "locked");
     t.cancel();
     EXPECT_EQ(probe("B"), "free");
+}
+
+// The record locks on the folder's lock file, as the kernel lists them.
+int locksOnLockFile(const QString &folder) {
+    struct stat st;
+    if (::stat(QFile::encodeName(QDir(folder).filePath("tarvel.lck")).constData(), &st) != 0)
+        return -1;
+    const QString inode = ":" + QString::number(quint64(st.st_ino));
+    QFile list("/proc/locks");
+    if (!list.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 6 && QString::fromLatin1(f.at(5)).endsWith(inode))
+            ++n;
+    }
+    return n;
+}
+
+// Rows the transaction inserted are seen by no other process before the
+// commit: editing them takes no lock (a long run keeps the lock list short),
+// while a stored row edited is held as before.
+TEST_F(LockTest, RowsInsertedByTheTransactionTakeNoRecordLock) {
+    startChild("probe:" + folder);
+    db::Table t(folder, "pard1"), own(folder, "pard1");
+    t.open();
+    own.open();
+    const int opens = locksOnLockFile(folder);
+    ASSERT_GT(opens, 0);
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 20; ++i)
+            t.appendRecord({QStringLiteral("N%1").arg(i), "new"});
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(t.findKey({QStringLiteral("N%1").arg(i)}));
+            EXPECT_FALSE(t.isRecordLockedByOther());
+            t.edit();
+            t.field("Pav").setValue("edited");
+            t.post();
+        }
+        // Another cursor of the session edits one of them too.
+        ASSERT_TRUE(own.findKey({"N3"}));
+        EXPECT_FALSE(own.isRecordLockedByOther());
+        own.edit();
+        own.field("Pav").setValue("own");
+        own.post();
+        EXPECT_EQ(locksOnLockFile(folder), opens);
+        // A stored row is held until the end.
+        ASSERT_TRUE(t.findKey({"B"}));
+        t.edit();
+        t.field("Pav").setValue("t");
+        t.post();
+        EXPECT_EQ(locksOnLockFile(folder), opens + 1);
+        EXPECT_EQ(probe("B"), "locked");
+        // An edit of a new row still open at the commit is locked from then on.
+        ASSERT_TRUE(t.findKey({"N7"}));
+        t.edit();
+        tx.commit();
+    }
+    EXPECT_EQ(probe("B"), "free");
+    EXPECT_EQ(probe("N7"), "locked");
+    EXPECT_EQ(probe("N8"), "free");
+    t.field("Pav").setValue("late");
+    t.post();
+    EXPECT_EQ(probe("N7"), "free");
+    for (const auto &[key, pav] : {std::pair{"N0", "edited"}, {"N3", "own"}, {"N7", "late"}, {"B", "t"}}) {
+        ASSERT_TRUE(own.findKey({key}));
+        EXPECT_EQ(own.field("Pav").asString(), pav) << key;
+    }
+    EXPECT_EQ(locksOnLockFile(folder), opens);
+
+    // A rolled back insert leaves nothing that passes for ours in the next transaction.
+    {
+        db::Transaction tx;
+        t.appendRecord({"R", "r"});
+        tx.rollback();
+    }
+    t.appendRecord({"R", "committed"});
+    {
+        db::Transaction tx;
+        ASSERT_TRUE(t.findKey({"R"}));
+        t.edit();
+        t.post();
+        EXPECT_EQ(probe("R"), "locked");
+        tx.commit();
+    }
+    EXPECT_EQ(probe("R"), "free");
+}
+
+// The probe before a write: outside a transaction it only looks; inside, a
+// free record is held from then on, and the edit after it takes no further lock.
+TEST_F(LockTest, HoldRecordForWriteHoldsInsideATransactionOnly) {
+    startChild("probe:" + folder);
+    db::Table t(folder, "pard1");
+    t.open();
+    const int opens = locksOnLockFile(folder);
+    ASSERT_TRUE(t.findKey({"B"}));
+    EXPECT_TRUE(t.holdRecordForWrite());
+    EXPECT_EQ(probe("B"), "free");
+    {
+        db::Transaction tx;
+        ASSERT_TRUE(t.findKey({"B"}));
+        EXPECT_TRUE(t.holdRecordForWrite());
+        EXPECT_EQ(probe("B"), "locked");
+        EXPECT_EQ(locksOnLockFile(folder), opens + 1);
+        EXPECT_TRUE(t.holdRecordForWrite());  // held already
+        t.edit();
+        t.field("Pav").setValue("held");
+        t.post();
+        EXPECT_EQ(locksOnLockFile(folder), opens + 1);
+        ASSERT_TRUE(t.findKey({"A"}));
+        EXPECT_FALSE(t.isRecordLockedByOther());
+        tx.commit();
+    }
+    EXPECT_EQ(probe("B"), "free");
+    EXPECT_EQ(locksOnLockFile(folder), opens);
+    killChild();
+
+    // A record another process edits is refused, in a transaction or not.
+    t.close();
+    db::shutdown();
+    startChild("record:" + folder);
+    db::Table u(folder, "pard1");
+    u.open();
+    ASSERT_TRUE(u.findKey({"B"}));
+    EXPECT_FALSE(u.holdRecordForWrite());
+    db::Transaction tx;
+    EXPECT_FALSE(u.holdRecordForWrite());
+    EXPECT_EQ(codeOf([&] { u.edit(); }), ErrorCode::RecordLocked);
+    ASSERT_TRUE(u.findKey({"A"}));
+    EXPECT_TRUE(u.holdRecordForWrite());
+    tx.rollback();
 }
 
 // A snapshot is what was committed, whatever another process is writing.

@@ -354,6 +354,30 @@ TEST_F(MovementTest, DeletingAnUnconfirmedMovementLeavesNoRowOfIt) {
     EXPECT_EQ(count(ddf::pvid3::table_), 0);
 }
 
+// After a delete the next stored movement is shown, after the last one the
+// one before it; the window stays open.
+TEST_F(MovementTest, AfterADeleteTheNextMovementOrTheLastIsShown) {
+    twoLots();
+    std::vector<std::unique_ptr<MovementModel>> saved;
+    for (int i = 0; i < 3; ++i) {
+        saved.push_back(newMovement());
+        addLine(*saved.back(), 10, 1);
+        ASSERT_TRUE(saved.back()->Uzrasyti());
+    }
+    const int first = saved[0]->number, third = saved[2]->number;
+    ASSERT_LT(first, saved[1]->number);
+    ASSERT_LT(saved[1]->number, third);
+    bool closes = true;
+    script_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(saved[1]->Pasalinti(&closes));
+    EXPECT_FALSE(closes);
+    EXPECT_EQ(saved[1]->number, third);
+    script_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(saved[2]->Pasalinti(&closes));
+    EXPECT_FALSE(closes);
+    EXPECT_EQ(saved[2]->number, first);
+}
+
 TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
     twoLots();
     putLot({"B3", 1, "2024.03.01", 9, 1.00, 9.00, 0, 0, 11});

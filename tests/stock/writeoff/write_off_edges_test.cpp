@@ -1,6 +1,7 @@
 // Edge cases of the write-off: numbering, loading stored lines, kinds,
 // the save's questions and refusals, the FIFO page, fills and imports.
 #include "stock/documents_fixture.h"
+#include "stock/document_parts.h"
 #include "stock/write_off_model.h"
 
 #include "core/company_settings.h"
@@ -371,6 +372,31 @@ TEST_F(WriteOffEdgesTest, StepsStopAtTheFirstAndTheLastWriteOff) {
                           Case{WriteOffModel::Move::First, 3}}) {
         ASSERT_TRUE(m.move(c.move));
         EXPECT_EQ(m.number, c.shown);
+    }
+}
+
+// From a number not stored (a new document's), Next goes to the nearest
+// higher one; Prior goes there too for a movement and to the one below it for
+// a write-off; past either end the last or the first. No documents, no step.
+TEST_F(WriteOffEdgesTest, StepsFromANumberNotStored) {
+    const QString table = QString::fromLatin1(ddf::Atsnur1::table_);
+    const QString nr = QStringLiteral("Nr");
+    EXPECT_EQ(stock::numberAfterMove(dataFolder(), table, nr, 4, stock::DocumentMove::Next, true), std::nullopt);
+    for (int n : {3, 5, 8})
+        put(ddf::Atsnur1::table_, {{"Nr", n}, {"Data", "2024.03.05"}, {"Pkodas", 1}});
+    using M = stock::DocumentMove;
+    struct Case {
+        int from;
+        M move;
+        bool priorBelow;
+        int reached;
+    };
+    for (const Case &c : {Case{4, M::Next, false, 5}, Case{4, M::Next, true, 5}, Case{9, M::Next, true, 8},
+                          Case{1, M::Next, true, 3}, Case{4, M::Prior, false, 5}, Case{4, M::Prior, true, 3},
+                          Case{9, M::Prior, false, 8}, Case{9, M::Prior, true, 8}, Case{1, M::Prior, true, 3},
+                          Case{1, M::Prior, false, 3}, Case{4, M::First, true, 3}, Case{4, M::Last, false, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << int(c.move) << " " << c.priorBelow);
+        EXPECT_EQ(stock::numberAfterMove(dataFolder(), table, nr, c.from, c.move, c.priorBelow), c.reached);
     }
 }
 

@@ -1,0 +1,225 @@
+#include "maintenance/closing/period_closing.h"
+
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace closing {
+
+namespace {
+
+using namespace ddf;
+
+QString dn(const char *name) { return QString::fromLatin1(name); }
+
+// A remainder at most this (in absolute value) counts as paid.
+constexpr double kDebtPaid = 0.009;
+
+double debtMoney(double v) { return core::RoundToDecimals(2, v); }
+
+// Payment terms by code: "K" cash, "G" return.
+QHash<QString, QString> termKinds(const QString &folder) {
+    QHash<QString, QString> kinds;
+    db::Query q(folder);
+    const db::SqlTable m(folder, dn(Mter::table_), QStringLiteral("m"));
+    q.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(m.field(Mter::Kodas), m.field(Mter::Tipas), m.from()));
+    for (; !q.eof(); q.next())
+        kinds.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed().toUpper());
+    return kinds;
+}
+
+// The documents before the date whose client is of kind 10 or 11.
+QSet<qint64> excludedClients(const QString &folder, const char *table, const char *number, const char *date,
+                             const char *client, const QString &closingDate) {
+    QSet<qint64> out;
+    db::Query q(folder);
+    const db::SqlTable h(folder, dn(table), QStringLiteral("h"));
+    const db::SqlTable c(folder, dn(Pirktiek::table_), QStringLiteral("c"));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5 < :d AND %6 IN (10, 11)")
+                  .arg(h.field(number), h.from(), c.from(),
+                       c.where(dn(Pirktiek::Tpkodas), QStringLiteral("="), h.field(client)), h.key(dn(date)),
+                       c.field(Pirktiek::Poztp)));
+    q.bind(QStringLiteral(":d"), closingDate);
+    for (q.exec(); !q.eof(); q.next())
+        out.insert(q.value(0).toLongLong());
+    return out;
+}
+
+// The rows of `table` of the document, found on its number's index.
+void deleteDocumentRows(db::Table &rows, const char *numberField, qint64 doc) {
+    if (!rows.findKey({doc}))
+        return;
+    while (!rows.eof() && rows.field(numberField).asInteger() == doc)
+        rows.remove();
+}
+
+// A kept document in a foreign currency takes its recalculated rate.
+void takeRecalculatedRate(db::Table &t) {
+    const QVariant recalculated = t.field("PerskaicKursas").value();
+    const bool none = recalculated.isNull() || recalculated.toString().trimmed().isEmpty();
+    if (t.field("VKodas").asInteger() != 0 && !none) {
+        t.field("Vkursas").setAsString(recalculated.toString().trimmed());
+        t.field("PerskaicKursas").clear();
+    }
+}
+
+void deleteAllRowsBefore(db::Query &q, const QString &folder, const QString &closingDate, const db::SqlTable &h,
+                         const char *number, const char *date, const char *table, const char *numberField) {
+    if (!db::Folder::tableExists(folder, dn(table)))
+        return;
+    const db::SqlTable r(folder, dn(table), QStringLiteral("r"));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (SELECT r._rid FROM %2 JOIN %3 ON %4 WHERE %5 < :d)")
+                  .arg(r.sqlName(), h.from(), r.from(), r.where(dn(numberField), QStringLiteral("="), h.field(number)),
+                       h.key(dn(date))));
+    q.bind(QStringLiteral(":d"), closingDate);
+    q.exec();
+}
+
+}  // namespace
+
+void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+    p.start(QStringLiteral("Pirkimo sąskaitos"), 0);
+    const QHash<QString, QString> terms = termKinds(folder);
+    const QSet<qint64> excluded =
+        excludedClients(folder, pirknyg1::table_, pirknyg1::FaktNr, pirknyg1::FaktD, pirknyg1::TpKodas, o.date);
+
+    db::Table lines(folder, dn(pirknyg2::table_));
+    lines.open();
+    lines.setIndexFields(dn(pirknyg2::Faktnr));  // the primary index begins with it
+    db::Table h(folder, dn(pirknyg1::table_));
+    h.open();
+    h.setIndexFields(dn(pirknyg1::FaktD));
+    for (h.first(); !h.eof() && dateBefore(h.field(pirknyg1::FaktD).asString(), o.date);) {
+        const qint64 doc = h.field(pirknyg1::FaktNr).asInteger();
+        const double rest = h.field(pirknyg1::Suma).asFloat() - h.field(pirknyg1::ASuma).asFloat();
+        const double currencyRest = h.field(pirknyg1::Vsuma).asFloat() - h.field(pirknyg1::Vapsuma).asFloat();
+        bool kept = std::abs(rest) > kDebtPaid;
+        if (h.field(pirknyg1::Avans).asInteger() == 1 || !markIs(h.field(pirknyg1::TPoz).value(), "T"))
+            kept = false;
+        bool clearTerm = false;
+        const auto term = terms.constFind(h.field(pirknyg1::MTerm).asString().trimmed());
+        if (!h.field(pirknyg1::MTerm).asString().trimmed().isEmpty() && term != terms.constEnd()) {
+            if (term.value() == QLatin1String("K"))
+                kept = false;
+            else if (term.value() == QLatin1String("G"))
+                clearTerm = true;
+        }
+        if (kept && excluded.contains(doc))
+            kept = false;
+        p.step(1);
+        if (!kept) {
+            deleteDocumentRows(lines, pirknyg2::Faktnr, doc);
+            h.remove();
+            continue;
+        }
+        db::EditGuard edit(h);
+        if (clearTerm)
+            h.field(pirknyg1::MTerm).clear();
+        h.field(pirknyg1::Suma).setValue(debtMoney(rest));
+        h.field(pirknyg1::PVMSu).setValue(0);
+        h.field(pirknyg1::ASuma).setValue(0);
+        h.field(pirknyg1::AvSuma).setValue(0);
+        h.field(pirknyg1::Vsuma).setValue(debtMoney(currencyRest));
+        h.field(pirknyg1::Vapsuma).setValue(0);
+        h.field(pirknyg1::BuhPoz).setValue(false);
+        takeRecalculatedRate(h);
+        edit.post();
+        h.next();
+    }
+}
+
+void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+    p.start(QStringLiteral("Pardavimo faktūros"), 0);
+    const QHash<QString, QString> terms = termKinds(folder);
+    const QSet<qint64> excluded =
+        excludedClients(folder, pard1::table_, pard1::FaktNr, pard1::FaktD, pard1::TpKodas, o.date);
+    db::Query q(folder);
+    const db::SqlTable s(folder, dn(pard1::table_), QStringLiteral("h"));
+    // Invoices a confirmed return dated after the date names: they stay even
+    // when paid.
+    QSet<qint64> returnedLater;
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 > :d")
+                  .arg(s.field(pard1::GrazFaktura), s.field(pard1::TPoz), s.field(pard1::Tipas), s.from(),
+                       s.key(dn(pard1::FaktD))));
+    q.bind(QStringLiteral(":d"), o.date);
+    for (q.exec(); !q.eof(); q.next())
+        if (markIs(q.value(1), "T") && markIs(q.value(2), "G"))
+            returnedLater.insert(q.value(0).toLongLong());
+
+    // Every closed invoice loses its lines, lot links and advances used; its
+    // account lines go too (kept or not) as long as the split by project is
+    // not built.
+    for (const char *table : {pard4::table_, pard2::table_, pard5::table_, pard3::table_})
+        deleteAllRowsBefore(q, folder, o.date, s, pard1::FaktNr, pard1::FaktD, table, pard2::FaktNr);
+
+    db::Table lines(folder, dn(pard2::table_));
+    lines.open();
+    const int fNr = lines.fieldPos(pard2::FaktNr), fDate = lines.fieldPos(pard2::FaktD),
+              fLine = lines.fieldPos(pard2::EilNr), fGoods = lines.fieldPos(pard2::PrKodas), fT = lines.fieldPos(pard2::TPoz),
+              fSum = lines.fieldPos(pard2::PrSuma), fCurrency = lines.fieldPos(pard2::Vsuma);
+    QVariantList row(lines.fieldCount());
+    db::Table h(folder, dn(pard1::table_));
+    h.open();
+    h.setIndexFields(dn(pard1::FaktD));
+    for (h.first(); !h.eof() && dateBefore(h.field(pard1::FaktD).asString(), o.date);) {
+        const qint64 doc = h.field(pard1::FaktNr).asInteger();
+        const double suma = h.field(pard1::Suma).asFloat(), paid = h.field(pard1::ASuma).asFloat();
+        const double vsuma = h.field(pard1::Vsuma).asFloat(), vpaid = h.field(pard1::Vapsuma).asFloat();
+        double rest = suma - paid, currencyRest = vsuma - vpaid;
+        bool kept = std::abs(rest) > kDebtPaid || returnedLater.contains(doc);
+        if (h.field(pard1::Avans).asInteger() == 1)
+            kept = false;
+        const QString term = h.field(pard1::MTerm).asString().trimmed();
+        if (markIs(h.field(pard1::Tipas).value(), "G")) {
+            kept = false;
+        } else if (!term.isEmpty() && terms.contains(term)) {
+            if (terms.value(term) == QLatin1String("K")) {
+                kept = false;
+            } else if (terms.value(term) == QLatin1String("G")) {
+                // A return term's paid amount is stored with its sign.
+                rest = suma + paid;
+                currencyRest = vsuma + vpaid;
+                kept = std::abs(rest) > kDebtPaid;
+            }
+        }
+        if (kept && excluded.contains(doc))
+            kept = false;
+        if (!markIs(h.field(pard1::TPoz).value(), "T"))
+            kept = false;
+        p.step(1);
+        if (!kept) {
+            h.remove();
+            continue;
+        }
+        {
+            db::EditGuard edit(h);
+            h.field(pard1::Suma).setValue(debtMoney(rest));
+            h.field(pard1::SandSuma).setValue(0);
+            h.field(pard1::ASuma).setValue(0);
+            h.field(pard1::AvSuma).setValue(0);
+            h.field(pard1::Vsuma).setValue(debtMoney(currencyRest));
+            h.field(pard1::Vapsuma).setValue(0);
+            h.field(pard1::BuhPoz).setValue(false);
+            takeRecalculatedRate(h);
+            edit.post();
+        }
+        row.fill(QVariant());
+        row[fNr] = doc;
+        row[fLine] = 1;
+        row[fDate] = h.field(pard1::FaktD).asString();
+        row[fGoods] = o.PardKodas;
+        row[fT] = QStringLiteral("T");
+        row[fSum] = debtMoney(rest);
+        row[fCurrency] = debtMoney(currencyRest);
+        lines.appendRecord(row);
+        h.next();
+    }
+}
+
+}  // namespace closing

@@ -1,0 +1,313 @@
+#include "maintenance/closing/period_closing.h"
+
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "maintenance/closing/stock_lot_rebuild.h"
+#include "platform/db/db.h"
+#include "platform/db/sql_keys.h"
+#include "stock/lot.h"
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace closing {
+
+namespace {
+
+using namespace ddf;
+
+QString n(const char *name) { return QString::fromLatin1(name); }
+
+// A lot whose remaining quantity is at most this is used up; a movement whose
+// remaining quantities add up to at most the second is dropped.
+constexpr double kUsedUp = 0.000001;
+constexpr double kMovementEmpty = 0.00001;
+
+// What a lot of a document before the date still holds, as the rebuild at
+// the date left it.
+struct Remaining {
+    int line = 0, goods = 0, dept = 0;
+    int faktNr = 0, faktLine = 0, sourceKind = 0;
+    double price = 0, qty = 0, value = 0;
+    QVariant textNr;
+};
+
+// "<date> < :d" on the date's index key, where a blank date sorts first and
+// so counts as before the date.
+QString before(const db::SqlTable &h, const char *dateField) { return h.key(n(dateField)) + QStringLiteral(" < :d"); }
+
+// Deletes the rows of `table` whose `numberField` names a header before the
+// date (header number `number`, date `date`), found through the header's
+// date index and the rows' number index.
+void deleteRowsOf(db::Query &q, const QString &folder, const QString &closingDate, const db::SqlTable &h,
+                  const char *number, const char *date, const char *table, const char *numberField) {
+    if (!db::Folder::tableExists(folder, n(table)))
+        return;
+    const db::SqlTable r(folder, n(table), QStringLiteral("r"));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (SELECT r._rid FROM %2 JOIN %3 ON %4 WHERE %5)")
+                  .arg(r.sqlName(), h.from(), r.from(), r.where(n(numberField), QStringLiteral("="), h.field(number)),
+                       h.key(n(date)) + QStringLiteral(" < :d")));
+    q.bind(QStringLiteral(":d"), closingDate);
+    q.exec();
+}
+
+// The lots of the headers before the date: "SELECT <header number>, <header
+// date>, <header mark>, lot fields … FROM headers JOIN lots".
+void readLots(db::Query &q, const db::SqlTable &h, const db::SqlTable &j, const char *number, const char *date,
+              const char *mark, const QString &kinds, const QString &closingDate) {
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9")
+                  .arg(h.field(number), h.field(date), mark ? h.field(mark) : QStringLiteral("NULL"),
+                       j.field(PrekJud::Dtipas), j.field(PrekJud::Eilnr), j.field(PrekJud::PrKodas),
+                       j.field(PrekJud::Pkodas), j.field(PrekJud::Kaina), j.field(PrekJud::Kiekis)) +
+              QStringLiteral(", %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 AND %11 WHERE %12")
+                  .arg(j.field(PrekJud::PardKie), j.field(PrekJud::Suma), j.field(PrekJud::PardSum),
+                       j.field(PrekJud::TekstoNr), j.field(PrekJud::FaktNr), j.field(PrekJud::FaktEilNr),
+                       j.field(PrekJud::Dtipas2), h.from(), j.from(),
+                       j.in(n(PrekJud::Dtipas), kinds),
+                       j.where(n(PrekJud::Dnum), QStringLiteral("="), h.field(number)))
+                  .arg(before(h, date)));
+    q.bind(QStringLiteral(":d"), closingDate);
+    q.exec();
+}
+
+Remaining remainingOf(const db::Query &q) {
+    Remaining r;
+    r.line = q.value(4).toInt();
+    r.goods = q.value(5).toInt();
+    r.dept = q.value(6).toInt();
+    r.price = q.value(7).toDouble();
+    r.qty = q.value(8).toDouble() - q.value(9).toDouble();
+    r.value = q.value(10).toDouble() - q.value(11).toDouble();
+    r.textNr = q.value(12);
+    r.faktNr = q.value(13).toInt();
+    r.faktLine = q.value(14).toInt();
+    r.sourceKind = q.value(15).toInt();
+    return r;
+}
+
+// The headers before the date in their date index's order; `keep` edits a
+// kept one, the others are deleted.
+template <typename Keep>
+void closeHeaders(const QString &folder, const char *table, const char *number, const char *date,
+                  const QString &closingDate, Keep keep) {
+    db::Table headers(folder, n(table));
+    headers.open();
+    headers.setIndexFields(n(date));
+    headers.first();
+    while (!headers.eof() && dateBefore(headers.field(date).asString(), closingDate)) {
+        if (keep(headers, headers.field(number).asInteger())) {
+            headers.next();
+        } else {
+            headers.remove();
+        }
+    }
+    headers.close();
+}
+
+}  // namespace
+
+void UzdarytiPirkim(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+    // The lots as at the date: what the documents before it left of them.
+    if (RecalculateStockLots({folder, o.workFolder, o.date}, &p).cancelled)
+        throw RecalcCancelled();
+    p.start(QStringLiteral("Pirkimo faktūros"), 0);
+    const stock::Formats f = stock::Formats::company();
+    db::Query q(folder);
+    const db::SqlTable h(folder, n(pirkim1::table_), QStringLiteral("h"));
+    const db::SqlTable l(folder, n(pirkim2::table_), QStringLiteral("l"));
+    const db::SqlTable j(folder, n(PrekJud::table_), QStringLiteral("j"));
+
+    // Per header the lots of the kind its receipt makes (a sales return's or
+    // a production's receipt keeps its own kind and mark).
+    std::map<int, std::vector<Remaining>> lots;
+    std::map<int, QString> dates;
+    readLots(q, h, j, pirkim1::FaktNr, pirkim1::FaktD, pirkim1::Gpoz,
+             QStringLiteral("%1, %2, %3").arg(stock::kPurchaseLots).arg(stock::kSalesReturnLots).arg(stock::kProductionLots),
+             o.date);
+    for (; !q.eof(); q.next()) {
+        const QVariant gpoz = q.value(2);
+        const int kind = markIs(gpoz, "P")   ? stock::kSalesReturnLots
+                         : markIs(gpoz, "G") ? stock::kProductionLots
+                                             : stock::kPurchaseLots;
+        if (q.value(3).toInt() != kind)
+            continue;
+        Remaining r = remainingOf(q);
+        if (r.qty <= kUsedUp)
+            continue;
+        const int doc = q.value(0).toInt();
+        dates[doc] = q.value(1).toString();
+        lots[doc].push_back(r);
+    }
+    // With option 3 the rewritten lines get back the project, object and
+    // budget line of the line they replace.
+    std::map<std::tuple<int, int, int>, std::tuple<QVariant, QVariant, QVariant>> projects;
+    if (o.CheckBox3) {
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 JOIN %8 ON %9 WHERE %10")
+                      .arg(l.field(pirkim2::FaktNr), l.field(pirkim2::EilNr), l.field(pirkim2::PrKodas),
+                           l.field(pirkim2::Projekt), l.field(pirkim2::Objekt), l.field(pirkim2::Istraipsnis),
+                           h.from(), l.from(),
+                           l.where(n(pirkim2::FaktNr), QStringLiteral("="), h.field(pirkim1::FaktNr)),
+                           before(h, pirkim1::FaktD)));
+        q.bind(QStringLiteral(":d"), o.date);
+        for (q.exec(); !q.eof(); q.next())
+            projects.emplace(std::tuple(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()),
+                             std::tuple(q.value(3), q.value(4), q.value(5)));
+    }
+
+    // Every closed invoice loses its lines, account lines, advances used and
+    // additional costs, kept or not.
+    for (const char *table : {pirkim2::table_, pirkim3::table_, pirkim5::table_, pirkim6::table_})
+        deleteRowsOf(q, folder, o.date, h, pirkim1::FaktNr, pirkim1::FaktD, table, pirkim2::FaktNr);
+
+    // One line per remaining lot, at the lot's cost, in the base currency.
+    db::Table lines(folder, n(pirkim2::table_));
+    lines.open();
+    const int fNr = lines.fieldPos(pirkim2::FaktNr), fLine = lines.fieldPos(pirkim2::EilNr),
+              fGoods = lines.fieldPos(pirkim2::PrKodas), fDate = lines.fieldPos(pirkim2::FaktD),
+              fT = lines.fieldPos(pirkim2::TPoz), fPrice = lines.fieldPos(pirkim2::PrKaina),
+              fQty = lines.fieldPos(pirkim2::PrKiekis), fSum = lines.fieldPos(pirkim2::PrSuma),
+              fDept = lines.fieldPos(pirkim2::Pkodas), fText = lines.fieldPos(pirkim2::TekstoNr),
+              fProj = lines.fieldPos(pirkim2::Projekt), fObj = lines.fieldPos(pirkim2::Objekt),
+              fItem = lines.fieldPos(pirkim2::Istraipsnis);
+    QVariantList row(lines.fieldCount());
+    for (const auto &[doc, docLots] : lots) {
+        for (const Remaining &r : docLots) {
+            row.fill(QVariant());
+            row[fNr] = doc;
+            row[fLine] = r.line;
+            row[fGoods] = r.goods;
+            row[fDate] = dates[doc];
+            row[fT] = QStringLiteral("T");
+            row[fPrice] = r.price;
+            row[fQty] = core::RoundToDecimals(f.quantityDecimals, r.qty);
+            row[fSum] = core::RoundToDecimals(2, r.value);
+            row[fDept] = r.dept;
+            row[fText] = r.textNr;
+            const auto it = projects.find({doc, r.line, r.goods});
+            if (it != projects.end()) {
+                row[fProj] = std::get<0>(it->second);
+                row[fObj] = std::get<1>(it->second);
+                row[fItem] = std::get<2>(it->second);
+            }
+            lines.appendRecord(row);
+        }
+    }
+    lines.close();
+
+    // A header with no lot left goes; the others become opening stock in the
+    // base currency, without VAT, payment or book links.
+    closeHeaders(folder, pirkim1::table_, pirkim1::FaktNr, pirkim1::FaktD, o.date, [&](db::Table &t, qint64 doc) {
+        const auto it = lots.find(int(doc));
+        if (it == lots.end())
+            return false;
+        double total = 0;
+        for (const Remaining &r : it->second)
+            total += r.value;
+        total = core::RoundToDecimals(2, total);
+        db::EditGuard edit(t);
+        t.field(pirkim1::VKodas).setValue(0);
+        t.field(pirkim1::Vkursas).setValue(1);
+        t.field(pirkim1::Suma).setValue(total);
+        t.field(pirkim1::SandSuma).setValue(total < 0.009 ? 1.0 : total);
+        t.field(pirkim1::PVMsu).setValue(0);
+        t.field(pirkim1::PKnyg).clear();
+        t.field(pirkim1::Matats).clear();
+        t.field(pirkim1::PKnyga).setValue(0);
+        t.field(pirkim1::BuhPoz).setValue(false);
+        edit.post();
+        p.step(1);
+        return true;
+    });
+}
+
+void UzdarytiAtsjud(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+    p.start(QStringLiteral("Atsargų judėjimai"), 0);
+    const stock::Formats f = stock::Formats::company();
+    db::Query q(folder);
+    const db::SqlTable h(folder, n(Pvid1::table_), QStringLiteral("h"));
+    const db::SqlTable j(folder, n(PrekJud::table_), QStringLiteral("j"));
+
+    // The receiver lots of each movement, one line per origin: two lots of
+    // one origin make one line with their quantities and values added.
+    using Origin = std::tuple<int, int, int, int, int>;  // EilNr, Prkodas, FaktNr, FaktEilNr, Dtipas2
+    std::map<int, std::map<Origin, Remaining>> lots;
+    std::map<int, QString> dates;
+    readLots(q, h, j, Pvid1::Nr, Pvid1::Data, nullptr, QString::number(stock::kMovementLots), o.date);
+    for (; !q.eof(); q.next()) {
+        const Remaining r = remainingOf(q);
+        if (r.qty <= kUsedUp)
+            continue;
+        const int doc = q.value(0).toInt();
+        dates[doc] = q.value(1).toString();
+        auto [it, fresh] = lots[doc].try_emplace(Origin(r.line, r.goods, r.faktNr, r.faktLine, r.sourceKind), r);
+        if (!fresh) {
+            it->second.qty += r.qty;
+            it->second.value += r.value;
+        }
+    }
+    // A movement whose quantities add up to next to nothing goes, value or not.
+    std::map<int, double> totals;
+    for (auto it = lots.begin(); it != lots.end();) {
+        double qty = 0, value = 0;
+        for (const auto &[origin, r] : it->second) {
+            qty += r.qty;
+            value += r.value;
+        }
+        if (qty <= kMovementEmpty) {
+            it = lots.erase(it);
+            continue;
+        }
+        totals[it->first] = core::RoundToDecimals(2, value);
+        ++it;
+    }
+
+    for (const char *table : {pvid2::table_, pvid3::table_})
+        deleteRowsOf(q, folder, o.date, h, Pvid1::Nr, Pvid1::Data, table, pvid2::Nr);
+
+    db::Table lines(folder, n(pvid2::table_));
+    lines.open();
+    const int fNr = lines.fieldPos(pvid2::Nr), fLine = lines.fieldPos(pvid2::Eilnr),
+              fGoods = lines.fieldPos(pvid2::Prkodas), fDate = lines.fieldPos(pvid2::Data),
+              fT = lines.fieldPos(pvid2::Tpoz), fPrice = lines.fieldPos(pvid2::Kaina),
+              fQty = lines.fieldPos(pvid2::Prkiekis), fSum = lines.fieldPos(pvid2::Prsuma),
+              fFakt = lines.fieldPos(pvid2::FaktNr), fFaktLine = lines.fieldPos(pvid2::FaktEilnr),
+              fKind = lines.fieldPos(pvid2::Dtipas), fText = lines.fieldPos(pvid2::TekstoNr);
+    QVariantList row(lines.fieldCount());
+    for (const auto &[doc, origins] : lots) {
+        for (const auto &[origin, r] : origins) {
+            row.fill(QVariant());
+            row[fNr] = doc;
+            row[fLine] = r.line;
+            row[fGoods] = r.goods;
+            row[fDate] = dates[doc];
+            row[fT] = QStringLiteral("T");
+            row[fPrice] = core::RoundToDecimals(f.priceDecimals, r.price);
+            row[fQty] = core::RoundToDecimals(f.quantityDecimals, r.qty);
+            row[fSum] = core::RoundToDecimals(2, r.value);
+            row[fFakt] = r.faktNr;
+            row[fFaktLine] = r.faktLine;
+            row[fKind] = r.sourceKind;
+            row[fText] = r.textNr;
+            lines.appendRecord(row);
+        }
+    }
+    lines.close();
+
+    // A kept movement is an opening stock: its lots are made in the receiving
+    // department and nothing is issued from a sender.
+    closeHeaders(folder, Pvid1::table_, Pvid1::Nr, Pvid1::Data, o.date, [&](db::Table &t, qint64 doc) {
+        const auto it = totals.find(int(doc));
+        if (it == totals.end())
+            return false;
+        db::EditGuard edit(t);
+        t.field(Pvid1::Siuntejas).setValue(-99);
+        t.field(Pvid1::Suma).setValue(it->second);
+        t.field(Pvid1::Rpoz).setValue(-99);
+        edit.post();
+        p.step(1);
+        return true;
+    });
+}
+
+}  // namespace closing

@@ -1,0 +1,30 @@
+#include "payments/paid_document_delete.h"
+
+#include "core/table_changes.h"
+#include "documents/document_save.h"
+#include "payments/payment_internal.h"
+#include "platform/db/db.h"
+
+namespace payments::detail {
+
+void deletePaidDocument(const QString &folder, PaidSide side, const PaidDocumentTables &tables, qint64 number,
+                        const std::function<void()> &beforeCommit) {
+    documents::DocumentSave save{QString()};
+    reverseStoredPaid(folder, side, number);
+    removeRows(folder, tables.operation, number);
+    removeRows(folder, tables.lines, number);
+    removeRows(folder, tables.header, number);
+    save.commit(beforeCommit);
+    core::noteTableWritten(tableName(tables.header));
+}
+
+qint64 documentShownAfterDelete(const QString &folder, const char *header, qint64 number) {
+    db::Table t(folder, tableName(header));
+    t.open(db::OpenMode::ReadOnly);
+    t.findNearest({number});
+    if (t.eof()) t.last();
+    if (!t.eof() && !t.isEmpty()) return t.field(QStringLiteral("Mnum")).asInteger();
+    return 0;
+}
+
+}  // namespace payments::detail

@@ -1,0 +1,28 @@
+// The delete of a stored receipt or payment, the same on both sides but for
+// the tables and the side of the paid amounts.
+#pragma once
+
+#include "payments/paid_amounts.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace payments::detail {
+
+// A side's tables: the header, the lines and the operation lines.
+struct PaidDocumentTables {
+    const char *header = nullptr;
+    const char *lines = nullptr;
+    const char *operation = nullptr;
+};
+
+// In one write transaction: what the document paid is given back to the
+// documents it paid, then its rows go.
+void deletePaidDocument(const QString &folder, PaidSide side, const PaidDocumentTables &tables, qint64 number,
+                        const std::function<void()> &beforeCommit);
+// The document a window shows after a delete: the nearest stored from the
+// deleted number, else the last (headers keyed by Mnum); 0 when none is left.
+qint64 documentShownAfterDelete(const QString &folder, const char *header, qint64 number);
+
+}  // namespace payments::detail
