@@ -29,7 +29,20 @@ db::IndexDef index(const QString &name, const QStringList &fields, bool primary,
 }
 
 QVariant text(const QString &s, int size) { return s.isEmpty() ? QVariant() : QVariant(s.left(size)); }
-QVariant amount(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
+
+// The batch writers' binds: a blank text and a sum not written are null.
+void bindText(db::Query &q, int pos, const QString &s, int size) {
+    if (s.isEmpty())
+        q.bindNull(pos);
+    else
+        q.bindText(pos, QStringView(s).left(size));
+}
+void bindAmount(db::Query &q, int pos, const std::optional<double> &v) {
+    if (v)
+        q.bindReal(pos, *v);
+    else
+        q.bindNull(pos);
+}
 
 }  // namespace
 
@@ -127,27 +140,27 @@ void writeDocumentRows(const QString &folder, const QString &table, const std::v
                              "?19, ?20, ?21)")
                   .arg(db::Folder::sqlName(folder, table)));
     for (const DebtDocumentRow &r : rows) {
-        q.bind(1, r.Enr);
-        q.bind(2, r.Tpkodas);
-        q.bind(3, text(r.DokumentNr, 35));
-        q.bind(4, text(r.DokumentData, 10));
-        q.bind(5, r.DokumentTipas);
-        q.bind(6, text(r.MokejimNr, 15));
-        q.bind(7, text(r.MokejimData, 10));
-        q.bind(8, text(r.Saskaita, 10));
-        q.bind(9, r.DebetoLikutis);
-        q.bind(10, r.KreditoLikutis);
-        q.bind(11, r.DebetoApyvarta);
-        q.bind(12, r.KreditoApyvarta);
-        q.bind(13, r.AvansoSuma);
-        q.bind(14, text(r.Dpoz, 1));
-        q.bind(15, r.Vkodas);
-        q.bind(16, text(r.OperData, 10));
-        q.bind(17, r.Pkodas);
-        q.bind(18, text(r.DokumentoNr, 15));
-        q.bind(19, r.Dienos);
-        q.bind(20, r.Sutartis);
-        q.bind(21, text(r.SutNumeris, 20));
+        q.bindInteger(1, r.Enr);
+        q.bindInteger(2, r.Tpkodas);
+        bindText(q, 3, r.DokumentNr, 35);
+        bindText(q, 4, r.DokumentData, 10);
+        q.bindInteger(5, r.DokumentTipas);
+        bindText(q, 6, r.MokejimNr, 15);
+        bindText(q, 7, r.MokejimData, 10);
+        bindText(q, 8, r.Saskaita, 10);
+        q.bindReal(9, r.DebetoLikutis);
+        q.bindReal(10, r.KreditoLikutis);
+        q.bindReal(11, r.DebetoApyvarta);
+        q.bindReal(12, r.KreditoApyvarta);
+        q.bindReal(13, r.AvansoSuma);
+        bindText(q, 14, r.Dpoz, 1);
+        q.bindInteger(15, r.Vkodas);
+        bindText(q, 16, r.OperData, 10);
+        q.bindInteger(17, r.Pkodas);
+        bindText(q, 18, r.DokumentoNr, 15);
+        q.bindInteger(19, r.Dienos);
+        q.bindInteger(20, r.Sutartis);
+        bindText(q, 21, r.SutNumeris, 20);
         q.exec();
     }
 }
@@ -161,22 +174,25 @@ void writeSummaryRows(const QString &folder, const QString &table, const std::ve
                              "?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)")
                   .arg(db::Folder::sqlName(folder, table)));
     for (const SummaryRow &r : rows) {
-        q.bind(1, r.Enr);
-        q.bind(2, r.Tpkodas);
-        q.bind(3, text(r.Tekstas, 80));
-        q.bind(4, text(r.DokumentNr, 35));
-        q.bind(5, text(r.DokumentData, 10));
-        q.bind(6, r.DokumentTipas);
-        q.bind(7, text(r.Saskaita, 10));
-        q.bind(8, amount(r.DebetoLikutis));
-        q.bind(9, amount(r.KreditoLikutis));
-        q.bind(10, amount(r.DebetoApyvarta));
-        q.bind(11, amount(r.KreditoApyvarta));
-        q.bind(12, amount(r.DebetoGalutLikutis));
-        q.bind(13, amount(r.KreditoGalutLikutis));
-        q.bind(14, text(r.Dpoz, 1));
-        q.bind(15, r.Sutartis == 0 ? QVariant() : QVariant(r.Sutartis));
-        q.bind(16, text(r.SutNumeris, 20));
+        q.bindInteger(1, r.Enr);
+        q.bindInteger(2, r.Tpkodas);
+        bindText(q, 3, r.Tekstas, 80);
+        bindText(q, 4, r.DokumentNr, 35);
+        bindText(q, 5, r.DokumentData, 10);
+        q.bindInteger(6, r.DokumentTipas);
+        bindText(q, 7, r.Saskaita, 10);
+        bindAmount(q, 8, r.DebetoLikutis);
+        bindAmount(q, 9, r.KreditoLikutis);
+        bindAmount(q, 10, r.DebetoApyvarta);
+        bindAmount(q, 11, r.KreditoApyvarta);
+        bindAmount(q, 12, r.DebetoGalutLikutis);
+        bindAmount(q, 13, r.KreditoGalutLikutis);
+        bindText(q, 14, r.Dpoz, 1);
+        if (r.Sutartis == 0)
+            q.bindNull(15);
+        else
+            q.bindInteger(15, r.Sutartis);
+        bindText(q, 16, r.SutNumeris, 20);
         q.exec();
     }
 }

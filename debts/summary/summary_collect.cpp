@@ -81,37 +81,98 @@ namespace detail {
 
 // ---------------------------------------------------------------- client rows
 
-QString ClientRows::fold(const QString &s) { return s.toCaseFolded(); }
+namespace {
+
+bool isAscii(QStringView s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+char16_t asciiFolded(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// FNV-1a over UTF-16 units, going on from h.
+size_t hashUnits(size_t h, QStringView s) {
+    for (const QChar c : s) h = (h ^ c.unicode()) * 1099511628211ull;
+    return h;
+}
+
+// The hash of the case-folded text (QString::toCaseFolded); plain ASCII
+// folded in place, without a copy.
+size_t foldedHash(size_t h, const QString &s) {
+    if (!isAscii(s)) return hashUnits(h, s.toCaseFolded());
+    for (const QChar c : s) h = (h ^ asciiFolded(c.unicode())) * 1099511628211ull;
+    return h;
+}
+
+// Equal once case-folded.
+bool sameFolded(const QString &a, const QString &b) {
+    if (isAscii(a) && isAscii(b)) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype k = 0; k < a.size(); ++k)
+            if (asciiFolded(a.at(k).unicode()) != asciiFolded(b.at(k).unicode())) return false;
+        return true;
+    }
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+constexpr size_t kHashStart = 14695981039346656037ull;
+
+size_t dateNumberHash(const QString &date, const QString &number) {
+    return foldedHash(hashUnits(kHashStart, date) * 31 + 0x1f, number);
+}
+
+size_t numberHash(const QString &number) { return foldedHash(kHashStart, number); }
+
+}  // namespace
+
+void ClientRows::link(QHash<size_t, Chain> &heads, std::vector<int> &next, size_t hash, int row) {
+    next.push_back(-1);
+    Chain &c = heads[hash];
+    if (c.first < 0)
+        c.first = row;
+    else
+        next[size_t(c.last)] = row;
+    c.last = row;
+}
 
 int ClientRows::append(DebtDocumentRow row) {
     const int i = int(rows_.size());
-    const QString nr = fold(row.DokumentNr);
-    byDateNumber_[row.DokumentData + QChar(0x1f) + nr].push_back(i);
-    byNumber_[nr].push_back(i);
+    link(byDateNumber_, nextDateNumber_, dateNumberHash(row.DokumentData, row.DokumentNr), i);
+    link(byNumber_, nextNumber_, numberHash(row.DokumentNr), i);
     rows_.push_back(std::move(row));
     return i;
 }
 
 int ClientRows::find(const QString &date, const QString &number) const {
-    const auto it = byDateNumber_.constFind(date + QChar(0x1f) + fold(number));
+    const auto it = byDateNumber_.constFind(dateNumberHash(date, number));
     if (it == byDateNumber_.cend()) return -1;
     int best = -1;
-    for (int i : *it)
-        if (best < 0 || db::compareNoCase(rows_[size_t(i)].Dpoz, rows_[size_t(best)].Dpoz) < 0) best = i;
+    for (int i = it->first; i >= 0; i = nextDateNumber_[size_t(i)]) {
+        const DebtDocumentRow &r = rows_[size_t(i)];
+        if (r.DokumentData != date || !sameFolded(r.DokumentNr, number)) continue;
+        if (best < 0 || db::compareNoCase(r.Dpoz, rows_[size_t(best)].Dpoz) < 0) best = i;
+    }
     return best;
 }
 
 int ClientRows::find(const QString &date, const QString &number, const QString &kind) const {
-    const auto it = byDateNumber_.constFind(date + QChar(0x1f) + fold(number));
+    const auto it = byDateNumber_.constFind(dateNumberHash(date, number));
     if (it == byDateNumber_.cend()) return -1;
-    for (int i : *it)
-        if (db::compareNoCase(rows_[size_t(i)].Dpoz, kind) == 0) return i;
+    for (int i = it->first; i >= 0; i = nextDateNumber_[size_t(i)]) {
+        const DebtDocumentRow &r = rows_[size_t(i)];
+        if (r.DokumentData == date && sameFolded(r.DokumentNr, number) && db::compareNoCase(r.Dpoz, kind) == 0)
+            return i;
+    }
     return -1;
 }
 
 int ClientRows::findNumber(const QString &number) const {
-    const auto it = byNumber_.constFind(fold(number));
-    return it == byNumber_.cend() || it->empty() ? -1 : it->front();
+    const auto it = byNumber_.constFind(numberHash(number));
+    if (it == byNumber_.cend()) return -1;
+    for (int i = it->first; i >= 0; i = nextNumber_[size_t(i)])
+        if (sameFolded(rows_[size_t(i)].DokumentNr, number)) return i;
+    return -1;
 }
 
 std::vector<const DebtDocumentRow *> ClientRows::ordered() const {
@@ -152,15 +213,30 @@ public:
     }
     bool isOpen() const { return bool(q_); }
     bool atEnd() const { return !q_ || q_->eof(); }
-    qint64 client() const { return q_->value(0).toLongLong(); }
+    qint64 client() const { return i(0); }
     // At a row of the client.
     bool at(qint64 c) const { return !atEnd() && client() == c; }
     QVariant v(int i) const { return q_->value(i); }
-    QString s(int i) const { return q_->value(i).toString(); }
-    QString t(int i) const { return q_->value(i).toString().trimmed(); }
-    double d(int i) const { return q_->value(i).toDouble(); }
-    qint64 i(int i) const { return q_->value(i).toLongLong(); }
-    bool null(int i) const { return q_->value(i).isNull(); }
+    // The stored kinds read without a QVariant; any other through one, as before.
+    QString s(int i) const {
+        switch (q_->kind(i)) {
+            case db::Query::Kind::Null: return QString();
+            case db::Query::Kind::Text: return QString::fromUtf8(q_->utf8(i));
+            default: return q_->value(i).toString();
+        }
+    }
+    QString t(int i) const { return s(i).trimmed(); }
+    double d(int i) const {
+        bool ok = false;
+        const double x = q_->real(i, &ok);
+        return ok || q_->kind(i) == db::Query::Kind::Null ? x : q_->value(i).toDouble();
+    }
+    qint64 i(int i) const {
+        bool ok = false;
+        const qint64 x = q_->integer(i, &ok);
+        return ok || q_->kind(i) == db::Query::Kind::Null ? x : q_->value(i).toLongLong();
+    }
+    bool null(int i) const { return q_->kind(i) == db::Query::Kind::Null; }
     void next() {
         q_->next();
         ++read_;

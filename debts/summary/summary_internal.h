@@ -51,11 +51,20 @@ public:
     std::vector<const DebtDocumentRow *> ordered() const;
 
 private:
-    static QString fold(const QString &s);
+    // The rows of a key in the order appended: the first and the last row,
+    // and each row's next one (-1 after the last). Keys of equal hash share
+    // a chain; the look-ups compare the rows' values.
+    struct Chain {
+        int first = -1;
+        int last = -1;
+    };
+    static void link(QHash<size_t, Chain> &heads, std::vector<int> &next, size_t hash, int row);
     qint64 client_;
     std::vector<DebtDocumentRow> rows_;
-    QHash<QString, std::vector<int>> byDateNumber_;
-    QHash<QString, std::vector<int>> byNumber_;
+    QHash<size_t, Chain> byDateNumber_;
+    QHash<size_t, Chain> byNumber_;
+    std::vector<int> nextDateNumber_;
+    std::vector<int> nextNumber_;
 };
 
 // Account turnovers (SkoluBuh): debit and credit per account, each sum kept

@@ -457,6 +457,13 @@ public:
     void prepare(const QString &sql);
     void bind(const QString &name, const QVariant &value);  // ":name"
     void bind(int pos, const QVariant &value);             // 1-based "?"
+    // The same without a QVariant, for statements run for many rows: each
+    // binds as bind() does the value's type (a text as UTF-8, empty too);
+    // the text's UTF-8 is kept in a buffer of the parameter, reused.
+    void bindNull(int pos);
+    void bindInteger(int pos, qint64 value);
+    void bindReal(int pos, double value);
+    void bindText(int pos, QStringView value);
     // Reads the whole result at exec() (see above); drops a result read.
     void setBuffered(bool buffered);
 

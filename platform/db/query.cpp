@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace db {
 
@@ -139,6 +140,9 @@ struct Query::Impl : CursorWatch, ReadStream {
     // The rest of a stream could not be read when it went into memory: the
     // error comes at the first row it lacks.
     std::optional<DbError> lateError;
+    // The UTF-8 of each text bound by bindText, by parameter: SQLite reads
+    // it in place (no copy) until the parameter is bound again.
+    std::vector<std::string> texts;
 
     ~Impl() override { finish(); }
 
@@ -176,6 +180,20 @@ struct Query::Impl : CursorWatch, ReadStream {
         if (st)
             sqlite3_finalize(st);
         st = nullptr;
+        texts.clear();
+    }
+
+    // Checks a 1-based parameter and ends a result, as every bind does.
+    void toBind(int pos) {
+        needStmt();
+        if (pos < 1 || pos > sqlite3_bind_parameter_count(st))
+            fail(ErrorCode::BadArgument, QStringLiteral("The query has no parameter %1").arg(pos));
+        clearResult();
+    }
+
+    static void bound(int rc) {
+        if (rc != SQLITE_OK)
+            Session::get().throwSql(rc, QStringLiteral("Binding a value"));
     }
 
     void needStmt() const {
@@ -432,6 +450,44 @@ void Query::bind(int pos, const QVariant &value) {
         fail(ErrorCode::BadArgument, QStringLiteral("The query has no parameter %1").arg(pos));
     d->clearResult();
     bindValue(d->st, pos, value);
+}
+
+void Query::bindNull(int pos) {
+    d->toBind(pos);
+    Impl::bound(sqlite3_bind_null(d->st, pos));
+}
+
+void Query::bindInteger(int pos, qint64 value) {
+    d->toBind(pos);
+    Impl::bound(sqlite3_bind_int64(d->st, pos, value));
+}
+
+void Query::bindReal(int pos, double value) {
+    d->toBind(pos);
+    Impl::bound(sqlite3_bind_double(d->st, pos, value));
+}
+
+void Query::bindText(int pos, QStringView value) {
+    d->toBind(pos);
+    // Sized once per statement: a buffer that moved would leave SQLite a
+    // stale pointer.
+    if (d->texts.empty())
+        d->texts.resize(size_t(sqlite3_bind_parameter_count(d->st)));
+    std::string &u = d->texts[size_t(pos - 1)];
+    // Plain ASCII byte by byte; anything else as QString::toUtf8 writes it.
+    const qsizetype n = value.size();
+    const char16_t *c = value.utf16();
+    qsizetype k = 0;
+    u.resize(size_t(n));
+    for (; k < n && c[k] < 0x80; ++k)
+        u[size_t(k)] = char(c[k]);
+    if (k < n) {
+        const QByteArray rest = value.toUtf8();
+        u.assign(rest.constData(), size_t(rest.size()));
+    }
+    // SQLite keeps the pointer until the parameter is bound again or the
+    // statement goes; the buffer lives as long.
+    Impl::bound(sqlite3_bind_text(d->st, pos, u.data(), int(u.size()), SQLITE_STATIC));
 }
 
 qint64 Query::exec() {

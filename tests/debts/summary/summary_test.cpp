@@ -2,6 +2,7 @@
 
 #include "core/work_progress.h"
 #include "debts/summary/debt_summary.h"
+#include "debts/summary/summary_internal.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -339,3 +340,40 @@ TEST(SummaryRanges, EndsAndDefaults) {
 }
 
 }  // namespace
+
+// A client's rows are found again by date and number without regard to
+// case (as the document table's case-insensitive index finds them), by
+// kind, and by number alone, the first appended first.
+TEST(SummaryClientRows, FindsRowsByDateAndNumberWithoutCase) {
+    debts::detail::ClientRows rows(101);
+    auto row = [](const char *date, const QString &number, const char *kind) {
+        debts::DebtDocumentRow r;
+        r.DokumentData = QString::fromLatin1(date);
+        r.DokumentNr = number;
+        r.Dpoz = QString::fromLatin1(kind);
+        return r;
+    };
+    ASSERT_EQ(rows.append(row("2024.01.05", "PS-1", "R")), 0);
+    rows.append(row("2024.01.05", "ps-1", "D"));
+    rows.append(row("2024.01.06", "PS-1", ""));
+    rows.append(row("2024.01.05", QString::fromUtf8("ŠA-7"), "D"));
+    rows.append(row("2024.01.05", QString::fromUtf8("\u212A-2"), "R"));  // the Kelvin sign folds to k
+    struct Case {
+        const char *date;
+        QString number;
+        int first;  // find(date, number): the kind first in the index's order
+    };
+    const std::vector<Case> cases = {
+        {"2024.01.05", "PS-1", 1},  {"2024.01.05", "Ps-1", 1},          {"2024.01.06", "ps-1", 2},
+        {"2024.01.07", "PS-1", -1}, {"2024.01.05", QString::fromUtf8("ša-7"), 3}, {"2024.01.05", "SA-7", -1},
+        {"2024.01.05", "k-2", 4},   {"2024.01.05", "PS-", -1},          {"2024.01.05", "", -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(rows.find(QString::fromLatin1(c.date), c.number), c.first) << c.number.toStdString();
+    EXPECT_EQ(rows.find("2024.01.05", "ps-1", "r"), 0);
+    EXPECT_EQ(rows.find("2024.01.05", "PS-1", "D"), 1);
+    EXPECT_EQ(rows.find("2024.01.05", "PS-1", ""), -1);
+    EXPECT_EQ(rows.findNumber("pS-1"), 0);
+    EXPECT_EQ(rows.findNumber(QString::fromUtf8("Ša-7")), 3);
+    EXPECT_EQ(rows.findNumber("K-2"), 4);
+    EXPECT_EQ(rows.findNumber("PS-2"), -1);
+}

@@ -56,6 +56,61 @@ TEST_F(QueryTest, BoundValuesStayValues) {
     EXPECT_EQ(q.fieldName(1), "n");
 }
 
+// The typed binds store what bind() with a QVariant of the type stores, the
+// text's buffer reused from row to row (SQLite reads it in place).
+TEST_F(QueryTest, TypedBindsStoreWhatVariantBindsStore) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", FieldType::Integer), fieldDef("T", FieldType::Alpha, 40),
+                  fieldDef("S", FieldType::Money)};
+    def.indexes = {primaryIndex({"Nr"})};
+    Folder::createTable(folder, "eil", def);
+    struct Case {
+        QVariant text;
+        QVariant amount;
+    };
+    const std::vector<Case> cases = {
+        {QString("ABC"), 1.25},
+        {QString("Šiaulių g. 5"), -0.1},  // non-ASCII after ASCII: the rest through toUtf8
+        {QString(""), 0.0},                 // an empty text stays text, not null
+        {QString("x"), QVariant()},         // shorter than the text before in the same buffer
+        {QVariant(), 3e9},
+        {QString("\U0001F600 ok"), 7.0},    // a surrogate pair
+    };
+    db::Query typed(folder), plain(folder);
+    typed.prepare("INSERT INTO eil(Nr, T, S) VALUES(?1, ?2, ?3)");
+    plain.prepare("INSERT INTO eil(Nr, T, S) VALUES(?1, ?2, ?3)");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        typed.bindInteger(1, qint64(i) * 2);
+        c.text.isNull() ? typed.bindNull(2) : typed.bindText(2, c.text.toString());
+        c.amount.isNull() ? typed.bindNull(3) : typed.bindReal(3, c.amount.toDouble());
+        EXPECT_EQ(typed.exec(), 1);
+        plain.bind(1, qint64(i) * 2 + 1);
+        plain.bind(2, c.text);
+        plain.bind(3, c.amount);
+        EXPECT_EQ(plain.exec(), 1);
+    }
+    db::Query q(folder);
+    q.exec("SELECT a.T, typeof(a.T), hex(a.T), a.S, typeof(a.S), b.T, typeof(b.T), hex(b.T), b.S, typeof(b.S) "
+           "FROM eil a JOIN eil b ON b.Nr = a.Nr + 1 WHERE a.Nr % 2 = 0 ORDER BY a.Nr");
+    int rows = 0;
+    for (; !q.eof(); q.next(), ++rows) {
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(q.value(c), q.value(c + 5)) << "row " << rows << " column " << c;
+    }
+    EXPECT_EQ(rows, int(cases.size()));
+    q.exec("SELECT T FROM eil WHERE Nr = 2");
+    EXPECT_EQ(q.value(0).toString(), QString("Šiaulių g. 5"));
+
+    EXPECT_THROW(typed.bindText(4, u"x"), db::DbError);
+    EXPECT_THROW(typed.bindInteger(0, 1), db::DbError);
+    // A new statement starts with fresh buffers.
+    typed.prepare("SELECT ?1 || ?2");
+    typed.bindText(1, u"ą");
+    typed.bindText(2, u"b");
+    typed.exec();
+    EXPECT_EQ(typed.value(0).toString(), QString("ąb"));
+}
+
 TEST_F(QueryTest, JoinsTablesOfTwoFolders) {
     const QString work = subFolder("darbas");
     db::TableDef def;
