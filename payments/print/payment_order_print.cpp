@@ -291,7 +291,7 @@ private:
         p_.rect(from, to, value() - 15, p_.y(p_.line + 2));
         p_.textAtY(at, value(), t);
     }
-    // Steps 5 to 10 of a payer or a recipient.
+    // The block of a payer or a recipient: title, account, name, code and bank.
     void party(const QString &title, const QString &account, const QString &name, const QString &code,
                const QString &institutionCaption, const QString &institution, const QString &institutionEnglish) {
         p_.setBold(true);
