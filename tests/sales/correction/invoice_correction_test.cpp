@@ -9,7 +9,10 @@
 #include "sales/stock_correction_steps.h"
 #include "sales/undo_steps.h"
 #include "maintenance/closing/client_debt_recalc.h"
+#include "stock/movement_model.h"
 #include "stock/stock_correction.h"
+#include "stock/write_off_model.h"
+#include "support/scripted_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,193 @@ TEST_F(InvoiceCorrectionTest, TheDebtRecalculationAgreesWithTheSave) {
     for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
         EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side)).cancelled);
     EXPECT_EQ(paid(), stored);
+}
+
+// Saved, saved again and deleted through the model, the invoices keep what
+// the recalculation would compute: it changes no paid amount or mark on
+// either side. Each invoice is 2 units of 3.00 with 21% VAT: 7.26.
+TEST_F(InvoiceCorrectionTest, AfterSavesResavesAndDeletesTheDebtRecalculationChangesNothing) {
+    addRow("ipl1.db", {{"Mnum", 1}, {"Tpkodas", 5}, {"Tpoz", "T"}, {"Avans", 1}, {"Mdata", "2024.03.01"},
+                       {"Suma", 100.0}, {"VSuma", 100.0}, {"ASuma", 0.0}, {"AVsuma", 0.0}, {"Vkodas", 0}});
+    addRow("ipl2.db", {{"Mnum", 1}, {"Gkodas", 5}, {"Bsask", "4481"}, {"Suma", 100.0}, {"VSuma", 100.0}});
+    // 301 takes its whole total from the advance, 302 part of it, 303 none.
+    // 302 is saved inside the closed sales period: confirmed, not posted, so
+    // it can be deleted.
+    const auto closedUntil = [&](const QString &date) {
+        db::Table s(dataFolder(), "PARDSASK.DB");
+        s.open();
+        s.first();
+        const QString was = s.field("Fdata").asString();
+        s.edit();
+        s.field("Fdata").setValue(date);
+        s.post();
+        return was;
+    };
+    for (const double advance : {7.26, 5.0, 0.0}) {
+        const QString open = advance == 5.0 ? closedUntil(QStringLiteral("2024.12.31")) : QString();
+        sales::InvoiceModel m;
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        m.header.PKodas = 1;
+        m.header.TpKodas = 5;
+        m.header.FaktD = m.header.OData = "2024.03.05";
+        sales::LineRow typed;
+        typed.Kodas = 10;
+        typed.Kiekis = 2;
+        typed.Pkodas = 1;
+        m.EnterLine(m.appendLine(typed), true);
+        if (advance > 0) {
+            QList<sales::AdvanceRow> offered = m.services.loadClientAdvances(m.header);
+            ASSERT_EQ(offered.size(), 1);
+            offered[0].MokSuma = offered[0].MokSuma2 = offered[0].SumMokVal = offered[0].SumDokVal = advance;
+            m.setAdvances(offered);
+        }
+        m.RecalcTotals();
+        m.confirmed = true;
+        m.changed = true;
+        if (advance == 5.0)
+            prompter_.answers = {core::Answer::Yes};  // the date is right
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+        if (advance == 5.0)
+            closedUntil(open);
+    }
+    {
+        sales::InvoiceModel again;
+        again.services = sales::ProgramInvoiceServices(again);
+        again.header.FaktNr = 301;
+        ASSERT_TRUE(again.ShowInvoice());
+        again.changed = true;
+        ASSERT_TRUE(again.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    }
+    {
+        sales::InvoiceModel gone;
+        gone.services = sales::ProgramInvoiceServices(gone);
+        gone.header.FaktNr = 302;
+        ASSERT_TRUE(gone.ShowInvoice());
+        prompter_.answers = {core::Answer::Yes};
+        ASSERT_TRUE(gone.Pasalinti()) << prompter_.texts().join('\n').toStdString();
+    }
+    const auto paid = [&] {
+        QStringList out;
+        for (const auto &[table, key, fields] :
+             {std::tuple{"pard1.db", "FaktNr", QStringList{"ASuma", "Vapsuma", "APoz"}},
+              std::tuple{"ipl1.db", "Mnum", QStringList{"ASuma", "AVsuma"}}}) {
+            db::Table t(dataFolder(), table);
+            t.open(db::OpenMode::ReadOnly);
+            for (t.first(); !t.eof(); t.next()) {
+                QStringList row{table, t.field(key).asString()};
+                for (const QString &f : fields) row << t.field(f).asString();
+                out << row.join(u'|');
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(paid(), (QStringList{"pard1.db|301|7.26|7.26|A", "pard1.db|303|0|0|", "ipl1.db|1|7.26|7.26"}));
+    // The receipt head laid out here has no rate: the recalculation may
+    // fill it; the invoices' rows and the advance uses stay as saved.
+    const QStringList tables{"pard1.db", "pard5.db", "ipl2.db", "pirknyg1.db", "mok2.db"};
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), tables) + paid();
+    for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+        EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side)).cancelled);
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables) + paid(), before);
+}
+
+// Invoices of 03.04, 03.05 and 03.06, movement 12 of 03.05 and write-off 7 of
+// 03.06 over lots B1 (5 at 2.00) and B2 (10 at 2.40). In date order the
+// invoice of 03.04 takes 2 of B1, the movement 4 (3 of B1, 1 of B2), the
+// write-off 1 and the two later invoices 2 each of B2: 11 of 15 issued.
+// Re-confirmed out of order the movement would take B1 before the first
+// invoice and the links would differ.
+TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsItWas) {
+    for (const char *account : {"2040", "6900", "2041"})
+        addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});
+    if (count("Padal.db", db::Condition::eq("Kodas", 2)) == 0)
+        addRow("Padal.db", {{"Kodas", 2}, {"Pava", "Parduotuvė"}});
+    testsupport::ScriptedAnswers script;
+    const auto invoice = [&](const char *date) {
+        sales::InvoiceModel m;
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        m.header.PKodas = 1;
+        m.header.TpKodas = 5;
+        m.header.FaktD = m.header.OData = date;
+        sales::LineRow typed;
+        typed.Kodas = 10;
+        typed.Kiekis = 2;
+        typed.Pkodas = 1;
+        m.EnterLine(m.appendLine(typed), true);
+        m.confirmed = true;
+        m.changed = true;
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    };
+    invoice("2024.03.04");
+    {
+        stock::MovementModel m;
+        m.answers = script.answering();
+        m.Nforma();
+        m.numberText = QStringLiteral("12");
+        m.CheckNumber();
+        m.date = QStringLiteral("2024.03.05");
+        m.senderText = QStringLiteral("1");
+        m.senderExit();
+        m.receiverText = QStringLiteral("2");
+        m.receiverExit();
+        const int enr = m.appendLine();
+        m.goodsEntered(enr, 10);
+        m.quantityExit(enr, 4);
+        m.confirmClicked(true);
+        ASSERT_TRUE(m.Uzrasyti());
+    }
+    invoice("2024.03.05");
+    {
+        stock::WriteOffModel w;
+        w.answers = script.answering();
+        w.ClearForNew();
+        w.numberText = QStringLiteral("7");
+        w.numberExit();
+        w.date = QStringLiteral("2024.03.06");
+        w.departmentText = QStringLiteral("1");
+        w.EnterDepartment();
+        const int nr = w.appendLine();
+        w.goodsChanged(nr, 10);
+        w.quantityChanged(nr, 1);
+        w.confirmBox = true;
+        w.SetChanged();
+        ASSERT_TRUE(w.Uzrasyti());
+    }
+    invoice("2024.03.06");
+    const auto lots = [&] {
+        QStringList out;
+        db::Table t(dataFolder(), "PrekJud.db");
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            if (t.field("Pkodas").asInteger() == 1)
+                out << t.field("Dnum").asString() + u' ' + t.field("PardKie").asString() + u' ' +
+                           t.field("PardSum").asString();
+        return out;
+    };
+    ASSERT_EQ(lots(), (QStringList{"1 5 10", "2 6 14.4"}));
+    const auto full = [&] {
+        QStringList s = state();
+        s << testsupport::TableSnapshot(dataFolder(), {"pvid2.db", "atsnur2.db", "dkapm.db"});
+        return s;
+    };
+    const QStringList before = full();
+    const auto agree = [&] { return core::CompareTurnoversWithLines(dataFolder()).empty(); };
+
+    stock::StockCorrection c;
+    EXPECT_EQ(c.unconfirmSales(), 3);
+    EXPECT_TRUE(agree());
+    EXPECT_EQ(c.unconfirmWriteOffs(), 1);
+    EXPECT_TRUE(agree());
+    EXPECT_EQ(c.unconfirmMovements(), 1);
+    EXPECT_TRUE(agree());
+    EXPECT_EQ(lots(), (QStringList{"1 0 0", "2 0 0"}));
+    EXPECT_EQ(count("pard4.db"), 0);
+
+    EXPECT_EQ(c.reconfirmAll(), 3);
+    EXPECT_TRUE(agree());
+    EXPECT_EQ(full(), before);
 }
 
 }  // namespace
