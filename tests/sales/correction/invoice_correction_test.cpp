@@ -228,12 +228,11 @@ TEST_F(InvoiceCorrectionTest, AfterSavesResavesAndDeletesTheDebtRecalculationCha
     EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables) + paid(), before);
 }
 
-// Invoices of 03.04, 03.05 and 03.06, movement 12 of 03.05 and write-off 7 of
-// 03.06 over lots B1 (5 at 2.00) and B2 (10 at 2.40). In date order the
-// invoice of 03.04 takes 2 of B1, the movement 4 (3 of B1, 1 of B2), the
-// write-off 1 and the two later invoices 2 each of B2: 11 of 15 issued.
-// Re-confirmed out of order the movement would take B1 before the first
-// invoice and the links would differ.
+// Invoices of 03.04, 03.05 and 03.06 of 2 units each, movement 12 of 03.05
+// of 3 units at 2.00 and write-off 7 of 03.06 of 1 unit, over lots B1 (5 at
+// 2.00) and B2 (10 at 2.40). In date order the first invoice takes 2 of B1,
+// the movement the 3 left of B1, the write-off and the later invoices 5 of
+// B2. Invoices re-confirmed before the movement would leave it nothing at 2.00.
 TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsItWas) {
     for (const char *account : {"2040", "6900", "2041"})
         addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});
@@ -270,9 +269,10 @@ TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsI
         m.receiverExit();
         const int enr = m.appendLine();
         m.goodsEntered(enr, 10);
-        m.quantityExit(enr, 4);
+        m.priceExit(enr, 2.00);
+        m.quantityExit(enr, 3);
         m.confirmClicked(true);
-        ASSERT_TRUE(m.Uzrasyti());
+        ASSERT_TRUE(m.Uzrasyti()) << script.texts().join(u'\n').toStdString();
     }
     invoice("2024.03.05");
     {
@@ -286,6 +286,7 @@ TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsI
         w.EnterDepartment();
         const int nr = w.appendLine();
         w.goodsChanged(nr, 10);
+        w.priceChanged(nr, 2.40);
         w.quantityChanged(nr, 1);
         w.confirmBox = true;
         w.SetChanged();
@@ -302,10 +303,10 @@ TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsI
                            t.field("PardSum").asString();
         return out;
     };
-    ASSERT_EQ(lots(), (QStringList{"1 5 10", "2 6 14.4"}));
+    ASSERT_EQ(lots(), (QStringList{"1 5 10", "2 5 12"}));
     const auto full = [&] {
         QStringList s = state();
-        s << testsupport::TableSnapshot(dataFolder(), {"pvid2.db", "atsnur2.db", "dkapm.db"});
+        s << testsupport::TableSnapshot(dataFolder(), {"Pvid1.db", "pvid2.db", "Atsnur1.db", "atsnur2.db", "dkapm.db"});
         return s;
     };
     const QStringList before = full();
@@ -321,7 +322,7 @@ TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsI
     EXPECT_EQ(lots(), (QStringList{"1 0 0", "2 0 0"}));
     EXPECT_EQ(count("pard4.db"), 0);
 
-    EXPECT_EQ(c.reconfirmAll(), 3);
+    EXPECT_EQ(c.reconfirmAll(), 5);  // the invoices, the movement and the write-off
     EXPECT_TRUE(agree());
     EXPECT_EQ(full(), before);
 }
