@@ -3,6 +3,7 @@
 // by the same rules, and what the debt recalculation derives; its numbers
 // and its payment-order data.
 #include "support/blank_check.h"
+#include "maintenance/closing/client_debt_recalc.h"
 #include "payments/paid_derivation.h"
 #include "payments/payments_fixture.h"
 
@@ -51,6 +52,12 @@ protected:
         const paytest::PaidMap got = d.stored(want);
         for (auto it = want.cbegin(); it != want.cend(); ++it)
             EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+        // The debt recalculation of both sides finds nothing to change.
+        for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+            EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side)).cancelled);
+        const paytest::PaidMap again = d.stored(want);
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            EXPECT_EQ(again.value(it.key()), it.value()) << "recalculated: " << it.key().toStdString();
     }
     QStringList operationLines(int dtip, int dnum) {
         db::Table t(dataFolder(), QStringLiteral("buh2.db"));

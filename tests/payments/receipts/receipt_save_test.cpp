@@ -2,6 +2,7 @@
 // the documents it pays are raised by, taken back by exactly the same rules,
 // and always what the debt recalculation derives from the stored documents.
 #include "support/blank_check.h"
+#include "maintenance/closing/client_debt_recalc.h"
 #include "payments/paid_derivation.h"
 #include "payments/payments_fixture.h"
 
@@ -50,6 +51,12 @@ protected:
         const paytest::PaidMap got = d.stored(want);
         for (auto it = want.cbegin(); it != want.cend(); ++it)
             EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+        // The debt recalculation of both sides finds nothing to change.
+        for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+            EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side)).cancelled);
+        const paytest::PaidMap again = d.stored(want);
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            EXPECT_EQ(again.value(it.key()), it.value()) << "recalculated: " << it.key().toStdString();
     }
     // The operation's lines as "side account amount".
     QStringList operationLines(int dtip, int dnum) {
