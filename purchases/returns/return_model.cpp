@@ -10,6 +10,7 @@
 #include "ddf/rows/pirkim2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
+#include "documents/stored_document.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -142,13 +143,7 @@ PurchaseReturnModel::PurchaseReturnModel(const QString &dataFolder, const QStrin
     lookups_ = std::make_unique<DbPurchaseLookups>(dataFolder_);
     lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazPrekesPirk"), pmLinesDef());
     accounts_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazBuhPirk"), pmAccountsDef());
-    db::Table terms(dataFolder_, pmL(ddf::Mter::table_));
-    terms.open(db::OpenMode::ReadOnly);
-    for (terms.first(); !terms.eof(); terms.next())
-        if (terms.field(pmL(ddf::Mter::Tipas)).asString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0) {
-            returnTerm = terms.fieldByPos(0).asString().trimmed();
-            break;
-        }
+    returnTerm = documents::FirstReturnTermCode(dataFolder_, returnTerm);
 }
 
 PurchaseReturnModel::~PurchaseReturnModel() = default;

@@ -10,6 +10,7 @@
 #include "ddf/rows/pard2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
+#include "documents/stored_document.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -134,14 +135,7 @@ SalesReturnModel::SalesReturnModel(const QString &dataFolder, const QString &wor
     settings = ReturnSettings::read(pdbPath_);
     lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazPrekes"), rmLinesDef());
     accounts_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazBuh"), rmAccountsDef());
-    // The return payment term: the first term of type "G".
-    db::Table terms(dataFolder_, rmL(ddf::Mter::table_));
-    terms.open(db::OpenMode::ReadOnly);
-    for (terms.first(); !terms.eof(); terms.next())
-        if (terms.field(rmL(ddf::Mter::Tipas)).asString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0) {
-            returnTerm = terms.fieldByPos(0).asString().trimmed();
-            break;
-        }
+    returnTerm = documents::FirstReturnTermCode(dataFolder_, returnTerm);
 }
 
 SalesReturnModel::~SalesReturnModel() = default;
