@@ -17,7 +17,7 @@
 #include "core/ui/main_window.h"
 #include "core/prompter.h"
 #include "core/ui/startup.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
 
 #include <QApplication>
 #include <QCoreApplication>

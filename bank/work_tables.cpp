@@ -1,7 +1,8 @@
 #include "bank/work_tables.h"
 
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 namespace bank {
 

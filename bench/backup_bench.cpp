@@ -2,7 +2,10 @@
 // at the fastest compression, and the restore (extract, check, one-step swap).
 // Figures in MB/s of the catalog file.
 #include "platform/archive/backup_file.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,9 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,10 @@
 
 #include "bench/bench_database.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"
 #include "printforms/ui/print_job.h"

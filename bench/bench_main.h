@@ -1,7 +1,7 @@
 // main() of the benchmarks that need Qt Core only.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
 
 #include <benchmark/benchmark.h>
 

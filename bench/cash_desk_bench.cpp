@@ -13,7 +13,10 @@
 #include "payments/cash/cash_order.h"
 #include "payments/container/payment_containers.h"
 #include "payments/receipt_batch.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/engine.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "printforms/ui/print_entries.h"
 
 #include <QApplication>

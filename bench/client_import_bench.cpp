@@ -1,7 +1,10 @@
 // New clients from a workbook of 10,000 rows: reading the .xlsx and writing
 // the clients in one transaction, beside 10,000 clients already there.
 #include "bench/bench_main.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "refdata/client_import.h"
 #include "tests/support/table_defs.h"

@@ -10,13 +10,15 @@
 // peak memory in a process of its own (getrusage); without a command: make
 // when missing, then every run.
 #include "bench_database.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "report_bench_main.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "debts/acts/settlement_act.h"
 #include "debts/summary/debt_summary.h"
-#include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,10 @@
 #include "core/company_settings.h"
 #include "core/dictionary/change_cache.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>

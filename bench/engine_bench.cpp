@@ -5,7 +5,11 @@
 // ours over raw).
 #include "bench/posting_sides.h"
 #include "core/ledger/ledger_posting.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "tests/support/table_defs.h"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,10 @@
 
 #ifndef TARVEL_STRESS_OLD_ENGINE
 #include "platform/db/db_internal.h"
+#include "platform/db/engine.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #endif
 
 #include <QTemporaryDir>

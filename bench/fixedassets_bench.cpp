@@ -12,7 +12,8 @@
 #include "ddf/names.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/element_register.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,10 @@
 #include "bench/bench_database.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "refdata/goods_prices.h"
 #include "refdata/price_lists.h"
 

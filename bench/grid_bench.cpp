@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 
 #include "core/widgets/sort_grid.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "tests/support/table_defs.h"
 
 namespace {

@@ -5,7 +5,10 @@
 #include "bench/bench_main.h"
 #include "core/prompter.h"
 #include "maintenance/index_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <benchmark/benchmark.h>
 

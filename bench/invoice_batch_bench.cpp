@@ -3,6 +3,7 @@
 //   bench_invoice_batch_bench [invoices] [printed]   (default 200 of each of two buyers, 200 printed)
 #include "bench_company.h"
 #include "core/session_state.h"
+#include "platform/db/date_text.h"
 #include "printforms/ui/print_entries.h"
 #include "sales/batch/invoice_batch.h"
 

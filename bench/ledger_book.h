@@ -7,7 +7,8 @@
 // gives the same book.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QString>
 #include <QStringList>

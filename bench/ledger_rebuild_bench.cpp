@@ -7,7 +7,6 @@
 #include "core/prompter.h"
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/index_rebuild.h"
-#include "platform/db/db.h"
 
 #include <benchmark/benchmark.h>
 

@@ -43,7 +43,11 @@
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

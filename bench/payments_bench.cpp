@@ -12,7 +12,9 @@
 #include "ddf/names.h"
 #include "payments/payment_model.h"
 #include "payments/receipt_model.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 #include "bench/posting_sides.h"
 #include "core/ui/dialogs.h"
 #include "core/session_state.h"
+#include "platform/db/engine.h"
 
 #include <benchmark/benchmark.h>
 

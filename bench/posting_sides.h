@@ -6,7 +6,8 @@
 // figures compare the work per row, not the disk flushes.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/transaction.h"
 #include "tests/support/table_defs.h"
 
 #include <sqlite3.h>

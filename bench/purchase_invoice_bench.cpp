@@ -10,7 +10,10 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "purchases/invoice/invoice_model.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,11 @@
 #include "core/app_paths.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/purchase_journal.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>

@@ -7,6 +7,10 @@
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/session_state.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/invoice/invoice_model.h"
 
 #include <QCoreApplication>

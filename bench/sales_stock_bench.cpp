@@ -4,6 +4,9 @@
 // department, all but the last ten used up. Times the issue of the whole
 // invoice in one transaction, then the re-save's give-back and issue again.
 #include "bench_company.h"
+#include "platform/db/engine.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/invoice/advances.h"
 #include "sales/invoice/stock_issue.h"
 

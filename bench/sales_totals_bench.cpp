@@ -8,7 +8,10 @@
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "sales/invoice/line_computation_lookups.h"
 #include "sales/invoice/totals.h"
 

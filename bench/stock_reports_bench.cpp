@@ -15,7 +15,10 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "stock/reports/balance_report.h"
 #include "stock/reports/movement_report.h"
 

@@ -1,6 +1,6 @@
 #include "contracts/contract_settings.h"
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

@@ -9,7 +9,8 @@
 #include "core/lock_wait.h"
 #include "core/users.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>

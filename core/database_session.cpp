@@ -13,7 +13,8 @@
 #include "core/program_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 namespace core {

@@ -2,7 +2,9 @@
 
 #include "core/messages.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 

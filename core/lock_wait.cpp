@@ -7,7 +7,10 @@
 
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace core {
 

@@ -11,7 +11,9 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace core {
 

@@ -3,7 +3,9 @@
 #include <QSet>
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace core {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/clock.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/text/cp1257.h"
 
 namespace core {

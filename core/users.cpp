@@ -7,7 +7,7 @@
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 namespace core {

@@ -4,7 +4,8 @@
 
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace core {
 

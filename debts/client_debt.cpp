@@ -2,7 +2,8 @@
 
 #include "core/clock.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 namespace debts {

@@ -1,8 +1,10 @@
 #include "debts/work_tables.h"
 
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/transaction.h"
 
 namespace debts {
 

@@ -3,7 +3,8 @@
 #include "core/amount_words.h"
 #include "core/company_settings.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 namespace documents {
 

@@ -1,6 +1,5 @@
 #include "documents/document_save.h"
-
-#include "platform/db/db.h"
+#include "platform/db/transaction.h"
 
 namespace documents {
 

@@ -2,7 +2,9 @@
 
 #include "core/session_state.h"
 #include "documents/document_error.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>

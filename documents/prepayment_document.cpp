@@ -15,7 +15,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QDate>
 #include <QHash>

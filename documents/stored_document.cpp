@@ -4,7 +4,10 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 #include <QDate>
 #include <QHash>

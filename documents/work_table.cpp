@@ -1,7 +1,10 @@
 #include "documents/work_table.h"
 
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace documents {
 

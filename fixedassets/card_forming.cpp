@@ -4,7 +4,9 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "fixedassets/sql_names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace fixedassets {
 

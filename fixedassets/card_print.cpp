@@ -6,7 +6,8 @@
 #include "fixedassets/element_register.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/sql_names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 

@@ -5,7 +5,8 @@
 #include "ddf/names.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/sql_names.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
+#include "platform/db/query.h"
 
 namespace fixedassets {
 

@@ -7,7 +7,10 @@
 #include "ddf/names.h"
 #include "fixedassets/routines.h"
 #include "fixedassets/sql_names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 #include <QSet>

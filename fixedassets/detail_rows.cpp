@@ -6,7 +6,8 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "fixedassets/card_model.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace fixedassets {
 

@@ -3,7 +3,8 @@
 #include "core/excel_handover.h"
 #include "ddf/names.h"
 #include "fixedassets/sql_names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace fixedassets {
 

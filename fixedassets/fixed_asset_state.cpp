@@ -3,7 +3,7 @@
 #include "core/database_session.h"
 #include "core/session_state.h"
 #include "fixedassets/settings.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 
 namespace fixedassets {

@@ -2,7 +2,7 @@
 
 #include "fixedassets/code_lists.h"
 #include "fixedassets/print_types.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 

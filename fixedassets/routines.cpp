@@ -3,7 +3,9 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "ledger/reports/report_common.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ledger/reports/report_common.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace fixedassets {
 

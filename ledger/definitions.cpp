@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <limits>
 

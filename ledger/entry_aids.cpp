@@ -4,8 +4,9 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 #include <map>

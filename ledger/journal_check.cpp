@@ -3,7 +3,8 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <memory>
 #include <vector>

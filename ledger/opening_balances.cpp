@@ -9,7 +9,8 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "ledger/templates.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 

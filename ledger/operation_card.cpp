@@ -15,7 +15,9 @@
 #include "ledger/operation_delete.h"
 #include "ledger/operation_numbers.h"
 #include "ledger/templates.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <cmath>
 #include <QHash>

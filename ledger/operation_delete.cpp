@@ -9,7 +9,8 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace ledger {
 

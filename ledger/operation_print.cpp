@@ -3,7 +3,8 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "ledger/operation_card.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "printforms/fillers.h"
 
 #include <QHash>

@@ -7,7 +7,8 @@
 #include "core/messages.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDate>
 

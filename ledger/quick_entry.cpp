@@ -12,7 +12,10 @@
 #include "documents/numbering.h"
 #include "ledger/operation_numbers.h"
 #include "ledger/work_copy.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 
 #include <QHash>

@@ -14,8 +14,12 @@
 #include "ledger/revaluation_internal.h"
 #include "ledger/work_copy.h"
 #include "ledger/work_progress.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 
 #include <QHash>

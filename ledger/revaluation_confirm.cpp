@@ -15,7 +15,8 @@
 #include "ledger/revaluation_internal.h"
 #include "core/ledger/source_records.h"
 #include "ledger/work_progress.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 

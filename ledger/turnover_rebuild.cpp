@@ -3,7 +3,10 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <unordered_map>
 #include <vector>

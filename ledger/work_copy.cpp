@@ -4,7 +4,9 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace ledger {
 

@@ -3,7 +3,10 @@
 #include "mailer/file_names.h"
 #include "mailer/messenger.h"
 #include "mailer/zip_archive.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "mailer/mailer_model.h"
 #include "mailer/startup.h"
 #include "mailer/ui/mailer_window.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
 
 #include <QApplication>
 #include <QDir>

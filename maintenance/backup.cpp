@@ -8,7 +8,10 @@
 #include "ddf/names.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/archive/backup_file.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

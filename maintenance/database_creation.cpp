@@ -6,7 +6,9 @@
 #include "core/session_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/structure_file.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

@@ -6,7 +6,10 @@
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/structure_file.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

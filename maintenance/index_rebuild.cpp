@@ -10,7 +10,9 @@
 #include "core/prompter.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/structure_file.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp1257.h"
 

@@ -4,7 +4,9 @@
 #include "core/database_open.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

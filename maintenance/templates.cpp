@@ -5,7 +5,8 @@
 #include "core/prompts.h"
 #include "maintenance/backup.h"
 #include "platform/archive/backup_file.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

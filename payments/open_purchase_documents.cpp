@@ -6,8 +6,8 @@
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
 #include "payments/refundable_advances.h"
-#include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 #include <map>

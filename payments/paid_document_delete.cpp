@@ -3,7 +3,7 @@
 #include "core/table_changes.h"
 #include "documents/document_save.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace payments::detail {
 

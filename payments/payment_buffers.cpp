@@ -3,7 +3,9 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QSet>
 

@@ -5,6 +5,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "payments/payment_internal.h"
 #include "platform/db/db_types.h"
+#include "platform/db/table.h"
 
 #include <QSet>
 

@@ -15,8 +15,11 @@
 #include "payments/document_chooser.h"
 #include "payments/payment_internal.h"
 #include "payments/payment_numbers.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <cmath>

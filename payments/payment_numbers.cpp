@@ -4,8 +4,9 @@
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 
 namespace payments {
 

@@ -7,7 +7,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 

@@ -7,8 +7,12 @@
 #include "ddf/names.h"
 #include "payments/container/payment_containers.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace payments {
 

@@ -4,7 +4,7 @@
 
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 #include <QHash>

@@ -22,7 +22,8 @@
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
 
 #include <QSet>
 

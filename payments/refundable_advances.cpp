@@ -3,7 +3,6 @@
 #include "core/ledger/source_records.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "ledger/open_requests.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace payments {
 

@@ -4,7 +4,7 @@
 #include "ddf/names.h"
 #include "core/ledger/source_records.h"
 #include "payments/paid_amounts.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "core/ledger/cached_tables.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/container.h"
 
 #include <QPair>

@@ -1,7 +1,10 @@
 #include "printforms/form_storage.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "printforms/elements.h"
 
 #include <QHash>

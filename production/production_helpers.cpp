@@ -5,7 +5,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QLocale>
 #include <QObject>

@@ -3,8 +3,11 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 

@@ -3,7 +3,7 @@
 #include "core/ledger/source_records.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/invoice/own_paid.h"
 #include "purchases/returns/return_save.h"
 #include "stock/lot_engine.h"

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace refdata {
 

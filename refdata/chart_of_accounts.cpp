@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <memory>
 

@@ -1,7 +1,9 @@
 #include "refdata/client_bank_accounts.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace refdata {
 

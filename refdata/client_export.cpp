@@ -2,7 +2,7 @@
 
 #include "core/currency_rates.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "refdata/client_rules.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QByteArray>
 #include <QStringList>

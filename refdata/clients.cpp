@@ -4,7 +4,9 @@
 #include "core/error_messages.h"
 #include "core/prompts.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "refdata/model_helpers.h"
 
 namespace refdata {

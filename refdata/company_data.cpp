@@ -3,7 +3,8 @@
 #include "core/database_open.h"
 #include "core/error_messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace refdata {
 namespace {

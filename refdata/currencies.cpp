@@ -4,7 +4,8 @@
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
 
 namespace refdata {
 

@@ -4,7 +4,10 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 

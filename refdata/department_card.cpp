@@ -6,7 +6,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/model_helpers.h"
 #include "refdata/clients.h"
 

@@ -4,7 +4,8 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "refdata/goods_prices.h"
 
 #include <QDate>

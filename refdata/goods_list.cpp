@@ -3,7 +3,7 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/goods_prices.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/record_helpers.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "stock/lot_read.h"
 
 #include <algorithm>

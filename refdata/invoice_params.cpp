@@ -9,7 +9,9 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "debts/settlement_act_names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "refdata/model_helpers.h"
 #include "refdata/pdb_settings.h"
 

@@ -5,7 +5,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/model_helpers.h"
 
 #include <memory>

@@ -1,7 +1,8 @@
 #include "refdata/small_code_lists.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "refdata/model_helpers.h"
 
 #include <utility>

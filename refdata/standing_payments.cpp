@@ -5,7 +5,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "refdata/client_rules.h"
 #include "refdata/vat_rates.h"

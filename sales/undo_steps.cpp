@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "sales/invoice/own_paid.h"
 #include "sales/invoice/stock_issue.h"
 #include "sales/returns/return_save.h"

@@ -1,7 +1,7 @@
 #include "stock/document_parts.h"
 
 #include "core/lock_wait.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "stock/stock_documents.h"
 
 namespace stock {

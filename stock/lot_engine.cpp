@@ -6,7 +6,8 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "stock/lot_read.h"
 
 #include <algorithm>

@@ -4,7 +4,8 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"

@@ -16,7 +16,8 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 

@@ -4,7 +4,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "stock/movement_model.h"

@@ -2,8 +2,11 @@
 
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/db_types.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/transaction.h"
 #include "stock/movement_model.h"
 #include "stock/stock_documents.h"
 #include "stock/write_off_model.h"

@@ -6,7 +6,8 @@
 
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
 #include "stock/lot_engine.h"

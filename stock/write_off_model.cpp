@@ -8,7 +8,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 

@@ -5,8 +5,10 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 namespace bank {

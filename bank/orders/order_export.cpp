@@ -1,7 +1,7 @@
 #include "bank/orders/order_export.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/amount_words.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"

@@ -12,8 +12,11 @@
 #include "ddf/rows/ipl3.h"
 #include "payments/paid_amounts.h"
 #include "payments/payment_numbers.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 #include <QSet>

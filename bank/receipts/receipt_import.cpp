@@ -5,7 +5,8 @@
 #include "core/currency_rates.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "bank/ui/order_rows_model.h"
 #include "core/clock.h"
 #include "core/excel_handover.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
@@ -14,7 +15,6 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/pick_list.h"
-#include "platform/db/db.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

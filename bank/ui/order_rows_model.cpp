@@ -1,7 +1,6 @@
 #include "bank/ui/order_rows_model.h"
 
 #include "bank/orders/order_selection.h"
-#include "platform/db/db.h"
 
 namespace bank {
 

@@ -2,7 +2,7 @@
 
 #include "bank/orders/order_export.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,7 +14,6 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,9 @@
 #include "core/dictionary/change_cache.h"
 
 #include "core/table_changes.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 

@@ -4,7 +4,8 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
 
 namespace core {
 

@@ -3,7 +3,8 @@
 #include "core/clock.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
 
 #include <QRegularExpression>
 

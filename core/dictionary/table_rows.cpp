@@ -1,6 +1,5 @@
 #include "core/dictionary/table_rows.h"
-
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <memory>
 

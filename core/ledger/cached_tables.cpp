@@ -2,7 +2,7 @@
 
 #include "core/field_list.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace core {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <array>
 #include <cmath>

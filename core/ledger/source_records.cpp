@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 

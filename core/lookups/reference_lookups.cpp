@@ -3,7 +3,8 @@
 #include "core/company_settings.h"
 #include "core/field_list.h"
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <QLocale>
 

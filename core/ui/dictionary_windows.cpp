@@ -10,7 +10,7 @@
 #include "core/widgets/find_window.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/search_panel.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 
 #include "core/lock_wait.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

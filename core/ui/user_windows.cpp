@@ -15,7 +15,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace core {
 namespace {

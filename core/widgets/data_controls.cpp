@@ -1,7 +1,7 @@
 #include "core/widgets/data_controls.h"
 
 #include "core/error_messages.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QMouseEvent>
 

@@ -9,7 +9,7 @@
 #include "core/session_state.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QApplication>
 #include <QPointer>

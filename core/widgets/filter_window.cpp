@@ -1,7 +1,10 @@
 #include "core/widgets/filter_window.h"
 
 #include "core/error_messages.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "core/widgets/find_window.h"
 
 #include "core/error_messages.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QCheckBox>
 #include <QComboBox>

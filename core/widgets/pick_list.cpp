@@ -10,7 +10,9 @@
 #include "core/widgets/dictionary_kinds.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QHeaderView>

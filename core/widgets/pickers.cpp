@@ -10,7 +10,8 @@
 #include "core/session_state.h"
 #include "core/widgets/dictionary_kinds.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 #include <QHBoxLayout>

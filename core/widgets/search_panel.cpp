@@ -2,7 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QKeyEvent>
 #include <QLabel>

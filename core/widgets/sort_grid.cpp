@@ -5,7 +5,7 @@
 #include "core/error_messages.h"
 #include "core/widgets/date_edit.h"
 #include "core/widgets/search_panel.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -9,8 +9,8 @@
 #include "debts/acts/settlement_act.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/debt_summary.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
-#include "platform/db/db.h"
 
 #include <cmath>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "ddf/names.h"
 #include "debts/summary/debt_summary.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 

@@ -3,8 +3,9 @@
 #include "core/company_settings.h"
 #include "debts/client_debt.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,9 @@
 
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 
 #include <QHash>
 #include <QRegularExpression>

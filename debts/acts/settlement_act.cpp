@@ -8,8 +8,11 @@
 #include "ddf/names.h"
 #include "debts/acts/open_documents.h"
 #include "documents/document_save.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,12 @@
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "debts/work_tables.h"
-#include "platform/db/db.h"
+#include "platform/db/collation.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDate>
 

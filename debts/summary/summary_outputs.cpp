@@ -4,7 +4,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "debts/summary/debt_summary.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"

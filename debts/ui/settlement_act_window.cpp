@@ -5,6 +5,11 @@
 #include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
 #include "debts/work_tables.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "core/error_messages.h"
 #include "debts/acts/act_container.h"
@@ -18,7 +23,6 @@
 #include "ddf/names.h"
 #include "debts/open_requests.h"
 #include "debts/settlement_act_names.h"
-#include "platform/db/db.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

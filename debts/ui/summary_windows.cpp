@@ -15,7 +15,7 @@
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/program_settings.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QAbstractTableModel>

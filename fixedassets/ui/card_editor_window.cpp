@@ -6,7 +6,8 @@
 #include "ddf/names.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/ui/card_fields.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "core/ui/window_parts.h"
 

@@ -10,7 +10,8 @@
 #include "fixedassets/list_print.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/settings.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "printforms/printing.h"
 #include "core/ui/window_parts.h"
 

@@ -12,6 +12,8 @@
 #include "fixedassets/routines.h"
 #include "fixedassets/sql_names.h"
 #include "fixedassets/ui/detail_grid.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "core/ui/window_parts.h"
 

@@ -7,7 +7,7 @@
 #include "ddf/names.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/settings.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "core/ui/window_parts.h"
 

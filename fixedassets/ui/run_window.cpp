@@ -9,9 +9,10 @@
 #include "ddf/names.h"
 #include "fixedassets/sql_names.h"
 #include "core/ui/work_progress_window.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "core/ui/window_parts.h"
+#include "platform/db/table.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include "ddf/names.h"
 #include "fixedassets/detail_rows.h"
 #include "fixedassets/ui/detail_grid.h"
-#include "platform/db/db.h"
 #include "core/ui/window_parts.h"
+#include "platform/db/table.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

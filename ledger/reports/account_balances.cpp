@@ -2,7 +2,8 @@
 
 #include "ddf/names.h"
 #include "ledger/reports/report_common.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 #include <QDate>

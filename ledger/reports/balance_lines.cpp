@@ -2,7 +2,7 @@
 
 #include "ddf/names.h"
 #include "ledger/reports/report_table.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 

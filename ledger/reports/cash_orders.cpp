@@ -3,7 +3,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "ledger/reports/report_table.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 

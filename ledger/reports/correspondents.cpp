@@ -7,7 +7,6 @@
 #include "ledger/reports/account_balances.h"
 #include "ledger/reports/operation_walk.h"
 #include "ledger/reports/report_common.h"
-#include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 #include "printforms/fillers.h"

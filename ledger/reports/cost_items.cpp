@@ -4,7 +4,7 @@
 #include "ledger/operation_list.h"
 #include "ledger/reports/report_common.h"
 #include "ledger/reports/report_table.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 

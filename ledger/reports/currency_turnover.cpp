@@ -2,7 +2,8 @@
 
 #include "core/excel_handover.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 
 #include <cmath>

@@ -1,7 +1,8 @@
 #include "ledger/reports/department_change.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 

@@ -3,8 +3,10 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 

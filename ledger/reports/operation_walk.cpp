@@ -1,7 +1,7 @@
 #include "ledger/reports/operation_walk.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 namespace ledger {

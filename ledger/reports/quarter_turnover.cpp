@@ -6,7 +6,6 @@
 #include "ledger/reports/operation_pairing.h"
 #include "ledger/reports/operation_walk.h"
 #include "ledger/reports/report_table.h"
-#include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 #include "printforms/fillers.h"

@@ -2,7 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 

@@ -6,7 +6,8 @@
 #include "ddf/names.h"
 #include "ledger/reports/report_params.h"
 #include "ledger/reports/report_table.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 

@@ -5,7 +5,7 @@
 #include "core/ui/text_list_printer.h"
 #include "ledger/quick_entry.h"
 #include "ledger/ui/list_printout.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
 
 namespace ledger {
 

@@ -5,7 +5,7 @@
 #include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
 #include "maintenance/index_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 
 namespace closing {

@@ -1,8 +1,10 @@
 #include "maintenance/closing/client_debt_recalc.h"
 
 #include "core/rounding.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "maintenance/closing/period_closing.h"
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 namespace closing {

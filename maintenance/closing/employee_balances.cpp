@@ -1,8 +1,11 @@
 #include "maintenance/closing/period_closing.h"
 
 #include "core/rounding.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 
 #include <QDate>
 

@@ -6,8 +6,11 @@
 #include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/debt_split.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

@@ -3,8 +3,10 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 #include "stock/lot.h"
 
 #include <map>

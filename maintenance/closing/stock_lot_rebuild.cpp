@@ -2,8 +2,10 @@
 
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/transaction.h"
 #include "stock/lot.h"
 #include "stock/lot_replace.h"
 

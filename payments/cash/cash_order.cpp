@@ -17,7 +17,9 @@
 #include "documents/posting.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_internal.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "ddf/rows/ipl1.h"
 #include "payments/payment_internal.h"
 #include "payments/receipt_model.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
 
 #include <cmath>

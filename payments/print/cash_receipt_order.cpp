@@ -9,7 +9,7 @@
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
 #include "payments/receipt_model.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/canvas.h"
 

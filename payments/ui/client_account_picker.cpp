@@ -6,7 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -12,7 +12,6 @@
 #include "payments/print/text_page.h"
 #include "payments/ui/canvas_print.h"
 #include "payments/ui/document_window_parts.h"
-#include "platform/db/db.h"
 #include "printforms/printing.h"
 
 #include <QGridLayout>

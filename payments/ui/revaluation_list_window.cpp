@@ -7,7 +7,7 @@
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "payments/revaluation_list.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QEvent>
 #include <QKeyEvent>

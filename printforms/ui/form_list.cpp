@@ -3,7 +3,7 @@
 #include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "printforms/default_forms.h"
 #include "printforms/form_lists.h"
 #include "printforms/registry.h"

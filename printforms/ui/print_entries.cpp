@@ -2,7 +2,8 @@
 
 #include "core/messages.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "printforms/container.h"
 #include "printforms/default_forms.h"
 #include "printforms/registry.h"

@@ -9,7 +9,7 @@
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/work_table.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/bill/bill_save.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/invoice/purchase_settings.h"

@@ -13,7 +13,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/bill/bill_model.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/invoice/purchase_settings.h"

@@ -8,7 +8,7 @@
 #include "ddf/rows/mok1.h"
 #include "ddf/rows/mok2.h"
 #include "ddf/rows/pirkim5.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 

@@ -3,7 +3,10 @@
 #include "purchases/invoice/invoice_model.h"
 
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "purchases/invoice/purchase_lookups.h"
 
 #include <QHash>

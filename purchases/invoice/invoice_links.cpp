@@ -7,8 +7,11 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "payments/open_requests.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "purchases/invoice/invoice_model.h"
 #include "sales/open_requests.h"
 

@@ -18,7 +18,7 @@
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
 #include "documents/numbering.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/invoice/advances.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/invoice/line_arithmetic.h"

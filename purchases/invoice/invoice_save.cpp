@@ -15,7 +15,7 @@
 #include "documents/document_save.h"
 #include "documents/posting.h"
 #include "documents/numbering.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/invoice/line_arithmetic.h"
 #include "purchases/invoice/own_paid.h"

@@ -11,7 +11,7 @@
 #include "documents/amounts.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/invoice/purchase_settings.h"
 

@@ -1,7 +1,7 @@
 #include "purchases/invoice/purchase_settings.h"
 
 #include "ddf/rows/PIRKSASK.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>

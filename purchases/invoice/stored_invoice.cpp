@@ -7,7 +7,7 @@
 #include "ddf/rows/pirkim2.h"
 #include "ddf/rows/pirkim4.h"
 #include "ddf/rows/pirkim6.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "stock/lot_engine.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "documents/document_error.h"
 #include "documents/stored_document.h"
 #include "documents/work_table.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/returns/return_save.h"

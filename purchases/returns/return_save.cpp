@@ -16,7 +16,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/purchase_book.h"
 #include "purchases/invoice/purchase_settings.h"

@@ -6,7 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

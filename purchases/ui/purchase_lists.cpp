@@ -4,7 +4,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/document_lists.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "purchases/list_marks.h"
 
 namespace purchases {

@@ -7,7 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
 #include "documents/amounts.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "purchases/ui/prepayment_print.h"
 #include "sales/container/invoice_sources.h"

@@ -1,5 +1,6 @@
 #include "refdata/ui/goods_picker_window.h"
 
+#include "platform/db/table.h"
 #include "refdata/open_requests.h"
 #include "core/open_request.h"
 #include "core/record_helpers.h"
@@ -10,7 +11,6 @@
 #include "core/widgets/search_panel.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

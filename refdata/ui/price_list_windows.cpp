@@ -10,7 +10,7 @@
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/goods_prices.h"
 #include "refdata/price_list_rows.h"
 #include "refdata/price_lists.h"

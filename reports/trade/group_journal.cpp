@@ -1,7 +1,7 @@
 #include "reports/trade/group_journal.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"

@@ -4,8 +4,9 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
 #include "reports/trade/journal_sql.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "core/amount_words.h"
 #include "core/company_settings.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "reports/trade/journal_rows.h"

@@ -2,7 +2,7 @@
 
 #include "core/dates.h"
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "reports/trade/journal_sql.h"
 
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "reports/trade/invoice_journal.h"
 

@@ -1,7 +1,7 @@
 #include "reports/trade/prepayment_journal.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/journal_sql.h"

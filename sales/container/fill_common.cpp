@@ -9,7 +9,9 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 
 #include <cmath>
 

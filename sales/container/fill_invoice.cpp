@@ -6,8 +6,9 @@
 #include "core/rounding.h"
 #include "core/word_handover.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "debts/client_debt.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "sales/invoice/stored_invoice.h"
 
 #include <QDate>

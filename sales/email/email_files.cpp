@@ -2,7 +2,8 @@
 
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
 #include "platform/process/launcher.h"

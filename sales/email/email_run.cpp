@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 #include "core/dates.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "debts/client_debt.h"
+#include "platform/db/date_text.h"
 #include "sales/container/fill_common.h"
 
 namespace sales::email {

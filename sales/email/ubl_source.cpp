@@ -2,8 +2,9 @@
 
 #include "core/company_settings.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "debts/client_debt.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "sales/container/fill_common.h"
 #include "sales/invoice/stored_invoice.h"
 

@@ -4,7 +4,7 @@
 #include "core/currency_rates.h"
 #include "core/messages.h"
 #include "core/rounding.h"
-#include "platform/db/db.h"
+#include "platform/db/transaction.h"
 #include "sales/invoice/invoice_model.h"
 
 #include <QHash>

@@ -6,7 +6,8 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <QHash>

@@ -8,7 +8,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/totals.h"
 

@@ -1,5 +1,9 @@
 #include "sales/invoice/invoice_model.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/open_requests.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -15,7 +19,6 @@
 #include "documents/amounts.h"
 #include "ddf/rows/pard2.h"
 #include "ddf/rows/pard3.h"
-#include "platform/db/db.h"
 #include "core/error_messages.h"
 #include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_numbers.h"

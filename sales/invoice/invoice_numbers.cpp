@@ -3,8 +3,11 @@
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>

@@ -4,7 +4,8 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/line_computation.h"
 

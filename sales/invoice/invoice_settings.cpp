@@ -2,7 +2,8 @@
 
 #include "core/company_settings.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>

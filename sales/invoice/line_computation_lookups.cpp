@@ -3,7 +3,7 @@
 #include "core/session_state.h"
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QHash>
 

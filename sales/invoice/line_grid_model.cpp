@@ -6,7 +6,8 @@
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/line_computation.h"
 

@@ -3,7 +3,7 @@
 #include "core/ledger/source_records.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <cmath>
 

@@ -4,7 +4,8 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
+#include "platform/db/table.h"
 #include "sales/invoice/stock_source.h"
-
-#include "platform/db/db.h"
 
 namespace sales {
 

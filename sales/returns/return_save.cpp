@@ -14,7 +14,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/returns/return_model.h"
 #include "sales/returns/returned_amounts.h"

@@ -3,7 +3,7 @@
 #include "core/ledger/source_records.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QHash>
 

@@ -4,11 +4,11 @@
 // operation and shows the result.
 #include "sales/ui/invoice_window.h"
 
+#include "platform/db/table.h"
 #include "sales/open_requests.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "debts/open_requests.h"
-#include "platform/db/db.h"
 #include "core/open_request.h"
 #include "core/prompts.h"
 #include "core/ui/form_registry.h"

@@ -7,7 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
 #include "documents/amounts.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "sales/open_requests.h"
 #include "sales/returns/return_invoice_picker.h"

@@ -3,8 +3,10 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 #include <cmath>

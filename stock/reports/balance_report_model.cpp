@@ -4,7 +4,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 
 #include <algorithm>

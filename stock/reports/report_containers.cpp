@@ -1,7 +1,7 @@
 #include "stock/reports/report_containers.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "stock/reports/balance_report_model.h"

@@ -6,8 +6,11 @@
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 #include <cmath>

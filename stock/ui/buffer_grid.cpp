@@ -2,7 +2,7 @@
 
 #include "core/ui/grid_edit_view.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "stock/open_requests.h"
 #include "stock/stock_printouts.h"

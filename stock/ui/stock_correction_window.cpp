@@ -7,7 +7,7 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/period_keys.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

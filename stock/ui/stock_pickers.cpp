@@ -5,7 +5,7 @@
 #include "core/widgets/sort_grid.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/db/sql_keys.h"
 
 #include <QCoreApplication>

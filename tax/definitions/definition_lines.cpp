@@ -2,7 +2,9 @@
 
 #include "core/session_state.h"
 #include "core/table_changes.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 

@@ -4,7 +4,9 @@
 #include "core/table_changes.h"
 #include "core/text_helpers.h"
 #include "maintenance/database_creation.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace tax {
 

@@ -1,7 +1,7 @@
 #include "tax/definitions/period_parameters.h"
 
 #include "core/dates.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
 
 namespace tax {
 

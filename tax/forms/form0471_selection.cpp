@@ -2,7 +2,8 @@
 
 #include "core/dates.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "tax/forms/tax_form_csv.h"
 #include "tax/forms/tax_form_text.h"

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "tax/amount_texts.h"

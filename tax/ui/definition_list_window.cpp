@@ -3,7 +3,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 #include "tax/open_requests.h"
 #include "tax/ui/mdi_area.h"
 

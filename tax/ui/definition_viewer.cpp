@@ -7,7 +7,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "tax/open_requests.h"
 #include "tax/ui/mdi_area.h"

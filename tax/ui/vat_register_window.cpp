@@ -10,7 +10,7 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
 #include "platform/ini/ini_file.h"
 #include "core/excel_handover.h"
 #include "tax/amount_texts.h"

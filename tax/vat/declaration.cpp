@@ -4,8 +4,10 @@
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "tax/vat/declaration_definition.h"
 
 #include "core/messages.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "tax/vat/declaration.h"
 
 namespace tax {

@@ -4,6 +4,8 @@
 #include "../purchases/journal_fixture.h"
 
 #include "core/ui/startup.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "core/database_open.h"
 #include "core/database_session.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/temp_program_folder.h"
 

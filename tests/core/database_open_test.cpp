@@ -8,6 +8,9 @@
 #include "core/record_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/db_internal.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "core/program_settings.h"
 #include "core/prompter.h"
 #include "core_test_support.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 namespace {

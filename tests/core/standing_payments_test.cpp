@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/table_rows.h"
 
 namespace {

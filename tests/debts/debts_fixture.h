@@ -6,7 +6,6 @@
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 

@@ -12,7 +12,10 @@
 #include "documents/numbering.h"
 #include "documents/posting.h"
 #include "documents/vat_totals.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
 #include <QSet>

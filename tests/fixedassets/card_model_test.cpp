@@ -1,6 +1,8 @@
 #include "fa_fixture.h"
 
 #include "fixedassets/card_model.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/routines.h"
 #include "core/work_progress.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 
 #include <gtest/gtest.h>
 

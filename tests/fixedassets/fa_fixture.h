@@ -8,7 +8,9 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "fixedassets/settings.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
 

@@ -1,6 +1,7 @@
 #include "fa_fixture.h"
 
 #include "fixedassets/card_forming.h"
+#include "platform/db/folder.h"
 
 #include <gtest/gtest.h>
 

@@ -211,6 +211,8 @@ TEST_F(Routines, CodeListRowsAreWrittenAfterTheAnswer) {
 }  // namespace
 
 #include "fixedassets/fixed_asset_state.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
 
 namespace {
 TEST_F(Routines, ReportWorkTablesGoToTheWorkFolderWhileNoneIsSet) {

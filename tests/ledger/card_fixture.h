@@ -10,7 +10,8 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_session.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "mailer_fixture.h"
 
 #include "mailer/smtp_client.h"
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 #include "support/smtp_sink.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,6 @@
 #include "maintenance/database_creation.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/rounding.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QMap>
 #include <QString>

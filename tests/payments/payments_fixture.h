@@ -15,7 +15,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "payments/undo_steps.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,4 +1,7 @@
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"
 #include "support/company_fixture.h"

@@ -2,7 +2,8 @@
 #include "core/error_messages.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "production/production_helpers.h"
 #include "support/company_fixture.h"
 

@@ -8,6 +8,10 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "purchases/purchases_module.h"
 #include "support/company_fixture.h"
 

@@ -1,6 +1,6 @@
 // A new company database holds the purchase, payment and cash document
 // tables with what their list windows show and sort by.
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
 #include "support/table_rows.h"
 

@@ -3,6 +3,8 @@
 
 #include "core/lock_wait.h"
 #include "core/prompter.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "purchases/purchase_journal.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"

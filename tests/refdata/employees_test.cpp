@@ -2,7 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"

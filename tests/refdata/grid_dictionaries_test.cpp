@@ -3,7 +3,9 @@
 
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -4,7 +4,6 @@
 
 #include "core/lock_wait.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 

@@ -10,7 +10,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "stock/lot.h"
 #include "stock/lot_read.h"
 #include "support/company_fixture.h"

@@ -4,7 +4,8 @@
 // every writer of these tables call it after their cases.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
 #include <QString>

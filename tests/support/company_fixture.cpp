@@ -6,7 +6,7 @@
 #include "core/prompter.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // "<null>", numbers in their stored form.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/query.h"
 
 #include <QPair>
 #include <QString>

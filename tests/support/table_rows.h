@@ -1,7 +1,7 @@
 // A row written by field names, as the tests lay out a company's tables.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QList>
 #include <QPair>

@@ -1,5 +1,6 @@
 #include "core/work_progress.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/table_rows.h"
 #include "tax/vat/declaration.h"
 #include "tax_fixture.h"

@@ -1,4 +1,5 @@
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax_fixture.h"

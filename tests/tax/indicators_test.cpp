@@ -1,4 +1,4 @@
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/indicators/indicator_computation.h"

@@ -1,4 +1,4 @@
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/text/cp1257.h"
 #include "support/table_rows.h"
 #include "tax/forms/vat_register.h"

@@ -11,6 +11,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
+#include "platform/db/folder.h"
 #include "platform/process/launcher.h"
 #include "refdata/ui/client_card_window.h"
 #include "refdata/ui/goods_card_window.h"

@@ -2,12 +2,11 @@
 // receipts become rows, their bank data and purpose, and the work table.
 #include "bank/orders/order_selection.h"
 
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
-
-#include "platform/db/db.h"
 
 #include <QTemporaryDir>
 

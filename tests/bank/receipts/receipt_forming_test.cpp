@@ -5,6 +5,7 @@
 #include "payments/payments_fixture.h"
 
 #include "core/ledger/turnover_check.h"
+#include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>

@@ -6,6 +6,7 @@
 #include "payments/payments_fixture.h"
 
 #include "core/ledger/turnover_check.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 
 #include <QFile>

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "core/widgets/find_window.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"

@@ -1,6 +1,7 @@
 #include "core/dictionary/change_cache.h"
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "core/dictionary/grid_edit_model.h"
 
 #include "core/clock.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "core/dictionary/dictionary_card_model.h"
 
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>

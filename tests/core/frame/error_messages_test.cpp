@@ -1,7 +1,7 @@
 #include "core/error_messages.h"
 
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/db_types.h"
 
 #include <gtest/gtest.h>
 

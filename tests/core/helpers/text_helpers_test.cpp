@@ -6,7 +6,9 @@
 
 #include "core/clock.h"
 #include "core/text_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 
 namespace {

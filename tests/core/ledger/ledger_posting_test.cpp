@@ -8,7 +8,8 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <map>
 #include <tuple>

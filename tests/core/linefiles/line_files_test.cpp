@@ -2,7 +2,8 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>

@@ -4,7 +4,8 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <vector>
 

@@ -15,6 +15,10 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "platform/db/db_internal.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "services_test_support.h"
 
 namespace {

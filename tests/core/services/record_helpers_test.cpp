@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "services_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/table_defs.h"
 #include "support/company_session.h"
 

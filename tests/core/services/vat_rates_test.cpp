@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "services_test_support.h"
 
 namespace {

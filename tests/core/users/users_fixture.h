@@ -6,7 +6,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/users.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 namespace userstest {

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "core/users/users_fixture.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 namespace {
 

@@ -588,6 +588,7 @@ TEST_F(SettlementActTest, NewActAfterAnUnconfirmedAndAfterAConfirmedAct) {
 }  // namespace
 
 #include "debts/client_debt.h"
+#include "platform/db/table.h"
 
 namespace {
 

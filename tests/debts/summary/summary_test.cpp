@@ -3,6 +3,7 @@
 #include "core/work_progress.h"
 #include "debts/summary/debt_summary.h"
 #include "debts/summary/summary_internal.h"
+#include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>

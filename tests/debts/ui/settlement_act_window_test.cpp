@@ -11,6 +11,8 @@
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/printing.h"
 #include "debts/open_requests.h"

@@ -9,6 +9,7 @@
 #include "core/ui/form_registry.h"
 #include "debts/open_requests.h"
 #include "debts/ui/summary_windows.h"
+#include "platform/db/date_text.h"
 #include "printforms/registry.h"
 #include "debts/acts/act_container.h"
 #include "debts/ui/act_forming_window.h"

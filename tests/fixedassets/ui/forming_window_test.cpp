@@ -2,6 +2,7 @@
 
 #include "fixedassets/ui/card_fields.h"
 #include "fixedassets/ui/forming_window.h"
+#include "platform/db/folder.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

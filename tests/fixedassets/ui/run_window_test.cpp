@@ -1,6 +1,7 @@
 #include "fa_window_fixture.h"
 
 #include "fixedassets/ui/run_window.h"
+#include "platform/db/folder.h"
 #include "support/query_plan_check.h"
 
 #include <QCheckBox>

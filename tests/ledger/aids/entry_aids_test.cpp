@@ -5,6 +5,8 @@
 #include "ledger/turnover_rebuild.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,8 @@
 #include "core/dates.h"
 #include "core/prompter.h"
 #include "ledger/opening_balances.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QTemporaryDir>

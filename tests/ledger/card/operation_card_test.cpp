@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_card.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 using ledger::BufferLine;
 using ledger::OperationCardModel;

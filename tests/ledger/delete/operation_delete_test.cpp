@@ -7,6 +7,8 @@
 #include "debts/undo_steps.h"
 #include "fixedassets/undo_steps.h"
 #include "payments/undo_steps.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/undo_steps.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,8 @@
 #include "core/ledger/turnover_check.h"
 #include "core/session_state.h"
 #include "ledger/journal_check.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <utility>
 

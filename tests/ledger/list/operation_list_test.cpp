@@ -2,7 +2,8 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ledger/operation_list.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/company_fixture.h"
 
 #include "ledger/operation_numbers.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 namespace {
 

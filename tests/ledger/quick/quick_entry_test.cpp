@@ -8,7 +8,9 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ledger/quick_entry.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/process/launcher.h"
 

@@ -3,7 +3,7 @@
 #include "core/ledger/turnover_check.h"
 #include "core/session_state.h"
 #include "ledger/turnover_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <map>
 #include <tuple>

@@ -10,7 +10,8 @@
 #include "core/ledger/turnover_check.h"
 #include "core/session_state.h"
 #include "ledger/reports/report_book.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <QDateTime>
 

@@ -6,7 +6,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/session_state.h"
 #include "ledger/work_progress.h"
-#include "platform/db/db.h"
+#include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 
 #include <QList>

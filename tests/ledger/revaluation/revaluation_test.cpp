@@ -10,6 +10,8 @@
 #include "ledger/revaluation_internal.h"
 #include "ledger/work_progress.h"
 #include "payments/undo_steps.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/query_plan_check.h"
 #include "support/query_rows.h"

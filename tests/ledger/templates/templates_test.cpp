@@ -1,6 +1,7 @@
 #include "core/prompter.h"
 #include "ledger/templates.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 

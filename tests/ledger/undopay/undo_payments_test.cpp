@@ -6,7 +6,9 @@
 #include "ddf/names.h"
 #include "core/ledger/undo_steps.h"
 #include "payments/undo_steps.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,12 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "purchases/undo_steps.h"
 #include "sales/undo_steps.h"
 #include "stock/lot.h"
 #include "stock/undo_steps.h"
-#include "platform/db/db.h"
 #include "support/company_fixture.h"
 
 #include <QStringList>

@@ -4,7 +4,9 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/archive/backup_file.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 

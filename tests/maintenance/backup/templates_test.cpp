@@ -5,7 +5,8 @@
 #include "ddf/names.h"
 #include "maintenance/backup.h"
 #include "platform/archive/backup_file.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "maintenance/closing/client_debt_recalc.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 // each row joined by "|", in the table's primary order.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,9 @@
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "maintenance/closing/period_closing.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <gmock/gmock.h>
 

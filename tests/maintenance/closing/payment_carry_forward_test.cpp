@@ -6,7 +6,7 @@
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "maintenance/closing/period_closing.h"
-#include "platform/db/db.h"
+#include "platform/db/transaction.h"
 
 #include <gmock/gmock.h>
 

@@ -6,7 +6,8 @@
 #include "core/work_progress.h"
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/closing/period_closing.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDir>
 

@@ -8,7 +8,8 @@
 #include "core/work_progress.h"
 #include "maintenance/closing/period_closing.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "maintenance/ui/closing_window.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "maintenance/closing/closing_rows.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
-#include "platform/db/db.h"
 
 #include <QApplication>
 #include <QCheckBox>

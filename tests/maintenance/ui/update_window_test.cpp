@@ -1,7 +1,7 @@
 #include "core/prompter.h"
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/ui/update_window.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QDir>

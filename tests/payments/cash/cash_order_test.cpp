@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "ledger/operation_delete.h"
 #include "payments/cash/cash_order.h"
+#include "platform/db/table.h"
 
 #include <gtest/gtest.h>
 

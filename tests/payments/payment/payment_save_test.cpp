@@ -10,6 +10,7 @@
 #include "ledger/operation_delete.h"
 #include "payments/payment_model.h"
 #include "payments/payment_numbers.h"
+#include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>

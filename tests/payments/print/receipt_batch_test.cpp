@@ -7,6 +7,7 @@
 #include "payments/container/payment_containers.h"
 #include "payments/print/payment_order_excel.h"
 #include "payments/receipt_batch.h"
+#include "platform/db/table.h"
 #include "support/query_plan_check.h"
 #include "support/xlsx_reader.h"
 

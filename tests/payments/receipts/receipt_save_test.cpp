@@ -12,6 +12,7 @@
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/receipt_model.h"
+#include "platform/db/table.h"
 #include "sales/prepayment/prepayment_model.h"
 
 #include <gtest/gtest.h>

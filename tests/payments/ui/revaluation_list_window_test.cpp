@@ -4,7 +4,7 @@
 #include "payments/revaluation_list.h"
 #include "core/widgets/sort_grid.h"
 #include "payments/ui/revaluation_list_window.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_session.h"
 #include "ledger/open_requests.h"
 

@@ -1,5 +1,7 @@
-#include "platform/db/db.h"
 #include "platform/db/db_test_util.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDir>
 #include <QFile>

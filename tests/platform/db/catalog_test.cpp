@@ -1,5 +1,8 @@
 // Folder operations: tables as files, introspection, restructure, indexes.
 #include "db_test_util.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -3,7 +3,12 @@
 // it, and the rebuild of indexes made with the order of the first versions.
 #include "db_test_util.h"
 
+#include "platform/db/collation.h"
 #include "platform/db/db_internal.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QCollator>
 #include <QFile>

@@ -1,7 +1,9 @@
 // Small helpers shared by the engine tests.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/table_defs.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,9 @@
 // Holding a folder's tables, record copies by field names, one pack per folder.
 #include "db_test_util.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,9 @@
 // Locks between processes: the test program runs itself as the other process.
 #include "db_test_util.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>

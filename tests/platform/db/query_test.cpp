@@ -2,6 +2,10 @@
 #include "db_test_util.h"
 
 #include "platform/db/db_internal.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 using namespace dbtest;
 using db::FieldType;

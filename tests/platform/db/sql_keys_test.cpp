@@ -1,7 +1,11 @@
 // Conditions on the key columns keep the plain conditions' rows (blanks,
 // letter case), and the plan check tells a read through an index from a walk.
 #include "db_test_util.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,9 @@
 // The table cursor: order, key search, ranges, filters, editing, positions.
 #include "db_test_util.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,7 @@
 // Transactions: rollback voids pending edits, the edit and table-lock guards.
 #include "db_test_util.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <functional>
 

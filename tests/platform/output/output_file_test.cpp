@@ -1,7 +1,8 @@
 // The one path every writer of a user-named output takes: the targets it
 // refuses (each left as it was), the write beside and the rename, and a write
 // error that leaves the old file whole.
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/output/output_file.h"
 
 #include <QDir>

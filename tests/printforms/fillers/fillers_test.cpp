@@ -1,5 +1,5 @@
 #include "core/company_settings.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "printforms/container.h"
 #include "printforms/fillers.h"
 #include "support/company_fixture.h"

@@ -1,6 +1,7 @@
 #include "core/prompter.h"
 #include "core/record_helpers.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "printforms/elements.h"
 #include "printforms/form_lists.h"
 #include "printforms/form_storage.h"

@@ -3,6 +3,7 @@
 #include "purchases/purchase_fixture.h"
 
 #include "contracts/contract_settings.h"
+#include "platform/db/table.h"
 #include "purchases/invoice/invoice_links.h"
 #include "support/query_plan_check.h"
 

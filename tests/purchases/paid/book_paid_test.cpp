@@ -10,6 +10,8 @@
 #include "ledger/operation_delete.h"
 #include "payments/paid_amounts.h"
 #include "payments/payment_model.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/undo_steps.h"
 

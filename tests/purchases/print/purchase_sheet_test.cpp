@@ -5,6 +5,8 @@
 #include "purchases/purchase_fixture.h"
 
 #include "core/amount_words.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "purchases/invoice/invoice_sheet.h"
 #include "support/xlsx_reader.h"

@@ -4,6 +4,7 @@
 #include "purchases/purchase_fixture.h"
 
 #include "ledger/operation_delete.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/returns/return_model.h"
 #include "purchases/returns/return_save.h"

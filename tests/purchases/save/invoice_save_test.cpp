@@ -7,6 +7,8 @@
 
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_delete.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/undo_steps.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"

@@ -2,7 +2,7 @@
 
 #include "core/dictionary/change_cache.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QStringList>

@@ -2,7 +2,8 @@
 
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/dictionary/grid_edit_model.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>

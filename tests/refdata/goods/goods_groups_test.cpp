@@ -2,7 +2,7 @@
 
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>

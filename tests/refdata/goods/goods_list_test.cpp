@@ -1,7 +1,6 @@
 #include "refdata/goods_list.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,10 @@
 
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "refdata/refdata_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/query_rows.h"

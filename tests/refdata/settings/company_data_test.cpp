@@ -4,7 +4,8 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 namespace {

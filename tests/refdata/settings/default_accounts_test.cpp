@@ -3,7 +3,7 @@
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QVariant>

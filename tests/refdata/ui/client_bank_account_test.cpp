@@ -4,7 +4,6 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pickers.h"
-#include "platform/db/db.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QApplication>

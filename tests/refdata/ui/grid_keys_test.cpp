@@ -5,7 +5,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "core/ui/grid_dictionary_window.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/vat_rates.h"

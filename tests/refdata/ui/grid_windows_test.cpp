@@ -5,7 +5,7 @@
 #include "core/session_state.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/currencies.h"
 #include "refdata/vat_rates.h"
 #include "refdata/refdata_fixture.h"

@@ -4,7 +4,8 @@
 #include "core/session_state.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QLineEdit>

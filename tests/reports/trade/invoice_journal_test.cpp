@@ -1,5 +1,7 @@
 #include "journal_fixture.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "reports/trade/invoice_journal.h"
 #include "support/blank_check.h"
 #include "support/query_plan_check.h"

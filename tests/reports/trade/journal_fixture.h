@@ -6,7 +6,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "reports/trade/journal_rows.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"

@@ -2,7 +2,8 @@
 #include "sales/invoice/stock_issue.h"
 
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/stored_rows.h"
 
 #include <gtest/gtest.h>

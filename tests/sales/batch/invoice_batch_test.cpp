@@ -1,5 +1,8 @@
 #include "sales/invoice_fixture.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "sales/batch/invoice_batch.h"

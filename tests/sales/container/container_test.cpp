@@ -1,6 +1,7 @@
 #include "sales/container/container_fixture.h"
 
 #include "core/word_handover.h"
+#include "platform/db/folder.h"
 #include "sales/container/fakt_container.h"
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "sales/container/container_fixture.h"
 
 #include "documents/document_error.h"
+#include "platform/db/query.h"
 #include "sales/invoice/stored_invoice.h"
 
 #include <QRegularExpression>

@@ -5,6 +5,8 @@
 
 #include "core/ledger/turnover_check.h"
 #include "core/lock_wait.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/stock_correction_steps.h"
 #include "sales/undo_steps.h"

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 
+#include "platform/db/table.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 

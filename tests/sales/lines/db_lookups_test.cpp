@@ -3,7 +3,7 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "sales/invoice/line_computation_lookups.h"
 
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include "core/company_settings.h"
 #include "core/open_request.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/open_requests.h"
 

@@ -1,6 +1,8 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/open_request.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"

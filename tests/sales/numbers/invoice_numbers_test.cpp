@@ -1,5 +1,7 @@
 #include "sales/invoice_fixture.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"

@@ -1,5 +1,6 @@
 #include "sales/invoice_fixture.h"
 
+#include "platform/db/transaction.h"
 #include "sales/invoice/advance_offsets.h"
 #include "sales/invoice/invoice_model.h"
 

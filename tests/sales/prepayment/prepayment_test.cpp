@@ -5,6 +5,8 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/lock_wait.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "documents/amounts.h"
 #include "documents/prepayment_layout.h"

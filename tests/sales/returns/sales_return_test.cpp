@@ -1,5 +1,8 @@
 #include "sales/returns/return_fixture.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/registry.h"

@@ -3,7 +3,9 @@
 
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/lines/sales_fakes.h"
 #include "sales/stored_rows.h"
 

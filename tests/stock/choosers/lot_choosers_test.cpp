@@ -1,5 +1,7 @@
 // The lot chooser's rows by month and price or by date, and what a choice
 // hands back; the sale-price chooser's prices and its choice.
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "stock/documents_fixture.h"
 #include "stock/lot_choosers.h"
 

@@ -7,6 +7,8 @@
 #include "stock/stock_correction.h"
 #include "stock/write_off_model.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
 #include "support/table_rows.h"
 

@@ -8,7 +8,8 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 

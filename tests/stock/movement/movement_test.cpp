@@ -6,6 +6,10 @@
 #include "stock/movement_model.h"
 
 #include "core/ledger/ledger_posting.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"

@@ -3,6 +3,8 @@
 // types 13 and 14.
 #include "stock/documents_fixture.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "printforms/fillers.h"
 #include "stock/movement_model.h"

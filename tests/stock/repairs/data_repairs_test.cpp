@@ -3,6 +3,9 @@
 // same receipt; a cancel or an engine error leaves every table as it was.
 #include "stock/documents_fixture.h"
 
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "stock/data_repairs.h"
 
 #include <gtest/gtest.h>

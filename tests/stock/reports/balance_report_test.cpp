@@ -5,6 +5,7 @@
 #include "stock/reports/report_fixture.h"
 
 #include "core/text_helpers.h"
+#include "platform/db/folder.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>

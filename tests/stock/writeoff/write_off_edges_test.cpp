@@ -5,6 +5,9 @@
 #include "stock/write_off_model.h"
 
 #include "core/company_settings.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 

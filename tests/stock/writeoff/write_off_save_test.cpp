@@ -4,6 +4,9 @@
 #include "stock/write_off_model.h"
 
 #include "core/ledger/ledger_posting.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 

@@ -2,7 +2,8 @@
 
 #include "core/ui/dictionary_windows.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "tax/ui/declaration_windows.h"
 
 #include <QAbstractButton>

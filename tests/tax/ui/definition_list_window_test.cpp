@@ -1,6 +1,6 @@
 #include "tax_window_fixture.h"
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/open_requests.h"
 #include "tax/ui/definition_list_window.h"

@@ -1,6 +1,6 @@
 #include "tax_window_fixture.h"
 
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"

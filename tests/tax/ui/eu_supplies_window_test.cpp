@@ -1,7 +1,7 @@
 #include "tax_window_fixture.h"
 
 #include "core/clock.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "core/widgets/find_window.h"

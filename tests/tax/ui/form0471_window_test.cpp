@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
-#include "platform/db/db.h"
 #include "core/widgets/find_window.h"
+#include "platform/db/folder.h"
 #include "tax/ui/form0471_window.h"
 #include "tax/ui/selection_grid_search.h"
 #include "tax/ui/vat_register_window.h"

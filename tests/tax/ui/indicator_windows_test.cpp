@@ -1,7 +1,8 @@
 #include "tax_window_fixture.h"
 
 #include "core/clock.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/process/launcher.h"

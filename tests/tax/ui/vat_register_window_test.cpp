@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/process/launcher.h"
 #include "tax/ui/vat_register_window.h"

@@ -2,8 +2,8 @@
 
 #include "fixedassets/open_requests.h"
 #include "maintenance/open_requests.h"
+#include "platform/db/db_types.h"
 #include "sales/open_requests.h"
-#include "platform/db/db.h"
 
 #include "core/prompter.h"
 

@@ -6,7 +6,8 @@
 #include "core/ui/line_files_window.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/ui_test_support.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <QAction>
 #include <QApplication>

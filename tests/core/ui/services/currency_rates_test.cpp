@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/services/services_test_support.h"
+#include "platform/db/folder.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "core/session_state.h"
 #include "core/ui/user_windows.h"
 #include "core/users/users_fixture.h"
-#include "platform/db/db.h"
 #include "support/company_fixture.h"
 
 namespace {

@@ -21,7 +21,9 @@
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace {
 

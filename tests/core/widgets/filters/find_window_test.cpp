@@ -14,7 +14,8 @@
 
 #include "core/clock.h"
 #include "core/prompter.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "core/widgets/date_edit.h"
 #include "core/widgets/period_keys.h"
 #include "grid_fixture.h"
+#include "platform/db/engine.h"
+#include "platform/db/table.h"
 
 namespace {
 

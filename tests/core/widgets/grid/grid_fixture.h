@@ -1,11 +1,14 @@
 // A goods table in a temporary folder for the grid and data-control tests.
 #pragma once
 
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include "platform/db/db.h"
 
 namespace gridtest {
 

@@ -17,6 +17,8 @@
 #include "core/widgets/search_panel.h"
 #include "core/widgets/sort_grid.h"
 #include "grid_fixture.h"
+#include "platform/db/engine.h"
+#include "platform/db/table.h"
 
 namespace {
 

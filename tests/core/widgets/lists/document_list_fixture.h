@@ -6,7 +6,10 @@
 #include "core/widgets/document_lists.h"
 #include "core/widgets/lists/lists_test_support.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDate>
 

@@ -3,6 +3,8 @@
 
 #include "document_list_fixture.h"
 #include "core/ui/form_registry.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,7 +1,8 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/reports/cash_book.h"
 #include "ledger/reports/report_book.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 

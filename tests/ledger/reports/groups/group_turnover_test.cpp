@@ -5,7 +5,9 @@
 #include "ledger/periods.h"
 #include "ledger/reports/group_turnover.h"
 #include "ledger/reports/report_book.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 

@@ -3,6 +3,8 @@
 #include "ledger/reports/general_journal.h"
 #include "ledger/reports/operation_pairing.h"
 #include "ledger/reports/report_params.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "printforms/registry.h"
 #include "support/query_plan_check.h"
 

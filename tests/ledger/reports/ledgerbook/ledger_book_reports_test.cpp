@@ -7,6 +7,7 @@
 #include "ledger/reports/statutory_forms.h"
 #include "ledger/reports/cash_orders.h"
 #include "ledger/reports/cost_items.h"
+#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/query_plan_check.h"
 

@@ -1,7 +1,8 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/reports/month_turnover.h"
 #include "ledger/reports/report_book.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 

@@ -8,7 +8,6 @@
 #include "ledger/revaluation.h"
 #include "ledger/ui/revaluation_print.h"
 #include "ledger/ui/revaluation_window.h"
-#include "platform/db/db.h"
 #include "support/company_session.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"

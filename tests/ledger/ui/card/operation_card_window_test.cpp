@@ -6,6 +6,7 @@
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/operation_card_window.h"
 #include "payments/undo_steps.h"
+#include "platform/db/table.h"
 #include "printforms/registry.h"
 
 #include <QApplication>

@@ -5,7 +5,8 @@
 #include "core/widgets/sort_grid.h"
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/operation_list_window.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QLineEdit>

@@ -4,7 +4,8 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
 #include "ledger/ui/template_windows.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "support/company_fixture.h"
 
 #include <QLineEdit>

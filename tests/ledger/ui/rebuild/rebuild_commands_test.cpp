@@ -7,7 +7,7 @@
 #include "ledger/journal_check.h"
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -4,6 +4,7 @@
 
 #include "core/widgets/lists/document_list_fixture.h"
 #include "core/widgets/sort_grid.h"
+#include "platform/db/table.h"
 
 #include <QTest>
 

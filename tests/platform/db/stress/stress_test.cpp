@@ -5,6 +5,7 @@
 #include "stress_work.h"
 
 #include "platform/db/db_internal.h"
+#include "platform/db/engine.h"
 
 #include <QCoreApplication>
 

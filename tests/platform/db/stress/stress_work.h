@@ -4,7 +4,11 @@
 // directly to check catalogs), so the same work runs on older engines.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "tests/support/table_defs.h"
 
 #include <QByteArray>

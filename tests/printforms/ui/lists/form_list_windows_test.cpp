@@ -1,7 +1,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "printforms/default_forms.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"

@@ -6,6 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
+#include "platform/db/table.h"
 #include "printforms/printing.h"
 #include "support/printing_windows.h"
 #include "support/xlsx_reader.h"

@@ -4,6 +4,8 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "purchases/ui/purchase_lists.h"
 
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/widgets/pickers.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/process/url_opener.h"
 #include "refdata/client_card.h"
 #include "refdata/ui/client_windows.h"

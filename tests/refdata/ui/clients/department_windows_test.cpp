@@ -8,7 +8,6 @@
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/db/db.h"
 #include "platform/process/launcher.h"
 #include "refdata/refdata_fixture.h"
 #include "support/golden.h"

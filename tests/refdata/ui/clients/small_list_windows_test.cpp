@@ -6,7 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/process/launcher.h"
 #include "refdata/small_code_list_model.h"
 #include "refdata/small_code_lists.h"

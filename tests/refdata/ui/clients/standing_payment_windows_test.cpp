@@ -4,7 +4,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/ui/refdata_module.h"
 #include "refdata/refdata_fixture.h"

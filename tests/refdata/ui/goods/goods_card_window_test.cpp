@@ -4,7 +4,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/goods_card_rows.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"

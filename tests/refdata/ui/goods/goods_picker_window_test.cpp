@@ -6,7 +6,8 @@
 #include "core/widgets/search_panel.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QCheckBox>

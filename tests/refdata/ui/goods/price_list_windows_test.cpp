@@ -6,7 +6,7 @@
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/price_list_rows.h"
 #include "refdata/refdata_fixture.h"
 #include "support/golden.h"

@@ -2,7 +2,7 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/ui/ledger_parameters.h"
 #include "refdata/ui/settings_registration.h"

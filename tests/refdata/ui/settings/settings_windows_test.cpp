@@ -2,7 +2,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 #include "refdata/ui/company_data.h"
 #include "refdata/ui/default_accounts.h"
 #include "refdata/refdata_fixture.h"

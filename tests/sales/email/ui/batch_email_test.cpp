@@ -2,6 +2,7 @@
 
 #include "../../invoice_fixture.h"
 #include "../xml_dump.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "sales/batch/invoice_batch.h"

@@ -1,6 +1,7 @@
 #include "sales/email/ui/report_pages.h"
 
 #include "../../invoice_fixture.h"
+#include "platform/db/table.h"
 #include "support/printing_windows.h"
 
 #include <QDir>

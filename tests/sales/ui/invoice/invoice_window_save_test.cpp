@@ -2,6 +2,8 @@
 
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "sales/ui/invoice_window.h"
 
 #include <QCheckBox>

@@ -3,6 +3,7 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "platform/db/table.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"

@@ -9,6 +9,8 @@
 #include "core/page_description.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/text/cp1257.h"
 #include "printforms/registry.h"
 #include "printforms/ui/print_job.h"

@@ -6,6 +6,8 @@
 #include "core/commands.h"
 #include "core/ui/program_settings_window.h"
 #include "core/ui/record_toolbar.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "printforms/ui/print_entries.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/document_lists.h"

@@ -11,6 +11,7 @@
 #include "ledger/ui/reports/pairing_report_windows.h"
 #include "ledger/ui/reports/cash_cost_windows.h"
 #include "core/ui/dictionary_windows.h"
+#include "platform/db/table.h"
 #include "printforms/registry.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "platform/ini/ini_file.h"

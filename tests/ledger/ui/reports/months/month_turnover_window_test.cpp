@@ -5,7 +5,7 @@
 #include "ledger/ui/reports/month_turnover_print.h"
 #include "ledger/ui/reports/month_turnover_windows.h"
 #include "ledger/reports/report_book.h"
-#include "platform/db/db.h"
+#include "platform/db/folder.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
