@@ -1,6 +1,7 @@
 #include "bank/ui/order_rows_model.h"
 
 #include "bank/orders/order_selection.h"
+#include "platform/db/table.h"
 
 namespace bank {
 

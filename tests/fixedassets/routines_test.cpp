@@ -3,6 +3,8 @@
 #include "core/rounding.h"
 #include "fixedassets/routines.h"
 #include "fixedassets/settings.h"
+#include "platform/db/date_text.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +213,6 @@ TEST_F(Routines, CodeListRowsAreWrittenAfterTheAnswer) {
 }  // namespace
 
 #include "fixedassets/fixed_asset_state.h"
-#include "platform/db/date_text.h"
-#include "platform/db/folder.h"
 
 namespace {
 TEST_F(Routines, ReportWorkTablesGoToTheWorkFolderWhileNoneIsSet) {

@@ -10,6 +10,7 @@
 #include "debts/acts/settlement_act.h"
 #include "debts/undo_steps.h"
 #include "ledger/operation_delete.h"
+#include "platform/db/table.h"
 
 #include <gtest/gtest.h>
 
@@ -588,7 +589,6 @@ TEST_F(SettlementActTest, NewActAfterAnUnconfirmedAndAfterAConfirmedAct) {
 }  // namespace
 
 #include "debts/client_debt.h"
-#include "platform/db/table.h"
 
 namespace {
 

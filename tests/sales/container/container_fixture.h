@@ -6,6 +6,7 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/company_settings.h"
+#include "platform/db/folder.h"
 #include "printforms/container.h"
 #include "printforms/registry.h"
 #include "sales/container/fakt_container.h"

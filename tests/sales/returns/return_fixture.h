@@ -10,6 +10,7 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "ledger/operation_delete.h"
+#include "platform/db/folder.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/returns/return_model.h"
 #include "sales/undo_steps.h"

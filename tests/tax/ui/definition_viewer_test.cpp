@@ -8,6 +8,7 @@
 #include "core/page_description.h"
 #include "core/ui/text_list_printer.h"
 #include "tax/ui/definition_viewer.h"
+#include "tax/open_requests.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
