@@ -22,6 +22,7 @@
 #include "stock/undo_steps.h"
 
 #include <QMap>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <tuple>
@@ -415,6 +416,8 @@ bool MovementModel::unconfirm(int movement) {
 }
 
 void MovementModel::reconfirm(int movement, const std::function<void()> &beforeCommit) {
+    // The issue itself finds a line the lots no longer cover.
+    const QScopedValueRollback<bool> keep(keepQuantities_, true);
     number = movement;
     ShowDocument();
     if (!printEnabled)
