@@ -45,7 +45,7 @@ QString ClosingStagingFolder(const QString &workFolder) { return QDir(workFolder
 
 void UzdarytiDK(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
     using namespace ddf;
-    p.start(t(kLedgerCaption), 0);
+    p.start(QString::fromUtf8(kLedgerCaption), 0);
     const QString date = o.date, month = o.date.left(7);
     db::Query q(folder);
     const db::SqlTable s(folder, t(SASK::table_), QStringLiteral("s"));
@@ -178,7 +178,7 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
         steps << ClosingStep{QString(), [preClosing](const QString &folder, const ClosingOptions &, WorkProgress &) {
                                  *preClosing = ReadPreClosingRows(folder);
                              }};
-    steps << ClosingStep{t(kLedgerCaption), UzdarytiDK};
+    steps << ClosingStep{QString::fromUtf8(kLedgerCaption), UzdarytiDK};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, o.date};
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
@@ -216,7 +216,7 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     steps << ClosingStep{QStringLiteral("Krovinio važtaraščiai"), UzdarytiVaztar};
     if (options.CheckBox1)
         steps << ClosingStep{QString(), KeistiNr};
-    steps << ClosingStep{t(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {
+    steps << ClosingStep{QString::fromUtf8(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {
                              DatuKontrole(folder, o);
                              db::Folder::emptyTable(folder, t(ddf::PrekJud::table_));
                          }};

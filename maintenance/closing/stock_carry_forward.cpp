@@ -53,14 +53,16 @@ void deleteRowsOf(db::Query &q, const QString &folder, const QString &closingDat
 }
 
 // The lots of the headers before the date: "SELECT <header number>, <header
-// date>, <header mark>, lot fields … FROM headers JOIN lots".
+// date>, <header mark>, lot fields … FROM headers JOIN lots". The headers
+// stay outside (CROSS JOIN): left to itself SQLite walks the lots of a kind
+// and reads the headers' date range again for each.
 void readLots(db::Query &q, const db::SqlTable &h, const db::SqlTable &j, const char *number, const char *date,
               const char *mark, const QString &kinds, const QString &closingDate) {
     q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9")
                   .arg(h.field(number), h.field(date), mark ? h.field(mark) : QStringLiteral("NULL"),
                        j.field(PrekJud::Dtipas), j.field(PrekJud::Eilnr), j.field(PrekJud::PrKodas),
                        j.field(PrekJud::Pkodas), j.field(PrekJud::Kaina), j.field(PrekJud::Kiekis)) +
-              QStringLiteral(", %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 AND %11 WHERE %12")
+              QStringLiteral(", %1, %2, %3, %4, %5, %6, %7 FROM %8 CROSS JOIN %9 ON %10 AND %11 WHERE %12")
                   .arg(j.field(PrekJud::PardKie), j.field(PrekJud::Suma), j.field(PrekJud::PardSum),
                        j.field(PrekJud::TekstoNr), j.field(PrekJud::FaktNr), j.field(PrekJud::FaktEilNr),
                        j.field(PrekJud::Dtipas2), h.from(), j.from(),
