@@ -89,6 +89,13 @@ struct Sale {
     qint64 paid = 0;
 };
 
+struct Advance {
+    int number;
+    QString date;
+    int buyer;
+    qint64 used = 0;
+};
+
 struct Book {
     int number;
     QString date;
@@ -123,6 +130,8 @@ private:
     std::vector<std::deque<Lot>> lots_ = std::vector<std::deque<Lot>>(kGoods + 1);
     std::vector<Sale> sales_;
     std::vector<Book> books_;
+    std::vector<Advance> advances_;
+    std::deque<int> recentGoods_;  // goods of the last purchases
     size_t nextUnpaidSale_ = 0, nextUnpaidBook_ = 0;
     int purchases_ = 0, receipts_ = 0, payments_ = 0, writeOffs_ = 0, movements_ = 0;
     int lastAdvance_ = 0, lastAdvanceBuyer_ = 0;
@@ -182,6 +191,9 @@ void Generator::purchase(const QString &date) {
         const qint64 price = 100 + 5 * pick(400);
         (*pirkim2_)({n, e, goods, date, QStringLiteral("T"), money(price), q, money(price * q), dept});
         lots_[size_t(goods)].push_back({1, n, e, goods, q, price});
+        recentGoods_.push_back(goods);
+        if (recentGoods_.size() > 500)
+            recentGoods_.pop_front();
         net += price * q;
     }
     const qint64 vat = net * 21 / 100, total = net + vat;
@@ -198,8 +210,10 @@ void Generator::sale(const QString &date, bool usesAdvance) {
     std::vector<int> chosen;
     qint64 net = 0, cost = 0;
     int e = 0;
-    for (int tries = 0; e < kSalesLines && tries < 4 * kSalesLines; ++tries) {
-        const int goods = 1 + pick(kGoods);
+    for (int tries = 0; e < kSalesLines && tries < 8 * kSalesLines; ++tries) {
+        // Random goods, or those bought lately when the random ones have
+        // nothing left (early in the year).
+        const int goods = tries % 2 == 0 ? 1 + pick(kGoods) : recentGoods_[size_t(pick(int(recentGoods_.size())))];
         if (std::find(chosen.begin(), chosen.end(), goods) != chosen.end())
             continue;
         const auto taken = take(goods, 1 + pick(5));
@@ -225,8 +239,9 @@ void Generator::sale(const QString &date, bool usesAdvance) {
     sales_.push_back({n, date, buyer, total});
     if (usesAdvance && lastAdvance_ && advanceLeft_ > 0) {
         const qint64 used = std::min({advanceLeft_, total, qint64(20000)});
-        (*pard5_)({n, lastAdvance_, money(used), money(used)});
+        (*pard5_)({n, lastAdvance_, money(used), money(used), money(used)});
         advanceLeft_ -= used;
+        advances_.back().used += used;
         sales_.back().paid = used;
     }
     operation(2, n, date, dept,
@@ -240,7 +255,7 @@ void Generator::receipt(const QString &date, bool advance) {
     const int n = ++receipts_;
     if (advance) {
         const int buyer = kSuppliers + 1 + pick(kBuyers);
-        (*ipl1_)({n, 1, date, date, buyer, QStringLiteral("T"), 500.0, 1});
+        advances_.push_back({n, date, buyer});
         (*ipl2_)({n, 1, QStringLiteral("1"), buyer, 0, date, date, 1, QStringLiteral("T"), 500.0, 500.0, 500.0,
                   QStringLiteral("4480")});
         lastAdvance_ = n;
@@ -263,7 +278,7 @@ void Generator::receipt(const QString &date, bool advance) {
         (*ipl2_)({n, 1, QString::number(++line), s.buyer, s.number, s.date, date, 0, QStringLiteral("T"), money(amount),
                   money(amount), money(amount), QStringLiteral("2410")});
     }
-    (*ipl1_)({n, 1, date, date, buyer, QStringLiteral("T"), money(total), 0});
+    (*ipl1_)({n, 1, date, date, buyer, QStringLiteral("T"), money(total), 0, 0.0, 0.0});
     operation(3, n, date, 0, {{1, "2710", total}, {2, "2410", total}});
     lines += line;
 }
@@ -281,7 +296,7 @@ void Generator::payment(const QString &date) {
         (*mok2_)({n, 1, QString::number(++line), b.supplier, b.number, QStringLiteral("T-%1").arg(b.number), b.date,
                   date, 0, QStringLiteral("T"), money(amount), money(amount), money(amount), QStringLiteral("4430")});
     }
-    (*mok1_)({n, 1, date, date, supplier, QStringLiteral("T"), money(total), 0});
+    (*mok1_)({n, 1, date, date, supplier, QStringLiteral("T"), money(total), 0, 0.0, 0.0});
     operation(5, n, date, 0, {{1, "4430", total}, {2, "2710", total}});
     lines += line;
 }
@@ -353,12 +368,14 @@ void Generator::run() {
     pard3_ = std::make_unique<Insert>(f_, ddf::pard3::table_, L{"FaktNr", "Bsask", "Sapoz", "Projekt", "FaktD", "Suma"});
     pard4_ = std::make_unique<Insert>(f_, ddf::pard4::table_,
                                       L{"Faktnr", "Pirknr", "Eilnr", "Prkodas", "Prkiekis", "Prsuma", "Dtipas", "EilNr2"});
-    pard5_ = std::make_unique<Insert>(f_, ddf::pard5::table_, L{"FaktNr", "MokNr", "Suma", "Vsuma"});
-    ipl1_ = std::make_unique<Insert>(f_, ddf::ipl1::table_, L{"Mnum", "Mbud", "Mdata", "Odata", "Tpkodas", "Tpoz", "Suma", "Avans"});
+    pard5_ = std::make_unique<Insert>(f_, ddf::pard5::table_, L{"FaktNr", "MokNr", "Suma", "Vsuma", "SumMokVal"});
+    ipl1_ = std::make_unique<Insert>(f_, ddf::ipl1::table_,
+                                     L{"Mnum", "Mbud", "Mdata", "Odata", "Tpkodas", "Tpoz", "Suma", "Avans", "ASuma", "AVsuma"});
     ipl2_ = std::make_unique<Insert>(f_, ddf::ipl2::table_,
                                      L{"Mnum", "Mbud", "Pnum", "Gkodas", "FaktNr", "Faktd", "Mdata", "Avans", "Tpoz", "Suma",
                                        "VSuma", "SumDokVal", "Bsask"});
-    mok1_ = std::make_unique<Insert>(f_, ddf::mok1::table_, L{"Mnum", "Mbud", "Mdata", "Odata", "Tpkodas", "Tpoz", "Suma", "Avans"});
+    mok1_ = std::make_unique<Insert>(f_, ddf::mok1::table_,
+                                     L{"Mnum", "Mbud", "Mdata", "Odata", "Tpkodas", "Tpoz", "Suma", "Avans", "ASuma", "AVsuma"});
     mok2_ = std::make_unique<Insert>(f_, ddf::mok2::table_,
                                      L{"Mnum", "Mbud", "Pnum", "Gkodas", "FaktNr", "TfaktNr", "Faktd", "Mdata", "Avans", "Tpoz",
                                        "Suma", "VSuma", "SumDokVal", "Bsask"});
@@ -397,6 +414,8 @@ void Generator::run() {
         pard1({s.number, s.date, s.date, s.buyer, QStringLiteral("2410"), QStringLiteral("30"), money(s.total),
                money(s.total), money(s.total * 21 / 121), money(s.paid), money(s.paid),
                s.paid >= s.total ? QVariant(QStringLiteral("A")) : QVariant(), QStringLiteral("T"), 0});
+    for (const Advance &a : advances_)
+        (*ipl1_)({a.number, 1, a.date, a.date, a.buyer, QStringLiteral("T"), 500.0, 1, money(a.used), money(a.used)});
     for (const Book &b : books_)
         (*book_)({b.number, b.date, b.date, b.supplier, QStringLiteral("T-%1").arg(b.number), QStringLiteral("4430"),
                   money(b.total), money(b.total * 21 / 121), money(b.total), QStringLiteral("30"), money(b.paid),

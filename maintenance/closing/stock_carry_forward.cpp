@@ -96,13 +96,12 @@ void closeHeaders(const QString &folder, const char *table, const char *number, 
     db::Table headers(folder, n(table));
     headers.open();
     headers.setIndexFields(n(date));
-    headers.first();
-    while (!headers.eof() && dateBefore(headers.field(date).asString(), closingDate)) {
-        if (keep(headers, headers.field(number).asInteger())) {
-            headers.next();
-        } else {
-            headers.remove();
-        }
+    DeletingWalk walk(headers);
+    for (headers.first(); !walk.done() && dateBefore(headers.field(date).asString(), closingDate);) {
+        if (keep(headers, headers.field(number).asInteger()))
+            walk.keep();
+        else
+            walk.drop();
     }
     headers.close();
 }
