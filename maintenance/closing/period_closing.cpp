@@ -191,7 +191,15 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              *employees = DarbuotojuSkolos(folder, o, p);
                          }};
     // The document families, in this order.
-    steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
+    // The lots as at the date, rebuilt once for the purchases and the
+    // movements, and let go after them.
+    const auto lotsAtDate = std::make_shared<std::shared_ptr<const LotsAtDate>>();
+    steps << ClosingStep{QStringLiteral("Pirkimo faktūros"),
+                         [lotsAtDate](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             ClosingOptions withLots = o;
+                             withLots.lotsAtDate = *lotsAtDate = RebuildLotsAtDate(folder, o, p);
+                             UzdarytiPirkim(folder, withLots, p);
+                         }};
     steps << ClosingStep{QStringLiteral("Mokėjimai"), withRows(UzdarytiMok)};
     steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), withRows(UzdarytiPirkSask)};
     steps << ClosingStep{QStringLiteral("Išankstinės pirkimo sąskaitos"), UzdarytiIsPirk};
@@ -199,7 +207,13 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     steps << ClosingStep{QStringLiteral("Įplaukos"), withRows(UzdarytiIpl)};
     steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), withRows(UzdarytiPard)};
     steps << ClosingStep{QStringLiteral("Išankstinės pardavimo sąskaitos"), UzdarytiIsPard};
-    steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
+    steps << ClosingStep{QStringLiteral("Atsargų judėjimai"),
+                         [lotsAtDate](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             ClosingOptions withLots = o;
+                             withLots.lotsAtDate = *lotsAtDate;
+                             UzdarytiAtsjud(folder, withLots, p);
+                             lotsAtDate->reset();
+                         }};
     steps << ClosingStep{QStringLiteral("Atsargų nurašymai"), UzdarytiAtsnur};
     steps << ClosingStep{QStringLiteral("Tarpusavio atsikaitymo aktai"), UzdarytiSuderAkt};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
