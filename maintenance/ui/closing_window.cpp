@@ -114,6 +114,11 @@ TfUzProc::TfUzProc(const QString &pdbPath, QWidget *parent)
     Gauge1->setRange(0, 100);
     panel->addWidget(Gauge1);
     layout->addWidget(Panel1);
+    // The gauge's room is kept from the start: the window is not resized
+    // when the run shows it.
+    QSizePolicy keep = Panel1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Panel1->setSizePolicy(keep);
     Panel1->hide();
 }
 

@@ -183,12 +183,16 @@ public:
                 lit_ << lit;
             if (headings.isEmpty() || headings.back() != w_->Label1->text())
                 headings << w_->Label1->text();
+            // The gauge has its full height inside the window.
+            gaugeWhole = gaugeWhole && w_->Gauge1->height() >= w_->Gauge1->sizeHint().height() &&
+                         w_->rect().contains(w_->Gauge1->mapTo(w_, w_->Gauge1->rect().bottomRight()));
         }
         return false;
     }
     QStringList lit() const { return lit_; }
     QStringList headings;
     QList<int> gauge;
+    bool gaugeWhole = true;
 
 private:
     maintenance::TfUzProc *w_;
@@ -230,6 +234,7 @@ TEST_F(ClosingWindow, DuringTheRunTheFamiliesLightInTurnAndTheGaugeMoves) {
     ASSERT_GE(watch.lit().size(), families.size()) << watch.lit().join(", ").toStdString();
     EXPECT_EQ(watch.lit().mid(0, families.size()), families) << watch.lit().join(", ").toStdString();
     EXPECT_THAT(watch.headings, testing::ElementsAre("Uždaromi:", "Pakuojamos lentelės..."));
+    EXPECT_TRUE(watch.gaugeWhole);
     // The gauge went part of the way through a pass and started again at
     // the next.
     const auto partway = std::find_if(watch.gauge.begin(), watch.gauge.end(), [](int v) { return v > 0 && v < 100; });
