@@ -24,7 +24,11 @@
 #include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/period_closing.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/db.h"
+#include "platform/db/date_text.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QDate>

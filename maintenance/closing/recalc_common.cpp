@@ -2,7 +2,7 @@
 
 #include "core/rounding.h"
 #include "core/session_state.h"
-#include "platform/db/db.h"
+#include "platform/db/table.h"
 
 #include <QDir>
 #include <QFile>

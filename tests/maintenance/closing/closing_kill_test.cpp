@@ -9,7 +9,11 @@
 #include "core/session_state.h"
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/closing/period_closing.h"
-#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,10 @@
 #include "maintenance/ui/closing_window.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "maintenance/closing/closing_rows.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 
