@@ -1,6 +1,6 @@
 // The data engine's value types: error codes, field and table definitions and
-// record filters. Headers that need only these include this file rather than
-// the whole engine (platform/db/db.h).
+// record filters, shared by the engine's other public headers. Headers that
+// need only these include this file alone.
 #pragma once
 
 #include <QChar>
