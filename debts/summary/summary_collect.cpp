@@ -1300,11 +1300,12 @@ qint64 Collector::total() const { return d_->total; }
 std::optional<qint64> Collector::Impl::rangeEnd(const Side &s, std::optional<qint64> after) const {
     const db::SqlTable h(p.dataFolder, n(s.buyers ? ddf::pard1::table_ : ddf::pirknyg1::table_), QStringLiteral("h"));
     const QString client = n(s.buyers ? ddf::pard1::TpKodas : ddf::pirknyg1::TpKodas);
+    // The index's key column alone: the walk reads no row of the table (a
+    // blank client's key is below every client of a range).
+    const QString key = h.key(client);
     db::Query q(p.dataFolder);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1 OFFSET %6")
-                  .arg(h.field(client), h.from(),
-                       h.where(client, after ? QStringLiteral(">") : QStringLiteral(">="), QStringLiteral(":a")),
-                       h.where(client, QStringLiteral("<="), QStringLiteral(":b")), h.key(client))
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 %3 :a AND %1 <= :b ORDER BY %1 LIMIT 1 OFFSET %4")
+                  .arg(key, h.from(), after ? QStringLiteral(">") : QStringLiteral(">="))
                   .arg(headersPerRange));
     q.bind(QStringLiteral("a"), after ? *after : clients.from);
     q.bind(QStringLiteral("b"), clients.to);
