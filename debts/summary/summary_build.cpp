@@ -334,11 +334,11 @@ void DebtSummary::Impl::WriteLedgerHandOff() {
 // Writes the rows kept so far: once a range of clients is done and many
 // wait, or at the end; inside a range only when one far larger than planned
 // (a client of very many documents) holds too many. Each batch is a commit
-// of the work folder (two syncs); the rows held stay under about 60 MB.
+// of the work folder (two syncs); the rows held stay under about 70 MB.
 void DebtSummary::Impl::flush(Flush when) {
     const size_t waiting = documents.size() + lines.size();
-    if (when == Flush::InRange && waiting < 100000) return;
-    if (when == Flush::RangeRead && waiting < 30000) return;
+    if (when == Flush::InRange && waiting < 120000) return;
+    if (when == Flush::RangeRead && waiting < 60000) return;
     if (waiting == 0) return;
     db::Transaction tx{db::Transaction::Deferred{}};
     writeDocumentRows(p.workFolder, s.documentsTable_, documents);
