@@ -269,6 +269,14 @@ private:
 
 QString selectList(const QStringList &columns) { return columns.join(QStringLiteral(", ")); }
 
+// The order of a receipt's or payment's lines (their table's key).
+QString settlingLineOrder(const db::SqlTable &l) {
+    return QStringList{l.field(QStringLiteral("Mbud")), l.field(QStringLiteral("Pnum")), l.field(QStringLiteral("Gkodas")),
+                       l.field(QStringLiteral("FaktNr")), l.field(QStringLiteral("Projekt")),
+                       l.field(QStringLiteral("Objekt"))}
+        .join(QStringLiteral(", "));
+}
+
 constexpr char kRateRevaluation[] = "Kurso pasikeit.";
 
 // The invoice headers of a side read per range of clients: the statements
@@ -575,10 +583,7 @@ QString settlingDocumentsSql(const QString &data, bool buyers) {
             .arg(k.field(n(ddf::sutart1::SutNumeris)), k.from(),
                  k.where(n(ddf::sutart1::PirkPard), QStringLiteral("="), b ? QStringLiteral("0") : QStringLiteral("1")),
                  k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract), k.key(n(ddf::sutart1::Pakeitimas)));
-    const QString lineOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                  .arg(sl.field(QStringLiteral("Mbud")), sl.field(QStringLiteral("Pnum")),
-                                       sl.field(QStringLiteral("Gkodas")), sl.field(QStringLiteral("FaktNr")),
-                                       sl.field(QStringLiteral("Projekt")), sl.field(QStringLiteral("Objekt")));
+    const QString lineOrder = settlingLineOrder(sl);
     QStringList c;
     c << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
       << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
@@ -738,10 +743,7 @@ void Collector::Impl::openSide(Side &s) {
                         .arg(a.field(n(ddf::pirkim5::FaktNr)), a2.field(n(ddf::pirkim5::FaktNr)), a2.from(),
                              a2.where(n(ddf::pirkim5::SaskNr), QStringLiteral("="), h.field(n(B1::FaktNr))));
         }
-        const QString lineOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                      .arg(x.field(QStringLiteral("Mbud")), x.field(QStringLiteral("Pnum")),
-                                           x.field(QStringLiteral("Gkodas")), x.field(QStringLiteral("FaktNr")),
-                                           x.field(QStringLiteral("Projekt")), x.field(QStringLiteral("Objekt")));
+        const QString lineOrder = settlingLineOrder(x);
         const QString firstLine = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1)");
         const QString xWhere = x.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr")));
         const QString anyPasses =
@@ -781,10 +783,7 @@ void Collector::Impl::openSide(Side &s) {
         const QString rLines = n(b ? ddf::mok2::table_ : ddf::ipl2::table_);
         const db::SqlTable rh(data, rHeaders, QStringLiteral("h"));
         const db::SqlTable rl(data, rLines, QStringLiteral("l"));
-        const QString rOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                   .arg(rl.field(QStringLiteral("Mbud")), rl.field(QStringLiteral("Pnum")),
-                                        rl.field(QStringLiteral("Gkodas")), rl.field(QStringLiteral("FaktNr")),
-                                        rl.field(QStringLiteral("Projekt")), rl.field(QStringLiteral("Objekt")));
+        const QString rOrder = settlingLineOrder(rl);
         QStringList r;
         r << rh.field(QStringLiteral("Tpkodas")) << rh.field(QStringLiteral("Mnum")) << rh.field(QStringLiteral("Mdata"))
           << rh.field(QStringLiteral("Pnum")) << mb.field(n(ddf::mokejim::bsask)) << rl.field(QStringLiteral("TfaktNr"))
