@@ -1,6 +1,5 @@
 #include "purchases/returns/return_model.h"
 
-#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
@@ -10,6 +9,7 @@
 #include "ddf/rows/pirkim2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
+#include "documents/document_steps.h"
 #include "documents/stored_document.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
@@ -29,34 +29,26 @@ namespace {
 
 QString pmL(const char *s) { return QString::fromLatin1(s); }
 
-db::FieldDef pmField(const char *name, db::FieldType type, int size = 0) {
-    return db::FieldDef{pmL(name), type, size, false};
-}
-
-db::IndexDef pmPrimary() {
-    db::IndexDef i;
-    i.name = QStringLiteral("Nr");
-    i.fields = {QStringLiteral("Nr")};
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
-
 using T = db::FieldType;
+using documents::WorkField;
 
 db::TableDef pmLinesDef() {
     db::TableDef d;
-    d.fields = {pmField("Nr", T::AutoInc),        pmField("Kodas", T::Integer),      pmField("Pavadinimas", T::Alpha, 60),
-                pmField("Vnt", T::Alpha, 5),      pmField("Kaina", T::Number),       pmField("Kiekis", T::Number),
-                pmField("GrazKiekis", T::Number), pmField("Suma", T::Number),        pmField("Pvm", T::Short),
-                pmField("Pkodas", T::Integer),    pmField("Faktnr", T::Integer),     pmField("SasD", T::Alpha, 10),
-                pmField("SasP", T::Alpha, 10),    pmField("SasK", T::Alpha, 10),     pmField("SkolSask", T::Alpha, 10),
-                pmField("PVMSuma", T::Number),    pmField("SaskNr", T::Integer),     pmField("EilNr", T::Integer),
-                pmField("Tara", T::Logical),      pmField("TekstoNr", T::Integer),   pmField("Tekstas", T::Alpha, 50),
-                pmField("Sand", T::Logical),      pmField("PardKaina", T::Number),   pmField("PardSuma", T::Number),
-                pmField("PirkimKaina", T::Number), pmField("VKaina", T::Number),     pmField("VSuma", T::Number),
-                pmField("Artikulas", T::Alpha, 20)};
-    d.indexes = {pmPrimary()};
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Kodas", T::Integer),
+                WorkField("Pavadinimas", T::Alpha, 60), WorkField("Vnt", T::Alpha, 5),
+                WorkField("Kaina", T::Number), WorkField("Kiekis", T::Number),
+                WorkField("GrazKiekis", T::Number), WorkField("Suma", T::Number), WorkField("Pvm", T::Short),
+                WorkField("Pkodas", T::Integer), WorkField("Faktnr", T::Integer),
+                WorkField("SasD", T::Alpha, 10), WorkField("SasP", T::Alpha, 10),
+                WorkField("SasK", T::Alpha, 10), WorkField("SkolSask", T::Alpha, 10),
+                WorkField("PVMSuma", T::Number), WorkField("SaskNr", T::Integer),
+                WorkField("EilNr", T::Integer), WorkField("Tara", T::Logical),
+                WorkField("TekstoNr", T::Integer), WorkField("Tekstas", T::Alpha, 50),
+                WorkField("Sand", T::Logical), WorkField("PardKaina", T::Number),
+                WorkField("PardSuma", T::Number), WorkField("PirkimKaina", T::Number),
+                WorkField("VKaina", T::Number), WorkField("VSuma", T::Number),
+                WorkField("Artikulas", T::Alpha, 20)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -83,10 +75,11 @@ PurchaseReturnLine pmLineFrom(const QVariantList &v) {
 
 db::TableDef pmAccountsDef() {
     db::TableDef d;
-    d.fields = {pmField("Nr", T::AutoInc),     pmField("Saskaita", T::Alpha, 10), pmField("KSask", T::Alpha, 10),
-                pmField("Pkodas", T::Integer), pmField("Dsuma", T::Number),       pmField("Ksuma", T::Number),
-                pmField("Pozymis", T::Alpha, 1), pmField("Turinys", T::Alpha, 60)};
-    d.indexes = {pmPrimary()};
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Saskaita", T::Alpha, 10),
+                WorkField("KSask", T::Alpha, 10), WorkField("Pkodas", T::Integer),
+                WorkField("Dsuma", T::Number), WorkField("Ksuma", T::Number),
+                WorkField("Pozymis", T::Alpha, 1), WorkField("Turinys", T::Alpha, 60)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -193,14 +186,7 @@ void PurchaseReturnModel::SetModified() {
 
 bool PurchaseReturnModel::AskSaveChanges() {
     if (!changed || lines_->count() == 0) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-        case core::Answer::Yes:
-            return SaveReturn(answers);
-        case core::Answer::No:
-            return true;
-        default:
-            return false;
-    }
+    return documents::AskSaveChanges(answers, [this] { return SaveReturn(answers); });
 }
 
 int PurchaseReturnModel::proposeNumber() const { return ProposePurchaseReturnNumber(dataFolder_, pdbPath_); }
@@ -225,10 +211,7 @@ void PurchaseReturnModel::NewReturn() {
     units = 1;
     mode = ReturnMode::ByInvoice;
     totals = PurchaseReturnTotals();
-    const core::CompanySettings &cs = core::companySettings();
-    const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-    const QString upper = cs.TIK_DATA_E2.trimmed();
-    date = !upper.isEmpty() && upper <= today ? upper : today;
+    date = documents::NewDocumentDate();
     number = proposeNumber();
     numberText = QString::number(number);
     caption = QStringLiteral("Pirkimo grąžinimas - naujas");
@@ -236,24 +219,8 @@ void PurchaseReturnModel::NewReturn() {
 
 bool PurchaseReturnModel::CheckReturnNumber() {
     if (!isNew) return true;
-    bool ok = false;
-    const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(3, numberText));
-        numberText = QString::number(number);
-        return false;
-    }
-    db::Table p(dataFolder_, pmL(ddf::pirkim1::table_));
-    p.open(db::OpenMode::ReadOnly);
-    if (p.findKey({typed})) {
-        answers.show(core::Ask::refusal(4, numberText));
-        p.last();
-        number = int(p.field(pmL(ddf::pirkim1::FaktNr)).asInteger()) + 1;
-        numberText = QString::number(number);
-        return false;
-    }
-    number = typed;
-    return true;
+    return documents::CheckNewDocumentNumber(answers, dataFolder_, pmL(ddf::pirkim1::table_), pmL(ddf::pirkim1::FaktNr),
+                                             numberText, number);
 }
 
 void PurchaseReturnModel::SetMode(ReturnMode m) {

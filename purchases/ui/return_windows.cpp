@@ -2,7 +2,6 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
-#include "core/dictionary/grid_edit_model.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
@@ -11,7 +10,7 @@
 #include "printforms/printing.h"
 #include "purchases/ui/prepayment_print.h"
 #include "sales/container/invoice_sources.h"
-#include "sales/open_requests.h"
+#include "sales/returns/return_invoice_picker.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,22 +29,6 @@ namespace purchases {
 namespace {
 
 QString pwU(const char *s) { return QString::fromUtf8(s); }
-
-core::ToolbarState pwState(const std::array<int, 8> &m) {
-    core::ToolbarState s{};
-    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
-    return s;
-}
-
-bool pwAmount(const core::Answers &answers, const QString &text, double *v) {
-    if (text.trimmed().isEmpty()) {
-        *v = 0;
-        return true;
-    }
-    if (core::parseGridNumber(text, v)) return true;
-    answers.show(core::Ask::refusal(5, text));
-    return false;
-}
 
 QString pwCode(int v) { return v != 0 ? QString::number(v) : QString(); }
 
@@ -215,17 +198,10 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Docu
 
 bool TfPirkgraz::eventFilter(QObject *o, QEvent *e) {
     if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
-        if (!EditFakt->isReadOnly() && model_.supplier != 0) {
-            core::OpenRequest r(QStringLiteral("TfPasirinkGrazFaktura"));
-            sales::ReturnInvoicePickRequest values;
-            values.ReturnPickMode = 2;
-            values.ReturnPickClient = model_.supplier;
-            values.ReturnPickDepartment = EditPad->text();
-            values.ReturnPickLatestDate = model_.date;
-            r.carry(values);
-            r.PickTarget = EditFakt;
-            core::openDocumentWindow(r);
-        }
+        if (!EditFakt->isReadOnly() && model_.supplier != 0)
+            core::openDocumentWindow(sales::ReturnInvoicePickOpen(sales::ReturnPickMode::PurchaseInvoices,
+                                                                  model_.supplier, EditPad->text(), model_.date,
+                                                                  EditFakt));
         return true;
     }
     return DocumentForm::eventFilter(o, e);
@@ -263,7 +239,7 @@ bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
         model_.updateLine(l);
         model_.SetModified();
         model_.RecalcReturn();
-    } else if (!pwAmount(model_.answers, text, &v)) {
+    } else if (!core::typedAmount(model_.answers, text, &v)) {
         ok = false;
     } else if (f == QLatin1String("GrazKiekis")) {
         ok = model_.SetReturnedQuantity(l.Nr, v) && model_.LeaveReturnedQuantity(l.Nr);
@@ -336,7 +312,7 @@ std::array<bool, core::RecordActionCount> TfPirkgraz::offeredActions() const {
     return a;
 }
 
-core::ToolbarState TfPirkgraz::toolbarState() const { return pwState(model_.toolbarState()); }
+core::ToolbarState TfPirkgraz::toolbarState() const { return model_.toolbarState(); }
 
 void TfPirkgraz::recordOk() {
     if (!leaveFocusedEdit()) return;
@@ -491,7 +467,7 @@ bool TPirkFakt::setCell(int row, const QString &f, const QString &text) {
     else if (f == QLatin1String("Objekt")) l.Objekt = text.trimmed().toInt();
     else if (f == QLatin1String("Istraipsnis")) l.Istraipsnis = text.trimmed();
     else if (f == QLatin1String("Suma")) {
-        if (!pwAmount(model_.answers, text, &v)) return false;
+        if (!core::typedAmount(model_.answers, text, &v)) return false;
         l.Suma = v;
     }
     model_.updateLine(l);
@@ -536,7 +512,7 @@ std::array<bool, core::RecordActionCount> TPirkFakt::offeredActions() const {
     return a;
 }
 
-core::ToolbarState TPirkFakt::toolbarState() const { return pwState(model_.toolbarState()); }
+core::ToolbarState TPirkFakt::toolbarState() const { return model_.toolbarState(); }
 
 void TPirkFakt::recordOk() {
     if (!leaveFocusedEdit()) return;
@@ -718,7 +694,7 @@ bool TPirkUzsa::setCell(int row, const QString &f, const QString &text) {
     double v = 0;
     if (f == QLatin1String("Kodas")) l.Kodas = text.trimmed().toInt();
     else if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
-    else if (!pwAmount(model_.answers, text, &v)) return false;
+    else if (!core::typedAmount(model_.answers, text, &v)) return false;
     else if (f == QLatin1String("Kiekis")) l.Kiekis = v;
     else if (f == QLatin1String("Kaina")) l.Kaina = v;
     else if (f == QLatin1String("Suma")) l.Suma = v;
@@ -769,7 +745,7 @@ std::array<bool, core::RecordActionCount> TPirkUzsa::offeredActions() const {
     return a;
 }
 
-core::ToolbarState TPirkUzsa::toolbarState() const { return pwState(model_.toolbarState()); }
+core::ToolbarState TPirkUzsa::toolbarState() const { return model_.toolbarState(); }
 
 void TPirkUzsa::recordOk() {
     if (!leaveFocusedEdit()) return;

@@ -2,7 +2,6 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
-#include "core/dictionary/grid_edit_model.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
@@ -30,23 +29,6 @@ namespace sales {
 namespace {
 
 QString rwU(const char *s) { return QString::fromUtf8(s); }
-
-core::ToolbarState rwState(const std::array<int, 8> &m) {
-    core::ToolbarState s{};
-    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
-    return s;
-}
-
-// A typed amount, or message 5 through the answers.
-bool rwAmount(const core::Answers &answers, const QString &text, double *v) {
-    if (text.trimmed().isEmpty()) {
-        *v = 0;
-        return true;
-    }
-    if (core::parseGridNumber(text, v)) return true;
-    answers.show(core::Ask::refusal(5, text));
-    return false;
-}
 
 }  // namespace
 
@@ -192,17 +174,9 @@ TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : Docu
 bool TfPardGraz::eventFilter(QObject *o, QEvent *e) {
     // '+' in the invoice field: the picker of the buyer's invoices.
     if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
-        if (!EditFakt->isReadOnly() && model_.buyer != 0) {
-            core::OpenRequest r(QStringLiteral("TfPasirinkGrazFaktura"));
-            ReturnInvoicePickRequest values;
-            values.ReturnPickMode = 1;
-            values.ReturnPickClient = model_.buyer;
-            values.ReturnPickDepartment = EditPad->text();
-            values.ReturnPickLatestDate = model_.date;
-            r.carry(values);
-            r.PickTarget = EditFakt;
-            core::openDocumentWindow(r);
-        }
+        if (!EditFakt->isReadOnly() && model_.buyer != 0)
+            core::openDocumentWindow(ReturnInvoicePickOpen(ReturnPickMode::SalesInvoices, model_.buyer, EditPad->text(),
+                                                           model_.date, EditFakt));
         return true;
     }
     return DocumentForm::eventFilter(o, e);
@@ -232,9 +206,10 @@ bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
     double v = 0;
     bool ok = true;
     if (f == QLatin1String("GrazKiekis")) {
-        ok = rwAmount(model_.answers, text, &v) && model_.SetReturnedQuantity(l.Nr, v) && model_.LeaveReturnedQuantity(l.Nr);
+        ok = core::typedAmount(model_.answers, text, &v) && model_.SetReturnedQuantity(l.Nr, v) &&
+             model_.LeaveReturnedQuantity(l.Nr);
     } else if (f == QLatin1String("Suma")) {
-        ok = rwAmount(model_.answers, text, &v) && model_.SetLineSum(l.Nr, v);
+        ok = core::typedAmount(model_.answers, text, &v) && model_.SetLineSum(l.Nr, v);
     } else {
         if (f == QLatin1String("Projekt")) l.Projekt = text.trimmed().toInt();
         if (f == QLatin1String("Objekt")) l.Objekt = text.trimmed().toInt();
@@ -287,7 +262,7 @@ std::array<bool, core::RecordActionCount> TfPardGraz::offeredActions() const {
     return a;
 }
 
-core::ToolbarState TfPardGraz::toolbarState() const { return rwState(model_.toolbarState()); }
+core::ToolbarState TfPardGraz::toolbarState() const { return model_.toolbarState(); }
 
 void TfPardGraz::recordOk() {
     if (!leaveFocusedEdit()) return;
@@ -560,7 +535,7 @@ bool TPardUzsa::setCell(int row, const QString &f, const QString &text) {
         l.Kodas = text.trimmed().toInt();
     } else if (f == QLatin1String("Pvm")) {
         l.Pvm = text.trimmed().toInt();
-    } else if (!rwAmount(model_.answers, text, &v)) {
+    } else if (!core::typedAmount(model_.answers, text, &v)) {
         return false;
     } else if (f == QLatin1String("Kiekis")) {
         l.Kiekis = v;
@@ -623,7 +598,7 @@ std::array<bool, core::RecordActionCount> TPardUzsa::offeredActions() const {
     return a;
 }
 
-core::ToolbarState TPardUzsa::toolbarState() const { return rwState(model_.toolbarState()); }
+core::ToolbarState TPardUzsa::toolbarState() const { return model_.toolbarState(); }
 
 void TPardUzsa::recordOk() {
     if (!leaveFocusedEdit()) return;
