@@ -576,110 +576,40 @@ void TPirkFakt::closeEvent(QCloseEvent *e) {
 
 // ================================================================ TPirkUzsa
 
-TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : PrepaymentForm(model_, parent) {
     setObjectName(QStringLiteral("TPirkUzsa"));
-    auto leave = [this](bool ok) {
-        showModel();
-        return ok;
-    };
-    Edit1 = addEdit("Edit1", pwU("&Numeris"), [this, leave] {
-        model_.numberText = Edit1->text();
-        return leave(model_.CheckNumber());
-    });
-    Edit2 = addEdit("Edit2", pwU("&Data"), [this, leave] {
-        model_.LeaveDate(core::NormalizeDateText(Edit2->text()));
-        return leave(true);
-    });
-    Edit3 = addEdit("Edit3", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveClient(core::editNumber(Edit3))); }, 6);
-    Label4 = addLabel("Label4");
-    Edit4 = addEdit("Edit4", pwU("T&iek.fakt.Nr."), [this, leave] {
-        model_.supplierNumber = Edit4->text().left(15);
-        model_.SetChanged();
-        return leave(true);
-    });
-    Edit5 = addEdit("Edit5", pwU("&Mokėjimo terminas"), [this, leave] {
-        model_.term = Edit5->text().trimmed();
-        model_.SetChanged();
-        return leave(model_.ApplyPaymentTerm());
-    }, 14);
-    Edit6 = addEdit("Edit6", pwU("Atsiskaitymo data"));
-    Edit6->setReadOnly(true);
-    Edit7 = addEdit("Edit7", pwU("&Komentaras"), [this, leave] {
-        model_.comment = Edit7->text().left(58);
-        model_.SetChanged();
-        return leave(true);
-    }, 3);
-    Edit9 = addEdit("Edit9", pwU("&Padalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(Edit9))); }, 16);
+    addHead(pwU("&Tiekėjas"), 6);
+    Edit4 = addText("Edit4", pwU("T&iek.fakt.Nr."), &PurchasePrepaymentModel::supplierNumber, 15);
+    addTermAndComment();
+    Edit9 = addDepartment("Edit9", pwU("&Padalinys"));
     Pavad = addLabel("Pavad");
-    Edit13 = addEdit("Edit13", pwU("Valiuta"), [this, leave] {
-        model_.LeaveCurrency(Edit13->text());
-        return leave(true);
-    }, 17);
-    Edit12 = addEdit("Edit12", pwU("Kursas"), [this, leave] { return leave(model_.LeaveRate(Edit12->text())); });
-    breakRow();
-    Edit8 = addEdit("Edit8", pwU("Iš viso :"));
-    Edit11 = addEdit("Edit11", pwU("PVM"), [this, leave] { return leave(model_.TypeVat(Edit11->text())); });
-    Edit14 = addEdit("Edit14", pwU("Bendra suma"));
-    Edit8->setReadOnly(true);
-    Edit14->setReadOnly(true);
-    Box1 = addBox("Box1", pwU("  P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
+    addCurrency();
+    addTotals();
     FBtn = addButton("FBtn", pwU("Sukurti pirkimą"), [this] {
         if (const auto r = model_.CreatePurchaseInvoice()) core::openDocumentWindow(*r);
     });
-    DelBtn = addButton("DelBtn", pwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
+    addDeleteLine();
     ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] {
         if (leaveFocusedEdit()) lastWorkbook = WritePurchasePrepaymentWorkbook(model_);
     });
-    lines_ = new core::RowsGridModel(this);
-    lines_->rows = [this] { return int(shown_.size()); };
-    lines_->value = [this](int row, const QString &f) -> QVariant {
-        const PurchasePrepaymentRow &l = shown_.at(row);
-        if (f == QLatin1String("Kodas")) return l.Kodas;
-        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
-        if (f == QLatin1String("Vnt")) return l.Vnt;
-        if (f == QLatin1String("Kiekis")) return l.Kiekis;
-        if (f == QLatin1String("Kaina")) return l.Kaina;
-        if (f == QLatin1String("Suma")) return l.Suma;
-        return l.Pvm;
-    };
-    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
-    lines_->editable = [this] { return !model_.readOnly(); };
     const core::CompanySettings &cs = core::companySettings();
-    lines_->setColumns({{"Kodas", "Kodas"},
-                        {"Pavadinimas", "Pavadinimas", -1, true},
-                        {"Vnt", "Vnt", -1, true},
-                        {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-                        {"Kaina", "Kaina", cs.company.Pirk_Kain},
-                        {"Suma", "Suma", 2},
-                        {"Pvm", "Pvm", -1, false, 12}});
-    Grid = addGrid("Grid", lines_);
-    Grid->onEscape = [this] { Edit7->setFocus(); };
-    Grid->appendRow = [this]() -> int {
-        if (model_.readOnly()) return -1;
-        model_.appendLine();
-        shown_ = model_.lines();
-        return int(shown_.size()) - 1;
-    };
+    addLines({{"Kodas", "Kodas"},
+              {"Pavadinimas", "Pavadinimas", -1, true},
+              {"Vnt", "Vnt", -1, true},
+              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
+              {"Kaina", "Kaina", cs.company.Pirk_Kain},
+              {"Suma", "Suma", 2},
+              {"Pvm", "Pvm", -1, false, 12}},
+             [](const PurchasePrepaymentRow &l, const QString &f) -> QVariant {
+                 if (f == QLatin1String("Kodas")) return l.Kodas;
+                 if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+                 if (f == QLatin1String("Vnt")) return l.Vnt;
+                 if (f == QLatin1String("Kiekis")) return l.Kiekis;
+                 if (f == QLatin1String("Kaina")) return l.Kaina;
+                 if (f == QLatin1String("Suma")) return l.Suma;
+                 return l.Pvm;
+             });
     apply(request);
-}
-
-void TPirkUzsa::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested) {
-        model_.StartNew(r.CopyRequested != 0);
-    } else if (r.DocumentToOpen > 0) {
-        if (!r.ListIndexText.trimmed().isEmpty()) model_.listOrder = r.ListIndexText;
-        model_.LoadPrepayment(r.DocumentToOpen);
-        model_.browsing = true;
-    } else if (model_.number == 0) {
-        model_.StartNew();
-    }
-    showModel();
 }
 
 void TPirkUzsa::reopen(const core::OpenRequest &r) {
@@ -688,76 +618,17 @@ void TPirkUzsa::reopen(const core::OpenRequest &r) {
     apply(r);
 }
 
-bool TPirkUzsa::setCell(int row, const QString &f, const QString &text) {
-    if (row < 0 || row >= shown_.size()) return false;
-    PurchasePrepaymentRow l = shown_.at(row);
-    double v = 0;
-    if (f == QLatin1String("Kodas")) l.Kodas = text.trimmed().toInt();
-    else if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
-    else if (!core::typedAmount(model_.answers, text, &v)) return false;
-    else if (f == QLatin1String("Kiekis")) l.Kiekis = v;
-    else if (f == QLatin1String("Kaina")) l.Kaina = v;
-    else if (f == QLatin1String("Suma")) l.Suma = v;
-    model_.updateLine(l);
-    model_.LeaveLineColumn(l.Nr, f);
-    showModel();
-    return true;
-}
-
-void TPirkUzsa::showModel() {
-    loading = true;
+void TPirkUzsa::showOwn(bool ro) {
     const PurchasePrepaymentModel &m = model_;
-    setWindowTitle(m.caption);
-    core::setEditText(Edit1, m.numberText);
-    core::setEditText(Edit2, m.date);
-    core::setEditText(Edit3, pwCode(m.client));
     Label4->setText(m.clientName);
     core::setEditText(Edit4, m.supplierNumber);
-    core::setEditText(Edit5, m.term);
-    core::setEditText(Edit6, m.dueDate);
-    core::setEditText(Edit7, m.comment);
     core::setEditText(Edit9, pwCode(m.department));
     Pavad->setText(m.departmentName);
-    core::setEditText(Edit13, m.currency != 0 ? QString::number(m.currency) : QStringLiteral("0"));
-    core::setEditText(Edit12, m.currency != 0 ? QString::number(m.rate, 'f', 12) : QString());
-    core::setEditText(Edit8, documents::paddedAmount(m.totals.net, 12));
-    core::setEditText(Edit11, documents::paddedAmount(m.totals.vat, 12));
-    core::setEditText(Edit14, documents::paddedAmount(m.totals.total, 12));
     const bool vatShown = core::companySettings().AVANS_PVM_E1;
     Edit11->setVisible(vatShown);
     Edit14->setVisible(vatShown);
-    Box1->setChecked(m.confirmed);
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit11, Edit12, Edit13}) e->setReadOnly(ro);
-    Edit1->setReadOnly(!(m.isNew && !core::companySettings().NegalimaKeistiNr));
-    Box1->setEnabled(!m.storedConfirmed);
-    DelBtn->setVisible(!ro);
+    Edit9->setReadOnly(ro);
     FBtn->setVisible(m.handOverShown());
-    shown_ = m.lines();
-    lines_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TPirkUzsa::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
-core::ToolbarState TPirkUzsa::toolbarState() const { return model_.toolbarState(); }
-
-void TPirkUzsa::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.Uzrasyti(model_.answers);
-    showModel();
-}
-
-void TPirkUzsa::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew();
-    showModel();
-    Edit2->setFocus();
 }
 
 void TPirkUzsa::recordCopy() {
@@ -766,39 +637,11 @@ void TPirkUzsa::recordCopy() {
     showModel();
 }
 
-void TPirkUzsa::recordDelete() {
-    model_.Pasalinti(model_.answers);
-    showModel();
-}
-
 void TPirkUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
     const core::OwnLayoutPrint r = PrintPurchasePrepayment(model_);
     lastPrintDrawn = r.drawn;
     lastPrintPages = r.pages.pageCount();
-}
-
-void TPirkUzsa::recordPrevious() {
-    model_.move(PurchasePrepaymentModel::Move::Prior);
-    showModel();
-}
-
-void TPirkUzsa::recordNext() {
-    model_.move(PurchasePrepaymentModel::Move::Next);
-    showModel();
-}
-
-void TPirkUzsa::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TPirkUzsa::closeEvent(QCloseEvent *e) {
-    if (!discard_ && model_.changed && model_.lineCount() > 0 && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ registration

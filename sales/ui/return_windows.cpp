@@ -393,62 +393,18 @@ bool TfPasirinkGrazFaktura::eventFilter(QObject *o, QEvent *e) {
 
 // ================================================================ TPardUzsa
 
-TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : PrepaymentForm(model_, parent) {
     setObjectName(QStringLiteral("TPardUzsa"));
-    auto leave = [this](bool ok) {
-        showModel();
-        return ok;
-    };
-    Edit1 = addEdit("Edit1", rwU("&Numeris"), [this, leave] {
-        model_.numberText = Edit1->text();
-        return leave(model_.CheckNumber());
-    });
-    Edit2 = addEdit("Edit2", rwU("&Data"), [this, leave] {
-        model_.LeaveDate(core::NormalizeDateText(Edit2->text()));
-        return leave(true);
-    });
-    Edit3 = addEdit("Edit3", rwU("&Pirkėjas"), [this, leave] { return leave(model_.LeaveClient(core::editNumber(Edit3))); }, 10);
-    Label4 = addLabel("Label4");
-    Edit4 = addEdit("Edit4", rwU("K&ontaktas"), [this, leave] {
-        model_.contact = Edit4->text().left(43);
-        model_.SetChanged();
-        return leave(true);
-    });
-    Edit5 = addEdit("Edit5", rwU("&Mokėjimo terminas"), [this, leave] {
-        model_.term = Edit5->text().trimmed();
-        model_.SetChanged();
-        return leave(model_.ApplyPaymentTerm());
-    }, 14);
-    Edit6 = addEdit("Edit6", rwU("Atsiskaitymo data"));
-    Edit6->setReadOnly(true);
-    Edit7 = addEdit("Edit7", rwU("&Komentaras"), [this, leave] {
-        model_.comment = Edit7->text().left(58);
-        model_.SetChanged();
-        return leave(true);
-    }, 3);
-    Edit9 = addEdit("Edit9", rwU("Mū&sų asmuo"), [this, leave] {
-        model_.ourPerson = Edit9->text().left(43);
-        model_.SetChanged();
-        return leave(true);
-    }, 1);
-    Edit10 = addEdit("Edit10", rwU("Pada&linys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(Edit10))); }, 16);
+    addHead(rwU("&Pirkėjas"), 10);
+    Edit4 = addText("Edit4", rwU("K&ontaktas"), &SalesPrepaymentModel::contact, 43);
+    addTermAndComment();
+    Edit9 = addText("Edit9", rwU("Mū&sų asmuo"), &SalesPrepaymentModel::ourPerson, 43, 1);
+    Edit10 = addDepartment("Edit10", rwU("Pada&linys"));
     Label12 = addLabel("Label12");
-    Edit13 = addEdit("Edit13", rwU("Valiuta"), [this, leave] {
-        model_.LeaveCurrency(Edit13->text());
-        return leave(true);
-    }, 17);
-    Edit12 = addEdit("Edit12", rwU("Kursas"), [this, leave] { return leave(model_.LeaveRate(Edit12->text())); });
-    NuolEdit = addEdit("NuolEdit", rwU("Antk./ nuol. %"), [this, leave] { return leave(model_.LeavePercent(NuolEdit->text())); });
-    breakRow();
-    Edit8 = addEdit("Edit8", rwU("Iš viso :"));
-    Edit11 = addEdit("Edit11", rwU("PVM"), [this, leave] { return leave(model_.TypeVat(Edit11->text())); });
-    Edit14 = addEdit("Edit14", rwU("Bendra suma"));
-    Edit8->setReadOnly(true);
-    Edit14->setReadOnly(true);
-    Box1 = addBox("Box1", rwU("  P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
+    addCurrency();
+    NuolEdit = addEdit("NuolEdit", rwU("Antk./ nuol. %"),
+                       [this] { return leave(model_.LeavePercent(NuolEdit->text())); });
+    addTotals();
     ValLt = addButton("ValLt", QString(), [this] {
         model_.ToggleBaseView();
         showModel();
@@ -456,10 +412,7 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Docume
     FBtn = addButton("FBtn", rwU("Sukurti pardavimą"), [this] {
         if (const auto r = model_.CreateSalesInvoice()) core::openDocumentWindow(*r);
     });
-    DelBtn = addButton("DelBtn", rwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
+    addDeleteLine();
     ExcelBtn = addButton("ExcelBtn", rwU("Faktūrą į EXCEL"), [this] {
         if (leaveFocusedEdit()) lastWorkbook = WritePrepaymentWorkbook(model_);
     });
@@ -467,53 +420,27 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Docume
     for (const QString &b : core::companySettings().company.Bpav) banks << b;
     CBox1 = addCombo("CBox1", rwU("Bankas"), banks, [this](int index) { model_.bank = index; });
 
-    lines_ = new core::RowsGridModel(this);
-    lines_->rows = [this] { return int(shown_.size()); };
-    lines_->value = [this](int row, const QString &f) -> QVariant {
-        const SalesPrepaymentRow &l = shown_.at(row);
-        const bool base = model_.baseView && model_.currency != 0;
-        if (f == QLatin1String("Kodas")) return l.Kodas;
-        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
-        if (f == QLatin1String("Vnt")) return l.Vnt;
-        if (f == QLatin1String("Kiekis")) return l.Kiekis;
-        if (f == QLatin1String("Kaina")) return base ? l.KainLt : l.Kaina;
-        if (f == QLatin1String("Proc")) return l.Proc;
-        if (f == QLatin1String("Suma")) return base ? l.SumLt : l.Suma;
-        return l.Pvm;
-    };
-    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
-    lines_->editable = [this] { return !model_.readOnly(); };
     const core::CompanySettings &cs = core::companySettings();
-    lines_->setColumns({{"Kodas", "Kodas"},
-                        {"Pavadinimas", "Pavadinimas", -1, true},
-                        {"Vnt", "Vnt", -1, true},
-                        {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-                        {"Kaina", "Kaina", cs.company.Pard_Kain},
-                        {"Proc", "Proc", 2},
-                        {"Suma", "Suma", 2},
-                        {"Pvm", "Pvm", -1, false, 12}});
-    Grid = addGrid("Grid", lines_);
-    Grid->onEscape = [this] { Edit7->setFocus(); };
-    Grid->appendRow = [this]() -> int {
-        if (model_.readOnly()) return -1;
-        model_.appendLine();
-        shown_ = model_.lines();
-        return int(shown_.size()) - 1;
-    };
+    addLines({{"Kodas", "Kodas"},
+              {"Pavadinimas", "Pavadinimas", -1, true},
+              {"Vnt", "Vnt", -1, true},
+              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
+              {"Kaina", "Kaina", cs.company.Pard_Kain},
+              {"Proc", "Proc", 2},
+              {"Suma", "Suma", 2},
+              {"Pvm", "Pvm", -1, false, 12}},
+             [this](const SalesPrepaymentRow &l, const QString &f) -> QVariant {
+                 const bool base = model_.baseView && model_.currency != 0;
+                 if (f == QLatin1String("Kodas")) return l.Kodas;
+                 if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+                 if (f == QLatin1String("Vnt")) return l.Vnt;
+                 if (f == QLatin1String("Kiekis")) return l.Kiekis;
+                 if (f == QLatin1String("Kaina")) return base ? l.KainLt : l.Kaina;
+                 if (f == QLatin1String("Proc")) return l.Proc;
+                 if (f == QLatin1String("Suma")) return base ? l.SumLt : l.Suma;
+                 return l.Pvm;
+             });
     apply(request);
-}
-
-void TPardUzsa::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested) {
-        model_.StartNew(r.CopyRequested != 0);
-    } else if (r.DocumentToOpen > 0) {
-        if (!r.ListIndexText.trimmed().isEmpty()) model_.listOrder = r.ListIndexText;
-        model_.LoadPrepayment(r.DocumentToOpen);
-        model_.browsing = true;
-    } else if (model_.number == 0) {
-        model_.StartNew();
-    }
-    showModel();
 }
 
 void TPardUzsa::reopen(const core::OpenRequest &r) {
@@ -527,90 +454,19 @@ void TPardUzsa::reopen(const core::OpenRequest &r) {
     }
 }
 
-bool TPardUzsa::setCell(int row, const QString &f, const QString &text) {
-    if (row < 0 || row >= shown_.size()) return false;
-    SalesPrepaymentRow l = shown_.at(row);
-    double v = 0;
-    if (f == QLatin1String("Kodas")) {
-        l.Kodas = text.trimmed().toInt();
-    } else if (f == QLatin1String("Pvm")) {
-        l.Pvm = text.trimmed().toInt();
-    } else if (!core::typedAmount(model_.answers, text, &v)) {
-        return false;
-    } else if (f == QLatin1String("Kiekis")) {
-        l.Kiekis = v;
-    } else if (f == QLatin1String("Kaina")) {
-        l.Kaina = v;
-    } else if (f == QLatin1String("Proc")) {
-        l.Proc = v;
-    } else if (f == QLatin1String("Suma")) {
-        l.Suma = v;
-    }
-    model_.updateLine(l);
-    model_.LeaveLineColumn(l.Nr, f);
-    showModel();
-    return true;
-}
-
-void TPardUzsa::showModel() {
-    loading = true;
+void TPardUzsa::showOwn(bool ro) {
     const SalesPrepaymentModel &m = model_;
-    setWindowTitle(m.caption);
-    core::setEditText(Edit1, m.numberText);
-    core::setEditText(Edit2, m.date);
-    core::setEditText(Edit3, m.client ? QString::number(m.client) : QString());
     Label4->setText(m.clientName + (m.clientHasMail ? QStringLiteral("  @") : QString()));
     core::setEditText(Edit4, m.contact);
-    core::setEditText(Edit5, m.term);
-    core::setEditText(Edit6, m.dueDate);
-    core::setEditText(Edit7, m.comment);
     core::setEditText(Edit9, m.ourPerson);
     core::setEditText(Edit10, m.department ? QString::number(m.department) : QString());
     Label12->setText(m.departmentName);
-    core::setEditText(Edit13, m.currency != 0 ? QString::number(m.currency) : QStringLiteral("0"));
-    core::setEditText(Edit12, m.currency != 0 ? QString::number(m.rate, 'f', 12) : QString());
     core::setEditText(NuolEdit, m.percent != 0 ? QString::asprintf("%5.2f", m.percent) : QString());
-    const bool base = m.baseView && m.currency != 0;
-    const documents::PrepaymentTotals &t = m.totals;
-    core::setEditText(Edit8, documents::paddedAmount(base ? t.baseNet : t.net, 12));
-    core::setEditText(Edit11, documents::paddedAmount(base ? t.baseVat : t.vat, 12));
-    core::setEditText(Edit14, documents::paddedAmount(base ? t.baseTotal : t.total, 12));
-    Box1->setChecked(m.confirmed);
     CBox1->setCurrentIndex(qBound(0, m.bank, 4));
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit10, Edit11, Edit12, Edit13, NuolEdit})
-        e->setReadOnly(ro);
-    Edit1->setReadOnly(!(m.isNew && !core::companySettings().NegalimaKeistiNr));
-    Box1->setEnabled(!m.storedConfirmed);
-    DelBtn->setVisible(!ro);
+    for (QLineEdit *e : {Edit9, Edit10, NuolEdit}) e->setReadOnly(ro);
     FBtn->setVisible(m.handOverShown());
     ValLt->setVisible(m.currency != 0);
     ValLt->setText(QStringLiteral("Perskaičiuoti į ") + (m.baseView ? m.currencySign : m.baseSign));
-    shown_ = m.lines();
-    lines_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TPardUzsa::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
-core::ToolbarState TPardUzsa::toolbarState() const { return model_.toolbarState(); }
-
-void TPardUzsa::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.Uzrasyti(model_.answers);
-    showModel();
-}
-
-void TPardUzsa::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew();
-    showModel();
-    Edit2->setFocus();
 }
 
 void TPardUzsa::recordCopy() {
@@ -620,37 +476,9 @@ void TPardUzsa::recordCopy() {
     Edit2->setFocus();
 }
 
-void TPardUzsa::recordDelete() {
-    model_.Pasalinti(model_.answers);
-    showModel();
-}
-
 void TPardUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
     lastPrint = PrintPrepayment(model_);
-}
-
-void TPardUzsa::recordPrevious() {
-    model_.move(SalesPrepaymentModel::Move::Prior);
-    showModel();
-}
-
-void TPardUzsa::recordNext() {
-    model_.move(SalesPrepaymentModel::Move::Next);
-    showModel();
-}
-
-void TPardUzsa::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TPardUzsa::closeEvent(QCloseEvent *e) {
-    if (!discard_ && model_.changed && model_.lineCount() > 0 && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ registration

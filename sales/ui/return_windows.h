@@ -6,6 +6,7 @@
 
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
+#include "documents/ui/prepayment_form.h"
 #include "sales/prepayment/prepayment_model.h"
 #include "sales/returns/return_model.h"
 #include "sales/ui/prepayment_print.h"
@@ -56,46 +57,29 @@ private:
     bool discard_ = false;
 };
 
-class TPardUzsa : public core::DocumentForm, public core::ReopenableWindow {
+class TPardUzsa : public documents::PrepaymentForm {
 public:
     explicit TPardUzsa(const core::OpenRequest &request, QWidget *parent = nullptr);
     SalesPrepaymentModel &model() { return model_; }
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit9, *Edit10, *Edit13, *Edit12, *NuolEdit;
-    QLineEdit *Edit8, *Edit11, *Edit14;
-    QLabel *Label4, *Label12;
-    QCheckBox *Box1;
-    QPushButton *FBtn, *DelBtn, *ValLt, *ExcelBtn;
+    QLineEdit *Edit9, *Edit10, *NuolEdit;
+    QLabel *Label12;
+    QPushButton *ValLt;
     QComboBox *CBox1;  // "Bankas": the company's bank entry printed
-    core::RowsGridView *Grid;
     // The print job's outcome and the workbook of the last "Faktūrą į EXCEL".
     core::OwnLayoutPrint lastPrint;
     QString lastWorkbook;
 
-    void showModel();
     void reopen(const core::OpenRequest &request) override;
-    void recordOk() override;
-    void recordNew() override;
     void recordCopy() override;
-    void recordDelete() override;
     void recordPrint() override;
-    void recordPrevious() override;
-    void recordNext() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("PardUzsa"); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void showOwn(bool readOnly) override;
 
 private:
-    void apply(const core::OpenRequest &request);
-    bool setCell(int row, const QString &field, const QString &text);
     SalesPrepaymentModel model_;
-    core::RowsGridModel *lines_;
-    QList<SalesPrepaymentRow> shown_;
-    bool discard_ = false;
 };
 
 // The picker of the invoices a return may be made against.
