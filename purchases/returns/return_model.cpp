@@ -3,14 +3,12 @@
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
-#include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/pirkim1.h"
 #include "ddf/rows/pirkim2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_steps.h"
-#include "documents/stored_document.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -128,21 +126,14 @@ int ProposePurchaseReturnNumber(const QString &folder, const QString &pdbPath) {
 }
 
 PurchaseReturnModel::PurchaseReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
-      workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
-      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
-    answers = core::promptAnswers();
+    : OpenReturn({"GrazPrekesPirk", "GrazBuhPirk", pmLinesDef(), pmAccountsDef(), ddf::pirkim1::table_,
+                  ddf::pirkim1::FaktNr},
+                 QStringLiteral("Pirkimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = PurchaseReturnSettings::read(pdbPath_);
     lookups_ = std::make_unique<DbPurchaseLookups>(dataFolder_);
-    lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazPrekesPirk"), pmLinesDef());
-    accounts_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazBuhPirk"), pmAccountsDef());
-    returnTerm = documents::FirstReturnTermCode(dataFolder_, returnTerm);
 }
 
 PurchaseReturnModel::~PurchaseReturnModel() = default;
-
-QString PurchaseReturnModel::linesTable() const { return lines_->name(); }
-QString PurchaseReturnModel::accountsTable() const { return accounts_->name(); }
 
 QList<PurchaseReturnLine> PurchaseReturnModel::lines() const {
     QList<PurchaseReturnLine> out;
@@ -168,25 +159,6 @@ void PurchaseReturnModel::setAccounts(const QList<PurchaseReturnAccount> &rows) 
     QList<QVariantList> v;
     for (const PurchaseReturnAccount &r : rows) v << pmAccountValues(r);
     accounts_->replace(v);
-}
-
-void PurchaseReturnModel::clearBuffers() {
-    lines_->clear();
-    accounts_->clear();
-}
-
-std::array<int, 8> PurchaseReturnModel::toolbarState() const {
-    return {modified ? 1 : 0, 1, 0, isNew ? 0 : 1, 1, 0, 0, 1};
-}
-
-void PurchaseReturnModel::SetModified() {
-    modified = true;
-    changed = true;
-}
-
-bool PurchaseReturnModel::AskSaveChanges() {
-    if (!changed || lines_->count() == 0) return true;
-    return documents::AskSaveChanges(answers, [this] { return SaveReturn(answers); });
 }
 
 int PurchaseReturnModel::proposeNumber() const { return ProposePurchaseReturnNumber(dataFolder_, pdbPath_); }
@@ -215,12 +187,6 @@ void PurchaseReturnModel::NewReturn() {
     number = proposeNumber();
     numberText = QString::number(number);
     caption = QStringLiteral("Pirkimo grąžinimas - naujas");
-}
-
-bool PurchaseReturnModel::CheckReturnNumber() {
-    if (!isNew) return true;
-    return documents::CheckNewDocumentNumber(answers, dataFolder_, pmL(ddf::pirkim1::table_), pmL(ddf::pirkim1::FaktNr),
-                                             numberText, number);
 }
 
 void PurchaseReturnModel::SetMode(ReturnMode m) {
@@ -295,12 +261,6 @@ void PurchaseReturnModel::LeaveInvoice(const QString &text) {
     bool ok = false;
     const int invoice = text.trimmed().toInt(&ok);
     if (!linesLoaded && !readOnly() && mode == ReturnMode::ByInvoice && ok) LoadInvoiceLines(invoice);
-}
-
-void PurchaseReturnModel::ClickConfirm(bool checked) {
-    if (readOnly()) return;
-    confirmed = checked;
-    SetModified();
 }
 
 void PurchaseReturnModel::FillLineAccounts(PurchaseReturnLine &l) {
@@ -512,15 +472,6 @@ bool PurchaseReturnModel::LeaveReturnedQuantity(int nr) {
             return false;
         }
     }
-    return true;
-}
-
-bool PurchaseReturnModel::DeleteLine(int nr) {
-    if (readOnly()) return false;
-    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes) return false;
-    lines_->remove(nr);
-    SetModified();
-    RecalcReturn();
     return true;
 }
 

@@ -3,14 +3,12 @@
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
-#include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/pard1.h"
 #include "ddf/rows/pard2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_steps.h"
-#include "documents/stored_document.h"
 #include "documents/work_table.h"
 #include "platform/db/db.h"
 #include "platform/ini/ini_file.h"
@@ -120,20 +118,12 @@ ReturnSettings ReturnSettings::read(const QString &pdbPath) {
 }
 
 SalesReturnModel::SalesReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
-      workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
-      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
-    answers = core::promptAnswers();
+    : OpenReturn({"GrazPrekes", "GrazBuh", rmLinesDef(), rmAccountsDef(), ddf::pard1::table_, ddf::pard1::FaktNr},
+                 QStringLiteral("Pardavimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = ReturnSettings::read(pdbPath_);
-    lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazPrekes"), rmLinesDef());
-    accounts_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazBuh"), rmAccountsDef());
-    returnTerm = documents::FirstReturnTermCode(dataFolder_, returnTerm);
 }
 
 SalesReturnModel::~SalesReturnModel() = default;
-
-QString SalesReturnModel::linesTable() const { return lines_->name(); }
-QString SalesReturnModel::accountsTable() const { return accounts_->name(); }
 
 QList<SalesReturnLine> SalesReturnModel::lines() const {
     QList<SalesReturnLine> out;
@@ -159,27 +149,6 @@ void SalesReturnModel::setAccounts(const QList<SalesReturnAccount> &rows) {
     QList<QVariantList> v;
     for (const SalesReturnAccount &r : rows) v << rmAccountValues(r);
     accounts_->replace(v);
-}
-
-void SalesReturnModel::clearBuffers() {
-    lines_->clear();
-    accounts_->clear();
-}
-
-std::array<int, 8> SalesReturnModel::toolbarState() const {
-    // A stored return can be deleted, confirmed or not: the delete takes
-    // back everything it wrote.
-    return {modified ? 1 : 0, 1, 0, isNew ? 0 : 1, 1, 0, 0, 1};
-}
-
-void SalesReturnModel::SetModified() {
-    modified = true;
-    changed = true;
-}
-
-bool SalesReturnModel::AskSaveChanges() {
-    if (!changed || lines_->count() == 0) return true;
-    return documents::AskSaveChanges(answers, [this] { return SaveReturn(answers); });
 }
 
 QString SalesReturnModel::proposeNumber() const {
@@ -232,12 +201,6 @@ void SalesReturnModel::NewReturn() {
     numberText = proposeNumber();
     number = numberText.toInt();
     caption = QStringLiteral("Pardavimo grąžinimas - naujas");
-}
-
-bool SalesReturnModel::CheckReturnNumber() {
-    if (!isNew) return true;
-    return documents::CheckNewDocumentNumber(answers, dataFolder_, rmL(ddf::pard1::table_), rmL(ddf::pard1::FaktNr),
-                                             numberText, number);
 }
 
 void SalesReturnModel::readBuyer() {
@@ -334,12 +297,6 @@ void SalesReturnModel::LeaveInvoice(const QString &text) {
     }
     int invoice = 0;
     if (!linesLoaded && !readOnly() && rmIsWhole(text, &invoice)) LoadInvoiceLines(invoice);
-}
-
-void SalesReturnModel::ClickConfirm(bool checked) {
-    if (readOnly()) return;
-    confirmed = checked;
-    SetModified();
 }
 
 QList<EarlierReturn> SalesReturnModel::earlierReturns(int invoice) const {
@@ -615,15 +572,6 @@ bool SalesReturnModel::LeaveReturnedQuantity(int nr) {
         }
         return true;
     }
-    return true;
-}
-
-bool SalesReturnModel::DeleteLine(int nr) {
-    if (readOnly()) return false;
-    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes) return false;
-    lines_->remove(nr);
-    SetModified();
-    RecalcReturn();
     return true;
 }
 
