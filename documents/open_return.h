@@ -78,6 +78,11 @@ public:
     // A new return's number (messages 3 and 4); false when refused.
     bool CheckReturnNumber();
     void SetModified();
+    // The edits left: the invoice number (its lines loaded), the department.
+    virtual void LeaveInvoice(const QString &text) = 0;
+    virtual bool LeaveDepartment(int code) = 0;
+    // The VAT total typed (the field "PVM" left); false for no number.
+    virtual bool TypeVat(const QString &text) = 0;
     // "Pašalinti dokumento eilutę": question 7, then the row goes.
     bool DeleteLine(int nr);
     void ClickConfirm(bool checked);

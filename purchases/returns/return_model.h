@@ -65,8 +65,8 @@ public:
     void FillLineAccounts(PurchaseReturnLine &line);
     void SetMode(ReturnMode m);
     bool LeaveSupplier(int code);
-    bool LeaveDepartment(int code);
-    void LeaveInvoice(const QString &text);
+    bool LeaveDepartment(int code) override;
+    void LeaveInvoice(const QString &text) override;
     // FIFO: a new row, its goods code or article typed, its price typed.
     int AppendLine();
     bool EnterGoodsCode(int nr, int code);
@@ -75,7 +75,7 @@ public:
     bool SetReturnedQuantity(int nr, double quantity);
     bool SetLineSum(int nr, double sum);
     bool LeaveReturnedQuantity(int nr);
-    bool TypeVat(const QString &text);
+    bool TypeVat(const QString &text) override;
 
     bool SaveReturn();
     bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace purchases {
@@ -76,12 +75,8 @@ private:
 
 // ================================================================ TfPirkgraz
 
-TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : ReturnForm(model_, parent) {
     setObjectName(QStringLiteral("TfPirkgraz"));
-    auto leave = [this](bool ok) {
-        showModel();
-        return ok;
-    };
     auto *group = new QButtonGroup(this);
     ByInvoice = new QRadioButton(pwU("Pagal nurodytą faktūrą"), this);
     ByInvoice->setObjectName(QStringLiteral("ByInvoice"));
@@ -99,50 +94,23 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Docu
         model_.SetMode(id == 1 ? ReturnMode::Fifo : ReturnMode::ByInvoice);
         showModel();
     });
-    EditNr = addEdit("EditNr", pwU("Numeris"), [this, leave] {
-        model_.numberText = EditNr->text();
-        return leave(model_.CheckReturnNumber());
-    });
-    EditData = addEdit("EditData", pwU("Data"), [this, leave] {
-        model_.date = core::NormalizeDateText(EditData->text());
-        model_.SetModified();
-        return leave(true);
-    });
-    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
+    addNumberAndDate();
+    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"),
+                       [this] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
     LabelTiek = addLabel("LabelTiek");
-    EditFakt = addEdit("EditFakt", pwU("Faktūros Nr."), [this, leave] {
-        model_.LeaveInvoice(EditFakt->text());
-        return leave(true);
-    });
-    EditPad = addEdit("EditPad", pwU("Pa&dalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(EditPad))); }, 16);
-    EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this, leave] {
+    addInvoiceAndDepartment(pwU("Pa&dalinys"));
+    EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this] {
         model_.supplierDocument = EditTfakt->text();
         model_.SetModified();
         return leave(true);
     });
-    EditKoment = addEdit("EditKoment", pwU("Komentaras"), [this, leave] {
+    EditKoment = addEdit("EditKoment", pwU("Komentaras"), [this] {
         model_.comment = EditKoment->text();
         model_.SetModified();
         return leave(true);
     });
-    breakRow();
-    Box1 = addBox("Box1", pwU("P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
-    DelBtn = addButton("DelBtn", pwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
-    SBtn5 = addButton("SBtn5", pwU("Išsaugoti"), [this] { recordOk(); });
-    breakRow();
-    EditViso = addEdit("EditViso", pwU("Iš viso"));
-    EditPVM = addEdit("EditPVM", pwU("PVM"), [this, leave] { return leave(model_.TypeVat(EditPVM->text())); });
-    EditBendra = addEdit("EditBendra", pwU("Bendra suma"));
-    EditTara = addEdit("EditTara", pwU("T.sk tara"));
-    for (QLineEdit *e : {EditViso, EditBendra, EditTara}) e->setReadOnly(true);
+    addConfirmAndTotals();
 
-    auto *tabs = new QTabWidget(this);
     lines_ = new core::RowsGridModel(this);
     lines_->rows = [this] { return int(shown_.size()); };
     lines_->value = [this](int row, const QString &f) -> QVariant {
@@ -163,36 +131,22 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Docu
     };
     lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
     lines_->editable = [this] { return !model_.readOnly(); };
-    Grid = new core::RowsGridView(lines_, tabs);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->onEscape = [this] { EditKoment->setFocus(); };
+    addTabs(
+        lines_, [this] { return int(shownAccounts_.size()); },
+        [this](int row, const QString &f) -> QVariant {
+            const PurchaseReturnAccount &a = shownAccounts_.at(row);
+            if (f == QLatin1String("Saskaita")) return a.Saskaita;
+            if (f == QLatin1String("Turinys")) return a.Turinys;
+            if (f == QLatin1String("Pkodas")) return a.Pkodas;
+            if (f == QLatin1String("Dsuma")) return a.Dsuma;
+            return a.Ksuma;
+        });
     Grid->appendRow = [this]() -> int {
         if (model_.readOnly() || model_.mode != ReturnMode::Fifo) return -1;
         model_.AppendLine();
         shown_ = model_.lines();
         return int(shown_.size()) - 1;
     };
-    accounts_ = new core::RowsGridModel(this);
-    accounts_->rows = [this] { return int(shownAccounts_.size()); };
-    accounts_->value = [this](int row, const QString &f) -> QVariant {
-        const PurchaseReturnAccount &a = shownAccounts_.at(row);
-        if (f == QLatin1String("Saskaita")) return a.Saskaita;
-        if (f == QLatin1String("Turinys")) return a.Turinys;
-        if (f == QLatin1String("Pkodas")) return a.Pkodas;
-        if (f == QLatin1String("Dsuma")) return a.Dsuma;
-        return a.Ksuma;
-    };
-    accounts_->editable = [] { return false; };
-    accounts_->setColumns({{"Saskaita", pwU("Sąskaita"), -1, true},
-                           {"Turinys", "Turinys", -1, true},
-                           {"Pkodas", "Padalinys", -1, true},
-                           {"Dsuma", "Debetas", 2, true},
-                           {"Ksuma", "Kreditas", 2, true}});
-    AccountsGrid = new core::RowsGridView(accounts_, tabs);
-    AccountsGrid->setObjectName(QStringLiteral("AccountsGrid"));
-    tabs->addTab(Grid, pwU("Prekės"));
-    tabs->addTab(AccountsGrid, pwU("Sąskaitos"));
-    mainLayout()->addWidget(tabs, 1);
     apply(request);
 }
 
@@ -207,20 +161,9 @@ bool TfPirkgraz::eventFilter(QObject *o, QEvent *e) {
     return DocumentForm::eventFilter(o, e);
 }
 
-void TfPirkgraz::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested)
-        model_.NewReturn();
-    else if (r.DocumentToOpen > 0)
-        model_.LoadReturn(r.DocumentToOpen);
-    else if (model_.number == 0)
-        model_.NewReturn();
-    showModel();
-}
-
-void TfPirkgraz::reopen(const core::OpenRequest &r) {
-    if (!r.NewRecordRequested && r.DocumentToOpen <= 0) return;
-    if (!model_.AskSaveChanges()) return;
-    apply(r);
+std::optional<int> TfPirkgraz::lineNrAt(int row) const {
+    if (row < 0 || row >= shown_.size()) return std::nullopt;
+    return shown_.at(row).Nr;
 }
 
 bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
@@ -252,36 +195,23 @@ bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
     return ok;
 }
 
-void TfPirkgraz::showModel() {
-    loading = true;
+void TfPirkgraz::showOwn(bool ro) {
     const PurchaseReturnModel &m = model_;
     const core::CompanySettings &cs = core::companySettings();
     const bool fifo = m.mode == ReturnMode::Fifo;
-    setWindowTitle(m.caption);
     ByInvoice->setChecked(!fifo);
     ByFifo->setChecked(fifo);
     ByInvoice->setEnabled(m.modeEditable());
     ByFifo->setEnabled(m.modeEditable());
-    core::setEditText(EditNr, m.numberText);
-    core::setEditText(EditData, m.date);
     core::setEditText(EditTiek, pwCode(m.supplier));
     LabelTiek->setText(m.supplierName);
-    core::setEditText(EditFakt, m.invoiceText);
-    core::setEditText(EditPad, pwCode(m.department));
     core::setEditText(EditTfakt, m.supplierDocument);
-    core::setEditText(EditKoment, m.comment);
     core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
     core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
     core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
     core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
-    Box1->setChecked(m.confirmed);
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {EditData, EditTiek, EditPad, EditTfakt, EditKoment, EditPVM}) e->setReadOnly(ro);
+    for (QLineEdit *e : {EditTiek, EditTfakt}) e->setReadOnly(ro);
     EditFakt->setReadOnly(ro || fifo);
-    EditNr->setReadOnly(!m.isNew);
-    Box1->setEnabled(!ro);
-    DelBtn->setVisible(!ro);
-    SBtn5->setVisible(m.modified);
     QList<core::RowsGridColumn> columns{{"Kodas", "Kodas", -1, !fifo},
                                         {"Pavadinimas", "Pavadinimas", -1, true},
                                         {"Vnt", "Vnt", -1, true},
@@ -299,60 +229,12 @@ void TfPirkgraz::showModel() {
     if (lines_->columns().size() != columns.size()) lines_->setColumns(columns);
     shown_ = m.lines();
     shownAccounts_ = m.accounts();
-    lines_->reload();
-    accounts_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TfPirkgraz::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionSpausdinti] =
-        a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfPirkgraz::toolbarState() const { return model_.toolbarState(); }
-
-void TfPirkgraz::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.SaveReturn(model_.answers);
-    showModel();
-}
-
-void TfPirkgraz::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.NewReturn();
-    showModel();
-    EditData->setFocus();
-}
-
-void TfPirkgraz::recordDelete() {
-    if (model_.DeleteReturn(model_.answers)) {
-        discard_ = true;
-        core::closeWithFrame(this);
-        return;
-    }
-    showModel();
 }
 
 void TfPirkgraz::recordPrint() {
     const PwReturnSource source(model_);
     const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::PurchaseReturn), &source);
     printforms::ShowPrintFormList(3, 1, &request);
-}
-
-void TfPirkgraz::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TfPirkgraz::closeEvent(QCloseEvent *e) {
-    if (!discard_ && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ TPirkFakt

@@ -7,6 +7,7 @@
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
 #include "documents/ui/prepayment_form.h"
+#include "documents/ui/return_form.h"
 #include "purchases/bill/bill_model.h"
 #include "purchases/prepayment/prepayment_model.h"
 #include "purchases/returns/return_model.h"
@@ -14,47 +15,33 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace purchases {
 
-class TfPirkgraz : public core::DocumentForm, public core::ReopenableWindow {
+class TfPirkgraz : public documents::ReturnForm {
 public:
     explicit TfPirkgraz(const core::OpenRequest &request, QWidget *parent = nullptr);
     PurchaseReturnModel &model() { return model_; }
 
-    QLineEdit *EditNr, *EditData, *EditTiek, *EditFakt, *EditPad, *EditTfakt, *EditKoment;
-    QLineEdit *EditViso, *EditPVM, *EditBendra, *EditTara;
+    QLineEdit *EditTiek, *EditTfakt;
     QLabel *LabelTiek;
     QRadioButton *ByInvoice, *ByFifo;
-    QCheckBox *Box1;
-    QPushButton *DelBtn, *SBtn5;
-    core::RowsGridView *Grid, *AccountsGrid;
 
-    void showModel();
-    void reopen(const core::OpenRequest &request) override;
-    void recordOk() override;
-    void recordNew() override;
-    void recordDelete() override;
     void recordPrint() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("PirkGraz"); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    std::optional<int> lineNrAt(int row) const override;
+    void showOwn(bool readOnly) override;
 
 private:
-    void apply(const core::OpenRequest &request);
     bool setCell(int row, const QString &field, const QString &text);
     PurchaseReturnModel model_;
-    core::RowsGridModel *lines_, *accounts_;
+    core::RowsGridModel *lines_;
     QList<PurchaseReturnLine> shown_;
     QList<PurchaseReturnAccount> shownAccounts_;
-    bool discard_ = false;
 };
 
 class TPirkFakt : public core::DocumentForm, public core::ReopenableWindow {

@@ -77,17 +77,16 @@ public:
     void FillLineAccounts(SalesReturnLine &line);
     // The edits left.
     bool LeaveBuyer(int code);
-    bool LeaveDepartment(int code);
+    bool LeaveDepartment(int code) override;
     void LeaveBuyerDepartment(int code);
     void LeaveDocumentNumber(const QString &text);
-    void LeaveInvoice(const QString &text);
+    void LeaveInvoice(const QString &text) override;
     // The rows edited (handlers of GrazKiekis and Suma); false when gone.
     bool SetReturnedQuantity(int nr, double quantity);
     bool SetLineSum(int nr, double sum);
     // Leaving GrazKiekis: more than sold gives message 31 and sets it back.
     bool LeaveReturnedQuantity(int nr);
-    // The VAT total typed (the field "PVM" left); false for no number.
-    bool TypeVat(const QString &text);
+    bool TypeVat(const QString &text) override;
 
     bool SaveReturn();
     bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;

@@ -13,14 +13,11 @@
 #include "sales/returns/return_print_source.h"
 #include "sales/ui/prepayment_print.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,41 +31,17 @@ QString rwU(const char *s) { return QString::fromUtf8(s); }
 
 // ================================================================ TfPardGraz
 
-TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : ReturnForm(model_, parent) {
     setObjectName(QStringLiteral("TfPardGraz"));
-    EditNr = addEdit("EditNr", rwU("Numeris"), [this] {
-        model_.numberText = EditNr->text();
-        const bool ok = model_.CheckReturnNumber();
-        showModel();
-        return ok;
-    });
-    EditData = addEdit("EditData", rwU("Data"), [this] {
-        model_.date = core::NormalizeDateText(EditData->text());
-        model_.SetModified();
-        showModel();
-        return true;
-    });
-    EditPirk = addEdit("EditPirk", rwU("Pirkėjas"), [this] {
-        const bool ok = model_.LeaveBuyer(core::editNumber(EditPirk));
-        showModel();
-        return ok;
-    }, 10);
+    addNumberAndDate();
+    EditPirk = addEdit("EditPirk", rwU("Pirkėjas"),
+                       [this] { return leave(model_.LeaveBuyer(core::editNumber(EditPirk))); }, 10);
     LabelPirk = addLabel("LabelPirk");
-    EditFakt = addEdit("EditFakt", rwU("Faktūros Nr."), [this] {
-        model_.LeaveInvoice(EditFakt->text());
-        showModel();
-        return true;
-    });
-    EditPad = addEdit("EditPad", rwU("Padalinys"), [this] {
-        const bool ok = model_.LeaveDepartment(core::editNumber(EditPad));
-        showModel();
-        return ok;
-    }, 16);
+    addInvoiceAndDepartment(rwU("Padalinys"));
     EditTpPad = addEdit("EditTpPad", rwU("Pirk.padalinys"), [this] {
         model_.LeaveBuyerDepartment(core::editNumber(EditTpPad));
         model_.SetModified();
-        showModel();
-        return true;
+        return leave(true);
     });
     EditKoment = addEdit("EditKoment", rwU("Komentaras"), [this] {
         model_.comment = EditKoment->text();
@@ -79,35 +52,12 @@ TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : Docu
     EditDok = addEdit("EditDok", rwU("Dokumento Nr."), [this] {
         model_.LeaveDocumentNumber(EditDok->text());
         model_.SetModified();
-        showModel();
-        return true;
+        return leave(true);
     }, 53);
-    breakRow();
-    Box1 = addBox("Box1", rwU("P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
-    DelBtn = addButton("DelBtn", rwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
-    SBtn5 = addButton("SBtn5", rwU("Išsaugoti"), [this] { recordOk(); });
-    breakRow();
-    EditViso = addEdit("EditViso", rwU("Iš viso"));
-    EditPVM = addEdit("EditPVM", rwU("PVM"), [this] {
-        if (!model_.TypeVat(EditPVM->text())) {
-            showModel();
-            return false;
-        }
-        showModel();
-        return true;
-    });
-    EditBendra = addEdit("EditBendra", rwU("Bendra suma"));
-    EditTara = addEdit("EditTara", rwU("T.sk tara"));
+    addConfirmAndTotals();
     EditNuol = addEdit("EditNuol", rwU("Antk/nuol."));
-    for (QLineEdit *e : {EditViso, EditBendra, EditTara, EditNuol}) e->setReadOnly(true);
+    EditNuol->setReadOnly(true);
 
-    auto *tabs = new QTabWidget(this);
     lines_ = new core::RowsGridModel(this);
     lines_->rows = [this] { return int(shown_.size()); };
     lines_->value = [this](int row, const QString &f) -> QVariant {
@@ -144,30 +94,16 @@ TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : Docu
                         {"Projekt", "Projekt", -1, false, 22},
                         {"Objekt", "Objekt", -1, false, 23},
                         {"Istraipsnis", "Istraipsnis", -1, false, 4}});
-    Grid = new core::RowsGridView(lines_, tabs);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->onEscape = [this] { EditKoment->setFocus(); };
-    accounts_ = new core::RowsGridModel(this);
-    accounts_->rows = [this] { return int(shownAccounts_.size()); };
-    accounts_->value = [this](int row, const QString &f) -> QVariant {
-        const SalesReturnAccount &a = shownAccounts_.at(row);
-        if (f == QLatin1String("Saskaita")) return a.Saskaita;
-        if (f == QLatin1String("Turinys")) return a.Turinys;
-        if (f == QLatin1String("Pkodas")) return a.Pkodas;
-        if (f == QLatin1String("Dsuma")) return a.Dsuma;
-        return a.Ksuma;
-    };
-    accounts_->editable = [] { return false; };
-    accounts_->setColumns({{"Saskaita", rwU("Sąskaita"), -1, true},
-                           {"Turinys", "Turinys", -1, true},
-                           {"Pkodas", "Padalinys", -1, true},
-                           {"Dsuma", "Debetas", 2, true},
-                           {"Ksuma", "Kreditas", 2, true}});
-    AccountsGrid = new core::RowsGridView(accounts_, tabs);
-    AccountsGrid->setObjectName(QStringLiteral("AccountsGrid"));
-    tabs->addTab(Grid, rwU("Prekės"));
-    tabs->addTab(AccountsGrid, rwU("Sąskaitos"));
-    mainLayout()->addWidget(tabs, 1);
+    addTabs(
+        lines_, [this] { return int(shownAccounts_.size()); },
+        [this](int row, const QString &f) -> QVariant {
+            const SalesReturnAccount &a = shownAccounts_.at(row);
+            if (f == QLatin1String("Saskaita")) return a.Saskaita;
+            if (f == QLatin1String("Turinys")) return a.Turinys;
+            if (f == QLatin1String("Pkodas")) return a.Pkodas;
+            if (f == QLatin1String("Dsuma")) return a.Dsuma;
+            return a.Ksuma;
+        });
     apply(request);
 }
 
@@ -182,22 +118,9 @@ bool TfPardGraz::eventFilter(QObject *o, QEvent *e) {
     return DocumentForm::eventFilter(o, e);
 }
 
-void TfPardGraz::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested) {
-        model_.NewReturn();
-    } else if (r.DocumentToOpen > 0) {
-        model_.LoadReturn(r.DocumentToOpen);
-    } else if (model_.number == 0) {
-        model_.NewReturn();
-    }
-    showModel();
-}
-
-void TfPardGraz::reopen(const core::OpenRequest &r) {
-    if (r.NewRecordRequested || r.DocumentToOpen > 0) {
-        if (!model_.AskSaveChanges()) return;
-        apply(r);
-    }
+std::optional<int> TfPardGraz::lineNrAt(int row) const {
+    if (row < 0 || row >= shown_.size()) return std::nullopt;
+    return shown_.at(row).Nr;
 }
 
 bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
@@ -222,87 +145,26 @@ bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
     return ok;
 }
 
-void TfPardGraz::showModel() {
-    loading = true;
+void TfPardGraz::showOwn(bool ro) {
     const SalesReturnModel &m = model_;
-    setWindowTitle(m.caption);
-    core::setEditText(EditNr, m.numberText);
-    core::setEditText(EditData, m.date);
     core::setEditText(EditPirk, m.buyer ? QString::number(m.buyer) : QString());
     LabelPirk->setText(m.buyerName);
-    core::setEditText(EditFakt, m.invoiceText);
-    core::setEditText(EditPad, m.department ? QString::number(m.department) : QString());
     core::setEditText(EditTpPad, m.buyerDepartment ? QString::number(m.buyerDepartment) : QString());
-    core::setEditText(EditKoment, m.comment);
     core::setEditText(EditDok, m.documentNumber);
     core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
     core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
     core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
     core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
     core::setEditText(EditNuol, documents::paddedAmount(m.totals.discount, 10));
-    Box1->setChecked(m.confirmed);
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {EditData, EditPirk, EditFakt, EditPad, EditKoment, EditPVM, EditTpPad, EditDok}) e->setReadOnly(ro);
-    EditNr->setReadOnly(!m.isNew);
-    Box1->setEnabled(!ro);
-    DelBtn->setVisible(!ro);
-    SBtn5->setVisible(m.modified);
+    for (QLineEdit *e : {EditPirk, EditTpPad, EditDok}) e->setReadOnly(ro);
     shown_ = m.lines();
     shownAccounts_ = m.accounts();
-    lines_->reload();
-    accounts_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TfPardGraz::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionSpausdinti] =
-        a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfPardGraz::toolbarState() const { return model_.toolbarState(); }
-
-void TfPardGraz::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.SaveReturn(model_.answers);
-    showModel();
-}
-
-void TfPardGraz::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.NewReturn();
-    showModel();
-    EditData->setFocus();
-}
-
-void TfPardGraz::recordDelete() {
-    if (model_.DeleteReturn(model_.answers)) {
-        discard_ = true;
-        core::closeWithFrame(this);
-        return;
-    }
-    showModel();
 }
 
 void TfPardGraz::recordPrint() {
     const SalesReturnModelSource source(model_);
     const InvoicePrintRequest request(int(InvoiceSourceKind::SalesReturn), &source);
     printforms::ShowPrintFormList(3, 1, &request);
-}
-
-void TfPardGraz::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TfPardGraz::closeEvent(QCloseEvent *e) {
-    if (!discard_ && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ picker
