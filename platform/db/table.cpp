@@ -53,7 +53,7 @@ struct Table::Impl : CursorWatch {
     // cursor edits.
     std::vector<char> wanted;
     bool wantsAll = false;
-    std::vector<int> readCols;  // the page columns the select reads (_rid and those fields)
+    std::vector<int> readCols;  // the page column of each column the select reads (_rid, fields)
     // Per field, the key column of the chosen index holding its value (empty:
     // none). When the index holds every field read, the select reads the key
     // columns: SQLite then answers from the index alone, without looking
@@ -287,14 +287,13 @@ struct Table::Impl : CursorWatch {
         for (int i = 0; i < info.def.fields.size(); ++i) {
             const bool read = wantsAll || wanted[size_t(i)];
             if (!read)
-                selectList += ", NULL";
-            else if (covered)
+                continue;
+            if (covered)
                 selectList += ", " + indexHolds[size_t(i)];
             else
                 selectList += ", " + quoteIdent(info.def.fields[i].name);
-            if (read)
-                readCols.push_back(fieldCol(i));
-            if (read && covered)
+            readCols.push_back(fieldCol(i));
+            if (covered)
                 keyedCols.push_back({fieldCol(i), isNumericType(info.def.fields[i].type)});
         }
     }
