@@ -278,7 +278,7 @@ void MovementModel::lineAmount(MovementLine &row) {
     } else {
         amount = row.Kiekis * row.Kaina;
     }
-    if (atCost && std::abs(q - covered) > 0.00001) {
+    if (atCost && std::abs(q - covered) > 0.00001 && !keepQuantities_) {
         answers.show(core::Ask::notice(0, QStringLiteral("Negalima perduoti daugiau už likutį:") + f_.quantityText(covered)));
         q = f_.quantity(covered);
     }

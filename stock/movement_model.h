@@ -174,6 +174,8 @@ public:
     bool Pasalinti(bool *closes = nullptr);
     // The stock correction: false (message 25) when a receiver lot was issued from.
     bool unconfirm(int movement);
+    // Shows it, ticks the box and saves it with its stored quantities;
+    // throws ENeraLikucio (nothing saved) when the lots cannot give them.
     void reconfirm(int movement, const std::function<void()> &beforeCommit = {});
 
     // ---- workbooks (lines of code, quantity, price from row 1; the waybill-shaped sheet)
@@ -204,6 +206,8 @@ private:
     WorkRows lines_, accounts_;
     DocFormats f_;
     bool readOnly_ = false;
+    // A re-confirm stores the lines as they were: none is cut to the lots.
+    bool keepQuantities_ = false;
     int lineCounter_ = 0;
     int headerReason_ = 0;
     QString senderAccount_, senderSuffix_, receiverAccount_, receiverSuffix_;

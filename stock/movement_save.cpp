@@ -21,6 +21,7 @@
 #include "stock/undo_steps.h"
 
 #include <QMap>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <tuple>
@@ -414,6 +415,8 @@ bool MovementModel::unconfirm(int movement) {
 }
 
 void MovementModel::reconfirm(int movement, const std::function<void()> &beforeCommit) {
+    // The issue itself finds a line the lots no longer cover.
+    const QScopedValueRollback<bool> keep(keepQuantities_, true);
     number = movement;
     ShowDocument();
     if (!printEnabled)

@@ -55,6 +55,18 @@ struct WriteOffSave {
         const core::CompanySettings &cs = core::companySettings();
         confirm = m.confirmBox;
         post = confirm;
+        working.clear();
+        for (const WriteOffLine &l : m.lines())
+            if (std::abs(l.Kiekis) >= 0.000001)
+                working << l;
+        fifo = m.fifoLines();
+        if (confirm) {
+            // A confirmed write-off must take something from the lots.
+            if (const std::optional<QString> empty = nothingToIssue()) {
+                c.refuse(core::Ask::refusal(0, *empty, kWsUnconfirm));
+                return;
+            }
+        }
         if (cs.dateWindow && (m.date < cs.TIK_DATA_E1 || m.date > cs.TIK_DATA_E2))
             c.confirm(core::Ask::question(1, m.date));
         const QString postingStart = postingStartDate(m.dataFolder_);
@@ -63,11 +75,6 @@ struct WriteOffSave {
             c.confirm(core::Ask::question(8, QString(), kWsUnconfirm));
             post = false;
         }
-        working.clear();
-        for (const WriteOffLine &l : m.lines())
-            if (std::abs(l.Kiekis) >= 0.000001)
-                working << l;
-        fifo = m.fifoLines();
         if (!post)
             return;
         const QString closing = cs.company.Uzdata.trimmed();
@@ -89,6 +96,20 @@ struct WriteOffSave {
                 c.refuse(core::Ask::refusal(8, a, kWsUnconfirm));
                 return;
             }
+    }
+
+    // Why confirming would store no quantity at all: a line the entry
+    // check cut to a balance of nothing, or no quantity typed anywhere.
+    std::optional<QString> nothingToIssue() const {
+        if (!working.isEmpty())
+            return std::nullopt;
+        for (const FifoLine &l : fifo)
+            if (std::abs(l.Kiekis) > 0.000001)
+                return std::nullopt;
+        for (const WriteOffLine &l : m.lines())
+            if (l.Kodas != 0 && l.Likutis < 0.000001)
+                return noBalanceText(l.Kodas);
+        return QStringLiteral("Dokumentas tuščias.Negalima tvirtinti!");
     }
 
     // One issued portion into atsnur2.db under line number lineNo.
@@ -287,6 +308,9 @@ struct WriteOffSave {
                                          QStringLiteral(", nenurašyta: ") + m.f_.quantityText(r.rest);
                     }
                 }
+                // Every FIFO row short of all its quantity: nothing was taken.
+                if (saved.isEmpty())
+                    throw ENeraLikucio(noBalanceText(fifoLeft.isEmpty() ? 0 : fifoLeft.first().Kodas), true);
             } else {
                 fifoLeft = fifo;
             }

@@ -913,7 +913,7 @@ void TPirkimas::linePicker(LineGridView *view, LinePicker picker) {
 void TPirkimas::TabbedNoteClick() {
     if (showing_) return;
     const QString page = TabbedNote->tabText(TabbedNote->currentIndex());
-    if (page == QLatin1String("Sąskaitos") && !model_.confirmed && !model_.quantitiesBox && model_.editable &&
+    if (page == QStringLiteral("Sąskaitos") && !model_.confirmed && !model_.quantitiesBox && model_.editable &&
         !model_.costsDistributed)
         model_.Recalculate(true);
     if (page == QLatin1String("Avansai") && model_.advancesStale && !model_.confirmed) model_.LoadAdvances();

@@ -99,7 +99,7 @@ int printCashOrders(core::TextListPrinter &printer, const CashOrderResult &r, co
         const double at[] = {0, 15, 35, 125};
         for (int c = 0; c < 4; ++c) printer.text(at[c], cashOrderCell(row, c));
         const QString label = cashOrderCell(row, 2);
-        printer.text(155, cashOrderCell(row, 4), label == QLatin1String("Iš viso :") || label == QLatin1String("Bendra suma :"));
+        printer.text(155, cashOrderCell(row, 4), label == QStringLiteral("Iš viso :") || label == QLatin1String("Bendra suma :"));
         if (r.withPurpose) {
             printer.skipLines(1);
             printer.text(35, cashOrderCell(row, 5));

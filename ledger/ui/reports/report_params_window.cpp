@@ -255,8 +255,8 @@ bool TApForma::eventFilter(QObject *o, QEvent *e) {
                 Edit2->end(false);
             }
             const QString label = Label2->text();
-            const int kind = label == QLatin1String("&Sąskaitos") ? kPickAccounts
-                             : label == QLatin1String("Prekė")    ? kPickGoods
+            const int kind = label == QStringLiteral("&Sąskaitos") ? kPickAccounts
+                             : label == QStringLiteral("Prekė")    ? kPickGoods
                              : label == QLatin1String("Padalinys") ? kPickDepartments
                                                                   : 0;
             return kind != 0 && core::PickOnKey(kind, Edit2, k);
@@ -271,7 +271,7 @@ bool TApForma::eventFilter(QObject *o, QEvent *e) {
         }
     } else if (o == Edit3) {
         if (plus || star)
-            return core::PickOnKey(Label3->text() == QLatin1String("Tiekėjas") ? kPickSuppliers : kPickDepartments,
+            return core::PickOnKey(Label3->text() == QStringLiteral("Tiekėjas") ? kPickSuppliers : kPickDepartments,
                                    Edit3, k);
         if (up) {
             Edit1->setFocus();
@@ -296,7 +296,7 @@ bool TApForma::eventFilter(QObject *o, QEvent *e) {
     } else if (o == Edit5) {
         if (plus) {
             const QString label = Label5->text();
-            const int kind = label == QLatin1String("Grupė")       ? kPickGroups
+            const int kind = label == QStringLiteral("Grupė")       ? kPickGroups
                              : label == QLatin1String("Projektas") ? kPickProjects
                                                                    : 0;
             return kind != 0 && core::PickOnKey(kind, Edit5, k);

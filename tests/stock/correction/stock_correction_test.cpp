@@ -163,6 +163,7 @@ TEST_F(StockCorrectionTest, ACommandThatStopsAtADocumentLeavesNothingOfItself) {
         } catch (const stock::CorrectionStopped &stop) {
             EXPECT_EQ(stop.kind(), stock::CorrectionDocument::Movement);
             EXPECT_EQ(stop.number(), 12);
+            EXPECT_EQ(stop.text(), QStringLiteral("Vidinis judėjimas Nr. 12: Nėra likučio prekės 10"));
         }
         EXPECT_EQ(state(), before);
         EXPECT_TRUE(seen.isEmpty());

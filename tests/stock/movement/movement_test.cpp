@@ -175,6 +175,50 @@ TEST_F(MovementTest, TheRoundTripThroughTheLedgersDeletionAndTheReconfirm) {
     }
 }
 
+TEST_F(MovementTest, AReconfirmThatCannotTakeTheWholeStoredQuantityFailsAndChangesNothing) {
+    // The movement of 12 at 2.40, un-confirmed; a sale then takes 3 (11 left:
+    // the line would be cut to 11) or all 14 (nothing left) of its lots.
+    for (const double sold : {3.0, 14.0}) {
+        SCOPED_TRACE(sold);
+        TearDown();
+        SetUp();
+        script_.met.clear();
+        twoLots();
+        auto m = newMovement();
+        addLine(*m, 10, 12);
+        m->confirmClicked(true);
+        ASSERT_TRUE(m->Uzrasyti());
+        ASSERT_TRUE(MovementModel().unconfirm(12));
+        {
+            db::Transaction tx;
+            stock::LotEngine lots(dataFolder(), stock::Formats::company());
+            lots.issue({stock::IssueKind::Sale, 1, 10, sold, QStringLiteral("2024.03.05"), 0});
+            tx.commit();
+        }
+        const QStringList lotsBefore = rows(ddf::PrekJud::table_, {"Dtipas", "Dnum", "PardKie", "PardSum", "PardPoz"});
+        ASSERT_EQ(movementRows(), (QStringList{"1 1 4 9.62 ", "1 2 8 19.2 "}));
+        const QStringList accountsBefore = rows(ddf::pvid3::table_, {"Bsask", "Sapoz", "Suma"});
+        MovementModel r;
+        r.answers = script_.answering();
+        script_.met.clear();
+        try {
+            r.reconfirm(12);
+            ADD_FAILURE() << "11 or 0 left cannot give 12";
+        } catch (const stock::ENeraLikucio &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Nėra likučio prekės 10"));
+        }
+        EXPECT_EQ(script_.texts(), QStringList()) << "no line was cut on the way";
+        EXPECT_EQ(movementRows(), (QStringList{"1 1 4 9.62 ", "1 2 8 19.2 "}));
+        EXPECT_EQ(rows(ddf::pvid3::table_, {"Bsask", "Sapoz", "Suma"}), accountsBefore);
+        EXPECT_EQ(value(ddf::Pvid1::table_, {12}, "Tpoz").toString(), QString());
+        EXPECT_DOUBLE_EQ(value(ddf::Pvid1::table_, {12}, "Suma").toDouble(), 28.82);
+        EXPECT_EQ(rows(ddf::PrekJud::table_, {"Dtipas", "Dnum", "PardKie", "PardSum", "PardPoz"}), lotsBefore);
+        EXPECT_TRUE(receiverLots(12).isEmpty());
+        EXPECT_EQ(count(ddf::buh2::table_), 0);
+        EXPECT_TRUE(turnoversAgree());
+    }
+}
+
 TEST_F(MovementTest, AReceiverLotIssuedFromKeepsTheMovementConfirmed) {
     twoLots();
     auto m = newMovement();

@@ -120,6 +120,63 @@ TEST_F(WriteOffSaveTest, AShortfallRollsEverythingBackAndKeepsTheEdits) {
     EXPECT_TRUE(m->isNew);
 }
 
+TEST_F(WriteOffSaveTest, AConfirmThatWouldIssueNothingIsRefusedStoresNothingAndKeepsTheEdits) {
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<WriteOffModel>()> enter;
+        QStringList said;
+        int lines, fifoLines;
+    };
+    const QList<Case> cases = {
+        {"the only line cut to the balance of 0 (B1 issued in full)",
+         [this] {
+             putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62, 4, 9.62});
+             return entered(3);
+         },
+         {"Negalima nurašyti daugiau už likutį", "Nėra likučio prekės 10"}, 1, 0},
+        {"a line with a balance of 14 but no quantity typed",
+         [this] {
+             twoLots();
+             return entered(0);
+         },
+         {"Dokumentas tuščias.Negalima tvirtinti!"}, 1, 0},
+        {"only a FIFO row whose goods has no lot at all: found inside the transaction",
+         [this] {
+             twoLots();
+             auto m = entered(0);
+             m->removeLine(m->lines().first().Nr);
+             const int nr = m->appendFifoLine();
+             m->fifoGoodsChanged(nr, 11);
+             m->fifoQuantityChanged(nr, 2);
+             return m;
+         },
+         {"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Nėra likučio prekės 11"}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        script_.met.clear();
+        auto m = c.enter();
+        ASSERT_TRUE(m->confirmBox);
+        EXPECT_FALSE(m->Uzrasyti());
+        EXPECT_NE(m->lastSave, stock::WriteOffSaved::Saved);
+        EXPECT_EQ(script_.texts(), c.said);
+        EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+        EXPECT_EQ(count(ddf::atsnur2::table_), 0);
+        EXPECT_EQ(count(ddf::buh2::table_), 0);
+        EXPECT_EQ(stock::readCounter(dataFolder(), stock::kWriteOffCounter), 0);
+        EXPECT_FALSE(m->confirmBox) << "unticked, so the lines can be mended";
+        EXPECT_TRUE(m->editable());
+        EXPECT_TRUE(m->changed);
+        EXPECT_TRUE(m->isNew);
+        EXPECT_EQ(m->lines().size(), c.lines);
+        ASSERT_EQ(m->fifoLines().size(), c.fifoLines);
+        if (c.fifoLines)
+            EXPECT_DOUBLE_EQ(m->fifoLines().first().Kiekis, 2);
+    }
+}
+
 TEST_F(WriteOffSaveTest, AnUnconfirmedSaveStoresTheBufferLinesAndIssuesNothingAndASecondSaveReplacesThem) {
     twoLots();
     auto m = entered(10, false);
@@ -175,6 +232,41 @@ TEST_F(WriteOffSaveTest, DeletingOneConfirmedMeanwhileIsRefusedAndDeletesNothing
                                             "Dokumentas patvirtintas.Pašalinti negalima!"}));
     EXPECT_EQ(count(ddf::atsnur2::table_), 1);
     EXPECT_EQ(count(ddf::Atsnur1::table_), 1);
+}
+
+TEST_F(WriteOffSaveTest, AReconfirmThatCannotTakeTheWholeStoredQuantityFailsAndChangesNothing) {
+    // The write-off of 10 at 2.40, un-confirmed; a sale then takes 5 (9 left)
+    // or all 14 (nothing left) of the lots it had.
+    for (const double sold : {5.0, 14.0}) {
+        SCOPED_TRACE(sold);
+        TearDown();
+        SetUp();
+        twoLots();
+        ASSERT_TRUE(entered(10)->Uzrasyti());
+        WriteOffModel().unconfirm(7);
+        {
+            db::Transaction tx;
+            stock::LotEngine lots(dataFolder(), stock::Formats::company());
+            lots.issue({stock::IssueKind::Sale, 1, 10, sold, QStringLiteral("2024.03.05"), 0});
+            tx.commit();
+        }
+        const QStringList lotsBefore = rows(ddf::PrekJud::table_, {"Dnum", "PardKie", "PardSum", "PardPoz"});
+        ASSERT_EQ(storedLines(), (QStringList{"7 1 1 4 9.62 ", "7 1 2 6 14.4 "}));
+        WriteOffModel r;
+        r.answers = script_.answering();
+        try {
+            r.reconfirm(7);
+            ADD_FAILURE() << "9 or 0 left cannot give 10";
+        } catch (const stock::ENeraLikucio &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Nėra likučio prekės 10"));
+        }
+        EXPECT_EQ(storedLines(), (QStringList{"7 1 1 4 9.62 ", "7 1 2 6 14.4 "}));
+        EXPECT_EQ(value(ddf::Atsnur1::table_, {7}, "Tpoz").toString(), QString());
+        EXPECT_TRUE(value(ddf::Atsnur1::table_, {7}, "BuhPoz").toBool()) << "still waits to be confirmed";
+        EXPECT_EQ(rows(ddf::PrekJud::table_, {"Dnum", "PardKie", "PardSum", "PardPoz"}), lotsBefore);
+        EXPECT_EQ(count(ddf::buh2::table_), 0);
+        EXPECT_TRUE(turnoversAgree());
+    }
 }
 
 TEST_F(WriteOffSaveTest, TheRoundTripOfTheLedgerDeletionAndTheReconfirmGivesTheSameRows) {

@@ -143,6 +143,27 @@ TEST_F(PurchaseWindowTest, AnInvoiceTypedByKeyboardWithGoodsPickedAndSaved) {
     EXPECT_EQ(w->Edit6->text().trimmed(), "24.20");
     EXPECT_FALSE(w->SBtn5->isHidden());
 
+    // A click on "Sąskaitos" recalculates the posting rows of the unsaved lines.
+    {
+        QTabBar *bar = w->TabbedNote->tabBar();
+        int accountsTab = -1;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == QStringLiteral("Sąskaitos")) accountsTab = i;
+        ASSERT_GE(accountsTab, 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(accountsTab).center());
+        QAbstractItemModel *m = w->AccountsGrid->model();
+        QStringList rows;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString().trimmed();
+            rows << cells.join(u'|');
+        }
+        EXPECT_EQ(rows.join(u'\n'), QStringLiteral("2441|Sąskaita 2441|4.20|0.00|1||\n"
+                                                    "4430|Sąskaita 4430|0.00|24.20|1||\n"
+                                                    "2040|Sąskaita 2040|20.00|0.00|1||"));
+        w->TabbedNote->setCurrentIndex(0);
+    }
+
     // Confirmed to the book by a click, saved with "Gerai".
     QTest::mouseClick(w->Box2, Qt::LeftButton, {}, QPoint(5, w->Box2->height() / 2));
     EXPECT_TRUE(w->model().bookBox);

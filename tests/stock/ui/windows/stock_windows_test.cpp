@@ -139,6 +139,37 @@ TEST_F(StockWindowsTest, AWriteOffIsTypedAndConfirmedByKeyboardAndMouse) {
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
 }
 
+TEST_F(StockWindowsTest, AWriteOffWhoseOnlyLineWasCutToNothingIsNotConfirmed) {
+    // The only lot at 2.40 is issued in full: the balance is 0.
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62, 4, 9.62});
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit1, QStringLiteral("7"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    ASSERT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKiekis));
+    typeInCell(w->Grid, QStringLiteral("3"));
+    EXPECT_EQ(prompter_.texts(), QStringList{"Negalima nurašyti daugiau už likutį"});
+    clickBox(w->Box1);
+    ASSERT_TRUE(w->Box1->isChecked());
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), (QStringList{"Negalima nurašyti daugiau už likutį", "Nėra likučio prekės 10"}));
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+    EXPECT_EQ(count(ddf::atsnur2::table_), 0);
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    // Still the new write-off, unticked and editable, its line kept.
+    EXPECT_FALSE(w->Box1->isChecked());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų nurašymas - naujas"));
+    EXPECT_EQ(w->Grid->buffer()->rowCount(), 1);
+    EXPECT_TRUE(w->Grid->buffer()->flags(w->Grid->buffer()->index(0, stock::TNurasymas::cKiekis)) &
+                Qt::ItemIsEditable);
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
 TEST_F(StockWindowsTest, TheWriteOffListMarksProductionAndOpensTheChosenOne) {
     put(ddf::Atsnur1::table_, {{"Nr", 3}, {"Data", "2024.03.01"}, {"Npoz", 3}, {"Pkodas", 1}, {"Tpoz", "T"}});
     put(ddf::Atsnur1::table_, {{"Nr", 4}, {"Data", "2024.03.02"}, {"Npoz", 1}, {"Pkodas", 1}});

@@ -1,4 +1,5 @@
 #include "core/prompter.h"
+#include "core/widgets/pick_list.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/reports/book_fixture.h"
@@ -168,6 +169,38 @@ TEST_F(LedgerBookWindows, EachReportShowsAndRelabelsItsControls) {
     EXPECT_EQ(journal.RBtn2->text(), "  Datą");
     TApForma profit(QString::fromUtf8(ledger::kProfitReport), nullptr);
     EXPECT_EQ(profit.RB2->text(), "  Standartinė");
+}
+
+// '+' in a filter edit opens the list its label names, Lithuanian letters and all.
+TEST_F(LedgerBookWindows, PlusOpensTheListTheFilterLabelNames) {
+    const struct {
+        const char *caption;
+        const char *edit;
+        int kind;
+    } cases[] = {
+        {"Sąskaitų istorija", "Edit2", 4},          // "&Sąskaitos"
+        {"Atsargų kiekinė apyvarta", "Edit2", 7},   // "Prekė"
+        {"Atsargų kiekinė apyvarta", "Edit3", 6},   // "Tiekėjas"
+        {"Atsargų kiekinė apyvarta", "Edit5", 11},  // "Grupė"
+        {"Sąnaudų straipsniai", "Edit2", 16},       // "Padalinys"
+        {"Sąnaudų straipsniai", "Edit4", 23},       // "Objektas"
+        {"Sąnaudų straipsniai", "Edit5", 22},       // "Projektas"
+    };
+    for (const auto &c : cases) {
+        TApForma form(QString::fromUtf8(c.caption), nullptr);
+        form.show();
+        auto *edit = form.findChild<QLineEdit *>(QLatin1String(c.edit));
+        ASSERT_TRUE(edit && edit->isVisible()) << c.caption << ' ' << c.edit;
+        core::pickListWindow().hide();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Plus);
+        EXPECT_TRUE(core::pickListWindow().isVisible()) << c.caption << ' ' << c.edit;
+        EXPECT_EQ(core::pickListWindow().kind(), c.kind) << c.caption << ' ' << c.edit;
+        EXPECT_EQ(core::pickListWindow().target(), edit) << c.caption << ' ' << c.edit;
+        EXPECT_EQ(edit->text(), QString()) << c.caption << ' ' << c.edit;  // the '+' is swallowed
+        core::pickListWindow().hide();
+    }
+    core::destroyPickListWindow();
 }
 
 TEST_F(LedgerBookWindows, ParametersAreRememberedPerReportAndAnUnbuiltReportSaysSo) {
@@ -683,6 +716,12 @@ TEST_F(LedgerBookWindows, TheCashOrderListAndTheCostItemsOpenFromTheirParameterW
     for (const char *expected : {"text 50 line 2 bold \"Kasos išlaidų orderių sąrašas\"", "text 33 line 10 \"|        Pagrindas\"",
                                  "text 35 line 13 \"avansas\""})
         EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+    // "Iš viso :" and "Bendra suma :" print their amounts bold, the orders plain.
+    const auto boldAmounts = [&](const char *amount) {
+        return page.count(QRegularExpression(QStringLiteral("text 155 line \\d+ bold \" *%1\"").arg(QLatin1String(amount))));
+    };
+    EXPECT_EQ(boldAmounts("25.00"), 2) << page.toStdString();
+    EXPECT_EQ(boldAmounts("10.00"), 0) << page.toStdString();
     testsupport::XlsxFile x(orders->sbXLSClick());
     ASSERT_TRUE(x.ok());
     EXPECT_EQ(x.sheet(0).cell("C2").text, "Kasos išlaidų orderių sąrašas");
