@@ -629,8 +629,10 @@ TEST_F(DbTest, WalksFromTheIndexGiveTheStoredValues) {
                 EXPECT_EQ(a.isNull(), b.isNull());
                 EXPECT_EQ(a.asString(), b.asString());
                 EXPECT_EQ(a.asFloat(), b.asFloat());
-                if (!b.isNull())
+                if (!b.isNull()) {
                     EXPECT_EQ(a.value(), b.value());
+                    EXPECT_EQ(a.value().typeId(), b.value().typeId());
+                }
             }
         }
         EXPECT_EQ(n, 7);
