@@ -678,3 +678,60 @@ TEST_F(DbTest, WalksFromTheIndexGiveTheStoredValues) {
     }
     compareAll();
 }
+
+// A walk answered from the index goes on across other cursors' writes as one
+// read through the table does: rows renamed ahead of it and behind it, the
+// current row and the next one deleted, a row inserted ahead, over pages.
+TEST_F(DbTest, WalksFromTheIndexGoOnAcrossWritesAsThroughTheTable) {
+    db::TableDef def;
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 20),
+                  fieldDef("Pastaba", FieldType::Alpha, 10)};
+    def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pavad", {"Pavad"}, true)};
+    const auto run = [&](const QString &table, bool throughTable) -> QStringList {
+        db::Folder::createTable(folder, table, def);
+        db::Table a(folder, table), b(folder, table);
+        a.open();
+        b.open();
+        for (int i = 0; i < 60; ++i)
+            a.appendRecord({i, QStringLiteral("%1 %2").arg(i % 2 ? "Vardas" : "vardas").arg(i, 2, 10, QChar(u'0')),
+                            "p"});
+        a.setIndex("Pavad");
+        QStringList seen;
+        int step = 0;
+        for (a.first(); !a.eof(); a.next(), ++step) {
+            seen << a.field("Kodas").asString() + ' ' + a.field("Pavad").asString() +
+                        (throughTable ? a.field("Pastaba").asString().left(0) : QString());
+            const auto rename = [&](int kodas, const QString &name) {
+                ASSERT_TRUE(b.findKey({kodas}));
+                b.edit();
+                b.field("Pavad").setValue(name);
+                b.post();
+            };
+            if (step == 5) {
+                rename(30, "Ąžuolas");  // moves behind the walk
+                rename(2, "Žemė");      // moves ahead of it
+                EXPECT_TRUE(b.findKey({6}));  // the next row
+                b.remove();
+                EXPECT_TRUE(b.findKey({5}));  // the current row
+                b.remove();
+            }
+            if (step == 20) {
+                b.append();
+                b.field("Kodas").setValue(100);
+                b.field("Pavad").setValue("VARDAS 44a");
+                b.post();
+            }
+            if (step == 39)  // around the end of the second page
+                rename(45, "vardas 01");
+        }
+        return seen;
+    };
+    const QStringList fromIndex = run("kl1", false), fromTable = run("kl2", true);
+    EXPECT_EQ(fromIndex, fromTable);
+    EXPECT_TRUE(fromIndex.contains("2 Žemė"));
+    EXPECT_FALSE(fromIndex.contains("30 Ąžuolas"));
+    EXPECT_EQ(fromIndex.mid(4, 3), QStringList({"4 vardas 04", "5 Vardas 05", "7 Vardas 07"}));
+    EXPECT_TRUE(fromIndex.contains("100 VARDAS 44a"));
+    EXPECT_EQ(fromIndex.size(), 60 - 3 + 2);  // 6 deleted, 30 and 45 moved behind; 2 again, 100 new
+    EXPECT_EQ(fromIndex.last(), "2 Žemė");
+}
