@@ -19,9 +19,6 @@ using namespace ddf;
 
 QString dn(const char *name) { return QString::fromLatin1(name); }
 
-// A remainder at most this (in absolute value) counts as paid.
-constexpr double kDebtPaid = 0.009;
-
 double debtMoney(double v) { return core::RoundToDecimals(2, v); }
 
 // Payment terms by code: "K" cash, "G" return.
@@ -104,11 +101,12 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
     db::Table h(folder, dn(pirknyg1::table_));
     h.open();
     h.setIndexFields(dn(pirknyg1::FaktD));
-    for (h.first(); !h.eof() && dateBefore(h.field(pirknyg1::FaktD).asString(), o.date);) {
+    DeletingWalk walk(h);
+    for (h.first(); !walk.done() && dateBefore(h.field(pirknyg1::FaktD).asString(), o.date);) {
         const qint64 doc = h.field(pirknyg1::FaktNr).asInteger();
         const double rest = h.field(pirknyg1::Suma).asFloat() - h.field(pirknyg1::ASuma).asFloat();
         const double currencyRest = h.field(pirknyg1::Vsuma).asFloat() - h.field(pirknyg1::Vapsuma).asFloat();
-        bool kept = std::abs(rest) > kDebtPaid;
+        bool kept = leftOver(rest);
         if (h.field(pirknyg1::Avans).asInteger() == 1 || !markIs(h.field(pirknyg1::TPoz).value(), "T"))
             kept = false;
         bool clearTerm = false;
@@ -124,7 +122,7 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
         p.step(1);
         if (!kept) {
             deleteDocumentRows(lines, pirknyg2::Faktnr, doc);
-            h.remove();
+            walk.drop();
             continue;
         }
         if (split)
@@ -141,7 +139,7 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
         h.field(pirknyg1::BuhPoz).setValue(false);
         takeRecalculatedRate(h);
         edit.post();
-        h.next();
+        walk.keep();
     }
 }
 
@@ -200,12 +198,13 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
     db::Table h(folder, dn(pard1::table_));
     h.open();
     h.setIndexFields(dn(pard1::FaktD));
-    for (h.first(); !h.eof() && dateBefore(h.field(pard1::FaktD).asString(), o.date);) {
+    DeletingWalk walk(h);
+    for (h.first(); !walk.done() && dateBefore(h.field(pard1::FaktD).asString(), o.date);) {
         const qint64 doc = h.field(pard1::FaktNr).asInteger();
         const double suma = h.field(pard1::Suma).asFloat(), paid = h.field(pard1::ASuma).asFloat();
         const double vsuma = h.field(pard1::Vsuma).asFloat(), vpaid = h.field(pard1::Vapsuma).asFloat();
         double rest = suma - paid, currencyRest = vsuma - vpaid;
-        bool kept = std::abs(rest) > kDebtPaid || returnedLater.contains(doc);
+        bool kept = leftOver(rest) || returnedLater.contains(doc);
         if (h.field(pard1::Avans).asInteger() == 1)
             kept = false;
         const QString term = h.field(pard1::MTerm).asString().trimmed();
@@ -218,7 +217,7 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
                 // A return term's paid amount is stored with its sign.
                 rest = suma + paid;
                 currencyRest = vsuma + vpaid;
-                kept = std::abs(rest) > kDebtPaid;
+                kept = leftOver(rest);
             }
         }
         if (kept && excluded.contains(doc))
@@ -227,7 +226,7 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
             kept = false;
         p.step(1);
         if (!kept) {
-            h.remove();
+            walk.drop();
             continue;
         }
         {
@@ -253,7 +252,7 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
         lines.appendRecord(row);
         if (split)
             SplitSalesInvoice(h, accountLines, debtorLines.value(doc), *split, o.date);
-        h.next();
+        walk.keep();
     }
 }
 

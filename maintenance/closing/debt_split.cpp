@@ -18,8 +18,6 @@ using namespace ddf;
 
 QString sn(const char *name) { return QString::fromLatin1(name); }
 
-constexpr double kGroupEmpty = 0.009;
-
 double splitMoney(double v) { return core::RoundToDecimals(2, v); }
 
 // A department, project or object as the split table holds it: empty or a
@@ -73,7 +71,7 @@ public:
     std::vector<std::pair<GroupKey, Group>> take() {
         std::vector<std::pair<GroupKey, Group>> out;
         for (auto &g : groups_)
-            if (std::abs(g.second.Suma) > kGroupEmpty)
+            if (leftOver(g.second.Suma))
                 out.emplace_back(g.first, g.second);
         groups_.clear();
         return out;
@@ -204,7 +202,7 @@ void SplitPurchaseBill(db::Table &bill, db::Table &lines, const PreClosingRows &
             lines.remove();
         }
     }
-    if (any && std::abs(vat) > kGroupEmpty) {
+    if (any && leftOver(vat)) {
         GroupKey k = last;
         k.Istraipsnis.clear();
         split.UzrasytiSkolaProjekt(k, lastAccount, vat);

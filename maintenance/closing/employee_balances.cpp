@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kEmployeesCaption[] = "Prašom palaukti - skaičiuoju darbuotojų skolas...";
 constexpr char kBalanceText[] = "Avanso likutis";
-constexpr double kNoBalance = 0.009;
 
 QString en(const char *name) { return QString::fromLatin1(name); }
 
@@ -175,7 +174,7 @@ void UzrasytiDarbuotojuSkolas(const QString &folder, const ClosingOptions &o, co
         row[t.fieldPos(en(field))] = v;
     };
     for (const EmployeeBalance &b : balances) {
-        if (std::abs(b.Suma) <= kNoBalance)
+        if (!leftOver(b.Suma))
             continue;
         ++number;
         hr.fill(QVariant());

@@ -18,8 +18,6 @@ using namespace ddf;
 
 QString pn(const char *name) { return QString::fromLatin1(name); }
 
-constexpr double kAdvanceUsed = 0.009;
-
 double payMoney(double v) { return core::RoundToDecimals(2, v); }
 
 // A client field left blank or 0 names no client.
@@ -76,13 +74,14 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
     db::Table h(folder, pn(m.headers));
     h.open();
     h.setIndexFields(pn(mok1::Mdata));
-    for (h.first(); !h.eof() && dateBefore(h.field(mok1::Mdata).asString(), o.date);) {
+    DeletingWalk walk(h);
+    for (h.first(); !walk.done() && dateBefore(h.field(mok1::Mdata).asString(), o.date);) {
         const qint64 doc = h.field(mok1::Mnum).asInteger();
         const bool client = hasClient(h.field(mok1::Tpkodas));
         const double open = h.field(mok1::Suma).asFloat() - h.field(mok1::ASuma).asFloat();
         const double currencyOpen = h.field(mok1::VSuma).asFloat() - h.field(mok1::AVsuma).asFloat();
         if (h.field(mok1::Avans).asInteger() == 1 && client && markIs(h.field(mok1::Tpoz).value(), "T") &&
-            std::abs(open) > kAdvanceUsed) {
+            leftOver(open)) {
             // An open advance: what is left of it, on its first line; its
             // account lines stay.
             {
@@ -104,30 +103,32 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
                     edit.post();
                 }
                 if (lines.findKey({doc})) {
-                    lines.next();
-                    while (!lines.eof() && lines.field(mok2::Mnum).asInteger() == doc)
-                        lines.remove();
+                    DeletingWalk rest(lines);
+                    rest.keep();
+                    while (!rest.done() && lines.field(mok2::Mnum).asInteger() == doc)
+                        rest.drop();
                 }
             }
-            h.next();
+            walk.keep();
             continue;
         }
         // Any other document keeps only the lines that pay nothing known.
         double sum = 0, currencySum = 0;
         int kept = 0;
         if (lines.findKey({doc})) {
-            while (!lines.eof() && lines.field(mok2::Mnum).asInteger() == doc) {
+            DeletingWalk docLines(lines);
+            while (!docLines.done() && lines.field(mok2::Mnum).asInteger() == doc) {
                 const bool stays = !markIs(lines.field(mok2::Mpoz).value(), "M") &&
                                    lines.field(mok2::Avans).asInteger() == 0 && client &&
                                    !paid.contains(lines.bookmark().rid);
                 if (!stays) {
-                    lines.remove();
+                    docLines.drop();
                     continue;
                 }
                 sum += lines.field(mok2::Suma).asFloat();
                 currencySum += lines.field(mok2::VSuma).asFloat();
                 ++kept;
-                lines.next();
+                docLines.keep();
             }
         }
         if (accounts.findKey({doc}))
@@ -135,7 +136,7 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
                 accounts.remove();
         p.step(1);
         if (kept == 0) {
-            h.remove();
+            walk.drop();
             continue;
         }
         db::EditGuard edit(h);
@@ -145,7 +146,7 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
         h.field(mok1::AVsuma).setValue(0);
         h.field(mok1::BuhPoz).setValue(false);
         edit.post();
-        h.next();
+        walk.keep();
     }
 }
 

@@ -45,7 +45,7 @@ QString ClosingStagingFolder(const QString &workFolder) { return QDir(workFolder
 
 void UzdarytiDK(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
     using namespace ddf;
-    p.start(t(kLedgerCaption), 0);
+    p.start(QString::fromUtf8(kLedgerCaption), 0);
     const QString date = o.date, month = o.date.left(7);
     db::Query q(folder);
     const db::SqlTable s(folder, t(SASK::table_), QStringLiteral("s"));
@@ -178,7 +178,7 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
         steps << ClosingStep{QString(), [preClosing](const QString &folder, const ClosingOptions &, WorkProgress &) {
                                  *preClosing = ReadPreClosingRows(folder);
                              }};
-    steps << ClosingStep{t(kLedgerCaption), UzdarytiDK};
+    steps << ClosingStep{QString::fromUtf8(kLedgerCaption), UzdarytiDK};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              RecalcOptions r{folder, o.workFolder, o.date};
                              cancelledIf(RecalculateClientDebts(t(kPurchaseSide), r, &p).cancelled);
@@ -191,7 +191,15 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
                              *employees = DarbuotojuSkolos(folder, o, p);
                          }};
     // The document families, in this order.
-    steps << ClosingStep{QStringLiteral("Pirkimo faktūros"), UzdarytiPirkim};
+    // The lots as at the date, rebuilt once for the purchases and the
+    // movements, and let go after them.
+    const auto lotsAtDate = std::make_shared<std::shared_ptr<const LotsAtDate>>();
+    steps << ClosingStep{QStringLiteral("Pirkimo faktūros"),
+                         [lotsAtDate](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             ClosingOptions withLots = o;
+                             withLots.lotsAtDate = *lotsAtDate = RebuildLotsAtDate(folder, o, p);
+                             UzdarytiPirkim(folder, withLots, p);
+                         }};
     steps << ClosingStep{QStringLiteral("Mokėjimai"), withRows(UzdarytiMok)};
     steps << ClosingStep{QStringLiteral("Pirkimo sąskaitos"), withRows(UzdarytiPirkSask)};
     steps << ClosingStep{QStringLiteral("Išankstinės pirkimo sąskaitos"), UzdarytiIsPirk};
@@ -199,7 +207,13 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     steps << ClosingStep{QStringLiteral("Įplaukos"), withRows(UzdarytiIpl)};
     steps << ClosingStep{QStringLiteral("Pardavimo faktūros"), withRows(UzdarytiPard)};
     steps << ClosingStep{QStringLiteral("Išankstinės pardavimo sąskaitos"), UzdarytiIsPard};
-    steps << ClosingStep{QStringLiteral("Atsargų judėjimai"), UzdarytiAtsjud};
+    steps << ClosingStep{QStringLiteral("Atsargų judėjimai"),
+                         [lotsAtDate](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+                             ClosingOptions withLots = o;
+                             withLots.lotsAtDate = *lotsAtDate;
+                             UzdarytiAtsjud(folder, withLots, p);
+                             lotsAtDate->reset();
+                         }};
     steps << ClosingStep{QStringLiteral("Atsargų nurašymai"), UzdarytiAtsnur};
     steps << ClosingStep{QStringLiteral("Tarpusavio atsikaitymo aktai"), UzdarytiSuderAkt};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
@@ -216,7 +230,7 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
     steps << ClosingStep{QStringLiteral("Krovinio važtaraščiai"), UzdarytiVaztar};
     if (options.CheckBox1)
         steps << ClosingStep{QString(), KeistiNr};
-    steps << ClosingStep{t(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {
+    steps << ClosingStep{QString::fromUtf8(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {
                              DatuKontrole(folder, o);
                              db::Folder::emptyTable(folder, t(ddf::PrekJud::table_));
                          }};

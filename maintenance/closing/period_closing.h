@@ -16,6 +16,7 @@
 namespace closing {
 
 struct PreClosingRows;
+struct LotsAtDate;
 
 inline constexpr char kClosingSection[] = "KlientSkolLik";
 inline constexpr char kClosingGoodsKey[] = "PardKodas";
@@ -32,6 +33,10 @@ struct ClosingOptions {
     // With CheckBox3: the payment and advance rows as they stood before the
     // closing; a step run alone reads them from the folder when it starts.
     std::shared_ptr<const PreClosingRows> preClosing;
+    // The lots as the documents before the date leave them (RebuildLotsAtDate),
+    // read by the carry-forwards of purchases and movements; a step without
+    // them rebuilds them when it starts.
+    std::shared_ptr<const LotsAtDate> lotsAtDate;
 };
 
 // PardKodas of the settings file; 1 when missing or not a whole number.
@@ -72,6 +77,12 @@ QString ClosingStagingFolder(const QString &workFolder);
 // before the date deleted. Balances dated after the date stay as they are.
 void UzdarytiDK(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
+// The lots rebuilt as at the date, in memory (PrekJud.db stays as it is until
+// the rebuild after the pack); the problem log goes to the work folder. A
+// cancel stops the closing.
+std::shared_ptr<const LotsAtDate> RebuildLotsAtDate(const QString &folder, const ClosingOptions &options,
+                                                    WorkProgress &progress);
+
 // The purchase invoices before the date (UzdarytiPirkim): the lots rebuilt
 // as at the date; an invoice with no lot left is deleted, the others keep one
 // line per remaining lot at its cost (opening stock in the base currency,
@@ -80,7 +91,7 @@ void UzdarytiDK(const QString &folder, const ClosingOptions &options, WorkProgre
 void UzdarytiPirkim(const QString &folder, const ClosingOptions &options, WorkProgress &progress);
 
 // The internal movements before the date (UzdarytiAtsjud), run after the
-// purchases' lot rebuild: one line per origin of the remaining receiver lots,
+// purchases with the same lots at the date: one line per origin of the remaining receiver lots,
 // the header marked as an opening stock (Siuntejas and Rpoz -99); a movement
 // with next to no quantity left is deleted. Account lines go in both cases.
 void UzdarytiAtsjud(const QString &folder, const ClosingOptions &options, WorkProgress &progress);

@@ -1,16 +1,31 @@
 #include "maintenance/closing/recalc_common.h"
 
+#include "core/rounding.h"
 #include "core/session_state.h"
+#include "platform/db/db.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <cmath>
 
 namespace closing {
 
 bool markIs(const QVariant &value, const char *mark) {
     return value.toString().trimmed().compare(QLatin1String(mark), Qt::CaseInsensitive) == 0;
 }
+
+bool DeletingWalk::done() const { return t_.eof() || (lastKept_ != 0 && t_.bookmark().rid == lastKept_); }
+
+void DeletingWalk::keep() {
+    lastKept_ = t_.bookmark().rid;
+    t_.next();
+}
+
+void DeletingWalk::drop() { t_.remove(); }
+
+bool leftOver(double amount) { return std::abs(core::RoundToDecimals(6, amount)) > 0.009; }
 
 bool dateBefore(const QString &date, const QString &beforeDate) { return date < beforeDate; }
 

@@ -9,9 +9,29 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace db {
+class Table;
+}
+
 namespace closing {
 
 using WorkProgress = core::WorkProgress;
+
+// A forward walk over a cursor that deletes some of the records it visits.
+// Deleting a record leaves the cursor on the next one, but on the new last
+// one when it was the last, a record the walk has already seen: done() then
+// holds, so no record is visited twice.
+class DeletingWalk {
+public:
+    explicit DeletingWalk(db::Table &t) : t_(t) {}
+    bool done() const;
+    void keep();  // the record stays; on to the next
+    void drop();  // the record goes; the cursor stands on the next, if any
+
+private:
+    db::Table &t_;
+    qint64 lastKept_ = 0;
+};
 
 struct RecalcOptions {
     QString dataFolder;  // empty: the open database
@@ -32,6 +52,12 @@ bool markIs(const QVariant &value, const char *mark);
 // The text of a date as stored ("yyyy.mm.dd", empty for a blank) compared
 // with the cut-off: an empty date counts as earlier.
 bool dateBefore(const QString &date, const QString &beforeDate);
+
+// Whether an amount left over (a remainder, a group, a balance) is more than
+// 0.009 away from nothing. Differences of amounts with a third decimal come
+// out a hair beside it (100.00 - 99.991): they are read to six decimals, so
+// that exactly 0.009 counts as nothing left.
+bool leftOver(double amount);
 
 // The folders the run uses, the options' own or the session's.
 QString dataFolderOf(const RecalcOptions &o);

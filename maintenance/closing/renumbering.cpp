@@ -3,10 +3,14 @@
 #include "platform/db/db.h"
 #include "platform/db/sql_keys.h"
 
-#include <tuple>
+#include <QHash>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace closing {
@@ -82,7 +86,24 @@ public:
     void manualOperations();
 
 private:
-    bool exists(const char *table) const { return table && db::Folder::tableExists(folder_, rnName(table)); }
+    bool exists(const char *table) {
+        if (!table)
+            return false;
+        const QString name = rnName(table);
+        const auto known = exists_.constFind(name);
+        if (known != exists_.constEnd())
+            return known.value();
+        return *exists_.insert(name, db::Folder::tableExists(folder_, name));
+    }
+    // A statement run once per moved document, prepared at its first use.
+    db::Query &statement(const QString &key, const std::function<QString()> &sql) {
+        std::unique_ptr<db::Query> &q = statements_[key];
+        if (!q) {
+            q = std::make_unique<db::Query>(folder_);
+            q->prepare(sql());
+        }
+        return *q;
+    }
 
     // Numbers held by any row of the table (of one ledger type when given).
     void collect(std::set<qint64> &used, const char *table, const char *field, int ledgerType = 0) {
@@ -104,34 +125,38 @@ private:
               int ledgerType = 0) {
         if (!exists(table))
             return;
-        const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
-        QString where = k.where(rnName(field), QStringLiteral("="), QStringLiteral(":from"));
+        db::Query &q = statement(QStringLiteral("move|%1|%2|%3|%4").arg(rnName(table), rnName(field), rnName(narrow)).arg(ledgerType), [&] {
+            const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
+            QString where = k.where(rnName(field), QStringLiteral("="), QStringLiteral(":from"));
+            if (ledgerType)
+                where += QStringLiteral(" AND ") + k.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t"));
+            if (narrow)
+                where += QStringLiteral(" AND ") + rnName(narrow);
+            return QStringLiteral("UPDATE %1 AS k SET %2 = :to WHERE %3").arg(k.sqlName(), rnName(field), where);
+        });
+        q.bind(QStringLiteral(":to"), to);
+        q.bind(QStringLiteral(":from"), from);
         if (ledgerType)
-            where += QStringLiteral(" AND ") + k.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t"));
-        if (narrow)
-            where += QStringLiteral(" AND ") + rnName(narrow);
-        q_.prepare(QStringLiteral("UPDATE %1 AS k SET %2 = :to WHERE %3").arg(k.sqlName(), rnName(field), where));
-        q_.bind(QStringLiteral(":to"), to);
-        q_.bind(QStringLiteral(":from"), from);
-        if (ledgerType)
-            q_.bind(QStringLiteral(":t"), ledgerType);
-        q_.exec();
+            q.bind(QStringLiteral(":t"), ledgerType);
+        q.exec();
     }
     // The operation (type, old) with its lines and history under the new number.
     void moveOperation(int type, qint64 from, qint64 to) {
         if (exists("bh1.db") && exists("bh2.db")) {
-            const db::SqlTable h(folder_, rnName("bh1.db"), QStringLiteral("h"));
-            const db::SqlTable l(folder_, rnName("bh2.db"), QStringLiteral("k"));
-            q_.prepare(QStringLiteral("UPDATE %1 AS k SET Dnum = :to WHERE %2")
-                           .arg(l.sqlName(), l.in(QStringLiteral("Bh1Nr"),
-                                                  QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
-                                                      .arg(h.field("Bh1Nr"), h.from(),
-                                                           h.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t")),
-                                                           h.where(QStringLiteral("Dnum"), QStringLiteral("="), QStringLiteral(":from"))))));
-            q_.bind(QStringLiteral(":to"), to);
-            q_.bind(QStringLiteral(":t"), type);
-            q_.bind(QStringLiteral(":from"), from);
-            q_.exec();
+            db::Query &q = statement(QStringLiteral("history"), [&] {
+                const db::SqlTable h(folder_, rnName("bh1.db"), QStringLiteral("h"));
+                const db::SqlTable l(folder_, rnName("bh2.db"), QStringLiteral("k"));
+                return QStringLiteral("UPDATE %1 AS k SET Dnum = :to WHERE %2")
+                    .arg(l.sqlName(), l.in(QStringLiteral("Bh1Nr"),
+                                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
+                                               .arg(h.field("Bh1Nr"), h.from(),
+                                                    h.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t")),
+                                                    h.where(QStringLiteral("Dnum"), QStringLiteral("="), QStringLiteral(":from")))));
+            });
+            q.bind(QStringLiteral(":to"), to);
+            q.bind(QStringLiteral(":t"), type);
+            q.bind(QStringLiteral(":from"), from);
+            q.exec();
             move("bh1.db", "Dnum", from, to, nullptr, type);
         }
         move("buh2.db", "Dnum", from, to, nullptr, type);
@@ -141,12 +166,14 @@ private:
     void moveFirst(const char *table, const char *field, const QVariant &from, const QVariant &to) {
         if (!exists(table))
             return;
-        const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
-        q_.prepare(QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = (SELECT k._rid FROM %3 WHERE %4 ORDER BY k._rid LIMIT 1)")
-                       .arg(k.sqlName(), rnName(field), k.from(), k.where(rnName(field), QStringLiteral("="), QStringLiteral(":from"))));
-        q_.bind(QStringLiteral(":to"), to);
-        q_.bind(QStringLiteral(":from"), from);
-        q_.exec();
+        db::Query &q = statement(QStringLiteral("first|%1|%2").arg(rnName(table), rnName(field)), [&] {
+            const db::SqlTable k(folder_, rnName(table), QStringLiteral("k"));
+            return QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = (SELECT k._rid FROM %3 WHERE %4 ORDER BY k._rid LIMIT 1)")
+                .arg(k.sqlName(), rnName(field), k.from(), k.where(rnName(field), QStringLiteral("="), QStringLiteral(":from")));
+        });
+        q.bind(QStringLiteral(":to"), to);
+        q.bind(QStringLiteral(":from"), from);
+        q.exec();
     }
     void setCounter(const char *table, const char *field, qint64 value) {
         if (!exists(table))
@@ -167,6 +194,8 @@ private:
     QString folder_;
     WorkProgress &p_;
     db::Query q_;
+    QHash<QString, bool> exists_;
+    std::map<QString, std::unique_ptr<db::Query>> statements_;
 };
 
 void Renumbering::family(const Family &f) {
@@ -203,23 +232,27 @@ void Renumbering::family(const Family &f) {
         const qint64 old = d.number;
         used.erase(old);
         used.insert(counter);
-        q_.prepare(QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = :rid").arg(h.sqlName(), rnName(f.number)));
-        q_.bind(QStringLiteral(":to"), counter);
-        q_.bind(QStringLiteral(":rid"), d.rid);
-        q_.exec();
+        db::Query &number = statement(QStringLiteral("number|%1").arg(rnName(f.headers)), [&] {
+            return QStringLiteral("UPDATE %1 SET %2 = :to WHERE _rid = :rid").arg(h.sqlName(), rnName(f.number));
+        });
+        number.bind(QStringLiteral(":to"), counter);
+        number.bind(QStringLiteral(":rid"), d.rid);
+        number.exec();
         for (const Reference &r : f.references) move(r.table, r.field, old, counter, r.where);
         switch (f.extra) {
         case Family::PurchaseBook: moveFirst("pirkim1.db", "PKnyga", old, counter); break;
         case Family::Prepayment: {
-            const db::SqlTable k(folder_, rnName(f.moneyLines), QStringLiteral("k"));
-            q_.prepare(QStringLiteral("UPDATE %1 AS k SET FaktNr = :to, TfaktNr = :text WHERE %2 AND %3 AND k.Avans = 1")
-                           .arg(k.sqlName(), k.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":client")),
-                                k.where(QStringLiteral("FaktNr"), QStringLiteral("="), QStringLiteral(":from"))));
-            q_.bind(QStringLiteral(":to"), counter);
-            q_.bind(QStringLiteral(":text"), QString::number(counter));
-            q_.bind(QStringLiteral(":client"), d.client);
-            q_.bind(QStringLiteral(":from"), old);
-            q_.exec();
+            db::Query &q = statement(QStringLiteral("advances|%1").arg(rnName(f.moneyLines)), [&] {
+                const db::SqlTable k(folder_, rnName(f.moneyLines), QStringLiteral("k"));
+                return QStringLiteral("UPDATE %1 AS k SET FaktNr = :to, TfaktNr = :text WHERE %2 AND %3 AND k.Avans = 1")
+                    .arg(k.sqlName(), k.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":client")),
+                         k.where(QStringLiteral("FaktNr"), QStringLiteral("="), QStringLiteral(":from")));
+            });
+            q.bind(QStringLiteral(":to"), counter);
+            q.bind(QStringLiteral(":text"), QString::number(counter));
+            q.bind(QStringLiteral(":client"), d.client);
+            q.bind(QStringLiteral(":from"), old);
+            q.exec();
             break;
         }
         case Family::Money:

@@ -7,11 +7,20 @@
 #include "platform/db/sql_keys.h"
 #include "stock/lot.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 namespace closing {
+
+struct LotsAtDate {
+    std::vector<stock::RebuiltLot> lots;
+    // The lots of each owner (kind, number) in the order of PrekJud.db's
+    // owner index: line, goods, then as written.
+    std::map<std::pair<int, int>, std::vector<size_t>> byOwner;
+};
 
 namespace {
 
@@ -52,38 +61,47 @@ void deleteRowsOf(db::Query &q, const QString &folder, const QString &closingDat
     q.exec();
 }
 
-// The lots of the headers before the date: "SELECT <header number>, <header
-// date>, <header mark>, lot fields … FROM headers JOIN lots".
-void readLots(db::Query &q, const db::SqlTable &h, const db::SqlTable &j, const char *number, const char *date,
-              const char *mark, const QString &kinds, const QString &closingDate) {
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9")
-                  .arg(h.field(number), h.field(date), mark ? h.field(mark) : QStringLiteral("NULL"),
-                       j.field(PrekJud::Dtipas), j.field(PrekJud::Eilnr), j.field(PrekJud::PrKodas),
-                       j.field(PrekJud::Pkodas), j.field(PrekJud::Kaina), j.field(PrekJud::Kiekis)) +
-              QStringLiteral(", %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 AND %11 WHERE %12")
-                  .arg(j.field(PrekJud::PardKie), j.field(PrekJud::Suma), j.field(PrekJud::PardSum),
-                       j.field(PrekJud::TekstoNr), j.field(PrekJud::FaktNr), j.field(PrekJud::FaktEilNr),
-                       j.field(PrekJud::Dtipas2), h.from(), j.from(),
-                       j.in(n(PrekJud::Dtipas), kinds),
-                       j.where(n(PrekJud::Dnum), QStringLiteral("="), h.field(number)))
-                  .arg(before(h, date)));
-    q.bind(QStringLiteral(":d"), closingDate);
-    q.exec();
+Remaining remainingOf(const stock::RebuiltLot &r) {
+    const stock::Lot &l = r.lot;
+    Remaining out;
+    out.line = l.Eilnr;
+    out.goods = l.Prkodas;
+    out.dept = l.Pkodas;
+    out.price = l.Kaina;
+    out.qty = l.Kiekis - l.Pardkie;
+    out.value = l.Suma - l.PardSum;
+    out.textNr = r.TekstoNr;
+    // Only movement lots name their origin.
+    if (l.Dtipas == stock::kMovementLots) {
+        out.faktNr = l.FaktNr;
+        out.faktLine = l.FaktEilNr;
+        out.sourceKind = l.Dtipas2;
+    }
+    return out;
 }
 
-Remaining remainingOf(const db::Query &q) {
-    Remaining r;
-    r.line = q.value(4).toInt();
-    r.goods = q.value(5).toInt();
-    r.dept = q.value(6).toInt();
-    r.price = q.value(7).toDouble();
-    r.qty = q.value(8).toDouble() - q.value(9).toDouble();
-    r.value = q.value(10).toDouble() - q.value(11).toDouble();
-    r.textNr = q.value(12);
-    r.faktNr = q.value(13).toInt();
-    r.faktLine = q.value(14).toInt();
-    r.sourceKind = q.value(15).toInt();
-    return r;
+// Each header before the date (number, date, mark) with every lot it owns
+// under one of the kinds, in the order of the lots' owner index (kind, line,
+// goods); the headers come through their date index.
+template <typename Each>
+void forEachLot(const QString &folder, const db::SqlTable &h, const LotsAtDate &atDate, const char *number,
+                const char *date, const char *mark, std::initializer_list<int> kinds, const QString &closingDate,
+                Each each) {
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5")
+                  .arg(h.field(number), h.field(date), mark ? h.field(mark) : QStringLiteral("NULL"), h.from(),
+                       before(h, date)));
+    q.bind(QStringLiteral(":d"), closingDate);
+    for (q.exec(); !q.eof(); q.next()) {
+        const int doc = q.value(0).toInt();
+        for (const int kind : kinds) {
+            const auto owned = atDate.byOwner.find({kind, doc});
+            if (owned == atDate.byOwner.end())
+                continue;
+            for (const size_t i : owned->second)
+                each(doc, q.value(1).toString(), q.value(2), kind, remainingOf(atDate.lots[i]));
+        }
+    }
 }
 
 // The headers before the date in their date index's order; `keep` edits a
@@ -94,51 +112,57 @@ void closeHeaders(const QString &folder, const char *table, const char *number, 
     db::Table headers(folder, n(table));
     headers.open();
     headers.setIndexFields(n(date));
-    headers.first();
-    while (!headers.eof() && dateBefore(headers.field(date).asString(), closingDate)) {
-        if (keep(headers, headers.field(number).asInteger())) {
-            headers.next();
-        } else {
-            headers.remove();
-        }
+    DeletingWalk walk(headers);
+    for (headers.first(); !walk.done() && dateBefore(headers.field(date).asString(), closingDate);) {
+        if (keep(headers, headers.field(number).asInteger()))
+            walk.keep();
+        else
+            walk.drop();
     }
     headers.close();
 }
 
 }  // namespace
 
+std::shared_ptr<const LotsAtDate> RebuildLotsAtDate(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+    RebuiltLots rebuilt = RebuildLots({folder, o.workFolder, o.date}, &p);
+    if (rebuilt.cancelled)
+        throw RecalcCancelled();
+    auto out = std::make_shared<LotsAtDate>();
+    out->lots = std::move(rebuilt.lots);
+    for (size_t i = 0; i < out->lots.size(); ++i)
+        out->byOwner[{out->lots[i].lot.Dtipas, out->lots[i].lot.Dnum}].push_back(i);
+    for (auto &[owner, indexes] : out->byOwner)
+        std::stable_sort(indexes.begin(), indexes.end(), [&lots = out->lots](size_t a, size_t b) {
+            return std::tie(lots[a].lot.Eilnr, lots[a].lot.Prkodas) < std::tie(lots[b].lot.Eilnr, lots[b].lot.Prkodas);
+        });
+    return out;
+}
+
 void UzdarytiPirkim(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
     // The lots as at the date: what the documents before it left of them.
-    if (RecalculateStockLots({folder, o.workFolder, o.date}, &p).cancelled)
-        throw RecalcCancelled();
+    const std::shared_ptr<const LotsAtDate> atDate = o.lotsAtDate ? o.lotsAtDate : RebuildLotsAtDate(folder, o, p);
     p.start(QStringLiteral("Pirkimo faktūros"), 0);
     const stock::Formats f = stock::Formats::company();
     db::Query q(folder);
     const db::SqlTable h(folder, n(pirkim1::table_), QStringLiteral("h"));
     const db::SqlTable l(folder, n(pirkim2::table_), QStringLiteral("l"));
-    const db::SqlTable j(folder, n(PrekJud::table_), QStringLiteral("j"));
 
     // Per header the lots of the kind its receipt makes (a sales return's or
     // a production's receipt keeps its own kind and mark).
     std::map<int, std::vector<Remaining>> lots;
     std::map<int, QString> dates;
-    readLots(q, h, j, pirkim1::FaktNr, pirkim1::FaktD, pirkim1::Gpoz,
-             QStringLiteral("%1, %2, %3").arg(stock::kPurchaseLots).arg(stock::kSalesReturnLots).arg(stock::kProductionLots),
-             o.date);
-    for (; !q.eof(); q.next()) {
-        const QVariant gpoz = q.value(2);
-        const int kind = markIs(gpoz, "P")   ? stock::kSalesReturnLots
-                         : markIs(gpoz, "G") ? stock::kProductionLots
-                                             : stock::kPurchaseLots;
-        if (q.value(3).toInt() != kind)
-            continue;
-        Remaining r = remainingOf(q);
-        if (r.qty <= kUsedUp)
-            continue;
-        const int doc = q.value(0).toInt();
-        dates[doc] = q.value(1).toString();
-        lots[doc].push_back(r);
-    }
+    forEachLot(folder, h, *atDate, pirkim1::FaktNr, pirkim1::FaktD, pirkim1::Gpoz,
+               {stock::kPurchaseLots, stock::kSalesReturnLots, stock::kProductionLots}, o.date,
+               [&](int doc, const QString &date, const QVariant &gpoz, int lotKind, const Remaining &r) {
+                   const int kind = markIs(gpoz, "P")   ? stock::kSalesReturnLots
+                                    : markIs(gpoz, "G") ? stock::kProductionLots
+                                                        : stock::kPurchaseLots;
+                   if (lotKind != kind || r.qty <= kUsedUp)
+                       return;
+                   dates[doc] = date;
+                   lots[doc].push_back(r);
+               });
     // With option 3 the rewritten lines get back the project, object and
     // budget line of the line they replace.
     std::map<std::tuple<int, int, int>, std::tuple<QVariant, QVariant, QVariant>> projects;
@@ -222,30 +246,28 @@ void UzdarytiPirkim(const QString &folder, const ClosingOptions &o, WorkProgress
 }
 
 void UzdarytiAtsjud(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
+    const std::shared_ptr<const LotsAtDate> atDate = o.lotsAtDate ? o.lotsAtDate : RebuildLotsAtDate(folder, o, p);
     p.start(QStringLiteral("Atsargų judėjimai"), 0);
     const stock::Formats f = stock::Formats::company();
     db::Query q(folder);
     const db::SqlTable h(folder, n(Pvid1::table_), QStringLiteral("h"));
-    const db::SqlTable j(folder, n(PrekJud::table_), QStringLiteral("j"));
 
     // The receiver lots of each movement, one line per origin: two lots of
     // one origin make one line with their quantities and values added.
     using Origin = std::tuple<int, int, int, int, int>;  // EilNr, Prkodas, FaktNr, FaktEilNr, Dtipas2
     std::map<int, std::map<Origin, Remaining>> lots;
     std::map<int, QString> dates;
-    readLots(q, h, j, Pvid1::Nr, Pvid1::Data, nullptr, QString::number(stock::kMovementLots), o.date);
-    for (; !q.eof(); q.next()) {
-        const Remaining r = remainingOf(q);
-        if (r.qty <= kUsedUp)
-            continue;
-        const int doc = q.value(0).toInt();
-        dates[doc] = q.value(1).toString();
-        auto [it, fresh] = lots[doc].try_emplace(Origin(r.line, r.goods, r.faktNr, r.faktLine, r.sourceKind), r);
-        if (!fresh) {
-            it->second.qty += r.qty;
-            it->second.value += r.value;
-        }
-    }
+    forEachLot(folder, h, *atDate, Pvid1::Nr, Pvid1::Data, nullptr, {stock::kMovementLots}, o.date,
+               [&](int doc, const QString &date, const QVariant &, int, const Remaining &r) {
+                   if (r.qty <= kUsedUp)
+                       return;
+                   dates[doc] = date;
+                   auto [it, fresh] = lots[doc].try_emplace(Origin(r.line, r.goods, r.faktNr, r.faktLine, r.sourceKind), r);
+                   if (!fresh) {
+                       it->second.qty += r.qty;
+                       it->second.value += r.value;
+                   }
+               });
     // A movement whose quantities add up to next to nothing goes, value or not.
     std::map<int, double> totals;
     for (auto it = lots.begin(); it != lots.end();) {

@@ -579,6 +579,22 @@ void Rebuild::run() {
 
 }  // namespace
 
+RebuiltLots RebuildLots(const RecalcOptions &options, WorkProgress *progress) {
+    core::WorkProgressScope scope(progress);
+    RebuiltLots result;
+    Rebuild rebuild(dataFolderOf(options), options.beforeDate, scope.progress());
+    try {
+        rebuild.run();
+    } catch (const RecalcCancelled &) {
+        result.cancelled = true;
+        return result;
+    }
+    result.problems = rebuild.problems();
+    writeProblemLog(workFolderOf(options), QString::fromLatin1(kLotProblemLog), result.problems);
+    result.lots = std::move(rebuild.lots());
+    return result;
+}
+
 StockLotRebuildResult RecalculateStockLots(const RecalcOptions &options, WorkProgress *progress) {
     const QString folder = dataFolderOf(options);
     const QString work = workFolderOf(options);

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "maintenance/closing/recalc_common.h"
+#include "stock/lot_replace.h"
 
 #include <QStringList>
+
+#include <vector>
 
 namespace closing {
 
@@ -23,5 +26,16 @@ struct StockLotRebuildResult {
 // Quantities nothing could give are written, one line each, to KlaidosA.TXT
 // in the work folder (emptied first; left alone after a cancel).
 StockLotRebuildResult RecalculateStockLots(const RecalcOptions &options = {}, WorkProgress *progress = nullptr);
+
+struct RebuiltLots {
+    bool cancelled = false;
+    std::vector<stock::RebuiltLot> lots;  // in the order the rebuild writes them
+    QStringList problems;
+};
+
+// The same lots computed and left in memory, PrekJud.db untouched (the period
+// closing reads the lots as at its date so); the problem log is written as
+// by the rebuild. Run inside the caller's transaction.
+RebuiltLots RebuildLots(const RecalcOptions &options, WorkProgress *progress = nullptr);
 
 }  // namespace closing

@@ -49,7 +49,7 @@ public:
     void start(const QString &caption, qint64 total) override {
         total_ = total;
         w_->Gauge1->setValue(0);
-        if (caption == QLatin1String("Pakuojamos lentelės...")) {
+        if (caption == QStringLiteral("Pakuojamos lentelės...")) {
             w_->Label1->setText(caption);
             w_->light(QString());
         } else if (!caption.isEmpty()) {
@@ -57,15 +57,21 @@ public:
         }
         w_->repaint();
     }
+    // `done` is the record the pass stands on, not a count to add.
     void step(qint64 done) override {
-        done_ += done;
-        if (total_ > 0)
-            w_->Gauge1->setValue(int(qMin<qint64>(100, done_ * 100 / total_)));
+        if (total_ <= 0)
+            return;
+        const int value = int(qBound<qint64>(qint64(0), done * 100 / total_, qint64(100)));
+        if (value == w_->Gauge1->value())
+            return;
+        // No event loop turns during the run: the gauge is painted here.
+        w_->Gauge1->setValue(value);
+        w_->Gauge1->repaint();
     }
 
 private:
     TfUzProc *w_;
-    qint64 total_ = 0, done_ = 0;
+    qint64 total_ = 0;
 };
 
 TfUzProc::TfUzProc(const QString &pdbPath, QWidget *parent)
@@ -108,6 +114,11 @@ TfUzProc::TfUzProc(const QString &pdbPath, QWidget *parent)
     Gauge1->setRange(0, 100);
     panel->addWidget(Gauge1);
     layout->addWidget(Panel1);
+    // The gauge's room is kept from the start: the window is not resized
+    // when the run shows it.
+    QSizePolicy keep = Panel1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Panel1->setSizePolicy(keep);
     Panel1->hide();
 }
 

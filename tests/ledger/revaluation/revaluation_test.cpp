@@ -9,6 +9,7 @@
 #include "ledger/revaluation.h"
 #include "ledger/revaluation_internal.h"
 #include "ledger/work_progress.h"
+#include "maintenance/closing/client_debt_recalc.h"
 #include "payments/undo_steps.h"
 #include "platform/excel/workbook.h"
 #include "support/query_plan_check.h"
@@ -467,6 +468,85 @@ TEST_F(Revaluation, RowsWithoutADifferenceGetTheNumberButNothingWritten) {
     EXPECT_EQ(rows("kursoitaka2.db"), 0);
     EXPECT_EQ(rows("Buh1.db"), 0);
     EXPECT_EQ(rows("kursoitaka1.db"), 1);
+}
+
+// Revalued, undone and revalued again, the foreign-currency invoices, a
+// half-paid one and the advances hold what the debt recalculation computes
+// from their payments and settlements: it changes nothing on either side.
+TEST_F(Revaluation, TheDebtRecalculationAgreesWithRevaluationsAndTheirUndo) {
+    purchase(1, "A-1", 1000, 900, 0.9, {{"ASuma", 0.0}, {"Vapsuma", 0.0}});
+    // 500 USD of 1000 paid at the booked rate 0.95: 475.00.
+    purchase(2, "A-2", 1000, 950, 0.95, {{"ASuma", 475.0}, {"Vapsuma", 500.0}});
+    add("mok1.db", {{"Mnum", 9}, {"Mdata", "2025.02.01"}, {"Tpkodas", 7}, {"Vkodas", kUsd}, {"VSuma", 500.0},
+                    {"Suma", 475.0}, {"Vkursas", 0.95}, {"Vkiekis", 1}, {"Avans", 0}, {"Tpoz", "T"},
+                    {"ASuma", 0.0}, {"AVsuma", 0.0}});
+    add("mok2.db", {{"Mnum", 9}, {"Gkodas", 7}, {"FaktNr", 2}, {"TfaktNr", "A-2"}, {"Faktd", "2025.01.10"},
+                    {"Mdata", "2025.02.01"}, {"Bsask", "4430"}, {"Suma", 475.0}, {"VSuma", 500.0},
+                    {"SumDokVal", 500.0}, {"Avans", 0}, {"Tpoz", "T"}});
+    sale(5, 1000, 900, 0.9, {{"ASuma", 0.0}, {"Vapsuma", 0.0}});
+    advance("ipl1.db", "ipl2.db", 6, 1000, 900, 0.9);
+    advance("mok1.db", "mok2.db", 7, 1000, 900, 0.9);
+    for (const char *t : {"ipl1.db", "mok1.db"}) {
+        db::Table heads(dataFolder(), QString::fromLatin1(t));
+        heads.open();
+        for (heads.first(); !heads.eof(); heads.next()) {
+            heads.edit();
+            heads.field("ASuma").setValue(0.0);
+            heads.field("AVsuma").setValue(0.0);
+            heads.post();
+        }
+    }
+    // The paid amounts as numbers (the settlements a revaluation writes
+    // leave their own blank, which the recalculation reads as 0) and every
+    // other row as it is.
+    const auto state = [&] {
+        QString out = snapshot({"mok2.db", "ipl2.db", "kursoitaka1.db", "kursoitaka2.db", "buh2.db"});
+        for (const auto &[table, key, paid, currencyPaid, mark] :
+             {std::tuple{"pirknyg1.db", "FaktNr", "ASuma", "Vapsuma", "APoz"},
+              std::tuple{"pard1.db", "FaktNr", "ASuma", "Vapsuma", "APoz"},
+              std::tuple{"mok1.db", "Mnum", "ASuma", "AVsuma", ""}, std::tuple{"ipl1.db", "Mnum", "ASuma", "AVsuma", ""}}) {
+            db::Table t(dataFolder(), QString::fromLatin1(table));
+            t.open(db::OpenMode::ReadOnly);
+            for (t.first(); !t.eof(); t.next())
+                out += QStringLiteral("%1 %2: %3 %4 %5\n")
+                           .arg(QLatin1String(table), t.field(key).asString())
+                           .arg(t.field(paid).asFloat())
+                           .arg(t.field(currencyPaid).asFloat())
+                           .arg(*mark ? t.field(mark).asString().trimmed() : QString());
+        }
+        return out;
+    };
+    const auto recalculationChangesNothing = [&](const char *when) {
+        const QString before = state();
+        for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+            EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side), {dataFolder(), work.path(), {}}).cancelled);
+        EXPECT_EQ(state().toStdString(), before.toStdString()) << when;
+    };
+    recalculationChangesNothing("as entered");
+
+    // 1000 USD at 0.93: the invoices open in full and the advances move by
+    // 30.00; the half-paid bill's 500 USD open fall from 475.00 to 465.00,
+    // so 10.00 more counts as paid: 485.00.
+    std::vector<std::unique_ptr<RevaluationModel>> done;
+    for (int side : {ledger::kRevaluationSuppliers, ledger::kRevaluationBuyers}) {
+        done.push_back(computed(side));
+        ASSERT_EQ(done.back()->confirm(true), Result::Confirmed) << prompter.texts().join(u'|').toStdString();
+    }
+    EXPECT_DOUBLE_EQ(value("pirknyg1.db", {2}, "ASuma").toDouble(), 485);
+    EXPECT_DOUBLE_EQ(value("pard1.db", {5}, "ASuma").toDouble(), -30);
+    recalculationChangesNothing("revalued");
+
+    // The buyers' settlement undone through its operation, then revalued again.
+    const int receipt = done.back()->rows()[0].MokejimoNr;
+    prompter.answers.push_back(core::Answer::Yes);
+    ASSERT_EQ(ledger::deleteOperation(dataFolder(), 3, receipt), ledger::DeleteResult::Deleted)
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(value("pard1.db", {5}, "ASuma").toDouble(), 0);
+    recalculationChangesNothing("undone");
+    auto again = computed(ledger::kRevaluationBuyers);
+    ASSERT_EQ(again->confirm(true), Result::Confirmed);
+    recalculationChangesNothing("revalued again");
+    expectTurnoversEqualLines();
 }
 
 TEST_F(Revaluation, ACancelledConfirmationLeavesEveryTableAsBefore) {

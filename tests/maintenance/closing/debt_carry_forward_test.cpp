@@ -111,6 +111,16 @@ TEST_F(DebtCarryForward, SalesInvoicesLeftOpenBecomeOneLineOfTheirRemainder) {
         EXPECT_THAT(rows(t, {"FaktNr"}), testing::UnorderedElementsAre("300", "301")) << t;
 }
 
+// The last invoice in date order goes: the open one before it is rewritten
+// once (deleting the last record leaves the cursor on the one before).
+TEST_F(DebtCarryForward, TheLastInvoiceDeletedLeavesTheOneBeforeRewrittenOnce) {
+    invoice(201, "2024.02.01", 121.00, 21.00);
+    invoice(202, "2024.02.02", 50.00, 50.00);
+    close(closing::UzdarytiPard);
+    EXPECT_THAT(rows("pard1.db", {"FaktNr", "Suma", "ASuma"}), testing::ElementsAre("201|100|0"));
+    EXPECT_THAT(rows("pard2.db", {"FaktNr", "EilNr", "PrSuma"}), testing::ElementsAre("201|1|100"));
+}
+
 TEST_F(DebtCarryForward, PurchaseBillsLeftOpenKeepTheirRemainderAndAccountLines) {
     bill(1, "2024.03.01", 242.00, 42.00, {{"MTerm", "3"}});  // 200.00 open, return term cleared
     bill(2, "2024.03.02", 100.00, 100.00);                   // paid

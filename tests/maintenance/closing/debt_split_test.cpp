@@ -105,6 +105,48 @@ TEST_F(DebtSplit, SalesInvoiceKeepsItsDebtorLinesPerProjectOthersGo) {
     EXPECT_THAT(rows("pard5.db", {"FaktNr"}), testing::IsEmpty());
 }
 
+// Amounts with a third decimal (old imports) that cancel to 0.009 or less:
+// a group writes no line, a document whose groups all cancel keeps none, and
+// a remainder of exactly 0.009 is paid.
+TEST_F(DebtSplit, GroupsThatCancelToACentOrLessWriteNoLine) {
+    const QString f = dataFolder();
+    const auto bill = [&](int nr, double sum, double paid) {
+        InsertRow(f, "pirknyg1.db", {{"FaktNr", nr}, {"FaktD", "2024.03.01"}, {"TpKodas", 50}, {"TPoz", "T"}, {"MTerm", "1"},
+                                     {"Suma", sum}, {"ASuma", paid}, {"PVMSu", 0.0}, {"Avans", 0}});
+    };
+    const auto line = [&](int nr, int project, double sum, int payment, double paid) {
+        InsertRow(f, "pirknyg2.db", {{"Faktnr", nr}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Projekt", project}, {"Suma", sum}});
+        money("mok2.db", payment, 1, {{"FaktNr", nr}, {"Mdata", "2024.03.10"}, {"Suma", paid}, {"Projekt", project}});
+    };
+    // 2: 100.00 - 59.991 = 40.009 open; project 1 60.00 - 59.991 = 0.009: no line.
+    bill(2, 100.00, 59.991);
+    line(2, 1, 60.00, 21, 59.991);
+    line(2, 2, 40.00, 22, 0.0);
+    // 3: 0.01 open, each project 25.00 - 24.995 = 0.005: no line at all.
+    bill(3, 50.00, 49.99);
+    line(3, 1, 25.00, 31, 24.995);
+    line(3, 2, 25.00, 32, 24.995);
+    // 4: 100.00 - 99.991 = 0.009 open: paid, deleted.
+    bill(4, 100.00, 99.991);
+    line(4, 1, 100.00, 41, 99.991);
+    close(closing::UzdarytiPirkSask);
+    EXPECT_THAT(rows("pirknyg1.db", {"FaktNr", "Suma"}), testing::ElementsAre("2|40.01", "3|0.01"));
+    EXPECT_THAT(rows("pirknyg2.db", {"Faktnr", "Projekt", "Suma"}), testing::ElementsAre("2|2|40"));
+
+    // The same on a sales invoice: 30.00 - 29.99 open, both projects 15.00 -
+    // 14.995: one debt line of 0.01, no account line.
+    InsertRow(f, "pard1.db", {{"FaktNr", 202}, {"FaktD", "2024.02.01"}, {"TpKodas", 50}, {"TPoz", "T"}, {"MTerm", "1"},
+                              {"BSask", "2410"}, {"Suma", 30.00}, {"ASuma", 29.99}, {"Vsuma", 30.00}, {"Vapsuma", 29.99},
+                              {"Avans", 0}});
+    for (int project : {1, 2}) {
+        InsertRow(f, "pard3.db", {{"FaktNr", 202}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Projekt", project}, {"Suma", 15.00}});
+        money("ipl2.db", 50 + project, 1, {{"FaktNr", 202}, {"Mdata", "2024.03.01"}, {"Suma", 14.995}, {"Projekt", project}});
+    }
+    close(closing::UzdarytiPard);
+    EXPECT_THAT(rows("pard2.db", {"FaktNr", "PrKodas", "PrSuma"}), testing::ElementsAre("202|5|0.01"));
+    EXPECT_THAT(rows("pard3.db", {"FaktNr"}), testing::IsEmpty());
+}
+
 TEST_F(DebtSplit, OpenAdvancesKeepOneLinePerProjectNumberedFromOne) {
     const QString f = dataFolder();
     // Payment 300.00 at rate 2, 120.00 used: 180.00 open.

@@ -98,6 +98,17 @@ TEST_F(PaymentCarryForward, PaymentsKeepOpenAdvancesAndLinesThatPayNoBill) {
     EXPECT_THAT(rows("kursoitaka2.db", {"Nr"}), testing::ElementsAre("2"));
 }
 
+// Deleting the last row of a table leaves the cursor on the row before it,
+// which the walk has seen: it is not visited again.
+TEST_F(PaymentCarryForward, AnOpenAdvanceWhoseLinesEndTheTableKeepsItsFirstLine) {
+    document("mok", 3, "2024.02.03", 300.00, {{"Avans", 1}, {"ASuma", 120.00}, {"AVsuma", 120.00}});
+    line("mok", 3, 1, 200.00, {{"Avans", 1}});
+    line("mok", 3, 2, 100.00, {{"Avans", 1}});
+    close(closing::UzdarytiMok);
+    EXPECT_THAT(rows("mok1.db", {"Mnum", "Suma"}), testing::ElementsAre("3|180"));
+    EXPECT_THAT(rows("mok2.db", {"Mnum", "Pnum", "Suma"}), testing::ElementsAre("3|1|180"));
+}
+
 TEST_F(PaymentCarryForward, ReceiptsKeepLinesNamingNoInvoice) {
     document("ipl", 1, "2024.03.01", 100.00);
     line("ipl", 1, 1, 40.00, {{"FaktNr", 201}});  // the invoice exists

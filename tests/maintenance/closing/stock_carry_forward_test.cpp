@@ -78,8 +78,15 @@ protected:
         db::Transaction tx;
         {
             // The lot rebuild at the date reads these whole, as it does alone.
-            testsupport::QueryPlanCheck plans(dataFolder(),
-                                              {"pirkim1", "pvid1", "Atsnur1", "pard4", "prekes", "Mter", "PrekJud"});
+            testsupport::QueryPlanCheck plans(dataFolder(), {"pirkim1", "pvid1", "Atsnur1", "pard4", "prekes", "Mter"});
+            o.lotsAtDate = closing::RebuildLotsAtDate(dataFolder(), o, none);
+            EXPECT_THAT(plans.violations(), testing::IsEmpty()) << plans.violations().join(u'\n').toStdString();
+        }
+        // The purchases and the movements carry the same lots, as in the
+        // closing; the lots table is left to the rebuild after the pack.
+        const std::vector<std::string> lotsBefore = rows("PrekJud.db", {"Dtipas", "Dnum", "Kiekis", "PardKie"});
+        {
+            testsupport::QueryPlanCheck plans(dataFolder());
             closing::UzdarytiPirkim(dataFolder(), o, none);
             EXPECT_THAT(plans.violations(), testing::IsEmpty()) << plans.violations().join(u'\n').toStdString();
         }
@@ -89,6 +96,7 @@ protected:
             EXPECT_THAT(plans.violations(), testing::IsEmpty()) << plans.violations().join(u'\n').toStdString();
             EXPECT_GT(plans.statements(), 0);
         }
+        EXPECT_EQ(rows("PrekJud.db", {"Dtipas", "Dnum", "Kiekis", "PardKie"}), lotsBefore);
         tx.commit();
     }
 

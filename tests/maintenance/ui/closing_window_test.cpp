@@ -18,11 +18,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -165,6 +167,84 @@ TEST_F(ClosingWindow, ATableInUseStopsTheRunWithOneMessageAndNothingChanged) {
     EXPECT_THAT(rows("Buh1.db", {"Dnum"}), testing::ElementsAre("1"));
     EXPECT_THAT(rows("dklik.db", {"Bsask", "Pldata"}), testing::ElementsAre("2410|2024.01.01"));
     EXPECT_FALSE(QDir(QDir(dataFolder()).filePath(QStringLiteral("../work/Uzdarymas"))).exists());
+}
+
+// What the window shows each time it is painted during the run.
+class RunWatcher : public QObject {
+public:
+    explicit RunWatcher(maintenance::TfUzProc *w) : w_(w) {
+        w->installEventFilter(this);
+        QObject::connect(w->Gauge1, &QProgressBar::valueChanged, this, [this](int v) { gauge << v; });
+    }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint && w_->running()) {
+            const QString lit = w_->litCaption();
+            if (!lit.isEmpty() && (lit_.isEmpty() || lit_.back() != lit))
+                lit_ << lit;
+            if (headings.isEmpty() || headings.back() != w_->Label1->text())
+                headings << w_->Label1->text();
+            // The gauge has its full height inside the window.
+            gaugeWhole = gaugeWhole && w_->Gauge1->height() >= w_->Gauge1->sizeHint().height() &&
+                         w_->rect().contains(w_->Gauge1->mapTo(w_, w_->Gauge1->rect().bottomRight()));
+        }
+        return false;
+    }
+    QStringList lit() const { return lit_; }
+    QStringList headings;
+    QList<int> gauge;
+    bool gaugeWhole = true;
+
+private:
+    maintenance::TfUzProc *w_;
+    QStringList lit_;
+};
+
+TEST_F(ClosingWindow, DuringTheRunTheFamiliesLightInTurnAndTheGaugeMoves) {
+    // Enough invoices for the debt passes to report their way through them.
+    {
+        db::Transaction tx;
+        db::Query q(dataFolder());
+        q.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, FaktD, TpKodas, TPoz, Suma, Vsuma, Avans) "
+                                 "VALUES (?, '2024.02.01', 60, 'T', 10, 10, 0)")
+                      .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("pard1.db"))));
+        for (int n = 1; n <= 2500; ++n) {
+            q.bind(1, n);
+            q.exec();
+        }
+        tx.commit();
+    }
+    QPointer<maintenance::TfUzProc> w = open();
+    ASSERT_TRUE(w);
+    RunWatcher watch(w);
+    typeDate(w, "2024.06.01");
+    QTest::mouseClick(w->CheckBox1, Qt::LeftButton, {}, QPoint(5, w->CheckBox1->height() / 2));
+    core::ScriptedPrompter prompter;
+    core::ScopedPrompter scope(&prompter);
+    prompter.answers = {core::Answer::Yes, core::Answer::Yes};
+    pressGerai();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    // Each family in its turn, the ledger first; the renumbering lights the
+    // families it numbers again.
+    const QStringList families{"Buhalterinės operacijos", "Pirkimo faktūros", "Mokėjimai", "Pirkimo sąskaitos",
+                               "Išankstinės pirkimo sąskaitos", "Kasos išlaidų orderiai", "Įplaukos",
+                               "Pardavimo faktūros", "Išankstinės pardavimo sąskaitos", "Atsargų judėjimai",
+                               "Atsargų nurašymai", "Tarpusavio atsikaitymo aktai", "Gamybos dokumentai",
+                               "Avanso apyskaitos", "Krovinio važtaraščiai"};
+    ASSERT_GE(watch.lit().size(), families.size()) << watch.lit().join(", ").toStdString();
+    EXPECT_EQ(watch.lit().mid(0, families.size()), families) << watch.lit().join(", ").toStdString();
+    EXPECT_THAT(watch.headings, testing::ElementsAre("Uždaromi:", "Pakuojamos lentelės..."));
+    EXPECT_TRUE(watch.gaugeWhole);
+    // The gauge went part of the way through a pass and started again at
+    // the next.
+    const auto partway = std::find_if(watch.gauge.begin(), watch.gauge.end(), [](int v) { return v > 0 && v < 100; });
+    ASSERT_NE(partway, watch.gauge.end()) << testing::PrintToString(watch.gauge);
+    EXPECT_NE(std::find(partway, watch.gauge.end(), 0), watch.gauge.end()) << testing::PrintToString(watch.gauge);
+    // Nobody paid the invoices: they stay as opening debts of 10.00 each.
+    const std::vector<std::string> invoices = rows("pard1.db", {"FaktNr", "Suma"});
+    ASSERT_EQ(invoices.size(), 2500u);
+    EXPECT_EQ(invoices.front(), "1|10");
+    EXPECT_EQ(rows("pard2.db", {"FaktNr"}).size(), 2500u);
 }
 
 }  // namespace
