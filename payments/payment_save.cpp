@@ -370,34 +370,25 @@ SaveOutcome SavePayment(PaymentModel &m, const core::Answers &answers, const std
     return save.write(checked, beforeCommit);
 }
 
+namespace {
+constexpr PaidDocumentTables kPaymentTables{ddf::mok1::table_, ddf::mok2::table_, ddf::mok3::table_};
+}
+
 void DeletePayment(const QString &dataFolder, qint64 payment, const std::function<void()> &beforeCommit) {
-    deletePaidDocument(dataFolder, PaidSide::Payment, {ddf::mok1::table_, ddf::mok2::table_, ddf::mok3::table_}, payment,
-                       beforeCommit);
+    deletePaidDocument(dataFolder, PaidSide::Payment, kPaymentTables, payment, beforeCommit);
 }
 
 bool PaymentModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
-    try {
-        return SavePayment(*this, answers, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const EKlaidaKodas &e) {
-        showSaveFailure(answers, e, 40);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 40);
-    }
-    return false;
+    return saveShowingFailure(answers, [&] { return SavePayment(*this, answers, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool PaymentModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     if (isNew || !deleteEnabled()) return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
-    try {
-        DeletePayment(dataFolder_, number, beforeCommit);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 0);
-        return false;
-    }
-    const qint64 next = documentShownAfterDelete(dataFolder_, ddf::mok1::table_, number);
+    const std::optional<qint64> next =
+        deleteAsked(answers, dataFolder_, PaidSide::Payment, kPaymentTables, number, beforeCommit);
+    if (!next) return false;
     copy = false;
-    if (next != 0) ShowPayment(next);
+    if (*next != 0) ShowPayment(*next);
     else StartNewPayment(false);
     modified = false;
     return true;

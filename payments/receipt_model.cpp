@@ -11,9 +11,9 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
-#include "ddf/rows/ipl3.h"
 #include "payments/account_lines.h"
 #include "payments/document_chooser.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/payment_internal.h"
@@ -28,54 +28,7 @@ namespace payments {
 
 using namespace detail;
 
-namespace {
-
-
-int codeOf(const QString &text, int empty = 0) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : empty;
-}
-
-bool accountInChart(const QString &folder, const QString &account) {
-    if (account.trimmed().isEmpty()) return false;
-    db::Table s(folder, tableName(ddf::SASK::table_));
-    s.open(db::OpenMode::ReadOnly);
-    return s.findKey({account.trimmed()});
-}
-
-// A typed amount or rate: an empty edit is no amount; text that is no
-// number is message 5 and counts as 0.
-bool readAmount(const QString &text, double *value) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    bool ok = core::parseRateText(t, value);
-    if (!ok) {
-        core::ShowErrorByCode(5, text);
-        *value = 0;
-    }
-    return ok;
-}
-
-}  // namespace
-
-// The receipt as the target of the other-currency chooser.
-class ReceiptChooserTarget : public DocumentChooserTarget {
-public:
-    explicit ReceiptChooserTarget(ReceiptModel &m) : m_(m) {}
-    PaidRowsBuffer &chooserBuffer() override { return m_.documents(); }
-    double chooserRate() const override { return m_.units != 0 ? m_.rate / m_.units : 0; }
-    bool acceptsChoice(int client, int currency) const override {
-        return !m_.editLocked() && !m_.advance && !m_.refund && m_.client() == client && m_.currency == currency;
-    }
-    void addToChooserTotal(double amount) override {
-        m_.totalOpenDebt += amount;
-        m_.SetModified();
-    }
-
-private:
-    ReceiptModel &m_;
-};
+using ReceiptChooserTarget = ModelChooserTarget<ReceiptModel, &ReceiptModel::totalOpenDebt>;
 
 ReceiptModel::ReceiptModel(const QString &dataFolder, const QString &workFolder)
     : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
@@ -125,10 +78,7 @@ void ReceiptModel::StartNewReceipt(bool copyRequested) {
         ShowReceipt(shown);
     } else {
         copy = false;
-        const core::CompanySettings &s = core::companySettings();
-        const QString today = db::dateToText(core::today());
-        const QString end = s.TIK_DATA_E2.trimmed();
-        paymentDate = !end.isEmpty() && end <= today ? end : today;
+        paymentDate = newDocumentDate();
         operationDate = paymentDate;
         methodText.clear();
         bankAccount.clear();
@@ -245,19 +195,8 @@ bool ReceiptModel::ShowReceipt(qint64 receipt) {
     }
 
     // The stored lines join the listed documents; the rest come as stored.
-    QList<PaidLine> stored;
-    {
-        db::Table l(dataFolder_, tableName(ddf::ipl2::table_));
-        l.open(db::OpenMode::ReadOnly);
-        l.setRange({receipt}, {receipt});
-        for (l.first(); !l.eof(); l.next()) {
-            PaidLine pl;
-            pl.read(l);
-            stored << pl;
-        }
-    }
     const bool salesContracts = contracts::ContractSettings().pardavime && !advance;
-    for (const PaidLine &pl : stored) {
+    for (const PaidLine &pl : storedPaidLines(dataFolder_, ddf::ipl2::table_, receipt)) {
         const bool codeLine = pl.Mpoz.trimmed() == QLatin1String("M");
         QList<PaidRow> rows = documents_->rows();
         auto find = [&]() -> PaidRow * {
@@ -346,20 +285,7 @@ bool ReceiptModel::ShowReceipt(qint64 receipt) {
 }
 
 void ReceiptModel::fillAccountsFromStored() {
-    QList<AccountRow> rows;
-    db::Table t(dataFolder_, tableName(ddf::ipl3::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({number}, {number});
-    for (t.first(); !t.eof(); t.next()) {
-        ddf::rows::ipl3 r;
-        r.read(t);
-        AccountRow a;
-        a.Saskaita = r.Bsask;
-        a.Pkodas = r.Pkodas;
-        a.Projekt = r.Projekt;
-        a.Objekt = r.Objekt;
-        addToAccountRows(rows, a, r.Sapoz == 1 ? r.Suma : 0, r.Sapoz == 1 ? 0 : r.Suma);
-    }
+    QList<AccountRow> rows = storedAccountRows(dataFolder_, ddf::ipl3::table_, number);
     nameAccounts(dataFolder_, rows);
     accounts_->replace(rows);
 }
@@ -549,12 +475,7 @@ void ReceiptModel::BuildAccountLines() {
 // ---------------------------------------------------------------- header edits
 
 bool ReceiptModel::Edit1Exit(const QString &text) {
-    if (!isNew) return true;
-    const TypedNumber t = checkTypedNumber(dataFolder_, NumberedKind::Receipt, text, number);
-    if (t.error == 3) core::ShowErrorByCode(3, text);
-    if (t.error == 4) core::ShowErrorByCode(4, text.trimmed());
-    number = t.number;
-    return t.error != 3;
+    return !isNew || acceptTypedNumber(dataFolder_, NumberedKind::Receipt, text, number);
 }
 
 bool ReceiptModel::Edit2Exit(const QString &text) {
@@ -617,20 +538,8 @@ bool ReceiptModel::Edit4Exit(const QString &text) {
 }
 
 void ReceiptModel::ShowCurrency(bool reload) {
-    if (currency == 0) {
-        rate = 1;
-        units = 1;
-        return;
-    }
-    const QString date = operationDate.isEmpty() ? paymentDate : operationDate;
-    bool found = core::FindCurrencyRate(dataFolder_, currency, date, reload);
-    if (!found && reload && askRate && askRate(currency, date))
-        found = core::FindCurrencyRate(dataFolder_, currency, date, true);
-    if (reload) {
-        const core::CurrencyState &s = core::currencyState();
-        rate = s.CurrencyRate;
-        units = s.RateUnits < 1 ? 1 : s.RateUnits;
-    }
+    showCurrencyRate(dataFolder_, currency, operationDate.isEmpty() ? paymentDate : operationDate, reload, askRate, rate,
+                     units);
 }
 
 bool ReceiptModel::Edit6Exit(const QString &text) {
@@ -844,12 +753,7 @@ QString ReceiptModel::orderBasis() const {
 // ---------------------------------------------------------------- moves
 
 bool ReceiptModel::AskSaveChanges(const core::Answers &answers) {
-    if (!modified || std::fabs(amount) < 0.0001) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-    case core::Answer::Yes: return Uzrasyti(answers);
-    case core::Answer::No: return true;
-    default: return false;
-    }
+    return askSaveChanges(modified, amount, answers, [&] { return Uzrasyti(answers); });
 }
 
 bool ReceiptModel::move(const core::Answers &answers, int step) {

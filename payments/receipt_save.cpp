@@ -391,38 +391,26 @@ SaveOutcome SaveReceipt(ReceiptModel &m, const core::Answers &answers, const std
     return save.write(checked, beforeCommit);
 }
 
+namespace {
+constexpr PaidDocumentTables kReceiptTables{ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_};
+}
+
 void DeleteReceipt(const QString &dataFolder, qint64 receipt, const std::function<void()> &beforeCommit) {
-    deletePaidDocument(dataFolder, PaidSide::Receipt, {ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_}, receipt,
-                       beforeCommit);
+    deletePaidDocument(dataFolder, PaidSide::Receipt, kReceiptTables, receipt, beforeCommit);
 }
 
 bool ReceiptModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
-    try {
-        return SaveReceipt(*this, answers, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const EKlaidaKodas &e) {
-        showSaveFailure(answers, e, 40);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 40);
-    }
-    return false;
+    return saveShowingFailure(answers, [&] { return SaveReceipt(*this, answers, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool ReceiptModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     if (isNew || !deleteEnabled()) return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
-    try {
-        DeleteReceipt(dataFolder_, number, beforeCommit);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 0);
-        return false;
-    }
-    const qint64 next = documentShownAfterDelete(dataFolder_, ddf::ipl1::table_, number);
+    const std::optional<qint64> next =
+        deleteAsked(answers, dataFolder_, PaidSide::Receipt, kReceiptTables, number, beforeCommit);
+    if (!next) return false;
     copy = false;
-    if (next != 0) {
-        ShowReceipt(next);
-    } else {
-        StartNewReceipt(false);
-    }
+    if (*next != 0) ShowReceipt(*next);
+    else StartNewReceipt(false);
     modified = false;
     return true;
 }
