@@ -188,11 +188,7 @@ bool ReceiptModel::ShowReceipt(qint64 receipt) {
     if (!confirmed) posted = false;
 
     if (!confirmed) Edit4Exit(methodText);
-    if (!confirmed) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if (!confirmed) relist();
 
     // The stored lines join the listed documents; the rest come as stored.
     const bool salesContracts = contracts::ContractSettings().pardavime && !advance;
@@ -336,6 +332,12 @@ void ReceiptModel::AddInvoiceToList(const PaidLine &line) {
 }
 
 // ---------------------------------------------------------------- listing
+
+void ReceiptModel::relist() {
+    listed = false;
+    if (refund) ListRefundablePayments();
+    else ListOpenInvoices();
+}
 
 ReceiptListingInput ReceiptModel::listingInput() const {
     const core::CompanySettings &s = core::companySettings();
@@ -486,11 +488,7 @@ bool ReceiptModel::Edit2Exit(const QString &text) {
     if (changed) {
         operationDate = date;
         SetModified();
-        if (client() != 0) {
-            listed = false;
-            if (refund) ListRefundablePayments();
-            else ListOpenInvoices();
-        }
+        if (client() != 0) relist();
     }
     return true;
 }
@@ -528,11 +526,7 @@ bool ReceiptModel::Edit4Exit(const QString &text) {
     currency = m->Vkodas;
     costs = m->Isuma;
     ShowCurrency(true);
-    if (client() != 0 && currency != before) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if (client() != 0 && currency != before) relist();
     if (std::fabs(amount) > 0.0001) BuildAccountLines();
     return true;
 }
@@ -615,11 +609,7 @@ bool ReceiptModel::Box3Click(bool checked) {
     if (confirmed) return advance;
     advance = checked;
     if (checked) refund = false;
-    if ((client() != 0 || employee() != 0) && !editLocked()) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if ((client() != 0 || employee() != 0) && !editLocked()) relist();
     SetModified();
     return advance;
 }
@@ -628,11 +618,7 @@ bool ReceiptModel::GrazinimasBoxClick(bool checked) {
     if (confirmed) return refund;
     refund = checked;
     if (checked) advance = false;
-    if (client() != 0 && !editLocked()) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if (client() != 0 && !editLocked()) relist();
     SetModified();
     return refund;
 }
