@@ -3,6 +3,7 @@
 #include "core/asks.h"
 #include "core/lock_wait.h"
 #include "core/table_changes.h"
+#include "documents/numbering.h"
 #include "platform/db/db.h"
 #include "stock/stock_documents.h"
 
@@ -55,6 +56,15 @@ void removeRangeWaiting(db::Table &t) {
             throw ENeraLikucio(lotLockedText());
         t.remove();
     }
+}
+
+int typedNumberKept(const core::Answers &answers, const QString &folder, const QString &table,
+                    const QString &numberField, int typed) {
+    const documents::NumberSeries series{folder, table, QString(), {}, numberField};
+    if (!documents::numberTaken(series, typed))
+        return typed;
+    answers.show(core::Ask::notice(4, QString::number(typed)));
+    return int(documents::freeNumberAfter(series, typed, 9));
 }
 
 bool deleteStoredDocument(const core::Answers &answers, const QString &folder, const char *header,

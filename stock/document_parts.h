@@ -31,6 +31,11 @@ std::optional<int> numberAfterMove(const QString &folder, const QString &table, 
 // another station holds ends it (ENeraLikucio).
 void removeRangeWaiting(db::Table &t);
 
+// The number a typed one becomes: one another document has is notice 4 and
+// the first free number after it; else the typed one.
+int typedNumberKept(const core::Answers &answers, const QString &folder, const QString &table,
+                    const QString &numberField, int typed);
+
 // A table of a document's lines and the index its lines are ranged by
 // (none: its key).
 struct DocumentLines {
