@@ -1,6 +1,8 @@
-// What the receipt and payment models share: reading typed codes and
-// amounts, the stored lines and account lines of a document, the rate of
-// the document's currency and the question before leaving unsaved changes.
+// What the receipt and payment models and saves share: reading typed codes
+// and amounts, the stored lines and account lines of a document, the rate of
+// the document's currency, the question before leaving unsaved changes; the
+// save's first checks, a paid line's effect on the document it pays and the
+// account lines kept with the document and posted.
 #pragma once
 
 #include "payments/document_chooser.h"
@@ -12,7 +14,13 @@
 #include <functional>
 
 namespace core {
+class Checks;
 struct Answers;
+struct OperationLine;
+}
+
+namespace db {
+class Table;
 }
 
 namespace payments {
@@ -45,6 +53,35 @@ void showCurrencyRate(const QString &folder, int currency, const QString &date, 
 // Unsaved changes of a non-zero amount ask question 2 first: Yes saves,
 // No leaves them; false stays on the document.
 bool askSaveChanges(bool modified, double amount, const core::Answers &answers, const std::function<bool()> &save);
+
+// The header's own checks: a client or an employee (notice 33) and a method
+// (notice 6), either missing leaves the document unconfirmed; a date outside
+// the working window asks question 1 with `dateMark`.
+struct PaidHeaderCheck {
+    int client = 0;
+    int employee = 0;
+    QString method;
+    QString paymentDate;
+    QString operationDate;
+    int dateMark = 0;
+};
+void checkPaidHeader(core::Checks &c, const PaidHeaderCheck &in, bool &confirmed);
+
+// A financial department typed that is not in its dictionary ends the save.
+void checkFinancialDepartment(const QString &folder, const QString &department);
+
+// What a confirmed line pays is added to the document it pays; a document
+// that is not there ends the save.
+void addPaidLine(const QString &folder, const PaidDocument &doc, const PaidLine &line);
+
+// The account line as the operation posts it on `date`.
+core::OperationLine operationLineOf(const AccountRow &a, int side, double amount, const QString &date);
+
+// Adds `amount` to the document's stored account line on `side` (a new row
+// where there is none). The table's key has the department after the
+// project and object (payments) or before them (receipts).
+enum class DepartmentInKey { Last, First };
+void addStoredAccountLine(db::Table &t, qint64 number, const AccountRow &a, int side, double amount, DepartmentInKey key);
 
 // A receipt or payment as the target of the other-currency chooser; Total
 // is the model's sum of the listed debts.

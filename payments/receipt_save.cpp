@@ -19,7 +19,7 @@
 #include "documents/document_save.h"
 #include "payments/paid_amounts.h"
 #include "payments/paid_document_delete.h"
-#include "payments/paid_save_parts.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/payment_internal.h"
