@@ -132,71 +132,107 @@ db::TableDef actAccountTableDef() {
     return d;
 }
 
-void writeDocumentRows(const QString &folder, const QString &table, const std::vector<DebtDocumentRow> &rows) {
-    if (rows.empty()) return;
-    db::Query q(folder);
-    q.prepare(QStringLiteral("INSERT INTO %1 (Enr, Tpkodas, DokumentNr, DokumentData, DokumentTipas, MokejimNr, "
-                             "MokejimData, Saskaita, DebetoLikutis, KreditoLikutis, DebetoApyvarta, KreditoApyvarta, "
-                             "AvansoSuma, Dpoz, Vkodas, OperData, Pkodas, DokumentoNr, Dienos, Sutartis, SutNumeris) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-                             "?19, ?20, ?21)")
-                  .arg(db::Folder::sqlName(folder, table)));
-    for (const DebtDocumentRow &r : rows) {
-        q.bindInteger(1, r.Enr);
-        q.bindInteger(2, r.Tpkodas);
-        bindText(q, 3, r.DokumentNr, 35);
-        bindText(q, 4, r.DokumentData, 10);
-        q.bindInteger(5, r.DokumentTipas);
-        bindText(q, 6, r.MokejimNr, 15);
-        bindText(q, 7, r.MokejimData, 10);
-        bindText(q, 8, r.Saskaita, 10);
-        q.bindReal(9, r.DebetoLikutis);
-        q.bindReal(10, r.KreditoLikutis);
-        q.bindReal(11, r.DebetoApyvarta);
-        q.bindReal(12, r.KreditoApyvarta);
-        q.bindReal(13, r.AvansoSuma);
-        bindText(q, 14, r.Dpoz, 1);
-        q.bindInteger(15, r.Vkodas);
-        bindText(q, 16, r.OperData, 10);
-        q.bindInteger(17, r.Pkodas);
-        bindText(q, 18, r.DokumentoNr, 15);
-        q.bindInteger(19, r.Dienos);
-        q.bindInteger(20, r.Sutartis);
-        bindText(q, 21, r.SutNumeris, 20);
-        q.exec();
+namespace {
+
+// Rows per INSERT statement: one statement keeps the table's and the
+// index's cursors open from row to row (a statement per row opened and
+// sought them again for each), and the parameters stay well under SQLite's
+// limit of 32,766.
+constexpr int kRowsPerInsert = 64;
+
+// INSERT INTO table (columns) VALUES (?1, ...), (...) with rows tuples of
+// columns parameters each.
+QString insertSql(const QString &folder, const QString &table, const QString &columns, int columnCount, int rows) {
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(db::Folder::sqlName(folder, table), columns);
+    int pos = 1;
+    for (int r = 0; r < rows; ++r) {
+        sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+        for (int c = 0; c < columnCount; ++c) {
+            if (c > 0) sql += QStringLiteral(", ");
+            sql += u'?' + QString::number(pos++);
+        }
+        sql += u')';
     }
+    return sql;
+}
+
+// Writes the rows in statements of kRowsPerInsert rows (the last ones in
+// one of the rest); bind(q, first parameter, row) binds one row's values.
+template <typename Row, typename Bind>
+void insertRows(const QString &folder, const QString &table, const QString &columns, int columnCount,
+                const std::vector<Row> &rows, Bind bind) {
+    size_t at = 0;
+    auto run = [&](int count) {
+        db::Query q(folder);
+        q.prepare(insertSql(folder, table, columns, columnCount, count));
+        while (rows.size() - at >= size_t(count)) {
+            for (int r = 0; r < count; ++r) bind(q, r * columnCount + 1, rows[at + size_t(r)]);
+            q.exec();
+            at += size_t(count);
+        }
+    };
+    if (rows.size() >= size_t(kRowsPerInsert)) run(kRowsPerInsert);
+    if (at < rows.size()) run(int(rows.size() - at));
+}
+
+}  // namespace
+
+void writeDocumentRows(const QString &folder, const QString &table, const std::vector<DebtDocumentRow> &rows) {
+    insertRows(folder, table,
+               QStringLiteral("Enr, Tpkodas, DokumentNr, DokumentData, DokumentTipas, MokejimNr, MokejimData, Saskaita, "
+                              "DebetoLikutis, KreditoLikutis, DebetoApyvarta, KreditoApyvarta, AvansoSuma, Dpoz, Vkodas, "
+                              "OperData, Pkodas, DokumentoNr, Dienos, Sutartis, SutNumeris"),
+               21, rows, [](db::Query &q, int b, const DebtDocumentRow &r) {
+                   q.bindInteger(b, r.Enr);
+                   q.bindInteger(b + 1, r.Tpkodas);
+                   bindText(q, b + 2, r.DokumentNr, 35);
+                   bindText(q, b + 3, r.DokumentData, 10);
+                   q.bindInteger(b + 4, r.DokumentTipas);
+                   bindText(q, b + 5, r.MokejimNr, 15);
+                   bindText(q, b + 6, r.MokejimData, 10);
+                   bindText(q, b + 7, r.Saskaita, 10);
+                   q.bindReal(b + 8, r.DebetoLikutis);
+                   q.bindReal(b + 9, r.KreditoLikutis);
+                   q.bindReal(b + 10, r.DebetoApyvarta);
+                   q.bindReal(b + 11, r.KreditoApyvarta);
+                   q.bindReal(b + 12, r.AvansoSuma);
+                   bindText(q, b + 13, r.Dpoz, 1);
+                   q.bindInteger(b + 14, r.Vkodas);
+                   bindText(q, b + 15, r.OperData, 10);
+                   q.bindInteger(b + 16, r.Pkodas);
+                   bindText(q, b + 17, r.DokumentoNr, 15);
+                   q.bindInteger(b + 18, r.Dienos);
+                   q.bindInteger(b + 19, r.Sutartis);
+                   bindText(q, b + 20, r.SutNumeris, 20);
+               });
 }
 
 void writeSummaryRows(const QString &folder, const QString &table, const std::vector<SummaryRow> &rows) {
-    if (rows.empty()) return;
-    db::Query q(folder);
-    q.prepare(QStringLiteral("INSERT INTO %1 (Enr, Tpkodas, Tekstas, DokumentNr, DokumentData, DokumentTipas, Saskaita, "
-                             "DebetoLikutis, KreditoLikutis, DebetoApyvarta, KreditoApyvarta, DebetoGalutLikutis, "
-                             "KreditoGalutLikutis, Dpoz, Sutartis, SutNumeris) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                             "?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)")
-                  .arg(db::Folder::sqlName(folder, table)));
-    for (const SummaryRow &r : rows) {
-        q.bindInteger(1, r.Enr);
-        q.bindInteger(2, r.Tpkodas);
-        bindText(q, 3, r.Tekstas, 80);
-        bindText(q, 4, r.DokumentNr, 35);
-        bindText(q, 5, r.DokumentData, 10);
-        q.bindInteger(6, r.DokumentTipas);
-        bindText(q, 7, r.Saskaita, 10);
-        bindAmount(q, 8, r.DebetoLikutis);
-        bindAmount(q, 9, r.KreditoLikutis);
-        bindAmount(q, 10, r.DebetoApyvarta);
-        bindAmount(q, 11, r.KreditoApyvarta);
-        bindAmount(q, 12, r.DebetoGalutLikutis);
-        bindAmount(q, 13, r.KreditoGalutLikutis);
-        bindText(q, 14, r.Dpoz, 1);
-        if (r.Sutartis == 0)
-            q.bindNull(15);
-        else
-            q.bindInteger(15, r.Sutartis);
-        bindText(q, 16, r.SutNumeris, 20);
-        q.exec();
-    }
+    insertRows(folder, table,
+               QStringLiteral("Enr, Tpkodas, Tekstas, DokumentNr, DokumentData, DokumentTipas, Saskaita, DebetoLikutis, "
+                              "KreditoLikutis, DebetoApyvarta, KreditoApyvarta, DebetoGalutLikutis, KreditoGalutLikutis, "
+                              "Dpoz, Sutartis, SutNumeris"),
+               16, rows, [](db::Query &q, int b, const SummaryRow &r) {
+                   q.bindInteger(b, r.Enr);
+                   q.bindInteger(b + 1, r.Tpkodas);
+                   bindText(q, b + 2, r.Tekstas, 80);
+                   bindText(q, b + 3, r.DokumentNr, 35);
+                   bindText(q, b + 4, r.DokumentData, 10);
+                   q.bindInteger(b + 5, r.DokumentTipas);
+                   bindText(q, b + 6, r.Saskaita, 10);
+                   bindAmount(q, b + 7, r.DebetoLikutis);
+                   bindAmount(q, b + 8, r.KreditoLikutis);
+                   bindAmount(q, b + 9, r.DebetoApyvarta);
+                   bindAmount(q, b + 10, r.KreditoApyvarta);
+                   bindAmount(q, b + 11, r.DebetoGalutLikutis);
+                   bindAmount(q, b + 12, r.KreditoGalutLikutis);
+                   bindText(q, b + 13, r.Dpoz, 1);
+                   if (r.Sutartis == 0)
+                       q.bindNull(b + 14);
+                   else
+                       q.bindInteger(b + 14, r.Sutartis);
+                   bindText(q, b + 15, r.SutNumeris, 20);
+               });
 }
 
 void writeAccountRows(const QString &folder, const QString &table,

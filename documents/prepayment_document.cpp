@@ -35,11 +35,7 @@ db::TableDef pdLinesDef() {
     d.fields = {f("Nr", T::AutoInc), f("Kodas", T::Integer), f("Kiekis", T::Number), f("Kaina", T::Number),
                 f("Proc", T::Number), f("Suma", T::Number),  f("Pvm", T::Short),     f("Pavadinimas", T::Alpha, 60),
                 f("Vnt", T::Alpha, 10), f("KainLt", T::Number), f("SumLt", T::Number)};
-    db::IndexDef i;
-    i.name = QStringLiteral("Nr");
-    i.fields = {QStringLiteral("Nr")};
-    i.primary = i.unique = true;
-    d.indexes = {i};
+    d.indexes = {WorkKey()};
     return d;
 }
 

@@ -10,6 +10,19 @@ namespace documents {
 
 QVariant rowNumber(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
 
+db::FieldDef WorkField(const char *name, db::FieldType type, int size) {
+    return db::FieldDef{QString::fromLatin1(name), type, size, false};
+}
+
+db::IndexDef WorkKey() {
+    db::IndexDef i;
+    i.name = QStringLiteral("Nr");
+    i.fields = {QStringLiteral("Nr")};
+    i.primary = true;
+    i.unique = true;
+    return i;
+}
+
 WorkTable::WorkTable(const QString &workFolder, const QString &prefix, const db::TableDef &def) : folder_(workFolder) {
     do {
         name_ = prefix + core::TimeTag() + QStringLiteral(".db");

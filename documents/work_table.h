@@ -10,6 +10,9 @@
 #include <QVariant>
 
 namespace db {
+enum class FieldType;
+struct FieldDef;
+struct IndexDef;
 struct TableDef;
 }
 
@@ -46,5 +49,10 @@ private:
 
 // A row number as the table takes it: null for none (the table numbers it).
 QVariant rowNumber(int nr);
+
+// A buffer's field, optional, by its Latin-1 name.
+db::FieldDef WorkField(const char *name, db::FieldType type, int size = 0);
+// A buffer's primary key: its first field "Nr".
+db::IndexDef WorkKey();
 
 }  // namespace documents

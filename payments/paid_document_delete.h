@@ -7,6 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+namespace core {
+struct Answers;
+}
 
 namespace payments::detail {
 
@@ -21,6 +26,12 @@ struct PaidDocumentTables {
 // documents it paid, then its rows go.
 void deletePaidDocument(const QString &folder, PaidSide side, const PaidDocumentTables &tables, qint64 number,
                         const std::function<void()> &beforeCommit);
+// The delete a window asks for: question 3, then the delete (a failure
+// shown); the document to show after it (0: none is left), none when
+// nothing was deleted.
+std::optional<qint64> deleteAsked(const core::Answers &answers, const QString &folder, PaidSide side,
+                                  const PaidDocumentTables &tables, qint64 number,
+                                  const std::function<void()> &beforeCommit);
 // The document a window shows after a delete: the nearest stored from the
 // deleted number, else the last (headers keyed by Mnum); 0 when none is left.
 qint64 documentShownAfterDelete(const QString &folder, const char *header, qint64 number);

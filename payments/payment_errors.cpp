@@ -80,4 +80,15 @@ void removeRows(const QString &folder, const char *table, qint64 number) {
 
 }  // namespace detail
 
+bool saveShowingFailure(const core::Answers &answers, const std::function<bool()> &save) {
+    try {
+        return save();
+    } catch (const EKlaidaKodas &e) {
+        showSaveFailure(answers, e, 40);
+    } catch (const db::DbError &e) {
+        showSaveFailure(answers, e, 40);
+    }
+    return false;
+}
+
 }  // namespace payments

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <stdexcept>
 
 namespace core {
@@ -33,5 +35,8 @@ inline constexpr char kPaymentDocumentNumberTaken[] = "Toks mokėjimo dokumento 
 // save's own text, a record another station held as its text, any other
 // engine error translated.
 void showSaveFailure(const core::Answers &answers, const std::exception &e, int code);
+// Runs a save; a save that ends (EKlaidaKodas) or an engine error is shown
+// after message 40 and counts as not saved.
+bool saveShowingFailure(const core::Answers &answers, const std::function<bool()> &save);
 
 }  // namespace payments

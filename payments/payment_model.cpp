@@ -10,9 +10,9 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/mok1.h"
-#include "ddf/rows/mok3.h"
 #include "payments/account_lines.h"
 #include "payments/document_chooser.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_internal.h"
 #include "payments/payment_numbers.h"
 #include "platform/db/date_text.h"
@@ -28,49 +28,7 @@ namespace payments {
 
 using namespace detail;
 
-namespace {
-
-int paymentCode(const QString &text, int empty = 0) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : empty;
-}
-
-bool paymentAccountInChart(const QString &folder, const QString &account) {
-    db::Table s(folder, tableName(ddf::SASK::table_));
-    s.open(db::OpenMode::ReadOnly);
-    return accountExists(s, account);
-}
-
-bool readPaymentAmount(const QString &text, double *value) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    const bool ok = core::parseRateText(t, value);
-    if (!ok) {
-        core::ShowErrorByCode(5, text);
-        *value = 0;
-    }
-    return ok;
-}
-
-}  // namespace
-
-class PaymentChooserTarget : public DocumentChooserTarget {
-public:
-    explicit PaymentChooserTarget(PaymentModel &m) : m_(m) {}
-    PaidRowsBuffer &chooserBuffer() override { return m_.documents(); }
-    double chooserRate() const override { return m_.units != 0 ? m_.rate / m_.units : 0; }
-    bool acceptsChoice(int client, int currency) const override {
-        return !m_.editLocked() && !m_.advance && !m_.refund && m_.client() == client && m_.currency == currency;
-    }
-    void addToChooserTotal(double amount) override {
-        m_.totalDebt += amount;
-        m_.SetModified();
-    }
-
-private:
-    PaymentModel &m_;
-};
+using PaymentChooserTarget = ModelChooserTarget<PaymentModel, &PaymentModel::totalDebt>;
 
 PaymentModel::PaymentModel(const QString &dataFolder, const QString &workFolder)
     : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
@@ -95,9 +53,9 @@ PaymentModel::PaymentModel(const QString &dataFolder, const QString &workFolder)
 
 PaymentModel::~PaymentModel() = default;
 
-int PaymentModel::client() const { return paymentCode(clientText); }
-int PaymentModel::employee() const { return paymentCode(employeeText); }
-int PaymentModel::method() const { return paymentCode(methodText); }
+int PaymentModel::client() const { return codeOf(clientText); }
+int PaymentModel::employee() const { return codeOf(employeeText); }
+int PaymentModel::method() const { return codeOf(methodText); }
 DocumentChooserTarget &PaymentModel::chooserTarget() { return *chooser_; }
 void PaymentModel::SetModified() { modified = true; }
 
@@ -129,9 +87,7 @@ void PaymentModel::StartNewPayment(bool copyRequested, const VatOffset *offset) 
         ShowPayment(shown);
     } else {
         copy = false;
-        const QString today = db::dateToText(core::today());
-        const QString end = core::companySettings().TIK_DATA_E2.trimmed();
-        paymentDate = !end.isEmpty() && end <= today ? end : today;
+        paymentDate = newDocumentDate();
         operationDate = paymentDate;
         methodText.clear();
         documentNumber.clear();
@@ -245,7 +201,7 @@ bool PaymentModel::ShowPayment(qint64 payment) {
         if (const auto c = refs.findClient(h.Tpkodas)) {
             clientName = c->TPav;
             clientKind = c->Poztp;
-            supplierAdvanceAccount = paymentAccountInChart(dataFolder_, c->Ksask4)
+            supplierAdvanceAccount = accountInChart(dataFolder_, c->Ksask4)
                                          ? c->Ksask4.trimmed()
                                          : core::companySettings().purchaseAccount(5).trimmed();
             if (recipientAccount.trimmed().isEmpty()) recipientAccount = c->Sasknr1;
@@ -257,7 +213,7 @@ bool PaymentModel::ShowPayment(qint64 payment) {
             employeeName = (*e)[0];
             employeeCode = (*e)[4];
             employeeBank = (*e)[7];
-            employeeAccount = paymentAccountInChart(dataFolder_, (*e)[5])
+            employeeAccount = accountInChart(dataFolder_, (*e)[5])
                                   ? (*e)[5].trimmed()
                                   : core::companySettings().purchaseAccount(11).trimmed();
         }
@@ -272,18 +228,7 @@ bool PaymentModel::ShowPayment(qint64 payment) {
     if (!confirmed) Edit4Exit(methodText);
     if (!confirmed && client() != 0) relist();
 
-    QList<PaidLine> stored;
-    {
-        db::Table l(dataFolder_, tableName(ddf::mok2::table_));
-        l.open(db::OpenMode::ReadOnly);
-        l.setRange({payment}, {payment});
-        for (l.first(); !l.eof(); l.next()) {
-            PaidLine pl;
-            pl.read(l);
-            stored << pl;
-        }
-    }
-    for (const PaidLine &pl : stored) {
+    for (const PaidLine &pl : storedPaidLines(dataFolder_, ddf::mok2::table_, payment)) {
         const bool codeLine = pl.Mpoz.trimmed() == QLatin1String("M");
         QList<PaidRow> rows = documents_->rows();
         auto find = [&]() -> PaidRow * {
@@ -365,20 +310,7 @@ bool PaymentModel::ShowPayment(qint64 payment) {
 }
 
 void PaymentModel::fillAccountsFromStored() {
-    QList<AccountRow> rows;
-    db::Table t(dataFolder_, tableName(ddf::mok3::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({number}, {number});
-    for (t.first(); !t.eof(); t.next()) {
-        ddf::rows::mok3 r;
-        r.read(t);
-        AccountRow a;
-        a.Saskaita = r.Bsask;
-        a.Pkodas = r.Pkodas;
-        a.Projekt = r.Projekt;
-        a.Objekt = r.Objekt;
-        addToAccountRows(rows, a, r.Sapoz == 1 ? r.Suma : 0, r.Sapoz == 1 ? 0 : r.Suma);
-    }
+    QList<AccountRow> rows = storedAccountRows(dataFolder_, ddf::mok3::table_, number);
     if (grower) {
         // The grower's VAT lines are not stored: they follow the lines again.
         PaymentAccountInputs in;
@@ -507,7 +439,7 @@ void PaymentModel::BuildAccountLines() {
     in.moneyAccount = moneyAccount;
     in.supplierAdvanceAccount = supplierAdvanceAccount;
     in.employeeAccount = employeeAccount;
-    in.debtAccount = paymentAccountInChart(dataFolder_, debtAccount) ? debtAccount.trimmed() : QString();
+    in.debtAccount = accountInChart(dataFolder_, debtAccount) ? debtAccount.trimmed() : QString();
     in.hasClient = client() != 0;
     in.hasEmployee = employee() != 0;
     in.advance = advance;
@@ -518,7 +450,7 @@ void PaymentModel::BuildAccountLines() {
     in.departments = s.MokPagalPadalinius;
     in.negativeSums = s.MokNeigSumos;
     in.doubleBooking = s.MokDvigubaBuh;
-    in.doubleDebitAccount = paymentAccountInChart(dataFolder_, s.MokDvigubaDsask) ? s.MokDvigubaDsask.trimmed() : QString();
+    in.doubleDebitAccount = accountInChart(dataFolder_, s.MokDvigubaDsask) ? s.MokDvigubaDsask.trimmed() : QString();
     in.methodBankAccount = methodBankAccount;
     in.gainAccount = s.purchaseAccount(7).trimmed();
     in.lossAccount = s.purchaseAccount(8).trimmed();
@@ -555,12 +487,7 @@ void PaymentModel::BuildAccountLines() {
 // ---------------------------------------------------------------- header edits
 
 bool PaymentModel::Edit1Exit(const QString &text) {
-    if (!isNew) return true;
-    const TypedNumber t = checkTypedNumber(dataFolder_, NumberedKind::Payment, text, number);
-    if (t.error == 3) core::ShowErrorByCode(3, text);
-    if (t.error == 4) core::ShowErrorByCode(4, text.trimmed());
-    number = t.number;
-    return t.error != 3;
+    return !isNew || acceptTypedNumber(dataFolder_, NumberedKind::Payment, text, number);
 }
 
 bool PaymentModel::Edit2Exit(const QString &text) {
@@ -647,19 +574,7 @@ bool PaymentModel::Edit4Exit(const QString &text) {
 }
 
 void PaymentModel::ShowCurrency(bool reload) {
-    if (currency == 0) {
-        rate = 1;
-        units = 1;
-        return;
-    }
-    bool found = core::FindCurrencyRate(dataFolder_, currency, operationDate, reload);
-    if (!found && reload && askRate && askRate(currency, operationDate))
-        found = core::FindCurrencyRate(dataFolder_, currency, operationDate, true);
-    if (reload) {
-        const core::CurrencyState &s = core::currencyState();
-        rate = s.CurrencyRate;
-        units = s.RateUnits < 1 ? 1 : s.RateUnits;
-    }
+    showCurrencyRate(dataFolder_, currency, operationDate, reload, askRate, rate, units);
 }
 
 // The comment template: a text, a client field between "[" and "]" (a field
@@ -683,7 +598,7 @@ bool PaymentModel::Edit6Exit(const QString &text) {
     SetModified();
     clearClient();
     if (clientText.isEmpty()) return true;
-    const int code = paymentCode(clientText, -2);
+    const int code = codeOf(clientText, -2);
     core::ReferenceLookups refs(dataFolder_);
     const auto c = code > 0 ? refs.findClient(code) : std::nullopt;
     refs.CloseLookupTables();
@@ -693,7 +608,7 @@ bool PaymentModel::Edit6Exit(const QString &text) {
         core::ShowErrorByCode(7, clientText);
         return false;
     }
-    if (paymentAccountInChart(dataFolder_, c->Ksask4)) supplierAdvanceAccount = c->Ksask4.trimmed();
+    if (accountInChart(dataFolder_, c->Ksask4)) supplierAdvanceAccount = c->Ksask4.trimmed();
     clientName = c->TPav;
     clientKind = c->Poztp;
     grower = c->Poztp == 12;
@@ -708,7 +623,7 @@ bool PaymentModel::EditAsmuoExit(const QString &text) {
     employeeName.clear();
     if (employeeText.isEmpty()) return true;
     core::ReferenceLookups refs(dataFolder_);
-    const auto e = refs.findEmployee(paymentCode(employeeText, -2));
+    const auto e = refs.findEmployee(codeOf(employeeText, -2));
     refs.CloseLookupTables();
     if (!e) {
         core::ShowErrorByCode(7, employeeText);
@@ -719,7 +634,7 @@ bool PaymentModel::EditAsmuoExit(const QString &text) {
     employeeCode = (*e)[4];
     employeeAccount = (*e)[5].trimmed();
     employeeBank = (*e)[7];
-    if (!paymentAccountInChart(dataFolder_, employeeAccount))
+    if (!accountInChart(dataFolder_, employeeAccount))
         employeeAccount = core::companySettings().purchaseAccount(11).trimmed();
     if (client() == 0) {
         relist();
@@ -743,7 +658,7 @@ bool PaymentModel::Edit15Exit(const QString &text) {
 
 bool PaymentModel::Edit10Exit(const QString &text) {
     double value = 0;
-    const bool ok = readPaymentAmount(text, &value);
+    const bool ok = readAmount(text, &value);
     amount = value;
     SetModified();
     if (!editLocked() && !byCode) DistributeAmount();
@@ -759,7 +674,7 @@ void PaymentModel::Edit10Plus() {
 
 bool PaymentModel::Edit11Exit(const QString &text) {
     double value = 0;
-    const bool ok = readPaymentAmount(text, &value);
+    const bool ok = readAmount(text, &value);
     costs = value;
     SetModified();
     BuildAccountLines();
@@ -822,7 +737,7 @@ bool PaymentModel::Box1Click(bool checked) {
     if (confirmed) return confirmBox = true;
     if (checked) {
         for (const AccountRow &a : accounts_->rows())
-            if (!paymentAccountInChart(dataFolder_, a.Saskaita)) {
+            if (!accountInChart(dataFolder_, a.Saskaita)) {
                 core::ShowErrorByCode(9, QString());
                 checked = false;
                 break;
@@ -927,12 +842,7 @@ void PaymentModel::SBLyguClick() {
 // ---------------------------------------------------------------- moves
 
 bool PaymentModel::AskSaveChanges(const core::Answers &answers) {
-    if (!modified || std::fabs(amount) < 0.0001) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-    case core::Answer::Yes: return Uzrasyti(answers);
-    case core::Answer::No: return true;
-    default: return false;
-    }
+    return askSaveChanges(modified, amount, answers, [&] { return Uzrasyti(answers); });
 }
 
 bool PaymentModel::move(const core::Answers &answers, int step) {

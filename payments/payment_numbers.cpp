@@ -1,6 +1,7 @@
 #include "payments/payment_numbers.h"
 
 #include "core/lookups/lookup_records.h"
+#include "core/messages.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "payments/payment_internal.h"
@@ -113,6 +114,14 @@ QString freeReceiptDocumentNumber(const QString &folder, int method, int width) 
     bool ok = false;
     const qint64 n = highest.right(w).toLongLong(&ok);
     return prefix + QString::number((ok ? n : 0) + 1).rightJustified(w, u'0');
+}
+
+bool acceptTypedNumber(const QString &folder, NumberedKind kind, const QString &text, qint64 &number) {
+    const TypedNumber t = checkTypedNumber(folder, kind, text, number);
+    if (t.error == 3) core::ShowErrorByCode(3, text);
+    if (t.error == 4) core::ShowErrorByCode(4, text.trimmed());
+    number = t.number;
+    return t.error != 3;
 }
 
 }  // namespace payments

@@ -31,6 +31,9 @@ struct TypedNumber {
     int error = 0;  // 3 not a whole number (the previous number stays), 4 taken (probed on)
 };
 TypedNumber checkTypedNumber(const QString &folder, NumberedKind kind, const QString &text, qint64 previous);
+// The typed number as the number edit leaves: message 3 (false, the number
+// stays) or 4 (the next free number is taken) shown.
+bool acceptTypedNumber(const QString &folder, NumberedKind kind, const QString &text, qint64 &number);
 
 // The next payment document number of a receipt's method: IplNumeris + 1,
 // zero-padded to the method's length after its series; empty when the method

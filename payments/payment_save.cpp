@@ -18,6 +18,7 @@
 #include "documents/document_save.h"
 #include "payments/paid_amounts.h"
 #include "payments/paid_document_delete.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_internal.h"
 #include "payments/payment_numbers.h"
@@ -53,21 +54,8 @@ public:
         const core::CompanySettings &s = core::companySettings();
         out = PaymentChecked();
         bool confirmed = m_.confirmBox;
-        if (m_.client() == 0 && m_.employee() == 0) {
-            c.notice(core::Ask::notice(33));
-            confirmed = false;
-        }
-        if (m_.methodText.trimmed().isEmpty()) {
-            c.notice(core::Ask::notice(6, QStringLiteral("mokėjimo būdo")));
-            confirmed = false;
-        }
-        if (s.dateWindow) {
-            const QString &from = s.TIK_DATA_E1;
-            const QString &to = s.TIK_DATA_E2;
-            if (m_.paymentDate < from || m_.paymentDate > to || m_.operationDate < from || m_.operationDate > to)
-                c.confirm(core::Ask::question(1, m_.paymentDate + QStringLiteral(" ; ") + m_.operationDate));
-            if (c.ended()) return;
-        }
+        checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, 0}, confirmed);
+        if (c.ended()) return;
         bool posted = false;
         if (m_.confirmBox) {
             if (settingsDate(folder_, ddf::PIRKSASK::table_) <= m_.operationDate) {
@@ -105,12 +93,7 @@ public:
         {
             documents::DocumentSave save{QString()};
             if (m_.isNew) probeNumbers(number, documentValue, documentNumber, numberTaken);
-            if (!m_.financialDepartment.trimmed().isEmpty()) {
-                core::ReferenceLookups refs(folder_);
-                const bool found = refs.findDepartment(wholeNumber(m_.financialDepartment).value_or(-1)).has_value();
-                refs.CloseLookupTables();
-                if (!found) throw EKlaidaKodas(QString::fromUtf8(kWrongFinancialDepartment) + m_.financialDepartment);
-            }
+            checkFinancialDepartment(folder_, m_.financialDepartment);
             if (m_.isNew)
                 documents::raiseTableCounter(folder_, tableName(ddf::PIRKSASK::table_), QStringLiteral("Moknr"), number);
             reverseStoredPaid(folder_, PaidSide::Payment, number);
@@ -274,12 +257,7 @@ private:
                 l.write(lines);
                 row.post();
             }
-            if (!ck.confirmed) continue;
-            try {
-                addPaid(folder_, doc, l);
-            } catch (const PaidDocumentMissing &missing) {
-                throw EKlaidaKodas(QString::fromUtf8(kWrongPaidDocument) + QString::number(missing.number));
-            }
+            if (ck.confirmed) addPaidLine(folder_, doc, l);
         }
     }
 
@@ -296,31 +274,8 @@ private:
             if (std::fabs(n) <= 0.001) continue;
             const int side = n > 0 ? 1 : 2;
             const double amount = money(std::fabs(n));
-            if (ck.posted) {
-                core::OperationLine o;
-                o.Bsask = a.Saskaita;
-                o.Tekstas = a.Ksask;
-                o.Pkodas = codeText(a.Pkodas);
-                o.Sapoz = side;
-                o.Suma = amount;
-                o.Projekt = codeText(a.Projekt);
-                o.Objekt = codeText(a.Objekt);
-                o.Rdata = m_.operationDate;
-                operationLines << o;
-            }
-            const QVariantList key{number, a.Saskaita, side, a.Projekt, a.Objekt, a.Pkodas};
-            const bool found = mok3.findKey(key);
-            db::EditGuard row(mok3, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
-            if (!found) {
-                mok3.field(ddf::mok3::Mnum).setAsInteger(number);
-                mok3.field(ddf::mok3::Bsask).setAsString(a.Saskaita);
-                mok3.field(ddf::mok3::Projekt).setAsInteger(a.Projekt);
-                mok3.field(ddf::mok3::Objekt).setAsInteger(a.Objekt);
-                mok3.field(ddf::mok3::Pkodas).setAsInteger(a.Pkodas);
-                mok3.field(ddf::mok3::Sapoz).setAsInteger(side);
-            }
-            mok3.field(ddf::mok3::Suma).setAsFloat(money(mok3.field(ddf::mok3::Suma).asFloat() + amount));
-            row.post();
+            if (ck.posted) operationLines << operationLineOf(a, side, amount, m_.operationDate);
+            addStoredAccountLine(mok3, number, a, side, amount, DepartmentInKey::Last);
         }
         if (!ck.posted) return;
         QString comment = m_.client() != 0 ? QString::number(m_.client()) + QStringLiteral("  ") + m_.clientName
@@ -371,34 +326,25 @@ SaveOutcome SavePayment(PaymentModel &m, const core::Answers &answers, const std
     return save.write(checked, beforeCommit);
 }
 
+namespace {
+constexpr PaidDocumentTables kPaymentTables{ddf::mok1::table_, ddf::mok2::table_, ddf::mok3::table_};
+}
+
 void DeletePayment(const QString &dataFolder, qint64 payment, const std::function<void()> &beforeCommit) {
-    deletePaidDocument(dataFolder, PaidSide::Payment, {ddf::mok1::table_, ddf::mok2::table_, ddf::mok3::table_}, payment,
-                       beforeCommit);
+    deletePaidDocument(dataFolder, PaidSide::Payment, kPaymentTables, payment, beforeCommit);
 }
 
 bool PaymentModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
-    try {
-        return SavePayment(*this, answers, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const EKlaidaKodas &e) {
-        showSaveFailure(answers, e, 40);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 40);
-    }
-    return false;
+    return saveShowingFailure(answers, [&] { return SavePayment(*this, answers, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool PaymentModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     if (isNew || !deleteEnabled()) return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
-    try {
-        DeletePayment(dataFolder_, number, beforeCommit);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 0);
-        return false;
-    }
-    const qint64 next = documentShownAfterDelete(dataFolder_, ddf::mok1::table_, number);
+    const std::optional<qint64> next =
+        deleteAsked(answers, dataFolder_, PaidSide::Payment, kPaymentTables, number, beforeCommit);
+    if (!next) return false;
     copy = false;
-    if (next != 0) ShowPayment(next);
+    if (*next != 0) ShowPayment(*next);
     else StartNewPayment(false);
     modified = false;
     return true;

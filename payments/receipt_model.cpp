@@ -11,9 +11,9 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
-#include "ddf/rows/ipl3.h"
 #include "payments/account_lines.h"
 #include "payments/document_chooser.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/payment_internal.h"
@@ -29,54 +29,7 @@ namespace payments {
 
 using namespace detail;
 
-namespace {
-
-
-int codeOf(const QString &text, int empty = 0) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : empty;
-}
-
-bool accountInChart(const QString &folder, const QString &account) {
-    if (account.trimmed().isEmpty()) return false;
-    db::Table s(folder, tableName(ddf::SASK::table_));
-    s.open(db::OpenMode::ReadOnly);
-    return s.findKey({account.trimmed()});
-}
-
-// A typed amount or rate: an empty edit is no amount; text that is no
-// number is message 5 and counts as 0.
-bool readAmount(const QString &text, double *value) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    bool ok = core::parseRateText(t, value);
-    if (!ok) {
-        core::ShowErrorByCode(5, text);
-        *value = 0;
-    }
-    return ok;
-}
-
-}  // namespace
-
-// The receipt as the target of the other-currency chooser.
-class ReceiptChooserTarget : public DocumentChooserTarget {
-public:
-    explicit ReceiptChooserTarget(ReceiptModel &m) : m_(m) {}
-    PaidRowsBuffer &chooserBuffer() override { return m_.documents(); }
-    double chooserRate() const override { return m_.units != 0 ? m_.rate / m_.units : 0; }
-    bool acceptsChoice(int client, int currency) const override {
-        return !m_.editLocked() && !m_.advance && !m_.refund && m_.client() == client && m_.currency == currency;
-    }
-    void addToChooserTotal(double amount) override {
-        m_.totalOpenDebt += amount;
-        m_.SetModified();
-    }
-
-private:
-    ReceiptModel &m_;
-};
+using ReceiptChooserTarget = ModelChooserTarget<ReceiptModel, &ReceiptModel::totalOpenDebt>;
 
 ReceiptModel::ReceiptModel(const QString &dataFolder, const QString &workFolder)
     : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
@@ -126,10 +79,7 @@ void ReceiptModel::StartNewReceipt(bool copyRequested) {
         ShowReceipt(shown);
     } else {
         copy = false;
-        const core::CompanySettings &s = core::companySettings();
-        const QString today = db::dateToText(core::today());
-        const QString end = s.TIK_DATA_E2.trimmed();
-        paymentDate = !end.isEmpty() && end <= today ? end : today;
+        paymentDate = newDocumentDate();
         operationDate = paymentDate;
         methodText.clear();
         bankAccount.clear();
@@ -239,26 +189,11 @@ bool ReceiptModel::ShowReceipt(qint64 receipt) {
     if (!confirmed) posted = false;
 
     if (!confirmed) Edit4Exit(methodText);
-    if (!confirmed) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if (!confirmed) relist();
 
     // The stored lines join the listed documents; the rest come as stored.
-    QList<PaidLine> stored;
-    {
-        db::Table l(dataFolder_, tableName(ddf::ipl2::table_));
-        l.open(db::OpenMode::ReadOnly);
-        l.setRange({receipt}, {receipt});
-        for (l.first(); !l.eof(); l.next()) {
-            PaidLine pl;
-            pl.read(l);
-            stored << pl;
-        }
-    }
     const bool salesContracts = contracts::ContractSettings().pardavime && !advance;
-    for (const PaidLine &pl : stored) {
+    for (const PaidLine &pl : storedPaidLines(dataFolder_, ddf::ipl2::table_, receipt)) {
         const bool codeLine = pl.Mpoz.trimmed() == QLatin1String("M");
         QList<PaidRow> rows = documents_->rows();
         auto find = [&]() -> PaidRow * {
@@ -347,20 +282,7 @@ bool ReceiptModel::ShowReceipt(qint64 receipt) {
 }
 
 void ReceiptModel::fillAccountsFromStored() {
-    QList<AccountRow> rows;
-    db::Table t(dataFolder_, tableName(ddf::ipl3::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({number}, {number});
-    for (t.first(); !t.eof(); t.next()) {
-        ddf::rows::ipl3 r;
-        r.read(t);
-        AccountRow a;
-        a.Saskaita = r.Bsask;
-        a.Pkodas = r.Pkodas;
-        a.Projekt = r.Projekt;
-        a.Objekt = r.Objekt;
-        addToAccountRows(rows, a, r.Sapoz == 1 ? r.Suma : 0, r.Sapoz == 1 ? 0 : r.Suma);
-    }
+    QList<AccountRow> rows = storedAccountRows(dataFolder_, ddf::ipl3::table_, number);
     nameAccounts(dataFolder_, rows);
     accounts_->replace(rows);
 }
@@ -411,6 +333,12 @@ void ReceiptModel::AddInvoiceToList(const PaidLine &line) {
 }
 
 // ---------------------------------------------------------------- listing
+
+void ReceiptModel::relist() {
+    listed = false;
+    if (refund) ListRefundablePayments();
+    else ListOpenInvoices();
+}
 
 ReceiptListingInput ReceiptModel::listingInput() const {
     const core::CompanySettings &s = core::companySettings();
@@ -550,12 +478,7 @@ void ReceiptModel::BuildAccountLines() {
 // ---------------------------------------------------------------- header edits
 
 bool ReceiptModel::Edit1Exit(const QString &text) {
-    if (!isNew) return true;
-    const TypedNumber t = checkTypedNumber(dataFolder_, NumberedKind::Receipt, text, number);
-    if (t.error == 3) core::ShowErrorByCode(3, text);
-    if (t.error == 4) core::ShowErrorByCode(4, text.trimmed());
-    number = t.number;
-    return t.error != 3;
+    return !isNew || acceptTypedNumber(dataFolder_, NumberedKind::Receipt, text, number);
 }
 
 bool ReceiptModel::Edit2Exit(const QString &text) {
@@ -566,11 +489,7 @@ bool ReceiptModel::Edit2Exit(const QString &text) {
     if (changed) {
         operationDate = date;
         SetModified();
-        if (client() != 0) {
-            listed = false;
-            if (refund) ListRefundablePayments();
-            else ListOpenInvoices();
-        }
+        if (client() != 0) relist();
     }
     return true;
 }
@@ -608,30 +527,14 @@ bool ReceiptModel::Edit4Exit(const QString &text) {
     currency = m->Vkodas;
     costs = m->Isuma;
     ShowCurrency(true);
-    if (client() != 0 && currency != before) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if (client() != 0 && currency != before) relist();
     if (std::fabs(amount) > 0.0001) BuildAccountLines();
     return true;
 }
 
 void ReceiptModel::ShowCurrency(bool reload) {
-    if (currency == 0) {
-        rate = 1;
-        units = 1;
-        return;
-    }
-    const QString date = operationDate.isEmpty() ? paymentDate : operationDate;
-    bool found = core::FindCurrencyRate(dataFolder_, currency, date, reload);
-    if (!found && reload && askRate && askRate(currency, date))
-        found = core::FindCurrencyRate(dataFolder_, currency, date, true);
-    if (reload) {
-        const core::CurrencyState &s = core::currencyState();
-        rate = s.CurrencyRate;
-        units = s.RateUnits < 1 ? 1 : s.RateUnits;
-    }
+    showCurrencyRate(dataFolder_, currency, operationDate.isEmpty() ? paymentDate : operationDate, reload, askRate, rate,
+                     units);
 }
 
 bool ReceiptModel::Edit6Exit(const QString &text) {
@@ -707,11 +610,7 @@ bool ReceiptModel::Box3Click(bool checked) {
     if (confirmed) return advance;
     advance = checked;
     if (checked) refund = false;
-    if ((client() != 0 || employee() != 0) && !editLocked()) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if ((client() != 0 || employee() != 0) && !editLocked()) relist();
     SetModified();
     return advance;
 }
@@ -720,11 +619,7 @@ bool ReceiptModel::GrazinimasBoxClick(bool checked) {
     if (confirmed) return refund;
     refund = checked;
     if (checked) advance = false;
-    if (client() != 0 && !editLocked()) {
-        listed = false;
-        if (refund) ListRefundablePayments();
-        else ListOpenInvoices();
-    }
+    if (client() != 0 && !editLocked()) relist();
     SetModified();
     return refund;
 }
@@ -845,12 +740,7 @@ QString ReceiptModel::orderBasis() const {
 // ---------------------------------------------------------------- moves
 
 bool ReceiptModel::AskSaveChanges(const core::Answers &answers) {
-    if (!modified || std::fabs(amount) < 0.0001) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-    case core::Answer::Yes: return Uzrasyti(answers);
-    case core::Answer::No: return true;
-    default: return false;
-    }
+    return askSaveChanges(modified, amount, answers, [&] { return Uzrasyti(answers); });
 }
 
 bool ReceiptModel::move(const core::Answers &answers, int step) {

@@ -173,6 +173,7 @@ private:
     void fillAccountsFromStored();
     void AddInvoiceToList(const PaidLine &line);
     ReceiptListingInput listingInput() const;
+    void relist();
     bool move(const core::Answers &answers, int step);
 
     QString dataFolder_;

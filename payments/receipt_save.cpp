@@ -19,6 +19,7 @@
 #include "documents/document_save.h"
 #include "payments/paid_amounts.h"
 #include "payments/paid_document_delete.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/payment_internal.h"
@@ -68,21 +69,9 @@ public:
         out = ReceiptChecked();
         bool confirmed = m_.confirmBox;
         bool posted = false;
-        if (m_.client() == 0 && m_.employee() == 0) {
-            c.notice(core::Ask::notice(33));
-            confirmed = false;
-        }
-        if (m_.methodText.trimmed().isEmpty()) {
-            c.notice(core::Ask::notice(6, QStringLiteral("mokėjimo būdo")));
-            confirmed = false;
-        }
-        if (s.dateWindow) {
-            const QString &from = s.TIK_DATA_E1;
-            const QString &to = s.TIK_DATA_E2;
-            if (m_.paymentDate < from || m_.paymentDate > to || m_.operationDate < from || m_.operationDate > to)
-                c.confirm(core::Ask::question(1, m_.paymentDate + QStringLiteral(" ; ") + m_.operationDate, kUnconfirm));
-            if (c.ended()) return;
-        }
+        checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, kUnconfirm},
+                        confirmed);
+        if (c.ended()) return;
         if (confirmed) {
             const QString journalFrom = settingsDate(folder_, ddf::PARDSASK::table_);
             if (journalFrom <= m_.operationDate) {
@@ -124,12 +113,7 @@ public:
         QString paidText;
         {
             documents::DocumentSave save{QString()};
-            if (!m_.financialDepartment.trimmed().isEmpty()) {
-                core::ReferenceLookups refs(folder_);
-                const bool found = refs.findDepartment(wholeNumber(m_.financialDepartment).value_or(-1)).has_value();
-                refs.CloseLookupTables();
-                if (!found) throw EKlaidaKodas(QString::fromUtf8(kWrongFinancialDepartment) + m_.financialDepartment);
-            }
+            checkFinancialDepartment(folder_, m_.financialDepartment);
             if (m_.isNew) {
                 // Another station may have taken either number meanwhile.
                 if (documentTaken(documentNumber))
@@ -271,12 +255,7 @@ private:
                 l.write(lines);
                 row.post();
             }
-            if (!ck.confirmed) continue;
-            try {
-                addPaid(folder_, doc, l);
-            } catch (const PaidDocumentMissing &missing) {
-                throw EKlaidaKodas(QString::fromUtf8(kWrongPaidDocument) + QString::number(missing.number));
-            }
+            if (ck.confirmed) addPaidLine(folder_, doc, l);
         }
         return text;
     }
@@ -320,31 +299,8 @@ private:
             ipl3.open();
             for (const AccountRow &a : accountLines) {
                 const auto [side, amount] = postedSide(a.Dsuma, a.Ksuma);
-                if (ck.posted) {
-                    core::OperationLine o;
-                    o.Bsask = a.Saskaita;
-                    o.Tekstas = a.Ksask;
-                    o.Pkodas = codeText(a.Pkodas);
-                    o.Sapoz = side;
-                    o.Suma = amount;
-                    o.Projekt = codeText(a.Projekt);
-                    o.Objekt = codeText(a.Objekt);
-                    o.Rdata = m_.operationDate;
-                    operationLines << o;
-                }
-                const QVariantList key{number, a.Saskaita, side, a.Pkodas, a.Projekt, a.Objekt};
-                const bool found = ipl3.findKey(key);
-                db::EditGuard row(ipl3, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
-                if (!found) {
-                    ipl3.field(ddf::ipl3::Mnum).setAsInteger(number);
-                    ipl3.field(ddf::ipl3::Bsask).setAsString(a.Saskaita);
-                    ipl3.field(ddf::ipl3::Sapoz).setAsInteger(side);
-                    ipl3.field(ddf::ipl3::Pkodas).setAsInteger(a.Pkodas);
-                    ipl3.field(ddf::ipl3::Projekt).setAsInteger(a.Projekt);
-                    ipl3.field(ddf::ipl3::Objekt).setAsInteger(a.Objekt);
-                }
-                ipl3.field(ddf::ipl3::Suma).setAsFloat(money(ipl3.field(ddf::ipl3::Suma).asFloat() + amount));
-                row.post();
+                if (ck.posted) operationLines << operationLineOf(a, side, amount, m_.operationDate);
+                addStoredAccountLine(ipl3, number, a, side, amount, DepartmentInKey::First);
             }
         }
         if (!ck.posted) return;
@@ -392,38 +348,26 @@ SaveOutcome SaveReceipt(ReceiptModel &m, const core::Answers &answers, const std
     return save.write(checked, beforeCommit);
 }
 
+namespace {
+constexpr PaidDocumentTables kReceiptTables{ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_};
+}
+
 void DeleteReceipt(const QString &dataFolder, qint64 receipt, const std::function<void()> &beforeCommit) {
-    deletePaidDocument(dataFolder, PaidSide::Receipt, {ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_}, receipt,
-                       beforeCommit);
+    deletePaidDocument(dataFolder, PaidSide::Receipt, kReceiptTables, receipt, beforeCommit);
 }
 
 bool ReceiptModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
-    try {
-        return SaveReceipt(*this, answers, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const EKlaidaKodas &e) {
-        showSaveFailure(answers, e, 40);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 40);
-    }
-    return false;
+    return saveShowingFailure(answers, [&] { return SaveReceipt(*this, answers, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool ReceiptModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
     if (isNew || !deleteEnabled()) return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
-    try {
-        DeleteReceipt(dataFolder_, number, beforeCommit);
-    } catch (const db::DbError &e) {
-        showSaveFailure(answers, e, 0);
-        return false;
-    }
-    const qint64 next = documentShownAfterDelete(dataFolder_, ddf::ipl1::table_, number);
+    const std::optional<qint64> next =
+        deleteAsked(answers, dataFolder_, PaidSide::Receipt, kReceiptTables, number, beforeCommit);
+    if (!next) return false;
     copy = false;
-    if (next != 0) {
-        ShowReceipt(next);
-    } else {
-        StartNewReceipt(false);
-    }
+    if (*next != 0) ShowReceipt(*next);
+    else StartNewReceipt(false);
     modified = false;
     return true;
 }

@@ -1,10 +1,16 @@
 // What the internal movements and the write-offs share: the browse steps
-// over their stored documents and the removal of a document's rows.
+// over their stored documents, the removal of a document's rows and the
+// delete of a stored document.
 #pragma once
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+
+namespace core {
+struct Answers;
+}
 
 namespace db {
 class Table;
@@ -24,5 +30,24 @@ std::optional<int> numberAfterMove(const QString &folder, const QString &table, 
 // Removes every row of the table's current range, each waited for; a row
 // another station holds ends it (ENeraLikucio).
 void removeRangeWaiting(db::Table &t);
+
+// The number a typed one becomes: one another document has is notice 4 and
+// the first free number after it; else the typed one.
+int typedNumberKept(const core::Answers &answers, const QString &folder, const QString &table,
+                    const QString &numberField, int typed);
+
+// A table of a document's lines and the index its lines are ranged by
+// (none: its key).
+struct DocumentLines {
+    const char *table = nullptr;
+    const char *index = nullptr;
+};
+
+// The delete of a stored document after question 3: its tables waited for
+// (one another station holds ends it); in one transaction a confirmed header
+// is refused, else the lines of each table and then the header go, each row
+// waited for. A refusal or failure is shown; true when deleted.
+bool deleteStoredDocument(const core::Answers &answers, const QString &folder, const char *header,
+                          std::initializer_list<DocumentLines> lines, int number);
 
 }  // namespace stock

@@ -673,13 +673,7 @@ bool MovementModel::CheckNumber() {
         numberText = QString::number(number);
         return false;
     }
-    const documents::NumberSeries series{dataFolder_, mvT(Pvid1::table_), QString(), {}, mvT(Pvid1::Nr)};
-    if (documents::numberTaken(series, typed)) {
-        answers.show(core::Ask::notice(4, QString::number(typed)));
-        number = int(documents::freeNumberAfter(series, typed, 9));
-    } else {
-        number = typed;
-    }
+    number = typedNumberKept(answers, dataFolder_, mvT(Pvid1::table_), mvT(Pvid1::Nr), typed);
     numberText = QString::number(number);
     return true;
 }

@@ -354,44 +354,9 @@ bool MovementModel::Uzrasyti(const std::function<void()> &beforeCommit) {
 bool MovementModel::Pasalinti(bool *closes) {
     if (!editable() || isNew)
         return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes)
+    if (!deleteStoredDocument(answers, dataFolder_, Pvid1::table_, {{pvid2::table_, "Nr;Eilnr;Prkodas"}, {pvid3::table_}},
+                              number))
         return false;
-    for (const char *table : {Pvid1::table_, pvid2::table_, pvid3::table_}) {
-        db::Table t(dataFolder_, msT(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (core::WaitForTableUnlock(t))
-            return false;
-    }
-    try {
-        db::Transaction tr;
-        db::Table h(dataFolder_, msT(Pvid1::table_));
-        h.open();
-        if (h.findKey({number}) && h.field(Pvid1::Tpoz).asString().trimmed() == QLatin1String("T")) {
-            tr.rollback();
-            answers.show(core::Ask::refusal(0, QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!")));
-            return false;
-        }
-        db::Table rows(dataFolder_, msT(pvid2::table_));
-        rows.open();
-        rows.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
-        rows.setRange({number}, {number});
-        removeRangeWaiting(rows);
-        db::Table accounts(dataFolder_, msT(pvid3::table_));
-        accounts.open();
-        accounts.setRange({number}, {number});
-        removeRangeWaiting(accounts);
-        h.setRange({number}, {number});
-        removeRangeWaiting(h);
-        h.cancelRange();
-        tr.commit();
-    } catch (const ENeraLikucio &e) {
-        answers.show(core::Ask::refusal(0, e.text()));
-        return false;
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::failure(e));
-        return false;
-    }
-    core::noteTableWritten(msT(Pvid1::table_));
     // The movement after the deleted one (the last at the end) becomes current.
     const std::optional<int> shown =
         numberAfterMove(dataFolder_, msT(Pvid1::table_), msT(Pvid1::Nr), number, DocumentMove::Next, false);

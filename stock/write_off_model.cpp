@@ -534,17 +534,11 @@ void WriteOffModel::takeHandOver(int documentToOpen, bool newRequested) {
 }
 
 void WriteOffModel::CheckNumber() {
-    const documents::NumberSeries series{dataFolder_, woT(Atsnur1::table_), QString(), {}, woT(Atsnur1::Nr)};
     bool ok = false;
     const int typed = numberText.trimmed().toInt(&ok);
     if (!ok)
         return;
-    if (documents::numberTaken(series, typed)) {
-        answers.show(core::Ask::notice(4, QString::number(typed)));
-        number = int(documents::freeNumberAfter(series, typed, 9));
-    } else {
-        number = typed;
-    }
+    number = typedNumberKept(answers, dataFolder_, woT(Atsnur1::table_), woT(Atsnur1::Nr), typed);
     numberText = QString::number(number);
 }
 

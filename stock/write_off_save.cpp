@@ -360,43 +360,12 @@ bool WriteOffModel::Uzrasyti(const std::function<void()> &beforeCommit) {
 bool WriteOffModel::Pasalinti() {
     if (!editable() || isNew)
         return false;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes)
+    if (!deleteStoredDocument(answers, dataFolder_, Atsnur1::table_, {{atsnur2::table_}}, number))
         return false;
-    for (const char *table : {Atsnur1::table_, atsnur2::table_}) {
-        db::Table t(dataFolder_, wsT(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (core::WaitForTableUnlock(t))
-            return false;
-    }
-    try {
-        db::Transaction tr;
-        db::Table h(dataFolder_, wsT(Atsnur1::table_));
-        h.open();
-        if (h.findKey({number}) && h.field(Atsnur1::Tpoz).asString().trimmed() == QLatin1String("T")) {
-            tr.rollback();
-            answers.show(core::Ask::refusal(0, QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!")));
-            return false;
-        }
-        db::Table l(dataFolder_, wsT(atsnur2::table_));
-        l.open();
-        l.setRange({number}, {number});
-        removeRangeWaiting(l);
-        h.setRange({number}, {number});
-        removeRangeWaiting(h);
-        h.cancelRange();
-        tr.commit();
-    } catch (const ENeraLikucio &e) {
-        answers.show(core::Ask::refusal(0, e.text()));
-        return false;
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::failure(e));
-        return false;
-    }
     // The header after the deleted one (the last at the end) becomes current.
     number = numberAfterMove(dataFolder_, wsT(Atsnur1::table_), wsT(Atsnur1::Nr), number, DocumentMove::Next, true)
                  .value_or(0);
     changed = false;
-    core::noteTableWritten(wsT(Atsnur1::table_));
     return true;
 }
 

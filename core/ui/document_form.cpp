@@ -1,5 +1,7 @@
 #include "core/ui/document_form.h"
 
+#include "core/asks.h"
+#include "core/dictionary/grid_edit_model.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/main_window.h"
@@ -313,5 +315,15 @@ void setEditText(QLineEdit *e, const QString &text) {
 }
 
 int editNumber(QLineEdit *e) { return e->text().trimmed().toInt(); }
+
+bool typedAmount(const Answers &answers, const QString &text, double *value) {
+    if (text.trimmed().isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    if (parseGridNumber(text, value)) return true;
+    answers.show(Ask::refusal(5, text));
+    return false;
+}
 
 }  // namespace core

@@ -30,6 +30,8 @@ class QVBoxLayout;
 
 namespace core {
 
+struct Answers;
+
 // ---------------------------------------------------------------- grid
 
 struct RowsGridColumn {
@@ -162,5 +164,8 @@ QWidget *openDocumentWindow(const OpenRequest &request);
 void setEditText(QLineEdit *e, const QString &text);
 // A typed whole number; 0 when it is none.
 int editNumber(QLineEdit *e);
+// An amount typed into a grid cell: blank is 0; no number gives message 5
+// through answers and false.
+bool typedAmount(const Answers &answers, const QString &text, double *value);
 
 }  // namespace core

@@ -145,7 +145,8 @@ struct DebtSummary::Impl {
     void writeGrandTotals();
     void writeAccountList();
     void WriteLedgerHandOff();
-    void flush(bool all);
+    enum class Flush { InRange, RangeRead, All };
+    void flush(Flush when);
 };
 
 // ---------------------------------------------------------------- summary stage
@@ -334,14 +335,15 @@ void DebtSummary::Impl::WriteLedgerHandOff() {
     tx.commit();
 }
 
-// Writes the rows kept so far: every one at the end, else once many wait.
-// Each batch is a commit of the work folder (two syncs), and the first one
-// makes the collectors' running reads take the rest of their rows into memory
-// and a temporary file; 50,000 rows keep both costs low and the rows held
-// under 30 MB.
-void DebtSummary::Impl::flush(bool all) {
-    if (!all && documents.size() + lines.size() < 50000) return;
-    if (documents.empty() && lines.empty()) return;
+// Writes the rows kept so far: once a range of clients is done and many
+// wait, or at the end; inside a range only when one far larger than planned
+// (a client of very many documents) holds too many. Each batch is a commit
+// of the work folder (two syncs); the rows held stay under about 70 MB.
+void DebtSummary::Impl::flush(Flush when) {
+    const size_t waiting = documents.size() + lines.size();
+    if (when == Flush::InRange && waiting < 120000) return;
+    if (when == Flush::RangeRead && waiting < 60000) return;
+    if (waiting == 0) return;
     db::Transaction tx{db::Transaction::Deferred{}};
     writeDocumentRows(p.workFolder, s.documentsTable_, documents);
     writeSummaryRows(p.workFolder, s.summaryTable_, lines);
@@ -387,31 +389,34 @@ bool DebtSummary::build(core::WorkProgress *progress) {
     d.collector.start();
     scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju skolų likučius..."), d.collector.total());
     cancelled_ = false;
-    while (const std::optional<qint64> client = d.collector.nextClient()) {
-        if (scope.stepAndCancelled(d.collector.position())) {
-            cancelled_ = true;
-            break;
+    while (!cancelled_ && d.collector.nextRange()) {
+        while (const std::optional<qint64> client = d.collector.nextClient()) {
+            if (scope.stepAndCancelled(d.collector.position())) {
+                cancelled_ = true;
+                break;
+            }
+            ClientRows rows(*client);
+            d.collector.collect(rows);
+            for (DebtDocumentRow &r : rows.rows()) {
+                r.Enr = ++d.nextDocument;
+                d.documents.push_back(r);
+            }
+            d.summarize(rows);
+            d.flush(Impl::Flush::InRange);
         }
-        ClientRows rows(*client);
-        d.collector.collect(rows);
-        for (DebtDocumentRow &r : rows.rows()) {
-            r.Enr = ++d.nextDocument;
-            d.documents.push_back(r);
-        }
-        d.summarize(rows);
-        d.flush(false);
+        d.flush(Impl::Flush::RangeRead);
     }
     if (!cancelled_) {
         d.writeGrandTotals();
         if (p_.ledgerHandOff) {
-            d.flush(true);
+            d.flush(Impl::Flush::All);
             d.WriteLedgerHandOff();
         }
         d.writeAccountList();
     } else {
         firstGrandTotal_ = d.nextLine + 1;
     }
-    d.flush(true);
+    d.flush(Impl::Flush::All);
     for (const db::IndexDef &i : documentIndexes) db::Folder::addIndex(p_.workFolder, documentsTable_, i);
     for (const db::IndexDef &i : summaryIndexes) db::Folder::addIndex(p_.workFolder, summaryTable_, i);
     writeAccountRows(p_.workFolder, accountsTable_, d.turnovers);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace debts {
 
@@ -207,14 +208,25 @@ namespace {
 // One statement read in client order; column 0 is the client.
 class Stream {
 public:
-    void open(const QString &folder, const QString &sql, const std::function<void(db::Query &)> &bind) {
+    // The statement and its binds, run again for each range of clients.
+    void define(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind) {
         q_ = std::make_unique<db::Query>(folder);
         q_->prepare(sql);
-        bind(*q_);
-        q_->exec();
+        // A range's rows are read whole at once, statement after statement:
+        // read side by side, the statements of a range evicted each other's
+        // pages from the catalog's cache.
+        q_->setBuffered(true);
+        bind_ = std::move(bind);
+        atEnd_ = true;
     }
-    bool isOpen() const { return bool(q_); }
-    bool atEnd() const { return !q_ || q_->eof(); }
+    // Runs the statement (its binds read the range of clients in force).
+    void run() {
+        if (!q_) return;
+        bind_(*q_);
+        q_->exec();
+        atEnd_ = q_->eof();
+    }
+    bool atEnd() const { return atEnd_; }
     qint64 client() const { return i(0); }
     // At a row of the client.
     bool at(qint64 c) const { return !atEnd() && client() == c; }
@@ -241,6 +253,7 @@ public:
     bool null(int i) const { return q_->kind(i) == db::Query::Kind::Null; }
     void next() {
         q_->next();
+        atEnd_ = q_->eof();
         ++read_;
     }
     qint64 read() const { return read_; }
@@ -251,12 +264,30 @@ public:
 
 private:
     std::unique_ptr<db::Query> q_;
+    std::function<void(db::Query &)> bind_;
+    bool atEnd_ = true;
     qint64 read_ = 0;
 };
 
 QString selectList(const QStringList &columns) { return columns.join(QStringLiteral(", ")); }
 
+// The order of a receipt's or payment's lines (their table's key).
+QString settlingLineOrder(const db::SqlTable &l) {
+    return QStringList{l.field(QStringLiteral("Mbud")), l.field(QStringLiteral("Pnum")), l.field(QStringLiteral("Gkodas")),
+                       l.field(QStringLiteral("FaktNr")), l.field(QStringLiteral("Projekt")),
+                       l.field(QStringLiteral("Objekt"))}
+        .join(QStringLiteral(", "));
+}
+
 constexpr char kRateRevaluation[] = "Kurso pasikeit.";
+
+// The invoice headers of a side read per range of clients: the statements
+// of a range are read whole before its rows are written, so that no
+// statement runs across a write (the engine would first copy the rest of
+// every running one aside, most of it to a temporary file), and what a range
+// holds stays small.
+constexpr int kHeadersPerRange = 12000;
+int headersPerRange = kHeadersPerRange;
 
 }  // namespace
 
@@ -322,7 +353,23 @@ struct Collector::Impl {
     ClientInfo info;
     std::unique_ptr<db::Table> clientTable;
 
+    // The clients collected now: the streams read from..to of the client
+    // range; the acts go up to last (the end of everything at the last range).
+    struct {
+        qint64 from = 0, to = 0, last = 0;
+        bool started = false, done = false;
+    } range;
+
     explicit Impl(const DebtSummaryParams &params, AccountTurnovers &t) : p(params), turnovers(t) {}
+
+    void bindRange(db::Query &q) const {
+        q.bind(QStringLiteral("c1"), range.from);
+        q.bind(QStringLiteral("c2"), range.to);
+        q.bind(QStringLiteral("end"), p.periodTo);
+    }
+    // The client at which a side's invoice headers after the client reach
+    // headersPerRange; nullopt when fewer are left.
+    std::optional<qint64> rangeEnd(const Side &s, std::optional<qint64> after) const;
 
     bool inPeriod(const QString &periodDate) const { return !(periodDate < p.periodFrom); }
 
@@ -522,6 +569,42 @@ enum F {
 
 }  // namespace
 
+QString settlingDocumentsSql(const QString &data, bool buyers) {
+    const bool b = buyers;
+    const db::SqlTable sh(data, n(b ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
+    const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
+    const db::SqlTable mb(data, n(ddf::mokejim::table_), QStringLiteral("mb"));
+    // The invoice a line pays, joined once by its unique number: its contract
+    // and that contract's own number text.
+    const db::SqlTable k1(data, n(b ? ddf::pard1::table_ : ddf::pirkim1::table_), QStringLiteral("k1"));
+    const QString invoiceNumber = n(b ? ddf::pard1::FaktNr : ddf::pirkim1::FaktNr);
+    const QString contract = k1.field(n(b ? ddf::pard1::Sutartis : ddf::pirkim1::Sutartis));
+    const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
+    const QString contractText =
+        QStringLiteral("(SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1)")
+            .arg(k.field(n(ddf::sutart1::SutNumeris)), k.from(),
+                 k.where(n(ddf::sutart1::PirkPard), QStringLiteral("="), b ? QStringLiteral("0") : QStringLiteral("1")),
+                 k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract), k.key(n(ddf::sutart1::Pakeitimas)));
+    const QString lineOrder = settlingLineOrder(sl);
+    QStringList c;
+    c << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
+      << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
+      << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
+      << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
+      << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
+      << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
+      << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText;
+    return QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 = 'T' "
+                          "AND %11 <= :end ORDER BY %12, %13, %14, %15")
+        .arg(selectList(c), sh.from(), sl.from(),
+             sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))), mb.from(),
+             mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))), k1.from(),
+             k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))),
+             sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")))
+        .arg(sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")), sh.key(QStringLiteral("Tpkodas")),
+             sh.field(QStringLiteral("Mdata")), sh.field(QStringLiteral("Mnum")), lineOrder);
+}
+
 void Collector::Impl::openSide(Side &s) {
     const QString data = p.dataFolder;
     const bool b = s.buyers;
@@ -536,11 +619,7 @@ void Collector::Impl::openSide(Side &s) {
                                                    QStringLiteral(":c2")),
                                          h.field(n(b ? P1::TPoz : B1::TPoz)), h.field(n(b ? P1::OData : B1::OData)));
     const QString clientKey = h.key(n(b ? P1::TpKodas : B1::TpKodas));
-    auto bindHeader = [this](db::Query &q) {
-        q.bind(QStringLiteral("c1"), clients.from);
-        q.bind(QStringLiteral("c2"), clients.to);
-        q.bind(QStringLiteral("end"), p.periodTo);
-    };
+    auto bindHeader = [this](db::Query &q) { bindRange(q); };
     // The contract's own number text of a contract of the side.
     auto contractText = [&](const QString &contract) {
         const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
@@ -611,7 +690,7 @@ void Collector::Impl::openSide(Side &s) {
                                 .arg(selectList(c), h.from(), m.from(),
                                      m.where(n(ddf::Mter::Kodas), QStringLiteral("="), f(b ? P1::MTerm : B1::MTerm)),
                                      headerWhere, clientKey, f(b ? P1::FaktD : B1::FaktD), f(b ? P1::FaktNr : B1::FaktNr));
-        s.headers.open(data, sql, bindHeader);
+        s.headers.define(data, sql, bindHeader);
     }
     if (!currencyMode) {
         // The account lines of the invoices of the period.
@@ -624,8 +703,8 @@ void Collector::Impl::openSide(Side &s) {
                      l.field(QStringLiteral("Sapoz")), l.field(QStringLiteral("Suma")), l.field(QStringLiteral("Otipas")),
                      h.from(), l.from(), l.where(lf, QStringLiteral("="), h.field(n(b ? P1::FaktNr : B1::FaktNr))))
                 .arg(headerWhere, h.field(n(b ? P1::OData : B1::OData)), clientKey, l.field(QStringLiteral("Bsask")));
-        s.lines.open(data, sql, [&](db::Query &q) {
-            bindHeader(q);
+        s.lines.define(data, sql, [this](db::Query &q) {
+            bindRange(q);
             q.bind(QStringLiteral("start"), p.periodFrom);
         });
     }
@@ -644,8 +723,8 @@ void Collector::Impl::openSide(Side &s) {
                      v.where(n(ddf::pvm::PVMKod), QStringLiteral("="), l.field(n(P2::PVM))), headerWhere,
                      h.field(n(P1::Tipas)), h.field(n(P1::OData)), clientKey, l.field(n(P2::EilNr)))
                 .arg(l.field(n(P2::PrKodas)));
-        s.returns.open(data, sql, [&](db::Query &q) {
-            bindHeader(q);
+        s.returns.define(data, sql, [this](db::Query &q) {
+            bindRange(q);
             q.bind(QStringLiteral("start"), p.periodFrom);
         });
     }
@@ -666,10 +745,7 @@ void Collector::Impl::openSide(Side &s) {
                         .arg(a.field(n(ddf::pirkim5::FaktNr)), a2.field(n(ddf::pirkim5::FaktNr)), a2.from(),
                              a2.where(n(ddf::pirkim5::SaskNr), QStringLiteral("="), h.field(n(B1::FaktNr))));
         }
-        const QString lineOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                      .arg(x.field(QStringLiteral("Mbud")), x.field(QStringLiteral("Pnum")),
-                                           x.field(QStringLiteral("Gkodas")), x.field(QStringLiteral("FaktNr")),
-                                           x.field(QStringLiteral("Projekt")), x.field(QStringLiteral("Objekt")));
+        const QString lineOrder = settlingLineOrder(x);
         const QString firstLine = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1)");
         const QString xWhere = x.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr")));
         const QString anyPasses =
@@ -690,8 +766,8 @@ void Collector::Impl::openSide(Side &s) {
                      a.from(), join, ph.from(),
                      ph.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr"))))
                 .arg(headerWhere, clientKey, a.field(QStringLiteral("FaktNr")), a.field(QStringLiteral("MokNr")));
-        s.usages.open(data, sql, [&](db::Query &q) {
-            bindHeader(q);
+        s.usages.define(data, sql, [this](db::Query &q) {
+            bindRange(q);
             q.bind(QStringLiteral("a1"), accounts.from);
             q.bind(QStringLiteral("a2"), accounts.to);
             q.bind(QStringLiteral("d1"), departments.from);
@@ -700,56 +776,16 @@ void Collector::Impl::openSide(Side &s) {
     }
     {
         // The settling documents: receipts of buyers, payments of suppliers.
-        const QString headers = n(b ? ddf::ipl1::table_ : ddf::mok1::table_);
-        const QString lines = n(b ? ddf::ipl2::table_ : ddf::mok2::table_);
-        const db::SqlTable sh(data, headers, QStringLiteral("h"));
-        const db::SqlTable sl(data, lines, QStringLiteral("l"));
         const db::SqlTable mb(data, n(ddf::mokejim::table_), QStringLiteral("mb"));
-        QString contract;
-        if (b) {
-            const db::SqlTable k(data, n(P1::table_), QStringLiteral("k1"));
-            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3)")
-                           .arg(k.field(n(P1::Sutartis)), k.from(),
-                                k.where(n(P1::FaktNr), QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
-        } else {
-            const db::SqlTable k(data, n(ddf::pirkim1::table_), QStringLiteral("k1"));
-            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3)")
-                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(),
-                                k.where(n(ddf::pirkim1::FaktNr), QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
-        }
-        const QString lineOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                      .arg(sl.field(QStringLiteral("Mbud")), sl.field(QStringLiteral("Pnum")),
-                                           sl.field(QStringLiteral("Gkodas")), sl.field(QStringLiteral("FaktNr")),
-                                           sl.field(QStringLiteral("Projekt")), sl.field(QStringLiteral("Objekt")));
-        QStringList c;
-        c << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
-          << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
-          << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
-          << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
-          << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
-          << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
-          << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText(contract);
-        const QString sql =
-            QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 WHERE %7 AND %8 = 'T' AND %9 <= :end "
-                           "ORDER BY %10, %11, %12, %13")
-                .arg(selectList(c), sh.from(), sl.from(),
-                     sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))), mb.from(),
-                     mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))),
-                     sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
-                     sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")))
-                .arg(sh.key(QStringLiteral("Tpkodas")), sh.field(QStringLiteral("Mdata")), sh.field(QStringLiteral("Mnum")),
-                     lineOrder);
-        s.payments.open(data, sql, bindHeader);
+        const QString sql = settlingDocumentsSql(data, b);
+        s.payments.define(data, sql, bindHeader);
 
         // Advance returns: payments to buyers, receipts from suppliers.
         const QString rHeaders = n(b ? ddf::mok1::table_ : ddf::ipl1::table_);
         const QString rLines = n(b ? ddf::mok2::table_ : ddf::ipl2::table_);
         const db::SqlTable rh(data, rHeaders, QStringLiteral("h"));
         const db::SqlTable rl(data, rLines, QStringLiteral("l"));
-        const QString rOrder = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                   .arg(rl.field(QStringLiteral("Mbud")), rl.field(QStringLiteral("Pnum")),
-                                        rl.field(QStringLiteral("Gkodas")), rl.field(QStringLiteral("FaktNr")),
-                                        rl.field(QStringLiteral("Projekt")), rl.field(QStringLiteral("Objekt")));
+        const QString rOrder = settlingLineOrder(rl);
         QStringList r;
         r << rh.field(QStringLiteral("Tpkodas")) << rh.field(QStringLiteral("Mnum")) << rh.field(QStringLiteral("Mdata"))
           << rh.field(QStringLiteral("Pnum")) << mb.field(n(ddf::mokejim::bsask)) << rl.field(QStringLiteral("TfaktNr"))
@@ -766,9 +802,8 @@ void Collector::Impl::openSide(Side &s) {
                      rh.field(QStringLiteral("Tpoz")), rh.field(QStringLiteral("Avans")))
                 .arg(rh.field(QStringLiteral("Mdata")), rl.field(QStringLiteral("Mpoz")), rh.key(QStringLiteral("Tpkodas")),
                      rh.field(QStringLiteral("Mnum")), rOrder);
-        s.refunds.open(data, rsql, bindHeader);
+        s.refunds.define(data, rsql, bindHeader);
     }
-    if (p.content != SummaryContent::Advances) loadActs(s);
 }
 
 // Every confirmed act up to the period's end, each line for the client it
@@ -1237,6 +1272,7 @@ void Collector::start() {
         auto s = std::make_unique<Side>();
         s->buyers = sides[i];
         d_->openSide(*s);
+        if (d_->p.content != SummaryContent::Advances) d_->loadActs(*s);
         d_->sides.push_back(std::move(s));
     }
     // The headers of the sides are the most of what is read.
@@ -1262,6 +1298,44 @@ qint64 Collector::position() const {
 
 qint64 Collector::total() const { return d_->total; }
 
+std::optional<qint64> Collector::Impl::rangeEnd(const Side &s, std::optional<qint64> after) const {
+    const db::SqlTable h(p.dataFolder, n(s.buyers ? ddf::pard1::table_ : ddf::pirknyg1::table_), QStringLiteral("h"));
+    const QString client = n(s.buyers ? ddf::pard1::TpKodas : ddf::pirknyg1::TpKodas);
+    // The index's key column alone: the walk reads no row of the table (a
+    // blank client's key is below every client of a range).
+    const QString key = h.key(client);
+    db::Query q(p.dataFolder);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 %3 :a AND %1 <= :b ORDER BY %1 LIMIT 1 OFFSET %4")
+                  .arg(key, h.from(), after ? QStringLiteral(">") : QStringLiteral(">="))
+                  .arg(headersPerRange));
+    q.bind(QStringLiteral("a"), after ? *after : clients.from);
+    q.bind(QStringLiteral("b"), clients.to);
+    q.exec();
+    if (q.eof()) return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+void setHeadersPerRange(int headers) { headersPerRange = headers > 0 ? headers : kHeadersPerRange; }
+
+bool Collector::nextRange() {
+    auto &r = d_->range;
+    if (r.done) return false;
+    const std::optional<qint64> after = r.started ? std::optional<qint64>(r.to) : std::nullopt;
+    std::optional<qint64> end;
+    for (const auto &s : d_->sides) {
+        const std::optional<qint64> e = d_->rangeEnd(*s, after);
+        if (e && (!end || *e < *end)) end = e;
+    }
+    r.from = after ? *after + 1 : d_->clients.from;
+    r.to = end ? *end : d_->clients.to;
+    r.last = end ? *end : std::numeric_limits<qint64>::max();
+    r.done = !end;
+    r.started = true;
+    for (const auto &s : d_->sides)
+        for (Stream *st : {&s->headers, &s->lines, &s->returns, &s->usages, &s->payments, &s->refunds}) st->run();
+    return true;
+}
+
 std::optional<qint64> Collector::nextClient() const {
     std::optional<qint64> best;
     auto consider = [&best](qint64 c) {
@@ -1270,7 +1344,9 @@ std::optional<qint64> Collector::nextClient() const {
     for (const auto &s : d_->sides) {
         for (const Stream *st : {&s->headers, &s->lines, &s->returns, &s->usages, &s->payments, &s->refunds})
             if (!st->atEnd()) consider(st->client());
-        if (!s->acts.isEmpty()) consider(s->acts.firstKey());
+        // An act's client may lie outside the client range (the supplier of
+        // a three-party act): the last range takes every one left.
+        if (!s->acts.isEmpty() && s->acts.firstKey() <= d_->range.last) consider(s->acts.firstKey());
     }
     return best;
 }

@@ -67,6 +67,15 @@ private:
     std::vector<int> nextNumber_;
 };
 
+// The statement of the settling documents of a side (receipts of buyers,
+// payments of suppliers) with their lines, in client order; binds :c1, :c2
+// (the client range) and :end (the period's end).
+QString settlingDocumentsSql(const QString &dataFolder, bool buyers);
+
+// The invoice headers of a side per range of clients the collection reads
+// at once; 0 restores the default (tests try small ranges).
+void setHeadersPerRange(int headers);
+
 // Account turnovers (SkoluBuh): debit and credit per account, each sum kept
 // to two decimals as the table stores it.
 using AccountTurnovers = QMap<QString, std::pair<double, double>>;
@@ -78,13 +87,17 @@ public:
     Collector(const Collector &) = delete;
     Collector &operator=(const Collector &) = delete;
 
-    // Opens the streams of the sides chosen.
+    // Prepares the statements of the sides chosen and reads the acts.
     void start();
+    // Runs the statements for the next range of clients; false after the
+    // last. Between ranges no statement is running.
+    bool nextRange();
     // The rows read so far, for the progress.
     qint64 position() const;
     // An estimate of the rows to read.
     qint64 total() const;
-    // The next client that has anything to collect; nullopt at the end.
+    // The next client of the range that has anything to collect; nullopt at
+    // the range's end.
     std::optional<qint64> nextClient() const;
     // Runs the collectors of the sides for the client (the next client).
     void collect(ClientRows &rows);

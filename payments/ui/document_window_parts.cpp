@@ -2,6 +2,9 @@
 
 #include "core/currency_rates.h"
 #include "core/messages.h"
+#include "core/prompts.h"
+#include "core/ui/currency_dialog.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "documents/amounts.h"
@@ -10,6 +13,9 @@
 #include "payments/receipt_model.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -181,6 +187,8 @@ core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable
     return s;
 }
 
+namespace {
+
 bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save) {
     if (!modified || rows == 0) return true;
     switch (core::AskByCode(2)) {
@@ -188,6 +196,66 @@ bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &
     case core::Answer::No: return true;
     default: return false;
     }
+}
+
+template <class Model>
+void step(Model &model, int step) {
+    const core::Answers answers = core::promptAnswers();
+    if (step == -2) model.Pirmas(answers);
+    else if (step == -1) model.Ankstesnis(answers);
+    else if (step == 1) model.Kitas(answers);
+    else model.Paskutinis(answers);
+}
+
+}  // namespace
+
+void closePaidDocument(QCloseEvent *e, bool discard, bool modified, int rows, const std::function<bool()> &save,
+                       const std::function<void()> &show) {
+    if (discard || closeChangedDocument(modified, rows, save)) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    show();
+}
+
+QPushButton *ButtonRow::add(const char *name, const char *text, const char *hint,
+                            const std::function<void()> &run) const {
+    QPushButton *b = core::addPlainButton(window, row, QString::fromUtf8(text), run);
+    b->setObjectName(QString::fromLatin1(name));
+    if (hint) b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+void addRecordButtons(const ButtonRow &b, QPushButton *&first, QPushButton *&prior, QPushButton *&next,
+                      QPushButton *&last, QPushButton *&save, const std::function<void(int)> &move,
+                      const std::function<void()> &saveRun) {
+    first = b.add("SBtn1", "|<", "Pirmas įrašas", [move] { move(-2); });
+    prior = b.add("SpeedButton1", "<", "Ankstesnis įrašas", [move] { move(-1); });
+    next = b.add("SBtn3", ">", "Kitas įrašas", [move] { move(1); });
+    last = b.add("SBtn4", ">|", "Paskutinis įrašas", [move] { move(2); });
+    save = b.add("SBtn5", "Gerai", nullptr, saveRun);
+}
+
+void stepDocument(PaymentModel &model, int s) { step(model, s); }
+void stepDocument(ReceiptModel &model, int s) { step(model, s); }
+
+std::function<bool(int currency, const QString &date)> rateAsker(QWidget *window) {
+    return [window](int currency, const QString &date) {
+        core::TValiutDlg dialog(window);
+        dialog.GetRate(currency, date, true);
+        return core::currencyState().RateKnown;
+    };
+}
+
+bool takeTypedRate(const QString &text, double &rate) {
+    double typed = 0;
+    if (core::parseRateText(text, &typed) && typed > 0) {
+        rate = typed;
+        return true;
+    }
+    core::ShowErrorByCode(5, text);
+    return false;
 }
 
 void openDocumentChooser(QWidget *window, int client, int kind, int currency, const QString &date) {

@@ -13,6 +13,9 @@
 #include <QString>
 
 class QAbstractItemView;
+class QCloseEvent;
+class QHBoxLayout;
+class QPushButton;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
@@ -48,8 +51,30 @@ int gridPickKind(const QString &field);
 // stored one that may go.
 core::ToolbarState paidDocumentToolbar(bool isNew, bool modified, bool deletable);
 // Closing a changed document with rows asks question 2: "Taip" closes after
-// a save that succeeds, "Ne" closes, "Atsisakyti" stays. True closes.
-bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &save);
+// a save that succeeds, "Ne" closes, "Atsisakyti" stays. After "Nutraukti"
+// (discard) the window closes as it is; a close refused shows the document
+// again.
+void closePaidDocument(QCloseEvent *e, bool discard, bool modified, int rows, const std::function<bool()> &save,
+                       const std::function<void()> &show);
+// The window's browse buttons "|<", "<", ">", ">|" (steps -2, -1, 1, 2) and
+// "Gerai", then further buttons by name, caption and hint.
+struct ButtonRow {
+    QWidget *window;
+    QHBoxLayout *row;
+    QPushButton *add(const char *name, const char *text, const char *hint, const std::function<void()> &run) const;
+};
+void addRecordButtons(const ButtonRow &b, QPushButton *&first, QPushButton *&prior, QPushButton *&next,
+                      QPushButton *&last, QPushButton *&save, const std::function<void(int)> &move,
+                      const std::function<void()> &saveRun);
+// The browse step of a receipt or payment window (-2 first, -1 previous, 1
+// next, 2 last), unsaved changes asked about first.
+void stepDocument(PaymentModel &model, int step);
+void stepDocument(ReceiptModel &model, int step);
+// The rate of a currency asked in the currency dialog over the window.
+std::function<bool(int currency, const QString &date)> rateAsker(QWidget *window);
+// A rate typed in the rate edit: a positive number, else message 5 and the
+// rate stays. True when taken.
+bool takeTypedRate(const QString &text, double &rate);
 // The documents grid's cell edits into the model: the amount (a number or
 // nothing, else message 5 and the edit is refused) with the account lines
 // after it, a row's code, its text or one of its dimensions. The window

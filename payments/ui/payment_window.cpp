@@ -5,7 +5,6 @@
 #include "core/currency_rates.h"
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "core/ui/currency_dialog.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
@@ -130,23 +129,15 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
 
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [&](QPushButton *&b, const char *name, const char *text, const char *hint,
-                      const std::function<void()> &run) {
-        b = core::addPlainButton(this, buttons, utf8(text), run);
-        b->setObjectName(QString::fromLatin1(name));
-        if (hint) b->setToolTip(utf8(hint));
-    };
-    button(SBtn1, "SBtn1", "|<", "Pirmas įrašas", [this] { move(-2); });
-    button(SpeedButton1, "SpeedButton1", "<", "Ankstesnis įrašas", [this] { move(-1); });
-    button(SBtn3, "SBtn3", ">", "Kitas įrašas", [this] { move(1); });
-    button(SBtn4, "SBtn4", ">|", "Paskutinis įrašas", [this] { move(2); });
-    button(SBtn5, "SBtn5", "Gerai", nullptr, [this] { Uzrasyti(); });
-    button(SBLygu, "SBLygu", "=", "Perskaičiuoti bendrą skolos sumą", [this] {
+    const ButtonRow row{this, buttons};
+    addRecordButtons(row, SBtn1, SpeedButton1, SBtn3, SBtn4, SBtn5, [this](int step) { move(step); },
+                     [this] { Uzrasyti(); });
+    SBLygu = row.add("SBLygu", "=", "Perskaičiuoti bendrą skolos sumą", [this] {
         model_.SBLyguClick();
         showModel();
     });
-    button(FilterButton1, "FilterButton1", "Filtras", "Apmokamų dokumentų filtras", [this] { notReady(); });
-    button(sbXLS, "sbXLS", "XLS", "Faktūrą į EXCEL", [this] { sbXLSClick(); });
+    FilterButton1 = row.add("FilterButton1", "Filtras", "Apmokamų dokumentų filtras", [this] { notReady(); });
+    sbXLS = row.add("sbXLS", "XLS", "Faktūrą į EXCEL", [this] { sbXLSClick(); });
     buttons->addStretch();
 
     order_ = {Edit1, Edit2, Edit3, Edit4, Edit15, Edit6, Edit13, EditAsmuo, EditSutartis, EditSkolosSask,
@@ -182,11 +173,7 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
     const bool budget = s.companyType == 4 || s.companyType == 5;
     SkolPadalEdit->setVisible(budget);
     findChild<QLabel *>(QStringLiteral("LabelSkolPadal"))->setVisible(budget);
-    model_.askRate = [this](int currency, const QString &date) {
-        core::TValiutDlg dialog(this);
-        dialog.GetRate(currency, date, true);
-        return core::currencyState().RateKnown;
-    };
+    model_.askRate = rateAsker(this);
     Edit9->setValue(model_.copiesText.toInt() > 0 ? model_.copiesText.toInt() : 1);
     applyRequest(request);
     resize(780, 560);
@@ -321,13 +308,7 @@ void TMokejimas::headerLeft(QLineEdit *e) {
         model_.financialDepartment = text.trimmed();
         if (!model_.accounts().rows().isEmpty()) model_.BuildAccountLines();
     } else if (e == Edit8) {
-        double rate = 0;
-        if (core::parseRateText(text, &rate) && rate > 0) {
-            model_.rate = rate;
-            model_.BuildAccountLines();
-        } else {
-            core::ShowErrorByCode(5, text);
-        }
+        if (takeTypedRate(text, model_.rate)) model_.BuildAccountLines();
     }
     showModel();
     if (!ok) {
@@ -495,11 +476,7 @@ void TMokejimas::sbXLSClick() {
 
 void TMokejimas::move(int step) {
     pullHeader();
-    const core::Answers answers = core::promptAnswers();
-    if (step == -2) model_.Pirmas(answers);
-    else if (step == -1) model_.Ankstesnis(answers);
-    else if (step == 1) model_.Kitas(answers);
-    else model_.Paskutinis(answers);
+    stepDocument(model_, step);
     showModel();
 }
 
@@ -514,18 +491,9 @@ core::ToolbarState TMokejimas::toolbarState() const {
 }
 
 void TMokejimas::closeEvent(QCloseEvent *e) {
-    if (discardOnClose_) {
-        e->accept();
-        return;
-    }
-    pullHeader();
-    if (!closeChangedDocument(model_.modified, model_.documents().count(),
-                              [this] { return model_.Uzrasyti(core::promptAnswers()); })) {
-        e->ignore();
-        showModel();
-        return;
-    }
-    e->accept();
+    if (!discardOnClose_) pullHeader();
+    closePaidDocument(e, discardOnClose_, model_.modified, model_.documents().count(),
+                      [this] { return model_.Uzrasyti(core::promptAnswers()); }, [this] { showModel(); });
 }
 
 void registerPaymentWindow(core::FormRegistry &registry) {

@@ -7,7 +7,6 @@
 #include "core/prompter.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
-#include "core/ui/currency_dialog.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
@@ -157,21 +156,12 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
 
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [&](QPushButton *&b, const char *name, const char *text, const char *hint,
-                      const std::function<void()> &run) {
-        b = core::addPlainButton(this, buttons, utf8(text), run);
-        b->setObjectName(QString::fromLatin1(name));
-        if (hint) b->setToolTip(utf8(hint));
-    };
-    button(SBtn1, "SBtn1", "|<", "Pirmas įrašas", [this] { move(-2); });
-    button(SpeedButton1, "SpeedButton1", "<", "Ankstesnis įrašas", [this] { move(-1); });
-    button(SBtn3, "SBtn3", ">", "Kitas įrašas", [this] { move(1); });
-    button(SBtn4, "SBtn4", ">|", "Paskutinis įrašas", [this] { move(2); });
-    button(SBtn5, "SBtn5", "Gerai", nullptr, [this] { Uzrasyti(); });
-    button(SpeedButton2, "SpeedButton2", "Vartotojo dokumentai", nullptr,
-           [this] { SpeedButton2Click(); });
-    button(DelspinigiaiButton, "DelspinigiaiButton", "Priskaičiuoti delspinigius", nullptr,
-           [this] { SpeedButton3Click(); });
+    const ButtonRow row{this, buttons};
+    addRecordButtons(row, SBtn1, SpeedButton1, SBtn3, SBtn4, SBtn5, [this](int step) { move(step); },
+                     [this] { Uzrasyti(); });
+    SpeedButton2 = row.add("SpeedButton2", "Vartotojo dokumentai", nullptr, [this] { SpeedButton2Click(); });
+    DelspinigiaiButton =
+        row.add("DelspinigiaiButton", "Priskaičiuoti delspinigius", nullptr, [this] { SpeedButton3Click(); });
     buttons->addStretch();
 
     order_ = {Edit1, Edit2, Edit3, Edit4, Edit15, Edit6, EditAsmuo, EditTekstas, EditSutartis, SkolPadalEdit,
@@ -225,11 +215,7 @@ void TIplaukos::FormCreate() {
     const QString sign = s.currencySign;
     const QList<PaidColumn> columns = paidColumns(contracts::ContractSettings().pardavime, s.IslaiduStraipsniai, sign);
     documents_->setColumns(columns);
-    model_.askRate = [this](int currency, const QString &date) {
-        core::TValiutDlg dialog(this);
-        dialog.GetRate(currency, date, true);
-        return core::currencyState().RateKnown;
-    };
+    model_.askRate = rateAsker(this);
 }
 
 void TIplaukos::applyRequest(const core::OpenRequest &r) {
@@ -375,13 +361,7 @@ void TIplaukos::headerLeft(QLineEdit *e) {
         const int type = core::companySettings().companyType;
         if ((type == 4 || type == 5) && !model_.accounts().rows().isEmpty()) model_.BuildAccountLines();
     } else if (e == Edit8) {
-        double rate = 0;
-        if (core::parseRateText(text, &rate) && rate > 0) {
-            model_.rate = rate;
-            model_.BuildAccountLines();
-        } else {
-            core::ShowErrorByCode(5, text);
-        }
+        if (takeTypedRate(text, model_.rate)) model_.BuildAccountLines();
     }
     showModel();
     if (!ok) {
@@ -517,11 +497,7 @@ void TIplaukos::Pasalinti() {
 
 void TIplaukos::move(int step) {
     pullHeader();
-    const core::Answers answers = core::promptAnswers();
-    if (step == -2) model_.Pirmas(answers);
-    else if (step == -1) model_.Ankstesnis(answers);
-    else if (step == 1) model_.Kitas(answers);
-    else model_.Paskutinis(answers);
+    stepDocument(model_, step);
     showModel();
 }
 
@@ -620,18 +596,9 @@ core::ToolbarState TIplaukos::toolbarState() const {
 }
 
 void TIplaukos::closeEvent(QCloseEvent *e) {
-    if (discardOnClose_) {
-        e->accept();
-        return;
-    }
-    pullHeader();
-    if (!closeChangedDocument(model_.modified, model_.documents().count(),
-                              [this] { return model_.Uzrasyti(core::promptAnswers()); })) {
-        e->ignore();
-        showModel();
-        return;
-    }
-    e->accept();
+    if (!discardOnClose_) pullHeader();
+    closePaidDocument(e, discardOnClose_, model_.modified, model_.documents().count(),
+                      [this] { return model_.Uzrasyti(core::promptAnswers()); }, [this] { showModel(); });
 }
 
 void registerReceiptWindow(core::FormRegistry &registry) {

@@ -99,6 +99,7 @@ void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx
     }
     Session &s = Session::get();
     QByteArray cols;
+    QList<QByteArray> used;
     for (const QString &fname : idx.fields) {
         int pos = info.def.fieldIndex(fname);
         if (pos < 0)
@@ -117,12 +118,32 @@ void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx
         if (!cols.isEmpty())
             cols += ", ";
         cols += col + (idx.descending ? " DESC" : "");
+        used << col;
     }
     if (cols.isEmpty())
         fail(ErrorCode::BadArgument, QStringLiteral("Index %1 has no fields").arg(idx.name));
     bool unique = idx.unique || idx.primary;
-    if (!unique)
+    if (!unique) {
         cols += idx.descending ? ", _rid DESC" : ", _rid";
+        // The primary key's key columns after the row id (they do not change
+        // the order): a walk in this order reading the key fields of both
+        // indexes (a name and a code) never looks the row up in the table.
+        // A unique index keeps its columns: more would widen its uniqueness.
+        for (const IndexDef &p : info.def.indexes) {
+            if (!p.primary)
+                continue;
+            for (const QString &fname : p.fields) {
+                const int pos = info.def.fieldIndex(fname);
+                if (pos < 0)
+                    continue;
+                const QByteArray col = keyColumn(pos, keyIsNoCase(p, info.def.fields[pos].type));
+                if (have.contains(QString::fromUtf8(col)) && !used.contains(col)) {
+                    cols += ", " + col;
+                    used << col;
+                }
+            }
+        }
+    }
     QByteArray name = info.indexSqlNames[n].toUtf8();
     s.exec(QByteArray(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + '"' +
            fu.alias().toUtf8() + "\"." + quoteIdent(QString::fromUtf8(name)) + " ON " +

@@ -46,13 +46,13 @@ struct Page {
         for (int c = 0; c < width; ++c)
             readCell(st, c, &cells.emplace_back());
     }
-    // A row of which only the columns listed are read; the others (a
-    // select's NULL in place of a field not read) stay blank unasked.
+    // A row of which only some columns are read: the statement's column j
+    // into the row's column columns[j]; the others stay blank unasked.
     void addRow(sqlite3_stmt *st, const std::vector<int> &columns) {
         const size_t base = cells.size();
         cells.resize(base + size_t(width));
-        for (int c : columns)
-            readCell(st, c, &cells[base + size_t(c)]);
+        for (size_t j = 0; j < columns.size(); ++j)
+            readCell(st, int(j), &cells[base + size_t(columns[j])]);
     }
     void readCell(sqlite3_stmt *st, int c, Cell *x) {
         sqlite3_value *v = sqlite3_column_value(st, c);

@@ -17,6 +17,8 @@ using namespace detail;
 namespace {
 
 constexpr int kMaxPage = 2048;
+// The key column value of a blank number (blankKey).
+constexpr double kBlankNumberKey = -1e308;
 constexpr int kRecordLockRetryMs = 250;
 
 enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Extra, Rid, Offset, OffsetBack };
@@ -51,7 +53,17 @@ struct Table::Impl : CursorWatch {
     // cursor edits.
     std::vector<char> wanted;
     bool wantsAll = false;
-    std::vector<int> readCols;  // the page columns the select reads (_rid and those fields)
+    std::vector<int> readCols;  // the page column of each column the select reads (_rid, fields)
+    // Per field, the key column of the chosen index holding its value (empty:
+    // none). When the index holds every field read, the select reads the key
+    // columns: SQLite then answers from the index alone, without looking
+    // each row up in the table. A key column holds a blank as its blank key.
+    std::vector<QByteArray> indexHolds;
+    struct KeyedCol {
+        int col;
+        bool numeric;
+    };
+    std::vector<KeyedCol> keyedCols;  // page columns read from key columns
     QHash<int, QByteArray> sqlCache;
 
     // Range and filter.
@@ -206,6 +218,7 @@ struct Table::Impl : CursorWatch {
         keyPos.clear();
         keyCi.clear();
         desc = false;
+        indexHolds.assign(size_t(info.def.fields.size()), QByteArray());
         if (idx >= 0) {
             const IndexDef &ix = info.def.indexes[idx];
             desc = ix.descending;
@@ -215,7 +228,27 @@ struct Table::Impl : CursorWatch {
                 keyCols << keyColumn(p, ci);
                 keyPos << p;
                 keyCi << ci;
+                indexHolds[size_t(p)] = keyCols.last();
             }
+            // A unique index holds its key columns only; another may hold the
+            // primary key's after the row id (indexes made before that do not).
+            if (!ix.unique && !ix.primary) {
+                Stmt st("SELECT name FROM pragma_index_xinfo(?1, ?2) WHERE key = 1");
+                st.bindText(1, info.indexSqlNames[idx]);
+                st.bindText(2, fu.alias());
+                while (st.step()) {
+                    const QString col = st.text(0);
+                    bool ok = false;
+                    const int p = col.size() > 2 && col[0] == u'_' && (col[1] == u'k' || col[1] == u'c')
+                                      ? col.mid(2).toInt(&ok)
+                                      : -1;
+                    if (ok && p >= 0 && p < info.def.fields.size() && indexHolds[size_t(p)].isEmpty())
+                        indexHolds[size_t(p)] = col.toUtf8();
+                }
+            }
+            for (int p = 0; p < info.def.fields.size(); ++p)
+                if (isBlobType(info.def.fields[p].type))
+                    indexHolds[size_t(p)].clear();
         }
         // Key values come from the fields (a blank is the blank key), so
         // the key columns are not read.
@@ -245,13 +278,37 @@ struct Table::Impl : CursorWatch {
             wanted.assign(size_t(info.def.fields.size()), 0);
         for (int p : std::as_const(keyPos))
             wanted[size_t(p)] = 1;
+        bool covered = !wantsAll && indexHolds.size() == wanted.size();
+        for (size_t i = 0; covered && i < wanted.size(); ++i)
+            covered = !wanted[i] || !indexHolds[i].isEmpty();
         selectList = "_rid";
         readCols.assign(1, 0);
+        keyedCols.clear();
         for (int i = 0; i < info.def.fields.size(); ++i) {
             const bool read = wantsAll || wanted[size_t(i)];
-            selectList += ", " + (read ? quoteIdent(info.def.fields[i].name) : QByteArray("NULL"));
-            if (read)
-                readCols.push_back(fieldCol(i));
+            if (!read)
+                continue;
+            if (covered)
+                selectList += ", " + indexHolds[size_t(i)];
+            else
+                selectList += ", " + quoteIdent(info.def.fields[i].name);
+            readCols.push_back(fieldCol(i));
+            if (covered)
+                keyedCols.push_back({fieldCol(i), isNumericType(info.def.fields[i].type)});
+        }
+    }
+
+    // Reads the statement's row into a page; a blank key read from a key
+    // column is a blank field again.
+    void addRow(Page *out, sqlite3_stmt *s) const {
+        out->addRow(s, readCols);
+        if (keyedCols.empty())
+            return;
+        Cell *row = &out->cells[out->cells.size() - size_t(out->width)];
+        for (const KeyedCol &k : keyedCols) {
+            Cell &x = row[k.col];
+            if (k.numeric ? x.type == SQLITE_FLOAT && x.d == kBlankNumberKey : x.type == SQLITE_TEXT && x.len == 0)
+                x.type = SQLITE_NULL;
         }
     }
 
@@ -501,7 +558,7 @@ struct Table::Impl : CursorWatch {
                 bindValue(s, b++, v);
             st.bindInt(b, limit - out->rows());
             while (st.step())
-                out->addRow(s, readCols);
+                addRow(out, s);
         }
         if (backward(m))
             out->reverseRows();
@@ -556,7 +613,7 @@ struct Table::Impl : CursorWatch {
                 st.bindInt(b, offset);
         }
         while (st.step())
-            out->addRow(s, readCols);
+            addRow(out, s);
         if (backward(m))
             out->reverseRows();
         return out->rows();
@@ -786,7 +843,7 @@ struct Table::Impl : CursorWatch {
         Session &s = Session::get();
         int rc;
         while ((rc = s.step(st, one.rows() == 0)) == SQLITE_ROW)
-            one.addRow(st, readCols);
+            addRow(&one, st);
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(Session::get().db());
             sqlite3_reset(st);

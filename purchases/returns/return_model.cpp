@@ -1,16 +1,14 @@
 #include "purchases/returns/return_model.h"
 
-#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
-#include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/pirkim1.h"
 #include "ddf/rows/pirkim2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
-#include "documents/stored_document.h"
+#include "documents/document_steps.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
@@ -29,34 +27,26 @@ namespace {
 
 QString pmL(const char *s) { return QString::fromLatin1(s); }
 
-db::FieldDef pmField(const char *name, db::FieldType type, int size = 0) {
-    return db::FieldDef{pmL(name), type, size, false};
-}
-
-db::IndexDef pmPrimary() {
-    db::IndexDef i;
-    i.name = QStringLiteral("Nr");
-    i.fields = {QStringLiteral("Nr")};
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
-
 using T = db::FieldType;
+using documents::WorkField;
 
 db::TableDef pmLinesDef() {
     db::TableDef d;
-    d.fields = {pmField("Nr", T::AutoInc),        pmField("Kodas", T::Integer),      pmField("Pavadinimas", T::Alpha, 60),
-                pmField("Vnt", T::Alpha, 5),      pmField("Kaina", T::Number),       pmField("Kiekis", T::Number),
-                pmField("GrazKiekis", T::Number), pmField("Suma", T::Number),        pmField("Pvm", T::Short),
-                pmField("Pkodas", T::Integer),    pmField("Faktnr", T::Integer),     pmField("SasD", T::Alpha, 10),
-                pmField("SasP", T::Alpha, 10),    pmField("SasK", T::Alpha, 10),     pmField("SkolSask", T::Alpha, 10),
-                pmField("PVMSuma", T::Number),    pmField("SaskNr", T::Integer),     pmField("EilNr", T::Integer),
-                pmField("Tara", T::Logical),      pmField("TekstoNr", T::Integer),   pmField("Tekstas", T::Alpha, 50),
-                pmField("Sand", T::Logical),      pmField("PardKaina", T::Number),   pmField("PardSuma", T::Number),
-                pmField("PirkimKaina", T::Number), pmField("VKaina", T::Number),     pmField("VSuma", T::Number),
-                pmField("Artikulas", T::Alpha, 20)};
-    d.indexes = {pmPrimary()};
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Kodas", T::Integer),
+                WorkField("Pavadinimas", T::Alpha, 60), WorkField("Vnt", T::Alpha, 5),
+                WorkField("Kaina", T::Number), WorkField("Kiekis", T::Number),
+                WorkField("GrazKiekis", T::Number), WorkField("Suma", T::Number), WorkField("Pvm", T::Short),
+                WorkField("Pkodas", T::Integer), WorkField("Faktnr", T::Integer),
+                WorkField("SasD", T::Alpha, 10), WorkField("SasP", T::Alpha, 10),
+                WorkField("SasK", T::Alpha, 10), WorkField("SkolSask", T::Alpha, 10),
+                WorkField("PVMSuma", T::Number), WorkField("SaskNr", T::Integer),
+                WorkField("EilNr", T::Integer), WorkField("Tara", T::Logical),
+                WorkField("TekstoNr", T::Integer), WorkField("Tekstas", T::Alpha, 50),
+                WorkField("Sand", T::Logical), WorkField("PardKaina", T::Number),
+                WorkField("PardSuma", T::Number), WorkField("PirkimKaina", T::Number),
+                WorkField("VKaina", T::Number), WorkField("VSuma", T::Number),
+                WorkField("Artikulas", T::Alpha, 20)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -83,10 +73,11 @@ PurchaseReturnLine pmLineFrom(const QVariantList &v) {
 
 db::TableDef pmAccountsDef() {
     db::TableDef d;
-    d.fields = {pmField("Nr", T::AutoInc),     pmField("Saskaita", T::Alpha, 10), pmField("KSask", T::Alpha, 10),
-                pmField("Pkodas", T::Integer), pmField("Dsuma", T::Number),       pmField("Ksuma", T::Number),
-                pmField("Pozymis", T::Alpha, 1), pmField("Turinys", T::Alpha, 60)};
-    d.indexes = {pmPrimary()};
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Saskaita", T::Alpha, 10),
+                WorkField("KSask", T::Alpha, 10), WorkField("Pkodas", T::Integer),
+                WorkField("Dsuma", T::Number), WorkField("Ksuma", T::Number),
+                WorkField("Pozymis", T::Alpha, 1), WorkField("Turinys", T::Alpha, 60)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -135,21 +126,14 @@ int ProposePurchaseReturnNumber(const QString &folder, const QString &pdbPath) {
 }
 
 PurchaseReturnModel::PurchaseReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
-      workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
-      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
-    answers = core::promptAnswers();
+    : OpenReturn({"GrazPrekesPirk", "GrazBuhPirk", pmLinesDef(), pmAccountsDef(), ddf::pirkim1::table_,
+                  ddf::pirkim1::FaktNr},
+                 QStringLiteral("Pirkimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = PurchaseReturnSettings::read(pdbPath_);
     lookups_ = std::make_unique<DbPurchaseLookups>(dataFolder_);
-    lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazPrekesPirk"), pmLinesDef());
-    accounts_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazBuhPirk"), pmAccountsDef());
-    returnTerm = documents::FirstReturnTermCode(dataFolder_, returnTerm);
 }
 
 PurchaseReturnModel::~PurchaseReturnModel() = default;
-
-QString PurchaseReturnModel::linesTable() const { return lines_->name(); }
-QString PurchaseReturnModel::accountsTable() const { return accounts_->name(); }
 
 QList<PurchaseReturnLine> PurchaseReturnModel::lines() const {
     QList<PurchaseReturnLine> out;
@@ -177,32 +161,6 @@ void PurchaseReturnModel::setAccounts(const QList<PurchaseReturnAccount> &rows) 
     accounts_->replace(v);
 }
 
-void PurchaseReturnModel::clearBuffers() {
-    lines_->clear();
-    accounts_->clear();
-}
-
-std::array<int, 8> PurchaseReturnModel::toolbarState() const {
-    return {modified ? 1 : 0, 1, 0, isNew ? 0 : 1, 1, 0, 0, 1};
-}
-
-void PurchaseReturnModel::SetModified() {
-    modified = true;
-    changed = true;
-}
-
-bool PurchaseReturnModel::AskSaveChanges() {
-    if (!changed || lines_->count() == 0) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-        case core::Answer::Yes:
-            return SaveReturn(answers);
-        case core::Answer::No:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int PurchaseReturnModel::proposeNumber() const { return ProposePurchaseReturnNumber(dataFolder_, pdbPath_); }
 
 void PurchaseReturnModel::NewReturn() {
@@ -225,35 +183,10 @@ void PurchaseReturnModel::NewReturn() {
     units = 1;
     mode = ReturnMode::ByInvoice;
     totals = PurchaseReturnTotals();
-    const core::CompanySettings &cs = core::companySettings();
-    const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-    const QString upper = cs.TIK_DATA_E2.trimmed();
-    date = !upper.isEmpty() && upper <= today ? upper : today;
+    date = documents::NewDocumentDate();
     number = proposeNumber();
     numberText = QString::number(number);
     caption = QStringLiteral("Pirkimo grąžinimas - naujas");
-}
-
-bool PurchaseReturnModel::CheckReturnNumber() {
-    if (!isNew) return true;
-    bool ok = false;
-    const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(3, numberText));
-        numberText = QString::number(number);
-        return false;
-    }
-    db::Table p(dataFolder_, pmL(ddf::pirkim1::table_));
-    p.open(db::OpenMode::ReadOnly);
-    if (p.findKey({typed})) {
-        answers.show(core::Ask::refusal(4, numberText));
-        p.last();
-        number = int(p.field(pmL(ddf::pirkim1::FaktNr)).asInteger()) + 1;
-        numberText = QString::number(number);
-        return false;
-    }
-    number = typed;
-    return true;
 }
 
 void PurchaseReturnModel::SetMode(ReturnMode m) {
@@ -328,12 +261,6 @@ void PurchaseReturnModel::LeaveInvoice(const QString &text) {
     bool ok = false;
     const int invoice = text.trimmed().toInt(&ok);
     if (!linesLoaded && !readOnly() && mode == ReturnMode::ByInvoice && ok) LoadInvoiceLines(invoice);
-}
-
-void PurchaseReturnModel::ClickConfirm(bool checked) {
-    if (readOnly()) return;
-    confirmed = checked;
-    SetModified();
 }
 
 void PurchaseReturnModel::FillLineAccounts(PurchaseReturnLine &l) {
@@ -545,15 +472,6 @@ bool PurchaseReturnModel::LeaveReturnedQuantity(int nr) {
             return false;
         }
     }
-    return true;
-}
-
-bool PurchaseReturnModel::DeleteLine(int nr) {
-    if (readOnly()) return false;
-    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes) return false;
-    lines_->remove(nr);
-    SetModified();
-    RecalcReturn();
     return true;
 }
 

@@ -7,20 +7,14 @@
 // manual VAT, the save and the delete. Questions and messages go to `answers`.
 #pragma once
 
-#include "core/asks.h"
+#include "documents/open_return.h"
 #include "purchases/returns/return_recalc.h"
 #include "purchases/returns/return_rows.h"
 
 #include <QList>
 #include <QString>
 
-#include <array>
-#include <functional>
 #include <memory>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace purchases {
 
@@ -33,20 +27,12 @@ struct PurchaseReturnSettings {
     static PurchaseReturnSettings read(const QString &pdbPath);
 };
 
-class PurchaseReturnModel {
+class PurchaseReturnModel : public documents::OpenReturn {
 public:
     PurchaseReturnModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                         const QString &pdbPath = QString());
-    ~PurchaseReturnModel();
-    PurchaseReturnModel(const PurchaseReturnModel &) = delete;
-    PurchaseReturnModel &operator=(const PurchaseReturnModel &) = delete;
+    ~PurchaseReturnModel() override;
 
-    QString dataFolder() const { return dataFolder_; }
-    QString pdbPath() const { return pdbPath_; }
-    QString linesTable() const;
-    QString accountsTable() const;
-
-    core::Answers answers;
     PurchaseReturnSettings settings;
 
     QList<PurchaseReturnLine> lines() const;
@@ -56,58 +42,31 @@ public:
     void setAccounts(const QList<PurchaseReturnAccount> &rows);
 
     // ---- header
-    int number = 0;
-    QString numberText;
-    QString date;
     int supplier = 0;
     QString supplierName;
-    QString invoiceText;   // "Faktūros Nr." (GrazFaktura)
-    int department = 0;
-    QString departmentName;
     QString supplierDocument;  // "Tiek.&fakt.Nr."
-    QString comment;
-    int contract = 0;
     int matAts = 0;
-    int currency = 0;
-    double rate = 1;
-    int units = 1;
-    QString debtAccount;
     int invoiceBook = 0;   // the returned invoice's book number
     int bookNumber = 0;    // the return's own, when stored
     ReturnMode mode = ReturnMode::ByInvoice;
 
     // ---- states
-    bool isNew = false;
-    bool modified = false;
-    bool changed = false;
-    bool confirmed = false;
-    bool storedConfirmed = false;
-    bool posted = false;
-    bool linesLoaded = false;
     int supplierKind = 0;
-    QString departmentSuffix, departmentStockAccount;
     QString vatAccount;  // remembered by the last recalculation
-    QString returnTerm = QStringLiteral("G");
-    QString caption = QStringLiteral("Pirkimo grąžinimas");
     PurchaseReturnTotals totals;
 
-    bool readOnly() const { return storedConfirmed; }
     bool modeEditable() const { return isNew; }
-    std::array<int, 8> toolbarState() const;
 
     // ---- operations
-    bool AskSaveChanges();
-    void NewReturn();
-    bool LoadReturn(int returnNumber);
+    void NewReturn() override;
+    bool LoadReturn(int returnNumber) override;
     void LoadInvoiceLines(int invoice);
-    void RecalcReturn();
+    void RecalcReturn() override;
     void FillLineAccounts(PurchaseReturnLine &line);
-    bool CheckReturnNumber();
     void SetMode(ReturnMode m);
     bool LeaveSupplier(int code);
-    bool LeaveDepartment(int code);
-    void LeaveInvoice(const QString &text);
-    void SetModified();
+    bool LeaveDepartment(int code) override;
+    void LeaveInvoice(const QString &text) override;
     // FIFO: a new row, its goods code or article typed, its price typed.
     int AppendLine();
     bool EnterGoodsCode(int nr, int code);
@@ -116,14 +75,12 @@ public:
     bool SetReturnedQuantity(int nr, double quantity);
     bool SetLineSum(int nr, double sum);
     bool LeaveReturnedQuantity(int nr);
-    bool DeleteLine(int nr);
-    bool TypeVat(const QString &text);
-    void ClickConfirm(bool checked);
+    bool TypeVat(const QString &text) override;
 
     bool SaveReturn();
-    bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {});
+    bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;
     bool DeleteReturn();
-    bool DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {});
+    bool DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;
 
     PurchaseReturnContext recalcContext();
     // The supplier's debt account: its Ksask2, purchase default 101 when the
@@ -131,13 +88,10 @@ public:
     QString supplierDebtAccount();
 
 private:
-    void clearBuffers();
     void readSupplier();
     int proposeNumber() const;
 
-    QString dataFolder_, workFolder_, pdbPath_;
     std::unique_ptr<DbPurchaseLookups> lookups_;
-    std::unique_ptr<documents::WorkTable> lines_, accounts_;
 };
 
 // The number a new purchase return takes: the sales-invoice counter

@@ -2,7 +2,6 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
-#include "core/dictionary/grid_edit_model.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
@@ -11,7 +10,7 @@
 #include "printforms/printing.h"
 #include "purchases/ui/prepayment_print.h"
 #include "sales/container/invoice_sources.h"
-#include "sales/open_requests.h"
+#include "sales/returns/return_invoice_picker.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace purchases {
@@ -30,22 +28,6 @@ namespace purchases {
 namespace {
 
 QString pwU(const char *s) { return QString::fromUtf8(s); }
-
-core::ToolbarState pwState(const std::array<int, 8> &m) {
-    core::ToolbarState s{};
-    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
-    return s;
-}
-
-bool pwAmount(const core::Answers &answers, const QString &text, double *v) {
-    if (text.trimmed().isEmpty()) {
-        *v = 0;
-        return true;
-    }
-    if (core::parseGridNumber(text, v)) return true;
-    answers.show(core::Ask::refusal(5, text));
-    return false;
-}
 
 QString pwCode(int v) { return v != 0 ? QString::number(v) : QString(); }
 
@@ -93,12 +75,8 @@ private:
 
 // ================================================================ TfPirkgraz
 
-TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : ReturnForm(model_, parent) {
     setObjectName(QStringLiteral("TfPirkgraz"));
-    auto leave = [this](bool ok) {
-        showModel();
-        return ok;
-    };
     auto *group = new QButtonGroup(this);
     ByInvoice = new QRadioButton(pwU("Pagal nurodytą faktūrą"), this);
     ByInvoice->setObjectName(QStringLiteral("ByInvoice"));
@@ -116,50 +94,23 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Docu
         model_.SetMode(id == 1 ? ReturnMode::Fifo : ReturnMode::ByInvoice);
         showModel();
     });
-    EditNr = addEdit("EditNr", pwU("Numeris"), [this, leave] {
-        model_.numberText = EditNr->text();
-        return leave(model_.CheckReturnNumber());
-    });
-    EditData = addEdit("EditData", pwU("Data"), [this, leave] {
-        model_.date = core::NormalizeDateText(EditData->text());
-        model_.SetModified();
-        return leave(true);
-    });
-    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
+    addNumberAndDate();
+    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"),
+                       [this] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
     LabelTiek = addLabel("LabelTiek");
-    EditFakt = addEdit("EditFakt", pwU("Faktūros Nr."), [this, leave] {
-        model_.LeaveInvoice(EditFakt->text());
-        return leave(true);
-    });
-    EditPad = addEdit("EditPad", pwU("Pa&dalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(EditPad))); }, 16);
-    EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this, leave] {
+    addInvoiceAndDepartment(pwU("Pa&dalinys"));
+    EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this] {
         model_.supplierDocument = EditTfakt->text();
         model_.SetModified();
         return leave(true);
     });
-    EditKoment = addEdit("EditKoment", pwU("Komentaras"), [this, leave] {
+    EditKoment = addEdit("EditKoment", pwU("Komentaras"), [this] {
         model_.comment = EditKoment->text();
         model_.SetModified();
         return leave(true);
     });
-    breakRow();
-    Box1 = addBox("Box1", pwU("P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
-    DelBtn = addButton("DelBtn", pwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
-    SBtn5 = addButton("SBtn5", pwU("Išsaugoti"), [this] { recordOk(); });
-    breakRow();
-    EditViso = addEdit("EditViso", pwU("Iš viso"));
-    EditPVM = addEdit("EditPVM", pwU("PVM"), [this, leave] { return leave(model_.TypeVat(EditPVM->text())); });
-    EditBendra = addEdit("EditBendra", pwU("Bendra suma"));
-    EditTara = addEdit("EditTara", pwU("T.sk tara"));
-    for (QLineEdit *e : {EditViso, EditBendra, EditTara}) e->setReadOnly(true);
+    addConfirmAndTotals();
 
-    auto *tabs = new QTabWidget(this);
     lines_ = new core::RowsGridModel(this);
     lines_->rows = [this] { return int(shown_.size()); };
     lines_->value = [this](int row, const QString &f) -> QVariant {
@@ -180,71 +131,39 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Docu
     };
     lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
     lines_->editable = [this] { return !model_.readOnly(); };
-    Grid = new core::RowsGridView(lines_, tabs);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->onEscape = [this] { EditKoment->setFocus(); };
+    addTabs(
+        lines_, [this] { return int(shownAccounts_.size()); },
+        [this](int row, const QString &f) -> QVariant {
+            const PurchaseReturnAccount &a = shownAccounts_.at(row);
+            if (f == QLatin1String("Saskaita")) return a.Saskaita;
+            if (f == QLatin1String("Turinys")) return a.Turinys;
+            if (f == QLatin1String("Pkodas")) return a.Pkodas;
+            if (f == QLatin1String("Dsuma")) return a.Dsuma;
+            return a.Ksuma;
+        });
     Grid->appendRow = [this]() -> int {
         if (model_.readOnly() || model_.mode != ReturnMode::Fifo) return -1;
         model_.AppendLine();
         shown_ = model_.lines();
         return int(shown_.size()) - 1;
     };
-    accounts_ = new core::RowsGridModel(this);
-    accounts_->rows = [this] { return int(shownAccounts_.size()); };
-    accounts_->value = [this](int row, const QString &f) -> QVariant {
-        const PurchaseReturnAccount &a = shownAccounts_.at(row);
-        if (f == QLatin1String("Saskaita")) return a.Saskaita;
-        if (f == QLatin1String("Turinys")) return a.Turinys;
-        if (f == QLatin1String("Pkodas")) return a.Pkodas;
-        if (f == QLatin1String("Dsuma")) return a.Dsuma;
-        return a.Ksuma;
-    };
-    accounts_->editable = [] { return false; };
-    accounts_->setColumns({{"Saskaita", pwU("Sąskaita"), -1, true},
-                           {"Turinys", "Turinys", -1, true},
-                           {"Pkodas", "Padalinys", -1, true},
-                           {"Dsuma", "Debetas", 2, true},
-                           {"Ksuma", "Kreditas", 2, true}});
-    AccountsGrid = new core::RowsGridView(accounts_, tabs);
-    AccountsGrid->setObjectName(QStringLiteral("AccountsGrid"));
-    tabs->addTab(Grid, pwU("Prekės"));
-    tabs->addTab(AccountsGrid, pwU("Sąskaitos"));
-    mainLayout()->addWidget(tabs, 1);
     apply(request);
 }
 
 bool TfPirkgraz::eventFilter(QObject *o, QEvent *e) {
     if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
-        if (!EditFakt->isReadOnly() && model_.supplier != 0) {
-            core::OpenRequest r(QStringLiteral("TfPasirinkGrazFaktura"));
-            sales::ReturnInvoicePickRequest values;
-            values.ReturnPickMode = 2;
-            values.ReturnPickClient = model_.supplier;
-            values.ReturnPickDepartment = EditPad->text();
-            values.ReturnPickLatestDate = model_.date;
-            r.carry(values);
-            r.PickTarget = EditFakt;
-            core::openDocumentWindow(r);
-        }
+        if (!EditFakt->isReadOnly() && model_.supplier != 0)
+            core::openDocumentWindow(sales::ReturnInvoicePickOpen(sales::ReturnPickMode::PurchaseInvoices,
+                                                                  model_.supplier, EditPad->text(), model_.date,
+                                                                  EditFakt));
         return true;
     }
     return DocumentForm::eventFilter(o, e);
 }
 
-void TfPirkgraz::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested)
-        model_.NewReturn();
-    else if (r.DocumentToOpen > 0)
-        model_.LoadReturn(r.DocumentToOpen);
-    else if (model_.number == 0)
-        model_.NewReturn();
-    showModel();
-}
-
-void TfPirkgraz::reopen(const core::OpenRequest &r) {
-    if (!r.NewRecordRequested && r.DocumentToOpen <= 0) return;
-    if (!model_.AskSaveChanges()) return;
-    apply(r);
+std::optional<int> TfPirkgraz::lineNrAt(int row) const {
+    if (row < 0 || row >= shown_.size()) return std::nullopt;
+    return shown_.at(row).Nr;
 }
 
 bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
@@ -263,7 +182,7 @@ bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
         model_.updateLine(l);
         model_.SetModified();
         model_.RecalcReturn();
-    } else if (!pwAmount(model_.answers, text, &v)) {
+    } else if (!core::typedAmount(model_.answers, text, &v)) {
         ok = false;
     } else if (f == QLatin1String("GrazKiekis")) {
         ok = model_.SetReturnedQuantity(l.Nr, v) && model_.LeaveReturnedQuantity(l.Nr);
@@ -276,36 +195,23 @@ bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
     return ok;
 }
 
-void TfPirkgraz::showModel() {
-    loading = true;
+void TfPirkgraz::showOwn(bool ro) {
     const PurchaseReturnModel &m = model_;
     const core::CompanySettings &cs = core::companySettings();
     const bool fifo = m.mode == ReturnMode::Fifo;
-    setWindowTitle(m.caption);
     ByInvoice->setChecked(!fifo);
     ByFifo->setChecked(fifo);
     ByInvoice->setEnabled(m.modeEditable());
     ByFifo->setEnabled(m.modeEditable());
-    core::setEditText(EditNr, m.numberText);
-    core::setEditText(EditData, m.date);
     core::setEditText(EditTiek, pwCode(m.supplier));
     LabelTiek->setText(m.supplierName);
-    core::setEditText(EditFakt, m.invoiceText);
-    core::setEditText(EditPad, pwCode(m.department));
     core::setEditText(EditTfakt, m.supplierDocument);
-    core::setEditText(EditKoment, m.comment);
     core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
     core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
     core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
     core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
-    Box1->setChecked(m.confirmed);
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {EditData, EditTiek, EditPad, EditTfakt, EditKoment, EditPVM}) e->setReadOnly(ro);
+    for (QLineEdit *e : {EditTiek, EditTfakt}) e->setReadOnly(ro);
     EditFakt->setReadOnly(ro || fifo);
-    EditNr->setReadOnly(!m.isNew);
-    Box1->setEnabled(!ro);
-    DelBtn->setVisible(!ro);
-    SBtn5->setVisible(m.modified);
     QList<core::RowsGridColumn> columns{{"Kodas", "Kodas", -1, !fifo},
                                         {"Pavadinimas", "Pavadinimas", -1, true},
                                         {"Vnt", "Vnt", -1, true},
@@ -323,60 +229,12 @@ void TfPirkgraz::showModel() {
     if (lines_->columns().size() != columns.size()) lines_->setColumns(columns);
     shown_ = m.lines();
     shownAccounts_ = m.accounts();
-    lines_->reload();
-    accounts_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TfPirkgraz::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionSpausdinti] =
-        a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfPirkgraz::toolbarState() const { return pwState(model_.toolbarState()); }
-
-void TfPirkgraz::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.SaveReturn(model_.answers);
-    showModel();
-}
-
-void TfPirkgraz::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.NewReturn();
-    showModel();
-    EditData->setFocus();
-}
-
-void TfPirkgraz::recordDelete() {
-    if (model_.DeleteReturn(model_.answers)) {
-        discard_ = true;
-        core::closeWithFrame(this);
-        return;
-    }
-    showModel();
 }
 
 void TfPirkgraz::recordPrint() {
     const PwReturnSource source(model_);
     const sales::InvoicePrintRequest request(int(sales::InvoiceSourceKind::PurchaseReturn), &source);
     printforms::ShowPrintFormList(3, 1, &request);
-}
-
-void TfPirkgraz::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TfPirkgraz::closeEvent(QCloseEvent *e) {
-    if (!discard_ && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ TPirkFakt
@@ -491,7 +349,7 @@ bool TPirkFakt::setCell(int row, const QString &f, const QString &text) {
     else if (f == QLatin1String("Objekt")) l.Objekt = text.trimmed().toInt();
     else if (f == QLatin1String("Istraipsnis")) l.Istraipsnis = text.trimmed();
     else if (f == QLatin1String("Suma")) {
-        if (!pwAmount(model_.answers, text, &v)) return false;
+        if (!core::typedAmount(model_.answers, text, &v)) return false;
         l.Suma = v;
     }
     model_.updateLine(l);
@@ -536,7 +394,7 @@ std::array<bool, core::RecordActionCount> TPirkFakt::offeredActions() const {
     return a;
 }
 
-core::ToolbarState TPirkFakt::toolbarState() const { return pwState(model_.toolbarState()); }
+core::ToolbarState TPirkFakt::toolbarState() const { return model_.toolbarState(); }
 
 void TPirkFakt::recordOk() {
     if (!leaveFocusedEdit()) return;
@@ -600,110 +458,40 @@ void TPirkFakt::closeEvent(QCloseEvent *e) {
 
 // ================================================================ TPirkUzsa
 
-TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : PrepaymentForm(model_, parent) {
     setObjectName(QStringLiteral("TPirkUzsa"));
-    auto leave = [this](bool ok) {
-        showModel();
-        return ok;
-    };
-    Edit1 = addEdit("Edit1", pwU("&Numeris"), [this, leave] {
-        model_.numberText = Edit1->text();
-        return leave(model_.CheckNumber());
-    });
-    Edit2 = addEdit("Edit2", pwU("&Data"), [this, leave] {
-        model_.LeaveDate(core::NormalizeDateText(Edit2->text()));
-        return leave(true);
-    });
-    Edit3 = addEdit("Edit3", pwU("&Tiekėjas"), [this, leave] { return leave(model_.LeaveClient(core::editNumber(Edit3))); }, 6);
-    Label4 = addLabel("Label4");
-    Edit4 = addEdit("Edit4", pwU("T&iek.fakt.Nr."), [this, leave] {
-        model_.supplierNumber = Edit4->text().left(15);
-        model_.SetChanged();
-        return leave(true);
-    });
-    Edit5 = addEdit("Edit5", pwU("&Mokėjimo terminas"), [this, leave] {
-        model_.term = Edit5->text().trimmed();
-        model_.SetChanged();
-        return leave(model_.ApplyPaymentTerm());
-    }, 14);
-    Edit6 = addEdit("Edit6", pwU("Atsiskaitymo data"));
-    Edit6->setReadOnly(true);
-    Edit7 = addEdit("Edit7", pwU("&Komentaras"), [this, leave] {
-        model_.comment = Edit7->text().left(58);
-        model_.SetChanged();
-        return leave(true);
-    }, 3);
-    Edit9 = addEdit("Edit9", pwU("&Padalinys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(Edit9))); }, 16);
+    addHead(pwU("&Tiekėjas"), 6);
+    Edit4 = addText("Edit4", pwU("T&iek.fakt.Nr."), &PurchasePrepaymentModel::supplierNumber, 15);
+    addTermAndComment();
+    Edit9 = addDepartment("Edit9", pwU("&Padalinys"));
     Pavad = addLabel("Pavad");
-    Edit13 = addEdit("Edit13", pwU("Valiuta"), [this, leave] {
-        model_.LeaveCurrency(Edit13->text());
-        return leave(true);
-    }, 17);
-    Edit12 = addEdit("Edit12", pwU("Kursas"), [this, leave] { return leave(model_.LeaveRate(Edit12->text())); });
-    breakRow();
-    Edit8 = addEdit("Edit8", pwU("Iš viso :"));
-    Edit11 = addEdit("Edit11", pwU("PVM"), [this, leave] { return leave(model_.TypeVat(Edit11->text())); });
-    Edit14 = addEdit("Edit14", pwU("Bendra suma"));
-    Edit8->setReadOnly(true);
-    Edit14->setReadOnly(true);
-    Box1 = addBox("Box1", pwU("  P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
+    addCurrency();
+    addTotals();
     FBtn = addButton("FBtn", pwU("Sukurti pirkimą"), [this] {
         if (const auto r = model_.CreatePurchaseInvoice()) core::openDocumentWindow(*r);
     });
-    DelBtn = addButton("DelBtn", pwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
+    addDeleteLine();
     ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] {
         if (leaveFocusedEdit()) lastWorkbook = WritePurchasePrepaymentWorkbook(model_);
     });
-    lines_ = new core::RowsGridModel(this);
-    lines_->rows = [this] { return int(shown_.size()); };
-    lines_->value = [this](int row, const QString &f) -> QVariant {
-        const PurchasePrepaymentRow &l = shown_.at(row);
-        if (f == QLatin1String("Kodas")) return l.Kodas;
-        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
-        if (f == QLatin1String("Vnt")) return l.Vnt;
-        if (f == QLatin1String("Kiekis")) return l.Kiekis;
-        if (f == QLatin1String("Kaina")) return l.Kaina;
-        if (f == QLatin1String("Suma")) return l.Suma;
-        return l.Pvm;
-    };
-    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
-    lines_->editable = [this] { return !model_.readOnly(); };
     const core::CompanySettings &cs = core::companySettings();
-    lines_->setColumns({{"Kodas", "Kodas"},
-                        {"Pavadinimas", "Pavadinimas", -1, true},
-                        {"Vnt", "Vnt", -1, true},
-                        {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-                        {"Kaina", "Kaina", cs.company.Pirk_Kain},
-                        {"Suma", "Suma", 2},
-                        {"Pvm", "Pvm", -1, false, 12}});
-    Grid = addGrid("Grid", lines_);
-    Grid->onEscape = [this] { Edit7->setFocus(); };
-    Grid->appendRow = [this]() -> int {
-        if (model_.readOnly()) return -1;
-        model_.appendLine();
-        shown_ = model_.lines();
-        return int(shown_.size()) - 1;
-    };
+    addLines({{"Kodas", "Kodas"},
+              {"Pavadinimas", "Pavadinimas", -1, true},
+              {"Vnt", "Vnt", -1, true},
+              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
+              {"Kaina", "Kaina", cs.company.Pirk_Kain},
+              {"Suma", "Suma", 2},
+              {"Pvm", "Pvm", -1, false, 12}},
+             [](const PurchasePrepaymentRow &l, const QString &f) -> QVariant {
+                 if (f == QLatin1String("Kodas")) return l.Kodas;
+                 if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+                 if (f == QLatin1String("Vnt")) return l.Vnt;
+                 if (f == QLatin1String("Kiekis")) return l.Kiekis;
+                 if (f == QLatin1String("Kaina")) return l.Kaina;
+                 if (f == QLatin1String("Suma")) return l.Suma;
+                 return l.Pvm;
+             });
     apply(request);
-}
-
-void TPirkUzsa::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested) {
-        model_.StartNew(r.CopyRequested != 0);
-    } else if (r.DocumentToOpen > 0) {
-        if (!r.ListIndexText.trimmed().isEmpty()) model_.listOrder = r.ListIndexText;
-        model_.LoadPrepayment(r.DocumentToOpen);
-        model_.browsing = true;
-    } else if (model_.number == 0) {
-        model_.StartNew();
-    }
-    showModel();
 }
 
 void TPirkUzsa::reopen(const core::OpenRequest &r) {
@@ -712,76 +500,17 @@ void TPirkUzsa::reopen(const core::OpenRequest &r) {
     apply(r);
 }
 
-bool TPirkUzsa::setCell(int row, const QString &f, const QString &text) {
-    if (row < 0 || row >= shown_.size()) return false;
-    PurchasePrepaymentRow l = shown_.at(row);
-    double v = 0;
-    if (f == QLatin1String("Kodas")) l.Kodas = text.trimmed().toInt();
-    else if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
-    else if (!pwAmount(model_.answers, text, &v)) return false;
-    else if (f == QLatin1String("Kiekis")) l.Kiekis = v;
-    else if (f == QLatin1String("Kaina")) l.Kaina = v;
-    else if (f == QLatin1String("Suma")) l.Suma = v;
-    model_.updateLine(l);
-    model_.LeaveLineColumn(l.Nr, f);
-    showModel();
-    return true;
-}
-
-void TPirkUzsa::showModel() {
-    loading = true;
+void TPirkUzsa::showOwn(bool ro) {
     const PurchasePrepaymentModel &m = model_;
-    setWindowTitle(m.caption);
-    core::setEditText(Edit1, m.numberText);
-    core::setEditText(Edit2, m.date);
-    core::setEditText(Edit3, pwCode(m.client));
     Label4->setText(m.clientName);
     core::setEditText(Edit4, m.supplierNumber);
-    core::setEditText(Edit5, m.term);
-    core::setEditText(Edit6, m.dueDate);
-    core::setEditText(Edit7, m.comment);
     core::setEditText(Edit9, pwCode(m.department));
     Pavad->setText(m.departmentName);
-    core::setEditText(Edit13, m.currency != 0 ? QString::number(m.currency) : QStringLiteral("0"));
-    core::setEditText(Edit12, m.currency != 0 ? QString::number(m.rate, 'f', 12) : QString());
-    core::setEditText(Edit8, documents::paddedAmount(m.totals.net, 12));
-    core::setEditText(Edit11, documents::paddedAmount(m.totals.vat, 12));
-    core::setEditText(Edit14, documents::paddedAmount(m.totals.total, 12));
     const bool vatShown = core::companySettings().AVANS_PVM_E1;
     Edit11->setVisible(vatShown);
     Edit14->setVisible(vatShown);
-    Box1->setChecked(m.confirmed);
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit11, Edit12, Edit13}) e->setReadOnly(ro);
-    Edit1->setReadOnly(!(m.isNew && !core::companySettings().NegalimaKeistiNr));
-    Box1->setEnabled(!m.storedConfirmed);
-    DelBtn->setVisible(!ro);
+    Edit9->setReadOnly(ro);
     FBtn->setVisible(m.handOverShown());
-    shown_ = m.lines();
-    lines_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TPirkUzsa::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
-core::ToolbarState TPirkUzsa::toolbarState() const { return pwState(model_.toolbarState()); }
-
-void TPirkUzsa::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.Uzrasyti(model_.answers);
-    showModel();
-}
-
-void TPirkUzsa::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew();
-    showModel();
-    Edit2->setFocus();
 }
 
 void TPirkUzsa::recordCopy() {
@@ -790,39 +519,11 @@ void TPirkUzsa::recordCopy() {
     showModel();
 }
 
-void TPirkUzsa::recordDelete() {
-    model_.Pasalinti(model_.answers);
-    showModel();
-}
-
 void TPirkUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
     const core::OwnLayoutPrint r = PrintPurchasePrepayment(model_);
     lastPrintDrawn = r.drawn;
     lastPrintPages = r.pages.pageCount();
-}
-
-void TPirkUzsa::recordPrevious() {
-    model_.move(PurchasePrepaymentModel::Move::Prior);
-    showModel();
-}
-
-void TPirkUzsa::recordNext() {
-    model_.move(PurchasePrepaymentModel::Move::Next);
-    showModel();
-}
-
-void TPirkUzsa::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TPirkUzsa::closeEvent(QCloseEvent *e) {
-    if (!discard_ && model_.changed && model_.lineCount() > 0 && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ registration

@@ -6,6 +6,8 @@
 
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
+#include "documents/ui/prepayment_form.h"
+#include "documents/ui/return_form.h"
 #include "purchases/bill/bill_model.h"
 #include "purchases/prepayment/prepayment_model.h"
 #include "purchases/returns/return_model.h"
@@ -13,47 +15,33 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace purchases {
 
-class TfPirkgraz : public core::DocumentForm, public core::ReopenableWindow {
+class TfPirkgraz : public documents::ReturnForm {
 public:
     explicit TfPirkgraz(const core::OpenRequest &request, QWidget *parent = nullptr);
     PurchaseReturnModel &model() { return model_; }
 
-    QLineEdit *EditNr, *EditData, *EditTiek, *EditFakt, *EditPad, *EditTfakt, *EditKoment;
-    QLineEdit *EditViso, *EditPVM, *EditBendra, *EditTara;
+    QLineEdit *EditTiek, *EditTfakt;
     QLabel *LabelTiek;
     QRadioButton *ByInvoice, *ByFifo;
-    QCheckBox *Box1;
-    QPushButton *DelBtn, *SBtn5;
-    core::RowsGridView *Grid, *AccountsGrid;
 
-    void showModel();
-    void reopen(const core::OpenRequest &request) override;
-    void recordOk() override;
-    void recordNew() override;
-    void recordDelete() override;
     void recordPrint() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("PirkGraz"); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    std::optional<int> lineNrAt(int row) const override;
+    void showOwn(bool readOnly) override;
 
 private:
-    void apply(const core::OpenRequest &request);
     bool setCell(int row, const QString &field, const QString &text);
     PurchaseReturnModel model_;
-    core::RowsGridModel *lines_, *accounts_;
+    core::RowsGridModel *lines_;
     QList<PurchaseReturnLine> shown_;
     QList<PurchaseReturnAccount> shownAccounts_;
-    bool discard_ = false;
 };
 
 class TPirkFakt : public core::DocumentForm, public core::ReopenableWindow {
@@ -91,46 +79,28 @@ private:
     bool discard_ = false;
 };
 
-class TPirkUzsa : public core::DocumentForm, public core::ReopenableWindow {
+class TPirkUzsa : public documents::PrepaymentForm {
 public:
     explicit TPirkUzsa(const core::OpenRequest &request, QWidget *parent = nullptr);
     PurchasePrepaymentModel &model() { return model_; }
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit9, *Edit13, *Edit12;
-    QLineEdit *Edit8, *Edit11, *Edit14;
-    QLabel *Label4, *Pavad;
-    QCheckBox *Box1;
-    QPushButton *FBtn, *DelBtn, *ExcelBtn;
-    core::RowsGridView *Grid;
+    QLineEdit *Edit9;
+    QLabel *Pavad;
     // The outcome of the last print and "Faktūrą į EXCEL".
     bool lastPrintDrawn = false;
     int lastPrintPages = 0;
     QString lastWorkbook;
 
-    void showModel();
     void reopen(const core::OpenRequest &request) override;
-    void recordOk() override;
-    void recordNew() override;
     void recordCopy() override;
-    void recordDelete() override;
     void recordPrint() override;
-    void recordPrevious() override;
-    void recordNext() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("PirkUzsa"); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void showOwn(bool readOnly) override;
 
 private:
-    void apply(const core::OpenRequest &request);
-    bool setCell(int row, const QString &field, const QString &text);
     PurchasePrepaymentModel model_;
-    core::RowsGridModel *lines_;
-    QList<PurchasePrepaymentRow> shown_;
-    bool discard_ = false;
 };
 
 void registerReturnWindows(core::FormRegistry &registry);

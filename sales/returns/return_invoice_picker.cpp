@@ -3,6 +3,7 @@
 #include "core/ledger/source_records.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "sales/open_requests.h"
 
 #include <QHash>
 
@@ -74,6 +75,19 @@ bool ReturnInvoiceQualifies(const QString &folder, ReturnPickMode mode, int clie
     t.open(db::OpenMode::ReadOnly);
     return t.findKey({number}) && t.field(piL(ddf::pard1::TpKodas)).asInteger() == client &&
            piQualifies(t, p, -1, latestDate, terms, returnTerms);
+}
+
+core::OpenRequest ReturnInvoicePickOpen(ReturnPickMode mode, int client, const QString &department,
+                                        const QString &latestDate, QObject *target) {
+    core::OpenRequest r(QStringLiteral("TfPasirinkGrazFaktura"));
+    ReturnInvoicePickRequest values;
+    values.ReturnPickMode = int(mode);
+    values.ReturnPickClient = client;
+    values.ReturnPickDepartment = department;
+    values.ReturnPickLatestDate = latestDate;
+    r.carry(values);
+    r.PickTarget = target;
+    return r;
 }
 
 }  // namespace sales

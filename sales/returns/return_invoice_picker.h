@@ -8,6 +8,12 @@
 #include <QList>
 #include <QString>
 
+class QObject;
+
+namespace core {
+struct OpenRequest;
+}
+
 namespace sales {
 
 struct ReturnInvoiceRow {
@@ -25,6 +31,11 @@ QList<ReturnInvoiceRow> ReturnInvoiceRows(const QString &dataFolder, ReturnPickM
 
 // The department text as the picker takes it: -1 when empty or no number.
 int ReturnPickDepartment(const QString &text);
+
+// The picker's request from a return's invoice field: it writes the number
+// chosen into target.
+core::OpenRequest ReturnInvoicePickOpen(ReturnPickMode mode, int client, const QString &department,
+                                        const QString &latestDate, QObject *target);
 
 // Whether the invoice still qualifies (the choice is checked again).
 bool ReturnInvoiceQualifies(const QString &dataFolder, ReturnPickMode mode, int client, int number,

@@ -1,16 +1,14 @@
 #include "sales/returns/return_model.h"
 
-#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
-#include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/pard1.h"
 #include "ddf/rows/pard2.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
-#include "documents/stored_document.h"
+#include "documents/document_steps.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
@@ -29,32 +27,23 @@ namespace {
 
 QString rmL(const char *s) { return QString::fromLatin1(s); }
 
-db::FieldDef rmField(const char *name, db::FieldType type, int size = 0) {
-    return db::FieldDef{rmL(name), type, size, false};
-}
-
-db::IndexDef rmPrimary() {
-    db::IndexDef i;
-    i.name = QStringLiteral("Nr");
-    i.fields = {QStringLiteral("Nr")};
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
-
 using T = db::FieldType;
+using documents::WorkField;
 
 db::TableDef rmLinesDef() {
     db::TableDef d;
-    d.fields = {rmField("Nr", T::AutoInc),      rmField("Kodas", T::Integer),      rmField("Pavadinimas", T::Alpha, 60),
-                rmField("Vnt", T::Alpha, 5),    rmField("Savikaina", T::Number),   rmField("Kaina", T::Number),
-                rmField("Kiekis", T::Number),   rmField("GrazKiekis", T::Number),  rmField("Suma", T::Number),
-                rmField("Pvm", T::Short),       rmField("Pkodas", T::Integer),     rmField("Faktnr", T::Integer),
-                rmField("SasD", T::Alpha, 10),  rmField("SasK", T::Alpha, 10),     rmField("SasP", T::Alpha, 10),
-                rmField("SkolSask", T::Alpha, 10), rmField("NurMetodas", T::Short), rmField("PVMSuma", T::Number),
-                rmField("TekstoNr", T::Integer), rmField("Tara", T::Logical),      rmField("Proc", T::Number),
-                rmField("Projekt", T::Short),   rmField("Objekt", T::Short),       rmField("Istraipsnis", T::Alpha, 10)};
-    d.indexes = {rmPrimary()};
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Kodas", T::Integer),
+                WorkField("Pavadinimas", T::Alpha, 60), WorkField("Vnt", T::Alpha, 5),
+                WorkField("Savikaina", T::Number), WorkField("Kaina", T::Number),
+                WorkField("Kiekis", T::Number), WorkField("GrazKiekis", T::Number),
+                WorkField("Suma", T::Number), WorkField("Pvm", T::Short), WorkField("Pkodas", T::Integer),
+                WorkField("Faktnr", T::Integer), WorkField("SasD", T::Alpha, 10),
+                WorkField("SasK", T::Alpha, 10), WorkField("SasP", T::Alpha, 10),
+                WorkField("SkolSask", T::Alpha, 10), WorkField("NurMetodas", T::Short),
+                WorkField("PVMSuma", T::Number), WorkField("TekstoNr", T::Integer),
+                WorkField("Tara", T::Logical), WorkField("Proc", T::Number), WorkField("Projekt", T::Short),
+                WorkField("Objekt", T::Short), WorkField("Istraipsnis", T::Alpha, 10)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -80,11 +69,12 @@ SalesReturnLine rmLineFrom(const QVariantList &v) {
 
 db::TableDef rmAccountsDef() {
     db::TableDef d;
-    d.fields = {rmField("Nr", T::AutoInc),       rmField("Saskaita", T::Alpha, 10), rmField("KSask", T::Alpha, 10),
-                rmField("Pkodas", T::Integer),   rmField("Projekt", T::Short),      rmField("Objekt", T::Short),
-                rmField("Istraipsnis", T::Alpha, 10), rmField("Dsuma", T::Number),  rmField("Ksuma", T::Number),
-                rmField("Turinys", T::Alpha, 60)};
-    d.indexes = {rmPrimary()};
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Saskaita", T::Alpha, 10),
+                WorkField("KSask", T::Alpha, 10), WorkField("Pkodas", T::Integer),
+                WorkField("Projekt", T::Short), WorkField("Objekt", T::Short),
+                WorkField("Istraipsnis", T::Alpha, 10), WorkField("Dsuma", T::Number),
+                WorkField("Ksuma", T::Number), WorkField("Turinys", T::Alpha, 60)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -128,20 +118,12 @@ ReturnSettings ReturnSettings::read(const QString &pdbPath) {
 }
 
 SalesReturnModel::SalesReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
-      workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
-      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
-    answers = core::promptAnswers();
+    : OpenReturn({"GrazPrekes", "GrazBuh", rmLinesDef(), rmAccountsDef(), ddf::pard1::table_, ddf::pard1::FaktNr},
+                 QStringLiteral("Pardavimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = ReturnSettings::read(pdbPath_);
-    lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazPrekes"), rmLinesDef());
-    accounts_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("GrazBuh"), rmAccountsDef());
-    returnTerm = documents::FirstReturnTermCode(dataFolder_, returnTerm);
 }
 
 SalesReturnModel::~SalesReturnModel() = default;
-
-QString SalesReturnModel::linesTable() const { return lines_->name(); }
-QString SalesReturnModel::accountsTable() const { return accounts_->name(); }
 
 QList<SalesReturnLine> SalesReturnModel::lines() const {
     QList<SalesReturnLine> out;
@@ -167,34 +149,6 @@ void SalesReturnModel::setAccounts(const QList<SalesReturnAccount> &rows) {
     QList<QVariantList> v;
     for (const SalesReturnAccount &r : rows) v << rmAccountValues(r);
     accounts_->replace(v);
-}
-
-void SalesReturnModel::clearBuffers() {
-    lines_->clear();
-    accounts_->clear();
-}
-
-std::array<int, 8> SalesReturnModel::toolbarState() const {
-    // A stored return can be deleted, confirmed or not: the delete takes
-    // back everything it wrote.
-    return {modified ? 1 : 0, 1, 0, isNew ? 0 : 1, 1, 0, 0, 1};
-}
-
-void SalesReturnModel::SetModified() {
-    modified = true;
-    changed = true;
-}
-
-bool SalesReturnModel::AskSaveChanges() {
-    if (!changed || lines_->count() == 0) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-        case core::Answer::Yes:
-            return SaveReturn(answers);
-        case core::Answer::No:
-            return true;
-        default:
-            return false;
-    }
 }
 
 QString SalesReturnModel::proposeNumber() const {
@@ -243,34 +197,10 @@ void SalesReturnModel::NewReturn() {
     rate = 1;
     units = 1;
     totals = ReturnTotals();
-    const core::CompanySettings &cs = core::companySettings();
-    const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-    const QString upper = cs.TIK_DATA_E2.trimmed();
-    date = !upper.isEmpty() && upper <= today ? upper : today;
+    date = documents::NewDocumentDate();
     numberText = proposeNumber();
     number = numberText.toInt();
     caption = QStringLiteral("Pardavimo grąžinimas - naujas");
-}
-
-bool SalesReturnModel::CheckReturnNumber() {
-    if (!isNew) return true;
-    int typed = 0;
-    if (!rmIsWhole(numberText, &typed)) {
-        answers.show(core::Ask::refusal(3, numberText));
-        numberText = QString::number(number);
-        return false;
-    }
-    db::Table p(dataFolder_, rmL(ddf::pard1::table_));
-    p.open(db::OpenMode::ReadOnly);
-    if (p.findKey({typed})) {
-        answers.show(core::Ask::refusal(4, numberText));
-        p.last();
-        number = int(p.field(rmL(ddf::pard1::FaktNr)).asInteger()) + 1;
-        numberText = QString::number(number);
-        return false;
-    }
-    number = typed;
-    return true;
 }
 
 void SalesReturnModel::readBuyer() {
@@ -367,12 +297,6 @@ void SalesReturnModel::LeaveInvoice(const QString &text) {
     }
     int invoice = 0;
     if (!linesLoaded && !readOnly() && rmIsWhole(text, &invoice)) LoadInvoiceLines(invoice);
-}
-
-void SalesReturnModel::ClickConfirm(bool checked) {
-    if (readOnly()) return;
-    confirmed = checked;
-    SetModified();
 }
 
 QList<EarlierReturn> SalesReturnModel::earlierReturns(int invoice) const {
@@ -648,15 +572,6 @@ bool SalesReturnModel::LeaveReturnedQuantity(int nr) {
         }
         return true;
     }
-    return true;
-}
-
-bool SalesReturnModel::DeleteLine(int nr) {
-    if (readOnly()) return false;
-    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes) return false;
-    lines_->remove(nr);
-    SetModified();
-    RecalcReturn();
     return true;
 }
 

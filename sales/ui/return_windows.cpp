@@ -2,7 +2,6 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
-#include "core/dictionary/grid_edit_model.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
@@ -14,14 +13,11 @@
 #include "sales/returns/return_print_source.h"
 #include "sales/ui/prepayment_print.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -31,62 +27,21 @@ namespace {
 
 QString rwU(const char *s) { return QString::fromUtf8(s); }
 
-core::ToolbarState rwState(const std::array<int, 8> &m) {
-    core::ToolbarState s{};
-    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
-    return s;
-}
-
-// A typed amount, or message 5 through the answers.
-bool rwAmount(const core::Answers &answers, const QString &text, double *v) {
-    if (text.trimmed().isEmpty()) {
-        *v = 0;
-        return true;
-    }
-    if (core::parseGridNumber(text, v)) return true;
-    answers.show(core::Ask::refusal(5, text));
-    return false;
-}
-
 }  // namespace
 
 // ================================================================ TfPardGraz
 
-TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : ReturnForm(model_, parent) {
     setObjectName(QStringLiteral("TfPardGraz"));
-    EditNr = addEdit("EditNr", rwU("Numeris"), [this] {
-        model_.numberText = EditNr->text();
-        const bool ok = model_.CheckReturnNumber();
-        showModel();
-        return ok;
-    });
-    EditData = addEdit("EditData", rwU("Data"), [this] {
-        model_.date = core::NormalizeDateText(EditData->text());
-        model_.SetModified();
-        showModel();
-        return true;
-    });
-    EditPirk = addEdit("EditPirk", rwU("Pirkėjas"), [this] {
-        const bool ok = model_.LeaveBuyer(core::editNumber(EditPirk));
-        showModel();
-        return ok;
-    }, 10);
+    addNumberAndDate();
+    EditPirk = addEdit("EditPirk", rwU("Pirkėjas"),
+                       [this] { return leave(model_.LeaveBuyer(core::editNumber(EditPirk))); }, 10);
     LabelPirk = addLabel("LabelPirk");
-    EditFakt = addEdit("EditFakt", rwU("Faktūros Nr."), [this] {
-        model_.LeaveInvoice(EditFakt->text());
-        showModel();
-        return true;
-    });
-    EditPad = addEdit("EditPad", rwU("Padalinys"), [this] {
-        const bool ok = model_.LeaveDepartment(core::editNumber(EditPad));
-        showModel();
-        return ok;
-    }, 16);
+    addInvoiceAndDepartment(rwU("Padalinys"));
     EditTpPad = addEdit("EditTpPad", rwU("Pirk.padalinys"), [this] {
         model_.LeaveBuyerDepartment(core::editNumber(EditTpPad));
         model_.SetModified();
-        showModel();
-        return true;
+        return leave(true);
     });
     EditKoment = addEdit("EditKoment", rwU("Komentaras"), [this] {
         model_.comment = EditKoment->text();
@@ -97,35 +52,12 @@ TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : Docu
     EditDok = addEdit("EditDok", rwU("Dokumento Nr."), [this] {
         model_.LeaveDocumentNumber(EditDok->text());
         model_.SetModified();
-        showModel();
-        return true;
+        return leave(true);
     }, 53);
-    breakRow();
-    Box1 = addBox("Box1", rwU("P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
-    DelBtn = addButton("DelBtn", rwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
-    SBtn5 = addButton("SBtn5", rwU("Išsaugoti"), [this] { recordOk(); });
-    breakRow();
-    EditViso = addEdit("EditViso", rwU("Iš viso"));
-    EditPVM = addEdit("EditPVM", rwU("PVM"), [this] {
-        if (!model_.TypeVat(EditPVM->text())) {
-            showModel();
-            return false;
-        }
-        showModel();
-        return true;
-    });
-    EditBendra = addEdit("EditBendra", rwU("Bendra suma"));
-    EditTara = addEdit("EditTara", rwU("T.sk tara"));
+    addConfirmAndTotals();
     EditNuol = addEdit("EditNuol", rwU("Antk/nuol."));
-    for (QLineEdit *e : {EditViso, EditBendra, EditTara, EditNuol}) e->setReadOnly(true);
+    EditNuol->setReadOnly(true);
 
-    auto *tabs = new QTabWidget(this);
     lines_ = new core::RowsGridModel(this);
     lines_->rows = [this] { return int(shown_.size()); };
     lines_->value = [this](int row, const QString &f) -> QVariant {
@@ -162,68 +94,33 @@ TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : Docu
                         {"Projekt", "Projekt", -1, false, 22},
                         {"Objekt", "Objekt", -1, false, 23},
                         {"Istraipsnis", "Istraipsnis", -1, false, 4}});
-    Grid = new core::RowsGridView(lines_, tabs);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->onEscape = [this] { EditKoment->setFocus(); };
-    accounts_ = new core::RowsGridModel(this);
-    accounts_->rows = [this] { return int(shownAccounts_.size()); };
-    accounts_->value = [this](int row, const QString &f) -> QVariant {
-        const SalesReturnAccount &a = shownAccounts_.at(row);
-        if (f == QLatin1String("Saskaita")) return a.Saskaita;
-        if (f == QLatin1String("Turinys")) return a.Turinys;
-        if (f == QLatin1String("Pkodas")) return a.Pkodas;
-        if (f == QLatin1String("Dsuma")) return a.Dsuma;
-        return a.Ksuma;
-    };
-    accounts_->editable = [] { return false; };
-    accounts_->setColumns({{"Saskaita", rwU("Sąskaita"), -1, true},
-                           {"Turinys", "Turinys", -1, true},
-                           {"Pkodas", "Padalinys", -1, true},
-                           {"Dsuma", "Debetas", 2, true},
-                           {"Ksuma", "Kreditas", 2, true}});
-    AccountsGrid = new core::RowsGridView(accounts_, tabs);
-    AccountsGrid->setObjectName(QStringLiteral("AccountsGrid"));
-    tabs->addTab(Grid, rwU("Prekės"));
-    tabs->addTab(AccountsGrid, rwU("Sąskaitos"));
-    mainLayout()->addWidget(tabs, 1);
+    addTabs(
+        lines_, [this] { return int(shownAccounts_.size()); },
+        [this](int row, const QString &f) -> QVariant {
+            const SalesReturnAccount &a = shownAccounts_.at(row);
+            if (f == QLatin1String("Saskaita")) return a.Saskaita;
+            if (f == QLatin1String("Turinys")) return a.Turinys;
+            if (f == QLatin1String("Pkodas")) return a.Pkodas;
+            if (f == QLatin1String("Dsuma")) return a.Dsuma;
+            return a.Ksuma;
+        });
     apply(request);
 }
 
 bool TfPardGraz::eventFilter(QObject *o, QEvent *e) {
     // '+' in the invoice field: the picker of the buyer's invoices.
     if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
-        if (!EditFakt->isReadOnly() && model_.buyer != 0) {
-            core::OpenRequest r(QStringLiteral("TfPasirinkGrazFaktura"));
-            ReturnInvoicePickRequest values;
-            values.ReturnPickMode = 1;
-            values.ReturnPickClient = model_.buyer;
-            values.ReturnPickDepartment = EditPad->text();
-            values.ReturnPickLatestDate = model_.date;
-            r.carry(values);
-            r.PickTarget = EditFakt;
-            core::openDocumentWindow(r);
-        }
+        if (!EditFakt->isReadOnly() && model_.buyer != 0)
+            core::openDocumentWindow(ReturnInvoicePickOpen(ReturnPickMode::SalesInvoices, model_.buyer, EditPad->text(),
+                                                           model_.date, EditFakt));
         return true;
     }
     return DocumentForm::eventFilter(o, e);
 }
 
-void TfPardGraz::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested) {
-        model_.NewReturn();
-    } else if (r.DocumentToOpen > 0) {
-        model_.LoadReturn(r.DocumentToOpen);
-    } else if (model_.number == 0) {
-        model_.NewReturn();
-    }
-    showModel();
-}
-
-void TfPardGraz::reopen(const core::OpenRequest &r) {
-    if (r.NewRecordRequested || r.DocumentToOpen > 0) {
-        if (!model_.AskSaveChanges()) return;
-        apply(r);
-    }
+std::optional<int> TfPardGraz::lineNrAt(int row) const {
+    if (row < 0 || row >= shown_.size()) return std::nullopt;
+    return shown_.at(row).Nr;
 }
 
 bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
@@ -232,9 +129,10 @@ bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
     double v = 0;
     bool ok = true;
     if (f == QLatin1String("GrazKiekis")) {
-        ok = rwAmount(model_.answers, text, &v) && model_.SetReturnedQuantity(l.Nr, v) && model_.LeaveReturnedQuantity(l.Nr);
+        ok = core::typedAmount(model_.answers, text, &v) && model_.SetReturnedQuantity(l.Nr, v) &&
+             model_.LeaveReturnedQuantity(l.Nr);
     } else if (f == QLatin1String("Suma")) {
-        ok = rwAmount(model_.answers, text, &v) && model_.SetLineSum(l.Nr, v);
+        ok = core::typedAmount(model_.answers, text, &v) && model_.SetLineSum(l.Nr, v);
     } else {
         if (f == QLatin1String("Projekt")) l.Projekt = text.trimmed().toInt();
         if (f == QLatin1String("Objekt")) l.Objekt = text.trimmed().toInt();
@@ -247,87 +145,26 @@ bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
     return ok;
 }
 
-void TfPardGraz::showModel() {
-    loading = true;
+void TfPardGraz::showOwn(bool ro) {
     const SalesReturnModel &m = model_;
-    setWindowTitle(m.caption);
-    core::setEditText(EditNr, m.numberText);
-    core::setEditText(EditData, m.date);
     core::setEditText(EditPirk, m.buyer ? QString::number(m.buyer) : QString());
     LabelPirk->setText(m.buyerName);
-    core::setEditText(EditFakt, m.invoiceText);
-    core::setEditText(EditPad, m.department ? QString::number(m.department) : QString());
     core::setEditText(EditTpPad, m.buyerDepartment ? QString::number(m.buyerDepartment) : QString());
-    core::setEditText(EditKoment, m.comment);
     core::setEditText(EditDok, m.documentNumber);
     core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
     core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
     core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
     core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
     core::setEditText(EditNuol, documents::paddedAmount(m.totals.discount, 10));
-    Box1->setChecked(m.confirmed);
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {EditData, EditPirk, EditFakt, EditPad, EditKoment, EditPVM, EditTpPad, EditDok}) e->setReadOnly(ro);
-    EditNr->setReadOnly(!m.isNew);
-    Box1->setEnabled(!ro);
-    DelBtn->setVisible(!ro);
-    SBtn5->setVisible(m.modified);
+    for (QLineEdit *e : {EditPirk, EditTpPad, EditDok}) e->setReadOnly(ro);
     shown_ = m.lines();
     shownAccounts_ = m.accounts();
-    lines_->reload();
-    accounts_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TfPardGraz::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionNaujas] = a[core::ActionPasalinti] = a[core::ActionSpausdinti] =
-        a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfPardGraz::toolbarState() const { return rwState(model_.toolbarState()); }
-
-void TfPardGraz::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.SaveReturn(model_.answers);
-    showModel();
-}
-
-void TfPardGraz::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.NewReturn();
-    showModel();
-    EditData->setFocus();
-}
-
-void TfPardGraz::recordDelete() {
-    if (model_.DeleteReturn(model_.answers)) {
-        discard_ = true;
-        core::closeWithFrame(this);
-        return;
-    }
-    showModel();
 }
 
 void TfPardGraz::recordPrint() {
     const SalesReturnModelSource source(model_);
     const InvoicePrintRequest request(int(InvoiceSourceKind::SalesReturn), &source);
     printforms::ShowPrintFormList(3, 1, &request);
-}
-
-void TfPardGraz::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TfPardGraz::closeEvent(QCloseEvent *e) {
-    if (!discard_ && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ picker
@@ -418,62 +255,18 @@ bool TfPasirinkGrazFaktura::eventFilter(QObject *o, QEvent *e) {
 
 // ================================================================ TPardUzsa
 
-TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : DocumentForm(parent) {
+TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : PrepaymentForm(model_, parent) {
     setObjectName(QStringLiteral("TPardUzsa"));
-    auto leave = [this](bool ok) {
-        showModel();
-        return ok;
-    };
-    Edit1 = addEdit("Edit1", rwU("&Numeris"), [this, leave] {
-        model_.numberText = Edit1->text();
-        return leave(model_.CheckNumber());
-    });
-    Edit2 = addEdit("Edit2", rwU("&Data"), [this, leave] {
-        model_.LeaveDate(core::NormalizeDateText(Edit2->text()));
-        return leave(true);
-    });
-    Edit3 = addEdit("Edit3", rwU("&Pirkėjas"), [this, leave] { return leave(model_.LeaveClient(core::editNumber(Edit3))); }, 10);
-    Label4 = addLabel("Label4");
-    Edit4 = addEdit("Edit4", rwU("K&ontaktas"), [this, leave] {
-        model_.contact = Edit4->text().left(43);
-        model_.SetChanged();
-        return leave(true);
-    });
-    Edit5 = addEdit("Edit5", rwU("&Mokėjimo terminas"), [this, leave] {
-        model_.term = Edit5->text().trimmed();
-        model_.SetChanged();
-        return leave(model_.ApplyPaymentTerm());
-    }, 14);
-    Edit6 = addEdit("Edit6", rwU("Atsiskaitymo data"));
-    Edit6->setReadOnly(true);
-    Edit7 = addEdit("Edit7", rwU("&Komentaras"), [this, leave] {
-        model_.comment = Edit7->text().left(58);
-        model_.SetChanged();
-        return leave(true);
-    }, 3);
-    Edit9 = addEdit("Edit9", rwU("Mū&sų asmuo"), [this, leave] {
-        model_.ourPerson = Edit9->text().left(43);
-        model_.SetChanged();
-        return leave(true);
-    }, 1);
-    Edit10 = addEdit("Edit10", rwU("Pada&linys"), [this, leave] { return leave(model_.LeaveDepartment(core::editNumber(Edit10))); }, 16);
+    addHead(rwU("&Pirkėjas"), 10);
+    Edit4 = addText("Edit4", rwU("K&ontaktas"), &SalesPrepaymentModel::contact, 43);
+    addTermAndComment();
+    Edit9 = addText("Edit9", rwU("Mū&sų asmuo"), &SalesPrepaymentModel::ourPerson, 43, 1);
+    Edit10 = addDepartment("Edit10", rwU("Pada&linys"));
     Label12 = addLabel("Label12");
-    Edit13 = addEdit("Edit13", rwU("Valiuta"), [this, leave] {
-        model_.LeaveCurrency(Edit13->text());
-        return leave(true);
-    }, 17);
-    Edit12 = addEdit("Edit12", rwU("Kursas"), [this, leave] { return leave(model_.LeaveRate(Edit12->text())); });
-    NuolEdit = addEdit("NuolEdit", rwU("Antk./ nuol. %"), [this, leave] { return leave(model_.LeavePercent(NuolEdit->text())); });
-    breakRow();
-    Edit8 = addEdit("Edit8", rwU("Iš viso :"));
-    Edit11 = addEdit("Edit11", rwU("PVM"), [this, leave] { return leave(model_.TypeVat(Edit11->text())); });
-    Edit14 = addEdit("Edit14", rwU("Bendra suma"));
-    Edit8->setReadOnly(true);
-    Edit14->setReadOnly(true);
-    Box1 = addBox("Box1", rwU("  P&atvirtinti"), [this](bool on) {
-        model_.ClickConfirm(on);
-        showModel();
-    });
+    addCurrency();
+    NuolEdit = addEdit("NuolEdit", rwU("Antk./ nuol. %"),
+                       [this] { return leave(model_.LeavePercent(NuolEdit->text())); });
+    addTotals();
     ValLt = addButton("ValLt", QString(), [this] {
         model_.ToggleBaseView();
         showModel();
@@ -481,10 +274,7 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Docume
     FBtn = addButton("FBtn", rwU("Sukurti pardavimą"), [this] {
         if (const auto r = model_.CreateSalesInvoice()) core::openDocumentWindow(*r);
     });
-    DelBtn = addButton("DelBtn", rwU("Pašalinti dokumento eilutę"), [this] {
-        const QModelIndex at = Grid->currentIndex();
-        if (at.isValid() && at.row() < shown_.size() && model_.DeleteLine(shown_.at(at.row()).Nr)) showModel();
-    });
+    addDeleteLine();
     ExcelBtn = addButton("ExcelBtn", rwU("Faktūrą į EXCEL"), [this] {
         if (leaveFocusedEdit()) lastWorkbook = WritePrepaymentWorkbook(model_);
     });
@@ -492,53 +282,27 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Docume
     for (const QString &b : core::companySettings().company.Bpav) banks << b;
     CBox1 = addCombo("CBox1", rwU("Bankas"), banks, [this](int index) { model_.bank = index; });
 
-    lines_ = new core::RowsGridModel(this);
-    lines_->rows = [this] { return int(shown_.size()); };
-    lines_->value = [this](int row, const QString &f) -> QVariant {
-        const SalesPrepaymentRow &l = shown_.at(row);
-        const bool base = model_.baseView && model_.currency != 0;
-        if (f == QLatin1String("Kodas")) return l.Kodas;
-        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
-        if (f == QLatin1String("Vnt")) return l.Vnt;
-        if (f == QLatin1String("Kiekis")) return l.Kiekis;
-        if (f == QLatin1String("Kaina")) return base ? l.KainLt : l.Kaina;
-        if (f == QLatin1String("Proc")) return l.Proc;
-        if (f == QLatin1String("Suma")) return base ? l.SumLt : l.Suma;
-        return l.Pvm;
-    };
-    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
-    lines_->editable = [this] { return !model_.readOnly(); };
     const core::CompanySettings &cs = core::companySettings();
-    lines_->setColumns({{"Kodas", "Kodas"},
-                        {"Pavadinimas", "Pavadinimas", -1, true},
-                        {"Vnt", "Vnt", -1, true},
-                        {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-                        {"Kaina", "Kaina", cs.company.Pard_Kain},
-                        {"Proc", "Proc", 2},
-                        {"Suma", "Suma", 2},
-                        {"Pvm", "Pvm", -1, false, 12}});
-    Grid = addGrid("Grid", lines_);
-    Grid->onEscape = [this] { Edit7->setFocus(); };
-    Grid->appendRow = [this]() -> int {
-        if (model_.readOnly()) return -1;
-        model_.appendLine();
-        shown_ = model_.lines();
-        return int(shown_.size()) - 1;
-    };
+    addLines({{"Kodas", "Kodas"},
+              {"Pavadinimas", "Pavadinimas", -1, true},
+              {"Vnt", "Vnt", -1, true},
+              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
+              {"Kaina", "Kaina", cs.company.Pard_Kain},
+              {"Proc", "Proc", 2},
+              {"Suma", "Suma", 2},
+              {"Pvm", "Pvm", -1, false, 12}},
+             [this](const SalesPrepaymentRow &l, const QString &f) -> QVariant {
+                 const bool base = model_.baseView && model_.currency != 0;
+                 if (f == QLatin1String("Kodas")) return l.Kodas;
+                 if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
+                 if (f == QLatin1String("Vnt")) return l.Vnt;
+                 if (f == QLatin1String("Kiekis")) return l.Kiekis;
+                 if (f == QLatin1String("Kaina")) return base ? l.KainLt : l.Kaina;
+                 if (f == QLatin1String("Proc")) return l.Proc;
+                 if (f == QLatin1String("Suma")) return base ? l.SumLt : l.Suma;
+                 return l.Pvm;
+             });
     apply(request);
-}
-
-void TPardUzsa::apply(const core::OpenRequest &r) {
-    if (r.NewRecordRequested) {
-        model_.StartNew(r.CopyRequested != 0);
-    } else if (r.DocumentToOpen > 0) {
-        if (!r.ListIndexText.trimmed().isEmpty()) model_.listOrder = r.ListIndexText;
-        model_.LoadPrepayment(r.DocumentToOpen);
-        model_.browsing = true;
-    } else if (model_.number == 0) {
-        model_.StartNew();
-    }
-    showModel();
 }
 
 void TPardUzsa::reopen(const core::OpenRequest &r) {
@@ -552,90 +316,19 @@ void TPardUzsa::reopen(const core::OpenRequest &r) {
     }
 }
 
-bool TPardUzsa::setCell(int row, const QString &f, const QString &text) {
-    if (row < 0 || row >= shown_.size()) return false;
-    SalesPrepaymentRow l = shown_.at(row);
-    double v = 0;
-    if (f == QLatin1String("Kodas")) {
-        l.Kodas = text.trimmed().toInt();
-    } else if (f == QLatin1String("Pvm")) {
-        l.Pvm = text.trimmed().toInt();
-    } else if (!rwAmount(model_.answers, text, &v)) {
-        return false;
-    } else if (f == QLatin1String("Kiekis")) {
-        l.Kiekis = v;
-    } else if (f == QLatin1String("Kaina")) {
-        l.Kaina = v;
-    } else if (f == QLatin1String("Proc")) {
-        l.Proc = v;
-    } else if (f == QLatin1String("Suma")) {
-        l.Suma = v;
-    }
-    model_.updateLine(l);
-    model_.LeaveLineColumn(l.Nr, f);
-    showModel();
-    return true;
-}
-
-void TPardUzsa::showModel() {
-    loading = true;
+void TPardUzsa::showOwn(bool ro) {
     const SalesPrepaymentModel &m = model_;
-    setWindowTitle(m.caption);
-    core::setEditText(Edit1, m.numberText);
-    core::setEditText(Edit2, m.date);
-    core::setEditText(Edit3, m.client ? QString::number(m.client) : QString());
     Label4->setText(m.clientName + (m.clientHasMail ? QStringLiteral("  @") : QString()));
     core::setEditText(Edit4, m.contact);
-    core::setEditText(Edit5, m.term);
-    core::setEditText(Edit6, m.dueDate);
-    core::setEditText(Edit7, m.comment);
     core::setEditText(Edit9, m.ourPerson);
     core::setEditText(Edit10, m.department ? QString::number(m.department) : QString());
     Label12->setText(m.departmentName);
-    core::setEditText(Edit13, m.currency != 0 ? QString::number(m.currency) : QStringLiteral("0"));
-    core::setEditText(Edit12, m.currency != 0 ? QString::number(m.rate, 'f', 12) : QString());
     core::setEditText(NuolEdit, m.percent != 0 ? QString::asprintf("%5.2f", m.percent) : QString());
-    const bool base = m.baseView && m.currency != 0;
-    const documents::PrepaymentTotals &t = m.totals;
-    core::setEditText(Edit8, documents::paddedAmount(base ? t.baseNet : t.net, 12));
-    core::setEditText(Edit11, documents::paddedAmount(base ? t.baseVat : t.vat, 12));
-    core::setEditText(Edit14, documents::paddedAmount(base ? t.baseTotal : t.total, 12));
-    Box1->setChecked(m.confirmed);
     CBox1->setCurrentIndex(qBound(0, m.bank, 4));
-    const bool ro = m.readOnly();
-    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit7, Edit9, Edit10, Edit11, Edit12, Edit13, NuolEdit})
-        e->setReadOnly(ro);
-    Edit1->setReadOnly(!(m.isNew && !core::companySettings().NegalimaKeistiNr));
-    Box1->setEnabled(!m.storedConfirmed);
-    DelBtn->setVisible(!ro);
+    for (QLineEdit *e : {Edit9, Edit10, NuolEdit}) e->setReadOnly(ro);
     FBtn->setVisible(m.handOverShown());
     ValLt->setVisible(m.currency != 0);
     ValLt->setText(QStringLiteral("Perskaičiuoti į ") + (m.baseView ? m.currencySign : m.baseSign));
-    shown_ = m.lines();
-    lines_->reload();
-    loading = false;
-    refreshToolbar();
-}
-
-std::array<bool, core::RecordActionCount> TPardUzsa::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
-core::ToolbarState TPardUzsa::toolbarState() const { return rwState(model_.toolbarState()); }
-
-void TPardUzsa::recordOk() {
-    if (!leaveFocusedEdit()) return;
-    model_.Uzrasyti(model_.answers);
-    showModel();
-}
-
-void TPardUzsa::recordNew() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew();
-    showModel();
-    Edit2->setFocus();
 }
 
 void TPardUzsa::recordCopy() {
@@ -645,37 +338,9 @@ void TPardUzsa::recordCopy() {
     Edit2->setFocus();
 }
 
-void TPardUzsa::recordDelete() {
-    model_.Pasalinti(model_.answers);
-    showModel();
-}
-
 void TPardUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
     lastPrint = PrintPrepayment(model_);
-}
-
-void TPardUzsa::recordPrevious() {
-    model_.move(SalesPrepaymentModel::Move::Prior);
-    showModel();
-}
-
-void TPardUzsa::recordNext() {
-    model_.move(SalesPrepaymentModel::Move::Next);
-    showModel();
-}
-
-void TPardUzsa::recordCancel() {
-    discard_ = true;
-    core::closeWithFrame(this);
-}
-
-void TPardUzsa::closeEvent(QCloseEvent *e) {
-    if (!discard_ && model_.changed && model_.lineCount() > 0 && !model_.AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 // ================================================================ registration

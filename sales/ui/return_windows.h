@@ -6,96 +6,66 @@
 
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
+#include "documents/ui/prepayment_form.h"
+#include "documents/ui/return_form.h"
 #include "sales/prepayment/prepayment_model.h"
 #include "sales/returns/return_model.h"
 #include "sales/ui/prepayment_print.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTableWidget;
 
 namespace sales {
 
-class TfPardGraz : public core::DocumentForm, public core::ReopenableWindow {
+class TfPardGraz : public documents::ReturnForm {
 public:
     explicit TfPardGraz(const core::OpenRequest &request, QWidget *parent = nullptr);
     SalesReturnModel &model() { return model_; }
 
-    QLineEdit *EditNr, *EditData, *EditPirk, *EditFakt, *EditPad, *EditTpPad, *EditKoment, *EditDok;
-    QLineEdit *EditViso, *EditPVM, *EditBendra, *EditTara, *EditNuol;
+    QLineEdit *EditPirk, *EditTpPad, *EditDok, *EditNuol;
     QLabel *LabelPirk;
-    QCheckBox *Box1;
-    QPushButton *DelBtn, *SBtn5;
-    core::RowsGridView *Grid, *AccountsGrid;
 
-    void showModel();
-    void reopen(const core::OpenRequest &request) override;
-    void recordOk() override;
-    void recordNew() override;
-    void recordDelete() override;
     void recordPrint() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("PardGraz"); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    std::optional<int> lineNrAt(int row) const override;
+    void showOwn(bool readOnly) override;
 
 private:
-    void apply(const core::OpenRequest &request);
     bool setCell(int row, const QString &field, const QString &text);
     SalesReturnModel model_;
-    core::RowsGridModel *lines_, *accounts_;
+    core::RowsGridModel *lines_;
     QList<SalesReturnLine> shown_;
     QList<SalesReturnAccount> shownAccounts_;
-    bool discard_ = false;
 };
 
-class TPardUzsa : public core::DocumentForm, public core::ReopenableWindow {
+class TPardUzsa : public documents::PrepaymentForm {
 public:
     explicit TPardUzsa(const core::OpenRequest &request, QWidget *parent = nullptr);
     SalesPrepaymentModel &model() { return model_; }
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit9, *Edit10, *Edit13, *Edit12, *NuolEdit;
-    QLineEdit *Edit8, *Edit11, *Edit14;
-    QLabel *Label4, *Label12;
-    QCheckBox *Box1;
-    QPushButton *FBtn, *DelBtn, *ValLt, *ExcelBtn;
+    QLineEdit *Edit9, *Edit10, *NuolEdit;
+    QLabel *Label12;
+    QPushButton *ValLt;
     QComboBox *CBox1;  // "Bankas": the company's bank entry printed
-    core::RowsGridView *Grid;
     // The print job's outcome and the workbook of the last "Faktūrą į EXCEL".
     core::OwnLayoutPrint lastPrint;
     QString lastWorkbook;
 
-    void showModel();
     void reopen(const core::OpenRequest &request) override;
-    void recordOk() override;
-    void recordNew() override;
     void recordCopy() override;
-    void recordDelete() override;
     void recordPrint() override;
-    void recordPrevious() override;
-    void recordNext() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("PardUzsa"); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void showOwn(bool readOnly) override;
 
 private:
-    void apply(const core::OpenRequest &request);
-    bool setCell(int row, const QString &field, const QString &text);
     SalesPrepaymentModel model_;
-    core::RowsGridModel *lines_;
-    QList<SalesPrepaymentRow> shown_;
-    bool discard_ = false;
 };
 
 // The picker of the invoices a return may be made against.

@@ -9,6 +9,7 @@
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_save.h"
+#include "documents/document_steps.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
 #include "documents/vat_totals.h"
@@ -140,6 +141,77 @@ TEST_F(Kernel, TheEntryPointsRefuseBadArgumentsByName) {
     EXPECT_EQ(reasonOf([&] { b.add({"2410", documents::Side::Debit, std::numeric_limits<double>::quiet_NaN()}); }),
               R::BadAmount);
     EXPECT_TRUE(b.lines().isEmpty());
+}
+
+TEST_F(Kernel, ANumberTypedIntoANewDocumentIsCheckedAgainstTheStoredOnes) {
+    struct Case {
+        const char *name, *typed;
+        bool taken;
+        int refusal;  // 0: none
+        int number;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"free", " 15 ", true, 0, 15, " 15 "},
+        {"no whole number: message 3, the number shown again", "1x", false, 3, 12, "12"},
+        {"stored: message 4, the last + 1 proposed", "7", false, 4, 21, "21"},
+    };
+    for (int n : {7, 20}) addRow("pard1.db", {{"FaktNr", n}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<core::Ask> shown;
+        core::Answers answers;
+        answers.tell = [&](const core::Ask &a) { shown << a; };
+        QString text = QString::fromLatin1(c.typed);
+        int number = 12;
+        EXPECT_EQ(documents::CheckNewDocumentNumber(answers, dataFolder(), "pard1.db", "FaktNr", text, number), c.taken);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown));
+        if (c.refusal) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first(), core::Ask::refusal(c.refusal, QString::fromLatin1(c.typed)));
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+    }
+}
+
+TEST_F(Kernel, UnsavedChangesAreSavedOnlyOnYesAndKeptOnCancel) {
+    struct Case {
+        core::Answer answer;
+        bool saves, result;
+    };
+    for (const Case &c : {Case{core::Answer::Yes, true, true}, Case{core::Answer::No, false, true},
+                          Case{core::Answer::Cancel, false, false}, Case{core::Answer::Closed, false, false}}) {
+        SCOPED_TRACE(int(c.answer));
+        QList<core::Ask> asked;
+        core::Answers answers;
+        answers.ask = [&](const core::Ask &a) {
+            asked << a;
+            return c.answer;
+        };
+        int saves = 0;
+        EXPECT_EQ(documents::AskSaveChanges(answers, [&] { return ++saves > 0; }), c.result);
+        EXPECT_EQ(saves, c.saves ? 1 : 0);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first(), core::Ask::question(2));
+    }
+    // A failed save keeps the caller where it is.
+    core::Answers yes;
+    yes.ask = [](const core::Ask &) { return core::Answer::Yes; };
+    EXPECT_FALSE(documents::AskSaveChanges(yes, [] { return false; }));
+}
+
+TEST_F(Kernel, ANewDocumentIsDatedTodayOrTheLastDayOfTheDateWindowWhenEarlier) {
+    QString &upper = core::companySettings().TIK_DATA_E2;
+    const QString kept = upper;
+    for (const auto &[last, date] : {std::pair{"", "2024.03.05"}, {"2024.02.29", "2024.02.29"},
+                                     {" 2024.03.05 ", "2024.03.05"}, {"2024.12.31", "2024.03.05"}}) {
+        SCOPED_TRACE(last);
+        upper = QString::fromLatin1(last);
+        EXPECT_EQ(documents::NewDocumentDate(), QString::fromLatin1(date));
+    }
+    upper = kept;
 }
 
 TEST_F(Kernel, ATableCounterOnlyRises) {

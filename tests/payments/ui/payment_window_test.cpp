@@ -278,4 +278,45 @@ TEST_F(PaymentWindowTest, TheWorkbookButtonWritesTheOrderOfABankPaymentOnly) {
     EXPECT_TRUE(w->lastWorkbook.isEmpty());
 }
 
+// The browse buttons under the grid step through the stored payments; a
+// changed new payment is asked about first, and "Ne" leaves it unsaved.
+TEST_F(PaymentWindowTest, TheBrowseButtonsStepThroughTheStoredPayments) {
+    bookEntry(7, QStringLiteral("S-7"), 90.00);
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    auto typePayment = [&](const QString &amount) {
+        typeInto(w->Edit4, QStringLiteral("1"));
+        typeInto(w->Edit6, QStringLiteral("7"));
+        typeInto(w->Edit10, amount);
+        QTest::mouseClick(w->SBtn5, Qt::LeftButton);  // "Gerai"
+        QCoreApplication::processEvents();
+    };
+    typePayment(QStringLiteral("30"));
+    run(core::ActionNaujas);
+    typePayment(QStringLiteral("20"));
+    run(core::ActionNaujas);
+    typePayment(QStringLiteral("10"));
+    ASSERT_EQ(w->Edit1->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->SBtn1->toolTip(), QStringLiteral("Pirmas įrašas"));
+    const struct {
+        QPushButton *button;
+        const char *shown;
+    } steps[] = {{w->SBtn1, "1"}, {w->SBtn3, "2"}, {w->SBtn4, "3"}, {w->SpeedButton1, "2"}, {w->SpeedButton1, "1"}};
+    for (const auto &s : steps) {
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Edit1->text(), QString::fromLatin1(s.shown)) << s.button->objectName().toStdString();
+    }
+    run(core::ActionNaujas);
+    typeInto(w->Edit4, QStringLiteral("1"));
+    typeInto(w->Edit6, QStringLiteral("7"));
+    typeInto(w->Edit10, QStringLiteral("5"));
+    prompter.answers.push_back(core::Answer::No);
+    QTest::mouseClick(w->SBtn4, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Dokumentas buvo pakeistas. Ar išsaugoti?"));
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("3"));
+    EXPECT_EQ(text("mok1.db", {4}, "Mnum"), QStringLiteral("<missing>"));
+}
+
 }  // namespace

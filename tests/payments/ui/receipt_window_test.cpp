@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -228,6 +229,41 @@ TEST_F(ReceiptWindowTest, ClosingAChangedReceiptAsks) {
     sub->close();
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(amount("ipl1.db", {1}, "Suma"), 25.00);
+}
+
+// The browse buttons under the grid step through the stored receipts; a
+// changed new receipt is asked about first, and "Ne" leaves it unsaved.
+TEST_F(ReceiptWindowTest, TheBrowseButtonsStepThroughTheStoredReceipts) {
+    salesInvoice(501, 100.00);
+    TIplaukos *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeReceipt(w, QStringLiteral("30"));
+    run(core::ActionNaujas);
+    typeReceipt(w, QStringLiteral("20"));
+    run(core::ActionNaujas);
+    typeReceipt(w, QStringLiteral("10"));
+    EXPECT_EQ(w->SBtn1->toolTip(), QStringLiteral("Pirmas įrašas"));
+    EXPECT_EQ(w->SBtn4->text(), QStringLiteral(">|"));
+    const struct {
+        QPushButton *button;
+        const char *shown;
+    } steps[] = {{w->SBtn1, "1"}, {w->SBtn3, "2"}, {w->SBtn4, "3"}, {w->SpeedButton1, "2"}, {w->SpeedButton1, "1"}};
+    for (const auto &s : steps) {
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Edit1->text(), QString::fromLatin1(s.shown)) << s.button->objectName().toStdString();
+    }
+    run(core::ActionNaujas);
+    typeInto(w->Edit4, QString::number(paytest::kBank));
+    typeInto(w->Edit6, QString::number(paytest::kClient));
+    typeInto(w->Edit10, QStringLiteral("5"));
+    EXPECT_TRUE(w->SBtn5->isVisible());
+    prompter.answers.push_back(core::Answer::No);
+    QTest::mouseClick(w->SBtn4, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Dokumentas buvo pakeistas. Ar išsaugoti?"));
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("3"));
+    EXPECT_EQ(text("ipl1.db", {4}, "Mnum"), QStringLiteral("<missing>"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 using namespace dbtest;
@@ -255,14 +256,19 @@ int locksOnLockFile(const QString &folder) {
     struct stat st;
     if (::stat(QFile::encodeName(QDir(folder).filePath("tarvel.lck")).constData(), &st) != 0)
         return -1;
-    const QString inode = ":" + QString::number(quint64(st.st_ino));
+    // "major:minor:inode" as the kernel prints it: another file system's
+    // file with the same inode number is not ours.
+    const QString id = QStringLiteral("%1:%2:%3")
+                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(quint64(st.st_ino));
     QFile list("/proc/locks");
     if (!list.open(QIODevice::ReadOnly))
         return -1;
     int n = 0;
     for (const QByteArray &line : list.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 6 && QString::fromLatin1(f.at(5)).endsWith(inode))
+        if (f.size() > 6 && QString::fromLatin1(f.at(5)) == id)
             ++n;
     }
     return n;

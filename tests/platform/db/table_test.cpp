@@ -1,5 +1,6 @@
 // The table cursor: order, key search, ranges, filters, editing, positions.
 #include "db_test_util.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -15,6 +16,8 @@ using namespace dbtest;
 using db::Condition;
 using db::ErrorCode;
 using db::FieldType;
+using db::detail::Session;
+using db::detail::Stmt;
 
 namespace {
 
@@ -582,3 +585,157 @@ TEST_F(TableTest, FixedLeadingKeysWalkOnlyTheirRange) {
 }
 
 }  // namespace
+
+// A walk in the order of another index reading only fields that index holds
+// (its own and the primary key's) is answered from the index: it must give
+// what the table holds, blanks included (a text written as '' by SQL, a
+// blank number, a blank date, a blank primary key), in new catalogs and in
+// ones whose indexes were made before they held the primary key.
+TEST_F(DbTest, WalksFromTheIndexGiveTheStoredValues) {
+    db::TableDef def;
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 30),
+                  fieldDef("Suma", FieldType::Money), fieldDef("Data", FieldType::Date),
+                  fieldDef("Pastaba", FieldType::Alpha, 10)};
+    db::IndexDef newest = secondaryIndex("Naujausi", {"Data", "Pavad"});
+    newest.descending = true;
+    def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pavad", {"Pavad"}, true), secondaryIndex("Suma", {"Suma"}),
+                   newest, secondaryIndex("Pastaba", {"Pastaba"}, false, true)};
+    db::Folder::createTable(folder, "klientai", def);
+    {
+        db::Table t(folder, "klientai");
+        t.open();
+        const QList<QVariantList> rows = {
+            {1, "Ąžuolas", 5.0, QDate(2024, 1, 2), "a"},   {2, "ąžuolas", -1.25, QDate(2024, 1, 2), "b"},
+            {3, QVariant(), 0, QVariant(), "c"},            {4, "  tarpas", QVariant(), QDate(2023, 5, 1), "d"},
+            {QVariant(), "be kodo", 1e12, QDate(2025, 1, 1), "e"}, {-7, "Žemė", 3, QDate(2024, 1, 2), "f"},
+            {6, "tuščias", 2.5, QDate(2024, 6, 30), "g"},
+        };
+        for (const QVariantList &r : rows)
+            t.appendRecord(r);
+    }
+    db::Query q(folder);
+    q.exec("UPDATE klientai SET Pavad = '' WHERE Kodas = 6");
+
+    // Each field of the walked rows as the table holds it, read through the
+    // primary key with every field asked for.
+    const auto compare = [&](const QString &index, const QStringList &fields) {
+        SCOPED_TRACE(index.toStdString());
+        db::Table walked(folder, "klientai"), stored(folder, "klientai");
+        walked.open();
+        stored.open();
+        walked.setIndex(index);
+        int n = 0;
+        for (walked.first(); !walked.eof(); walked.next(), ++n) {
+            ASSERT_TRUE(stored.findKey({walked.field("Kodas").value()}));
+            for (const QString &f : fields) {
+                SCOPED_TRACE((f + u' ' + stored.field("Kodas").asString()).toStdString());
+                const db::Field a = walked.field(f), b = stored.field(f);
+                EXPECT_EQ(a.isNull(), b.isNull());
+                EXPECT_EQ(a.asString(), b.asString());
+                EXPECT_EQ(a.asFloat(), b.asFloat());
+                if (!b.isNull()) {
+                    EXPECT_EQ(a.value(), b.value());
+                    EXPECT_EQ(a.value().typeId(), b.value().typeId());
+                }
+            }
+        }
+        EXPECT_EQ(n, 7);
+    };
+    const auto compareAll = [&] {
+        compare("Pavad", {"Kodas", "Pavad"});
+        compare("Suma", {"Kodas", "Suma"});
+        compare("Naujausi", {"Data", "Kodas", "Pavad"});
+        compare("Pastaba", {"Pastaba", "Kodas"});  // unique: Kodas from the table
+        compare("Pavad", {"Pavad", "Kodas", "Suma"});  // Suma from the table
+    };
+    compareAll();
+
+    // The other indexes hold the primary key after the row id; a unique one
+    // does not (its uniqueness would widen).
+    const QString alias = Session::get().aliasOf(folder);
+    QStringList shapes;
+    {
+        Stmt st(("SELECT group_concat(x.name, ',') FROM \"" + alias + "\".sqlite_master m, pragma_index_xinfo(m.name, '" +
+                 alias + "') x WHERE m.tbl_name = 'klientai' AND m.type = 'index' AND x.key = 1 "
+                 "GROUP BY m.name ORDER BY m.name")
+                    .toUtf8());
+        while (st.step())
+            shapes << st.text(0);
+    }
+    EXPECT_EQ(shapes, QStringList({"_k0", "_c1,_rid,_k0", "_k2,_rid,_k0", "_k3,_k1,_rid,_k0", "_k4"}));
+
+    // An older catalog: the same indexes without the primary key.
+    {
+        QList<QPair<QString, QString>> old;
+        Stmt st(("SELECT name, sql FROM \"" + alias + "\".sqlite_master WHERE tbl_name = 'klientai' AND "
+                 "type = 'index' AND sql LIKE '%, _k0)'").toUtf8());
+        while (st.step())
+            old.append({st.text(0), st.text(1)});
+        st.reset();
+        ASSERT_EQ(old.size(), 3);
+        for (const auto &[name, sql] : old) {
+            Session::get().exec(("DROP INDEX \"" + alias + "\".\"" + name + '"').toUtf8());
+            QString made = sql;
+            made.replace(", _k0)", ")").replace("INDEX \"", "INDEX \"" + alias + "\".\"");
+            Session::get().exec(made.toUtf8());
+        }
+    }
+    compareAll();
+}
+
+// A walk answered from the index goes on across other cursors' writes as one
+// read through the table does: rows renamed ahead of it and behind it, the
+// current row and the next one deleted, a row inserted ahead, over pages.
+TEST_F(DbTest, WalksFromTheIndexGoOnAcrossWritesAsThroughTheTable) {
+    db::TableDef def;
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 20),
+                  fieldDef("Pastaba", FieldType::Alpha, 10)};
+    def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pavad", {"Pavad"}, true)};
+    const auto run = [&](const QString &table, bool throughTable) -> QStringList {
+        db::Folder::createTable(folder, table, def);
+        db::Table a(folder, table), b(folder, table);
+        a.open();
+        b.open();
+        for (int i = 0; i < 60; ++i)
+            a.appendRecord({i, QStringLiteral("%1 %2").arg(i % 2 ? "Vardas" : "vardas").arg(i, 2, 10, QChar(u'0')),
+                            "p"});
+        a.setIndex("Pavad");
+        QStringList seen;
+        int step = 0;
+        for (a.first(); !a.eof(); a.next(), ++step) {
+            seen << a.field("Kodas").asString() + ' ' + a.field("Pavad").asString() +
+                        (throughTable ? a.field("Pastaba").asString().left(0) : QString());
+            const auto rename = [&](int kodas, const QString &name) {
+                ASSERT_TRUE(b.findKey({kodas}));
+                b.edit();
+                b.field("Pavad").setValue(name);
+                b.post();
+            };
+            if (step == 5) {
+                rename(30, "Ąžuolas");  // moves behind the walk
+                rename(2, "Žemė");      // moves ahead of it
+                EXPECT_TRUE(b.findKey({6}));  // the next row
+                b.remove();
+                EXPECT_TRUE(b.findKey({5}));  // the current row
+                b.remove();
+            }
+            if (step == 20) {
+                b.append();
+                b.field("Kodas").setValue(100);
+                b.field("Pavad").setValue("VARDAS 44a");
+                b.post();
+            }
+            if (step == 39)  // around the end of the second page
+                rename(45, "vardas 01");
+        }
+        return seen;
+    };
+    const QStringList fromIndex = run("kl1", false), fromTable = run("kl2", true);
+    EXPECT_EQ(fromIndex, fromTable);
+    EXPECT_TRUE(fromIndex.contains("2 Žemė"));
+    EXPECT_FALSE(fromIndex.contains("30 Ąžuolas"));
+    EXPECT_EQ(fromIndex.mid(4, 3), QStringList({"4 vardas 04", "5 Vardas 05", "7 Vardas 07"}));
+    EXPECT_TRUE(fromIndex.contains("100 VARDAS 44a"));
+    EXPECT_EQ(fromIndex.size(), 60 - 3 + 2);  // 6 deleted, 30 and 45 moved behind; 2 again, 100 new
+    EXPECT_EQ(fromIndex.last(), "2 Žemė");
+}

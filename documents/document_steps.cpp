@@ -1,0 +1,49 @@
+#include "documents/document_steps.h"
+
+#include "core/asks.h"
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "platform/db/table.h"
+
+namespace documents {
+
+QString NewDocumentDate() {
+    const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
+    const QString upper = core::companySettings().TIK_DATA_E2.trimmed();
+    return !upper.isEmpty() && upper <= today ? upper : today;
+}
+
+bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder, const QString &table,
+                            const QString &numberField, QString &numberText, int &number) {
+    bool ok = false;
+    const int typed = numberText.trimmed().toInt(&ok);
+    if (!ok) {
+        answers.show(core::Ask::refusal(3, numberText));
+        numberText = QString::number(number);
+        return false;
+    }
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (t.findKey({typed})) {
+        answers.show(core::Ask::refusal(4, numberText));
+        t.last();
+        number = int(t.field(numberField).asInteger()) + 1;
+        numberText = QString::number(number);
+        return false;
+    }
+    number = typed;
+    return true;
+}
+
+bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &save) {
+    switch (answers.answer(core::Ask::question(2))) {
+        case core::Answer::Yes:
+            return save();
+        case core::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace documents

@@ -1,0 +1,30 @@
+// Steps the open documents' models share whatever their kind: the date a new
+// document proposes, the check of the number typed into a new one, and the
+// question before unsaved changes are left.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace core {
+struct Answers;
+}
+
+namespace documents {
+
+// Today, or the last day of the company's date window when that comes first.
+QString NewDocumentDate();
+
+// The number typed into a new document (numberText) against the headers in
+// table: no whole number gives message 3 and shows number again; one the
+// table holds gives message 4 and proposes the last one + 1 (numberField).
+// True when number took the typed one.
+bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder, const QString &table,
+                            const QString &numberField, QString &numberText, int &number);
+
+// Question 2 on unsaved changes: "Taip" runs save, "Ne" leaves them. False:
+// the caller stays (cancelled, or the save failed).
+bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &save);
+
+}  // namespace documents

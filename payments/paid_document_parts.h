@@ -1,0 +1,106 @@
+// What the receipt and payment models and saves share: reading typed codes
+// and amounts, the stored lines and account lines of a document, the rate of
+// the document's currency, the question before leaving unsaved changes; the
+// save's first checks, a paid line's effect on the document it pays and the
+// account lines kept with the document and posted.
+#pragma once
+
+#include "payments/document_chooser.h"
+#include "payments/paid_amounts.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace core {
+class Checks;
+struct Answers;
+struct OperationLine;
+}
+
+namespace db {
+class Table;
+}
+
+namespace payments {
+struct AccountRow;
+}
+
+namespace payments::detail {
+
+// A typed code; `empty` when the text is no whole number.
+int codeOf(const QString &text, int empty = 0);
+bool accountInChart(const QString &folder, const QString &account);
+// A typed amount or rate: an empty edit is no amount; text that is no
+// number is message 5 and counts as 0.
+bool readAmount(const QString &text, double *value);
+// The date a new document takes: today, or the end of the open period when
+// that is earlier.
+QString newDocumentDate();
+
+// The stored lines of a document in its lines table, in key order.
+QList<PaidLine> storedPaidLines(const QString &folder, const char *table, qint64 number);
+// The account lines stored for a document in its operation table, summed
+// by account and dimensions.
+QList<AccountRow> storedAccountRows(const QString &folder, const char *table, qint64 number);
+
+// The rate and units of `currency` on `date` (1 and 1 for the base
+// currency); a rate not found is asked for once, and only a reload takes it.
+void showCurrencyRate(const QString &folder, int currency, const QString &date, bool reload,
+                      const std::function<bool(int, const QString &)> &askRate, double &rate, int &units);
+
+// Unsaved changes of a non-zero amount ask question 2 first: Yes saves,
+// No leaves them; false stays on the document.
+bool askSaveChanges(bool modified, double amount, const core::Answers &answers, const std::function<bool()> &save);
+
+// The header's own checks: a client or an employee (notice 33) and a method
+// (notice 6), either missing leaves the document unconfirmed; a date outside
+// the working window asks question 1 with `dateMark`.
+struct PaidHeaderCheck {
+    int client = 0;
+    int employee = 0;
+    QString method;
+    QString paymentDate;
+    QString operationDate;
+    int dateMark = 0;
+};
+void checkPaidHeader(core::Checks &c, const PaidHeaderCheck &in, bool &confirmed);
+
+// A financial department typed that is not in its dictionary ends the save.
+void checkFinancialDepartment(const QString &folder, const QString &department);
+
+// What a confirmed line pays is added to the document it pays; a document
+// that is not there ends the save.
+void addPaidLine(const QString &folder, const PaidDocument &doc, const PaidLine &line);
+
+// The account line as the operation posts it on `date`.
+core::OperationLine operationLineOf(const AccountRow &a, int side, double amount, const QString &date);
+
+// Adds `amount` to the document's stored account line on `side` (a new row
+// where there is none). The table's key has the department after the
+// project and object (payments) or before them (receipts).
+enum class DepartmentInKey { Last, First };
+void addStoredAccountLine(db::Table &t, qint64 number, const AccountRow &a, int side, double amount, DepartmentInKey key);
+
+// A receipt or payment as the target of the other-currency chooser; Total
+// is the model's sum of the listed debts.
+template <class Model, double Model::*Total>
+class ModelChooserTarget final : public DocumentChooserTarget {
+public:
+    explicit ModelChooserTarget(Model &m) : m_(m) {}
+    PaidRowsBuffer &chooserBuffer() override { return m_.documents(); }
+    double chooserRate() const override { return m_.units != 0 ? m_.rate / m_.units : 0; }
+    bool acceptsChoice(int client, int currency) const override {
+        return !m_.editLocked() && !m_.advance && !m_.refund && m_.client() == client && m_.currency == currency;
+    }
+    void addToChooserTotal(double amount) override {
+        m_.*Total += amount;
+        m_.SetModified();
+    }
+
+private:
+    Model &m_;
+};
+
+}  // namespace payments::detail
