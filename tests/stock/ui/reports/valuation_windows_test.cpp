@@ -17,9 +17,11 @@
 #include "stock/reports/lot_balance_outputs.h"
 #include "stock/stocktaking_act_model.h"
 #include "stock/ui/reports/cost_balance_windows.h"
+#include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
 #include "stock/ui/stock_module.h"
 #include "stock/ui/stocktaking_act_window.h"
+#include "support/golden.h"
 #include "support/printing_windows.h"
 #include "support/xlsx_reader.h"
 
@@ -241,6 +243,41 @@ TEST_F(ValuationWindows, TwoWindowsKeepTheirOwnTablesAndTheExportTakesTheLastRai
     delete act2;
     EXPECT_FALSE(db::Folder::tableExists(work_.path(), gone));
     EXPECT_EQ(act1->act().rows().size(), 2u);
+}
+
+TEST_F(ValuationWindows, TheTextPrintsAsPageDescriptions) {
+    movement(2, "2024.02.15", 10, 3, 2.00, 6.00, 1, 2);
+    stock::LotBalanceParams lp;
+    lp.dataFolder = dataFolder();
+    lp.workFolder = work_.path();
+    lp.heading = QStringLiteral("UAB Bandymas - 123");
+    lp.today = QStringLiteral("2024.03.20");
+    lp.decimals = stock::ReportDecimals::company();
+    lp.departments = QStringLiteral("1");
+    stock::TfAtsarguLikutis lots(lp);
+    testsupport::expectMatchesGolden(lots.PrintReport(work_.filePath(QStringLiteral("a.pdf"))).dump(),
+                                     QStringLiteral("stock/lot_balance_print.txt"));
+    stock::CostBalanceParams cp;
+    cp.dataFolder = dataFolder();
+    cp.workFolder = work_.path();
+    cp.heading = lp.heading;
+    cp.date = QStringLiteral("2024.03.31");
+    cp.decimals = lp.decimals;
+    stock::TfAtsargKainaAtask cost(cp);
+    testsupport::expectMatchesGolden(cost.PrintReport(work_.filePath(QStringLiteral("b.pdf"))).dump(),
+                                     QStringLiteral("stock/cost_balance_print.txt"));
+    stock::InternalMovementParams mp;
+    mp.dataFolder = dataFolder();
+    mp.workFolder = work_.path();
+    mp.heading = lp.heading;
+    mp.periodStart = QStringLiteral("2024.02.01");
+    mp.periodEnd = QStringLiteral("2024.03.31");
+    mp.decimals = lp.decimals;
+    mp.grouping = stock::MovementGrouping::Sender;
+    stock::TfVidJudAtask moved(mp);
+    EXPECT_EQ(moved.model()->rowCount(), 5);  // heading, goods, subtotal, empty row, total
+    testsupport::expectMatchesGolden(moved.PrintReport(work_.filePath(QStringLiteral("c.pdf"))).dump(),
+                                     QStringLiteral("stock/internal_movement_print.txt"));
 }
 
 }  // namespace
