@@ -86,6 +86,21 @@ protected:
     }
 };
 
+// A supplier with nothing open: an amount typed pays no line, so nothing is
+// stored and the user is told why, where an empty payment was stored and
+// reported saved.
+TEST_F(PaymentSaveTest, AnAmountThatPaysNothingIsNotStored) {
+    auto m = newPayment();
+    m->Edit10Exit(QStringLiteral("50"));
+    script.met.clear();
+    EXPECT_FALSE(m->Uzrasyti(script.answering()));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Nėra ką mokėti: suma nepriskirta jokiam dokumentui. Pažymėkite "
+                                                         "„Avansinis mokėjimas“ arba įveskite mokėjimą pagal kodą.")});
+    EXPECT_EQ(count("mok1.db"), 0);
+    EXPECT_EQ(count("mok2.db"), 0);
+    EXPECT_TRUE(m->modified);
+}
+
 TEST_F(PaymentSaveTest, TheBookEntryFollowsSaveResaveAndUndo) {
     bookEntry(7, QStringLiteral("S-7"), 24.20);
     auto m = newPayment();
