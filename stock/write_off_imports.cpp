@@ -6,10 +6,10 @@
 
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
-#include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
+#include "stock/collector_file.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
@@ -189,31 +189,28 @@ void WriteOffModel::WriteOffShortage(int goods, double counted) {
 
 void WriteOffModel::importCollector(const std::function<bool(int, int)> &progress) {
     importMessages.clear();
-    const QString table = QStringLiteral("Kaup_inv_datai.db");
-    if (!db::Folder::tableExists(dataFolder_, table)) {
-        answers.show(core::Ask::notice(0, QStringLiteral("Nesuformuotas kaupiklio inventorizacijos duomenų failas!")));
+    const CollectorFile file = ReadCollectorFile(dataFolder_);
+    if (!file.ok) {
+        answers.show(core::Ask::notice(0, file.error));
         return;
     }
     if (lineCount() > 0 && answers.answer(core::Ask::question(12)) == core::Answer::Yes)
         work_.empty(linesTable_);
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
-    db::Table counts(dataFolder_, table);
-    counts.open(db::OpenMode::ReadOnly);
     db::Table lots(dataFolder_, LotTable());
     lots.open(db::OpenMode::ReadOnly);
-    const int total = int(counts.recordCount());
+    const int total = int(file.counts.size());
     int step = 0;
     QList<WriteOffLine> rows;
-    for (counts.first(); !counts.eof(); counts.next()) {
+    for (const CollectorCount &count : file.counts) {
         if (progress && !progress(++step, total))
             break;
-        const int code = int(counts.field(QStringLiteral("Kodas")).asInteger());
-        if (!wiGoodsExists(goods, code)) {
-            importMessages << QString::fromUtf8(kNotFound) + QString::number(code);
+        if (!wiGoodsExists(goods, count.Kodas)) {
+            importMessages << QString::fromUtf8(kNotFound) + QString::number(count.Kodas);
             continue;
         }
-        shortageRows(lots, code, counts.field(QStringLiteral("Kiekis")).asFloat(), rows);
+        shortageRows(lots, count.Kodas, count.Kiekis, rows);
     }
     // The rows added so far stay, also after a cancel.
     appendLines(rows);

@@ -10,7 +10,9 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
+#include "support/paradox_writer.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -305,22 +307,32 @@ TEST_F(WriteOffEdgesTest, TheCollectorsCountWritesOffOnlyAShortage) {
     auto m = model();
     m->importCollector();
     EXPECT_EQ(script_.texts(), QStringList{"Nesuformuotas kaupiklio inventorizacijos duomenų failas!"});
-    db::Folder::createTable(dataFolder(), QStringLiteral("Kaup_inv_datai.db"),
-                            stock::workTableDef("Kodas:I Kiekis:N", QString()));
     struct Case {
         double counted;
         QStringList rows;
     };
     for (const Case &c : {Case{10, {}}, Case{9, {}}, Case{6, {"10 2.00 3 6.00"}}, Case{2, {"10 2.00 5 10.00", "10 3.00 2 6.00"}}}) {
         SCOPED_TRACE(c.counted);
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("Kaup_inv_datai.db"));
-        put("Kaup_inv_datai.db", {{"Kodas", 10}, {"Kiekis", c.counted}});
-        put("Kaup_inv_datai.db", {{"Kodas", 99}, {"Kiekis", 1.0}});
+        ASSERT_TRUE(testsupport::WriteParadoxTable(QDir(dataFolder()).filePath(QStringLiteral("Kaup_inv_datai.db")),
+                                                   {{"Kodas", pxfLong, 4}, {"Kiekis", pxfNumber, 8}},
+                                                   {{10, c.counted}, {99, 1.0}}));
         auto n = model();
         n->importCollector();
         EXPECT_EQ(bufferRows(*n), c.rows);
         EXPECT_EQ(n->importMessages, QStringList{"Nerastas prekės kodas: 99"});
     }
+    // Not a Paradox table: the reader's message, the buffer as it was.
+    {
+        QFile f(QDir(dataFolder()).filePath(QStringLiteral("Kaup_inv_datai.db")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Kodas;Kiekis\r\n10;2\r\n");
+    }
+    script_.met.clear();
+    auto n = model();
+    n->importCollector();
+    ASSERT_EQ(script_.texts().size(), 1);
+    EXPECT_TRUE(script_.texts().first().startsWith(QStringLiteral("Failas nėra Paradox lentelė: ")));
+    EXPECT_TRUE(bufferRows(*n).isEmpty());
 }
 
 TEST_F(WriteOffEdgesTest, TheWorkbookImportReadsRowsFromEighteen) {
