@@ -44,6 +44,8 @@ bool SmallCodeListModel::accountsKnown() {
     if (list_.table != QLatin1String(ddf::Akcizai::table_)) return true;
     const QString field = QString::fromLatin1(ddf::Akcizai::AkcizoBsask);
     for (int row = 0; row < grid_->rowCount(); ++row) {
+        // A row the grid added that nothing was typed into is never written.
+        if (grid_->isUntouchedNewRow(row)) continue;
         const QString code = grid_->value(row, field).toString().trimmed();
         if (code.isEmpty() || !accountExists(folder_, code)) {
             core::ShowErrorByCode(8, code);
