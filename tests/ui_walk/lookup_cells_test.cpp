@@ -14,6 +14,10 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/widgets/pick_list.h"
+#include "ledger/operation_card.h"
+#include "ledger/quick_entry.h"
+#include "ledger/ui/operation_card_window.h"
+#include "ledger/ui/quick_entry_window.h"
 #include "payments/ui/paid_rows_grid.h"
 #include "payments/ui/payment_window.h"
 #include "payments/ui/receipt_window.h"
@@ -21,6 +25,8 @@
 #include "purchases/ui/invoice_window.h"
 #include "purchases/ui/line_grid_view.h"
 #include "sales/invoice/line_grid_model.h"
+#include "stock/ui/buffer_grid.h"
+#include "stock/ui/write_off_window.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
 #include "platform/db/folder.h"
@@ -50,6 +56,12 @@ protected:
         core::pickListWindow().hide();
         scope_.reset();
         ProgramFixture::TearDown();
+    }
+    // A key as the keyboard gives it: pressed in the widget that has the
+    // focus, released in the one that has it then (the press may have moved it).
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        if (QWidget *t = target()) QTest::keyPress(t, k, m);
+        if (QWidget *t = target()) QTest::keyRelease(t, k, m);
     }
     // Typed as the test's parameter says: all keys at once, or at a person's
     // pace with the event loop running between them.
@@ -460,6 +472,124 @@ TEST_P(DocumentLookupCells, ReceiptAndPaymentCodeRowsKeepTheCodeTheAccountAndThe
         gerai();
         EXPECT_EQ(stored("mok2.db", row), 1) << messages_.texts().join('|').toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- stock documents
+
+TEST_P(DocumentLookupCells, WriteOffLineKeepsTheGoodsTheAccountAndTheTextTypedAfterThem) {
+    using W = stock::TNurasymas;
+    // Ten bought at 5.00 into the department.
+    addRow("PrekJud.db", {{"Pkodas", 1001}, {"PrKodas", 2001}, {"Data", "2024.03.01"}, {"Dtipas", 1}, {"Dnum", 1},
+                          {"Eilnr", 1}, {"Kiekis", 10.0}, {"Kaina", 5.0}, {"Suma", 50.0}, {"PardKie", 0.0},
+                          {"PardSum", 0.0}, {"PardPoz", false}});
+    ASSERT_NE(openWindow<QWidget>("TNurasym"), nullptr);
+    key(Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    W *w = nullptr;
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (auto *i = qobject_cast<W *>(s->widget())) w = i;
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Edit7, Qt::LeftButton);
+    typeText(QStringLiteral("1001"));
+    key(Qt::Key_Return);
+    w->Grid->setFocus();
+    key(Qt::Key_Return);  // the first line
+    typeText(QStringLiteral("2001"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(W::cKaina));
+    typeText(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    typeText(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    clickCell(w->Grid, 0, W::cSasD);
+    typeText(QStringLiteral("4492"));
+    key(Qt::Key_Tab);
+    clickCell(w->Grid, 0, W::cTurinys);
+    typeText(QStringLiteral("Lengvata"));
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QAbstractItemModel *m = w->Grid->model();
+    EXPECT_EQ(m->index(0, W::cKodas).data().toString(), "2001");
+    EXPECT_EQ(m->index(0, W::cSasD).data().toString(), "4492");
+    EXPECT_EQ(m->index(0, W::cTurinys).data().toString(), "Lengvata");
+    EXPECT_EQ(messages_.texts(), QStringList());
+    gerai();
+    EXPECT_EQ(stored("atsnur2.db", db::Condition::all({db::Condition::eq("Prkodas", 2001), db::Condition::eq("Bsask", "4492"),
+                                                       db::Condition::eq("Tekstas", "Lengvata")})),
+              1)
+        << messages_.texts().join('|').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- ledger
+
+TEST_P(DocumentLookupCells, LedgerCardLinesKeepTheAccountsAndTheAmountsTypedAfterThem) {
+    core::OpenRequest r(QString::fromLatin1(ledger::kOperationCardClass));
+    r.NewRecordRequested = 1;
+    r.DocumentToOpen = -1;
+    auto *w = qobject_cast<ledger::TOperpForma *>(core::FormRegistry::instance().open(r, area));
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->Edit7, Qt::LeftButton);
+    typeText(QStringLiteral("Nuoma"));
+    // Into the lines by a click: the first Enter there is acted on.
+    QTest::mouseClick(w->PDBGrid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->PDBGrid->hasFocus());
+    // Account and its debit; the next line: account, past the debit, the credit.
+    for (const char *typed : {"4492", "100", "2410", "", "100"}) {
+        typeText(QString::fromLatin1(typed));
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(w->model().lines.size(), 2);
+    EXPECT_EQ(w->model().lines.at(0).Bsask, "4492");
+    EXPECT_DOUBLE_EQ(w->model().lines.at(0).Dsuma, 100.0);
+    EXPECT_EQ(w->model().lines.at(1).Bsask, "2410");
+    EXPECT_DOUBLE_EQ(w->model().lines.at(1).Ksuma, 100.0);
+    EXPECT_EQ(messages_.texts(), QStringList());
+    gerai();
+    EXPECT_EQ(stored("buh2.db", db::Condition::all({db::Condition::eq("Bsask", "4492"), db::Condition::eq("Suma", 100.0)})), 1)
+        << messages_.texts().join('|').toStdString();
+    EXPECT_EQ(stored("buh2.db", db::Condition::all({db::Condition::eq("Bsask", "2410"), db::Condition::eq("Suma", 100.0)})), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(DocumentLookupCells, QuickEntryRowKeepsTheAccountsDepartmentAndAmountTypedAfterThem) {
+    auto *w = openWindow<ledger::TfBuhOperIvedimas>("TfBuhOperIvedimas");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->commentEdit(), Qt::LeftButton);
+    typeText(QStringLiteral("Nuoma"));
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCoreApplication::processEvents();
+    if (w->grid()->model()->rowCount() == 0) key(Qt::Key_Return);
+    // Document, debit and credit accounts, the debit's department, then on to the amount.
+    for (const char *typed : {"D-1", "4492", "2410", "1001", "", "", "", "", "", "100"}) {
+        typeText(QString::fromLatin1(typed));
+        key(Qt::Key_Return);
+    }
+    using M = ledger::QuickEntryModel;
+    EXPECT_EQ(w->model()->value(0, M::Bsask).toString(), "4492");
+    EXPECT_EQ(w->model()->value(0, M::Ksask).toString(), "2410");
+    EXPECT_EQ(w->model()->value(0, M::DPkodas).toInt(), 1001);
+    EXPECT_DOUBLE_EQ(w->model()->value(0, M::Suma).toDouble(), 100.0);
+    EXPECT_EQ(messages_.texts(), QStringList());
+    gerai();
+    EXPECT_EQ(stored("buh2.db", db::Condition::all({db::Condition::eq("Bsask", "4492"), db::Condition::eq("Pkodas", 1001),
+                                                    db::Condition::eq("Suma", 100.0)})),
+              1)
+        << messages_.texts().join('|').toStdString();
+    EXPECT_EQ(stored("buh2.db", db::Condition::all({db::Condition::eq("Bsask", "2410"), db::Condition::eq("Suma", 100.0)})), 1);
 }
 
 }  // namespace
