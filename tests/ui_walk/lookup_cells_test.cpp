@@ -24,6 +24,7 @@
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/ui/invoice_window.h"
 #include "purchases/ui/line_grid_view.h"
+#include "purchases/ui/return_windows.h"
 #include "sales/invoice/line_grid_model.h"
 #include "stock/ui/buffer_grid.h"
 #include "stock/ui/write_off_window.h"
@@ -590,6 +591,45 @@ TEST_P(DocumentLookupCells, QuickEntryRowKeepsTheAccountsDepartmentAndAmountType
               1)
         << messages_.texts().join('|').toStdString();
     EXPECT_EQ(stored("buh2.db", db::Condition::all({db::Condition::eq("Bsask", "2410"), db::Condition::eq("Suma", 100.0)})), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The purchase bill's account lines: the account, its department, the amount
+// and the VAT code typed after them.
+TEST_P(DocumentLookupCells, PurchaseBillAccountLineKeepsTheAccountDepartmentAndAmountTypedAfterThem) {
+    addRow("Pirktiek.db", {{"Tpkodas", 100}, {"TPav", "UAB Tiekėjas"}, {"Ksask2", "2410"}});
+    core::companySettings().purchaseAccounts.fill(QStringLiteral("4492"));
+    core::OpenRequest r(QStringLiteral("TPirkFakt"));
+    r.NewRecordRequested = 1;
+    auto *w = dynamic_cast<purchases::TPirkFakt *>(core::FormRegistry::instance().open(r, area));
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->Edit4, Qt::LeftButton);
+    typeText(QStringLiteral("100"));
+    key(Qt::Key_Return);
+    QTest::mouseClick(w->Grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    w->Grid->setFocus();
+    if (w->Grid->model()->rowCount() == 0) key(Qt::Key_Return);  // the first line
+    ASSERT_EQ(w->Grid->model()->rowCount(), 1);
+    w->Grid->setCurrentIndex(w->Grid->model()->index(0, 0));
+    for (const char *typed : {"4492", "1001", "100", "1"}) {
+        typeText(QString::fromLatin1(typed));
+        key(Qt::Key_Return);
+    }
+    QAbstractItemModel *m = w->Grid->model();
+    EXPECT_EQ(m->index(0, 0).data().toString(), "4492");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "1001");
+    EXPECT_EQ(m->index(0, 3).data().toString(), "100.00");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "1");
+    EXPECT_EQ(messages_.texts(), QStringList());
+    gerai();
+    EXPECT_EQ(stored("pirknyg2.db", db::Condition::all({db::Condition::eq("Bsask", "4492"), db::Condition::eq("Pkodas", 1001),
+                                                        db::Condition::eq("Suma", 100.0)})),
+              1)
+        << messages_.texts().join('|').toStdString();
 }
 
 }  // namespace
