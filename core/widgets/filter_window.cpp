@@ -582,10 +582,11 @@ void TfFilterForm::SBFilterClick() {
         const db::Condition expr = BuildFilterCondition(t->def(), box_->FilterFields(),
                                                         box_->allRowValues(), caseBox_->isChecked());
         const db::Condition &prior = box_->PriorFilter();
+        // No rows: the table's own condition stays (a list's fixed rows).
         if (!expr.isEmpty())
             t->setFilter(prior.isEmpty() ? expr : db::Condition::all({prior, expr}));
         else
-            t->setFilter(db::Condition());
+            t->setFilter(prior);
         if (filterButton) {
             filterButton->SetFiltered(!expr.isEmpty());
             emit filterButton->filterChanged();
