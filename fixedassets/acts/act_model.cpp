@@ -7,6 +7,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "fixedassets/acts/act_common.h"
 #include "fixedassets/routines.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -72,14 +73,7 @@ CardValues ReadCardValues(const QString &folder, const QString &invNr) {
 ActModel::ActModel(const QString &folder, ActKind kind, const QString &npsAccount)
     : folder_(folder), kind_(kind), nps_(npsAccount) {}
 
-QList<int> ActModel::numbers() const {
-    db::Query q(folder_);
-    const db::SqlTable h(folder_, actField(actTables(kind_).header), QStringLiteral("h"));
-    q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(h.field(QStringLiteral("ID")), h.from(), h.key(QStringLiteral("ID"))));
-    QList<int> out;
-    for (; !q.eof(); q.next()) out << q.value(0).toInt();
-    return out;
-}
+QList<int> ActModel::numbers() const { return ActNumbers(folder_, actTables(kind_).header, "ID"); }
 
 int ActModel::number() const { return header_.value(QStringLiteral("ID")).toInt(); }
 
@@ -125,17 +119,8 @@ void ActModel::startNew() {
 
 bool ActModel::move(Move where) {
     const QList<int> acts = numbers();
-    if (acts.isEmpty()) return false;
-    const qsizetype at = hasAct_ && !isNew_ ? acts.indexOf(storedId_) : -1;
-    qsizetype to = -1;
-    switch (where) {
-    case Move::First: to = 0; break;
-    case Move::Last: to = acts.size() - 1; break;
-    case Move::Prior: to = at > 0 ? at - 1 : (at < 0 ? acts.size() - 1 : -1); break;
-    case Move::Next: to = at >= 0 && at + 1 < acts.size() ? at + 1 : -1; break;
-    }
-    if (to < 0 || (to == at && !isNew_)) return false;
-    return load(acts.at(to));
+    const qsizetype to = ActMoveTarget(acts, storedId_, isNew_ || !hasAct_, int(where));
+    return to >= 0 && load(acts.at(to));
 }
 
 QVariant ActModel::header(const char *field) const { return header_.value(actField(field)); }
@@ -289,13 +274,7 @@ void ActModel::writeAct(bool linkOperation, int operationNumber) {
         for (int i = 0; i < def.fields.size(); ++i) h.fieldByPos(i).setValue(header_.value(def.fields.at(i).name));
         g.post();
     }
-    db::Query q(folder_);
-    if (!isNew_) {
-        const db::SqlTable l(folder_, actField(tables.lines), QStringLiteral("l"));
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(l.sqlName(), QStringLiteral("ID = :id")));
-        q.bind(QStringLiteral("id"), storedId_);
-        q.exec();
-    }
+    if (!isNew_) DeleteActRows(folder_, {tables.lines}, "ID", storedId_);
     db::Table l(folder_, actField(tables.lines));
     l.open();
     for (core::RowValues &line : lines_) {
@@ -335,12 +314,7 @@ bool ActModel::remove(QString *error) {
     const ActTables &tables = actTables(kind_);
     try {
         db::Transaction tx;
-        db::Query q(folder_);
-        for (const char *table : {tables.lines, tables.header}) {
-            q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(db::Folder::sqlName(folder_, actField(table))));
-            q.bind(QStringLiteral("id"), storedId_);
-            q.exec();
-        }
+        DeleteActRows(folder_, {tables.lines, tables.header}, "ID", storedId_);
         tx.commit();
     } catch (const db::DbError &e) {
         if (error) *error = core::translatedExceptionText(e);

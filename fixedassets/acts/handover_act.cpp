@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "fixedassets/acts/act_common.h"
 #include "fixedassets/routines.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -34,14 +35,7 @@ const QStringList &HandoverAct::tickFields() {
 
 HandoverAct::HandoverAct(const QString &folder) : folder_(folder) {}
 
-QList<int> HandoverAct::numbers() const {
-    db::Query q(folder_);
-    const db::SqlTable h(folder_, handoverField(HA::table_), QStringLiteral("h"));
-    q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(h.field(handoverField(HA::Nr)), h.from(), h.key(handoverField(HA::Nr))));
-    QList<int> out;
-    for (; !q.eof(); q.next()) out << q.value(0).toInt();
-    return out;
-}
+QList<int> HandoverAct::numbers() const { return ActNumbers(folder_, HA::table_, HA::Nr); }
 
 int HandoverAct::number() const { return values_.value(handoverField(HA::Nr)).toInt(); }
 
@@ -80,17 +74,8 @@ void HandoverAct::startNew() {
 
 bool HandoverAct::move(Move where) {
     const QList<int> acts = numbers();
-    if (acts.isEmpty()) return false;
-    const qsizetype at = hasAct_ && !isNew_ ? acts.indexOf(storedNr_) : -1;
-    qsizetype to = -1;
-    switch (where) {
-    case Move::First: to = 0; break;
-    case Move::Last: to = acts.size() - 1; break;
-    case Move::Prior: to = at > 0 ? at - 1 : (at < 0 ? acts.size() - 1 : -1); break;
-    case Move::Next: to = at >= 0 && at + 1 < acts.size() ? at + 1 : -1; break;
-    }
-    if (to < 0 || (to == at && !isNew_)) return false;
-    return load(acts.at(to));
+    const qsizetype to = ActMoveTarget(acts, storedNr_, isNew_ || !hasAct_, int(where));
+    return to >= 0 && load(acts.at(to));
 }
 
 QString HandoverAct::text(const char *field) const {

@@ -4,6 +4,7 @@
 #include "ddf/names.h"
 #include "fixedassets/card_print.h"
 #include "fixedassets/print_types.h"
+#include "fixedassets/acts/act_common.h"
 #include "fixedassets/routines.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -25,14 +26,7 @@ QString moveField(const char *f) { return QString::fromLatin1(f); }
 
 MoveAct::MoveAct(const QString &folder) : folder_(folder) {}
 
-QList<int> MoveAct::numbers() const {
-    db::Query q(folder_);
-    const db::SqlTable h(folder_, moveField(PA::table_), QStringLiteral("h"));
-    q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(h.field(moveField(PA::ID)), h.from(), h.key(moveField(PA::ID))));
-    QList<int> out;
-    for (; !q.eof(); q.next()) out << q.value(0).toInt();
-    return out;
-}
+QList<int> MoveAct::numbers() const { return ActNumbers(folder_, PA::table_, PA::ID); }
 
 bool MoveAct::load(int id) {
     db::Table h(folder_, moveField(PA::table_));
@@ -68,17 +62,8 @@ void MoveAct::clear() {
 
 bool MoveAct::move(Move where) {
     const QList<int> acts = numbers();
-    if (acts.isEmpty()) return false;
-    const qsizetype at = hasAct_ ? acts.indexOf(id_) : -1;
-    qsizetype to = -1;
-    switch (where) {
-    case Move::First: to = 0; break;
-    case Move::Last: to = acts.size() - 1; break;
-    case Move::Prior: to = at > 0 ? at - 1 : -1; break;
-    case Move::Next: to = at >= 0 && at + 1 < acts.size() ? at + 1 : -1; break;
-    }
-    if (to < 0 || to == at) return false;
-    return load(acts.at(to));
+    const qsizetype to = ActMoveTarget(acts, id_, !hasAct_, int(where));
+    return to >= 0 && load(acts.at(to));
 }
 
 QVariant MoveAct::value(const char *field) const { return header_.value(moveField(field)); }
@@ -155,12 +140,7 @@ bool MoveAct::remove(QString *error) {
     if (!hasAct_) return false;
     try {
         db::Transaction tx;
-        db::Query q(folder_);
-        for (const char *table : {PD::table_, PA::table_}) {
-            q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(db::Folder::sqlName(folder_, moveField(table))));
-            q.bind(QStringLiteral("id"), id_);
-            q.exec();
-        }
+        DeleteActRows(folder_, {PD::table_, PA::table_}, "ID", id_);
         tx.commit();
     } catch (const db::DbError &e) {
         if (error) *error = core::translatedExceptionText(e);
