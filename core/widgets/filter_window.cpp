@@ -582,11 +582,10 @@ void TfFilterForm::SBFilterClick() {
         const db::Condition expr = BuildFilterCondition(t->def(), box_->FilterFields(),
                                                         box_->allRowValues(), caseBox_->isChecked());
         const db::Condition &prior = box_->PriorFilter();
-        // No rows: the table's own condition stays (a list's fixed rows).
         if (!expr.isEmpty())
             t->setFilter(prior.isEmpty() ? expr : db::Condition::all({prior, expr}));
         else
-            t->setFilter(prior);
+            t->setFilter(db::Condition());
         if (filterButton) {
             filterButton->SetFiltered(!expr.isEmpty());
             emit filterButton->filterChanged();

@@ -94,6 +94,9 @@ CardListWindow::CardListWindow(CardListKind kind, const QString &folder, QWidget
     }
     // A filter or find result stays in view until a card is opened again.
     connect(filter_, &core::TFilterButton::filterChanged, this, [this] {
+        // A filter turned off clears the whole condition: the list keeps its
+        // own cards.
+        if (table_->filter().isEmpty()) table_->setFilter(CardListCondition(kind_));
         refreshOnActivation_ = false;
         source_->notifyDataSetChanged();
     });
