@@ -38,6 +38,23 @@ double numberIn(const core::RowValues &row, const char *field) {
 
 bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
+// A card renamed in the save takes its depreciation, value changes, repairs
+// and mileage along: they are keyed by the inventory number and would
+// otherwise belong to no card. The archive keeps its rows as they were
+// written. Runs inside the save's transaction; a number these tables
+// already use under another card is a key violation that rolls it back.
+void moveDetailRows(const QString &folder, const QString &from, const QString &to) {
+    const Sql s{folder};
+    db::Query q(folder);
+    for (const char *table : {ddf::ELEMENT::table_, ddf::ITverte::table_, ddf::ITRemont::table_, ddf::ITRida::table_}) {
+        q.prepare(QStringLiteral("UPDATE %1 SET \"%2\" = :to WHERE %3 = :from")
+                      .arg(s.table(table), L("InvNr"), s.key(table, "InvNr")));
+        q.bind(QStringLiteral("to"), to);
+        q.bind(QStringLiteral("from"), from);
+        q.exec();
+    }
+}
+
 const db::TableDef &cardDef(const QString &folder) {
     static QString cachedFolder;
     static db::TableDef def;
@@ -315,6 +332,7 @@ CardModel::SaveResult CardModel::save() {
                 t.fieldByPos(pos).setValue(it.value());
         }
         g.post();
+        if (!insert && number != storedKey_) moveDetailRows(folder_, storedKey_, number);
         // The archive keeps the version this save replaced (a new card: its first one).
         core::RowValues version = insert ? values_ : stored_;
         version.insert(L(AM::InvNr), number);

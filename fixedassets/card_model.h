@@ -49,7 +49,7 @@ bool ReadTypedValue(TypedKind kind, const QString &typed, QVariant *value);
 // The card printout (type 22) copies from the model as the editor shows it.
 class CardModel : public printforms::PrintSource {
 public:
-    // The editor (16.103) rounds the amounts only when no notice was shown and
+    // The editor rounds the amounts only when no notice was shown and
     // clears the write-off and sale dates of other states; the forming windows
     // always round and cap the liquidation value by the residual value.
     enum class Rules { Editor, Forming };
@@ -108,8 +108,10 @@ public:
 
     // The save: CheckITCard (its message; Refused, the card stays in edit),
     // SuPVM, the notices (each shown, the save goes on), the roundings; then
-    // the row and the archive row of the version it replaced in one write
-    // transaction. A number that exists gives message 4 and Refused.
+    // the row, a renamed card's depreciation rows, value changes, repairs
+    // and mileage under the new number, and the archive row of the version
+    // it replaced, in one write transaction. A number that exists gives
+    // message 4 and Refused, with nothing written.
     enum class SaveResult { Saved, NothingToSave, Refused };
     SaveResult save();
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -92,10 +93,32 @@ void GridEditView::moveOn(bool forward) {
         setFocus();
         return;
     }
-    if (forward)
-        GridGoToNextEditableCell(this);
-    else
-        goToPreviousCell();
+    // The row the move goes to: the next or previous editable cell, a new row
+    // past the last; none when there is nowhere to go.
+    const QModelIndex at = currentIndex();
+    int toRow = -1;
+    if (at.isValid()) {
+        const int rows = model_->rowCount(), cols = model_->columnCount();
+        int row = at.row(), col = at.column();
+        for (;;) {
+            col += forward ? 1 : -1;
+            if (col >= cols) { col = 0; ++row; }
+            if (col < 0) { col = cols - 1; --row; }
+            if (row < 0) return;
+            if (row >= rows) { toRow = rows; break; }
+            if (!isColumnHidden(col) && (model_->flags(model_->index(row, col)) & Qt::ItemIsEditable)) {
+                toRow = row;
+                break;
+            }
+        }
+    }
+    if (!mayLeaveCell(toRow)) return;
+    moveChecked([this, forward] {
+        if (forward)
+            GridGoToNextEditableCell(this);
+        else
+            goToPreviousCell();
+    });
 }
 
 void GridEditView::goToPreviousCell() {
@@ -113,6 +136,39 @@ void GridEditView::goToPreviousCell() {
             return;
         }
     }
+}
+
+bool GridEditView::mayLeaveCell(int toRow) {
+    if (state() == EditingState && !commitOpenCellEditor(this)) {
+        setFocus();
+        return false;
+    }
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return true;
+    const bool refused = (columnExitCheck && !columnExitCheck(at.row(), at.column())) ||
+                         (toRow >= 0 && toRow != at.row() && rowExit && !rowExit(at.row()));
+    if (!refused) return true;
+    // The check showed its message; the grid stays on the cell and takes the
+    // next keys (the message box had the focus while it was up).
+    if (at.isValid() && currentIndex() != at) {
+        returning_ = true;
+        setCurrentIndex(at);
+        returning_ = false;
+    }
+    setFocus();
+    return false;
+}
+
+void GridEditView::moveChecked(const std::function<void()> &move) {
+    leaveChecked_ = true;
+    move();
+    leaveChecked_ = false;
+}
+
+bool GridEditView::openPicker(int column) {
+    if (!pickKinds.contains(column)) return false;
+    ShowPickList(pickKinds.value(column), this);
+    return true;
 }
 
 bool GridEditView::focusNextPrevChild(bool next) {
@@ -154,18 +210,30 @@ bool GridEditView::eventFilter(QObject *o, QEvent *e) {
             if (!plain) break;
             moveOn(false);
             return true;
-        case Qt::Key_Plus:
-            if ((k->modifiers() & Qt::KeypadModifier) && pickKinds.contains(currentIndex().column())) {
+        default:
+            // '+' or '*' in a look-up cell is no part of a code: the pick
+            // list opens over what was typed.
+            if (plain && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")) &&
+                pickKinds.contains(currentIndex().column())) {
                 commitOpenCellEditor(this);
-                ShowPickList(pickKinds.value(currentIndex().column()), this);
+                pickKey(k);
                 return true;
             }
-            break;
-        default:
             break;
         }
     }
     return QTableView::eventFilter(o, e);
+}
+
+void GridEditView::pickKey(QKeyEvent *e) {
+    const int column = currentIndex().column();
+    // The keypad's '+' empties the cell first; '+' and '*' typed keep it.
+    if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier)) {
+        openPicker(column);
+        return;
+    }
+    QChar c = e->text().at(0);
+    PickOnKey(pickKinds.value(column), this, c);
 }
 
 void GridEditView::keyPressEvent(QKeyEvent *e) {
@@ -178,9 +246,9 @@ void GridEditView::keyPressEvent(QKeyEvent *e) {
         moveOn(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return;
     }
-    if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier) && currentIndex().isValid() &&
+    if (plain && (e->text() == QLatin1String("+") || e->text() == QLatin1String("*")) && currentIndex().isValid() &&
         pickKinds.contains(currentIndex().column())) {
-        ShowPickList(pickKinds.value(currentIndex().column()), this);
+        pickKey(e);
         return;
     }
     const int rows = model_->rowCount();
@@ -190,18 +258,63 @@ void GridEditView::keyPressEvent(QKeyEvent *e) {
     // new row, as Enter past the last cell does.
     if (plain && (e->key() == Qt::Key_Insert || (e->key() == Qt::Key_Down && last && !model_->isUntouchedNewRow(rows - 1)) ||
                   (rows == 0 && (typed || e->key() == Qt::Key_Down)))) {
+        if (!mayLeaveCell(rows)) return;
         if (!model_->insertRows(rows, 1)) return;
         int c = 0;
         while (c < model_->columnCount() && (isColumnHidden(c) || !(model_->flags(model_->index(rows, c)) & Qt::ItemIsEditable)))
             ++c;
-        setCurrentIndex(model_->index(rows, c < model_->columnCount() ? c : 0));
+        moveChecked([&] { setCurrentIndex(model_->index(rows, c < model_->columnCount() ? c : 0)); });
         if (!typed) return;
+    }
+    // The keys that move the cursor: the cell left is checked first.
+    CursorAction action;
+    bool moves = true;
+    switch (e->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_Left: action = MoveLeft; break;
+    case Qt::Key_Right: action = MoveRight; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Home: action = MoveHome; break;
+    case Qt::Key_End: action = MoveEnd; break;
+    default: moves = false; action = MoveUp; break;
+    }
+    if (moves && currentIndex().isValid()) {
+        const QModelIndex to = moveCursor(action, e->modifiers());
+        if (to.isValid() && to != currentIndex()) {
+            if (!mayLeaveCell(to.row())) return;
+            moveChecked([&] { QTableView::keyPressEvent(e); });
+            return;
+        }
     }
     QTableView::keyPressEvent(e);
 }
 
+void GridEditView::mousePressEvent(QMouseEvent *e) {
+    const QModelIndex to = indexAt(e->position().toPoint());
+    const QModelIndex at = currentIndex();
+    if (to.isValid() && at.isValid() && to != at) {
+        // A click on another cell leaves this one: checked first, and a
+        // refusal keeps the grid where it was.
+        if (!mayLeaveCell(to.row())) {
+            e->accept();
+            return;
+        }
+        moveChecked([&] { QTableView::mousePressEvent(e); });
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
 void GridEditView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
+    // A move whose cell was checked before it was made.
+    if (leaveChecked_ && !returning_) {
+        if (current.isValid() && rowEntered && (!previous.isValid() || previous.row() != current.row()))
+            rowEntered(current.row());
+        return;
+    }
     if (returning_ || !previous.isValid()) {
         if (current.isValid() && rowEntered && (!previous.isValid() || previous.row() != current.row()) && !returning_)
             rowEntered(current.row());

@@ -34,6 +34,9 @@ public:
     // An empty working folder keeps the current one.
     virtual StartResult startProgram(const QString &program, const QStringList &arguments,
                                      const QString &workingFolder = QString()) = 0;
+    // Whether startProgram would find the program (a name is looked up on
+    // the PATH), so a window can say it is missing before offering to start it.
+    virtual bool programAvailable(const QString &program);
 };
 
 // The launcher in force: the system one unless a test installed another.
@@ -67,9 +70,11 @@ public:
     OpenResult openFile(const QString &path) override;
     StartResult startProgram(const QString &program, const QStringList &arguments,
                              const QString &workingFolder) override;
+    bool programAvailable(const QString &) override { return available; }
 
     OpenResult openResult = OpenResult::Opened;
     StartResult startResult = StartResult::Started;
+    bool available = true;
     std::vector<Call> calls;
 };
 

@@ -16,6 +16,7 @@
 #include "core/widgets/pickers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/invoice_sheet.h"
 #include "purchases/invoice/line_grid_model.h"
@@ -944,8 +945,9 @@ void TPirkimas::SpeedButton4Click() {
 
 void TPirkimas::SpeedButton5Click() {
     const ReceiptPrintData data = PrepareReceiptPrint(model_);
-    Q_UNUSED(data);
-    Spausdinti();
+    lastPrint = PrintPurchaseInvoice(model_, this, printPdfPath, orderChoice, &data);
+    // The deductions served this print only.
+    db::Folder::dropTable(model_.workFolder(), data.table);
 }
 
 void TPirkimas::SpeedButton6Click() {

@@ -14,6 +14,7 @@
 #include "stock/ui/buffer_grid.h"
 #include "stock/stock_printouts.h"
 #include "stock/ui/stock_printing.h"
+#include "stock/ui/stock_pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -674,21 +675,32 @@ bool TNurasymas::lineKey(BufferGridView *grid, QKeyEvent *k) {
         Commission[0]->setFocus();
         return true;
     }
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
-        return false;
-    if (lines_.isEmpty() && editable && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+    // The first line of an empty grid, as in the invoice grids: Insert, Down,
+    // Enter or typing begins it; a typed key is its first character (or its
+    // picker key).
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool typed = plain && !k->text().isEmpty() && k->text().at(0).isPrint();
+    if (lines_.isEmpty() && editable && plain &&
+        (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Insert ||
+         k->key() == Qt::Key_Down || typed)) {
         model_.appendLine();
         refresh();
         grid->goTo(0, 0);
-        return true;
+        if (!typed)
+            return true;
+        return lineKey(grid, k);
     }
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
+        return false;
     if (!i.isValid() || i.row() >= lines_.size())
         return false;
     const QString field = grid->buffer()->columns().at(i.column()).field;
     const int nr = lines_.at(i.row()).Nr;
     if (k->text() == QLatin1String("+") && editable) {
         QChar key = u'+';
-        if (field == QLatin1String("Kodas") || field == QLatin1String("Artikulas"))
+        if (field == QLatin1String("Kodas"))
+            pickStockedGoods(grid);
+        else if (field == QLatin1String("Artikulas"))
             core::PickGoodsGroupOnKey(grid, key);
         else if (field == QLatin1String("SasD"))
             core::ShowPickList(4, grid);

@@ -262,7 +262,7 @@ TfrmAtsrgLik::TfrmAtsrgLik(const BalanceParams &params, QWidget *parent)
 TfrmAtsrgLik::~TfrmAtsrgLik() = default;
 
 void TfrmAtsrgLik::build() {
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
     model_->reload();
     using Total = StockBalanceReport::Total;
     Edit2->setText(report_->totalText(Total::Purchases));

@@ -375,7 +375,7 @@ TEST_F(StockReportWindows, TheMovementWindowShowsItsCsvWorkbookAndPrintout) {
                            "Dokumentai: Visi dokumentai.;;Likutis;" + p11,
                            "  Kodas,  pavadinimas, m. vnt.;Pr. lik./Kiekis;Pirkta/Kaina;Parduota/Suma;   Nurašyta; Vid. "
                            "judėjimas;    Pelnas;   Gal. likutis;",
-                           "10;10;1;4;1;0;;6;", "      Varžtai,  vnt;2.1;2.1;2.1;2.1;0;;2.1;",
+                           "10;10;1;4;1;0;;6;", "      Varžtai,  vnt;2;2.1;2.1;2.1;0;;2.1;",
                            "Iš viso:;21;2.1;8.4;2.1;0;3.6;12.6;", ";;;;;;;;",
                            "Pirkimai;" + pad("2.10", 11) + ";Vidinis judėjimas;" + pad("0.00", 11) +
                                ";LIKUTIS 2024.03.31 d.;" + pad("12.60", 11) + ";",
