@@ -305,6 +305,30 @@ QByteArray filesCountLine(const TempProgramFolder &program, int add = 0) {
     return "FILESCOUNT=" + QByteArray::number(line.mid(11).toInt() + add);
 }
 
+// The LINECOUNT line of the shipped file's default records, and the records
+// with lines put before the first one (renumbered).
+QByteArray defaultRecordsCountLine(const TempProgramFolder &program) {
+    const QByteArray text = program.read("update32.ddf");
+    const qsizetype at = text.indexOf("LINECOUNT=", text.indexOf("[DEFAULTRECORDS]"));
+    return text.mid(at, text.indexOf('\n', at) - at).trimmed();
+}
+
+QByteArray defaultRecordsWithFirst(const TempProgramFolder &program, const QList<QByteArray> &first) {
+    const QByteArray text = program.read("update32.ddf");
+    const int count = defaultRecordsCountLine(program).mid(10).toInt();
+    QByteArray out = "LINECOUNT=" + QByteArray::number(count + first.size()) + "\n";
+    QList<QByteArray> lines = first;
+    const qsizetype section = text.indexOf("[DEFAULTRECORDS]");
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray key = QByteArray("LINE") + QByteArray::number(i).rightJustified(2, '0') + "=";
+        const qsizetype at = text.indexOf("\n" + key, section) + 1;
+        lines << text.mid(at + key.size(), text.indexOf('\n', at) - at - key.size());
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        out += "LINE" + QByteArray::number(i + 1).rightJustified(2, '0') + "=" + lines[i] + "\n";
+    return out;
+}
+
 // The shipped file of the program folder with one marker (found exactly once)
 // replaced, or the file cut right after it.
 void spoil(const TempProgramFolder &program, const char *file, const QByteArray &marker,
@@ -366,7 +390,9 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         {"FILESCOUNT far beyond the entries",
          [&](auto &p) { spoil(p, ddf, filesCountLine(p), "FILESCOUNT=2147483647"); }, messages[2].c_str()},
         {"LINECOUNT far beyond the lines",
-         [&](auto &p) { spoil(p, ddf, "[DEFAULTRECORDS]\nLINECOUNT=1", "[DEFAULTRECORDS]\nLINECOUNT=2147483647"); },
+         [&](auto &p) {
+             spoil(p, ddf, "[DEFAULTRECORDS]\n" + defaultRecordsCountLine(p), "[DEFAULTRECORDS]\nLINECOUNT=2147483647");
+         },
          messages[3].c_str()},
         {"cut inside an index line", [&](auto &p) { cutAfter(p, ddf, "PRIMARY=Pozymis;Ko"); },
          messages[4].c_str()},
@@ -485,10 +511,11 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
          "FiltravimasDetal.DB"},
         {"transaction statements among the default records",
          [&](auto &p) {
-             const QByteArray insert = "LINE01=INSERT INTO valiuta";
-             spoil(p, ddf, "LINECOUNT=1\n" + insert,
-                   "LINECOUNT=4\nLINE01=ROLLBACK\nLINE02=COMMIT\nLINE03=begin transaction\nLINE04" +
-                       insert.mid(6));
+             const QByteArray records = p.read(ddf);
+             const qsizetype at = records.indexOf("\n", records.indexOf("[DEFAULTRECORDS]")) + 1;
+             const qsizetype end = records.indexOf("\n\n", at);
+             spoil(p, ddf, records.mid(at, end - at + 1),
+                   defaultRecordsWithFirst(p, {"ROLLBACK", "COMMIT", "begin transaction"}));
          },
          ""},
     };
