@@ -120,7 +120,9 @@ TEST_F(ValuationWindows, BalancesAtCostByKeysThenTheActTypedInto) {
     QAbstractItemModelTester tester(w->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų likučiai pagal savikainą - 2024.03.31"));
     ASSERT_EQ(w->model()->rowCount(), 2);
-    EXPECT_EQ(w->model()->index(1, 3).data().toString().trimmed(), QStringLiteral("3.00"));
+    // The grid shows the numbers without the report's padding, right-aligned.
+    EXPECT_EQ(w->model()->index(1, 3).data().toString(), QStringLiteral("3.00"));
+    EXPECT_EQ(w->model()->index(1, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(w->Edit1->text().trimmed(), QStringLiteral("11.00"));
     EXPECT_EQ(w->Label2->text(), QStringLiteral("Padalinys:  1  Sandėlis"));
 
