@@ -149,6 +149,25 @@ TEST_F(ActWindows, PickerAnswersEmptyAndTheLineGoes) {
     EXPECT_EQ(act->act().lineCount(), 0);
 }
 
+// The close box answers the highlighted card, as Enter does.
+TEST_F(ActWindows, PickerClosedByItsCloseBoxAnswersTheHighlightedCard) {
+    auto *act = open<ActWindow>("TfrmNurasAkt");
+    ASSERT_TRUE(act);
+    press(core::ActionNaujas);
+    act->lineGrid()->setFocus();
+    whenModal([](QWidget *m) {
+        auto *picker = qobject_cast<TfrmSelInvNr *>(m);
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->candidateCount(), 2);  // 101 and 102, written off and in no act
+        QTest::keyClick(picker->grid(), Qt::Key_Down);
+        picker->reject();
+    });
+    QTest::keyClick(act->lineGrid(), Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_EQ(act->act().lineCount(), 1);
+    EXPECT_EQ(act->act().lineValue(0, "InvNr").toString(), "102");
+    EXPECT_DOUBLE_EQ(act->act().lineValue(0, "LikvVerte").toDouble(), 500.0);
+}
+
 TEST_F(ActWindows, BalanceListNewCardByKeysOnly) {
     auto *list = open<CardListWindow>("TfrmITLikuc");
     ASSERT_TRUE(list);
