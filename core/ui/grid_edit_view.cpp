@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -39,6 +40,9 @@ bool commitOpenCellEditor(QAbstractItemView *view) {
         return true;
     }
     const QString text = line->text();
+    // The delegate would commit the editor once more when it loses the focus
+    // on closing, after the view has let it go.
+    if (QAbstractItemDelegate *d = view->itemDelegateForIndex(at)) editor->removeEventFilter(d);
     closeEditorOf(view, editor);
     return at.isValid() && view->model()->setData(at, text, Qt::EditRole);
 }
@@ -87,15 +91,35 @@ void GridEditView::columnExit() {
 }
 
 void GridEditView::moveOn(bool forward) {
-    if (state() == EditingState && !commitOpenCellEditor(this)) {
-        // Refused: the message was shown, the grid stays on the cell.
-        setFocus();
-        return;
+    // The cell's own check first: it may move the grid (a dictionary's exit
+    // that goes back to a row), and the move starts from where it left it.
+    if (!mayLeaveColumn()) return;
+    // The row the move goes to: the next or previous editable cell, a new row
+    // past the last; none when there is nowhere to go.
+    const QModelIndex at = currentIndex();
+    int toRow = -1;
+    if (at.isValid()) {
+        const int rows = model_->rowCount(), cols = model_->columnCount();
+        int row = at.row(), col = at.column();
+        for (;;) {
+            col += forward ? 1 : -1;
+            if (col >= cols) { col = 0; ++row; }
+            if (col < 0) { col = cols - 1; --row; }
+            if (row < 0) return;
+            if (row >= rows) { toRow = rows; break; }
+            if (!isColumnHidden(col) && (model_->flags(model_->index(row, col)) & Qt::ItemIsEditable)) {
+                toRow = row;
+                break;
+            }
+        }
     }
-    if (forward)
-        GridGoToNextEditableCell(this);
-    else
-        goToPreviousCell();
+    if (!mayLeaveRow(toRow)) return;
+    moveChecked([this, forward] {
+        if (forward)
+            GridGoToNextEditableCell(this);
+        else
+            goToPreviousCell();
+    });
 }
 
 void GridEditView::goToPreviousCell() {
@@ -113,6 +137,59 @@ void GridEditView::goToPreviousCell() {
             return;
         }
     }
+}
+
+bool GridEditView::mayLeaveColumn() {
+    if (state() == EditingState && !commitOpenCellEditor(this)) {
+        setFocus();
+        return false;
+    }
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || !columnExitCheck) return true;
+    checkingLeave_ = true;
+    const bool ok = columnExitCheck(at.row(), at.column());
+    checkingLeave_ = false;
+    if (ok) return true;
+    stayOn(at);
+    return false;
+}
+
+bool GridEditView::mayLeaveRow(int toRow) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || toRow < 0 || toRow == at.row() || !rowExit) return true;
+    checkingLeave_ = true;
+    const bool ok = rowExit(at.row());
+    checkingLeave_ = false;
+    if (ok) return true;
+    stayOn(at);
+    return false;
+}
+
+bool GridEditView::mayLeaveCell(int toRow) { return mayLeaveColumn() && mayLeaveRow(toRow); }
+
+void GridEditView::stayOn(const QPersistentModelIndex &at) {
+    // The check showed its message; the grid stays on the cell and takes the
+    // next keys (the message box had the focus while it was up).
+    if (at.isValid() && currentIndex() != at) moveFromCheck(at);
+    setFocus();
+}
+
+void GridEditView::moveFromCheck(const QModelIndex &to) {
+    returning_ = true;
+    setCurrentIndex(to);
+    returning_ = false;
+}
+
+void GridEditView::moveChecked(const std::function<void()> &move) {
+    leaveChecked_ = true;
+    move();
+    leaveChecked_ = false;
+}
+
+bool GridEditView::openPicker(int column) {
+    if (!pickKinds.contains(column)) return false;
+    ShowPickList(pickKinds.value(column), this);
+    return true;
 }
 
 bool GridEditView::focusNextPrevChild(bool next) {
@@ -154,18 +231,30 @@ bool GridEditView::eventFilter(QObject *o, QEvent *e) {
             if (!plain) break;
             moveOn(false);
             return true;
-        case Qt::Key_Plus:
-            if ((k->modifiers() & Qt::KeypadModifier) && pickKinds.contains(currentIndex().column())) {
+        default:
+            // '+' or '*' in a look-up cell is no part of a code: the pick
+            // list opens over what was typed.
+            if (plain && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")) &&
+                pickKinds.contains(currentIndex().column())) {
                 commitOpenCellEditor(this);
-                ShowPickList(pickKinds.value(currentIndex().column()), this);
+                pickKey(k);
                 return true;
             }
-            break;
-        default:
             break;
         }
     }
     return QTableView::eventFilter(o, e);
+}
+
+void GridEditView::pickKey(QKeyEvent *e) {
+    const int column = currentIndex().column();
+    // The keypad's '+' empties the cell first; '+' and '*' typed keep it.
+    if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier)) {
+        openPicker(column);
+        return;
+    }
+    QChar c = e->text().at(0);
+    PickOnKey(pickKinds.value(column), this, c);
 }
 
 void GridEditView::keyPressEvent(QKeyEvent *e) {
@@ -178,9 +267,9 @@ void GridEditView::keyPressEvent(QKeyEvent *e) {
         moveOn(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return;
     }
-    if (e->key() == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier) && currentIndex().isValid() &&
+    if (plain && (e->text() == QLatin1String("+") || e->text() == QLatin1String("*")) && currentIndex().isValid() &&
         pickKinds.contains(currentIndex().column())) {
-        ShowPickList(pickKinds.value(currentIndex().column()), this);
+        pickKey(e);
         return;
     }
     const int rows = model_->rowCount();
@@ -190,18 +279,63 @@ void GridEditView::keyPressEvent(QKeyEvent *e) {
     // new row, as Enter past the last cell does.
     if (plain && (e->key() == Qt::Key_Insert || (e->key() == Qt::Key_Down && last && !model_->isUntouchedNewRow(rows - 1)) ||
                   (rows == 0 && (typed || e->key() == Qt::Key_Down)))) {
+        if (!mayLeaveCell(rows)) return;
         if (!model_->insertRows(rows, 1)) return;
         int c = 0;
         while (c < model_->columnCount() && (isColumnHidden(c) || !(model_->flags(model_->index(rows, c)) & Qt::ItemIsEditable)))
             ++c;
-        setCurrentIndex(model_->index(rows, c < model_->columnCount() ? c : 0));
+        moveChecked([&] { setCurrentIndex(model_->index(rows, c < model_->columnCount() ? c : 0)); });
         if (!typed) return;
+    }
+    // The keys that move the cursor: the cell left is checked first.
+    CursorAction action;
+    bool moves = true;
+    switch (e->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_Left: action = MoveLeft; break;
+    case Qt::Key_Right: action = MoveRight; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Home: action = MoveHome; break;
+    case Qt::Key_End: action = MoveEnd; break;
+    default: moves = false; action = MoveUp; break;
+    }
+    if (moves && currentIndex().isValid()) {
+        const QModelIndex to = moveCursor(action, e->modifiers());
+        if (to.isValid() && to != currentIndex()) {
+            if (!mayLeaveCell(to.row())) return;
+            moveChecked([&] { QTableView::keyPressEvent(e); });
+            return;
+        }
     }
     QTableView::keyPressEvent(e);
 }
 
+void GridEditView::mousePressEvent(QMouseEvent *e) {
+    const QModelIndex to = indexAt(e->position().toPoint());
+    const QModelIndex at = currentIndex();
+    if (to.isValid() && at.isValid() && to != at) {
+        // A click on another cell leaves this one: checked first, and a
+        // refusal keeps the grid where it was.
+        if (!mayLeaveCell(to.row())) {
+            e->accept();
+            return;
+        }
+        moveChecked([&] { QTableView::mousePressEvent(e); });
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
 void GridEditView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
+    // A move whose cell was checked before it was made.
+    if (leaveChecked_ && !returning_) {
+        if (current.isValid() && rowEntered && (!previous.isValid() || previous.row() != current.row()))
+            rowEntered(current.row());
+        return;
+    }
     if (returning_ || !previous.isValid()) {
         if (current.isValid() && rowEntered && (!previous.isValid() || previous.row() != current.row()) && !returning_)
             rowEntered(current.row());

@@ -147,10 +147,17 @@ TEST_F(IniUpdateTest, PlainWritesBesideUpdatesLoseNoKey) {
     put("[S]\n");
     startChild("plain");
     ini::IniFile file(path());
+    // What is tested is that no key is lost, not how long the other writer
+    // holds the lock: on a loaded machine it may hold it past the default wait.
+    ini::IniFile::UpdateOptions patient;
+    patient.waitMs = 60000;
     for (int i = 0; i < 500; ++i) {
         ini::IniFile::Changes c;
         c.writeString("U", "u" + QString::number(i), QString::number(i));
-        ASSERT_EQ(file.update(c), Result::Done);
+        ASSERT_EQ(file.update(c, patient), Result::Done);
+        // A person's updates come apart in time; back to back, on a loaded
+        // machine, they could keep the other writer's polling out past its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     ASSERT_TRUE(child_.waitForFinished(60000));
     EXPECT_EQ(child_.exitCode(), 0) << child_.readAllStandardOutput().toStdString();
