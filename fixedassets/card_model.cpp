@@ -129,13 +129,22 @@ QStringList CardModel::numbers() const {
     const Sql s{folder_};
     QString where;
     if (line_) where = QStringLiteral(" WHERE %1 = :line").arg(s.key(AM::table_, AM::ITurtID));
+    else if (balances_) where = QStringLiteral(" WHERE %1 = :on AND %2 = :on").arg(s.key(AM::table_, AM::Likutis), L(AM::Likutis));
     q.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                   .arg(L(AM::InvNr), s.table(AM::table_), where, s.primary(AM::table_, AM::InvNr)));
     if (line_) q.bind(QStringLiteral("line"), *line_);
+    else if (balances_) q.bind(QStringLiteral("on"), true);
     q.exec();
     QStringList out;
     for (; !q.eof(); q.next()) out << q.value(0).toString();
     return out;
+}
+
+bool CardModel::numberTaken(const QString &invNr) const {
+    db::Table t(folder_, L(AM::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({invNr})) return false;
+    return isNew_ || t.field(L(AM::InvNr)).asString() != storedKey_;
 }
 
 void CardModel::readStored(db::Table &t) {
@@ -171,6 +180,14 @@ void CardModel::startNew(const core::RowValues &values) {
     for (const db::FieldDef &f : cardDef(folder_).fields) values_.insert(f.name, QVariant());
     for (auto it = values.begin(); it != values.end(); ++it) values_.insert(it.key(), it.value());
     hasCard_ = isNew_ = true;
+}
+
+void CardModel::startCopy(const QStringList &leftOut) {
+    if (!hasCard_) return;
+    core::RowValues copy = values_;
+    for (const QString &f : leftOut) copy.insert(f, QVariant());
+    copy.insert(L(AM::InvNr), QStringLiteral("Keisti!"));
+    startNew(copy);
 }
 
 QVariant CardModel::value(const char *field) const { return values_.value(L(field)); }
@@ -244,9 +261,9 @@ void CardModel::pradVerteLeft() {
     values_.insert(L(AM::LikvVerte), result);
 }
 
-bool CardModel::pradNusdvLeft() {
+bool CardModel::pradNusdvLeft(bool checkValue) {
     const double value = numberIn(values_, AM::PradVerte);
-    if (value < numberIn(values_, AM::PradNusdv)) {
+    if (checkValue && value < numberIn(values_, AM::PradNusdv)) {
         core::ShowMessageBox(2, QStringLiteral("Pradinis nusidėvėjimas negali būti\r\ndidesnis už pradinę vertę !"));
         values_.insert(L(AM::PradNusdv), 0.0);
         return false;

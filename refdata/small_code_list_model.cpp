@@ -44,6 +44,8 @@ bool SmallCodeListModel::accountsKnown() {
     if (list_.table != QLatin1String(ddf::Akcizai::table_)) return true;
     const QString field = QString::fromLatin1(ddf::Akcizai::AkcizoBsask);
     for (int row = 0; row < grid_->rowCount(); ++row) {
+        // A row the grid added that nothing was typed into is never written.
+        if (grid_->isUntouchedNewRow(row)) continue;
         const QString code = grid_->value(row, field).toString().trimmed();
         if (code.isEmpty() || !accountExists(folder_, code)) {
             core::ShowErrorByCode(8, code);
@@ -53,7 +55,16 @@ bool SmallCodeListModel::accountsKnown() {
     return true;
 }
 
+bool SmallCodeListModel::keyTyped(int row) {
+    if (!grid_->lacksRequired(row)) return true;
+    // Writing row by row, a row typed without its code is not thrown away
+    // with all that was typed: it stays for its code.
+    core::ShowErrorByCode(0, QStringLiteral("Įveskite kodą"));
+    return false;
+}
+
 bool SmallCodeListModel::save() {
+    if (list_.variant == SmallListVariant::Plain && !keyTyped(grid_->rowInEdit())) return false;
     if (!accountsKnown()) return false;
     const core::ChangeCache::ApplyResult r = grid_->save();
     if (!r) showSmallListRefusal(r.failure);
@@ -61,6 +72,7 @@ bool SmallCodeListModel::save() {
 }
 
 bool SmallCodeListModel::leaveRow(int row) {
+    if (list_.variant == SmallListVariant::Plain && !keyTyped(row)) return false;
     const core::ChangeCache::ApplyResult r = grid_->leaveRow(row);
     if (!r) showSmallListRefusal(r.failure);
     return r.ok;
@@ -83,7 +95,12 @@ bool SmallCodeListModel::deleteRow(int row) {
 }
 
 bool SmallCodeListModel::confirmClose() {
-    if (list_.variant == SmallListVariant::Plain) return leaveRow(grid_->rowInEdit());
+    if (list_.variant == SmallListVariant::Plain) {
+        // Closing posts a row whose code is not empty; one without it is not
+        // posted and goes with the window.
+        if (grid_->lacksRequired(grid_->rowInEdit())) return true;
+        return leaveRow(grid_->rowInEdit());
+    }
     if (!grid_->isModified()) return true;
     return core::resolvePendingChanges(list_.variant == SmallListVariant::Editor ? 9 : 6, [this] { return save(); });
 }

@@ -33,6 +33,9 @@ public:
 
 private:
     bool accountsKnown();
+    // Writing row by row: false, with "Įveskite kodą", for a new row typed
+    // without its code (the row stays in the grid as typed).
+    bool keyTyped(int row);
     QString folder_;
     SmallCodeList list_;
     std::unique_ptr<core::GridEditModel> grid_;

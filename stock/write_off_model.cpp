@@ -32,6 +32,9 @@ constexpr char kFifoFields[] =
     "Nr:+ Kodas:I Kaina:N Likutis:N FaktKiekis:N Kiekis:N Suma:N SasD:A10 SasK:A10 Projekt:S Objekt:S";
 constexpr char kSummaryFields[] = "Bsask:A10 Ksask:A10 Projekt:S Objekt:S Dsuma:N Ksuma:N";
 
+// The message for a quantity that is no quantity.
+constexpr char kWrongQuantity[] = "Blogas kiekis!";
+
 QVariant woNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
 QVariant woOpt(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
 std::optional<double> woOptAt(db::Table &t, int pos) {
@@ -741,6 +744,13 @@ void WriteOffModel::quantityChanged(int nr, double quantity) {
     auto row = line(nr);
     if (!row)
         return;
+    // Only goods that are there can be written off: less than nothing would
+    // give the lots back, a NaN take them all. 0 is a line not yet filled in,
+    // which the save leaves out.
+    if (quantity < 0 || !std::isfinite(quantity)) {
+        answers.show(core::Ask::notice(0, QString::fromUtf8(kWrongQuantity)));
+        return;
+    }
     row->Kiekis = quantity;
     updateLine(*row);
     quantityEvent(nr);
@@ -1173,6 +1183,11 @@ void WriteOffModel::fifoCountedChanged(int nr, double counted) {
 }
 
 void WriteOffModel::fifoQuantityChanged(int nr, double quantity) {
+    // 0 leaves the goods out; less than nothing is no quantity.
+    if (quantity < 0 || !std::isfinite(quantity)) {
+        answers.show(core::Ask::notice(0, QString::fromUtf8(kWrongQuantity)));
+        return;
+    }
     for (FifoLine row : fifoLines()) {
         if (row.Nr != nr)
             continue;

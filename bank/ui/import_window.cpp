@@ -1,5 +1,7 @@
 #include "bank/ui/import_window.h"
 
+#include "core/ui/grid_edit_view.h"
+
 #include "bank/open_requests.h"
 #include "bank/orders/order_export.h"
 #include "bank/receipts/statement_staging.h"
@@ -10,6 +12,7 @@
 #include "core/ui/currency_dialog.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
@@ -187,6 +190,12 @@ bool TfIplaukosLK::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == method_ && core::PickOnKey(13, method_, k)) return true;
+        // Return in the cell being typed writes it at once (Qt would queue the
+        // editor's commit after whatever the user does next).
+        if (o == grid_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && core::hasOpenCellEditor(grid_)) {
+            if (!core::commitOpenCellEditor(grid_)) grid_->setFocus();
+            return true;
+        }
         // '+' in the income account column: the chart of accounts.
         if (o == grid_ && k->text() == QStringLiteral("+") && grid_->currentIndex().column() == model_->accountColumn() &&
             model_->accountColumn() >= 0) {

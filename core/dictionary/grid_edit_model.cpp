@@ -215,6 +215,15 @@ bool GridEditModel::setText(int row, int column, const QString &text) {
     return true;
 }
 
+bool GridEditModel::lacksRequired(int row) const {
+    if (row < 0 || row >= int(rows_.size())) return false;
+    const GridRow &r = rows_[size_t(row)];
+    if (!r.storedKey.isEmpty() || r.cacheId == 0) return false;
+    for (const QString &f : requiredFields_)
+        if (!masterFields_.contains(f, Qt::CaseInsensitive) && blankValue(r.values.value(f))) return true;
+    return false;
+}
+
 ChangeCache::ApplyResult GridEditModel::save(const std::function<void()> &extraWork) {
     // A new row without its key is dropped, as an unfinished line.
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {

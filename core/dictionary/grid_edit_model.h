@@ -65,6 +65,9 @@ public:
     bool isModified() const;
     // A new row nothing has been typed into yet.
     bool isUntouchedNewRow(int row) const;
+    // A new row typed into that leaves a required field blank: a save drops
+    // it as an unfinished line.
+    bool lacksRequired(int row) const;
 
     // Cached: writes the cache in one transaction; new rows missing a
     // required field are dropped first. The auto-increment values of the

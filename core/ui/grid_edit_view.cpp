@@ -40,6 +40,9 @@ bool commitOpenCellEditor(QAbstractItemView *view) {
         return true;
     }
     const QString text = line->text();
+    // The delegate would commit the editor once more when it loses the focus
+    // on closing, after the view has let it go.
+    if (QAbstractItemDelegate *d = view->itemDelegateForIndex(at)) editor->removeEventFilter(d);
     closeEditorOf(view, editor);
     return at.isValid() && view->model()->setData(at, text, Qt::EditRole);
 }
@@ -88,11 +91,9 @@ void GridEditView::columnExit() {
 }
 
 void GridEditView::moveOn(bool forward) {
-    if (state() == EditingState && !commitOpenCellEditor(this)) {
-        // Refused: the message was shown, the grid stays on the cell.
-        setFocus();
-        return;
-    }
+    // The cell's own check first: it may move the grid (a dictionary's exit
+    // that goes back to a row), and the move starts from where it left it.
+    if (!mayLeaveColumn()) return;
     // The row the move goes to: the next or previous editable cell, a new row
     // past the last; none when there is nowhere to go.
     const QModelIndex at = currentIndex();
@@ -112,7 +113,7 @@ void GridEditView::moveOn(bool forward) {
             }
         }
     }
-    if (!mayLeaveCell(toRow)) return;
+    if (!mayLeaveRow(toRow)) return;
     moveChecked([this, forward] {
         if (forward)
             GridGoToNextEditableCell(this);
@@ -138,25 +139,45 @@ void GridEditView::goToPreviousCell() {
     }
 }
 
-bool GridEditView::mayLeaveCell(int toRow) {
+bool GridEditView::mayLeaveColumn() {
     if (state() == EditingState && !commitOpenCellEditor(this)) {
         setFocus();
         return false;
     }
     const QModelIndex at = currentIndex();
-    if (!at.isValid()) return true;
-    const bool refused = (columnExitCheck && !columnExitCheck(at.row(), at.column())) ||
-                         (toRow >= 0 && toRow != at.row() && rowExit && !rowExit(at.row()));
-    if (!refused) return true;
+    if (!at.isValid() || !columnExitCheck) return true;
+    checkingLeave_ = true;
+    const bool ok = columnExitCheck(at.row(), at.column());
+    checkingLeave_ = false;
+    if (ok) return true;
+    stayOn(at);
+    return false;
+}
+
+bool GridEditView::mayLeaveRow(int toRow) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || toRow < 0 || toRow == at.row() || !rowExit) return true;
+    checkingLeave_ = true;
+    const bool ok = rowExit(at.row());
+    checkingLeave_ = false;
+    if (ok) return true;
+    stayOn(at);
+    return false;
+}
+
+bool GridEditView::mayLeaveCell(int toRow) { return mayLeaveColumn() && mayLeaveRow(toRow); }
+
+void GridEditView::stayOn(const QPersistentModelIndex &at) {
     // The check showed its message; the grid stays on the cell and takes the
     // next keys (the message box had the focus while it was up).
-    if (at.isValid() && currentIndex() != at) {
-        returning_ = true;
-        setCurrentIndex(at);
-        returning_ = false;
-    }
+    if (at.isValid() && currentIndex() != at) moveFromCheck(at);
     setFocus();
-    return false;
+}
+
+void GridEditView::moveFromCheck(const QModelIndex &to) {
+    returning_ = true;
+    setCurrentIndex(to);
+    returning_ = false;
 }
 
 void GridEditView::moveChecked(const std::function<void()> &move) {

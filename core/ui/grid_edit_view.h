@@ -31,6 +31,13 @@ public:
     std::function<void(int row)> rowEntered;
     QMap<int, int> pickKinds;  // column -> pick list kind
 
+    // True while the checks of a cell the user leaves run (before the
+    // grid moves): a check may then put the grid on another cell with
+    // moveFromCheck, and the move starts from there.
+    bool checkingLeave() const { return checkingLeave_; }
+    // Moves the grid without running the checks of the cell left.
+    void moveFromCheck(const QModelIndex &to);
+
     // PickReceiver
     Kind pickReceiverKind() const override { return Kind::DataGrid; }
     bool canReceivePick() const override { return true; }
@@ -56,6 +63,9 @@ private:
     // same row): the open editor written, the column's check, the row's exit
     // when the row changes. False: the grid stays on the cell, with the focus.
     bool mayLeaveCell(int toRow);
+    bool mayLeaveColumn();
+    bool mayLeaveRow(int toRow);
+    void stayOn(const QPersistentModelIndex &at);
     // Runs a move whose leaving was checked by mayLeaveCell.
     void moveChecked(const std::function<void()> &move);
     bool openPicker(int column);
@@ -64,6 +74,7 @@ private:
     GridEditModel *model_;
     bool returning_ = false;
     bool leaveChecked_ = false;
+    bool checkingLeave_ = false;
 };
 
 // Writes the text of the cell editor open in view into the model and closes

@@ -327,8 +327,7 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
             else if (net && (c == ColDebitOpening || c == ColDebitClosing)) chars = netAmounts;
             else if (c == ColContract) chars = 8;
             else if (c == ColContractNumber) chars = 20;
-            const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            grid_->setColumnWidth(c, std::max(chars * ch, fm.horizontalAdvance(title) + 2 * ch));
+            grid_->setColumnWidth(c, std::max(chars * ch, grid_->horizontalHeader()->sectionSizeHint(c)));
         }
     }
     auto *bottom = new QHBoxLayout;

@@ -97,13 +97,21 @@ TLikForma::~TLikForma() = default;
 void TLikForma::showTotals() { totals_->setText(editor_->totalsText()); }
 
 void TLikForma::returnAfterTotals() {
-    // Once the grid has finished its own move: this runs while it moves.
-    QTimer::singleShot(0, this, [this] {
+    const auto back = [this] {
         const int row = editor_->totalsRow();
         const QModelIndex at = grid_->currentIndex();
         if (row < 0 || (at.isValid() && at.row() == row)) return;
-        grid_->setCurrentIndex(editor_->grid().index(row, at.isValid() ? at.column() : 0));
-    });
+        const QModelIndex to = editor_->grid().index(row, at.isValid() ? at.column() : 0);
+        if (grid_->checkingLeave()) grid_->moveFromCheck(to); else grid_->setCurrentIndex(to);
+    };
+    // Leaving the cell by a key or a click, the totals go back before the
+    // grid moves, and the move starts from that row (moving first and going
+    // back after took the next keys typed into the new row). Otherwise once
+    // the grid has finished moving: this runs while it moves.
+    if (grid_->checkingLeave())
+        back();
+    else
+        QTimer::singleShot(0, this, back);
 }
 
 void TLikForma::showCurrency(bool shown) {

@@ -197,13 +197,6 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     for (int c = 0; c < LineColumnCount; ++c)
         PDBGrid->setColumnWidth(c, widths[c]);
     PDBGrid->installEventFilter(this);
-    // Focus coming into the grid from another control (not from the grid's
-    // own cell editor) is a new entry.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inGrid = [this](QWidget *w) { return w && (w == PDBGrid || PDBGrid->isAncestorOf(w)); };
-        if (inGrid(now) && !inGrid(old) && old && isAncestorOf(old))
-            gridEntered_ = false;
-    });
     // A picked code runs the exit of its column (an account: the template step).
     static_cast<OperationGrid *>(PDBGrid)->onColumnExit = [this] {
         const QModelIndex i = PDBGrid->currentIndex();
@@ -552,6 +545,7 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
             // come before it runs, the walk then reading the old value and
             // showing the model again over the unwritten editor.
             core::commitOpenCellEditor(PDBGrid);
+            returnPressedInGrid_ = true;
             return true;
         }
         if (i.isValid() && k->text() == QLatin1String("+")) {
@@ -623,14 +617,15 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
 void TOperpForma::gridKeyReleased(QKeyEvent *k) {
     if (k->isAutoRepeat())
         return;
-    // The release of the Enter that brought the focus into the grid is not
-    // acted on.
-    if (!gridEntered_) {
-        gridEntered_ = true;
-        return;
-    }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        // The release of an Enter pressed in another control (the one that
+        // brought the focus here) is not acted on; one pressed in the grid
+        // is, however the focus came into it (a click too).
+        if (!returnPressedInGrid_)
+            return;
+        returnPressedInGrid_ = false;
         gridEnter();
+    }
     // A line with an amount on the other side skips the empty one.
     const QModelIndex at = PDBGrid->currentIndex();
     if (at.isValid() && model_.editable && at.row() < model_.lines.size()) {

@@ -82,7 +82,7 @@ private:
     OperationLinesTable *lines_ = nullptr;
     bool showing_ = false;
     bool skipExit_ = false;
-    bool gridEntered_ = true;  // false until a key is released in the grid
+    bool returnPressedInGrid_ = false;  // the Enter being released was pressed in the grid
     bool discardOnClose_ = false;
 };
 

@@ -149,6 +149,17 @@ void QuickEntryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdit
 }
 
 bool QuickEntryGrid::eventFilter(QObject *o, QEvent *e) {
+    // The release of an Enter pressed in the cell editor can come to the
+    // editor itself, before its queued commit has closed it (keys typed
+    // quickly): the cell is written and the walk runs as from the grid.
+    if (e->type() == QEvent::KeyRelease && o != this) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat() && enterPressed_) {
+            commitEdit();
+            keyReleaseEvent(k);
+            return true;
+        }
+    }
     // '+' or '*' typed into a cell's editor opens the pick list too.
     if (e->type() == QEvent::KeyPress && o != this) {
         auto *k = static_cast<QKeyEvent *>(e);

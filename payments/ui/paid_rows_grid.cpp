@@ -18,6 +18,9 @@ PaidRowsGrid::PaidRowsGrid(std::function<QList<PaidRow>()> read, QObject *parent
     : QAbstractTableModel(parent), read_(std::move(read)) {}
 
 void PaidRowsGrid::setColumns(const QList<PaidColumn> &columns) {
+    // The same columns shown again keep the grid as it is: a reset would
+    // close the cell being typed into and drop what it holds.
+    if (columns == columns_) return;
     beginResetModel();
     columns_ = columns;
     endResetModel();
@@ -29,10 +32,24 @@ int PaidRowsGrid::columnOf(const QString &field) const {
     return -1;
 }
 
-void PaidRowsGrid::reload() {
-    beginResetModel();
-    rows_ = read_();
-    endResetModel();
+void PaidRowsGrid::reload() { takeRows(read_()); }
+
+void PaidRowsGrid::takeRows(QList<PaidRow> fresh) {
+    if (fresh.size() != rows_.size()) {
+        beginResetModel();
+        rows_ = std::move(fresh);
+        endResetModel();
+        return;
+    }
+    // Rows read again in the same number: only the cells whose value changed
+    // are told, one by one. A cell being typed into keeps its editor and what
+    // it holds (a range would write every editor in it back from the model).
+    QList<QModelIndex> changed;
+    for (int r = 0; r < rows_.size(); ++r)
+        for (int c = 0; c < columns_.size(); ++c)
+            if (value(rows_[r], columns_[c].field) != value(fresh[r], columns_[c].field)) changed << index(r, c);
+    rows_ = std::move(fresh);
+    for (const QModelIndex &i : std::as_const(changed)) emit dataChanged(i, i);
 }
 
 int PaidRowsGrid::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
@@ -69,10 +86,7 @@ QVariant PaidRowsGrid::data(const QModelIndex &index, int role) const {
 bool PaidRowsGrid::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !edit || readOnly_) return false;
     if (!edit(rows_[index.row()], columns_[index.column()].field, value.toString())) return false;
-    const int row = index.row();
-    rows_ = read_();
-    emit dataChanged(this->index(0, 0), this->index(qMax(0, int(rows_.size()) - 1), columnCount() - 1));
-    Q_UNUSED(row);
+    takeRows(read_());
     return true;
 }
 

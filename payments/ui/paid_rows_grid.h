@@ -18,6 +18,7 @@ struct PaidColumn {
     QString field;  // a PaidRow field by its table name
     QString title;
     bool editable = false;
+    bool operator==(const PaidColumn &) const = default;
 };
 
 class PaidRowsGrid : public QAbstractTableModel {
@@ -44,6 +45,9 @@ public:
     static QVariant value(const PaidRow &row, const QString &field);
 
 private:
+    // The rows read again: a reset when their number changed, else the
+    // changed cells.
+    void takeRows(QList<PaidRow> fresh);
     std::function<QList<PaidRow>()> read_;
     QList<PaidColumn> columns_;
     QList<PaidRow> rows_;

@@ -64,6 +64,26 @@ StartResult SystemLauncher::startProgram(const QString &program, const QStringLi
                                                                                      : StartResult::Failed;
 }
 
+StartResult Launcher::runProgramAndWait(const QString &program, const QStringList &arguments,
+                                        const QString &workingFolder, const std::function<void()> &) {
+    return startProgram(program, arguments, workingFolder);
+}
+
+StartResult SystemLauncher::runProgramAndWait(const QString &program, const QStringList &arguments,
+                                              const QString &workingFolder, const std::function<void()> &whileWaiting) {
+    QString executable = program;
+    if (!program.contains(u'/')) executable = QStandardPaths::findExecutable(program);
+    const QFileInfo info(executable);
+    if (executable.isEmpty() || !info.isFile() || !info.isExecutable()) return StartResult::NotFound;
+    QProcess child;
+    if (!workingFolder.isEmpty()) child.setWorkingDirectory(workingFolder);
+    child.start(info.absoluteFilePath(), arguments);
+    if (!child.waitForStarted()) return StartResult::Failed;
+    while (child.state() != QProcess::NotRunning && !child.waitForFinished(50))
+        if (whileWaiting) whileWaiting();
+    return StartResult::Started;
+}
+
 OpenResult RecordingLauncher::openFile(const QString &path) {
     calls.push_back({Call::Open, path, {}, {}});
     return openResult;

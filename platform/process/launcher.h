@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace process {
@@ -37,6 +38,11 @@ public:
     // Whether startProgram would find the program (a name is looked up on
     // the PATH), so a window can say it is missing before offering to start it.
     virtual bool programAvailable(const QString &program);
+    // Starts the program and returns once it has ended; whileWaiting runs
+    // every few milliseconds meanwhile (window messages). By default the
+    // program is only started.
+    virtual StartResult runProgramAndWait(const QString &program, const QStringList &arguments,
+                                          const QString &workingFolder, const std::function<void()> &whileWaiting);
 };
 
 // The launcher in force: the system one unless a test installed another.
@@ -52,6 +58,8 @@ public:
     OpenResult openFile(const QString &path) override;
     StartResult startProgram(const QString &program, const QStringList &arguments,
                              const QString &workingFolder) override;
+    StartResult runProgramAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                                  const std::function<void()> &whileWaiting) override;
     // A graphical session: DISPLAY or WAYLAND_DISPLAY set, and Qt not told
     // to draw off screen (QT_QPA_PLATFORM offscreen or minimal).
     static bool displayAvailable();

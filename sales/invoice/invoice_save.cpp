@@ -286,6 +286,18 @@ struct SvHeaderValues {
     PaidAmounts advancesCovered, paidByOthers;
 };
 
+// The invoice's Suma (base currency) and Vsuma as the header keeps them.
+std::pair<double, double> svInvoiceSum(const InvoiceHeader &h, const ShownTotals &t, int clientKind, bool buyerPaysVat,
+                                       double costIssued) {
+    const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
+    const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+    const double discount = h.NuolaidSuma;
+    const double discountDocument = discount / rate * units;
+    if (clientKind == 8 || clientKind == 9 || buyerPaysVat) return {t.baseNet + discount, discountDocument + t.net};
+    if (clientKind == 11) return {costIssued, costIssued};
+    return {t.grandTotal + discount, discountDocument + t.gross};
+}
+
 void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTotals &t, const SvHeaderValues &v) {
     const core::CurrentClientRecord &c = *v.client;
     db::Table p(folder, svT(ddf::pard1::table_));
@@ -330,18 +342,7 @@ void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTot
     const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
     const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
     const double discount = h.NuolaidSuma;
-    const double discountDocument = discount / rate * units;
-    const bool vatInside = c.Poztp == 8 || c.Poztp == 9;
-    double sum = 0, sumDocument = 0;
-    if (vatInside || v.buyerPaysVat) {
-        sum = t.baseNet + discount;
-        sumDocument = discountDocument + t.net;
-    } else if (c.Poztp == 11) {
-        sum = sumDocument = v.costIssued;
-    } else {
-        sum = t.grandTotal + discount;
-        sumDocument = discountDocument + t.gross;
-    }
+    const auto [sum, sumDocument] = svInvoiceSum(h, t, c.Poztp, v.buyerPaysVat, v.costIssued);
     d(Suma, sum);
     d(Vsuma, sumDocument);
     // The VAT total is kept in the base currency, as Suma is.
@@ -743,6 +744,16 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
             totals.accounts = m.accountRows();
         } else {
             totals = svRecalc(m, h, lines, advances);
+        }
+        // The advances used cover at most the invoice's total (an invoice
+        // saved lower than them): the rest stays on their receipts, unused.
+        if (confirmed && !PaidAtSale(m.termType, h.MatAts) && ck.client->Poztp != 11 &&
+            CapAdvancesAtTotal(advances, svMoney(svInvoiceSum(h, totals.shown, ck.client->Poztp, m.buyerPaysVat, 0).first))) {
+            const double typedVat = totals.shown.vat;
+            totals = svRecalc(m, h, lines, advances);
+            if (vatTyped && (totals.shown.vatOnlyAdded || m.pricesWithVat))
+                ApplyTypedVat(typedVat, {&h, &totals.shown, &totals.accounts, &lines, m.termType, m.pricesWithVat,
+                                         svPersonAccount(folder, h.MatAts)});
         }
         if (confirmed) {
             StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);

@@ -402,10 +402,15 @@ void TNurasymas::build() {
     };
 
     // The buttons below.
-    auto *buttons = new QHBoxLayout;
-    lay->addLayout(buttons);
-    auto button = [this, buttons](QPushButton *&b, const char *name, const QString &caption, const QString &hint,
-                                  const std::function<void()> &click) {
+    // Two rows of buttons: in one row their captions would be cut on an
+    // 800-pixel screen.
+    auto *lineButtons = new QHBoxLayout;
+    auto *documentButtons = new QHBoxLayout;
+    lay->addLayout(lineButtons);
+    lay->addLayout(documentButtons);
+    QHBoxLayout *buttons = lineButtons;
+    auto button = [this, &buttons](QPushButton *&b, const char *name, const QString &caption, const QString &hint,
+                                   const std::function<void()> &click) {
         b = core::addPlainButton(this, buttons, caption, click);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
@@ -414,6 +419,7 @@ void TNurasymas::build() {
     button(SBtn2, "SBtn2", QStringLiteral("<"), QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(WriteOffModel::Move::Prior); });
     button(SBtn3, "SBtn3", QStringLiteral(">"), QStringLiteral("Kitas įrašas"), [this] { moveTo(WriteOffModel::Move::Next); });
     button(SBtn4, "SBtn4", QStringLiteral(">|"), QStringLiteral("Paskutinis įrašas"), [this] { moveTo(WriteOffModel::Move::Last); });
+    for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4}) b->setMaximumWidth(40);  // the signs only
     button(SBtn5, "SBtn5", QStringLiteral("Užrašyti"), QStringLiteral("Užrašyti"), [this] { Uzrasyti(); });
     button(DelBtn, "DelBtn", QStringLiteral("Pašalinti dokumento eilutę"), QStringLiteral("Pašalinti dokumento eilutę"), [this] {
         const QModelIndex i = Grid->currentIndex();
@@ -433,6 +439,7 @@ void TNurasymas::build() {
         model_.equalize();
         refresh();
     });
+    buttons = documentButtons;
     button(SpeedButton1, "SpeedButton1", QStringLiteral("Dokumentai"), QStringLiteral("Atsargų nurašymo dokumentai"),
            [this] { ShowWriteOffForms(model_, this); });
     button(SpeedButton3, "SpeedButton3", QStringLiteral("Važtaraštis"), QStringLiteral("Suformuoti važtaraštį"), [this] {
@@ -454,7 +461,8 @@ void TNurasymas::build() {
     SBtn5->setVisible(false);
     SpeedButton2->setVisible(false);
     SBLygu->setVisible(false);
-    buttons->addStretch(1);
+    lineButtons->addStretch(1);
+    documentButtons->addStretch(1);
     resize(900, 620);
 }
 

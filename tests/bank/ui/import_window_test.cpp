@@ -77,6 +77,42 @@ TEST_F(ImportWindowTest, BankModeIncomeAccountTypedInTheGrid) {
     EXPECT_EQ(count("Buh1.db"), 1);
 }
 
+// Return in the income account's cell writes it there and then, before any
+// event runs: the cell is the row's, whatever the user does next.
+TEST_F(ImportWindowTest, ReturnInTheIncomeAccountCellCommitsIt) {
+    QByteArray header(40, ' ');
+    header.replace(4, 3, "000");
+    header.replace(32, 6, "250310");
+    QByteArray line(377, ' ');
+    line.replace(97, 5, "LT777");
+    line.replace(365, 5, "12345");
+    const QString path = work_.filePath(QStringLiteral("lk.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header + "\r\n" + line + "\r\n");
+    }
+    bank::TfIplaukosLK w(bank::ImportMode::Bank, dataFolder(), work_.path(), pdbPath());
+    w.show();
+    QTest::keyClicks(w.methodEdit(), QStringLiteral("1"));
+    QTest::keyClicks(w.fileEdit(), path);
+    QTest::mouseClick(w.readButton(), Qt::LeftButton);
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    w.grid()->setFocus();
+    w.grid()->setCurrentIndex(w.model()->index(0, w.model()->accountColumn()));
+    QTest::keyClick(w.grid(), Qt::Key_5);
+    QLineEdit *editor = w.grid()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w.model()->rows().first().Istraipsnis, QStringLiteral("5000"));
+    EXPECT_EQ(w.grid()->indexWidget(w.grid()->currentIndex()), nullptr);  // the editor is closed
+    EXPECT_TRUE(w.grid()->hasFocus() || !w.isActiveWindow());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.model()->rows().first().Istraipsnis, QStringLiteral("5000"));
+    EXPECT_EQ(prompter.texts(), QStringList());
+}
+
 TEST_F(ImportWindowTest, SheetModeUnticksConfirmationForAForeignMethod) {
     add("mokejim.db", {{"mkod", 3}, {"bsask", "2710"}, {"Vkodas", paytest::kDollars}});
     add("vkursas.db", {{"Kodas", paytest::kDollars}, {"Data", "2025.03.10"}, {"Kursas", 1.08}});

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -163,11 +164,12 @@ TEST_F(SummaryWindowsTest, TheBuyersDetailLeavesTheCostOfTheSaleOut) {
                      grid->model()->index(r, 5).data().toString();
     }
     EXPECT_EQ(lines, (QStringList{"4492|9.87|", "5000|47.00|", "2410|56.87|"}));
-    const QFontMetrics fm = grid->fontMetrics();
+    const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
         if (grid->isColumnHidden(c)) continue;
         const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
-        EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(title)) << title.toStdString();
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << title.toStdString();
+        EXPECT_GT(grid->columnWidth(c), fm.horizontalAdvance(title)) << title.toStdString();
     }
 }
 

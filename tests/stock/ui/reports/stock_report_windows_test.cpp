@@ -420,9 +420,16 @@ TEST_F(StockReportWindows, TheMovementWindowShowsItsCsvWorkbookAndPrintout) {
         EXPECT_TRUE(x.format(0, "E13").bold);
     }
 
-    // "Vartotojo dokumentai": type 83 is not ready yet.
-    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Ši programos dalis dar neparengta: Atsargų judėjimas 2."));
+    // "Vartotojo dokumentai": type 83 fills from this window's report (a
+    // goods item's quantity, price and sum rows make one container row).
+    ASSERT_TRUE(printforms::HasContainer(stock::kStockMovementReport2Type));
+    {
+        auto c = CreateContainer(stock::kStockMovementReport2Type);
+        c->Create(dataFolder(), stock::kStockMovementReport2Type, 1, 1, &w.report());
+        EXPECT_EQ(c->slot(101), w.report().caption());
+        EXPECT_EQ(c->slot(109), w.report().totalText(stock::McGalLikutis));
+        ASSERT_GE(c->rows().count(), 1);
+    }
 
     // Type 50 from this window.
     testsupport::storeTextForm(dataFolder(), stock::kStockMovementReportType, 1, QStringLiteral("Judėjimas"),
