@@ -21,8 +21,10 @@
 #include "stock/movement_model.h"
 #include "stock/stock_documents.h"
 #include "stock/write_off_model.h"
+#include "tests/support/paradox_writer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -167,19 +169,12 @@ int main(int argc, char **argv) {
                     seconds(clock), static_cast<long long>(f.lineCount()));
 
         // The collector's count of 5,000 codes, half short by 2.
-        db::Folder::createTable(folder, QStringLiteral("Kaup_inv_datai.db"),
-                                stock::workTableDef("Kodas:I Kiekis:N", QString()));
         {
-            db::Transaction tx;
-            db::Query q(folder);
-            q.prepare(QStringLiteral("INSERT INTO %1 (Kodas, Kiekis) VALUES (:k, :n)")
-                          .arg(db::Folder::sqlName(folder, QStringLiteral("Kaup_inv_datai.db"))));
-            for (int g = 1; g <= collectorGoods; ++g) {
-                q.bind(QStringLiteral("k"), g);
-                q.bind(QStringLiteral("n"), g % 2 ? 48.0 : 50.0);
-                q.exec();
-            }
-            tx.commit();
+            QList<QList<QVariant>> counts;
+            for (int g = 1; g <= collectorGoods; ++g)
+                counts.append({g, g % 2 ? 48.0 : 50.0});
+            testsupport::WriteParadoxTable(QDir(folder).filePath(QStringLiteral("Kaup_inv_datai.db")),
+                                           {{"Kodas", pxfLong, 4}, {"Kiekis", pxfNumber, 8}}, counts);
         }
         stock::WriteOffModel c(folder, work.path());
         c.ClearForNew();

@@ -4,7 +4,10 @@
 #include "core/prompter.h"
 #include "platform/process/launcher.h"
 
+#include "core/text_helpers.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace core {
 
@@ -25,6 +28,19 @@ void AnnounceWrittenPdf(const QString &path) {
         break;
     }
     prompter().message(kind, catalogueCaption(), text);
+}
+
+QString DocumentPdfPath(const QString &folder, const QString &documentName) {
+    // A name is kept to letters, digits and a few marks: no separator of a
+    // path, nothing a shell or a file manager reads otherwise.
+    QString base;
+    for (const QChar c : documentName.trimmed())
+        base += c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' ? c : u'_';
+    while (base.startsWith(u'.')) base.remove(0, 1);
+    const QDir dir(folder.isEmpty() ? QDir::tempPath() : folder);
+    if (base.isEmpty()) return dir.filePath(QStringLiteral("Rozarera") + TimeTag() + QStringLiteral(".pdf"));
+    const QString plain = dir.filePath(base + QStringLiteral(".pdf"));
+    return QFileInfo::exists(plain) ? dir.filePath(base + u'_' + TimeTag() + QStringLiteral(".pdf")) : plain;
 }
 
 }  // namespace core

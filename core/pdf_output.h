@@ -8,4 +8,10 @@ namespace core {
 
 void AnnounceWrittenPdf(const QString &path);
 
+// The PDF file a print without a printer writes into folder (the temporary
+// folder when empty): named after the document ("Faktūra AB0012" gives
+// "Faktūra_AB0012.pdf"), a time tag added when such a file is there already;
+// "Rozarera" with the time tag when the document has no name.
+QString DocumentPdfPath(const QString &folder, const QString &documentName);
+
 }  // namespace core

@@ -1,7 +1,9 @@
 #include "core/record_helpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -177,24 +179,39 @@ void CopyTableByFieldNames(db::Table &source, db::Table &target) {
 
 void AppendDefaultDocumentForms(const QString &dataFolder) {
     const QString uninst = QDir(programFolder()).filePath(QStringLiteral("Uninst__.___"));
+    const QString catalog = QDir(uninst).filePath(db::Folder::catalogFileName());
+    if (!QFileInfo(catalog).isFile())
+        return;
+    // The samples are read from a copy: opening the program folder's own
+    // catalog would put a lock file there, and the program folder is only
+    // read (an installation may well be read-only).
+    QTemporaryDir copy;
+    if (!copy.isValid() || !QFile::copy(catalog, QDir(copy.path()).filePath(db::Folder::catalogFileName()))) {
+        ShowMessageBox(2, QStringLiteral("Pavyzdinės dokumentų formos neperkeltos: nepavyko nuskaityti ") +
+                              QDir::toNativeSeparators(catalog));
+        return;
+    }
+    const QString samples = copy.path();
     const QStringList forms{QStringLiteral("dokum1.db"), QStringLiteral("dokum2.db")};
     try {
-        for (const QString &f : forms) {
-            if (!db::Folder::tableExists(uninst, f) || !db::Folder::tableExists(dataFolder, f))
-                return;
+        bool all = true;
+        for (const QString &f : forms)
+            all = all && db::Folder::tableExists(samples, f) && db::Folder::tableExists(dataFolder, f);
+        if (all) {
+            // Both tables or neither: a form list without its elements is no form.
+            db::Transaction tr;
+            for (const QString &f : forms) {
+                db::Table source(samples, f);
+                db::Table target(dataFolder, f);
+                CopyTableByFieldNames(source, target);
+            }
+            tr.commit();
         }
-        // Both tables or neither: a form list without its elements is no form.
-        db::Transaction tr;
-        for (const QString &f : forms) {
-            db::Table source(uninst, f);
-            db::Table target(dataFolder, f);
-            CopyTableByFieldNames(source, target);
-        }
-        tr.commit();
     } catch (const db::DbError &e) {
         ShowMessageBox(2, QStringLiteral("Pavyzdinės dokumentų formos neperkeltos: ") +
                               exceptionBoxText(translatedExceptionText(e)));
     }
+    db::Folder::release(samples);
 }
 
 void PackAllTables(const QString &dataFolder) {

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/app_paths.h"
@@ -106,6 +107,35 @@ double StrToFloatDef(const QString &text, double def) {
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok ? v : def;
+}
+
+bool ReadFileNumber(const QString &text, double *value, FileNumberForm form, double largest) {
+    *value = 0;
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+')) ++i;
+    qsizetype digits = 0;
+    bool separator = false;
+    QString plain = t.left(i);
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+            plain += c;
+        } else if (!separator && ((c == u'.' && form != FileNumberForm::Whole) ||
+                                  (c == u',' && form == FileNumberForm::Decimal))) {
+            separator = true;
+            plain += u'.';
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > largest) return false;
+    *value = v == 0 ? 0.0 : v;
+    return true;
 }
 
 QString FormatNumberText(const QString &numberText, const QString &mask) {

@@ -27,6 +27,18 @@ QString UpperCaseLt(const QString &text);
 // ---- numbers
 // The text as a number ('.' or ',' as decimal separator), else the default.
 double StrToFloatDef(const QString &text, double def);
+
+// A number read from an outside file (bank statements, sheets, imports):
+// blanks around, an optional sign, digits, and one decimal separator ('.' or
+// ',' in the Decimal form, '.' only in the Point form) with digits; no exponent, no "nan" or "inf", nothing else. Every
+// importer reads its numbers through it, so that a number it passes is
+// finite and within `largest` (by default the largest amount a number field
+// keeps to the cent); a minus zero reads as 0. False (and *value 0) for
+// anything else.
+enum class FileNumberForm { Decimal, Point, Whole };
+inline constexpr double kLargestFileNumber = 999999999999.99;
+bool ReadFileNumber(const QString &text, double *value, FileNumberForm form = FileNumberForm::Decimal,
+                    double largest = kLargestFileNumber);
 // The number text formatted with a mask such as "0.00" or "#,##0.000": the
 // decimals after the point, digit groups when the mask holds ','. Empty for
 // an empty text or one that is not a number.

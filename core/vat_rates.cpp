@@ -79,7 +79,11 @@ double TPVMLentele::CalculateVat(qint16 code, double &base, double amount) const
         base = amount;
         return RoundToDecimals(2, amount * (0.01 * item->PVMPr1));
     }
-    const double net = RoundToDecimals(2, amount * (1 - 0.01 * item->PVMPr2));
+    // PVMPr2 is the rate of a code whose amounts include VAT: the VAT in the
+    // amount is amount x rate / (100 + rate), the net amount (in cents) the rest.
+    const double divisor = 100 + item->PVMPr2;
+    const double vat = divisor == 0 ? 0 : RoundToDecimals(2, amount * item->PVMPr2 / divisor);
+    const double net = RoundToDecimals(2, amount - vat);
     base = net;
     return amount - net;
 }

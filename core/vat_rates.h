@@ -15,7 +15,7 @@ namespace core {
 struct TPVMItem {
     qint16 PVMKod = 0;
     double PVMPr1 = 0;  // percent on the net amount
-    double PVMPr2 = 0;  // VAT share in percent of an amount including VAT
+    double PVMPr2 = 0;  // percent of a code whose amounts include VAT
     bool HasPVMPr1 = false;
 };
 
@@ -36,7 +36,9 @@ public:
     const TPVMItem *FindItem(qint16 code) const;
 
     // The VAT of amount under the code; base gets the net amount (the amount
-    // itself for a rate on top). An unknown code gives 0 and leaves base.
+    // itself for a rate on top; for a code whose amounts include VAT, amount
+    // less amount x PVMPr2 / (100 + PVMPr2), in cents). An unknown code gives
+    // 0 and leaves base.
     double CalculateVat(qint16 code, double &base, double amount) const;
 
     const TPVMItem &DefaultItem() const { return defaultItem_; }

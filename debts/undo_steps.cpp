@@ -41,7 +41,12 @@ void giveBackCovered(const core::UndoContext &c, db::Table &lines, const Kind &k
         paid.setAsFloat(core::RoundToDecimals(2, paid.asFloat() - core::RoundToDecimals(2, rate * currency)));
         db::Field paidCurrency = docs.field(QString::fromLatin1(k.paidCurrency));
         paidCurrency.setAsFloat(core::RoundToDecimals(2, paidCurrency.asFloat() - currency));
-        if (k.paidMark) docs.field(QStringLiteral("APoz")).clear();
+        if (k.paidMark) {
+            if (core::paidInFull(docs.field(QStringLiteral("Vsuma")).asFloat(), paidCurrency.asFloat()))
+                docs.field(QStringLiteral("APoz")).setAsString(QStringLiteral("A"));
+            else
+                docs.field(QStringLiteral("APoz")).clear();
+        }
         e.post();
     }
 }

@@ -38,6 +38,23 @@ double numberIn(const core::RowValues &row, const char *field) {
 
 bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
+// A card renamed in the save takes its depreciation, value changes, repairs
+// and mileage along: they are keyed by the inventory number and would
+// otherwise belong to no card. The archive keeps its rows as they were
+// written. Runs inside the save's transaction; a number these tables
+// already use under another card is a key violation that rolls it back.
+void moveDetailRows(const QString &folder, const QString &from, const QString &to) {
+    const Sql s{folder};
+    db::Query q(folder);
+    for (const char *table : {ddf::ELEMENT::table_, ddf::ITverte::table_, ddf::ITRemont::table_, ddf::ITRida::table_}) {
+        q.prepare(QStringLiteral("UPDATE %1 SET \"%2\" = :to WHERE %3 = :from")
+                      .arg(s.table(table), L("InvNr"), s.key(table, "InvNr")));
+        q.bind(QStringLiteral("to"), to);
+        q.bind(QStringLiteral("from"), from);
+        q.exec();
+    }
+}
+
 const db::TableDef &cardDef(const QString &folder) {
     static QString cachedFolder;
     static db::TableDef def;
@@ -112,13 +129,22 @@ QStringList CardModel::numbers() const {
     const Sql s{folder_};
     QString where;
     if (line_) where = QStringLiteral(" WHERE %1 = :line").arg(s.key(AM::table_, AM::ITurtID));
+    else if (balances_) where = QStringLiteral(" WHERE %1 = :on AND %2 = :on").arg(s.key(AM::table_, AM::Likutis), L(AM::Likutis));
     q.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                   .arg(L(AM::InvNr), s.table(AM::table_), where, s.primary(AM::table_, AM::InvNr)));
     if (line_) q.bind(QStringLiteral("line"), *line_);
+    else if (balances_) q.bind(QStringLiteral("on"), true);
     q.exec();
     QStringList out;
     for (; !q.eof(); q.next()) out << q.value(0).toString();
     return out;
+}
+
+bool CardModel::numberTaken(const QString &invNr) const {
+    db::Table t(folder_, L(AM::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({invNr})) return false;
+    return isNew_ || t.field(L(AM::InvNr)).asString() != storedKey_;
 }
 
 void CardModel::readStored(db::Table &t) {
@@ -154,6 +180,14 @@ void CardModel::startNew(const core::RowValues &values) {
     for (const db::FieldDef &f : cardDef(folder_).fields) values_.insert(f.name, QVariant());
     for (auto it = values.begin(); it != values.end(); ++it) values_.insert(it.key(), it.value());
     hasCard_ = isNew_ = true;
+}
+
+void CardModel::startCopy(const QStringList &leftOut) {
+    if (!hasCard_) return;
+    core::RowValues copy = values_;
+    for (const QString &f : leftOut) copy.insert(f, QVariant());
+    copy.insert(L(AM::InvNr), QStringLiteral("Keisti!"));
+    startNew(copy);
 }
 
 QVariant CardModel::value(const char *field) const { return values_.value(L(field)); }
@@ -227,9 +261,9 @@ void CardModel::pradVerteLeft() {
     values_.insert(L(AM::LikvVerte), result);
 }
 
-bool CardModel::pradNusdvLeft() {
+bool CardModel::pradNusdvLeft(bool checkValue) {
     const double value = numberIn(values_, AM::PradVerte);
-    if (value < numberIn(values_, AM::PradNusdv)) {
+    if (checkValue && value < numberIn(values_, AM::PradNusdv)) {
         core::ShowMessageBox(2, QStringLiteral("Pradinis nusidėvėjimas negali būti\r\ndidesnis už pradinę vertę !"));
         values_.insert(L(AM::PradNusdv), 0.0);
         return false;
@@ -298,6 +332,7 @@ CardModel::SaveResult CardModel::save() {
                 t.fieldByPos(pos).setValue(it.value());
         }
         g.post();
+        if (!insert && number != storedKey_) moveDetailRows(folder_, storedKey_, number);
         // The archive keeps the version this save replaced (a new card: its first one).
         core::RowValues version = insert ? values_ : stored_;
         version.insert(L(AM::InvNr), number);

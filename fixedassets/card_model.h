@@ -49,7 +49,7 @@ bool ReadTypedValue(TypedKind kind, const QString &typed, QVariant *value);
 // The card printout (type 22) copies from the model as the editor shows it.
 class CardModel : public printforms::PrintSource {
 public:
-    // The editor (16.103) rounds the amounts only when no notice was shown and
+    // The editor rounds the amounts only when no notice was shown and
     // clears the write-off and sale dates of other states; the forming windows
     // always round and cap the liquidation value by the residual value.
     enum class Rules { Editor, Forming };
@@ -61,16 +61,25 @@ public:
     const FixedAssetSettings &settings() const { return settings_; }
     Rules rules() const { return rules_; }
 
-    // The cards moved over: all cards, or those of one purchase line.
+    // The cards moved over: all cards, or those of one purchase line (the
+    // hand-formed cards are the "line" kHandFormedCard), or the cards from
+    // opening balances (Likutis set).
     void setLine(std::optional<int> iTurtID) { line_ = iTurtID; }
     std::optional<int> line() const { return line_; }
+    void setOpeningBalances(bool on) { balances_ = on; }
+    bool openingBalances() const { return balances_; }
     QStringList numbers() const;
+    // Whether any card has the number (another than the one shown).
+    bool numberTaken(const QString &invNr) const;
 
     // Shows the stored card; false (and no card) when there is none.
     bool load(const QString &invNr);
     void clear();
     // A new card of the values given (not stored until saved).
     void startNew(const core::RowValues &values);
+    // A new card copying the shown card's fields but those left out, numbered
+    // "Keisti!" (not stored until saved).
+    void startCopy(const QStringList &leftOut);
     bool hasCard() const { return hasCard_; }
     bool isNew() const { return isNew_; }
     QString storedNumber() const { return storedKey_; }
@@ -89,8 +98,9 @@ public:
     void pradVerteLeft();
     // Leaving PradNusdv (forming): above PradVerte it shows the message and
     // goes back to 0 (false); then the liquidation value is kept within the
-    // residual value.
-    bool pradNusdvLeft();
+    // residual value. The hand and opening-balance windows only cap (checkValue
+    // false), so a PradNusdv above PradVerte gives a negative liquidation value.
+    bool pradNusdvLeft(bool checkValue = true);
     // Leaving AmSifras: the norm from the code's years.
     void amSifrasLeft();
     // Leaving EksplData or AmNorma after a change: PaskNaudData.
@@ -98,8 +108,10 @@ public:
 
     // The save: CheckITCard (its message; Refused, the card stays in edit),
     // SuPVM, the notices (each shown, the save goes on), the roundings; then
-    // the row and the archive row of the version it replaced in one write
-    // transaction. A number that exists gives message 4 and Refused.
+    // the row, a renamed card's depreciation rows, value changes, repairs
+    // and mileage under the new number, and the archive row of the version
+    // it replaced, in one write transaction. A number that exists gives
+    // message 4 and Refused, with nothing written.
     enum class SaveResult { Saved, NothingToSave, Refused };
     SaveResult save();
 
@@ -138,6 +150,7 @@ private:
     Rules rules_;
     QString caption_;
     std::optional<int> line_;
+    bool balances_ = false;
     bool hasCard_ = false;
     bool isNew_ = false;
     QString storedKey_;

@@ -27,11 +27,16 @@ QString plainText(const QVariant &v) {
 QString mark(bool on) { return on ? QStringLiteral("[X]") : QStringLiteral("[ ]"); }
 
 printforms::VariableItem item(const char *caption, int slot, const char *submenu = nullptr) {
+    return printVariable(caption, slot, submenu);
+}
+
+}  // namespace
+
+printforms::VariableItem printVariable(const char *caption, int slot, const char *submenu) {
     const QString c = QString::fromUtf8(caption);
     return printforms::VariableItem{c, submenu ? QString::fromUtf8(submenu) : c, slot};
 }
 
-// The card variables' sub-menu "Kortelės duomenys" (slots 30 to 50).
 QList<printforms::VariableItem> cardVariableItems() {
     const char *captions[] = {"Inv. numeris", "Pavadinimas", "Data", "Tech. charakteristika", "Turto grupė",
                               "Tiekėjas", "Pirkimo data", "Eksploatacijos pradžios data", "Likvidavimo data",
@@ -42,8 +47,6 @@ QList<printforms::VariableItem> cardVariableItems() {
     for (int i = 0; i < 21; ++i) items << item(captions[i], 30 + i, "Kortelės duomenys");
     return items;
 }
-
-}  // namespace
 
 void CardVariables::OpenITCardTables(const QString &folder) {
     cards_.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "printforms/registry.h"
 
 #include <QHash>
 #include <QStringList>
@@ -25,6 +26,11 @@ private:
     QHash<QString, QStringList> cards_;  // 21 texts, the last empty without a location
     bool open_ = false;
 };
+
+// A variable of a type's menu (its hint the sub-menu, else the caption).
+printforms::VariableItem printVariable(const char *caption, int slot, const char *submenu = nullptr);
+// The card variables' sub-menu "Kortelės duomenys" (slots 30 to 50).
+QList<printforms::VariableItem> cardVariableItems();
 
 // The history heading and line n (1..15) of the card printout, from the
 // editor's history grid.

@@ -1,10 +1,12 @@
 #include "fixedassets/routines.h"
 
+#include "core/prompts.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "ledger/reports/report_common.h"
 #include "platform/db/date_text.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
 #include <QDateTime>
@@ -244,9 +246,13 @@ QString lastDayOfPeriod(const QString &period) {
 
 void ArchiveCardVersion(const QString &folder, const core::RowValues &version, const QString &forma,
                         const QDateTime &when) {
-    using namespace ddf::AMORTARX;
-    db::Table t(folder, QLatin1String(table_));
+    db::Table t(folder, QLatin1String(ddf::AMORTARX::table_));
     t.open();
+    ArchiveCardVersion(t, version, forma, when);
+}
+
+void ArchiveCardVersion(db::Table &t, const core::RowValues &version, const QString &forma, const QDateTime &when) {
+    using namespace ddf::AMORTARX;
     QVariantList row(t.fieldCount());
     const db::TableDef &def = t.def();
     for (int i = 0; i < def.fields.size(); ++i) {
@@ -257,6 +263,127 @@ void ArchiveCardVersion(const QString &folder, const core::RowValues &version, c
     row[t.fieldPos(QLatin1String(DataARX))] = when.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
     row[t.fieldPos(QLatin1String(Forma))] = forma.left(20);
     t.appendRecord(row);
+}
+
+CodeName LookupCodeName(const QString &folder, const char *table, const QVariant &key, int kind, bool quiet,
+                        int maxLength) {
+    CodeName r;
+    db::Table t(folder, QLatin1String(table));
+    t.open(db::OpenMode::ReadOnly);
+    if (!key.isNull() && !key.toString().trimmed().isEmpty() && t.findKey({key})) {
+        r.found = true;
+        const char *field = nullptr;
+        switch (kind) {
+        case CodeClients: field = "TPav"; break;
+        case CodePersons:
+        case CodeDepartments: field = "Pava"; break;
+        case CodeNamed: field = "Pavadinimas"; break;
+        case CodeAccounts: field = "Sapav"; break;
+        case CodeClasses: field = "Pavadinima"; break;
+        default: break;
+        }
+        if (field && t.hasField(QLatin1String(field))) r.name = t.field(QLatin1String(field)).asString().left(maxLength);
+    }
+    if (!r.found && !quiet) core::ShowMessageBox(2, QStringLiteral("Tokio kodo nėra !!!"));
+    return r;
+}
+
+void AddValueChangesToSelection(const QString &folder, QList<SelectedCard> &rows) {
+    if (rows.isEmpty()) return;
+    using namespace ddf::ITverte;
+    db::Query q(folder);
+    const db::SqlTable v(folder, QLatin1String(table_), QStringLiteral("v"));
+    // The cards with value changes are few: one grouped walk of the changes' key.
+    q.exec(QStringLiteral("SELECT %1, SUM(%2) FROM %3 GROUP BY %4")
+               .arg(v.field(QLatin1String(InvNr)), v.field(QLatin1String(Suma)), v.from(), v.key(QLatin1String(InvNr))));
+    QHash<QString, double> sums;
+    for (; !q.eof(); q.next()) sums.insert(q.value(0).toString(), q.value(1).toDouble());
+    for (SelectedCard &row : rows) {
+        const auto it = sums.constFind(row.invNr);
+        if (it != sums.constEnd()) row.pradVerte = core::RoundReal(2, row.pradVerte + *it);
+    }
+}
+
+namespace {
+
+// The numbers in chunks of bound parameters: ":n0, :n1, ...".
+template <class Fn>
+void cardNumbersInChunks(const QStringList &numbers, Fn &&fn) {
+    constexpr int kChunk = 400;
+    QStringList unique = numbers;
+    unique.removeDuplicates();
+    for (qsizetype from = 0; from < unique.size(); from += kChunk) {
+        const QStringList part = unique.mid(from, kChunk);
+        QStringList names;
+        for (qsizetype i = 0; i < part.size(); ++i) names << QStringLiteral(":n%1").arg(i);
+        fn(part, names.join(QStringLiteral(", ")));
+    }
+}
+
+void bindCardNumbers(db::Query &q, const QStringList &part) {
+    for (qsizetype i = 0; i < part.size(); ++i) q.bind(QStringLiteral("n%1").arg(i), part.at(i));
+}
+
+}  // namespace
+
+QHash<QString, core::RowValues> ReadCardsByNumber(const QString &folder, const QStringList &numbers,
+                                                  const QStringList &fields) {
+    QHash<QString, core::RowValues> out;
+    using namespace ddf::AMORT;
+    db::Query q(folder);
+    const db::SqlTable a(folder, QLatin1String(table_), QStringLiteral("a"));
+    QStringList cols{a.field(QLatin1String(InvNr))};
+    for (const QString &f : fields) cols << a.field(f);
+    cardNumbersInChunks(numbers, [&](const QStringList &part, const QString &list) {
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(cols.join(QStringLiteral(", ")), a.from(), a.in(QLatin1String(InvNr), list)));
+        bindCardNumbers(q, part);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            core::RowValues row;
+            for (qsizetype i = 0; i < fields.size(); ++i) row.insert(fields.at(i), q.value(int(i) + 1));
+            row.insert(QLatin1String(InvNr), q.value(0));
+            out.insert(q.value(0).toString(), row);
+        }
+    });
+    return out;
+}
+
+QHash<QString, double> ReadValueChangeTotals(const QString &folder, const QStringList &numbers) {
+    QHash<QString, double> out;
+    using namespace ddf::ITverte;
+    db::Query q(folder);
+    const db::SqlTable v(folder, QLatin1String(table_), QStringLiteral("v"));
+    cardNumbersInChunks(numbers, [&](const QStringList &part, const QString &list) {
+        q.prepare(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %4 GROUP BY %1")
+                      .arg(v.field(QLatin1String(InvNr)), v.field(QLatin1String(Suma)), v.from(),
+                           v.in(QLatin1String(InvNr), list)));
+        bindCardNumbers(q, part);
+        q.exec();
+        for (; !q.eof(); q.next()) out.insert(q.value(0).toString(), q.value(1).toDouble());
+    });
+    return out;
+}
+
+QHash<QString, double> ReadLatestAccumulated(const QString &folder, const QStringList &numbers) {
+    QHash<QString, double> out;
+    using namespace ddf::ELEMENT;
+    db::Query q(folder);
+    const db::SqlTable e(folder, QLatin1String(table_), QStringLiteral("e"));
+    const db::SqlTable l(folder, QLatin1String(table_), QStringLiteral("l"));
+    cardNumbersInChunks(numbers, [&](const QStringList &part, const QString &list) {
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 JOIN (SELECT %4 AS n, MAX(%5) AS p FROM %6 WHERE %7 GROUP BY %4) m "
+                                 "ON %8 AND %9")
+                      .arg(l.field(QLatin1String(InvNr)), l.field(QLatin1String(AmIsViso)), l.from(),
+                           e.field(QLatin1String(InvNr)), e.field(QLatin1String(SkaicData)), e.from(),
+                           e.in(QLatin1String(InvNr), list),
+                           l.where(QLatin1String(InvNr), QStringLiteral("="), QStringLiteral("m.n")),
+                           l.where(QLatin1String(SkaicData), QStringLiteral("="), QStringLiteral("m.p"))));
+        bindCardNumbers(q, part);
+        q.exec();
+        for (; !q.eof(); q.next()) out.insert(q.value(0).toString(), q.value(1).toDouble());
+    });
+    return out;
 }
 
 }  // namespace fixedassets

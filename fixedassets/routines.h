@@ -7,9 +7,15 @@
 #include "core/dictionary/change_cache.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
+
+namespace db {
+class Table;
+}
 
 namespace fixedassets {
 
@@ -90,5 +96,40 @@ QString lastDayOfPeriod(const QString &period);  // "yyyy.mm.dd"
 // of archiving and the window caption cut to 20 characters.
 void ArchiveCardVersion(const QString &folder, const core::RowValues &version, const QString &forma,
                         const QDateTime &when);
+// The same on an open AMORTARX.DB cursor (many cards in one save).
+void ArchiveCardVersion(db::Table &archive, const core::RowValues &version, const QString &forma, const QDateTime &when);
+
+// The name of a code in a dictionary found by its key: kind 0 clients
+// (TPav), 1 persons and 2 departments (Pava), 3 Pavadinimas, 5 accounts
+// (SaPav), 6 accounting classes (Pavadinima); any other kind finds the code
+// with an empty name. The name is cut to maxLength. A key not found gives
+// found false and an empty name, and unless quiet the message "Tokio kodo
+// nėra !!!".
+enum CodeKind { CodeClients = 0, CodePersons = 1, CodeDepartments = 2, CodeNamed = 3, CodeAccounts = 5, CodeClasses = 6 };
+struct CodeName {
+    bool found = false;
+    QString name;
+};
+CodeName LookupCodeName(const QString &folder, const char *table, const QVariant &key, int kind, bool quiet,
+                        int maxLength = 255);
+
+// Reads for a set of cards, a few statements whatever their number (chunks
+// of bound numbers on the key columns): the cards' fields asked for, the sum
+// of each card's value changes (cards without any left out), and each
+// card's accumulated depreciation (the AmIsViso of its latest depreciation
+// row; cards without rows left out).
+QHash<QString, core::RowValues> ReadCardsByNumber(const QString &folder, const QStringList &numbers,
+                                                  const QStringList &fields);
+QHash<QString, double> ReadValueChangeTotals(const QString &folder, const QStringList &numbers);
+QHash<QString, double> ReadLatestAccumulated(const QString &folder, const QStringList &numbers);
+
+// The rows of a selection of cards: each row's PradVerte raised by the sum
+// of its card's value changes (whatever their dates), rounded to 2 decimals;
+// rows without value changes are left as they are. One grouped read.
+struct SelectedCard {
+    QString invNr;
+    double pradVerte = 0;
+};
+void AddValueChangesToSelection(const QString &folder, QList<SelectedCard> &rows);
 
 }  // namespace fixedassets

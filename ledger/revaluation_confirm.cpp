@@ -255,6 +255,10 @@ private:
                                    {Mbud, method},
                                    {Suma, reval::money(total)},
                                    {VSuma, reval::money(total)},
+                                   // Nothing of the settlement is used as an advance: 0.00,
+                                   // as the debt recalculation writes it, never blank.
+                                   {ASuma, 0.0},
+                                   {AVsuma, 0.0},
                                    {Vkodas, 0},
                                    {Kdata, db::dateToText(core::today())},
                                    {Vkursas, 1},

@@ -167,6 +167,7 @@ namespace {
 
 const QString kNoAddress = QStringLiteral("nėra gavėjo adreso");
 const QString kBadAddress = QStringLiteral("netinkamas el. pašto adresas");
+const QString kLinkedFile = QStringLiteral("failas yra nuoroda į kitą failą");
 
 // A folder the send may read and write in: a directory itself, not a link.
 bool isPlainDirectory(const QString &path) {
@@ -293,7 +294,12 @@ bool MailerModel::runSend() {
                         row.identas = it->id;
                 }
             }
-            if (!row.meilas.contains(QLatin1Char('@'))) {
+            if (QFileInfo(mailDir.filePath(name)).isSymLink()) {
+                // A link would mail another file's content under this
+                // name (and stay to be mailed again): never sent.
+                row.reason = kLinkedFile;
+                messenger_.message(QStringLiteral("Failas yra nuoroda į kitą failą, nesiunčiamas: ") + name);
+            } else if (!row.meilas.contains(QLatin1Char('@'))) {
                 row.reason = kNoAddress;
             } else {
                 for (const QString &a : splitAddresses(row.meilas))

@@ -287,10 +287,35 @@ void CreateDefaultUsers(const QString &dataFolder) {
     users.close();
 }
 
+namespace {
+
+// A record of the defaults file the engine refused, as the damaged
+// structure files are reported: the file, the table, the line and why.
+[[noreturn]] void refuseDefaultRecord(const QString &file, const QString &table, qsizetype line,
+                                      const db::DbError &e) {
+    QString why;
+    switch (e.code()) {
+    case db::ErrorCode::ConvertError: why = QStringLiteral("netinkama lauko reikšmė"); break;
+    case db::ErrorCode::KeyViolation: why = QStringLiteral("toks raktas jau yra"); break;
+    case db::ErrorCode::RequiredField: why = QStringLiteral("neužpildytas privalomas laukas"); break;
+    case db::ErrorCode::NoSuchTable:
+    case db::ErrorCode::BadArgument: why = QStringLiteral("tokio failo nėra"); break;
+    default: throw e;  // not the file's fault (a full disk, a lock): as the engine says it
+    }
+    throw DamagedStructureError(QStringLiteral("Duomenų struktūros faile \"%1\" sugadintas failo \"%2\" įrašas "
+                                               "(eilutė %3: %4).")
+                                    .arg(file, table)
+                                    .arg(line)
+                                    .arg(why));
+}
+
+}  // namespace
+
 void LoadDefaultRecords(const QString &dataFolder, const QString &filePath) {
     QFile file(filePath);
+    const QString fileName = QFileInfo(filePath).fileName();
     if (!file.open(QIODevice::ReadOnly))
-        throw StructureFileError(missingStructureFileText(QFileInfo(filePath).fileName()));
+        throw StructureFileError(missingStructureFileText(fileName));
     QStringList lines = text::decodeUtf8OrCp1257(file.readAll()).split(u'\n');
     for (QString &l : lines) {
         if (l.endsWith(u'\r')) l.chop(1);
@@ -304,23 +329,33 @@ void LoadDefaultRecords(const QString &dataFolder, const QString &filePath) {
         const QString name = lines.at(pos++).trimmed();
         if (name.isEmpty()) continue;  // blank lines between blocks
         if (!isPlainFileName(name)) refuseFileName(name);
-        db::Folder::emptyTable(dataFolder, name);
+        const qsizetype nameLine = pos;
+        try {
+            db::Folder::emptyTable(dataFolder, name);
+        } catch (const db::DbError &e) {
+            refuseDefaultRecord(fileName, name, nameLine, e);
+        }
         db::Table table(dataFolder, name);
         table.open();
         const int fields = table.fieldCount();
         while (!atEnd()) {
             QString line = lines.at(pos++);
             if (line.trimmed() == "###B") break;  // the block ends where a record would begin
-            table.insert();
-            int index = 0;
-            for (;;) {
-                if (line.trimmed() == "###E") break;
-                if (index < fields && !line.isEmpty()) table.fieldByPos(index).setAsString(line);
-                ++index;
-                if (atEnd()) break;
-                line = lines.at(pos++);
+            const qsizetype recordLine = pos;
+            try {
+                table.insert();
+                int index = 0;
+                for (;;) {
+                    if (line.trimmed() == "###E") break;
+                    if (index < fields && !line.isEmpty()) table.fieldByPos(index).setAsString(line);
+                    ++index;
+                    if (atEnd()) break;
+                    line = lines.at(pos++);
+                }
+                table.post();
+            } catch (const db::DbError &e) {
+                refuseDefaultRecord(fileName, name, e.code() == db::ErrorCode::ConvertError ? pos : recordLine, e);
             }
-            table.post();
         }
         table.close();
     }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -89,10 +90,31 @@ QString DamagedFieldKey(const ini::IniFile &structure, const QString &section) {
     const QList<NumberedValue> fields = NumberedValues(structure, section, "FIELD", count);
     if (fields.isEmpty() || fields.last().number != count)
         return "FIELD" + TwoDigitNumber(count);  // the list was cut short
-    for (const NumberedValue &f : fields)
-        if (f.value != QLatin1String("<ERROR>") && !ParseFieldDefinition(f.value).wellFormed)
-            return "FIELD" + TwoDigitNumber(f.number);
+    // The engine's own columns (the row id, the key columns) are no names a
+    // definition may give.
+    static const QRegularExpression engineColumn(QStringLiteral("^(_rid|_[kc][0-9]+)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    bool anyKnown = false;
+    for (const NumberedValue &f : fields) {
+        if (f.value == QLatin1String("<ERROR>")) continue;
+        const FieldDefinition d = ParseFieldDefinition(f.value);
+        if (!d.wellFormed || engineColumn.match(d.name).hasMatch()) return "FIELD" + TwoDigitNumber(f.number);
+        anyKnown = anyKnown || d.typeKnown;
+    }
+    // Fields of unknown types are left out: a table with none left is none.
+    if (!anyKnown) return countKey;
     return QString();
+}
+
+bool isTableEntryName(const QString &entry) {
+    QString base = entry.trimmed();
+    if (base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) base.chop(3);
+    if (base.isEmpty() || base.startsWith(QLatin1String("_tv_"), Qt::CaseInsensitive) ||
+        base.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return false;
+    for (const QChar c : base)
+        if (!c.isLetterOrNumber() && !QStringLiteral("_$#@-~").contains(c)) return false;
+    return true;
 }
 
 QString DamagedIndexKey(const ini::IniFile &structure, const QString &section) {
@@ -151,7 +173,11 @@ void CheckStructureFile(const ini::IniFile &structure) {
     for (const NumberedValue &e : entries) {
         if (isMissingEntry(e.value)) continue;
         const QString table = e.value.trimmed().toLower();
-        if (listed.contains(table))
+        // A name that leaves the folder is refused as such when it is made,
+        // a family's pattern ("atask?.db") names tables made later; any other
+        // name no table can have is a damaged entry.
+        const bool pattern = e.value.contains(u'?');
+        if (listed.contains(table) || (isPlainFileName(e.value) && !pattern && !isTableEntryName(e.value)))
             throw DamagedStructureError(damagedSectionText(files, "FILE" + TwoDigitNumber(e.number)));
         listed.insert(table);
         QString key = DamagedFieldKey(structure, e.value);

@@ -60,7 +60,12 @@ QList<NumberedValue> NumberedValues(const ini::IniFile &file, const QString &sec
 // INDEXCOUNT absent or a number; when positive, its last entry present
 // (PRIMARY for one, else SECONDARY of INDEXCOUNT - 1), PRIMARY with fields,
 // every SECONDARY a name, a comma and fields.
+// Also a field named as one of the engine's own columns (_rid, _k<n>, _c<n>),
+// and a table none of whose fields has a known type (FIELDSCOUNT).
 QString DamagedFieldKey(const ini::IniFile &structure, const QString &section);
+// A table name the structure file may give: letters, digits and _ $ # @ - ~
+// before an optional ".db", not one of the engine's own prefixes.
+bool isTableEntryName(const QString &entry);
 QString DamagedIndexKey(const ini::IniFile &structure, const QString &section);
 
 // Checks a structure file before anything is built from it: every FILES entry

@@ -34,19 +34,26 @@ double currencyAmount(db::Table &t, const char *currencyField, const PaidDocumen
 bool confirmedRecord(db::Table &t, const char *field) { return core::sourceMarkIs(t, field, "T"); }
 
 // Adds to the paid fields of the record the table stands on, after the wait
-// for it; the mark "A" when nothing is left open.
+// for it; the mark "A" set or cleared by what is now paid (an overpaid
+// document loses it, as the debt recalculation decides).
 void addToRecord(db::Table &t, const core::PaidFields &f, double amount, double inCurrency) {
     core::holdSourceRecord(t);
     db::EditGuard edit(t);
     const double paid = core::RoundToDecimals(2, t.field(f.paid).asFloat() + amount);
     t.field(f.paid).setAsFloat(paid);
     t.field(f.currencyPaid).setAsFloat(core::RoundToDecimals(2, t.field(f.currencyPaid).asFloat() + inCurrency));
-    if (f.mark && core::paidInFull(t.field(ddf::pard1::Suma).asFloat(), paid))
-        t.field(f.mark).setAsString(QStringLiteral("A"));
+    core::markPaid(t, f);
     edit.post();
 }
 
 const char *prepaidTable(const PaidDocument &d) { return isReceipt(d) ? ddf::parduz1::table_ : ddf::Pirkuz1::table_; }
+
+// An advance line pays a prepayment invoice of its own client only: a
+// number alone (an advance formed without one names 0 or 1) may be another
+// client's.
+bool ownPrepayment(db::Table &t, const PaidDocument &d) {
+    return t.field(ddf::parduz1::Tpkodas).asInteger() == d.client;
+}
 const char *otherHeaderTable(const PaidDocument &d) { return isReceipt(d) ? ddf::mok1::table_ : ddf::ipl1::table_; }
 
 // The number of the document a refund line settles: the line's FaktNr, or
@@ -122,7 +129,7 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
     const double base = paidBase(d.side, l);
     if (d.kind == 1) {
         db::Table &t = tables_->at(folder, prepaidTable(d));
-        if (t.findKey({l.FaktNr}) && confirmedRecord(t, ddf::parduz1::Tpoz))
+        if (t.findKey({l.FaktNr}) && ownPrepayment(t, d) && confirmedRecord(t, ddf::parduz1::Tpoz))
             addToRecord(t, kPrepaidPaid, base, currencyAmount(t, ddf::parduz1::Vkodas, d, l));
         return;
     }
@@ -156,13 +163,30 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
     if (!found) throw PaidDocumentMissing{l.FaktNr};
 }
 
+std::optional<double> openNow(const QString &folder, const PaidDocument &d, const PaidLine &l) {
+    if (!linePays(d, l) || d.kind != 0) return std::nullopt;
+    std::optional<double> open;
+    if (isReceipt(d)) {
+        db::Table t(folder, tableName(ddf::pard1::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (t.findKey({invoiceNumber(d, l)}))
+            open = t.field(ddf::pard1::Suma).asFloat() - t.field(ddf::pard1::ASuma).asFloat();
+        return open;
+    }
+    visitBookEntries(folder, d, l, [&](db::Table &book) {
+        if (!open && confirmedRecord(book, ddf::pirknyg1::TPoz))
+            open = book.field(ddf::pirknyg1::Suma).asFloat() - book.field(ddf::pirknyg1::ASuma).asFloat();
+    });
+    return open;
+}
+
 void takeOffPaid(const QString &folder, const PaidDocument &d, const PaidLine &l, std::optional<double> revaluedRate) {
     if (!linePays(d, l)) return;
     const double base = paidBase(d.side, l);
     if (d.kind == 1) {
         db::Table t(folder, tableName(prepaidTable(d)));
         t.open();
-        if (t.findKey({l.FaktNr}))
+        if (t.findKey({l.FaktNr}) && ownPrepayment(t, d))
             core::takeOffPaid(t, kPrepaidPaid, base, currencyAmount(t, ddf::parduz1::Vkodas, d, l));
         return;
     }

@@ -70,8 +70,13 @@ private:
     std::unique_ptr<Tables> tables_;
 };
 
-// Takes the line's paid amounts off the document it pays and clears its
-// paid mark; a missing document is skipped. revaluedRate: the rate a
+// What is open now (Suma - Asuma, base currency) of the sales invoice or
+// confirmed purchase-book entry an ordinary line pays; nothing for an
+// advance, refund or code line, or a document not found.
+std::optional<double> openNow(const QString &folder, const PaidDocument &doc, const PaidLine &line);
+
+// Takes the line's paid amounts off the document it pays and sets its paid
+// mark by what is left paid; a missing document is skipped. revaluedRate: the rate a
 // revalued document keeps (a revaluation's document only).
 void takeOffPaid(const QString &folder, const PaidDocument &doc, const PaidLine &line,
                  std::optional<double> revaluedRate = std::nullopt);

@@ -14,6 +14,8 @@
 #include "platform/db/date_text.h"
 #include "platform/db/table.h"
 
+#include <algorithm>
+
 namespace payments::detail {
 
 int codeOf(const QString &text, int empty) {
@@ -134,6 +136,20 @@ void addPaidLine(const QString &folder, const PaidDocument &doc, const PaidLine 
     } catch (const PaidDocumentMissing &missing) {
         throw EKlaidaKodas(QString::fromUtf8(kWrongPaidDocument) + QString::number(missing.number));
     }
+}
+
+bool acceptPaidMeanwhile(const QString &folder, const PaidDocument &doc, const PaidLine &line, double listedBase,
+                         const core::Answers &answers) {
+    const double paying = paidBase(doc.side, line);
+    if (paying <= 0.009) return true;
+    const std::optional<double> open = openNow(folder, doc, line);
+    if (!open || paying <= *open + 0.009 || paying > listedBase + 0.009) return true;
+    const QString number = line.TfaktNr.trimmed().isEmpty() ? QString::number(line.FaktNr) : line.TfaktNr.trimmed();
+    const QString text = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti %2, mokama %3. "
+                                        "Ar vis tiek išsaugoti?")
+                             .arg(number, QString::number(std::max(0.0, money(*open)), 'f', 2),
+                                  QString::number(money(paying), 'f', 2));
+    return answers.answer(core::Ask::question(0, text)) == core::Answer::Yes;
 }
 
 core::OperationLine operationLineOf(const AccountRow &a, int side, double amount, const QString &date) {

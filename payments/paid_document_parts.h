@@ -74,6 +74,14 @@ void checkFinancialDepartment(const QString &folder, const QString &department);
 // that is not there ends the save.
 void addPaidLine(const QString &folder, const PaidDocument &doc, const PaidLine &line);
 
+// A line that pays more than its document has open now, though the listing
+// it was typed against (listedBase, its open amount in the base currency)
+// left room for it: another station paid meanwhile. The user is asked
+// whether to pay it all the same (read inside the save's transaction); false
+// when not, and the save is then rolled back.
+bool acceptPaidMeanwhile(const QString &folder, const PaidDocument &doc, const PaidLine &line, double listedBase,
+                         const core::Answers &answers);
+
 // The account line as the operation posts it on `date`.
 core::OperationLine operationLineOf(const AccountRow &a, int side, double amount, const QString &date);
 

@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/mok1.h"
@@ -732,8 +733,20 @@ bool PaymentModel::EditSkolosSaskExit(const QString &text) {
     return true;
 }
 
+namespace {
+// Why a tick stays off: the box alone would give no sign of it.
+constexpr char kNoLinesToConfirm[] =
+    "Mokėjimas neturi eilučių: pirmiausia nurodykite apmokamus dokumentus arba mokėjimo kodą.";
+constexpr char kConfirmAfterSent[] = "Patvirtinti galima tik išsiųstą mokėjimą: pirmiausia pažymėkite „Išsiųsti“.";
+}  // namespace
+
 bool PaymentModel::Box1Click(bool checked) {
-    if (documents_->count() == 0 || !sentBox) return confirmBox = false;
+    if (documents_->count() == 0 || !sentBox) {
+        if (checked && !confirmed)
+            core::ShowErrorByCode(0, QString::fromUtf8(documents_->count() == 0 ? kNoLinesToConfirm : kConfirmAfterSent),
+                                  core::MessageKind::Information);
+        return confirmBox = false;
+    }
     if (confirmed) return confirmBox = true;
     if (checked) {
         for (const AccountRow &a : accounts_->rows())
@@ -749,7 +762,10 @@ bool PaymentModel::Box1Click(bool checked) {
 }
 
 bool PaymentModel::Box2Click(bool checked) {
-    if (documents_->count() == 0) return sentBox = false;
+    if (documents_->count() == 0) {
+        if (checked) core::ShowErrorByCode(0, QString::fromUtf8(kNoLinesToConfirm), core::MessageKind::Information);
+        return sentBox = false;
+    }
     if (posted) {
         confirmBox = true;
         return sentBox = true;

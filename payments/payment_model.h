@@ -1,6 +1,7 @@
 // The payment (TMokejimas, "Mokėjimas") without its window: the header as
-// its edits hold it, the state the payment Parts share, the paid documents
-// and account lines in their work tables, and the operations the window and
+// its edits hold it, the payment's state (new, copy, modified, confirmed,
+// posted, advance, refund), the paid documents and account lines in their
+// work tables, and the operations the window and
 // other subsystems call: showing, starting a new payment (also the VAT
 // offset a purchase invoice asks for), the header edits, listing and
 // distributing, the account lines, moves, the save, the delete and the

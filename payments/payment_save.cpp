@@ -39,7 +39,19 @@ namespace {
 constexpr int kPaymentOperation = 5;
 enum { kPaymentUnconfirm = 1 };
 
+constexpr char kNothingToPay[] = "Nėra ką mokėti: suma nepriskirta jokiam dokumentui. Pažymėkite „Avansinis mokėjimas“ "
+                                 "arba įveskite mokėjimą pagal kodą.";
+
+bool paysAnything(const QList<PaidRow> &rows) {
+    for (const PaidRow &r : rows)
+        if (std::fabs(r.MokSuma) > 0.001) return true;
+    return false;
+}
+
 }  // namespace
+
+// The user would not pay more than another station left open.
+struct PaidMeanwhileRefused {};
 
 struct PaymentChecked {
     bool confirmed = false;
@@ -50,12 +62,21 @@ class PaymentSave {
 public:
     PaymentSave(PaymentModel &m, const core::Answers &answers) : m_(m), answers_(answers), folder_(m.dataFolder()) {}
 
+    // The amount as typed, before the account lines sum it from the lines.
+    double typedAmount = 0;
+
     void check(core::Checks &c, PaymentChecked &out) {
         const core::CompanySettings &s = core::companySettings();
         out = PaymentChecked();
         bool confirmed = m_.confirmBox;
         checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, 0}, confirmed);
         if (c.ended()) return;
+        // An amount no line pays would be stored as an empty payment and
+        // reported saved: nothing is stored, the user is told why.
+        if (std::fabs(typedAmount) > 0.009 && !paysAnything(m_.documents().rows())) {
+            c.refuse(core::Ask::refusal(0, QString::fromUtf8(kNothingToPay)));
+            return;
+        }
         bool posted = false;
         if (m_.confirmBox) {
             if (settingsDate(folder_, ddf::PIRKSASK::table_) <= m_.operationDate) {
@@ -90,7 +111,7 @@ public:
         qint64 documentValue = m_.documentNumberValue;
         QString documentNumber = m_.documentNumber;
         QString numberTaken;
-        {
+        try {
             documents::DocumentSave save{QString()};
             if (m_.isNew) probeNumbers(number, documentValue, documentNumber, numberTaken);
             checkFinancialDepartment(folder_, m_.financialDepartment);
@@ -106,6 +127,8 @@ public:
             writeOperation(number, documentNumber, accountLines, ck);
             keepLastNumber(documentValue);
             save.commit(beforeCommit);
+        } catch (const PaidMeanwhileRefused &) {
+            return SaveOutcome::Stopped;  // rolled back: nothing of it written
         }
         if (!numberTaken.isEmpty()) answers_.show(core::Ask::notice(4, numberTaken));
         core::noteTableWritten(tableName(ddf::mok1::table_));
@@ -257,7 +280,10 @@ private:
                 l.write(lines);
                 row.post();
             }
-            if (ck.confirmed) addPaidLine(folder_, doc, l);
+            if (ck.confirmed) {
+                if (!acceptPaidMeanwhile(folder_, doc, l, r.MoksumaLt, answers_)) throw PaidMeanwhileRefused{};
+                addPaidLine(folder_, doc, l);
+            }
         }
     }
 
@@ -313,14 +339,18 @@ private:
 };
 
 SaveOutcome SavePayment(PaymentModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    const double typed = m.amount;
     m.BuildAccountLines();
     if (!m.modified) return SaveOutcome::NothingToSave;
     PaymentSave save(m, answers);
+    save.typedAmount = typed;
     PaymentChecked checked;
     const std::optional<core::Ask> stop =
         core::answerChecks([&](core::Checks &c) { save.check(c, checked); }, answers);
     if (stop) {
         if (stop->mark == kPaymentUnconfirm) m.confirmBox = false;
+        // The window keeps what was typed.
+        if (std::fabs(m.amount) <= 0.009) m.amount = typed;
         return SaveOutcome::Stopped;
     }
     return save.write(checked, beforeCommit);

@@ -1,5 +1,5 @@
 // The receipt (TIplaukos, "Įplauka") without its window: the header as the
-// edits hold it, the state the receipt Parts share (new, copy, modified,
+// edits hold it, the receipt's state (new, copy, modified,
 // confirmed, posted, advance, refund, by code, other currency), the paid
 // documents and account lines in their work tables, and the operations the
 // window's handlers and record commands call: showing a stored receipt,
@@ -183,7 +183,7 @@ private:
     std::unique_ptr<DocumentChooserTarget> chooser_;
 };
 
-// Runs the save of the model's receipt (Part of the record command "Gerai"):
+// Runs the save of the model's receipt (the record command "Gerai"):
 // the checks answered through `answers`, then one write transaction. A
 // failure inside it rolls everything back and throws (EKlaidaKodas,
 // db::DbError); the model keeps its values.

@@ -54,6 +54,9 @@ std::pair<int, double> postedSide(double debit, double credit) {
 
 }  // namespace
 
+// The user would not pay more than another station left open.
+struct PaidMeanwhileRefused {};
+
 // What the checks leave to the write.
 struct ReceiptChecked {
     bool confirmed = false;
@@ -111,7 +114,7 @@ public:
         }
         qint64 number = m_.number;
         QString paidText;
-        {
+        try {
             documents::DocumentSave save{QString()};
             checkFinancialDepartment(folder_, m_.financialDepartment);
             if (m_.isNew) {
@@ -130,6 +133,8 @@ public:
             writeOperation(number, documentNumber, accountLines, ck);
             if (m_.isNew) advanceMethodCounter(documentNumber);
             save.commit(beforeCommit);
+        } catch (const PaidMeanwhileRefused &) {
+            return SaveOutcome::Stopped;  // rolled back: nothing of it written
         }
         core::noteTableWritten(tableName(ddf::ipl1::table_));
         m_.number = number;
@@ -255,7 +260,10 @@ private:
                 l.write(lines);
                 row.post();
             }
-            if (ck.confirmed) addPaidLine(folder_, doc, l);
+            if (ck.confirmed) {
+                if (!acceptPaidMeanwhile(folder_, doc, l, r.MoksumaLt, answers_)) throw PaidMeanwhileRefused{};
+                addPaidLine(folder_, doc, l);
+            }
         }
         return text;
     }

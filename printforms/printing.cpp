@@ -1,5 +1,6 @@
 #include "printforms/printing.h"
 
+#include "printforms/banded_report.h"
 #include "printforms/canvas.h"
 
 #include <stdexcept>
@@ -17,6 +18,11 @@ PrintingWindows &installed() {
 // of the program's start, reported as an error rather than a silent no-op.
 [[noreturn]] void notInstalled() {
     throw std::logic_error("the printing windows are not installed (printforms/ui)");
+}
+
+ReportWindows &reportWindows() {
+    static ReportWindows windows;
+    return windows;
 }
 
 DocumentPrintDialog &printDialog() {
@@ -64,6 +70,18 @@ std::unique_ptr<Canvas> MakePainterCanvas(QPainter *painter, core::PageDescripti
 int TextBoxHeight(const ElementFont &font, int pixelSize, const QString &text) {
     if (!installed().textBoxHeight) notInstalled();
     return installed().textBoxHeight(font, pixelSize, text);
+}
+
+void SetReportWindows(ReportWindows implementation) { reportWindows() = std::move(implementation); }
+
+void ShowReportPreview(const BandedReport &report, const QString &title, bool wait) {
+    if (!reportWindows().showPreview) notInstalled();
+    reportWindows().showPreview(report, title, wait);
+}
+
+bool PrintReport(const BandedReport &report) {
+    if (!reportWindows().print) notInstalled();
+    return reportWindows().print(report);
 }
 
 }  // namespace printforms

@@ -20,6 +20,7 @@ class PageDescription;
 
 namespace printforms {
 
+class BandedReport;
 class Canvas;
 class PrintSource;
 struct ElementFont;
@@ -49,7 +50,20 @@ using DocumentPrintDialog = std::function<bool(int kind, int copies, const Print
 bool ShowDocumentPrintDialog(int kind, int copies, const PrintSource *source, int *layout);
 void SetDocumentPrintDialog(DocumentPrintDialog dialog);
 
+// A banded report in its preview window, titled "Ataskaita" unless a title
+// is given; with wait, the call returns once the preview is closed.
+void ShowReportPreview(const BandedReport &report, const QString &title = QString(), bool wait = false);
+// The report prepared anew and printed (a PDF in the work folder without a
+// printer). False when nothing was printed.
+bool PrintReport(const BandedReport &report);
+
 // The window layer's implementation.
+struct ReportWindows {
+    std::function<void(BandedReport report, const QString &title, bool wait)> showPreview;
+    std::function<bool(const BandedReport &report)> print;
+};
+void SetReportWindows(ReportWindows implementation);
+
 struct PrintingWindows {
     std::function<bool(int type, int formNo, int count, int copies, const PrintSource *source)>
         printDocument;

@@ -91,29 +91,18 @@ QString cardSalePriceFromGross(const QString &salePrice, const QString &gross, d
 
 // ------------------------------------------------------------------ grids
 
-std::optional<double> gridDerivedRate(double pvmPr2) {
-    if (100 - pvmPr2 == 0) return std::nullopt;
-    double rate = pvmPr2 * 100 / (100 - pvmPr2);
-    if (std::fabs(18 - rate) < 0.5) rate = 18;
-    return rate;
-}
-
+// The grids take the card's rate: PVMPr2, like PVMPr1, is a rate in per cent
+// of the net price.
 std::optional<double> CalcGrossPriceField(double net, const QVariant &pvmPr1,
                                           const QVariant &pvmPr2, int decimals) {
-    if (!gpBlank(pvmPr1)) return gpFinite(net * (gpNumber(pvmPr1) * 0.01 + 1), decimals);
-    const std::optional<double> rate = gridDerivedRate(gpNumber(pvmPr2));
-    if (!rate) return std::nullopt;
-    return gpFinite(net * (*rate * 0.01 + 1), decimals);
+    return gpFinite(net * (cardVatRate(pvmPr1, pvmPr2) * 0.01 + 1), decimals);
 }
 
 std::optional<double> CalcNetPriceField(double gross, const QVariant &pvmPr1,
                                         const QVariant &pvmPr2, int decimals) {
-    if (!gpBlank(pvmPr1)) {
-        const double divisor = gpNumber(pvmPr1) * 0.01 + 1;
-        if (divisor == 0) return std::nullopt;
-        return gpFinite(gross / divisor, decimals);
-    }
-    return gpFinite(gross - gross * gpNumber(pvmPr2) * 0.01, decimals);
+    const double divisor = cardVatRate(pvmPr1, pvmPr2) * 0.01 + 1;
+    if (divisor == 0) return std::nullopt;
+    return gpFinite(gross / divisor, decimals);
 }
 
 // ------------------------------------------------------------------ purchases and lots

@@ -32,15 +32,14 @@ QString cardSalePriceFromGross(const QString &salePrice, const QString &gross, d
                                int decimals);
 
 // ---- price grids (the card's prices and the price-list editor)
-// The rate a grid uses when PVMPr1 is blank: PVMPr2 is a rate included in a
-// gross price, turned into one on the net price; within half a point of 18 it
-// is 18. Nothing when PVMPr2 is 100.
-std::optional<double> gridDerivedRate(double pvmPr2);
+// The rate is PVMPr1, or PVMPr2 when PVMPr1 is blank, in per cent of the net
+// price either way (a "21" code: 100.00 net is 121.00 with VAT).
 // KainaSuPVM of a row's Kaina, in the sale-price format's value; nothing when
 // the rate gives no finite result (the field then keeps its value).
 std::optional<double> CalcGrossPriceField(double net, const QVariant &pvmPr1,
                                           const QVariant &pvmPr2, int decimals);
-// Kaina of a row's KainaSuPVM, likewise.
+// Kaina of a row's KainaSuPVM, gross * 100 / (100 + rate); nothing at a rate
+// of -100.
 std::optional<double> CalcNetPriceField(double gross, const QVariant &pvmPr1,
                                         const QVariant &pvmPr2, int decimals);
 

@@ -22,4 +22,10 @@ struct InvoiceParametersRequest : core::OpenPayload {
     bool SalesParametersSwitch = false;
 };
 
+// The goods picker TPasGrPrek: this showing lists the stocked groups only
+// (Poz "S"), as the stock documents ask for their goods codes.
+struct GoodsPickerRequest : core::OpenPayload {
+    bool stockedOnly = false;
+};
+
 }  // namespace refdata

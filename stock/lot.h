@@ -69,7 +69,7 @@ struct Formats {
 
 enum class LotErrorCode {
     UnknownOwnerKind,    // a receipt kind that is none of the owners
-    NegativeQuantity,    // a lot cannot receive less than nothing
+    NegativeQuantity,    // a lot cannot receive, nor a write-off, movement or return issue, less than nothing (or a NaN)
     NoSuchLot,           // no lot has the key asked for
     OutsideTransaction,  // a write of lots outside the caller's write transaction
 };

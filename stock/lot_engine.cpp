@@ -454,6 +454,13 @@ struct IssueWalk {
 }  // namespace
 
 IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(const Portion &)> &portion) {
+    // A sale's negative line gives back to its first lot (the sales
+    // invoice's rule); any other issue of less than nothing would leave more
+    // stock than was bought, and a NaN would take every lot whole.
+    const bool sale = q.kind == IssueKind::Sale || q.kind == IssueKind::SaleAtCardCost;
+    if (!std::isfinite(q.quantity) || (q.quantity < 0 && !sale))
+        throw LotError(LotErrorCode::NegativeQuantity,
+                       QStringLiteral("Goods %1 cannot be issued in a quantity of %2").arg(q.goods).arg(q.quantity));
     const IssueWalk w(q, d->f);
     const IssueRules &r = w.r;
     IssueResult res;

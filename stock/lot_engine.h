@@ -76,8 +76,10 @@ struct IssueRequest {
     IssueKind kind = IssueKind::Sale;
     int department = 0;
     int goods = 0;
-    // Negative: a partial issue of that quantity from the first lot with
-    // stock (its issued quantity and cost go down).
+    // Negative, for a sale only: a partial issue of that quantity from the
+    // first lot with stock (its issued quantity and cost go down). Any other
+    // kind refuses a negative quantity, every kind a NaN or an infinity
+    // (LotError NegativeQuantity).
     double quantity = 0;
     QString upToDate;  // yyyy.mm.dd: lots dated later are never used
     double price = 0;  // the card's cost or the chosen price

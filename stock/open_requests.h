@@ -6,7 +6,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace stock {
+
+struct StocktakingHandover;
 
 // The lot chooser's choice (cost 0: none) and the sale-price chooser's, handed
 // back to the window that opened them (its PickTarget) for its current line.
@@ -29,5 +33,12 @@ struct ChosenValues : core::OpenPayload {
 // DocumentToOpen = the goods code and PickTarget.
 inline constexpr char kLotChooserClass[] = "TfPasKain";
 inline constexpr char kSalePriceChooserClass[] = "TPoFPasir";
+
+// The stocktaking act TfAtsargInventAktas is opened with the rows and
+// figures of the balances-at-cost window it is formed from.
+struct StocktakingActRequest : core::OpenPayload {
+    std::shared_ptr<const StocktakingHandover> handover;
+};
+inline constexpr char kStocktakingActClass[] = "TfAtsargInventAktas";
 
 }  // namespace stock

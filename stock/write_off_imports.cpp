@@ -5,11 +5,12 @@
 #include "stock/write_off_model.h"
 
 #include "core/lookups/reference_lookups.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
+#include "stock/collector_file.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
@@ -28,18 +29,21 @@ QString wiT(const char *t) { return QString::fromLatin1(t); }
 constexpr char kNotFound[] = "Nerastas prekės kodas: ";
 
 // A quantity of the text format: a number, else the text before the comma,
-// a point and at most three characters after it, else 0.
-double wiQuantity(const QString &text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok)
-        return v;
+// a point and at most three characters after it. Only a finite quantity
+// above 0 within a number field's range is taken ("nan", "inf", "1e300" and
+// -7 are none): false otherwise.
+bool wiQuantity(const QString &text, double *quantity) {
     const QString t = text.trimmed();
+    bool ok = core::ReadFileNumber(t, quantity, core::FileNumberForm::Point);
     const int comma = t.indexOf(u',');
-    if (comma < 0)
-        return 0;
-    const double w = (t.left(comma) + u'.' + t.mid(comma + 1, 3)).toDouble(&ok);
-    return ok ? w : 0;
+    if (!ok && comma >= 0)
+        ok = core::ReadFileNumber(t.left(comma) + u'.' + t.mid(comma + 1, 3), quantity, core::FileNumberForm::Point);
+    return ok && *quantity > 0.0000009;
+}
+
+// "Eilutė 7 praleista: blogas kiekis „nan“".
+QString wiBadQuantity(int line, const QString &text) {
+    return QStringLiteral("Eilutė %1 praleista: blogas kiekis „%2“").arg(line).arg(text.trimmed().left(40));
 }
 
 bool wiGoodsExists(db::Table &goods, int code) { return goods.findKey({code}); }
@@ -71,12 +75,14 @@ void WriteOffModel::importExcel(const QString &path) {
             importMessages << QString::fromUtf8(kNotFound) + codeText;
             continue;
         }
-        bool priceOk = false, quantityOk = false;
-        const double price = cells.text(r, 5).trimmed().toDouble(&priceOk);
-        const double quantity = cells.text(r, 6).trimmed().toDouble(&quantityOk);
-        if (!priceOk || !quantityOk) {
+        double price = 0, quantity = 0;
+        if (!core::ReadFileNumber(cells.text(r, 5), &price)) {
             // A cell that is no number: the row is skipped.
             importMessages << QStringLiteral("Eilutė %1 praleista: ").arg(r) + codeText;
+            continue;
+        }
+        if (!core::ReadFileNumber(cells.text(r, 6), &quantity) || quantity <= 0.0000009) {
+            importMessages << wiBadQuantity(r, cells.text(r, 6));
             continue;
         }
         WriteOffLine row;
@@ -110,7 +116,9 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
     db::Table lots(dataFolder_, LotTable());
     lots.open(db::OpenMode::ReadOnly);
     QList<WriteOffLine> rows;
+    int lineNumber = 0;
     for (QString l : text.split(u'\n')) {
+        ++lineNumber;
         l = l.left(255);
         if (l.endsWith(u'\r'))
             l.chop(1);
@@ -121,9 +129,11 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
         const int second = l.indexOf(sep, first + 1);
         if (second < 0)
             continue;
-        const double quantity = wiQuantity(l.mid(second + 1));
-        if (quantity <= 0.0000009)
+        double quantity = 0;
+        if (!wiQuantity(l.mid(second + 1), &quantity)) {
+            importMessages << wiBadQuantity(lineNumber, l.mid(second + 1));
             continue;
+        }
         if (!goods.findKey({article}) || goods.field(prekes::Artikulas).asString() != article) {
             importMessages << QString::fromUtf8(kNotFound) + article;
             continue;
@@ -138,6 +148,9 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
 }
 
 double WriteOffModel::fifoRows(db::Table &lots, int goods, double quantity, QList<WriteOffLine> &out) {
+    // Nothing to take for a quantity that is none (a NaN would take every lot whole).
+    if (!(quantity > 0) || !std::isfinite(quantity))
+        return 0;
     double x = quantity;
     const IssueRequest q{IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0};
     for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
@@ -189,31 +202,28 @@ void WriteOffModel::WriteOffShortage(int goods, double counted) {
 
 void WriteOffModel::importCollector(const std::function<bool(int, int)> &progress) {
     importMessages.clear();
-    const QString table = QStringLiteral("Kaup_inv_datai.db");
-    if (!db::Folder::tableExists(dataFolder_, table)) {
-        answers.show(core::Ask::notice(0, QStringLiteral("Nesuformuotas kaupiklio inventorizacijos duomenų failas!")));
+    const CollectorFile file = ReadCollectorFile(dataFolder_);
+    if (!file.ok) {
+        answers.show(core::Ask::notice(0, file.error));
         return;
     }
     if (lineCount() > 0 && answers.answer(core::Ask::question(12)) == core::Answer::Yes)
         work_.empty(linesTable_);
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
-    db::Table counts(dataFolder_, table);
-    counts.open(db::OpenMode::ReadOnly);
     db::Table lots(dataFolder_, LotTable());
     lots.open(db::OpenMode::ReadOnly);
-    const int total = int(counts.recordCount());
+    const int total = int(file.counts.size());
     int step = 0;
     QList<WriteOffLine> rows;
-    for (counts.first(); !counts.eof(); counts.next()) {
+    for (const CollectorCount &count : file.counts) {
         if (progress && !progress(++step, total))
             break;
-        const int code = int(counts.field(QStringLiteral("Kodas")).asInteger());
-        if (!wiGoodsExists(goods, code)) {
-            importMessages << QString::fromUtf8(kNotFound) + QString::number(code);
+        if (!wiGoodsExists(goods, count.Kodas)) {
+            importMessages << QString::fromUtf8(kNotFound) + QString::number(count.Kodas);
             continue;
         }
-        shortageRows(lots, code, counts.field(QStringLiteral("Kiekis")).asFloat(), rows);
+        shortageRows(lots, count.Kodas, count.Kiekis, rows);
     }
     // The rows added so far stay, also after a cancel.
     appendLines(rows);

@@ -32,6 +32,9 @@ constexpr char kFifoFields[] =
     "Nr:+ Kodas:I Kaina:N Likutis:N FaktKiekis:N Kiekis:N Suma:N SasD:A10 SasK:A10 Projekt:S Objekt:S";
 constexpr char kSummaryFields[] = "Bsask:A10 Ksask:A10 Projekt:S Objekt:S Dsuma:N Ksuma:N";
 
+// The message for a quantity that is no quantity.
+constexpr char kWrongQuantity[] = "Blogas kiekis!";
+
 QVariant woNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
 QVariant woOpt(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
 std::optional<double> woOptAt(db::Table &t, int pos) {
@@ -673,9 +676,33 @@ void WriteOffModel::goodsChanged(int nr, int code) {
     if (!row)
         return;
     goodsEvent(*row, code);
+    fifoPriceWhenCardHasNone(*row);
     updateLine(*row);
     SetChanged();
     LineBalanceAtPrice(nr);
+}
+
+void WriteOffModel::fifoPriceWhenCardHasNone(WriteOffLine &row) {
+    if (listMode || row.Kodas == 0)
+        return;
+    // The card's purchase price serves when lots of the department have
+    // stock at it. A purchase leaves the card's price as it was (often
+    // empty), so otherwise the oldest lot with stock gives the price, as the
+    // issue takes lots oldest first; a line at a price with no stock could
+    // write off nothing.
+    db::Table &lots = reads_->table(LotTable());
+    const IssueRequest atCard{IssueKind::WriteOffAtPrice, departmentCode(), row.Kodas, 0, date, row.Kaina};
+    for (const Lot &lot : ServingLots(lots, atCard, f_.lots))
+        if (RemainingAsIssued(atCard, lot, f_.lots) >= 0.000001)
+            return;
+    const IssueRequest oldest{IssueKind::WriteOffFifo, departmentCode(), row.Kodas, 0, date, 0};
+    for (const Lot &lot : ServingLots(lots, oldest, f_.lots)) {
+        if (RemainingAsIssued(oldest, lot, f_.lots) < 0.000001)
+            continue;
+        row.Kaina = f_.price(lot.Kaina);
+        row.Kain = row.Kaina;
+        return;
+    }
 }
 
 void WriteOffModel::articleChanged(int nr, const QString &article) {
@@ -717,6 +744,13 @@ void WriteOffModel::quantityChanged(int nr, double quantity) {
     auto row = line(nr);
     if (!row)
         return;
+    // Only goods that are there can be written off: less than nothing would
+    // give the lots back, a NaN take them all. 0 is a line not yet filled in,
+    // which the save leaves out.
+    if (quantity < 0 || !std::isfinite(quantity)) {
+        answers.show(core::Ask::notice(0, QString::fromUtf8(kWrongQuantity)));
+        return;
+    }
     row->Kiekis = quantity;
     updateLine(*row);
     quantityEvent(nr);
@@ -912,7 +946,9 @@ void WriteOffModel::LineAmount(int nr) {
     if (!row)
         return;
     if (f_.quantity(row->Kiekis) > f_.quantity(row->Likutis)) {
-        answers.show(core::Ask::notice(0, QStringLiteral("Negalima nurašyti daugiau už likutį")));
+        // The balance is that of the line's price: the message names both.
+        answers.show(core::Ask::notice(0, QStringLiteral("Negalima nurašyti daugiau už likutį: kaina %1, likutis %2")
+                                              .arg(f_.priceText(row->Kaina), f_.quantityText(row->Likutis))));
         row->Kiekis = row->Likutis;
     }
     double amount = 0;
@@ -1147,6 +1183,11 @@ void WriteOffModel::fifoCountedChanged(int nr, double counted) {
 }
 
 void WriteOffModel::fifoQuantityChanged(int nr, double quantity) {
+    // 0 leaves the goods out; less than nothing is no quantity.
+    if (quantity < 0 || !std::isfinite(quantity)) {
+        answers.show(core::Ask::notice(0, QString::fromUtf8(kWrongQuantity)));
+        return;
+    }
     for (FifoLine row : fifoLines()) {
         if (row.Nr != nr)
             continue;

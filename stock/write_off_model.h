@@ -178,6 +178,8 @@ public:
     bool closeQuestion();
 
     // ---- lines
+    // The price of a line whose goods card's price finds no stock.
+    void fifoPriceWhenCardHasNone(WriteOffLine &row);
     void goodsChanged(int nr, int code);      // Table1KodasChange
     void articleChanged(int nr, const QString &article);
     void priceChanged(int nr, double price);  // Table1KainaChange

@@ -62,6 +62,20 @@ struct WriteOffSave {
                 working << l;
         fifo = m.fifoLines();
         if (confirm) {
+            // A quantity below nothing (stored before the line check refused
+            // it, or imported) would give stock back: the lots are never asked.
+            for (const WriteOffLine &l : std::as_const(working))
+                if (!(l.Kiekis > 0) || !std::isfinite(l.Kiekis)) {
+                    c.refuse(core::Ask::refusal(0, QStringLiteral("Blogas kiekis! Prekės kodas ") + QString::number(l.Kodas),
+                                                kWsUnconfirm));
+                    return;
+                }
+            for (const FifoLine &l : std::as_const(fifo))
+                if (l.Kiekis < 0 || !std::isfinite(l.Kiekis)) {
+                    c.refuse(core::Ask::refusal(0, QStringLiteral("Blogas kiekis! Prekės kodas ") + QString::number(l.Kodas),
+                                                kWsUnconfirm));
+                    return;
+                }
             // A confirmed write-off must take something from the lots.
             if (const std::optional<QString> empty = nothingToIssue()) {
                 c.refuse(core::Ask::refusal(0, *empty, kWsUnconfirm));

@@ -19,6 +19,46 @@ namespace {
 
 const QByteArray kLineEnd("\r\n");
 
+// A text as every layout may write it: line ends, tabs and other control
+// characters (which would split a record or add a field) become blanks, and
+// a character Windows-1257 lacks becomes the '?' it is written as, so that
+// each character is one byte of the file and widths count what is written.
+QString fileText(const QString &text) {
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return text::fromCp1257(text::toCp1257(out));
+}
+
+QList<OrderRow> fileRows(const QList<OrderRow> &rows) {
+    QList<OrderRow> out = rows;
+    for (OrderRow &r : out)
+        for (QString *t : {&r.ASask, &r.BankoKodas, &r.Bankas, &r.Paskirtis, &r.Tvirtinti, &r.MKodas, &r.Tipas, &r.PNum,
+                           &r.Mokesciai, &r.Tpav, &r.Ikodas, &r.VZenklas, &r.Adresas})
+            *t = fileText(*t);
+    return out;
+}
+
+OrderCompany fileCompany(const OrderCompany &c) {
+    return {fileText(c.name), fileText(c.code), fileText(c.account), fileText(c.bankCode)};
+}
+
+ChargesValues fileCharges(const ChargesValues &c) { return {fileText(c.account), fileText(c.currency)}; }
+
+// The bank of the directory, its texts as written.
+std::optional<BankRecord> fileBank(const BankDirectory &banks, const QString &code) {
+    std::optional<BankRecord> b = findBank(banks, code);
+    if (b) *b = {fileText(b->swift), fileText(b->address), fileText(b->city), fileText(b->country)};
+    return b;
+}
+
+// A line after a tag line that is no tag of its own: a text starting with
+// ':' would open a tag, and "-" alone ends the payment's block.
+QString continuation(const QString &text) {
+    if (text.startsWith(QLatin1Char(':')) || text.startsWith(QLatin1Char('-'))) return QLatin1Char(' ') + text.mid(1);
+    return text;
+}
+
 QByteArray bytes(const QString &text) { return text::toCp1257(text); }
 
 // Characters from..from+count-1 (1-based), as the layouts number them.
@@ -45,6 +85,14 @@ bool beneficiaryPays(const QString &charges) { return charges.toUpper() == QStri
 QString bankPlace(const std::optional<BankRecord> &bank) {
     if (!bank) return QString();
     return QStringList{bank->address, bank->city, bank->country}.join(QLatin1Char(' '));
+}
+
+// A field the comma-separated layouts write unquoted: quoted as the layout
+// quotes its texts only when it holds a separator or a quote, so that it
+// stays one field.
+QString csvField(const QString &text, int width) {
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))) return CsvQuote(text, width);
+    return text.left(width);
 }
 
 // A text written as count fields of 33 characters each, quoted within 35.
@@ -74,8 +122,9 @@ QByteArray lines(const QStringList &list) {
 void pieces35(QStringList &block, const QString &head, const QString &text, int count, bool firstAlways) {
     for (int i = 0; i < count; ++i) {
         const QString piece = chars(text, 1 + 35 * i, 35);
-        if (i == 0 && firstAlways) block << head + piece;
-        else if (!blank(piece)) block << (i == 0 ? head : QString()) + piece;
+        const QString line = i == 0 && !head.isEmpty() ? head + piece : continuation(piece);
+        if (i == 0 && firstAlways) block << line;
+        else if (!blank(piece)) block << line;
     }
 }
 
@@ -119,7 +168,9 @@ QString CsvQuote(const QString &text, int width) {
 
 // ---------------------------------------------------------------- tagged
 
-QByteArray WriteTaggedDomestic(const QList<OrderRow> &rows, const OrderCompany &company) {
+QByteArray WriteTaggedDomestic(const QList<OrderRow> &input, const OrderCompany &companyIn) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
     QByteArray out;
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
@@ -127,14 +178,14 @@ QByteArray WriteTaggedDomestic(const QList<OrderRow> &rows, const OrderCompany &
         b << QStringLiteral(":20:") + r.PNum;
         b << QStringLiteral(":32A:") + yymmdd(r.MData) + r.VZenklas + TaggedAmount(r.Suma);
         b << QStringLiteral(":50:") + chars(company.name, 1, 35);
-        b << company.code;
+        b << continuation(company.code);
         b << QStringLiteral(":52D:/") + company.account;
-        b << company.bankCode;
+        b << continuation(company.bankCode);
         b << QStringLiteral(":57D:") + r.BankoKodas;
         b << QStringLiteral(":59:/") + r.ASask;
-        b << chars(r.Tpav, 1, 35);
-        b << r.Ikodas;
-        if (!blank(chars(r.Tpav, 36, 25))) b << chars(r.Tpav, 36, 25);
+        b << continuation(chars(r.Tpav, 1, 35));
+        b << continuation(r.Ikodas);
+        if (!blank(chars(r.Tpav, 36, 25))) b << continuation(chars(r.Tpav, 36, 25));
         pieces35(b, QStringLiteral(":70:"), r.Paskirtis, 4, true);
         if (!r.MKodas.isEmpty()) b << QStringLiteral(":72:/PCD/") + r.MKodas;
         b << QStringLiteral("-");
@@ -143,29 +194,32 @@ QByteArray WriteTaggedDomestic(const QList<OrderRow> &rows, const OrderCompany &
     return out;
 }
 
-QByteArray WriteTaggedInternational(const QList<OrderRow> &rows, const OrderCompany &company,
-                                    const BankDirectory &banks, const QString &chargesAccount) {
+QByteArray WriteTaggedInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
+                                    const BankDirectory &banks, const QString &chargesAccountIn) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
+    const QString chargesAccount = fileText(chargesAccountIn);
     QByteArray out;
-    const std::optional<BankRecord> own = findBank(banks, company.bankCode);
+    const std::optional<BankRecord> own = fileBank(banks, companyIn.bankCode);
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        const std::optional<BankRecord> bank = findBank(banks, r.BankoKodas);
+        const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
         QStringList b;
         b << QStringLiteral(":20:") + r.PNum;
         b << QStringLiteral(":32A:") + yymmdd(r.MData) + r.VZenklas + TaggedAmount(r.Suma);
         b << QStringLiteral(":50:") + chars(company.name, 1, 35);
         b << QStringLiteral(":52A:/") + company.account;
-        b << (own ? own->swift : QString());
+        b << continuation(own ? own->swift : QString());
         b << QStringLiteral(":57D:/no");
-        if (bank && !bank->swift.isEmpty()) b << bank->swift;
+        if (bank && !bank->swift.isEmpty()) b << continuation(bank->swift);
         QString bankText = r.Bankas;
         if (bank) bankText += QLatin1Char(' ') + bank->address + QLatin1Char(' ') + bank->city;
         pieces35(b, QString(), bankText, 3, false);
         b << QStringLiteral(":59:/") + r.ASask;
-        b << chars(r.Tpav, 1, 35);
-        if (!blank(chars(r.Tpav, 36, 25))) b << chars(r.Tpav, 36, 25);
-        b << chars(r.Adresas, 1, 35);
-        b << r.Ikodas;
+        b << continuation(chars(r.Tpav, 1, 35));
+        if (!blank(chars(r.Tpav, 36, 25))) b << continuation(chars(r.Tpav, 36, 25));
+        b << continuation(chars(r.Adresas, 1, 35));
+        b << continuation(r.Ikodas);
         pieces35(b, QStringLiteral(":70:"), r.Paskirtis, 4, true);
         b << QStringLiteral(":71A:") + (beneficiaryPays(r.Mokesciai) ? QStringLiteral("BEN") : QStringLiteral("OUR"));
         if (!chargesAccount.isEmpty()) b << QStringLiteral(":72:/ACC/") + chargesAccount;
@@ -177,7 +231,9 @@ QByteArray WriteTaggedInternational(const QList<OrderRow> &rows, const OrderComp
 
 // ---------------------------------------------------------------- comma-separated
 
-QByteArray WriteSebDomestic(const QList<OrderRow> &rows, const OrderCompany &company, bool kbl) {
+QByteArray WriteSebDomestic(const QList<OrderRow> &input, const OrderCompany &companyIn, bool kbl) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
     QByteArray out;
     const auto converted = [kbl](const QString &text) {
         const QByteArray b = bytes(text);
@@ -186,12 +242,14 @@ QByteArray WriteSebDomestic(const QList<OrderRow> &rows, const OrderCompany &com
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
         QByteArray line;
-        const QStringList head{cut(r.PNum, 9),           dotted(r.MData),      QString(),
-                               QString(),                cut(company.bankCode, 9), cut(company.account, 20),
-                               amount2(r.Suma),          r.VZenklas,           cut(r.Ikodas, 15)};
+        const QStringList head{csvField(r.PNum, 9),           dotted(r.MData),
+                               QString(),                     QString(),
+                               csvField(company.bankCode, 9), csvField(company.account, 20),
+                               amount2(r.Suma),               csvField(r.VZenklas, 3),
+                               csvField(r.Ikodas, 15)};
         line += bytes(head.join(QLatin1Char(','))) + ',';
         line += converted(CsvQuote(r.Tpav, 60)) + ',';
-        line += bytes(QStringList{cut(r.BankoKodas, 9), cut(r.ASask, 25), QString(), cut(r.MKodas, 4)}.join(
+        line += bytes(QStringList{csvField(r.BankoKodas, 9), csvField(r.ASask, 25), QString(), csvField(r.MKodas, 4)}.join(
                     QLatin1Char(','))) +
                 ',';
         line += converted(CsvQuote(r.Paskirtis, 152));
@@ -200,23 +258,25 @@ QByteArray WriteSebDomestic(const QList<OrderRow> &rows, const OrderCompany &com
     return out;
 }
 
-QByteArray WriteOtherBanks(const QList<OrderRow> &rows, const OrderCompany &company) {
+QByteArray WriteOtherBanks(const QList<OrderRow> &input, const OrderCompany &companyIn) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
     QByteArray out;
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        const QStringList f{cut(r.PNum, 9),
+        const QStringList f{csvField(r.PNum, 9),
                             dotted(r.MData),
                             QString(),
                             CsvQuote(company.name, 60),
-                            cut(company.bankCode, 9),
-                            cut(company.account, 20),
+                            csvField(company.bankCode, 9),
+                            csvField(company.account, 20),
                             amount2(r.Suma),
-                            r.VZenklas,
-                            cut(r.Ikodas, 15),
+                            csvField(r.VZenklas, 3),
+                            csvField(r.Ikodas, 15),
                             CsvQuote(r.Tpav, 60),
-                            cut(r.BankoKodas, 9),
-                            cut(r.ASask, 25),
-                            cut(r.MKodas, 4),
+                            csvField(r.BankoKodas, 9),
+                            csvField(r.ASask, 25),
+                            csvField(r.MKodas, 4),
                             QString(),
                             CsvQuote(r.Paskirtis, 152)};
         out += bytes(f.join(QLatin1Char(','))) + kLineEnd;
@@ -224,26 +284,29 @@ QByteArray WriteOtherBanks(const QList<OrderRow> &rows, const OrderCompany &comp
     return out;
 }
 
-QByteArray WriteSebInternational(const QList<OrderRow> &rows, const OrderCompany &company,
-                                 const BankDirectory &banks, const ChargesValues &charges) {
+QByteArray WriteSebInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
+                                 const BankDirectory &banks, const ChargesValues &chargesIn) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
+    const ChargesValues charges = fileCharges(chargesIn);
     QByteArray out;
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        const std::optional<BankRecord> bank = findBank(banks, r.BankoKodas);
-        QStringList f{cut(r.PNum, 10),  dotted(r.MData),          urgency3(r.Tipas),
-                      r.VZenklas,       amount2(r.Suma),          cut(company.account, 20),
-                      cut(company.bankCode, 9)};
+        const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
+        QStringList f{csvField(r.PNum, 10), dotted(r.MData),      urgency3(r.Tipas),
+                      csvField(r.VZenklas, 3), amount2(r.Suma),   csvField(company.account, 20),
+                      csvField(company.bankCode, 9)};
         for (int i = 0; i < 6; ++i) f << QString();
-        f << cut(bank ? bank->swift : QString(), 11) << cut(r.BankoKodas, 15);
+        f << csvField(bank ? bank->swift : QString(), 11) << csvField(r.BankoKodas, 15);
         splitFields(f, r.Bankas, 2);
         splitFields(f, bankPlace(bank), 2);
-        f << cut(r.ASask, 40);
+        f << csvField(r.ASask, 40);
         splitFields(f, r.Tpav, 2);
         splitFields(f, r.Adresas, 2);
         splitFields(f, r.Paskirtis, 4);
         f << (r.Mokesciai == QStringLiteral("gavėjo") ? QStringLiteral("1") : QString());
         for (int i = 0; i < 3; ++i) f << QString();
-        f << cut(charges.account, 20) << cut(charges.currency, 3);
+        f << csvField(charges.account, 20) << csvField(charges.currency, 3);
         out += bytes(f.join(QLatin1Char(','))) + kLineEnd;
     }
     return out;
@@ -251,7 +314,9 @@ QByteArray WriteSebInternational(const QList<OrderRow> &rows, const OrderCompany
 
 // ---------------------------------------------------------------- fixed width
 
-QByteArray WriteSwedbankDomestic(const QList<OrderRow> &rows, const OrderCompany &company, bool asask20) {
+QByteArray WriteSwedbankDomestic(const QList<OrderRow> &input, const OrderCompany &companyIn, bool asask20) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
     QByteArray out;
     const int accountWidth = asask20 ? 35 : 16;
     for (const OrderRow &r : rows) {
@@ -278,12 +343,14 @@ QByteArray WriteSwedbankDomestic(const QList<OrderRow> &rows, const OrderCompany
     return out;
 }
 
-QByteArray WriteSwedbankInternational(const QList<OrderRow> &rows, const OrderCompany &company,
+QByteArray WriteSwedbankInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
                                       const BankDirectory &banks) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
     QByteArray out;
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        const std::optional<BankRecord> bank = findBank(banks, r.BankoKodas);
+        const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
         const QString swift = bank && !bank->swift.isEmpty() ? bank->swift : r.BankoKodas;
         QString l;
         l += QStringLiteral("MKU ");
@@ -311,7 +378,9 @@ QByteArray WriteSwedbankInternational(const QList<OrderRow> &rows, const OrderCo
 
 // ---------------------------------------------------------------- LITAS-ESIS
 
-QByteArray WriteLitasEsis(const QList<OrderRow> &rows, const OrderCompany &company, bool withoutClosingField) {
+QByteArray WriteLitasEsis(const QList<OrderRow> &input, const OrderCompany &companyIn, bool withoutClosingField) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
     QByteArray out;
     const auto doubled = [](QString text) { return text.replace(QLatin1Char('"'), QStringLiteral("\"\"")); };
     for (const OrderRow &r : rows) {
@@ -333,12 +402,15 @@ QByteArray WriteLitasEsis(const QList<OrderRow> &rows, const OrderCompany &compa
     return out;
 }
 
-QByteArray WriteLitasEsisInternational(const QList<OrderRow> &rows, const OrderCompany &company,
-                                       const BankDirectory &banks, const ChargesValues &charges) {
+QByteArray WriteLitasEsisInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
+                                       const BankDirectory &banks, const ChargesValues &chargesIn) {
+    const QList<OrderRow> rows = fileRows(input);
+    const OrderCompany company = fileCompany(companyIn);
+    const ChargesValues charges = fileCharges(chargesIn);
     QByteArray out;
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        const std::optional<BankRecord> bank = findBank(banks, r.BankoKodas);
+        const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
         QStringList f{r.PNum,           yyyymmdd(r.MData), yyyymmdd(r.MData),     urgency3(r.Tipas),
                       r.VZenklas,       QString(),         AmountToCents(r.Suma), company.account};
         for (int i = 0; i < 7; ++i) f << QString();

@@ -91,7 +91,8 @@ public:
         return found;
     }
 
-    // Receipts that exist for the staged dates, read once.
+    // Receipts that exist for the staged dates, read once inside the run's
+    // transaction.
     void readExisting(const QList<StagedPayment> &rows) {
         QString from, to;
         for (const StagedPayment &r : rows) {
@@ -225,8 +226,12 @@ private:
             if (!isZero(placed)) addPaidInvoiceRow(inv.FaktNr, inv.FaktD, inv.Bsask, placed);
         }
         if (allAdvance) {
+            // An advance names no document: its line carries the advance
+            // mark as the receipt's own save writes it, and no number, so
+            // neither the save's rules nor the debt recalculation ever take
+            // it for a payment of invoice 1 or prepayment invoice 1.
             header_.Avans = 1;
-            addPaidInvoiceRow(1, r.MData, advanceAccount(), r.Suma, true);
+            addPaidInvoiceRow(0, r.MData, advanceAccount(), r.Suma, true);
         } else if (!isZero(rest)) {
             addPaidInvoiceRow(paying->FaktNr, paying->FaktD, paying->Bsask, rest);
         }
@@ -247,7 +252,8 @@ private:
             l.Mdata = row_->MData;
             l.Tpoz = confirmed_ ? QStringLiteral("T") : QString();
             l.Bsask = account;
-            l.TfaktNr = QString::number(faktNr);
+            if (advance) l.Avans = 1;
+            else l.TfaktNr = QString::number(faktNr);
             paid_ << l;
             advances_ << advance;
             line = &paid_.last();
@@ -416,13 +422,15 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
     QList<StagedPayment> marked;
     for (const StagedPayment &r : rows)
         if (r.Formuoti) marked << r;
-    forming.readExisting(marked);
 
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), rows.size());
     const StagedPayment *current = nullptr;
     try {
         db::Transaction tx;
         forming.open();
+        // Read under the write lock: a station that formed the same statement
+        // while this one waited for the lock has its receipts seen here.
+        forming.readExisting(marked);
         qint64 done = 0;
         for (const StagedPayment &r : rows) {
             if (scope.stepAndCancelled(++done)) {

@@ -4,6 +4,7 @@
 #include "bank/receipts/statement_staging.h"
 #include "core/currency_rates.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -124,13 +125,12 @@ ImportResult StageImport(const QString &dataFolder, StatementTable &table, const
                 out.message = QStringLiteral("Eilutė %1, stulpelis B: „%2“ – ne data").arg(row).arg(cells.text(row, 2));
                 return out;
             }
-            bool ok = false;
-            r.amount = core::RoundToDecimals(2, ReadFileNumber(cells.text(row, 4), &ok));
-            if (!ok) {
+            if (!core::ReadFileNumber(cells.text(row, 4), &r.amount)) {
                 out = ImportResult();
                 out.message = QStringLiteral("Eilutė %1, stulpelis D: „%2“ – ne skaičius").arg(row).arg(cells.text(row, 4));
                 return out;
             }
+            r.amount = core::RoundToDecimals(2, r.amount);
             if (clients.findKey({code}))
                 payments << Payment{r, clients.field(QStringLiteral("Tpkodas")).asInteger(),
                                     clients.field(QStringLiteral("Sasknr1")).asString()};

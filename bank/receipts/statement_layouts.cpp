@@ -37,6 +37,20 @@ StatementFile refused(int line, const QString &where, const QString &text, const
 
 QString field(int n) { return QStringLiteral("laukas %1").arg(n); }
 
+// An amount in base units, and one written in cents: finite and within what
+// an amount field keeps, or the file is refused at its line.
+bool readAmount(const QString &text, double *amount) {
+    if (!core::ReadFileNumber(text, amount)) return false;
+    *amount = core::RoundToDecimals(2, *amount);
+    return true;
+}
+
+bool readCents(const QString &text, double *amount) {
+    if (!core::ReadFileNumber(text, amount, core::FileNumberForm::Decimal, core::kLargestFileNumber * 100)) return false;
+    *amount = core::RoundToDecimals(2, *amount * 0.01);
+    return true;
+}
+
 }  // namespace
 
 QString ReadFileDate(const QString &typed) {
@@ -57,14 +71,6 @@ QString ReadFileDate(const QString &typed) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd")) : QString();
 }
 
-double ReadFileNumber(const QString &text, bool *ok) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    *ok = number.match(t).hasMatch();
-    return *ok ? t.toDouble() : 0;
-}
-
 StatementFile ReadStatementLayoutA(const QByteArray &bytes, bool creditOnly) {
     StatementFile out;
     int number = 0;
@@ -81,9 +87,7 @@ StatementFile ReadStatementLayoutA(const QByteArray &bytes, bool creditOnly) {
         r.date = ReadFileDate(dateText);
         if (r.date.isEmpty()) return refused(number, field(3), dateText, "ne data");
         const QString amountText = separatedField(f, 5);
-        bool ok = false;
-        r.amount = core::RoundToDecimals(2, ReadFileNumber(amountText, &ok) * 0.01);
-        if (!ok) return refused(number, field(5), amountText, "ne skaičius");
+        if (!readCents(amountText, &r.amount)) return refused(number, field(5), amountText, "ne skaičius");
         r.documentNumber = separatedField(f, 10).trimmed();
         r.reference = separatedField(f, 12).trimmed();
         r.purpose = separatedField(f, 14).trimmed();
@@ -133,8 +137,7 @@ StatementFile ReadStatementLayoutB(const QByteArray &bytes, const QString &codeS
         r.bankCode = unquoted(f(7));
         r.payerAccount = unquoted(f(8));
         const QString amountText = f(11);
-        r.amount = core::RoundToDecimals(2, ReadFileNumber(amountText, &ok));
-        if (!ok) return refused(number, field(11), amountText, "ne skaičius");
+        if (!readAmount(amountText, &r.amount)) return refused(number, field(11), amountText, "ne skaičius");
         const QByteArray purpose = separatedField(b, 19);
         r.purpose = purpose.size() >= 2 ? fromDos(purpose.mid(1, purpose.size() - 2)) : QString();
         if (r.payerCode.isEmpty()) {
@@ -165,9 +168,7 @@ StatementFile ReadStatementLayoutC(const QByteArray &bytes, const QString &separ
         r.date = date.size() == 8 ? ReadFileDate(date) : QString();
         if (r.date.isEmpty()) return refused(number, field(2), date, "ne data");
         r.paymentCode = f.value(4).left(12);
-        bool ok = false;
-        r.amount = core::RoundToDecimals(2, ReadFileNumber(f.value(5), &ok));
-        if (!ok) return refused(number, field(6), f.value(5), "ne skaičius");
+        if (!readAmount(f.value(5), &r.amount)) return refused(number, field(6), f.value(5), "ne skaičius");
         r.purpose = f.size() > 6 ? f.mid(6).join(sep) : QString();
         r.credit = true;
         out.records << r;
@@ -205,9 +206,8 @@ StatementFile ReadFixedColumnFile(const QByteArray &bytes) {
         r.documentNumber = line.mid(143, 10).trimmed();
         r.purpose = line.mid(223, 70).trimmed();
         const QString amountText = line.mid(365, 12).trimmed();
-        bool ok = false;
-        r.amount = core::RoundToDecimals(2, ReadFileNumber(amountText, &ok) * 0.01);
-        if (!ok) return refused(number, QStringLiteral("simboliai 366–377"), amountText, "ne skaičius");
+        if (!readCents(amountText, &r.amount))
+            return refused(number, QStringLiteral("simboliai 366–377"), amountText, "ne skaičius");
         r.credit = true;
         out.records << r;
     }

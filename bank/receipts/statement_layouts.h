@@ -3,6 +3,9 @@
 // statement, B: tuition payments, C: payment vouchers) and the fixed-column
 // bank file. A record whose amount, date or currency does not read refuses
 // the whole file: no records, and a message naming the line and the field.
+// Amounts are read by core::ReadFileNumber: a number that is no finite
+// amount within an amount field's range ("1e400", 20 digits, "nan") is
+// "ne skaičius".
 #pragma once
 
 #include <QByteArray>
@@ -47,7 +50,5 @@ StatementFile ReadFixedColumnFile(const QByteArray &bytes);
 // A date as the files write it: yyyymmdd, yymmdd or year.month.day (any of
 // . - / between); empty when it is none.
 QString ReadFileDate(const QString &text);
-// A decimal number with '.' or ',' as separator; nullopt-like: ok false.
-double ReadFileNumber(const QString &text, bool *ok);
 
 }  // namespace bank

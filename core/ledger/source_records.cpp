@@ -53,7 +53,18 @@ void setRevaluedRate(db::Field f, double rate) {
 
 }  // namespace
 
-bool paidInFull(double total, double paid) { return std::fabs(total - paid) < 0.001; }
+bool paidInFull(double total, double paid, bool paidAtStart) {
+    return (paidAtStart || std::fabs(paid) > 0.001) && std::fabs(total - paid) < 0.005;
+}
+
+void markPaid(db::Table &t, const PaidFields &f) {
+    if (!f.mark)
+        return;
+    if (paidInFull(t.field(ddf::pard1::Suma).asFloat(), t.field(f.paid).asFloat()))
+        t.field(f.mark).setAsString(QStringLiteral("A"));
+    else
+        t.field(f.mark).clear();
+}
 
 void takeOffPaid(db::Table &t, const PaidFields &f, double amount, double currencyAmount,
                  std::optional<double> revaluedRate) {
@@ -63,8 +74,7 @@ void takeOffPaid(db::Table &t, const PaidFields &f, double amount, double curren
     t.field(f.currencyPaid).setAsFloat(RoundToDecimals(2, t.field(f.currencyPaid).asFloat() - currencyAmount));
     if (f.rate && revaluedRate)
         setRevaluedRate(t.field(f.rate), *revaluedRate);
-    if (f.mark)
-        t.field(f.mark).clear();
+    markPaid(t, f);
     edit.post();
 }
 

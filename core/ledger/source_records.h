@@ -60,13 +60,22 @@ bool sourceMarkIs(db::Table &t, const char *field, const char *mark);
 void giveBackAdvanceUses(const QString &dataFolder, const char *usesTable, const QString &usesIndex,
                          qint64 invoice, const char *paymentsTable);
 
-// Whether a document is paid in full: its paid amount equals its total to
-// a tenth of a cent. Every writer of the paid mark "A" asks this.
-bool paidInFull(double total, double paid);
+// The paid mark "A" of a document: something paid and the paid amount equal
+// to its total within half a cent (an overpaid document is open by a
+// negative amount, not paid). paidAtStart: a document paid by its own terms
+// (cash, charity, an accountable person), whose mark holds also at 0.00.
+// Every writer of the mark asks this after each change of the paid amount:
+// the save, the undo and the debt recalculation.
+bool paidInFull(double total, double paid, bool paidAtStart = false);
+
+// Sets or clears the paid mark of the record the table stands on (in edit)
+// by its Suma and the paid amount of f, as paidInFull decides.
+void markPaid(db::Table &t, const PaidFields &f);
 
 // Takes a payment off the source record the table stands on, after the wait
 // for it: both paid amounts lowered (to cents), then with a revalued rate the
-// rate field set to it (cleared when 0), then the paid mark cleared.
+// rate field set to it (cleared when 0), then the paid mark set by what is
+// left paid (markPaid).
 void takeOffPaid(db::Table &t, const PaidFields &f, double amount, double currencyAmount,
                  std::optional<double> revaluedRate = std::nullopt);
 

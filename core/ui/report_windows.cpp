@@ -100,6 +100,8 @@ void ReportQueryWindow::normalizePeriod(QLineEdit *period, QString *from, QStrin
 void ReportQueryWindow::showReport(QWidget *report) { showWindow(report, area_, {}, true); }
 
 void ReportQueryWindow::openReport(QWidget *report) {
+    // A report whose build was cancelled is not shown as if it were whole.
+    if (!openReportUnlessCutShort(report)) return;
     if (reportShown)
         reportShown(report);
     else
@@ -259,16 +261,47 @@ void ReportResultWindow::closeEvent(QCloseEvent *e) {
 
 // ---------------------------------------------------------------- building
 
-bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
-    ProgressWindowProgress progress;
+namespace {
+// Remembers whether the build saw "Nutraukti": a cancel pressed after its
+// last look did not cut it short.
+class WatchedProgress : public ProgressWindowProgress {
+public:
+    bool cancelRequested() override {
+        const bool cancel = ProgressWindowProgress::cancelRequested();
+        seen = seen || cancel;
+        return cancel;
+    }
+    bool seen = false;
+};
+}  // namespace
+
+BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &build) {
+    WatchedProgress progress;
     try {
         build(progress);
     } catch (const std::exception &e) {
         CloseProgress();
         HandleApplicationError(e);
-        return false;
+        return BuildEnd::Failed;
     }
-    return true;
+    return progress.seen ? BuildEnd::Cancelled : BuildEnd::Done;
+}
+
+bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
+    return runWithProgress(build) != BuildEnd::Failed;
+}
+
+bool ReportResultWindow::buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
+    const BuildEnd end = runWithProgress(build);
+    cutShort_ = end == BuildEnd::Cancelled;
+    return end == BuildEnd::Done;
+}
+
+bool openReportUnlessCutShort(QWidget *report) {
+    const auto *result = qobject_cast<ReportResultWindow *>(report);
+    if (!result || !result->cutShort()) return true;
+    delete report;
+    return false;
 }
 
 void registerQueryWindow(FormRegistry &registry, const QString &className,

@@ -124,16 +124,30 @@ protected:
     static void setColumnWidths(QTableView *grid, std::initializer_list<int> widths);
 
     void closeEvent(QCloseEvent *e) override;
+    // The build of the window's result behind the progress window: false
+    // when it failed or was cancelled (cutShort then tells the opener).
+    bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build);
 
     bool resetToolbarOnClose = false;
 
+public:
+    bool cutShort() const { return cutShort_; }
+
 private:
     bool printable_;
+    bool cutShort_ = false;
 };
 
 // Runs a build behind the progress window (cancellable); an error is shown
 // to the user and gives false.
 bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build);
+// The same, telling a build cut short by "Nutraukti" from a whole one.
+enum class BuildEnd { Done, Cancelled, Failed };
+BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &build);
+// False (and the window deleted) for a result window whose build was
+// cancelled: its opener shows nothing rather than a part under the report's
+// title.
+bool openReportUnlessCutShort(QWidget *report);
 
 // Registers a query window opened in the area by the menu ("F": an open one
 // is brought to the front).

@@ -283,12 +283,16 @@ void CollectOpenDocumentsAtDate(const OpenDocumentsQuery &query, qint64 client, 
         qint64 party;
         QString account;
         const char *ownAccount;
+        // A payment line typed by a standing payment's code ("M") names no
+        // document: its FaktNr is only the line's ordinal, and would take
+        // the refund off an unrelated advance receipt of that number.
+        bool skipCodeLines;
     };
     const AdvanceSide sides[] = {
         {3, ddf::mok1::table_, ddf::mok2::table_, ddf::pirkim5::table_, ddf::pirkim1::table_, ddf::ipl1::table_,
-         ddf::ipl2::table_, "KlientoKodas", supplier, query.paymentsAccount, ddf::Pirktiek::Ksask4},
+         ddf::ipl2::table_, "KlientoKodas", supplier, query.paymentsAccount, ddf::Pirktiek::Ksask4, false},
         {4, ddf::ipl1::table_, ddf::ipl2::table_, ddf::pard5::table_, ddf::pard1::table_, ddf::mok1::table_,
-         ddf::mok2::table_, "KlientoKodas", client, query.receiptsAccount, ddf::Pirktiek::Ksask3},
+         ddf::mok2::table_, "KlientoKodas", client, query.receiptsAccount, ddf::Pirktiek::Ksask3, true},
     };
     db::Table clients(folder, QString::fromLatin1(ddf::Pirktiek::table_));
     clients.open(db::OpenMode::ReadOnly);
@@ -309,7 +313,8 @@ void CollectOpenDocumentsAtDate(const OpenDocumentsQuery &query, qint64 client, 
         const TakenBy refunded =
             sumPerDocument(r.run(QStringLiteral("SELECT {l.FaktNr}, {l.Suma}, {l.VSuma} FROM {h} JOIN {l} ON "
                                                 "{l?Mnum=h.Mnum} WHERE {h?Tpkodas=:c} AND {h.Tpoz} = 'T' AND "
-                                                "{h.Avans} = 2 AND {h.Mdata} <= :d"),
+                                                "{h.Avans} = 2 AND {h.Mdata} <= :d") +
+                                     (a.skipCodeLines ? QStringLiteral(" AND {l.Mpoz} IS NOT 'M'") : QString()),
                                  binds));
         QString account = a.account;
         if (clients.findKey({a.party})) {

@@ -559,8 +559,14 @@ void SettlementAct::ApplyCoveredAmounts() {
         paid.setAsFloat(actMoney(paid.asFloat() + l.rate() * x));
         db::Field paidCurrency = d.field(tableText(k.paidCurrency));
         paidCurrency.setAsFloat(actMoney(paidCurrency.asFloat() + x));
-        if (k.paidMark && std::fabs(d.field(QStringLiteral("Vsuma")).asFloat() - paidCurrency.asFloat()) < 0.001)
-            d.field(QStringLiteral("APoz")).setAsString(QStringLiteral("A"));
+        // The act settles in the document's currency: its mark by that, set
+        // or cleared by the one rule of every writer of the mark.
+        if (k.paidMark) {
+            if (core::paidInFull(d.field(QStringLiteral("Vsuma")).asFloat(), paidCurrency.asFloat()))
+                d.field(QStringLiteral("APoz")).setAsString(QStringLiteral("A"));
+            else
+                d.field(QStringLiteral("APoz")).clear();
+        }
         e.post();
     }
 }

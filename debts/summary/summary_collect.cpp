@@ -1027,6 +1027,10 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
             if (it != lines.cend()) {
                 for (const Line &l : *it) {
                     if (l.Otipas == QLatin1String("k")) continue;
+                    // The cost-of-sales and stock rows of a sale are no part
+                    // of what the buyer owes: listed, they showed the cost as
+                    // the buyer's turnover.
+                    if (b && l.Otipas == QLatin1String("s")) continue;
                     Working lw = w;
                     lw.account = l.Bsask;
                     lw.amount = l.Suma;

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -271,7 +272,7 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
     setObjectName(QString::fromLatin1(kSummaryWindowClass));
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
-    core::buildWithProgress([this](core::WorkProgress &progress) { summary_->build(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { summary_->build(&progress); });
     const SummaryLabels labels = summary_->labels();
     setWindowTitle(labels.caption);
     auto *v = new QVBoxLayout(this);
@@ -310,7 +311,25 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
     const bool net = !params.splitBalances;
     grid_->setColumnHidden(ColCreditOpening, net);
     grid_->setColumnHidden(ColCreditClosing, net);
-    grid_->setColumnHidden(ColAccount, !params.documentCurrency && summary_->layout() != SummaryLayout::ByAccounts);
+    const bool accountShown = params.documentCurrency || summary_->layout() == SummaryLayout::ByAccounts;
+    grid_->setColumnHidden(ColAccount, !accountShown);
+    {
+        // The widths in characters the layout gives, never narrower than the
+        // column's title.
+        const int text = net ? 52 : accountShown ? 30 : 38;
+        const int amounts = 13, netAmounts = 16;
+        const QFontMetrics fm = grid_->fontMetrics();
+        const int ch = fm.averageCharWidth();
+        for (int c = 0; c < SummaryColumnCount; ++c) {
+            int chars = amounts;
+            if (c == ColText) chars = text;
+            else if (c == ColAccount) chars = 8;
+            else if (net && (c == ColDebitOpening || c == ColDebitClosing)) chars = netAmounts;
+            else if (c == ColContract) chars = 8;
+            else if (c == ColContractNumber) chars = 20;
+            grid_->setColumnWidth(c, std::max(chars * ch, grid_->horizontalHeader()->sectionSizeHint(c)));
+        }
+    }
     auto *bottom = new QHBoxLayout;
     Label4 = new QLabel(labels.rows, this);
     Label4->setObjectName(QStringLiteral("Label4"));

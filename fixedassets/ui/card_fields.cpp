@@ -18,7 +18,8 @@ namespace CF = ddf::AMORT;
 QString fieldText(const char *f) { return QString::fromLatin1(f); }
 }  // namespace
 
-CardFields::CardFields(CardModel *model, QWidget *parent) : QWidget(parent), model_(model) {
+CardFields::CardFields(CardModel *model, QWidget *parent, const CardFieldOptions &options)
+    : QWidget(parent), model_(model), options_(options) {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setVerticalSpacing(2);
@@ -66,13 +67,13 @@ CardFields::CardFields(CardModel *model, QWidget *parent) : QWidget(parent), mod
     add(grid, q++, 3, "Turto rūšis", CF::ITRusis, 35, true);
     add(grid, q++, 3, "Buvimo vieta", CF::ITVieta, 39, true);
     add(grid, q++, 3, "Paskut.naud.data", CF::PaskNaudData, 0, false);
-    addCheck(grid, q++, 3, "Investicija", CF::Investicija);
+    if (options_.investicija) addCheck(grid, q++, 3, "Investicija", CF::Investicija);
     if (!forming) {
         add(grid, q++, 3, "Nuraš.data", CF::NursData, 0, false)->setReadOnly(true);
         add(grid, q++, 3, "Pard.data", CF::PardData, 0, false)->setReadOnly(true);
         // The state changes through the state panel.
         edit(CF::Stovis)->setReadOnly(true);
-    } else {
+    } else if (!options_.supplierEditable) {
         edit(CF::SaskFakt)->setReadOnly(true);
         edit(CF::TieKodas)->setReadOnly(true);
     }
@@ -152,6 +153,14 @@ void CardFields::focusFirst() {
     }
 }
 
+void CardFields::putFirst(const char *field) {
+    QLineEdit *e = edit(field);
+    if (!e) return;
+    order_.removeAll(e);
+    order_.prepend(e);
+    for (qsizetype i = 0; i + 1 < order_.size(); ++i) setTabOrder(order_.at(i), order_.at(i + 1));
+}
+
 void CardFields::step(QWidget *from, bool next) {
     qsizetype at = order_.indexOf(from);
     if (at < 0) return;
@@ -185,13 +194,15 @@ void CardFields::fieldLeft(const QString &field, QLineEdit *e) {
     } else if (field == fieldText(CF::PradVerte) && changed) {
         model_->pradVerteLeft();
     } else if (field == fieldText(CF::PradNusdv) && changed && model_->rules() == CardModel::Rules::Forming) {
-        if (!model_->pradNusdvLeft()) e->setFocus();
+        if (!model_->pradNusdvLeft(options_.pradNusdvChecksValue)) e->setFocus();
     } else if (field == fieldText(CF::AmSifras) && changed) {
         model_->amSifrasLeft();
     }
-    if ((field == fieldText(CF::EksplData) || field == fieldText(CF::AmNorma)) && changed) model_->useDatesLeft();
+    if ((field == fieldText(CF::EksplData) || (field == fieldText(CF::AmNorma) && options_.normLeftRule)) && changed)
+        model_->useDatesLeft();
     showCard();
     if (changed) emit edited();
+    emit fieldExited(field);
 }
 
 bool CardFields::eventFilter(QObject *o, QEvent *e) {
@@ -216,7 +227,7 @@ bool CardFields::eventFilter(QObject *o, QEvent *e) {
         }
         // Space in "su PVM" of a forming window ticks it and goes on to the code.
         if (key == Qt::Key_Space && box->objectName() == fieldText(CF::SuPVM) &&
-            model_->rules() == CardModel::Rules::Forming) {
+            model_->rules() == CardModel::Rules::Forming && options_.spaceInSuPvmJumps) {
             box->toggle();
             if (QLineEdit *code = edit(CF::AmSifras)) code->setFocus();
             return true;

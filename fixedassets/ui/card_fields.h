@@ -17,10 +17,19 @@ namespace fixedassets {
 
 class CardModel;
 
+// What the forming windows differ in (the card editor keeps the defaults).
+struct CardFieldOptions {
+    bool pradNusdvChecksValue = true;  // from purchases: above PradVerte refused
+    bool normLeftRule = true;          // leaving the norm recomputes the last-use date
+    bool spaceInSuPvmJumps = true;     // space in "su PVM" goes on to the code
+    bool supplierEditable = false;     // a forming window's supplier and invoice number
+    bool investicija = true;           // the check box "Investicija"
+};
+
 class CardFields : public QWidget {
     Q_OBJECT
 public:
-    CardFields(CardModel *model, QWidget *parent = nullptr);
+    CardFields(CardModel *model, QWidget *parent = nullptr, const CardFieldOptions &options = {});
 
     QLineEdit *edit(const char *field) const { return edits_.edit(QString::fromLatin1(field)); }
     QCheckBox *check(const char *field) const;
@@ -35,10 +44,14 @@ public:
     bool commitEdits();
     // The first edit gets the focus.
     void focusFirst();
+    // The edit of field becomes the first in the order of Enter and Tab.
+    void putFirst(const char *field);
 
 signals:
     // A value of the card was edited.
     void edited();
+    // An edit was left after its rules ran (the window adds its own).
+    void fieldExited(const QString &field);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -51,6 +64,7 @@ private:
     void step(QWidget *from, bool next);
 
     CardModel *model_;
+    CardFieldOptions options_;
     core::CardEdits edits_;
     std::map<QString, QCheckBox *> checks_;
     std::array<QLabel *, 3> accounts_{};

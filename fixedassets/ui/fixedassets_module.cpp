@@ -14,6 +14,15 @@
 #include "fixedassets/ui/dictionary_windows.h"
 #include "fixedassets/ui/mileage_window.h"
 #include "fixedassets/ui/value_changes_window.h"
+#include "fixedassets/ui/parameters_window.h"
+#include "fixedassets/ui/data_checks_window.h"
+#include "fixedassets/ui/own_cards_window.h"
+#include "fixedassets/ui/card_list_windows.h"
+#include "fixedassets/card_lists.h"
+#include "fixedassets/ui/act_windows.h"
+#include "fixedassets/ui/transfer_windows.h"
+#include "fixedassets/acts/act_print.h"
+#include "fixedassets/acts/move_act.h"
 
 namespace fixedassets {
 
@@ -25,6 +34,15 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerRegisterWindow(registry);
     registerRunWindow(registry);
     registerFormingWindow(registry);
+    registerParametersWindow(registry);
+    registerDataChecksWindow(registry);
+    registerOwnCardsWindows(registry);
+    registerCardListWindows(registry);
+    registerCardListPrinting();
+    registerActWindows(registry);
+    registerTransferWindows(registry);
+    registerActPrinting();
+    registerMoveActPrinting();
     registerListPrinting();
     registerCardPrinting();
 }

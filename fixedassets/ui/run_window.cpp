@@ -92,6 +92,14 @@ TfrmNsdSkaic::TfrmNsdSkaic(const QString &folder, const FixedAssetSettings &sett
         fields->addWidget(value, i % 6, (i / 6) * 2 + 1);
         values_[QString::fromLatin1(shown[i].field)] = value;
     }
+    // The card's opening-balance mark, shown only: the run reads it.
+    balanceBox_ = new QCheckBox(QStringLiteral(" Likutis"), calc);
+    balanceBox_->setObjectName(QStringLiteral("cbLikutis"));
+    balanceBox_->setFocusPolicy(Qt::NoFocus);
+    // A click does not change the card: the box goes back to what it shows.
+    connect(balanceBox_, &QCheckBox::clicked, this,
+            [this] { balanceBox_->setChecked(model_->hasCard() && model_->value(R::Likutis).toBool()); });
+    fields->addWidget(balanceBox_, 5, 4, 1, 2);
     const char *accounts[] = {"Turto", "Nusidėvėjimo", "Sąnaudų"};
     for (int i = 0; i < 3; ++i) {
         fields->addWidget(new QLabel(QString::fromUtf8(accounts[i]), calc), 6, i * 2);
@@ -219,6 +227,7 @@ void TfrmNsdSkaic::showCard() {
         if (field.startsWith(QLatin1String("lblSask"))) continue;
         label->setText(has ? model_->text(field.toLatin1().constData()) : QString());
     }
+    balanceBox_->setChecked(has && model_->value(R::Likutis).toBool());
     const std::array<QString, 3> accounts = has ? model_->classAccounts() : std::array<QString, 3>{};
     for (int i = 0; i < 3; ++i) values_[QStringLiteral("lblSask%1").arg(i)]->setText(accounts[size_t(i)]);
     residual_->setText(has ? QString::number(core::RoundReal(2, model_->balance().residual()), 'f', 2) : QString());

@@ -39,6 +39,7 @@ public:
     QSpinBox *yearControl() const { return year_; }
     QComboBox *monthControl() const { return month_; }
     QCheckBox *departments() const { return useDept_; }
+    QCheckBox *balanceBox() const { return balanceBox_; }
     QPushButton *runButton() const { return runButton_; }
     QTableWidget *historyGrid() const { return history_; }
     QLineEdit *residualEdit() const { return residual_; }
@@ -79,6 +80,7 @@ private:
     QSpinBox *year_ = nullptr;
     QComboBox *month_ = nullptr;
     QCheckBox *useDept_ = nullptr;
+    QCheckBox *balanceBox_ = nullptr;  // " Likutis", read-only
     QPushButton *runButton_ = nullptr;
     std::map<QString, QLabel *> values_;
     QTableWidget *history_ = nullptr;

@@ -69,6 +69,13 @@ std::vector<std::pair<int, QString>> sumLineTerms(const QString &text) {
     return out;
 }
 
+QString emptyLineDefinitionText(LineReportKind kind) {
+    return kind == LineReportKind::Balance
+               ? QStringLiteral("Balanso apibrėžimas tuščias: užpildykite jį meniu „Žodynai“ → „Balanso apibrėžimas“.")
+               : QStringLiteral("Pelno (nuostolio) apibrėžimas tuščias: užpildykite jį meniu „Žodynai“ → "
+                                "„Pelno (nuostolio) apibrėžimas“.");
+}
+
 LineReportResult BuildLineReport(LineReportKind kind, const LedgerReportParams &p, WorkProgress *reporter,
                                   BalanceSource source) {
     const bool balance = kind == LineReportKind::Balance;
@@ -77,6 +84,7 @@ LineReportResult BuildLineReport(LineReportKind kind, const LedgerReportParams &
     res.label2 = periodLabel(p.Edit[1]);
     const std::vector<Definition> defs =
         readDefinitions(p.dataFolder, QLatin1String(balance ? ddf::ABALANS::table_ : ddf::APELNAS::table_));
+    res.emptyDefinition = defs.empty();
     WorkProgressScope progress(reporter, QString::fromUtf8(kReportBusyCaption), qint64(defs.size()));
     AccountBalances balances(p.dataFolder, source);
     LedgerRowFilter filter;

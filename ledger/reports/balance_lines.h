@@ -38,7 +38,11 @@ struct LineReportResult {
     QString label1, label2;  // label2 with the last entry date when not cancelled
     QString lastEntryDate;
     bool cancelled = false;
+    bool emptyDefinition = false;  // the definition has no lines
 };
+
+// What an empty definition tells the user: the window that fills it.
+QString emptyLineDefinitionText(LineReportKind kind);
 
 // The items of an account list: "a-b" and "a:b" ranges, single codes, split
 // at ";".

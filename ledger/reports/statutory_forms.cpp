@@ -184,7 +184,9 @@ DefinitionKind statutoryFormKind(const LedgerReportParams &p) {
 }
 
 QString emptyDefinitionText(DefinitionKind kind) {
-    return QStringLiteral("Formos apibrėžimas tuščias: ") + definitionTable(kind);
+    return QStringLiteral("Formos apibrėžimas tuščias: ") + definitionTable(kind) +
+           QStringLiteral(". Užpildykite jį lange „") + definitionListCaption(kind) +
+           QStringLiteral("“ (mygtukas „Apibrėžimas“).");
 }
 
 QString formFigure(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 0) : QString(); }

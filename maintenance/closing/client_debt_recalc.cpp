@@ -1,5 +1,6 @@
 #include "maintenance/closing/client_debt_recalc.h"
 
+#include "core/ledger/source_records.h"
 #include "core/rounding.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -106,7 +107,7 @@ private:
     }
     void markByTotal(Rows &rows, std::vector<Paid> &paid, size_t i, const char *totalField) {
         Paid &d = paid[i];
-        d.Apoz = std::abs(rows.v[i][rows.col(totalField)].toDouble() - d.Asuma) < 0.005 ? QStringLiteral("A") : QString();
+        d.Apoz = core::paidInFull(rows.v[i][rows.col(totalField)].toDouble(), d.Asuma) ? QStringLiteral("A") : QString();
     }
 
     const QString folder_;
@@ -268,9 +269,12 @@ qint64 Recalc::run() {
                 base += q.value(5).toDouble();
                 cur += q.value(5).toDouble();
             }
+            // The mark follows the paid amount as every save of a return sets it.
             const auto target = docByNr.constFind(q.value(6).toInt());
-            if (target != docByNr.constEnd())
+            if (target != docByNr.constEnd()) {
                 apply(docs, docPaid, target.value(), base, cur);
+                markByTotal(docs, docPaid, target.value(), "Suma");
+            }
         }
     }
     if (purchases_) {
@@ -294,10 +298,7 @@ qint64 Recalc::run() {
             if (!taken || docs.v[*taken][dNr].toInt() == ret.faktNr)
                 continue;
             apply(docs, docPaid, *taken, ret.suma, ret.sumaVal);
-            Paid &d = docPaid[*taken];
-            d.Apoz = QString::number(docs.v[*taken][dSuma].toDouble(), 'f', 2) == QString::number(d.Asuma, 'f', 2)
-                         ? QStringLiteral("A")
-                         : QString();
+            markByTotal(docs, docPaid, *taken, "Suma");
         }
     }
 
@@ -320,7 +321,9 @@ qint64 Recalc::run() {
         const double kurso = r[12].toDouble();
         const double base = purchases_ ? r[9].toDouble() + kurso : r[9].toDouble() - kurso;
         const double cur = r[10].toDouble(), docCur = r[11].toDouble();
-        const int avans = r[7].toInt();
+        // What the line pays is the kind of its document, as the save and
+        // the undo read it; a line without a header keeps its own mark.
+        const int avans = head == headByNr.constEnd() ? r[7].toInt() : heads.v[head.value()][9].toInt();
         const auto applyPrepay = [&](size_t k) {
             apply(prepay, prepayPaid, k, base, prepay.v[k][pCur].toInt() != currency ? docCur : cur);
             markByTotal(prepay, prepayPaid, k, "Suma");
@@ -343,8 +346,9 @@ qint64 Recalc::run() {
                             applyPrepay(it->second);
                 }
             } else {
+                // Only a prepayment invoice of the line's own client.
                 const auto found = prepayByNr.constFind(r[2].toInt());
-                if (found != prepayByNr.constEnd())
+                if (found != prepayByNr.constEnd() && prepay.v[found.value()][2].toInt() == r[1].toInt())
                     applyPrepay(found.value());
             }
         } else if (avans == 0) {
@@ -478,7 +482,7 @@ qint64 Recalc::run() {
                         continue;
                     const size_t k = doc.value();
                     apply(docs, docPaid, k, docs.v[k][dRate].toDouble() * amount, amount);
-                    docPaid[k].Apoz = std::abs(docs.v[k][dVsuma].toDouble() - docPaid[k].VApsuma) < 0.0005
+                    docPaid[k].Apoz = core::paidInFull(docs.v[k][dVsuma].toDouble(), docPaid[k].VApsuma)
                                           ? QStringLiteral("A")
                                           : QString();
                 } else if (kind == payKind) {

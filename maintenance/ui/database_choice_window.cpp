@@ -196,8 +196,12 @@ void TDbaz::reject() {
 bool TDbaz::openPdbFileDialog(const QString &initialFolder, QString *path) {
     QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("Duomenų bazės"), initialFolder,
                     QStringLiteral("Duomenų bazės (*.pdb)"));
-    // A name that does not exist yet asks for a new database.
+    // A name that does not exist yet asks for a new database: the dialog
+    // says so, a new user has none to choose.
     dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Pavadinimas (naujas sukurs duomenų bazę):"));
+    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("Atidaryti"));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setDefaultSuffix(QStringLiteral("pdb"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;

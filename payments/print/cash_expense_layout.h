@@ -63,7 +63,7 @@ struct CashExpensePrint {
     QString identity;
 };
 
-// The document's values (8.125): the base currency's sign, "ct" and the
+// The document's values: the base currency's sign, "ct" and the
 // words with one blank before the sign.
 CashExpensePrint CashExpensePrintOf(const CashOrderModel &model);
 // The payment form's values: the payment's currency (its symbol, name and

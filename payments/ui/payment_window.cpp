@@ -5,13 +5,18 @@
 #include "core/currency_rates.h"
 #include "core/messages.h"
 #include "core/prompter.h"
+#include "core/text_helpers.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "payments/open_requests.h"
 #include "payments/print/payment_order_excel.h"
 #include "payments/ui/document_window_parts.h"
 #include "payments/ui/paid_rows_grid.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,7 +141,12 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
         model_.SBLyguClick();
         showModel();
     });
-    FilterButton1 = row.add("FilterButton1", "Filtras", "Apmokamų dokumentų filtras", [this] { notReady(); });
+    FilterButton1 = new core::TFilterButton(this);
+    FilterButton1->setObjectName(QStringLiteral("FilterButton1"));
+    FilterButton1->setText(QStringLiteral("Filtras"));
+    FilterButton1->setToolTip(utf8("Apmokamų dokumentų filtras"));
+    FilterButton1->setFocusPolicy(Qt::NoFocus);
+    buttons->addWidget(FilterButton1);
     sbXLS = row.add("sbXLS", "XLS", "Faktūrą į EXCEL", [this] { sbXLSClick(); });
     buttons->addStretch();
 
@@ -168,6 +178,36 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
     documents_->edit = paidRowEditor(this, model_, [this] { showModel(); });
     core::setUpRowGrid(Grid, documents_);
     Grid->installEventFilter(this);
+    {
+        // The filter runs over a copy of the documents buffer taken before the
+        // filter window opens and whenever the rows are shown: a cursor held
+        // on the buffer itself would keep the model from emptying it.
+        const QString work = model_.documents().folder();
+        db::TableDef copy = db::Folder::tableDef(work, model_.documents().table());
+        for (db::FieldDef &f : copy.fields)
+            if (f.type == db::FieldType::AutoInc) f.type = db::FieldType::Integer;
+        do {
+            filterTable_ = QStringLiteral("ApmDokF") + core::TimeTag() + QStringLiteral(".db");
+        } while (db::Folder::tableExists(work, filterTable_));
+        db::Folder::createTable(work, filterTable_, copy);
+        filterView_ = std::make_unique<db::Table>(work, filterTable_);
+        filterView_->open();
+        const db::TableDef &def = filterView_->def();
+        QList<core::FilterField> fields;
+        for (const PaidColumn &c : documents_->columns()) {
+            const int at = def.fieldIndex(c.field);
+            if (at < 0) continue;
+            core::FilterField f;
+            f.name = c.field;
+            f.label = c.title;
+            f.type = def.fields.at(at).type;
+            f.tag = gridPickKind(c.field);
+            fields << f;
+        }
+        FilterButton1->SetDBDataSet(filterView_.get(), fields);
+        FilterButton1->installEventFilter(this);
+        connect(FilterButton1, &core::TFilterButton::filterChanged, this, [this] { applyDocumentsFilter(); });
+    }
     accounts_ = new AccountRowsGrid([this] { return model_.accounts().rows(); }, s.currencySign, this);
     Grids->setModel(accounts_);
     const bool budget = s.companyType == 4 || s.companyType == 5;
@@ -179,7 +219,32 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
     resize(780, 560);
 }
 
-TMokejimas::~TMokejimas() = default;
+TMokejimas::~TMokejimas() {
+    if (!filterView_) return;
+    filterView_.reset();
+    try {
+        db::Folder::dropTable(model_.documents().folder(), filterTable_);
+    } catch (const db::DbError &) {
+        // The clean-up of the work folder removes it later.
+    }
+}
+
+void TMokejimas::syncFilterView() {
+    const db::Condition kept = filterView_->filter();
+    filterView_->setFilter(db::Condition());
+    db::Transaction tx{db::Transaction::Deferred{}};
+    for (filterView_->first(); !filterView_->eof();) filterView_->remove();
+    db::Table source(model_.documents().folder(), model_.documents().table());
+    source.open(db::OpenMode::ReadOnly);
+    for (source.first(); !source.eof(); source.next()) {
+        QVariantList values;
+        for (int i = 0; i < source.fieldCount(); ++i) values << source.fieldByPos(i).value();
+        filterView_->appendRecord(values);
+    }
+    source.close();
+    tx.commit();
+    filterView_->setFilter(kept);
+}
 
 void TMokejimas::applyRequest(const core::OpenRequest &r) {
     if (r.NewRecordRequested) {
@@ -266,6 +331,7 @@ void TMokejimas::showModel() {
     showPaidRows(Grid, documents_, columns);
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Data")), m.byCode);
     Grid->setColumnHidden(documents_->columnOf(QStringLiteral("Skola")), m.byCode || m.confirmed);
+    applyDocumentsFilter();
     accounts_->reload();
     applyEditLock();
     changed_.clear();
@@ -398,6 +464,8 @@ bool TMokejimas::gridKey(QKeyEvent *k) {
 }
 
 bool TMokejimas::eventFilter(QObject *o, QEvent *e) {
+    // The filter window reads the rows as they are now.
+    if (o == FilterButton1 && e->type() == QEvent::MouseButtonPress) syncFilterView();
     if (o == Grid) {
         if (e->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent *>(e));
         const QWidget *now = QApplication::focusWidget();
@@ -416,9 +484,19 @@ bool TMokejimas::eventFilter(QObject *o, QEvent *e) {
     return QWidget::eventFilter(o, e);
 }
 
-void TMokejimas::notReady() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
-                             QStringLiteral("Ši funkcija dar neprieinama."));
+void TMokejimas::applyDocumentsFilter() {
+    const QList<PaidRow> &rows = documents_->rows();
+    if (!FilterButton1->isFiltered()) {
+        for (int r = 0; r < rows.size(); ++r) Grid->setRowHidden(r, false);
+        return;
+    }
+    // The buffer holds one client's documents: a walk of it is cheap.
+    syncFilterView();
+    QSet<int> passing;
+    const QString nr = QStringLiteral("Nr");
+    for (filterView_->first(); !filterView_->eof(); filterView_->next())
+        passing.insert(int(filterView_->field(nr).asInteger()));
+    for (int r = 0; r < rows.size(); ++r) Grid->setRowHidden(r, !passing.contains(rows.at(r).Nr));
 }
 
 void TMokejimas::Uzrasyti() {

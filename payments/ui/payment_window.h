@@ -10,6 +10,7 @@
 #include "payments/payment_model.h"
 
 #include <QSet>
+#include <memory>
 #include <QWidget>
 
 class QCheckBox;
@@ -19,6 +20,13 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
+
+namespace core {
+class TFilterButton;
+}
+namespace db {
+class Table;
+}
 
 namespace payments {
 
@@ -51,7 +59,8 @@ public:
     QSpinBox *Edit9 = nullptr;
     QCheckBox *Box1 = nullptr, *Box2 = nullptr, *Box3 = nullptr, *GrazinimasBox = nullptr;
     QPushButton *SBtn1 = nullptr, *SpeedButton1 = nullptr, *SBtn3 = nullptr, *SBtn4 = nullptr, *SBtn5 = nullptr;
-    QPushButton *SBLygu = nullptr, *FilterButton1 = nullptr, *sbXLS = nullptr;
+    QPushButton *SBLygu = nullptr, *sbXLS = nullptr;
+    core::TFilterButton *FilterButton1 = nullptr;
     QTabWidget *TabbedNotebook1 = nullptr;
     QTableView *Grid = nullptr;
     QTableView *Grids = nullptr;
@@ -93,7 +102,8 @@ private:
     bool FormKeyDown(QObject *o, QKeyEvent *k);
     bool gridKey(QKeyEvent *k);
     void applyEditLock();
-    void notReady();
+    // The rows the documents filter leaves shown; all without a filter.
+    void applyDocumentsFilter();
     void move(int step);
 
     PaymentModel model_;
@@ -104,6 +114,10 @@ private:
     PaymentOrderData lastOrder_;
     bool showing_ = false;
     bool discardOnClose_ = false;
+    // The filter's copy of the documents buffer, and the copy taken anew.
+    std::unique_ptr<db::Table> filterView_;
+    QString filterTable_;
+    void syncFilterView();
 };
 
 void registerPaymentWindow(core::FormRegistry &registry);

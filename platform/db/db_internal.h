@@ -303,6 +303,9 @@ std::function<void(const QString &)> &queryPrepareHook();
 
 // Value of a column as a QVariant (null, qint64, double, QString, QByteArray).
 QVariant columnValue(sqlite3_stmt *st, int c);
+// Every number bound goes through here or bindValue: an infinity or NaN
+// is refused (ConvertError), never stored.
+double finiteOrFail(double d);
 void bindValue(sqlite3_stmt *st, int i, const QVariant &v);
 
 // ---------------------------------------------------------------- values

@@ -464,7 +464,7 @@ void Query::bindInteger(int pos, qint64 value) {
 
 void Query::bindReal(int pos, double value) {
     d->toBind(pos);
-    Impl::bound(sqlite3_bind_double(d->st, pos, value));
+    Impl::bound(sqlite3_bind_double(d->st, pos, finiteOrFail(value)));
 }
 
 void Query::bindText(int pos, QStringView value) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -871,6 +872,12 @@ QVariant columnValue(sqlite3_stmt *st, int c) {
     }
 }
 
+double finiteOrFail(double d) {
+    if (!std::isfinite(d))
+        fail(ErrorCode::ConvertError, QStringLiteral("\"%1\" is no number a field can keep").arg(d));
+    return d;
+}
+
 void bindValue(sqlite3_stmt *st, int i, const QVariant &v) {
     int rc = SQLITE_OK;
     switch (v.typeId()) {
@@ -898,7 +905,7 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v) {
         break;
     case QMetaType::Double:
     case QMetaType::Float:
-        rc = sqlite3_bind_double(st, i, v.toDouble());
+        rc = sqlite3_bind_double(st, i, finiteOrFail(v.toDouble()));
         break;
     case QMetaType::QByteArray: {
         QByteArray b = v.toByteArray();

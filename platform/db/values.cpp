@@ -136,6 +136,12 @@ namespace {
                                       .arg(v.toString(), f.name));
 }
 
+// An infinity or NaN is no amount: stored it would read back as itself (or
+// as a blank) and spread into every sum that reads it.
+bool nonFinite(const QVariant &v) {
+    return (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && !std::isfinite(v.toDouble());
+}
+
 bool isBlankVariant(const QVariant &v) {
     if (!v.isValid() || v.isNull())
         return true;
@@ -214,6 +220,11 @@ QString timeText(const QVariant &v, const FieldDef &f, bool strict, bool *ok) {
 QVariant toStorage(const FieldDef &f, const QVariant &v, bool strict) {
     if (isBlankVariant(v))
         return QVariant();
+    if (isNumericType(f.type) && nonFinite(v)) {
+        if (strict)
+            outOfRange(f, v);
+        return QVariant();
+    }
     switch (f.type) {
     case FieldType::Alpha:
     case FieldType::Memo:

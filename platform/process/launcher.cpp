@@ -44,14 +44,44 @@ OpenResult SystemLauncher::openFile(const QString &path) {
                                                                                 : OpenResult::Failed;
 }
 
+namespace {
+// The file a program name or path stands for; empty when there is none.
+QString executableOf(const QString &program) {
+    const QString executable = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(executable);
+    return executable.isEmpty() || !info.isFile() || !info.isExecutable() ? QString() : info.absoluteFilePath();
+}
+}  // namespace
+
+bool Launcher::programAvailable(const QString &program) { return !executableOf(program).isEmpty(); }
+
 StartResult SystemLauncher::startProgram(const QString &program, const QStringList &arguments,
                                          const QString &workingFolder) {
+    const QString executable = executableOf(program);
+    if (executable.isEmpty()) return StartResult::NotFound;
+    const QFileInfo info(executable);
+    return QProcess::startDetached(info.absoluteFilePath(), arguments, workingFolder) ? StartResult::Started
+                                                                                     : StartResult::Failed;
+}
+
+StartResult Launcher::runProgramAndWait(const QString &program, const QStringList &arguments,
+                                        const QString &workingFolder, const std::function<void()> &) {
+    return startProgram(program, arguments, workingFolder);
+}
+
+StartResult SystemLauncher::runProgramAndWait(const QString &program, const QStringList &arguments,
+                                              const QString &workingFolder, const std::function<void()> &whileWaiting) {
     QString executable = program;
     if (!program.contains(u'/')) executable = QStandardPaths::findExecutable(program);
     const QFileInfo info(executable);
     if (executable.isEmpty() || !info.isFile() || !info.isExecutable()) return StartResult::NotFound;
-    return QProcess::startDetached(info.absoluteFilePath(), arguments, workingFolder) ? StartResult::Started
-                                                                                     : StartResult::Failed;
+    QProcess child;
+    if (!workingFolder.isEmpty()) child.setWorkingDirectory(workingFolder);
+    child.start(info.absoluteFilePath(), arguments);
+    if (!child.waitForStarted()) return StartResult::Failed;
+    while (child.state() != QProcess::NotRunning && !child.waitForFinished(50))
+        if (whileWaiting) whileWaiting();
+    return StartResult::Started;
 }
 
 OpenResult RecordingLauncher::openFile(const QString &path) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace process {
@@ -34,6 +35,14 @@ public:
     // An empty working folder keeps the current one.
     virtual StartResult startProgram(const QString &program, const QStringList &arguments,
                                      const QString &workingFolder = QString()) = 0;
+    // Whether startProgram would find the program (a name is looked up on
+    // the PATH), so a window can say it is missing before offering to start it.
+    virtual bool programAvailable(const QString &program);
+    // Starts the program and returns once it has ended; whileWaiting runs
+    // every few milliseconds meanwhile (window messages). By default the
+    // program is only started.
+    virtual StartResult runProgramAndWait(const QString &program, const QStringList &arguments,
+                                          const QString &workingFolder, const std::function<void()> &whileWaiting);
 };
 
 // The launcher in force: the system one unless a test installed another.
@@ -49,6 +58,8 @@ public:
     OpenResult openFile(const QString &path) override;
     StartResult startProgram(const QString &program, const QStringList &arguments,
                              const QString &workingFolder) override;
+    StartResult runProgramAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                                  const std::function<void()> &whileWaiting) override;
     // A graphical session: DISPLAY or WAYLAND_DISPLAY set, and Qt not told
     // to draw off screen (QT_QPA_PLATFORM offscreen or minimal).
     static bool displayAvailable();
@@ -67,9 +78,11 @@ public:
     OpenResult openFile(const QString &path) override;
     StartResult startProgram(const QString &program, const QStringList &arguments,
                              const QString &workingFolder) override;
+    bool programAvailable(const QString &) override { return available; }
 
     OpenResult openResult = OpenResult::Opened;
     StartResult startResult = StartResult::Started;
+    bool available = true;
     std::vector<Call> calls;
 };
 

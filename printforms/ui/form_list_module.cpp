@@ -6,6 +6,7 @@
 #include "printforms/ui/form_list.h"
 #include "printforms/ui/preview_window.h"
 #include "printforms/ui/print_entries.h"
+#include "printforms/ui/report_preview_window.h"
 
 namespace printforms {
 
@@ -25,6 +26,7 @@ DesignerOpen designerOpenOf(DesignRequest request) {
 void FormListModule::registerWindows(core::FormRegistry &registry) {
     registerFormListWindows(registry);
     InstallPreviewWindow();
+    InstallReportPreview();
     installPrintingWindows();
     SetFormDesignerOpener([](int type, int form, DesignRequest request) {
         auto *w = new DesignerWindow(type, form, designerOpenOf(request));

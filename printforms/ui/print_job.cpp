@@ -136,7 +136,8 @@ bool PrintOnDefaultPrinter(const std::function<bool(QPrinter &)> &paint) {
         return paint(printer);
     QString folder = core::session().workFolder;
     if (folder.isEmpty()) folder = QDir::tempPath();
-    const QString pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+    // Named after the document the job prints, when its caller named it.
+    const QString pdf = core::DocumentPdfPath(folder, PrintJobTitle());
     core::PdfTarget file;
     if (!file.start(printer, pdf)) return false;
     if (!paint(printer)) return false;

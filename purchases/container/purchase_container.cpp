@@ -13,6 +13,7 @@
 #include "platform/db/table.h"
 #include "printforms/fillers.h"
 #include "purchases/invoice/invoice_layout.h"
+#include "purchases/invoice/invoice_links.h"
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/invoice/purchase_lookups.h"
 
@@ -280,14 +281,17 @@ private:
         if (!v_.deductionsOpen)
             return;
         double total = 0;
-        for (int i = 1; i <= 10 && i <= v_.deductions.size(); ++i) {
+        for (int i = 1; i <= v_.deductions.size(); ++i) {
             const auto &d = v_.deductions.at(i - 1);
-            c_.setSlot(125 + i, d.first);
-            c_.setSlot(135 + i, pcMoney(d.second));
+            if (i <= 10) {
+                c_.setSlot(125 + i, d.first);
+                c_.setSlot(135 + i, pcMoney(d.second));
+            }
             total += d.second;
         }
-        c_.setSlot(146, pcMoney(total + v_.advancePaid));
-        const double rest = v_.net + v_.vat - total - v_.advancePaid;
+        const double advance = v_.receiptAdvance.value_or(v_.advancePaid);
+        c_.setSlot(146, pcMoney(total + advance));
+        const double rest = v_.net + v_.vat - total - advance;
         c_.setSlot(39, pcMoney(rest));
         c_.setSlot(34, invoiceWords(rest));
     }
@@ -518,6 +522,14 @@ PurchaseContainerValues PurchaseModelSource::values() const {
     }
     v.costSumBase = core::RoundToDecimals(2, v.costSumBase);
     v.accounts = m.accountRows();
+    if (receipt_ && !receipt_->table.isEmpty()) {
+        v.deductionsOpen = true;
+        db::Table t(m.workFolder(), receipt_->table);
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            v.deductions << qMakePair(t.fieldByPos(1).asString(), t.fieldByPos(2).asFloat());
+        v.receiptAdvance = receipt_->advanceTotal;
+    }
     return v;
 }
 

@@ -13,9 +13,12 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace purchases {
 
 class PurchaseInvoiceModel;
+struct ReceiptPrintData;
 
 inline constexpr int kPurchaseInvoiceDocumentType = 6;
 
@@ -52,7 +55,10 @@ struct PurchaseContainerValues {
     QList<AccountRow> accounts;  // the account-line buffer
     // The receipt deductions (KvitoPard.db) when that table is open: text and amount.
     bool deductionsOpen = false;
-    QList<QPair<QString, double>> deductions;
+    QList<QPair<QString, double>> deductions;  // every row; ten are printed
+    // The supplier's unused advances that the receipt sets off besides its
+    // debts; unset: the advance paid of the invoice.
+    std::optional<double> receiptAdvance;
 };
 
 // What the print dialog hands to the type-6 container.
@@ -62,13 +68,17 @@ public:
 };
 
 // The open invoice model as that source.
+// With a receipt print prepared, its deductions (the work table and the
+// advance total) go with the invoice.
 class PurchaseModelSource : public PurchaseInvoiceSource {
 public:
-    explicit PurchaseModelSource(PurchaseInvoiceModel &model) : model_(model) {}
+    explicit PurchaseModelSource(PurchaseInvoiceModel &model, const ReceiptPrintData *receipt = nullptr)
+        : model_(model), receipt_(receipt) {}
     PurchaseContainerValues values() const override;
 
 private:
     PurchaseInvoiceModel &model_;
+    const ReceiptPrintData *receipt_ = nullptr;
 };
 
 class TPirkContainer : public printforms::Container {

@@ -66,7 +66,7 @@ QHash<int, BookPaid> PaidByOthers(const QString &folder, const StoredInvoice &st
 }
 
 bool BookPaidMark(bool paidAtPurchase, double total, double paid) {
-    return paidAtPurchase || (std::fabs(paid) > 0.001 && core::paidInFull(total, paid));
+    return core::paidInFull(total, paid, paidAtPurchase);
 }
 
 }  // namespace purchases

@@ -306,7 +306,7 @@ BookResult BookWriter::write() {
             const double paid = pbR2(t.field(ASuma).asFloat() + pbR2(main.sum));
             t.field(ASuma).setAsFloat(paid);
             t.field(Vapsuma).setAsFloat(pbR2(t.field(Vapsuma).asFloat() + pbR2(main.currencySum)));
-            if (core::paidInFull(t.field(Suma).asFloat(), paid)) t.field(APoz).setAsString(QStringLiteral("A"));
+            core::markPaid(t, {ASuma, Vapsuma, APoz});
             e.post();
         }
     }

@@ -132,8 +132,7 @@ void prApplyPaid(const QString &folder, const QList<PrPaid> &paid, int sign) {
         const double asuma = prMoney(book.field(prL(ddf::pirknyg1::ASuma)).asFloat() + p.base);
         book.field(prL(ddf::pirknyg1::ASuma)).setAsFloat(asuma);
         book.field(prL(ddf::pirknyg1::Vapsuma)).setAsFloat(prMoney(book.field(prL(ddf::pirknyg1::Vapsuma)).asFloat() + p.currency));
-        if (std::fabs(book.field(prL(ddf::pirknyg1::Suma)).asFloat() - asuma) > 0.009)
-            book.field(prL(ddf::pirknyg1::APoz)).clear();
+        core::markPaid(book, {ddf::pirknyg1::ASuma, ddf::pirknyg1::Vapsuma, ddf::pirknyg1::APoz});
         e.post();
     }
 }

@@ -88,7 +88,7 @@ bool RunOrderChoiceDialog(int proposedNumber, int *choice, int *orderNumber, QWi
 }
 
 PurchasePrintResult PrintPurchaseInvoice(PurchaseInvoiceModel &model, QWidget *parent, const QString &pdfPath,
-                                         const OrderChoiceRunner &choiceDialog) {
+                                         const OrderChoiceRunner &choiceDialog, const ReceiptPrintData *receipt) {
     PurchasePrintResult r;
     PurchasePrintData data = CollectPurchasePrintData(model, model.pdbPath().isEmpty() ? core::session().pdbPath
                                                                                        : model.pdbPath());
@@ -104,7 +104,7 @@ PurchasePrintResult PrintPurchaseInvoice(PurchaseInvoiceModel &model, QWidget *p
         data.orderNumber = order;
     }
     r.choice = data.choice;
-    PurchaseModelSource source(model);
+    PurchaseModelSource source(model, receipt);
     int layout = 0;
     if (!printforms::ShowDocumentPrintDialog(1, 1, &source, &layout))
         return r;
@@ -115,7 +115,7 @@ PurchasePrintResult PrintPurchaseInvoice(PurchaseInvoiceModel &model, QWidget *p
         QString work = core::session().workFolder;
         if (work.isEmpty())
             work = QDir::tempPath();
-        pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+        pdf = core::DocumentPdfPath(work, QStringLiteral("Pirkimo faktūra ") + model.numberText.trimmed());
     }
     core::PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf))

@@ -19,6 +19,7 @@ class QWidget;
 namespace purchases {
 
 class PurchaseInvoiceModel;
+struct ReceiptPrintData;
 
 // Draws the printout on the printer as one job "Rozarera" in the shared print
 // font; the pages drawn come back. Empty when the job cannot start.
@@ -40,8 +41,10 @@ using OrderChoiceRunner = std::function<bool(int proposedNumber, int *choice, in
 bool RunOrderChoiceDialog(int proposedNumber, int *choice, int *orderNumber, QWidget *parent = nullptr);
 
 // pdfPath forces a PDF there; choiceDialog replaces the modal TSpirkDlg (tests).
+// receipt: the deductions of "Kvito spausdinimas" handed to the stored forms.
 PurchasePrintResult PrintPurchaseInvoice(PurchaseInvoiceModel &model, QWidget *parent,
                                          const QString &pdfPath = QString(),
-                                         const OrderChoiceRunner &choiceDialog = {});
+                                         const OrderChoiceRunner &choiceDialog = {},
+                                         const ReceiptPrintData *receipt = nullptr);
 
 }  // namespace purchases

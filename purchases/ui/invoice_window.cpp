@@ -16,6 +16,7 @@
 #include "core/widgets/pickers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/invoice_sheet.h"
 #include "purchases/invoice/line_grid_model.h"
@@ -401,15 +402,19 @@ QWidget *TPirkimas::buildTotals() {
         g->addWidget(new QLabel(label, panel), r, c);
         g->addWidget(w, r, c + 1);
     };
+    // Three pairs a row and two rows of buttons: four pairs and one row cut
+    // the captions on an 800-pixel screen.
     put(0, 0, QStringLiteral("Iš viso"), Edit4);
     put(0, 2, QStringLiteral("PVM"), Edit5);
     put(0, 4, QStringLiteral("Bendra suma"), Edit6);
-    put(0, 6, QStringLiteral("T.sk tara"), Edit30);
-    put(1, 0, QStringLiteral("Papildomos išlaidos"), Edit10);
-    put(1, 2, QStringLiteral("Valiuta"), Edit13);
-    put(1, 4, QStringLiteral("Kursas"), Edit12);
-    put(1, 6, QStringLiteral("Valiutos kiekis už 1 EUR"), Edit39);
+    put(1, 0, QStringLiteral("T.sk tara"), Edit30);
+    put(1, 2, QStringLiteral("Papildomos išlaidos"), Edit10);
+    put(1, 4, QStringLiteral("Valiuta"), Edit13);
+    put(2, 0, QStringLiteral("Kursas"), Edit12);
+    put(2, 2, QStringLiteral("Valiutos kiekis už 1 EUR"), Edit39);
+    g->setColumnStretch(6, 1);
     auto *buttons = new QHBoxLayout;
+    auto *moreButtons = new QHBoxLayout;
     SBtn1 = pwButton(panel, "SBtn1", QStringLiteral("|<"), QStringLiteral("Pirmas įrašas"));
     SBtn2 = pwButton(panel, "SBtn2", QStringLiteral("<"), QStringLiteral("Ankstesnis įrašas"));
     SBtn3 = pwButton(panel, "SBtn3", QStringLiteral(">"), QStringLiteral("Kitas įrašas"));
@@ -423,16 +428,22 @@ QWidget *TPirkimas::buildTotals() {
     SpeedButton11 = pwButton(panel, "SpeedButton11", QStringLiteral("XLS"),
                              QStringLiteral("Faktūrą į EXCEL (pardavimo kaina)"));
     ValLt = pwButton(panel, "ValLt", QString());
+    // The arrows need no more than their signs: the style's 80 pixels would
+    // push the captions beside them out of sight.
+    for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4, DelBtn}) b->setMaximumWidth(40);
     CheckBox1 = new QCheckBox(QStringLiteral("PVM sumoka pirkėjas"), panel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     for (QWidget *w : {static_cast<QWidget *>(SBtn1), static_cast<QWidget *>(SBtn2), static_cast<QWidget *>(SBtn3),
                        static_cast<QWidget *>(SBtn4), static_cast<QWidget *>(SBtn5), static_cast<QWidget *>(DelBtn),
-                       static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SBtn6),
-                       static_cast<QWidget *>(sbXLS), static_cast<QWidget *>(SpeedButton11),
-                       static_cast<QWidget *>(ValLt), static_cast<QWidget *>(CheckBox1)})
+                       static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SBtn6)})
         buttons->addWidget(w);
+    for (QWidget *w : {static_cast<QWidget *>(sbXLS), static_cast<QWidget *>(SpeedButton11),
+                       static_cast<QWidget *>(ValLt), static_cast<QWidget *>(CheckBox1)})
+        moreButtons->addWidget(w);
     buttons->addStretch(1);
-    g->addLayout(buttons, 2, 0, 1, 8);
+    moreButtons->addStretch(1);
+    g->addLayout(buttons, 3, 0, 1, 7);
+    g->addLayout(moreButtons, 4, 0, 1, 7);
     return panel;
 }
 
@@ -944,8 +955,9 @@ void TPirkimas::SpeedButton4Click() {
 
 void TPirkimas::SpeedButton5Click() {
     const ReceiptPrintData data = PrepareReceiptPrint(model_);
-    Q_UNUSED(data);
-    Spausdinti();
+    lastPrint = PrintPurchaseInvoice(model_, this, printPdfPath, orderChoice, &data);
+    // The deductions served this print only.
+    db::Folder::dropTable(model_.workFolder(), data.table);
 }
 
 void TPirkimas::SpeedButton6Click() {

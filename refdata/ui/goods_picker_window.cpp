@@ -165,7 +165,13 @@ void GoodsPickerWindow::showFor(QWidget *target) {
 }
 
 void GoodsPickerWindow::reopen(const core::OpenRequest &request) {
+    takeRequest(request);
     showFor(qobject_cast<QWidget *>(request.PickTarget.data()));
+}
+
+void GoodsPickerWindow::takeRequest(const core::OpenRequest &request) {
+    if (const auto *p = request.payloadAs<GoodsPickerRequest>(); p && p->stockedOnly)
+        goodsPickerState().stockedOnlyRequest = true;
 }
 
 void GoodsPickerWindow::choose() {
@@ -272,6 +278,7 @@ void registerGoodsPickerWindow(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TPasGrPrek"), core::FormKind::N,
                           [](const core::OpenRequest &request, QMdiArea *) -> QWidget * {
                               GoodsPickerWindow &w = goodsPicker();
+                              w.takeRequest(request);
                               w.showFor(qobject_cast<QWidget *>(request.PickTarget.data()));
                               return &w;
                           });

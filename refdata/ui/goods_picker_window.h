@@ -40,6 +40,8 @@ public:
     ~GoodsPickerWindow() override;
     // A later pick shows the open picker for the request's PickTarget.
     void reopen(const core::OpenRequest &request) override;
+    // The request's GoodsPickerRequest, for the showing that follows.
+    void takeRequest(const core::OpenRequest &request);
 
     core::TDBSortGrid *groupGrid() const { return groups_; }
     core::TDBSortGrid *goodsGrid() const { return goods_; }

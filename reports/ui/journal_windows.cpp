@@ -642,7 +642,7 @@ JournalReportWindow::JournalReportWindow(const char *objectName, JournalKind kin
 JournalReportWindow::~JournalReportWindow() = default;
 
 void JournalReportWindow::build(const std::function<JournalResult(core::WorkProgress &)> &make) {
-    core::buildWithProgress([&](core::WorkProgress &progress) { result_ = make(progress); });
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = make(progress); });
     model_->reload();
     setWindowTitle(result_.caption);
     LabelLaikotarpis->setText(result_.labelLaikotarpis);

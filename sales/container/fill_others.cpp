@@ -270,8 +270,11 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
     const core::CompanySettings &s = core::companySettings();
     const double sg = s.GrazinimaiSuMinusu ? -1 : 1;
     const bool surchargeMode = s.company.AntkPozymis == 1 && !purchase;
-    const Words own = wordsByCode(f.folder, v.currencyCode);
-    const Words words = purchase ? baseWords() : own;
+    // A return's window holds its lines and totals in the base currency
+    // whatever the returned invoice's currency: they print under the base
+    // currency's sign and words, not the return's (10.00 EUR of VAT is no
+    // 10.00 USD).
+    const Words words = baseWords();
     const ReturnedInvoice from = purchase ? purchaseInvoice(f.folder, v.invoiceText)
                                           : salesInvoice(f.folder, v.invoiceText);
     if (!purchase && from.found)
@@ -283,7 +286,7 @@ void fillReturn(Fill &f, const ReturnValues &v, bool purchase) {
     c.setSlot(36, v.departmentCode);
     c.setSlot(37, v.departmentName);
     c.setSlot(67, v.comment);
-    c.setSlot(31, own.sign);
+    c.setSlot(31, words.sign);
     if (purchase) {
         if (v.byInvoice)
             c.setSlot(137, v.supplierInvoiceNumber);

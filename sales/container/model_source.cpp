@@ -3,6 +3,7 @@
 #include "ddf/names.h"
 #include "sales/container/fill_common.h"
 #include "sales/invoice/invoice_model.h"
+#include "sales/invoice/invoice_print_values.h"
 
 namespace sales {
 
@@ -76,6 +77,11 @@ OpenInvoiceValues InvoiceModelSource::values() const {
     v.baseNet = m.totals.net * toBase;
     v.baseVat = m.totals.vat * toBase;
     v.baseGross = m.totals.gross * toBase;
+    if (const std::optional<BaseTotals> stored = StoredBaseTotals(m)) {
+        v.baseNet = stored->net;
+        v.baseVat = stored->vat;
+        v.baseGross = stored->gross;
+    }
     v.includedVat = m.totals.includedBase;
     for (const LineRow &r : m.lines()) {
         documents::DocumentLine l;

@@ -3,13 +3,17 @@
 // banded report. Window-free: the values come in, the bands go out.
 #pragma once
 
-#include "sales/email/banded_report.h"
+#include "printforms/banded_report.h"
 #include "sales/email/email_mode.h"
 #include "sales/email/ubl_invoice.h"
 
 #include <array>
 
 namespace sales::email {
+
+using printforms::BandedReport;
+using printforms::ReportBand;
+using printforms::ReportLabel;
 
 struct InvoiceReportLine {
     QString name, unit;

@@ -2,7 +2,6 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
-#include "core/rounding.h"
 #include "ddf/names.h"
 #include "debts/client_debt.h"
 #include "platform/db/date_text.h"
@@ -64,8 +63,11 @@ InvoiceReportInput LoadInvoiceReport(const UblRequest &r, const ReportOptions &o
     in.avansPvm = s.AVANS_PVM_E1;
     in.priceMask = u.priceMask;
     in.APirk = v.header.ourPerson;
-    const double amount = v.header.rateUnits;
-    in.currencyRate = amount == 0 ? 1 : core::RoundToDecimals(4, v.header.rate / amount);
+    // The base amount of one unit, unrounded: a rate of 3.4528 for 100
+    // units cut to 0.0345 would make a VAT of 10.00 289.86 instead of
+    // 289.62. No units count as one, no rate as 1, as the invoice counts them.
+    const double units = v.header.rateUnits == 0 ? 1 : v.header.rateUnits;
+    in.currencyRate = (v.header.rate == 0 ? 1 : v.header.rate) / units;
     in.Suma = v.header.total;
     if (o.showDebt)
         in.previousDebt = PreviousDebt(r.dataFolder, r.mode, v);

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sales {
@@ -260,6 +261,26 @@ double ShowUsedAdvances(const QString &dataFolder, int invoice, bool confirmed, 
         inInvoiceCurrency += r.SumDokVal;
     }
     return inInvoiceCurrency;
+}
+
+bool CapAdvancesAtTotal(QList<AdvanceRow> &rows, double total) {
+    double covered = 0;
+    for (const AdvanceRow &r : rows) covered += r.MokSuma2;
+    double excess = advanceRound(covered - std::max(0.0, total));
+    if (excess <= 0.009) return false;
+    for (qsizetype i = rows.size() - 1; i >= 0 && excess > 0.009; --i) {
+        AdvanceRow &r = rows[i];
+        if (r.MokSuma2 <= 0.009) continue;
+        const double kept = std::max(0.0, advanceRound(r.MokSuma2 - excess));
+        const double share = kept / r.MokSuma2;
+        excess = advanceRound(excess - (r.MokSuma2 - kept));
+        r.MokSuma2 = kept;
+        r.MokSuma = advanceRound(r.MokSuma * share);
+        r.SumDokVal = advanceRound(r.SumDokVal * share);
+        r.SumMokVal = advanceRound(r.SumMokVal * share);
+        r.KursoPasikeit = advanceRound(r.KursoPasikeit * share);
+    }
+    return true;
 }
 
 void WriteAdvances(const QString &dataFolder, int invoice, bool confirmed, const QList<AdvanceRow> &rows) {

@@ -39,6 +39,12 @@ double ShowUsedAdvances(const QString &dataFolder, int invoice, bool confirmed, 
 // locked after the wait raises EZemiauSavik "Įrašas užblokuotas".
 void WriteAdvances(const QString &dataFolder, int invoice, bool confirmed, const QList<AdvanceRow> &rows);
 
+// Lowers the rows, the last first, so that the sale they cover (MokSuma2)
+// is at most `total`: each row's amounts in proportion, to cents. True when
+// a row was lowered. An invoice saved lower than the advances it used keeps
+// only its total of them; the rest stays unused on the receipts.
+bool CapAdvancesAtTotal(QList<AdvanceRow> &rows, double total);
+
 // Gives back what the stored invoice charged to the receipts when it was
 // confirmed (ASuma less Suma + KursoPasikeit, AVsuma less SumMokVal of each
 // pard5.db row), then deletes its pard5.db rows.

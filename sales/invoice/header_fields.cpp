@@ -799,7 +799,9 @@ QString HeaderFields::ValLtClick() {
     baseShown = !baseShown;
     const int units = m.header.Vkiekis == 0 ? 1 : m.header.Vkiekis;
     const double k = baseShown ? m.header.Vkursas / units : 1.0;
-    const double net = core::RoundToDecimals(2, m.totals.net * k);
+    // A stored invoice shows its own base net, not its shown net converted back.
+    const double net = baseShown && m.totals.fromStoredHeader ? m.totals.baseNet
+                                                              : core::RoundToDecimals(2, m.totals.net * k);
     const double vat = baseShown ? m.totals.baseVat : m.totals.vat;
     const double packaging = m.totals.packaging;
     auto money = [](double v, int width) { return QString::number(v, 'f', 2).rightJustified(width, QLatin1Char(' ')); };

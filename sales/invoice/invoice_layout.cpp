@@ -639,9 +639,15 @@ InvoicePrintData CollectInvoicePrintData(const InvoiceModel &model, const Invoic
     d.rateUnits = h.Vkiekis == 0 ? 1 : h.Vkiekis;
     d.gross = model.totals.gross;
     d.vat = model.totals.vat;
-    d.baseNet = layToBase(d.gross - d.vat, h);
-    d.baseVat = layToBase(d.vat, h);
-    d.grandTotal = layToBase(d.gross, h);
+    if (const std::optional<BaseTotals> stored = StoredBaseTotals(model)) {
+        d.baseNet = stored->net;
+        d.baseVat = stored->vat;
+        d.grandTotal = stored->gross;
+    } else {
+        d.baseNet = layToBase(d.gross - d.vat, h);
+        d.baseVat = layToBase(d.vat, h);
+        d.grandTotal = layToBase(d.gross, h);
+    }
 
     PaymentTextInput pay = PaymentInputOf(model);
     pay.termText = w.termText;

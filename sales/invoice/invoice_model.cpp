@@ -526,7 +526,11 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
         if (header.Vkursas == 0) header.Vkursas = 1;
     }
     if (found) {
-        ApplyCurrency(true);
+        // A confirmed invoice keeps the rate it was saved with: its stored
+        // amounts were made with it, and the rate table's rate of the day
+        // (entered later, or the other way round) would convert its VAT
+        // wrong. An open one takes the day's rate as a new one would.
+        ApplyCurrency(!confirmed);
         if (keptLines)
             setLines(*keptLines);
         else
@@ -545,6 +549,7 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
             totals.grandTotal = header.Suma - header.NuolaidSuma;
             totals.baseVat = header.PVMSu;
             totals.baseNet = totals.grandTotal - totals.baseVat;
+            totals.fromStoredHeader = true;
             totals.lineCount = lineCount();
             QList<AccountRow> rows;
             QSet<QString> accounts;

@@ -49,6 +49,8 @@ struct ShownTotals {
     double includedBase = 0;  // VAT contained in prices
     bool vatOnlyAdded = true;
     bool differingAdvanceAccounts = false;
+    // Taken from the saved header (a confirmed invoice shown), not computed.
+    bool fromStoredHeader = false;
 };
 
 // A purchase invoice making a sales invoice of its goods (the purchase

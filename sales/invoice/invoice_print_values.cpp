@@ -121,6 +121,12 @@ PaymentTextInput PaymentInputOf(const InvoiceModel &model) {
     return in;
 }
 
+std::optional<BaseTotals> StoredBaseTotals(const InvoiceModel &model) {
+    const ShownTotals &t = model.totals;
+    if (model.header.VKodas == 0 || !t.fromStoredHeader) return std::nullopt;
+    return BaseTotals{t.baseNet, t.baseVat, t.grandTotal};
+}
+
 QList<VatSlot> InvoiceVatSlots(const InvoiceModel &model) {
     return CollectVatSlots(model.lines(), model.header, LoadPrintVatCodes(model.dataFolder()));
 }

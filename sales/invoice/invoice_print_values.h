@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace sales {
 
 class InvoiceModel;
@@ -71,6 +73,16 @@ QString QuotedAdvanceDate(const QList<AdvanceRow> &advances);
 PaymentTextInput PaymentInputOf(const InvoiceModel &model);
 // The VAT slots of the model's lines with the VAT codes of its data folder.
 QList<VatSlot> InvoiceVatSlots(const InvoiceModel &model);
+
+// The base-currency totals a stored invoice in another currency prints: its
+// own (Suma less the discount, PVMSu, their difference), never the figures
+// shown in its currency converted back (2.90 of VAT at 3.4528 would print
+// 10.01 where 10.00 was stored). Nothing for an invoice in the base
+// currency or one whose totals were computed.
+struct BaseTotals {
+    double net = 0, vat = 0, gross = 0;
+};
+std::optional<BaseTotals> StoredBaseTotals(const InvoiceModel &model);
 
 // "0.00", never "-0.00".
 QString FormatAmount2(double value);

@@ -40,9 +40,6 @@ constexpr int kSvSeriesParam = 106;
 QString svT(const char *table) { return QString::fromLatin1(table); }
 double svMoney(double v) { return core::RoundToDecimals(2, v); }
 
-// What stopping the save at a check means to the model.
-enum SvMark { kSvUnconfirm = 1 };
-
 // Another station saved the number meanwhile.
 struct SvNumberTaken {};
 
@@ -289,6 +286,18 @@ struct SvHeaderValues {
     PaidAmounts advancesCovered, paidByOthers;
 };
 
+// The invoice's Suma (base currency) and Vsuma as the header keeps them.
+std::pair<double, double> svInvoiceSum(const InvoiceHeader &h, const ShownTotals &t, int clientKind, bool buyerPaysVat,
+                                       double costIssued) {
+    const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
+    const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
+    const double discount = h.NuolaidSuma;
+    const double discountDocument = discount / rate * units;
+    if (clientKind == 8 || clientKind == 9 || buyerPaysVat) return {t.baseNet + discount, discountDocument + t.net};
+    if (clientKind == 11) return {costIssued, costIssued};
+    return {t.grandTotal + discount, discountDocument + t.gross};
+}
+
 void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTotals &t, const SvHeaderValues &v) {
     const core::CurrentClientRecord &c = *v.client;
     db::Table p(folder, svT(ddf::pard1::table_));
@@ -333,18 +342,7 @@ void svWriteHeader(const QString &folder, const InvoiceHeader &h, const ShownTot
     const double rate = h.Vkursas == 0 ? 1 : h.Vkursas;
     const int units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
     const double discount = h.NuolaidSuma;
-    const double discountDocument = discount / rate * units;
-    const bool vatInside = c.Poztp == 8 || c.Poztp == 9;
-    double sum = 0, sumDocument = 0;
-    if (vatInside || v.buyerPaysVat) {
-        sum = t.baseNet + discount;
-        sumDocument = discountDocument + t.net;
-    } else if (c.Poztp == 11) {
-        sum = sumDocument = v.costIssued;
-    } else {
-        sum = t.grandTotal + discount;
-        sumDocument = discountDocument + t.gross;
-    }
+    const auto [sum, sumDocument] = svInvoiceSum(h, t, c.Poztp, v.buyerPaysVat, v.costIssued);
     d(Suma, sum);
     d(Vsuma, sumDocument);
     // The VAT total is kept in the base currency, as Suma is.
@@ -546,7 +544,7 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
     h = m.header;
     QList<LineRow> lines = m.lines();
     if (h.TpKodas == 0) {
-        c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti pirkėją"), kSvUnconfirm));
+        c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti pirkėją")));
         return;
     }
     if (cs.dateWindow) {
@@ -567,9 +565,9 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
         const QString closing = cs.company.Uzdata.trimmed();
         if (!closedUntil.isEmpty() && closedUntil > h.OData) {
             // "Taip" saves it confirmed without the ledger operation.
-            c.confirm(core::Ask::question(8, QString(), kSvUnconfirm));
+            c.confirm(core::Ask::question(8, QString()));
         } else if (!closing.isEmpty() && h.OData < closing) {
-            c.refuse(core::Ask::refusal(1, closing, kSvUnconfirm));
+            c.refuse(core::Ask::refusal(1, closing));
             return;
         } else {
             post = true;
@@ -585,7 +583,16 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
             if (!seen.contains(a.Saskaita)) {
                 seen.insert(a.Saskaita);
                 if (!sask.findKey({a.Saskaita})) {
-                    c.refuse(core::Ask::refusal(9, QStringLiteral("pardavimų"), kSvUnconfirm));
+                    // The catalogue's message, and what to mend.
+                    const QString what =
+                        a.Saskaita.trimmed().isEmpty()
+                            ? QStringLiteral("Sąskaitų eilutėje nenurodyta sąskaita: ją duoda prekės grupė, "
+                                             "pirkėjo kortelė arba pardavimų nustatymai.")
+                            : QStringLiteral("Sąskaitos „%1“ nėra sąskaitų plane: įrašykite ją į sąskaitų planą "
+                                             "arba pataisykite ten, iš kur ji paimta.")
+                                  .arg(a.Saskaita.trimmed());
+                    c.refuse(core::Ask::refusal(
+                        0, core::Ask::refusal(9, QStringLiteral("pardavimų")).shownText() + u'\n' + what));
                     return;
                 }
             }
@@ -614,7 +621,7 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
                 goods = look.findGoodsItem(l.Kodas);
                 if (!goods) {
                     look.CloseLookupTables();
-                    c.refuse(core::Ask::refusal(7, QString::number(l.Kodas), kSvUnconfirm));
+                    c.refuse(core::Ask::refusal(7, QString::number(l.Kodas)));
                     return;
                 }
             }
@@ -632,8 +639,7 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
             if (confirmed && m.termType == QLatin1String("G") && l.Kodas != 0 && l.NurMetodas != 0 &&
                 l.NurMetodas != 3) {
                 look.CloseLookupTables();
-                c.refuse(core::Ask::refusal(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių"),
-                                            kSvUnconfirm));
+                c.refuse(core::Ask::refusal(0, QStringLiteral("Pardavimo grąžinime negali būti sandėliuojamų prekių")));
                 return;
             }
             linesTotal += l.Suma;
@@ -644,7 +650,7 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
     }
     if (confirmed && std::fabs(linesTotal) < 0.01 &&
         ini::IniFile(m.pdbPath()).readBool(QStringLiteral("FAKTURA"), QStringLiteral("NeleistiTvirtNulinKiekis"), false)) {
-        c.refuse(core::Ask::refusal(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui."), kSvUnconfirm));
+        c.refuse(core::Ask::refusal(0, QStringLiteral("Negalima tvirtinti,faktūros suma lygi nuliui.")));
         return;
     }
 
@@ -655,7 +661,6 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
         if (confirmed && LineIssuesFromLots(l, m.termType)) {
             if (SaleBelowCost(l, l.Savikaina, issueOptions)) {
                 core::Ask q = BelowCostQuestion(l);
-                q.mark = kSvUnconfirm;
                 c.confirm(q);
             }
             accepted = l.Savikaina;
@@ -740,6 +745,16 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
         } else {
             totals = svRecalc(m, h, lines, advances);
         }
+        // The advances used cover at most the invoice's total (an invoice
+        // saved lower than them): the rest stays on their receipts, unused.
+        if (confirmed && !PaidAtSale(m.termType, h.MatAts) && ck.client->Poztp != 11 &&
+            CapAdvancesAtTotal(advances, svMoney(svInvoiceSum(h, totals.shown, ck.client->Poztp, m.buyerPaysVat, 0).first))) {
+            const double typedVat = totals.shown.vat;
+            totals = svRecalc(m, h, lines, advances);
+            if (vatTyped && (totals.shown.vatOnlyAdded || m.pricesWithVat))
+                ApplyTypedVat(typedVat, {&h, &totals.shown, &totals.accounts, &lines, m.termType, m.pricesWithVat,
+                                         svPersonAccount(folder, h.MatAts)});
+        }
         if (confirmed) {
             StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);
             o.ask = [&answers](const core::Ask &q) { return answers.answer(q); };
@@ -822,20 +837,42 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
     return SaveOutcome::Saved;
 }
 
+// A line without goods and amount (Enter after the last sum begins one) is
+// dropped before the checks, as the purchase invoice drops it, and so is the
+// account row it gave: no account, no amount, yet it would refuse the
+// confirmation for a missing account.
+void svDropBlankLines(InvoiceModel &m) {
+    bool dropped = false;
+    for (const LineRow &l : m.lines()) {
+        if (l.Kodas != 0 || std::fabs(l.Suma) >= 0.01) continue;
+        m.removeLine(l.Nr);
+        dropped = true;
+    }
+    if (!dropped) return;
+    if (!m.vatCorrected) {
+        m.RecalcTotals();
+        return;
+    }
+    QList<AccountRow> kept;
+    for (const AccountRow &a : m.accountRows())
+        if (!a.Saskaita.trimmed().isEmpty() || std::fabs(a.Dsuma) > 0.009 || std::fabs(a.Ksuma) > 0.009) kept << a;
+    m.setAccountRows(kept);
+}
+
 }  // namespace
 
 SaveOutcome SaveInvoiceBody(InvoiceModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
     if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
     if (!m.changed || m.lineCount() == 0) return SaveOutcome::NothingToSave;
+    svDropBlankLines(m);
 
     SvChecked checked;
     SvStockViewScope stockView(m);
     const std::optional<core::Ask> stop =
         core::answerChecks([&](core::Checks &c) { svCheck(m, c, checked, stockView); }, answers);
-    if (stop) {
-        if (stop->mark == kSvUnconfirm) m.confirmed = false;
-        return SaveOutcome::Stopped;
-    }
+    // A refused save leaves "Patvirtinta" as the user set it: unticked, the
+    // next "Gerai" would store the invoice unconfirmed without a word.
+    if (stop) return SaveOutcome::Stopped;
     return svWrite(m, checked, stockView, answers, beforeCommit);
 }
 

@@ -181,6 +181,7 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         shown.includedBase = t.includedBase;
         shown.vatOnlyAdded = t.vatOnlyAdded;
         shown.differingAdvanceAccounts = t.differingAdvanceAccounts;
+        shown.fromStoredHeader = false;
     };
     s.loadClientAdvances = [st](const InvoiceHeader &h) { return LoadClientAdvances(st->advanceQuery(h)); };
     s.loadUsedAdvances = [st](const InvoiceHeader &h) {

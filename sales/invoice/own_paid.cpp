@@ -56,8 +56,7 @@ PaidAmounts PaidByOthers(const QString &folder, int invoice) {
 }
 
 bool PaidMark(bool confirmed, bool paidAtSale, double total, double paid) {
-    if (!confirmed) return false;
-    return paidAtSale || (std::fabs(paid) > 0.001 && core::paidInFull(total, paid));
+    return confirmed && core::paidInFull(total, paid, paidAtSale);
 }
 
 }  // namespace sales

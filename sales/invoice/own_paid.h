@@ -32,8 +32,8 @@ PaidAmounts StoredOwnPaid(const QString &dataFolder, db::Table &header);
 // invoice is not stored. Read before the save removes its rows.
 PaidAmounts PaidByOthers(const QString &dataFolder, int invoice);
 
-// The paid mark of a saved invoice: paid at the sale, or something paid and
-// the paid amount equal to the total.
+// The paid mark of a saved invoice (core::paidInFull): the paid amount equal
+// to the total, also at 0.00 when paid at the sale.
 bool PaidMark(bool confirmed, bool paidAtSale, double total, double paid);
 
 }  // namespace sales

@@ -16,6 +16,7 @@
 #include "documents/posting.h"
 #include "platform/db/table.h"
 #include "sales/invoice/invoice_numbers.h"
+#include "sales/invoice/own_paid.h"
 #include "sales/returns/return_model.h"
 #include "sales/returns/returned_amounts.h"
 #include "stock/lot_engine.h"
@@ -324,6 +325,8 @@ ReturnSaveOutcome SaveReturnBody(SalesReturnModel &m, const core::Answers &answe
         }
         for (const char *table : {ddf::pard2::table_, ddf::pard3::table_, ddf::pard4::table_})
             rsRemoveRange(folder, table, number);
+        // A return has no part of its own; what receipts paid on it stays.
+        const PaidAmounts paidByOthers = PaidByOthers(folder, number);
         rsRemoveKey(folder, ddf::pard1::table_, number);
         rsCheckQuantities(m, ck.lines);
 
@@ -382,6 +385,11 @@ ReturnSaveOutcome SaveReturnBody(SalesReturnModel &m, const core::Answers &answe
                 h.field(TPoz).setAsString(QStringLiteral("T"));
                 h.field(RPoz).setAsInteger(purchase);
             }
+            // The paid amounts as numbers, as the debt recalculation writes them.
+            h.field(ASuma).setAsFloat(rsMoney(paidByOthers.paid));
+            h.field(Vapsuma).setAsFloat(rsMoney(paidByOthers.currencyPaid));
+            if (ck.confirm && core::paidInFull(rsMoney(total), rsMoney(paidByOthers.paid)))
+                h.field(APoz).setAsString(QStringLiteral("A"));
             h.field(Tipas).setAsString(QStringLiteral("G"));
             h.field(GrazFaktura).setAsInteger(m.invoiceText.trimmed().toInt());
             h.field(DokumentoNr).setAsString(m.documentNumber);

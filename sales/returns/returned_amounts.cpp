@@ -82,8 +82,7 @@ void ApplyReturnedAmounts(const QString &folder, const QList<ReturnedAmount> &am
         invoices.field(raL(ddf::pard1::ASuma)).setAsFloat(paid);
         invoices.field(raL(ddf::pard1::Vapsuma))
             .setAsFloat(documents::round2(invoices.field(raL(ddf::pard1::Vapsuma)).asFloat() + a.currency));
-        if (std::fabs(invoices.field(raL(ddf::pard1::Suma)).asFloat() - paid) > 0.009)
-            invoices.field(raL(ddf::pard1::APoz)).clear();
+        core::markPaid(invoices, {ddf::pard1::ASuma, ddf::pard1::Vapsuma, ddf::pard1::APoz});
         edit.post();
     }
 }

@@ -129,7 +129,9 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
         QString work = core::session().workFolder;
         if (work.isEmpty())
             work = QDir::tempPath();
-        pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+        const QString shown = w.documentNumber.trimmed().isEmpty() ? QString::number(model.header.FaktNr)
+                                                                   : w.documentNumber.trimmed();
+        pdf = core::DocumentPdfPath(work, QStringLiteral("Faktūra ") + shown);
     }
     core::PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf))

@@ -347,27 +347,28 @@ void TPardavimas::FormCreate() {
     }
 
     // ---- totals and bottom panel
+    // The buttons stand beside the totals: the currency, language and VAT
+    // edits need the bottom row's whole width on an 800-pixel screen.
+    auto *totals = new QHBoxLayout;
     auto *bottom = new QHBoxLayout;
     auto button = [&](const char *name, const QString &hint, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
         b->setFocusPolicy(Qt::NoFocus);
-        bottom->addWidget(b);
+        totals->addWidget(b);
         return b;
     };
     SBtn1 = button("SBtn1", QStringLiteral("Pirmas įrašas"), QStringLiteral("|<"));
     SBtn2 = button("SBtn2", QStringLiteral("Ankstesnis įrašas"), QStringLiteral("<"));
     SBtn3 = button("SBtn3", QStringLiteral("Kitas įrašas"), QStringLiteral(">"));
     SBtn4 = button("SBtn4", QStringLiteral("Paskutinis įrašas"), QStringLiteral(">|"));
+    // The arrows need no more than their signs beside the totals.
+    for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4}) b->setMaximumWidth(40);
     SBtn5 = button("SBtn5", QStringLiteral("Išsaugoti"), QStringLiteral("Išsaugoti"));
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
-    bottom->addStretch(1);
-    // The totals on a row of their own, with the price box: the currency and
-    // language edits of the panel below would squeeze them out of sight.
-    auto *totals = new QHBoxLayout;
     totals->addWidget(PardKainaSuPVM);
     totals->addStretch(1);
     PaidLabel = new QLabel(this);
@@ -377,6 +378,7 @@ void TPardavimas::FormCreate() {
     totals->addWidget(PaidLabel);
     totals->addWidget(TotalLabel);
     buildHeaderControls(of, wf, bottom);
+    bottom->addStretch(1);
     root->addLayout(totals);
     root->addLayout(bottom);
     connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);

@@ -278,12 +278,13 @@ void MovementRows::Impl::postItem(MovementPhase phase, const GoodsItem &item, co
     rp.Pavadinimas = movCut(QStringLiteral("      ") + item.name + QStringLiteral(",  ") + item.unit);
     ra.EilNr = 3;
     ra.Pavadinimas = QStringLiteral("Iš viso:");
-    // A new item's price row reads as an average like every later change
-    // makes it (a purchase with its additional costs shows amount /
-    // quantity); below the threshold it keeps the line's price.
+    // A new item's price row starts from the line's own unit price, not its
+    // amount / quantity: a purchase's amount carries its share of the
+    // additional costs, which the price row does not show until a second
+    // movement averages the rows.
     const auto put = [&](int column, double quantity, double amount) {
         rq.v[column] = quantity;
-        rp.v[column] = atLeastThreshold(quantity, threshold) ? amount / quantity : m.price;
+        rp.v[column] = m.price;
         ra.v[column] = amount;
     };
     if (period) {
@@ -468,7 +469,9 @@ void StockMovementReport::finish(core::WorkProgress &pr) {
     };
     db::Transaction tr;
     if (!p_.showEmptyRows) {
-        // 1. Items (in their department or group) whose quantity row is empty.
+        // An item that neither stood nor moved (its quantity row empty in every
+        // column) says nothing: every row of its goods code goes, documents and
+        // separator too.
         q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %3 <> 0 AND %5 = 0 AND %6 = 1 AND %7")
                       .arg(f("Padal"), f("PrGrupe"), f("PrKodas"), w.from(), f("OpKodas"), f("EilNr"), allEmpty));
         bindLimits();
@@ -484,21 +487,23 @@ void StockMovementReport::finish(core::WorkProgress &pr) {
             q.exec();
         }
         pr.step(30);
-        // 2. Groups whose total row is empty.
+        // A group whose total row is empty goes whole, so its heading does not
+        // stand over nothing.
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 <> 0 AND %2 IN (SELECT %2 FROM %1 WHERE %2 <> 0 AND %3 = 0 "
                                  "AND %4 = 0 AND %5 = 0 AND %6)")
                       .arg(w.from(), f("PrGrupe"), f("PrKodas"), f("OpKodas"), f("EilNr"), allEmpty));
         bindLimits();
         q.exec();
         pr.step(40);
-        // 3. Departments whose total row is empty.
+        // Likewise a department whose total row is empty.
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 <> 0 AND %2 IN (SELECT %2 FROM %1 WHERE %2 <> 0 AND %3 = 0 "
                                  "AND %4 = 0 AND %5 = 0 AND %6 = 0 AND %7)")
                       .arg(w.from(), f("Padal"), f("PrGrupe"), f("PrKodas"), f("OpKodas"), f("EilNr"), allEmpty));
         bindLimits();
         q.exec();
         pr.step(50);
-        // 4. Rows numbered 1 of goods without an amount row.
+        // A document or separator row whose item has no amount row left would
+        // hang under no item.
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = 1 AND %3 NOT IN (SELECT %3 FROM %1 WHERE %2 = 3)")
                       .arg(w.from(), f("EilNr"), f("PrKodas")));
         q.exec();

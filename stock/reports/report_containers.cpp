@@ -5,6 +5,9 @@
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "stock/reports/balance_report_model.h"
+#include "stock/reports/lot_balance_outputs.h"
+#include "stock/reports/internal_movement_report.h"
+#include "stock/reports/purchase_price_balance.h"
 #include "stock/reports/movement_report_model.h"
 
 namespace stock {
@@ -105,6 +108,9 @@ void TAtsrgJudContainer::Kopijuoti(const printforms::PrintSource *source) {
 // ---------------------------------------------------------------- registration
 
 void registerStockReportContainers() {
+    registerBalanceDocumentsContainer();
+    registerPurchasePriceContainer();
+    registerMovementContainers();
     printforms::RegisterContainer(kStockBalanceReportType, [] { return std::make_unique<TAtsrgLikContainer>(); });
     printforms::RegisterContainer(kStockMovementReportType, [] { return std::make_unique<TAtsrgJudContainer>(); });
 

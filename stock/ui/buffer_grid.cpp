@@ -125,7 +125,10 @@ bool BufferGridView::handled(QKeyEvent *event) {
                       event->text() == QLatin1String("+") || event->text() == QLatin1String("*") ||
                       event->text() == QLatin1String("-") || event->key() == Qt::Key_Insert ||
                       event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (!ours)
+    // A key typed into an empty grid is the window's: it may begin a line.
+    const bool firstLine = model_->rowCount() == 0 && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!ours && !firstLine)
         return false;
     // A '-' typed into a number is the number's; the pick lists take it only
     // outside an open cell.

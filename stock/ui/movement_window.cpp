@@ -13,6 +13,7 @@
 #include "stock/stock_printouts.h"
 #include "stock/ui/buffer_grid.h"
 #include "stock/ui/stock_printing.h"
+#include "stock/ui/stock_pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -502,7 +503,9 @@ bool TVidinis::gridKey(BufferGridView *grid, QKeyEvent *k) {
     if (k->text() == QLatin1String("+") && editable) {
         const bool keypad = k->modifiers() & Qt::KeypadModifier;
         QChar key = u'+';
-        if (field == QLatin1String("Kodas") || field == QLatin1String("Artikulas"))
+        if (field == QLatin1String("Kodas"))
+            pickStockedGoods(grid);
+        else if (field == QLatin1String("Artikulas"))
             core::PickGoodsGroupOnKey(grid, key);
         else if (field == QLatin1String("Projekt"))
             core::ShowPickList(22, grid);

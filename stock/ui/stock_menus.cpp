@@ -21,12 +21,12 @@ void StockModule::registerMenus(core::MenuRegistry &menus) {
         I(82, "&2. Atsargų nurašymai", F("TNurasym")),
     });
     menus.add(Module::Stock, ModuleTop::Ataskaitos, {
-        I(121, "&1. Atsargų likučiai", N("TfAtsargLikutisUzkl")),
+        I(121, "&1. Atsargų likučiai", F("TfAtsargLikutisUzkl")),
         I(122, "2. Atsargų suminė apyvarta", N("TApForma").mode(U("Atsargų suminė apyvarta"))),
         I(123, "&3. Atsargų kiekinė apyvarta", N("TApForma").mode(U("Atsargų kiekinė apyvarta"))),
         I(124, "&4. Atsargų likučiai datai", N("TfrmAtsrgDat")),
         I(125, "&5. Atsargų judėjimas per laikotarpį", F("TfrmJudDatos")),
-        I(126, "&6. Atsargų likučiai pagal savikainą", N("TfAtsargKaina")),
+        I(126, "&6. Atsargų likučiai pagal savikainą", F("TfAtsargKaina")),
         I(127, "&7. Atsargų vidinis judėjimas", N("TfVidJudUzkl")),
         I(128, "&8. Atsargų nurašymai", N("TfAtsargNurasymUzkl")),
         I(129, "&9. Atsargų vidinio judėjimo dokumentų sąrašas", N("TfAtsargVidDokumUzkl")),

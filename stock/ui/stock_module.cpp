@@ -14,6 +14,7 @@
 #include "stock/ui/reports/report_window_parts.h"
 #include "stock/ui/stock_lists.h"
 #include "stock/ui/stock_pickers.h"
+#include "stock/ui/stocktaking_act_window.h"
 #include "stock/ui/write_off_window.h"
 #include "stock/undo_steps.h"
 
@@ -70,6 +71,7 @@ void StockModule::registerWindows(core::FormRegistry &registry) {
     registerStockLists(registry);
     registerStockContainers();
     registerStockReportWindows(registry);
+    registerStocktakingActWindow(registry);
     registerStockReportContainers();
 }
 

@@ -7,11 +7,14 @@
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/sql_keys.h"
+#include "refdata/open_requests.h"
+#include "core/widgets/pick_list.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -216,6 +219,18 @@ void TfPasirinkPrTeksta::chooseCurrent() {
 }
 
 // ---------------------------------------------------------------- windows
+
+void pickStockedGoods(QWidget *target) {
+    if (!core::CanReceivePick(target)) return;
+    QMdiArea *area = nullptr;
+    for (QWidget *p = target; p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::OpenRequest r(QStringLiteral("TPasGrPrek"));
+    r.PickTarget = target;
+    refdata::GoodsPickerRequest stocked;
+    stocked.stockedOnly = true;
+    r.carry(stocked);
+    core::FormRegistry::instance().openSingle(r, area);
+}
 
 TfPasirinkLikut &stockPicker() {
     return singletonOf(gStock);

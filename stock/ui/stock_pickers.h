@@ -62,6 +62,11 @@ TfPasirinkLikut &stockPicker();
 TfPasirinkPrTeksta &goodsTextPicker();
 void destroyStockPickers();
 
+// The goods picker by groups for a goods-code cell of a stock document:
+// only the stocked groups (Poz "S") are listed, since only their goods have
+// lots to write off or move.
+void pickStockedGoods(QWidget *target);
+
 // Registers both by class name ("F": one window each).
 void registerStockPickers(core::FormRegistry &registry);
 

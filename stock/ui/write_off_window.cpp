@@ -14,6 +14,7 @@
 #include "stock/ui/buffer_grid.h"
 #include "stock/stock_printouts.h"
 #include "stock/ui/stock_printing.h"
+#include "stock/ui/stock_pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -401,10 +402,15 @@ void TNurasymas::build() {
     };
 
     // The buttons below.
-    auto *buttons = new QHBoxLayout;
-    lay->addLayout(buttons);
-    auto button = [this, buttons](QPushButton *&b, const char *name, const QString &caption, const QString &hint,
-                                  const std::function<void()> &click) {
+    // Two rows of buttons: in one row their captions would be cut on an
+    // 800-pixel screen.
+    auto *lineButtons = new QHBoxLayout;
+    auto *documentButtons = new QHBoxLayout;
+    lay->addLayout(lineButtons);
+    lay->addLayout(documentButtons);
+    QHBoxLayout *buttons = lineButtons;
+    auto button = [this, &buttons](QPushButton *&b, const char *name, const QString &caption, const QString &hint,
+                                   const std::function<void()> &click) {
         b = core::addPlainButton(this, buttons, caption, click);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
@@ -413,6 +419,7 @@ void TNurasymas::build() {
     button(SBtn2, "SBtn2", QStringLiteral("<"), QStringLiteral("Ankstesnis įrašas"), [this] { moveTo(WriteOffModel::Move::Prior); });
     button(SBtn3, "SBtn3", QStringLiteral(">"), QStringLiteral("Kitas įrašas"), [this] { moveTo(WriteOffModel::Move::Next); });
     button(SBtn4, "SBtn4", QStringLiteral(">|"), QStringLiteral("Paskutinis įrašas"), [this] { moveTo(WriteOffModel::Move::Last); });
+    for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4}) b->setMaximumWidth(40);  // the signs only
     button(SBtn5, "SBtn5", QStringLiteral("Užrašyti"), QStringLiteral("Užrašyti"), [this] { Uzrasyti(); });
     button(DelBtn, "DelBtn", QStringLiteral("Pašalinti dokumento eilutę"), QStringLiteral("Pašalinti dokumento eilutę"), [this] {
         const QModelIndex i = Grid->currentIndex();
@@ -432,6 +439,7 @@ void TNurasymas::build() {
         model_.equalize();
         refresh();
     });
+    buttons = documentButtons;
     button(SpeedButton1, "SpeedButton1", QStringLiteral("Dokumentai"), QStringLiteral("Atsargų nurašymo dokumentai"),
            [this] { ShowWriteOffForms(model_, this); });
     button(SpeedButton3, "SpeedButton3", QStringLiteral("Važtaraštis"), QStringLiteral("Suformuoti važtaraštį"), [this] {
@@ -453,7 +461,8 @@ void TNurasymas::build() {
     SBtn5->setVisible(false);
     SpeedButton2->setVisible(false);
     SBLygu->setVisible(false);
-    buttons->addStretch(1);
+    lineButtons->addStretch(1);
+    documentButtons->addStretch(1);
     resize(900, 620);
 }
 
@@ -674,21 +683,32 @@ bool TNurasymas::lineKey(BufferGridView *grid, QKeyEvent *k) {
         Commission[0]->setFocus();
         return true;
     }
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
-        return false;
-    if (lines_.isEmpty() && editable && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+    // The first line of an empty grid, as in the invoice grids: Insert, Down,
+    // Enter or typing begins it; a typed key is its first character (or its
+    // picker key).
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool typed = plain && !k->text().isEmpty() && k->text().at(0).isPrint();
+    if (lines_.isEmpty() && editable && plain &&
+        (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Insert ||
+         k->key() == Qt::Key_Down || typed)) {
         model_.appendLine();
         refresh();
         grid->goTo(0, 0);
-        return true;
+        if (!typed)
+            return true;
+        return lineKey(grid, k);
     }
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
+        return false;
     if (!i.isValid() || i.row() >= lines_.size())
         return false;
     const QString field = grid->buffer()->columns().at(i.column()).field;
     const int nr = lines_.at(i.row()).Nr;
     if (k->text() == QLatin1String("+") && editable) {
         QChar key = u'+';
-        if (field == QLatin1String("Kodas") || field == QLatin1String("Artikulas"))
+        if (field == QLatin1String("Kodas"))
+            pickStockedGoods(grid);
+        else if (field == QLatin1String("Artikulas"))
             core::PickGoodsGroupOnKey(grid, key);
         else if (field == QLatin1String("SasD"))
             core::ShowPickList(4, grid);

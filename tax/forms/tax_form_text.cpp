@@ -56,7 +56,25 @@ double RoundHalfUp(double x) {
 
 QString WholeAmountText(double x) { return QString::number(qint64(RoundHalfUp(x))); }
 
-QString EscapeXml(const QString &text) { return text.toHtmlEscaped(); }
+QString EscapeXml(const QString &text) {
+    // XML 1.0 allows tab, line ends and the characters from U+0020 on, but
+    // not U+FFFE, U+FFFF or a half of a surrogate pair: any other character
+    // would leave the form file unreadable, so it is dropped.
+    QString allowed;
+    allowed.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            allowed += text.at(i);
+            allowed += text.at(++i);
+            continue;
+        }
+        const bool control = c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
+        if (control || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) continue;
+        allowed += text.at(i);
+    }
+    return allowed.toHtmlEscaped();
+}
 
 FfDataWriter::FfDataWriter(const QByteArray &lineEnd) : lineEnd_(lineEnd) {}
 

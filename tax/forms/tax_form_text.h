@@ -24,7 +24,9 @@ double RoundHalfUp(double x);
 // A whole amount as the forms write it.
 QString WholeAmountText(double x);
 
-// The XML text of a value: & < > " escaped.
+// The XML text of a value: characters XML 1.0 does not allow (control
+// characters but tab and line ends, U+FFFE, U+FFFF, lone surrogates)
+// dropped, then & < > " escaped.
 QString EscapeXml(const QString &text);
 
 // An FFData file being written: one element per line, UTF-8, the line end

@@ -40,12 +40,12 @@ core::SqlLines selectionSql(const QString &folder, const RegisterParameters &p) 
                        .arg(k.field(QStringLiteral("PFaktNr")), k.from(),
                             k.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))));
     }
-    s.lines << QStringLiteral("SELECT %1, %2, coalesce(%3, 0), coalesce(%4, 0), %5, %6, %7, %8, coalesce(%9, 0), %10, %11")
+    s.lines << QStringLiteral("SELECT %1, %2, coalesce(%3, 0), coalesce(%4, 0), %5, %6, %7, %8, coalesce(%9, 0), %10, %11, %12")
                    .arg(h.field(issued ? QStringLiteral("DokumentoNr") : QStringLiteral("TFaktNr")),
                         h.field(QStringLiteral("FaktD")), h.field(QStringLiteral("Suma")), h.field(QStringLiteral("PVMSu")),
                         t.field(QStringLiteral("PVMMokKodas")), t.field(QStringLiteral("Ikodas")),
                         t.field(QStringLiteral("TPav")), m.field(QStringLiteral("Tipas")), h.field(QStringLiteral("IsKur")))
-                   .arg(lineVat, returned);
+                   .arg(lineVat, returned, h.field(QStringLiteral("FaktNr")));
     s.binds << p.vatAccount << db::dateToText(p.start) << db::dateToText(p.end);
     const QString mTipas = m.field(QStringLiteral("Tipas")), tPoz = h.field(QStringLiteral("TPoz"));
     s.lines << QStringLiteral(" FROM %1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5")
@@ -71,6 +71,18 @@ core::SqlLines selectionSql(const QString &folder, const RegisterParameters &p) 
 }
 
 QString csvAmount(double v) { return QString::number(v, 'f', 2); }
+
+// What is missing, as the user mends it: the invoice's series and number,
+// the client card's codes.
+QString rejectionReason(const RegisterSelectionRow &row, RegisterKind kind) {
+    QStringList missing;
+    if (row.Faktnr.isEmpty())
+        missing << (kind == RegisterKind::Issued ? QStringLiteral("nenurodyta dokumento serija ir Nr.")
+                                                 : QStringLiteral("nenurodytas tiekėjo faktūros Nr."));
+    if (row.TpKodas.isEmpty())
+        missing << QStringLiteral("kliento kortelėje nenurodytas PVM mokėtojo ar įmonės kodas");
+    return missing.join(QStringLiteral("; "));
+}
 
 }  // namespace
 
@@ -107,8 +119,8 @@ void RegisterSelection::select(const RegisterParameters &p, core::WorkProgress *
             cancelled_ = true;
             break;
         }
-        QVariant r[11];
-        for (int c = 0; c < 11; ++c) r[c] = q.value(c);
+        QVariant r[12];
+        for (int c = 0; c < 12; ++c) r[c] = q.value(c);
         RegisterSelectionRow row;
         const QString vatCode = r[4].toString().trimmed();
         row.TpKodas = (vatCode.isEmpty() ? r[5].toString().trimmed() : vatCode).left(15);
@@ -128,8 +140,10 @@ void RegisterSelection::select(const RegisterParameters &p, core::WorkProgress *
             row.Suma = -row.Suma;
             row.PVMSuma = -row.PVMSuma;
         }
+        row.number = int(r[11].toLongLong());
         row.Tvirtinti = !row.Faktnr.isEmpty() && !row.TpKodas.isEmpty();
         if (row.Tvirtinti) ++accepted_;
+        else row.reason = rejectionReason(row, p.kind);
         rows_.push_back(std::move(row));
     }
 }

@@ -41,6 +41,8 @@ struct RegisterSelectionRow {
     double PVMSuma = 0;
     bool Tvirtinti = false;
     int PVMpoz = 0;
+    int number = 0;  // the program's own number of the invoice (FaktNr)
+    QString reason;  // why the selection left it out of the register; empty when taken
 };
 
 class RegisterSelection {

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
@@ -166,6 +167,12 @@ TfPVMdekla::TfPVMdekla(const DeclarationPeriod &period, QWidget *parent)
 void TfPVMdekla::compute(core::WorkProgress *progress) {
     result_ = ComputeDeclaration(period_, progress);
     if (!result_.missingVatCode.isEmpty()) core::ShowErrorByCode(7, result_.missingVatCode);
+    // A new company has no declaration lines: an empty grid would say nothing.
+    if (result_.lines.empty() && !result_.cancelled)
+        core::ShowErrorByCode(0,
+                              QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu "
+                                             "„Žodynai“ → „PVM deklaracijos apibrėžimas“."),
+                              core::MessageKind::Information);
     show(result_);
 }
 

@@ -7,6 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/widgets/period_keys.h"
 #include "platform/ini/ini_file.h"
+#include "platform/process/launcher.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,14 +39,24 @@ bool HandOverTaxForm(const TaxFormFiles &files, bool direct, const QString &sett
     core::ShowErrorByCode(0, files.message);
     if (files.status != TaxFormFiles::Status::Written) return false;
     if (direct) return true;
+    const ini::IniFile pdb(core::session().pdbPath);
+    QString program = pdb.readString(settingsSection, QStringLiteral("FormFiller"), QLatin1String(kFormFillerProgram));
+    if (program.trimmed().isEmpty()) program = QLatin1String(kFormFillerProgram);
+    // Offered only when it is there: on this system the filler is seldom
+    // installed, and a start that fails after "Taip" says less.
+    if (!process::launcher().programAvailable(program.trimmed())) {
+        core::ShowErrorByCode(0, QStringLiteral("Abbyy FormFiller 2.0 programa (%1) neįdiegta: suformuotą bylą "
+                                                "atidarykite deklaravimo programa.")
+                                     .arg(program.trimmed()),
+                              core::MessageKind::Information);
+        return true;
+    }
     if (core::prompter().ask(core::catalogueCaption(),
                              QStringLiteral("Ar atidaryti suformuotą bylą su Abbyy FormFiller 2.0 programa ?")) !=
         core::Answer::Yes)
         return true;
-    const ini::IniFile pdb(core::session().pdbPath);
     QString message;
-    if (!StartFormFiller(pdb.readString(settingsSection, QStringLiteral("FormFiller"), QLatin1String(kFormFillerProgram)),
-                         files.target, &message))
+    if (!StartFormFiller(program, files.target, &message))
         core::ShowErrorByCode(0, message);
     return true;
 }

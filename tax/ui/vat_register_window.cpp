@@ -131,6 +131,12 @@ VatRegisterWindow::VatRegisterWindow(RegisterKind kind, QWidget *parent) : QWidg
         bottom->addRow(labels[i], counters_[i]);
     }
     top->addLayout(bottom);
+    // Which invoices the selection left out and why, so they can be mended.
+    rejectedReasons_ = new QLabel(this);
+    rejectedReasons_->setObjectName(QStringLiteral("LabelAtmestos"));
+    rejectedReasons_->setWordWrap(true);
+    rejectedReasons_->hide();
+    top->addWidget(rejectedReasons_);
 
     connect(select_, &QPushButton::clicked, this, &VatRegisterWindow::selectInvoices);
     connect(form_, &QPushButton::clicked, this, &VatRegisterWindow::formRegister);
@@ -235,8 +241,30 @@ void VatRegisterWindow::showRows() {
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         tick->setCheckState(r.Tvirtinti ? Qt::Checked : Qt::Unchecked);
         grid_->setItem(i, ColTick, tick);
+        if (!r.reason.isEmpty())
+            for (int c = 0; c < ColumnCount; ++c) grid_->item(i, c)->setToolTip(QStringLiteral("Atmesta: ") + r.reason);
     }
     filling_ = false;
+    showRejected();
+}
+
+void VatRegisterWindow::showRejected() {
+    QStringList lines;
+    int more = 0;
+    for (const RegisterSelectionRow &r : selection_.rows()) {
+        if (r.reason.isEmpty()) continue;
+        if (lines.size() == 10) {
+            ++more;
+            continue;
+        }
+        QString line = QStringLiteral("Atmesta faktūra Nr. %1 (%2): %3")
+                           .arg(QString::number(r.number), core::systemDateText(r.Faktd), r.reason);
+        if (!line.endsWith(u'.')) line += u'.';
+        lines << line;
+    }
+    if (more > 0) lines << QStringLiteral("ir dar %1 atmestos.").arg(more);
+    rejectedReasons_->setText(lines.join(u'\n'));
+    rejectedReasons_->setVisible(!lines.isEmpty());
 }
 
 void VatRegisterWindow::showCounters() {

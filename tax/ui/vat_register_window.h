@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -37,6 +38,8 @@ public:
     QButtonGroup *amountFormatGroup() const { return amountFormat_; }
     // The three counters as shown.
     QStringList counters() const;
+    // The invoices left out and why, under the counters.
+    QLabel *rejectedReasons() const { return rejectedReasons_; }
 
     // "Atrinkti", "Formuoti" and "CSV".
     void selectInvoices();
@@ -59,6 +62,7 @@ private:
     QString periodText() const;
     void showRows();
     void showCounters();
+    void showRejected();
     void writeSettings();
     // The output folder with a separator at its end; empty (after message 42) when it does not exist.
     QString outputFolder() const;
@@ -72,6 +76,7 @@ private:
     QPushButton *select_, *form_, *csv_;
     QTableWidget *grid_;
     QLineEdit *counters_[3];
+    QLabel *rejectedReasons_ = nullptr;
     bool filling_ = false;
 };
 

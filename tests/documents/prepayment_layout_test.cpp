@@ -121,8 +121,8 @@ Drawn ppDraw(const PrepaymentPrintData &d) {
 
 }  // namespace
 
-// The mend of line 3144: 60 lines print 45 + 15 on both layouts; the second
-// page is headed with its number, and its 15 lines leave the totals there.
+// 60 lines do not fit one page: both layouts print 45 + 15; the second page
+// is headed with its number, and its 15 lines leave the totals there.
 TEST(PrepaymentLayout, SixtyLinesPrintFortyFiveAndFifteenOnBothLayouts) {
     for (bool sales : {true, false}) {
         const Drawn r = ppDraw(ppData(sales, 60));
@@ -181,7 +181,7 @@ TEST(PrepaymentLayout, PriceTitleFollowsE7) {
     EXPECT_EQ(d.positions[13], 15);  // the margins are not read
 }
 
-// Line 3148: one rate for all lines prints "PVM 21.00%", mixed rates "PVM".
+// One rate for all lines prints "PVM 21.00%", mixed rates "PVM".
 TEST(PrepaymentLayout, TheVatCaptionNamesARateOnlyWhenAllLinesShareIt) {
     PrepaymentPrintData d = ppData(true, 3);
     EXPECT_EQ(PrepaymentVatCaption(d.lines), "PVM 21.00%");
@@ -231,7 +231,7 @@ TEST(PrepaymentLayout, LongWordsTakeTwoLinesAndThePersonsSignTheThirdLine) {
 // The sheets' cells, read back from the written file: the sales sheet
 // of a foreign-currency invoice has the words in both currencies; the
 // purchase one none.
-TEST(PrepaymentLayout, TheSheetsCellsAsThePartListsThem) {
+TEST(PrepaymentLayout, TheSheetsCellsReadBackFromTheWrittenFile) {
     core::companySettings().company.IMPAV = QStringLiteral("UAB Bandymas");
     core::companySettings().company.Pvmkodas = QStringLiteral("LT100");
     core::companySettings().company.Imkod = QStringLiteral("123456789");

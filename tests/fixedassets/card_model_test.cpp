@@ -90,6 +90,48 @@ TEST_F(Card, ANumberTakenMeanwhileKeepsTheCardInEditing) {
     EXPECT_EQ(count(AM::table_), 2);
 }
 
+// A new inventory number takes the card's depreciation rows, value
+// changes, repairs and mileage along in the save; another card's rows stay.
+// A number the detail tables already use (rows left by a card long gone)
+// refuses the save whole.
+TEST_F(Card, ARenameTakesTheCardsRowsAlongOrIsRefusedWhole) {
+    card("6");
+    element("5", "2005.02", 10, 10);
+    element("5", "2005.03", 10, 20);
+    valueChange("5", 1, "2005.02.01", 100);
+    repair("5", 1, "2005.02.01", 50);
+    mileage("5", "2005.02", 120);
+    valueChange("6", 1, "2005.02.01", 70);
+    element("8", "2005.02", 5, 5);  // no card of its own
+    CardModel m = editor();
+    m.setText(AM::InvNr, "8");
+    EXPECT_EQ(m.save(), CardModel::SaveResult::Refused);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Numeris  8  jau yra!"});
+    EXPECT_TRUE(m.isModified());
+    EXPECT_EQ(rows(AM::table_, "InvNr", "ORDER BY InvNr"), (QStringList{"5", "6"}));
+    EXPECT_EQ(rows(ddf::ELEMENT::table_, "InvNr, SkaicData", "ORDER BY InvNr, SkaicData"),
+              (QStringList{"5|2005.02", "5|2005.03", "8|2005.02"}));
+    EXPECT_EQ(archiveRows(), 0);
+
+    prompter_.asked.clear();
+    m.setText(AM::InvNr, "7");
+    EXPECT_EQ(m.save(), CardModel::SaveResult::Saved);
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+    EXPECT_EQ(m.storedNumber(), "7");
+    EXPECT_EQ(rows(AM::table_, "InvNr", "ORDER BY InvNr"), (QStringList{"6", "7"}));
+    EXPECT_EQ(rows(ddf::ELEMENT::table_, "InvNr, SkaicData", "ORDER BY InvNr, SkaicData"),
+              (QStringList{"7|2005.02", "7|2005.03", "8|2005.02"}));
+    EXPECT_EQ(rows(ddf::ITverte::table_, "InvNr, Suma", "ORDER BY InvNr"), (QStringList{"6|70.00", "7|100.00"}));
+    EXPECT_EQ(rows(ddf::ITRemont::table_, "InvNr"), QStringList{"7"});
+    EXPECT_EQ(rows(ddf::ITRida::table_, "InvNr"), QStringList{"7"});
+    // 1200.00 + 100.00 of value change - 20.00 depreciated.
+    EXPECT_DOUBLE_EQ(m.balance().value, 1300);
+    EXPECT_DOUBLE_EQ(m.balance().accumulated, 20);
+    EXPECT_DOUBLE_EQ(m.balance().residual(), 1280);
+    // The archive row is the card's own, under the number it has now.
+    EXPECT_EQ(rows(ddf::AMORTARX::table_, "InvNr, Pavadinimas"), QStringList{"7|Turtas 5"});
+}
+
 TEST_F(Card, DeletionTakesTheDetailsAlongAndIsRefusedWithDepreciation) {
     card("6");
     valueChange("5", 1, "2005.02.01", 100);

@@ -467,6 +467,36 @@ TEST_F(SendTest, ALinkedTemporaryFolderIsRefused) {
     EXPECT_EQ(sink.mails().size(), 0);
 }
 
+// A file of the e-mail folder that is a link to another file: never mailed
+// (its target's content under its name), listed as not sent with why, and
+// left where it is with its target; the other files go.
+TEST_F(SendTest, ALinkedFileInTheMailFolderIsListedAndNeverSent) {
+    const QString secret = tmp.filePath("slaptas.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SLAPTAS TURINYS");
+    }
+    ASSERT_TRUE(QFile::link(secret, QDir(mailFolder).filePath("s@x.lt(5).htm")));
+    addFile("a@x.lt(1).htm", "laiskas");
+    ASSERT_TRUE(send());
+    EXPECT_TRUE(messages.texts.contains("Failas yra nuoroda į kitą failą, nesiunčiamas: s@x.lt(5).htm")) << shown();
+    EXPECT_EQ(messages.texts.last(),
+              notSent({"s@x.lt(5).htm"}, {"s@x.lt(5).htm: failas yra nuoroda į kitą failą"}))
+        << shown();
+    ASSERT_EQ(sink.mails().size(), 1);
+    EXPECT_EQ(sink.mails()[0].rcpt, QStringList{"a@x.lt"});
+    EXPECT_FALSE(sink.mails()[0].data.contains("SLAPTAS")) << sink.mails()[0].data.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(mailFolder).filePath("s@x.lt(5).htm")).isSymLink());
+    EXPECT_TRUE(QFile::exists(secret));
+
+    // The next run lists it again and sends nothing of it.
+    messages.texts.clear();
+    send();
+    EXPECT_TRUE(messages.texts.contains("Failas yra nuoroda į kitą failą, nesiunčiamas: s@x.lt(5).htm")) << shown();
+    EXPECT_EQ(sink.mails().size(), 1);
+}
+
 // A send cut after the first of two mails (the window's "Nutraukti", or the
 // program ended): the first file is gone, the next send mails only the second.
 TEST_F(SendTest, ACutSendNeverMailsAFileTwice) {

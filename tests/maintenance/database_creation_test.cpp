@@ -272,9 +272,6 @@ TEST(DatabaseCreation, FailureLeavesNothing) {
                                      "[../evil.db]\nFIELDSCOUNT=1\nFIELD01=A,I,0,0\n");
          },
          "Netinkamas failo vardas \"../evil.db\"."},
-        {"default record of a missing table",
-         [](const TempProgramFolder &p) { p.write("defaultb.txb", "nosuch.db\n1\n###E\n###B\n"); },
-         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,6 +303,30 @@ QByteArray filesCountLine(const TempProgramFolder &program, int add = 0) {
     if (add == 0)
         return line;
     return "FILESCOUNT=" + QByteArray::number(line.mid(11).toInt() + add);
+}
+
+// The LINECOUNT line of the shipped file's default records, and the records
+// with lines put before the first one (renumbered).
+QByteArray defaultRecordsCountLine(const TempProgramFolder &program) {
+    const QByteArray text = program.read("update32.ddf");
+    const qsizetype at = text.indexOf("LINECOUNT=", text.indexOf("[DEFAULTRECORDS]"));
+    return text.mid(at, text.indexOf('\n', at) - at).trimmed();
+}
+
+QByteArray defaultRecordsWithFirst(const TempProgramFolder &program, const QList<QByteArray> &first) {
+    const QByteArray text = program.read("update32.ddf");
+    const int count = defaultRecordsCountLine(program).mid(10).toInt();
+    QByteArray out = "LINECOUNT=" + QByteArray::number(count + first.size()) + "\n";
+    QList<QByteArray> lines = first;
+    const qsizetype section = text.indexOf("[DEFAULTRECORDS]");
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray key = QByteArray("LINE") + QByteArray::number(i).rightJustified(2, '0') + "=";
+        const qsizetype at = text.indexOf("\n" + key, section) + 1;
+        lines << text.mid(at + key.size(), text.indexOf('\n', at) - at - key.size());
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        out += "LINE" + QByteArray::number(i + 1).rightJustified(2, '0') + "=" + lines[i] + "\n";
+    return out;
 }
 
 // The shipped file of the program folder with one marker (found exactly once)
@@ -353,6 +374,9 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         "Duomenų struktūros faile \"gamyba32.ddf\" sugadintas skyrius \"FILES\" (FILESCOUNT).",
         "Duomenų struktūros faile sugadintas skyrius \"FILES\" (FILE02).",
         damagedTable("valiuta.db", "SECONDARY02"),
+        damagedTable("valiuta.db", "FIELD03"),
+        "Duomenų struktūros faile sugadintas skyrius \"FILES\" (FILE02).",
+        damagedTable("naujas.db", "FIELDSCOUNT"),
     };
     static const char kGarbage[] = "\x89\x01\xfe garbage \xff\x00\x13 ;; == \x7f\xc3\x28";
     const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
@@ -366,7 +390,9 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         {"FILESCOUNT far beyond the entries",
          [&](auto &p) { spoil(p, ddf, filesCountLine(p), "FILESCOUNT=2147483647"); }, messages[2].c_str()},
         {"LINECOUNT far beyond the lines",
-         [&](auto &p) { spoil(p, ddf, "[DEFAULTRECORDS]\nLINECOUNT=1", "[DEFAULTRECORDS]\nLINECOUNT=2147483647"); },
+         [&](auto &p) {
+             spoil(p, ddf, "[DEFAULTRECORDS]\n" + defaultRecordsCountLine(p), "[DEFAULTRECORDS]\nLINECOUNT=2147483647");
+         },
          messages[3].c_str()},
         {"cut inside an index line", [&](auto &p) { cutAfter(p, ddf, "PRIMARY=Pozymis;Ko"); },
          messages[4].c_str()},
@@ -405,6 +431,21 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
                    "INDEXCOUNT=3\nPRIMARY=Kodas\nSECONDARY01=Zenklas,Zenklas\nSECONDARY02=zenklas,Centai");
          },
          messages[14].c_str()},
+        // What the engine refused with a text of its own, named as damage.
+        {"a field named as the engine's row id",
+         [&](auto &p) { spoil(p, ddf, "FIELD03=Zenklas,A,3,0", "FIELD03=_rid,A,3,0"); }, messages[15].c_str()},
+        {"a field named as an engine key column",
+         [&](auto &p) { spoil(p, ddf, "FIELD03=Zenklas,A,3,0", "FIELD03=_K2,A,3,0"); }, messages[15].c_str()},
+        {"a table name with a blank", [&](auto &p) { spoil(p, ddf, "FILE02=Secure.db", "FILE02=Sec ure.db"); },
+         messages[16].c_str()},
+        {"a table name with a second dot", [&](auto &p) { spoil(p, ddf, "FILE02=Secure.db", "FILE02=Secure.x.db"); },
+         messages[16].c_str()},
+        {"a table of no field the engine knows",
+         [&](auto &p) {
+             p.write("gamyba32.ddf", "[FILES]\nFILESCOUNT=1\nFILE01=naujas.db\n[naujas.db]\nFIELDSCOUNT=1\n"
+                                     "FIELD01=Kodas,Q,0,0\n");
+         },
+         messages[17].c_str()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,6 +460,35 @@ TEST(DatabaseCreation, DamagedDefinitionIsRefusedAndLeavesNothing) {
         EXPECT_FALSE(QFile::exists(run.program.file("Imone.pdb")));
         EXPECT_FALSE(QFileInfo::exists(run.program.file("Imone")));
         EXPECT_FALSE(QFile::exists(run.program.file("Update32.ddf_")));
+        EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
+    }
+}
+
+// A record of the defaults file the engine refuses (a value its field cannot
+// take, a repeated key, a table that does not exist) is named as damage of
+// that file, with the table and the line, and nothing is left behind.
+TEST(DatabaseCreation, ADefaultRecordTheEngineRefusesIsNamedAsDamage) {
+    const QString damaged = "Duomenų struktūros faile \"defaultb.txb\" sugadintas failo \"%1\" įrašas (eilutė %2: %3).";
+    const struct {
+        const char *name;
+        QByteArray file;
+        QString message;
+    } cases[] = {
+        {"no number", "valiuta.db\nnot-a-number\n###E\n", damaged.arg("valiuta.db").arg(2).arg("netinkama lauko reikšmė")},
+        {"beyond its whole-number field", "valiuta.db\n99999999999\n###E\n",
+         damaged.arg("valiuta.db").arg(2).arg("netinkama lauko reikšmė")},
+        {"a repeated key", "valiuta.db\n1\n###E\n1\n###E\n", damaged.arg("valiuta.db").arg(4).arg("toks raktas jau yra")},
+        {"a missing table", "nosuch.db\n1\n###E\n###B\n", damaged.arg("nosuch.db").arg(1).arg("tokio failo nėra")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CreationRun run;
+        ASSERT_TRUE(run.copied);
+        run.program.write("defaultb.txb", c.file);
+        EXPECT_FALSE(maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone"));
+        EXPECT_EQ(run.prompter.texts(), QStringList{c.message});
+        EXPECT_FALSE(QFile::exists(run.program.file("Imone.pdb")));
+        EXPECT_FALSE(QFileInfo::exists(run.program.file("Imone")));
         EXPECT_FALSE(QFile::exists(maintenance::MergedStructureFilePath()));
     }
 }
@@ -441,10 +511,11 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
          "FiltravimasDetal.DB"},
         {"transaction statements among the default records",
          [&](auto &p) {
-             const QByteArray insert = "LINE01=INSERT INTO valiuta";
-             spoil(p, ddf, "LINECOUNT=1\n" + insert,
-                   "LINECOUNT=4\nLINE01=ROLLBACK\nLINE02=COMMIT\nLINE03=begin transaction\nLINE04" +
-                       insert.mid(6));
+             const QByteArray records = p.read(ddf);
+             const qsizetype at = records.indexOf("\n", records.indexOf("[DEFAULTRECORDS]")) + 1;
+             const qsizetype end = records.indexOf("\n\n", at);
+             spoil(p, ddf, records.mid(at, end - at + 1),
+                   defaultRecordsWithFirst(p, {"ROLLBACK", "COMMIT", "begin transaction"}));
          },
          ""},
     };

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "printforms/ui/print_entries.h"
+#include "printforms/ui/report_preview_window.h"
 
 namespace testsupport {
 
-inline const bool printingWindowsInstalled = (printforms::installPrintingWindows(), true);
+inline const bool printingWindowsInstalled =
+    (printforms::installPrintingWindows(), printforms::InstallReportPreview(), true);
 
 }  // namespace testsupport

@@ -382,4 +382,61 @@ TEST(Form0471Xml, VersionFivePagesAndShortCases) {
     EXPECT_TRUE(tax::Form0471Xml(company0471(), {}, false).isEmpty());
 }
 
+// Names holding characters XML 1.0 does not allow: every form file still
+// parses, the written file too, and the letters around them stay.
+TEST(TaxFormXml, EveryWriterParsesWithNamesHoldingForbiddenCharacters) {
+    const QString names[] = {
+        QStringLiteral("UAB \x01Valdas\x1f"),
+        QStringLiteral("UAB ") + QChar(0) + QStringLiteral("Nulis"),
+        QStringLiteral("UAB ") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("Galas"),
+        QStringLiteral("UAB ") + QChar(0xD800) + QStringLiteral("Pusė") + QChar(0xDC00),
+        QStringLiteral("UAB\tTab\r\nEilutė & <x> \"kab\""),
+        QStringLiteral("UAB 😀 Šypsena"),
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toUtf8().toHex().toStdString());
+        tax::TaxFormHeader h = header();
+        h.Pavadinimas = name;
+        std::vector<RegisterRow> rows = invoices(7);
+        rows[0].Pavadinimas = name;
+        rows[1].SerijaNr = name;
+        std::vector<tax::Eu564Row> eu(2);
+        eu[0] = {1, QStringLiteral("PL"), name, 10, 0, false};
+        eu[1] = {2, name, QStringLiteral("PL1"), 5, 5, true};
+        tax::Form0471Company c = company0471();
+        c.header.Pavadinimas = name;
+        std::vector<tax::Form0471Row> r0471 = rows0471(2, 2);
+        r0471[0].TPav = name;
+        r0471[3].Adresas = name;
+        std::vector<tax::GoodsListRow> goods(1);
+        goods[0] = {name, name, name, 1.5, 2};
+        const QByteArray files[] = {
+            tax::InvoiceFormXml(h, rows, true, InvoiceFormLayout::Layout1, AmountFormat::Point),
+            tax::InvoiceFormXml(h, rows, false, InvoiceFormLayout::Layout1, AmountFormat::Point),
+            tax::InvoiceFormXml(h, rows, true, InvoiceFormLayout::Layout2, AmountFormat::Comma),
+            tax::InvoiceFormXml(h, rows, false, InvoiceFormLayout::Layout2, AmountFormat::Point),
+            tax::Eu564FormXml(h, eu),
+            tax::Form0471Xml(c, r0471, false, QLocale::c()),
+            tax::Form0471Xml(c, r0471, true),
+            tax::GoodsListXml(goods, 2, 0, QLocale::c()),
+        };
+        for (const QByteArray &xml : files) {
+            ASSERT_FALSE(xml.isEmpty());
+            expectWellFormed(xml);
+        }
+        EXPECT_FALSE(values(files[5], QStringLiteral("E13-1")).value(0).isEmpty());
+        // What the writer puts on disk parses as well.
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("FR0672.ffdata"));
+        const tax::TaxFormFiles written =
+            tax::WriteInvoiceFormXml(target, h, rows, true, InvoiceFormLayout::Layout1, false, AmountFormat::Point);
+        ASSERT_EQ(written.status, tax::TaxFormFiles::Status::Written);
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        expectWellFormed(f.readAll());
+    }
+    EXPECT_EQ(tax::EscapeXml(QStringLiteral("a\x01" "b") + QChar(0xFFFE) + QStringLiteral("<c>")),
+              QStringLiteral("ab&lt;c&gt;"));
+}
+
 }  // namespace

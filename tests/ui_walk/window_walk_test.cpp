@@ -199,15 +199,19 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // is none, an account not in the chart, a code that exists, a backup
         // made, a receipt or payment with neither client nor method (stored
         // unconfirmed), the period closing's two questions (the second
-        // answered "Ne", so nothing is closed). Any other text after "Gerai"
-        // is a fault.
+        // answered "Ne", so nothing is closed), a VAT declaration of a company
+        // with no declaration lines, a fixed-asset dictionary code that does
+        // not exist. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
             QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"),
             QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?"),
             QStringLiteral("Nurodykite klientą arba darbuotoją."), QStringLiteral("Klaidingas mokėjimo būdo kodas!"),
-            QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???")};
+            QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???"),
+            QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
+                           "„PVM deklaracijos apibrėžimas“."),
+            QStringLiteral("Tokio kodo nėra !!!")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         for (const QString &text : prompter_.texts())

@@ -190,6 +190,9 @@ LineReportWindow::LineReportWindow(LineReportKind kind, const LedgerReportParams
         setColumnWidths(Grid, {64, 236, 91});
     resize(balance ? 600 : 460, 520);
     periodText_ = params.Edit[1];
+    if (result_.emptyDefinition)
+        core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
+                                 emptyLineDefinitionText(kind));
 }
 
 void LineReportWindow::recordPrint() {

@@ -156,6 +156,8 @@ void registerParameterReport(core::FormRegistry &registry, const QString &classN
                               LedgerReportParams params = request.payloadOr<LedgerReportRequest>().params;
                               if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
                               QWidget *w = make(params);
+                              // A build cancelled by "Nutraukti" opens nothing.
+                              if (!core::openReportUnlessCutShort(w)) return nullptr;
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

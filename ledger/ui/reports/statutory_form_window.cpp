@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -49,7 +50,12 @@ TA4KForm::TA4KForm(const LedgerReportParams &params, QWidget *parent) : ReportRe
     v->addWidget(Grid, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(ButtonApibrezimas, &QPushButton::clicked, this, [this] { ButtonApibrezimasClick(); });
-    openDefinition = [](const core::OpenRequest &r) { core::FormRegistry::instance().open(r, nullptr); };
+    // The definition list opens in the work area, beside the report.
+    openDefinition = [this](const core::OpenRequest &r) {
+        QMdiArea *area = nullptr;
+        for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+        core::FormRegistry::instance().open(r, area);
+    };
 
     buildWithProgress([&](WorkProgress &progress) { result_ = BuildStatutoryForm(params, &progress); });
     const bool profit = result_.kind == DefinitionKind::ProfitLossForm;

@@ -3,20 +3,11 @@
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "platform/ini/ini_file.h"
-#include "printforms/canvas.h"
 #include "printforms/printing.h"
 #include "sales/batch/invoice_batch.h"
 #include "sales/container/fill_common.h"
 #include "sales/email/ui/report_pages.h"
 
-#include <QHBoxLayout>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QScrollArea>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace sales::email {
 
@@ -110,61 +101,12 @@ void PreviewBatchEmail(InvoiceBatch &batch, int row) {
             core::ShowErrorByCode(core::kMsgNoInvoice, QString::number(batch.rows().at(row).Faktnr));
         return;
     }
-    auto *w = new ReportPreviewWindow(std::move(report));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(QStringLiteral("Peržiūra"));
-    w->resize(860, 760);
-    w->show();
+    printforms::ShowReportPreview(report, QStringLiteral("Peržiūra"));
 }
 
 void InstallBatchEmailHooks() {
     InvoiceBatch::emailRunHook() = [](InvoiceBatch &batch) { RunBatchEmail(batch); };
     InvoiceBatch::emailPreviewHook() = [](InvoiceBatch &batch, int row) { PreviewBatchEmail(batch, row); };
-}
-
-// ---------------------------------------------------------------- preview
-
-ReportPreviewWindow::ReportPreviewWindow(BandedReport report, QWidget *parent)
-    : QWidget(parent), report_(std::move(report)), pages_(report_.pageCount()) {
-    auto *top = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    const auto button = [this, bar](const char *text, const QString &hint, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(hint);
-        connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-    };
-    button("|<", QStringLiteral("Pirmas lapas"), [this] { showPage(0); });
-    button("<", QStringLiteral("Ankstesnis lapas"), [this] { showPage(page_ - 1); });
-    button(">", QStringLiteral("Kitas lapas"), [this] { showPage(page_ + 1); });
-    button(">|", QStringLiteral("Paskutinis lapas"), [this] { showPage(pages_ - 1); });
-    label_ = new QLabel(this);
-    bar->addWidget(label_);
-    bar->addStretch(1);
-    top->addLayout(bar);
-    auto *view = new QScrollArea(this);
-    sheet_ = new QLabel;
-    view->setWidget(sheet_);
-    view->setAlignment(Qt::AlignHCenter);
-    view->setBackgroundRole(QPalette::Dark);
-    top->addWidget(view, 1);
-    showPage(0);
-}
-
-void ReportPreviewWindow::showPage(int page) {
-    page_ = qBound(0, page, qMax(0, pages_ - 1));
-    QImage image(report_.pageWidth, report_.pageHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (pages_ > 0) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(&painter, nullptr, false);
-        report_.drawPage(*canvas, page_);
-    }
-    sheet_->setPixmap(QPixmap::fromImage(image));
-    sheet_->adjustSize();
-    label_->setText(QStringLiteral("Lapas %1 iš %2").arg(pages_ > 0 ? page_ + 1 : 0).arg(pages_));
 }
 
 }  // namespace sales::email

@@ -6,11 +6,6 @@
 #include "sales/email/email_run.h"
 #include "sales/email/report_source.h"
 
-#include <QWidget>
-
-class QLabel;
-class QToolButton;
-
 namespace sales {
 class InvoiceBatch;
 }
@@ -36,21 +31,5 @@ void PreviewBatchEmail(InvoiceBatch &batch, int row);
 
 // Plugs the two into the batch model's hooks.
 void InstallBatchEmailHooks();
-
-// The preview of a banded report: one page at a time, paged with buttons.
-class ReportPreviewWindow : public QWidget {
-public:
-    explicit ReportPreviewWindow(BandedReport report, QWidget *parent = nullptr);
-    int pageCount() const { return pages_; }
-    int currentPage() const { return page_; }
-    void showPage(int page);
-
-private:
-    BandedReport report_;
-    int pages_ = 0;
-    int page_ = 0;
-    QLabel *sheet_;
-    QLabel *label_;
-};
 
 }  // namespace sales::email

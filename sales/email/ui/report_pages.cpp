@@ -58,7 +58,7 @@ QList<QByteArray> RenderReportPages(const BandedReport &report, FileFormat forma
             report.drawPage(*canvas, p);
         }
         for (int p = 0; p < pages; ++p)
-            out << PageToHtml(d, p, report.pageWidth, report.pageHeight);
+            out << PageToHtml(d, p, report.width(), report.height());
         return out;
     }
     const bool gif = format == FileFormat::Gif;
@@ -68,7 +68,7 @@ QList<QByteArray> RenderReportPages(const BandedReport &report, FileFormat forma
     if (!kind && !gif)
         return out;
     for (int p = 0; p < pages; ++p) {
-        QImage image(report.pageWidth, report.pageHeight, QImage::Format_RGB32);
+        QImage image(report.width(), report.height(), QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);

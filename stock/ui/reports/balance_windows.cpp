@@ -11,6 +11,7 @@
 #include "printforms/printing.h"
 #include "stock/reports/balance_report_model.h"
 #include "stock/reports/report_containers.h"
+#include "stock/ui/reports/purchase_price_window.h"
 #include "stock/ui/reports/report_window_parts.h"
 
 #include <QCheckBox>
@@ -98,6 +99,7 @@ TfrmAtsrgDat::TfrmAtsrgDat(QMdiArea *area, QWidget *parent) : ReportQueryWindow(
     rememberParameters(cbStoreParams, SpeedButton1);
     kindChanged();
     reportOpener = [this](const BalanceParams &p) { openReport(new TfrmAtsrgLik(p)); };
+    purchasePriceOpener = [this](const PurchasePriceParams &p) { openReport(new TfrmAtsrgLkD(p)); };
 }
 
 TfrmAtsrgDat::~TfrmAtsrgDat() = default;
@@ -179,7 +181,18 @@ void TfrmAtsrgDat::ShowReport() {
             ebPadal->setFocus();
             return;
         }
-        core::showNotAvailable(QStringLiteral("Atsargų likučiai detaliomis kainomis"));
+        PurchasePriceParams pp;
+        pp.dataFolder = p.dataFolder;
+        pp.workFolder = p.workFolder;
+        pp.heading = p.heading;
+        pp.date = p.date;
+        pp.goods = p.goods;
+        pp.groups = p.groups;
+        pp.department = int(p.departments.from);
+        pp.decimals = p.decimals;
+        core::WaitCursor wait;
+        if (purchasePriceOpener)
+            purchasePriceOpener(pp);
         return;
     }
     core::WaitCursor wait;
@@ -262,7 +275,7 @@ TfrmAtsrgLik::TfrmAtsrgLik(const BalanceParams &params, QWidget *parent)
 TfrmAtsrgLik::~TfrmAtsrgLik() = default;
 
 void TfrmAtsrgLik::build() {
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
     model_->reload();
     using Total = StockBalanceReport::Total;
     Edit2->setText(report_->totalText(Total::Purchases));

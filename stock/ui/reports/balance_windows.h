@@ -15,6 +15,7 @@ class QGroupBox;
 namespace stock {
 
 class StockBalanceModel;
+struct PurchasePriceParams;
 
 class TfrmAtsrgDat : public core::ReportQueryWindow {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     BalanceParams parameters();
     // Where the report goes (tests replace it); the report window by default.
     std::function<void(const BalanceParams &)> reportOpener;
+    // "Visos kainos": the balance at purchase prices of the one department.
+    std::function<void(const PurchasePriceParams &)> purchasePriceOpener;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -264,7 +264,7 @@ TfrmAtsrgJud::TfrmAtsrgJud(const MovementParams &params, QWidget *parent)
 TfrmAtsrgJud::~TfrmAtsrgJud() = default;
 
 void TfrmAtsrgJud::build() {
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
     Edit5->setText(report_->totalText(McPradLikutis));
     Edit2->setText(report_->totalText(McPirkimai));

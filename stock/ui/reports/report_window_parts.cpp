@@ -4,9 +4,15 @@
 #include "core/ui/form_registry.h"
 #include "platform/ini/ini_file.h"
 #include "stock/ui/reports/balance_windows.h"
+#include "stock/ui/reports/cost_balance_windows.h"
+#include "stock/ui/reports/internal_movement_windows.h"
+#include "stock/ui/reports/lot_balance_windows.h"
 #include "stock/ui/reports/movement_windows.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -63,6 +69,33 @@ QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &item
     return c;
 }
 
+RadioChoice::RadioChoice(QWidget *window, const char *name, const QString &title, const QStringList &items) {
+    box_ = new QGroupBox(title, window);
+    box_->setObjectName(QLatin1String(name));
+    auto *layout = new QVBoxLayout(box_);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], box_);
+        b->setObjectName(QLatin1String(name) + QString::number(i));
+        b->installEventFilter(window);
+        layout->addWidget(b);
+        buttons_ << b;
+    }
+    if (!buttons_.isEmpty())
+        buttons_.front()->setChecked(true);
+}
+
+int RadioChoice::index() const {
+    for (int i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void RadioChoice::setIndex(int index) {
+    if (QRadioButton *b = buttons_.value(index))
+        b->setChecked(true);
+}
+
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -100,6 +133,9 @@ void registerStockReportWindows(core::FormRegistry &registry) {
                           });
     core::registerQueryWindow(registry, QStringLiteral("TfrmJudDatos"),
                               [](QMdiArea *area) { return new TfrmJudDatos(area); });
+    registerLotBalanceWindows(registry);
+    registerCostBalanceWindows(registry);
+    registerInternalMovementWindows(registry);
 }
 
 }  // namespace stock

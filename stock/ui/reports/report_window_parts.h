@@ -4,9 +4,12 @@
 // opening, and the windows' registration.
 #pragma once
 
+#include <QList>
 #include <QStyledItemDelegate>
 
 class QComboBox;
+class QGroupBox;
+class QRadioButton;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -41,6 +44,21 @@ QPushButton *reportButton(QWidget *parent, QLayout *layout, const char *name, co
 QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool bold = false);
 // A combo box of the items whose keys the window watches.
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);
+
+// A radio group: a titled box of named buttons ("<name>0", "<name>1", ...),
+// the first checked; the remembered parameters keep each button.
+class RadioChoice {
+public:
+    RadioChoice(QWidget *window, const char *name, const QString &title, const QStringList &items);
+    QGroupBox *box() const { return box_; }
+    int index() const;
+    void setIndex(int index);
+    QRadioButton *button(int index) const { return buttons_.value(index); }
+
+private:
+    QGroupBox *box_;
+    QList<QRadioButton *> buttons_;
+};
 
 // A read-only total box.
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised = false);

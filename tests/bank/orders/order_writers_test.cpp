@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using bank::BankDirectory;
@@ -302,6 +304,137 @@ TEST(LitasEsisOrders, InternationalLine) {
     QList<QByteArray> g = fieldsOf(bank::WriteLitasEsisInternational({r}, company(), banks, {}), '\t');
     EXPECT_EQ(g.at(15), QByteArray("DEUTDEFF"));
     EXPECT_EQ(g.at(19), QByteArray("\"Str. 1 Bonn DE\""));
+}
+
+// Fields of a comma-separated line as a bank reads it: a quoted field is one
+// field whatever it holds, its doubled quotes one quote.
+int csvFieldCount(const QByteArray &line) {
+    int fields = 1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) ++fields;
+    }
+    return fields;
+}
+
+// What a writer's file is made of, counted as a bank's reader counts it.
+struct FileShape {
+    int records = 0;
+    QList<int> fields;    // per record
+    QList<int> lengths;   // per record, in bytes (fixed-width layouts)
+    bool operator==(const FileShape &o) const { return records == o.records && fields == o.fields && lengths == o.lengths; }
+};
+
+enum class Layout { Tagged, Comma, Fixed, Tabbed };
+
+FileShape shapeOf(const QByteArray &file, Layout layout) {
+    FileShape s;
+    QList<QByteArray> lines = file.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    if (layout == Layout::Tagged) {
+        int tags = 0;
+        for (QByteArray l : lines) {
+            if (l.endsWith('\r')) l.chop(1);
+            if (l == "-") {
+                ++s.records;
+                s.fields << tags;
+                tags = 0;
+            } else if (l.startsWith(':')) {
+                ++tags;
+            }
+        }
+        return s;
+    }
+    for (QByteArray l : lines) {
+        EXPECT_TRUE(l.endsWith('\r')) << "a record split by a line end";
+        l.chop(1);
+        ++s.records;
+        if (layout == Layout::Comma) s.fields << csvFieldCount(l);
+        if (layout == Layout::Tabbed) s.fields << int(l.count('\t')) + 1;
+        if (layout == Layout::Fixed) s.lengths << int(l.size());
+    }
+    return s;
+}
+
+// Hostile texts in every written field of every layout: the file has the
+// records and fields that plain texts give it, line ends and tabs become
+// blanks and widths count bytes.
+TEST(OrderFiles, HostileTextsNeverChangeTheRecordsOrFields) {
+    const BankDirectory banks{{QStringLiteral("70440"), BankRecord{QStringLiteral("CBVILT2X"), QStringLiteral("Gedimino 12"),
+                                                                   QStringLiteral("Vilnius"), QStringLiteral("LT")}}};
+    bank::ChargesValues charges{QStringLiteral("LT601010012345678901"), QStringLiteral("EUR")};
+    struct Writer {
+        const char *name;
+        Layout layout;
+        std::function<QByteArray(const QList<OrderRow> &, const OrderCompany &, const BankDirectory &,
+                                 const bank::ChargesValues &)>
+            write;
+    };
+    const Writer writers[] = {
+        {"tagged domestic", Layout::Tagged, [](auto &r, auto &c, auto &, auto &) { return bank::WriteTaggedDomestic(r, c); }},
+        {"tagged international", Layout::Tagged,
+         [](auto &r, auto &c, auto &b, auto &ch) { return bank::WriteTaggedInternational(r, c, b, ch.account); }},
+        {"SEB domestic", Layout::Comma, [](auto &r, auto &c, auto &, auto &) { return bank::WriteSebDomestic(r, c, false); }},
+        {"SEB domestic KBL", Layout::Comma, [](auto &r, auto &c, auto &, auto &) { return bank::WriteSebDomestic(r, c, true); }},
+        {"other banks", Layout::Comma, [](auto &r, auto &c, auto &, auto &) { return bank::WriteOtherBanks(r, c); }},
+        {"SEB international", Layout::Comma,
+         [](auto &r, auto &c, auto &b, auto &ch) { return bank::WriteSebInternational(r, c, b, ch); }},
+        {"Swedbank domestic", Layout::Fixed,
+         [](auto &r, auto &c, auto &, auto &) { return bank::WriteSwedbankDomestic(r, c, false); }},
+        {"Swedbank domestic 20", Layout::Fixed,
+         [](auto &r, auto &c, auto &, auto &) { return bank::WriteSwedbankDomestic(r, c, true); }},
+        {"Swedbank international", Layout::Fixed,
+         [](auto &r, auto &c, auto &b, auto &) { return bank::WriteSwedbankInternational(r, c, b); }},
+        {"LITAS-ESIS", Layout::Tabbed, [](auto &r, auto &c, auto &, auto &) { return bank::WriteLitasEsis(r, c, false); }},
+        {"LITAS-ESIS NordeaBank", Layout::Tabbed,
+         [](auto &r, auto &c, auto &, auto &) { return bank::WriteLitasEsis(r, c, true); }},
+        {"LITAS-ESIS international", Layout::Tabbed,
+         [](auto &r, auto &c, auto &b, auto &ch) { return bank::WriteLitasEsisInternational(r, c, b, ch); }},
+    };
+    const QString hostile[] = {
+        QStringLiteral("a\r\n:32A:240305EUR99,\r\n-\r\nb"),
+        QStringLiteral("-"),
+        QStringLiteral(":70:x"),
+        QStringLiteral("x\ty\tz"),
+        QStringLiteral("a,\"b\",,c\"\""),
+        QStringLiteral("\"\""),
+        QStringLiteral("vienas\x01du\x7f\x1btrys"),
+        QString(10000, QLatin1Char('w')),
+        QStringLiteral("ąčęėįšųūž ĄČĘĖĮŠŲŪŽ — “” € ℗"),
+        QStringLiteral("emoji 😀😀 ir ženklai 🇱🇹"),
+        QStringLiteral("ab") + QChar(0xFFFE) + QChar(0xD800) + QStringLiteral("cd"),
+    };
+    // Three payments, every text field filled alike.
+    auto rowsOf = [](const QString &text) {
+        QList<OrderRow> rows;
+        for (int i = 0; i < 3; ++i) {
+            OrderRow r = order();
+            r.Tarptaut = true;
+            for (QString *f : {&r.ASask, &r.BankoKodas, &r.Bankas, &r.Paskirtis, &r.MKodas, &r.PNum, &r.Tpav, &r.Ikodas,
+                               &r.Adresas, &r.Tipas, &r.Mokesciai, &r.VZenklas})
+                *f = text;
+            rows << r;
+        }
+        return rows;
+    };
+    auto companyOf = [](const QString &text) { return OrderCompany{text, text, text, text}; };
+    const QString plain = QStringLiteral("tekstas");
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        const FileShape want = shapeOf(w.write(rowsOf(plain), companyOf(plain), banks, charges), w.layout);
+        ASSERT_EQ(want.records, 3);
+        for (const QString &text : hostile) {
+            SCOPED_TRACE(text.left(30).toStdString());
+            bank::ChargesValues hostileCharges{text, text};
+            BankDirectory hostileBanks{{text.trimmed(), BankRecord{text, text, text, text}}};
+            const QByteArray file = w.write(rowsOf(text), companyOf(text), hostileBanks, hostileCharges);
+            EXPECT_EQ(shapeOf(file, w.layout), want);
+            EXPECT_FALSE(file.contains('\t') && w.layout != Layout::Tabbed);
+            EXPECT_EQ(file.count('\n'), file.count("\r\n"));
+        }
+    }
 }
 
 }  // namespace

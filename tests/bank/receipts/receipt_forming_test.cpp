@@ -8,6 +8,13 @@
 #include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
+#include "maintenance/closing/client_debt_recalc.h"
+#include "maintenance/closing/period_closing.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -119,19 +126,19 @@ TEST_F(ReceiptFormingTest, CasesWorkedByHand) {
         {"beyond every open amount: the rest on the newer invoice",
          [this] { salesInvoice(501, 100.00); salesInvoice(502, 50.00, {{"FaktD", "2025.03.02"}}); },
          payment(1, 200.00), options(), {"501 2410 100.00 T", "502 2410 100.00 T"}, {"2410 2 200.00", "2710 1 200.00"}, 0},
-        {"no open invoice: an advance on Ksask3", [] {}, payment(1, 60.00), options(), {"1 4490 60.00 T"},
+        {"no open invoice: an advance on Ksask3", [] {}, payment(1, 60.00), options(), {"0 4490 60.00 T"},
          {"2710 1 60.00", "4490 2 60.00"}, 1},
         {"a settled invoice (0.009 open) is skipped",
-         [this] { salesInvoice(501, 100.00, {{"Asuma", 99.991}}); }, payment(1, 10.00), options(), {"1 4490 10.00 T"},
+         [this] { salesInvoice(501, 100.00, {{"Asuma", 99.991}}); }, payment(1, 10.00), options(), {"0 4490 10.00 T"},
          {"2710 1 10.00", "4490 2 10.00"}, 1},
         {"a negative open amount gives money back",
          [this] { salesInvoice(501, 100.00, {{"Asuma", 120.00}}); salesInvoice(502, 50.00, {{"FaktD", "2025.03.02"}}); },
          payment(1, 30.00), options(), {"501 2410 -20.00 T", "502 2410 50.00 T"}, {"2410 2 30.00", "2710 1 30.00"}, 0},
         {"an unrecognised payer with only the confirm-all box: unconfirmed", [] {}, unrecognised, options(),
-         {"1 4490 30.00 "}, {}, 1},
-        {"only marked rows confirmed: a ticked row is", [] {}, ticked, markedOnly, {"1 4490 30.00 T"},
+         {"0 4490 30.00 "}, {}, 1},
+        {"only marked rows confirmed: a ticked row is", [] {}, ticked, markedOnly, {"0 4490 30.00 T"},
          {"2710 1 30.00", "4490 2 30.00"}, 1},
-        {"only marked rows confirmed: an unticked row is not", [] {}, payment(1, 30.00), markedOnly, {"1 4490 30.00 "},
+        {"only marked rows confirmed: an unticked row is not", [] {}, payment(1, 30.00), markedOnly, {"0 4490 30.00 "},
          {}, 1},
         {"a fee receipt", [] {}, fee, options(), {"1 5000 15.00 T"}, {"2711 1 15.00", "5000 2 15.00"}, 0},
     };
@@ -220,6 +227,142 @@ TEST_F(ReceiptFormingTest, WrongMethodOrTuitionRows) {
     EXPECT_EQ(out.notReadyLines, QList<int>{4});
     EXPECT_EQ(out.formedLines, QList<int>{5});
     EXPECT_THAT(out.message.toStdString(), testing::HasSubstr("neparengtas"));
+}
+
+// A client with nothing open: the bank's advance names no document (line
+// Avans 1, FaktNr 0). Neither the recalculation of paid amounts nor a period
+// closing after it takes it for invoice 1 or prepayment invoice 1 of another
+// client, which stay open.
+TEST_F(ReceiptFormingTest, AnAdvancePaysNoDocumentOneThroughTheRecalculationAndAClosing) {
+    add("Pirktiek.db", {{"Tpkodas", 8}, {"TPav", "UAB Kitas"}});
+    salesInvoice(1, 100.00, {{"TpKodas", 8}, {"FaktD", "2025.01.15"}, {"OData", "2025.01.15"}});
+    add("parduz1.db", {{"Faktnr", 1}, {"Tpkodas", 8}, {"Faktd", "2025.01.10"}, {"Suma", 50.0}, {"VSuma", 50.0},
+                       {"Tpoz", "T"}});
+    const FormingOutcome out = bank::FormReceipts(dataFolder(), {payment(1, 60.00)}, options());
+    ASSERT_EQ(out.status, FormingOutcome::Status::Formed) << out.message.toStdString();
+    const qint64 n = out.receipts.first();
+    EXPECT_EQ(paidRows(n), QStringList{"0 4490 60.00 T"});
+    EXPECT_EQ(value("ipl1.db", {n}, "Avans").toInt(), 1);
+    db::Table lines(dataFolder(), QStringLiteral("ipl2.db"));
+    lines.open(db::OpenMode::ReadOnly);
+    lines.first();
+    EXPECT_EQ(lines.field(QStringLiteral("Avans")).asInteger(), 1);
+    lines.close();
+    const auto untouched = [&](const char *step) {
+        SCOPED_TRACE(step);
+        EXPECT_DOUBLE_EQ(amount("pard1.db", {1}, "Asuma"), 0.00);
+        EXPECT_EQ(text("pard1.db", {1}, "APoz").trimmed(), QString());
+        EXPECT_DOUBLE_EQ(amount("parduz1.db", {1}, "Asuma"), 0.00);
+        EXPECT_DOUBLE_EQ(amount("ipl1.db", {n}, "ASuma"), 0.00);
+    };
+    untouched("formed");
+    EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(closing::kSalesSide)).cancelled);
+    untouched("recalculated");
+
+    // A receipt formed before the mend (its line Avans 0 and FaktNr 1) is an
+    // advance by its header, as the save and the undo read it.
+    add("ipl1.db", {{"Mnum", 90}, {"Mdata", "2025.02.01"}, {"Tpkodas", kClient}, {"Tpoz", "T"}, {"Avans", 1},
+                    {"Suma", 25.0}, {"VSuma", 25.0}, {"Vkodas", 0}});
+    add("ipl2.db", {{"Mnum", 90}, {"Mbud", paytest::kBank}, {"Pnum", "90"}, {"Gkodas", kClient}, {"FaktNr", 1},
+                    {"TfaktNr", "1"}, {"Mdata", "2025.02.01"}, {"Tpoz", "T"}, {"Avans", 0}, {"Suma", 25.0},
+                    {"VSuma", 25.0}, {"SumDokVal", 25.0}, {"Bsask", "4490"}});
+    EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(closing::kSalesSide)).cancelled);
+    untouched("an old advance recalculated");
+
+    // The closing runs the recalculations and closes documents by them: the
+    // other client's invoice is carried as open, its 100.00 still owed.
+    closing::ClosingOptions o;
+    o.date = QStringLiteral("2025.04.01");
+    o.dataFolder = dataFolder();
+    o.workFolder = work_.path();
+    const closing::ClosingResult closed = closing::PeriodClosing(o);
+    ASSERT_EQ(closed.outcome, closing::ClosingOutcome::Closed) << closed.message.toStdString();
+    db::Table invoices(dataFolder(), QStringLiteral("pard1.db"));
+    invoices.open(db::OpenMode::ReadOnly);
+    double owed = 0;
+    for (invoices.first(); !invoices.eof(); invoices.next())
+        if (invoices.field(QStringLiteral("TpKodas")).asInteger() == 8)
+            owed += invoices.field(QStringLiteral("Suma")).asFloat() - invoices.field(QStringLiteral("ASuma")).asFloat();
+    EXPECT_DOUBLE_EQ(owed, 100.00);
+}
+
+// The statement both stations form: 150 advances of one client, each with a
+// document number of its own.
+QList<StagedPayment> twoStationStatement() {
+    QList<StagedPayment> rows;
+    for (int i = 1; i <= 150; ++i) {
+        StagedPayment p;
+        p.line = i;
+        p.Mnum = QString::number(3000 + i);
+        p.MData = QStringLiteral("2025.03.10");
+        p.TpKodas = kClient;
+        p.TPav = QStringLiteral("UAB Klientas");
+        p.Suma = 10 + i;
+        rows << p;
+    }
+    return rows;
+}
+
+FormingOptions twoStationOptions() {
+    FormingOptions o;
+    o.methodText = QStringLiteral("1");
+    o.bankAccount = QStringLiteral("LT001");
+    o.confirmAll = true;
+    return o;
+}
+
+// The progress of the other station: says when its transaction is open and
+// takes its time over every row.
+class SlowForming : public core::WorkProgress {
+public:
+    void step(qint64 done) override {
+        if (done == 1) {
+            printf("forming\n");
+            fflush(stdout);
+        }
+        QThread::msleep(4);
+    }
+};
+
+// The other station: forms the statement in the folders of
+// TARVEL_FORMING_CHILD ("<data folder>|<work folder>") and says what it formed.
+TEST(FormingStation, FormsTheStatement) {
+    const QString what = qEnvironmentVariable("TARVEL_FORMING_CHILD");
+    if (what.isEmpty()) return;
+    testsupport::StartSession(what.section(u'|', 0, 0), what.section(u'|', 1, 1));
+    core::companySettings().salesAccounts[6] = QStringLiteral("4490");
+    SlowForming slow;
+    const FormingOutcome out =
+        bank::FormReceipts(what.section(u'|', 0, 0), twoStationStatement(), twoStationOptions(), &slow);
+    printf("formed %d duplicates %d\n", int(out.receipts.size()), int(out.duplicateLines.size()));
+    fflush(stdout);
+}
+
+// Two stations form the same statement 100 ms apart: the second waits for
+// the first one's transaction, then finds every line formed and lists it.
+TEST_F(ReceiptFormingTest, TwoStationsFormingOneStatementFormEachLineOnce) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVEL_FORMING_CHILD"), dataFolder() + u'|' + work_.path());
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FormingStation.*")});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    QByteArray said;
+    while (!said.contains("forming") && other.waitForReadyRead(20000)) said += other.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("forming")) << said.toStdString();
+    QThread::msleep(100);
+
+    const QList<StagedPayment> rows = twoStationStatement();
+    const FormingOutcome second = bank::FormReceipts(dataFolder(), rows, twoStationOptions());
+    ASSERT_TRUE(other.waitForFinished(60000));
+    said += other.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("formed 150 duplicates 0")) << said.toStdString();
+    ASSERT_EQ(second.status, FormingOutcome::Status::Formed) << second.message.toStdString();
+    EXPECT_TRUE(second.receipts.isEmpty());
+    EXPECT_EQ(second.duplicateLines.size(), 150);
+    EXPECT_EQ(count("ipl1.db"), 150);
+    EXPECT_EQ(count("ipl2.db"), 150);
+    expectBooksBalanced();
 }
 
 }  // namespace

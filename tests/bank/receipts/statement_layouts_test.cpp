@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A tab-separated line from its fields (field 1 first); a trailing tab after the last.
@@ -163,6 +165,54 @@ TEST(FixedColumnFile, HeaderDatesAndPayments) {
     EXPECT_DOUBLE_EQ(f.records.at(1).amount, 0.05);
     const bank::StatementFile bad = bank::ReadFixedColumnFile(header + "\r\n" + fixedLine("LT01", "D", "P", "12a4"));
     EXPECT_EQ(bad.error, QStringLiteral("Eilutė 2, simboliai 366–377: „12a4“ – ne skaičius"));
+}
+
+// An amount that is no finite number within an amount field's range refuses
+// the file at its line in every layout: nothing of it could be staged.
+TEST(StatementLayouts, AnAmountThatIsNoFiniteNumberRefusesTheFileInEveryLayout) {
+    QByteArray header(40, ' ');
+    header.replace(4, 3, "000");
+    header.replace(32, 6, "250310");
+    const QByteArray hundredZeros = "1" + QByteArray(400, '0');
+    const QList<QByteArray> amounts{hundredZeros, "1e400", "12345678901234567890", "nan", "inf", "-inf", "1e2"};
+    for (const QByteArray &amount : amounts) {
+        SCOPED_TRACE(amount.left(30).toStdString());
+        const QString shown = QString::fromLatin1(amount);
+        struct Reader {
+            const char *name;
+            bank::StatementFile file;
+            QString where;
+        };
+        const Reader readers[] = {
+            {"A",
+             bank::ReadStatementLayoutA(layoutA({{3, "20250310"}, {5, "100"}, {7, "C"}}) + "\r\n" +
+                                        layoutA({{3, "20250310"}, {5, amount}, {7, "C"}}) + "\r\n"),
+             QStringLiteral("laukas 5")},
+            {"B", bank::ReadStatementLayoutB(layoutB("1", "a") + "\r\n" + layoutB(amount, "b") + "\r\n", QString()),
+             QStringLiteral("laukas 11")},
+            {"C", bank::ReadStatementLayoutC("x#20250310#y#300111#1#25#a\r\nx#20250310#y#300111#1#" + amount + "#b\r\n"),
+             QStringLiteral("laukas 6")},
+        };
+        for (const Reader &r : readers) {
+            SCOPED_TRACE(r.name);
+            EXPECT_TRUE(r.file.records.isEmpty());
+            EXPECT_EQ(r.file.errorLine, 2);
+            EXPECT_EQ(r.file.error, QStringLiteral("Eilutė 2, %1: „%2“ – ne skaičius").arg(r.where, shown));
+        }
+        // The fixed columns hold 12 characters of the amount.
+        if (amount.size() <= 12) {
+            const bank::StatementFile fixed =
+                bank::ReadFixedColumnFile(header + "\r\n" + fixedLine("LT01", "D", "P", amount) + "\r\n");
+            EXPECT_TRUE(fixed.records.isEmpty());
+            EXPECT_EQ(fixed.error, QStringLiteral("Eilutė 2, simboliai 366–377: „%1“ – ne skaičius").arg(shown));
+        }
+    }
+    // The largest amount still reads, "-0" as 0.
+    const bank::StatementFile large = bank::ReadStatementLayoutC("x#20250310#y#300111#1#999999999999.99#a\r\n"
+                                                                 "x#20250310#y#300111#1#-0#b\r\n");
+    ASSERT_EQ(large.records.size(), 2) << large.error.toStdString();
+    EXPECT_DOUBLE_EQ(large.records.at(0).amount, 999999999999.99);
+    EXPECT_FALSE(std::signbit(large.records.at(1).amount));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "core/clock.h"
 #include "core/text_helpers.h"
 #include "platform/db/folder.h"
@@ -99,6 +101,54 @@ TEST(TextHelpers, Numbers) {
     EXPECT_EQ(core::FormatNumberText("2.50", "0.##"), "2.5");
     EXPECT_EQ(core::FormatNumberText("", "0.00"), "");
     EXPECT_EQ(core::FormatNumberText("x", "0.00"), "");
+}
+
+// What an importer takes from a file: a finite number in range or nothing.
+TEST(TextHelpers, FileNumbersAreFiniteAndInRangeOrRefused) {
+    using core::FileNumberForm;
+    struct Case {
+        QString text;
+        FileNumberForm form;
+        bool ok;
+        double value;
+    };
+    const QString huge = QStringLiteral("1") + QString(400, u'0');
+    const Case cases[] = {
+        {"12.50", FileNumberForm::Decimal, true, 12.5},
+        {" -3,25 ", FileNumberForm::Decimal, true, -3.25},
+        {"+7", FileNumberForm::Decimal, true, 7},
+        {"-0", FileNumberForm::Decimal, true, 0},
+        {"999999999999.99", FileNumberForm::Decimal, true, 999999999999.99},
+        {"1000000000000", FileNumberForm::Decimal, false, 0},
+        {"12345678901234567890", FileNumberForm::Decimal, false, 0},
+        {huge, FileNumberForm::Decimal, false, 0},
+        {"1e400", FileNumberForm::Decimal, false, 0},
+        {"1e300", FileNumberForm::Decimal, false, 0},
+        {"1e2", FileNumberForm::Decimal, false, 0},
+        {"nan", FileNumberForm::Decimal, false, 0},
+        {"inf", FileNumberForm::Decimal, false, 0},
+        {"-inf", FileNumberForm::Decimal, false, 0},
+        {"", FileNumberForm::Decimal, false, 0},
+        {"-", FileNumberForm::Decimal, false, 0},
+        {".", FileNumberForm::Decimal, false, 0},
+        {"1.2.3", FileNumberForm::Decimal, false, 0},
+        {"1 000", FileNumberForm::Decimal, false, 0},
+        {"0x10", FileNumberForm::Decimal, false, 0},
+        {"1,5", FileNumberForm::Point, false, 0},
+        {"1.5", FileNumberForm::Point, true, 1.5},
+        {"15", FileNumberForm::Whole, true, 15},
+        {"1.5", FileNumberForm::Whole, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        double v = -1;
+        EXPECT_EQ(core::ReadFileNumber(c.text, &v, c.form), c.ok);
+        EXPECT_EQ(v, c.value);
+        EXPECT_FALSE(std::signbit(v) && v == 0);
+    }
+    // A field in cents takes a range a hundred times larger.
+    double cents = 0;
+    EXPECT_TRUE(core::ReadFileNumber("99999999999999", &cents, FileNumberForm::Decimal, core::kLargestFileNumber * 100));
 }
 
 TEST(TextHelpers, TimeTagKeepsItsFormAndNeverRepeats) {

@@ -165,6 +165,32 @@ TEST_F(RecordHelpers, DefaultFormsAreAddedOnlyWhenAllFourTablesExist) {
     db::Folder::release(uninst);
 }
 
+// The shipped samples are read without writing beside them: the program
+// folder may be read-only, and no lock file appears there.
+TEST_F(RecordHelpers, DefaultFormsAreReadWithoutWritingIntoTheProgramFolder) {
+    db::TableDef def;
+    def.fields << fieldDef("Kodas", db::FieldType::Integer) << fieldDef("Pav", db::FieldType::Alpha, 20);
+    const QString uninst = QDir(programFolder()).filePath("Uninst__.___");
+    QDir().mkpath(uninst);
+    for (const QString &t : {QStringLiteral("dokum1.db"), QStringLiteral("dokum2.db")}) {
+        db::Folder::dropTable(uninst, t);
+        db::Folder::createTable(uninst, t, def);
+        appendRow(uninst, t, {7, t});
+        db::Folder::dropTable(dataFolder(), t);
+        db::Folder::createTable(dataFolder(), t, def);
+    }
+    db::Folder::release(uninst);
+    for (const QString &f : QDir(uninst).entryList(QDir::Files))
+        if (f != db::Folder::catalogFileName()) QFile::remove(QDir(uninst).filePath(f));
+    const QFile::Permissions was = QFile(uninst).permissions();
+    QFile(uninst).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    core::AppendDefaultDocumentForms(dataFolder());
+    QFile(uninst).setPermissions(was);
+    EXPECT_EQ(QDir(uninst).entryList(QDir::Files), QStringList{db::Folder::catalogFileName()});
+    EXPECT_EQ(rows(dataFolder(), "dokum1.db"), QStringList{"7|dokum1.db"});
+    EXPECT_EQ(rows(dataFolder(), "dokum2.db"), QStringList{"7|dokum2.db"});
+}
+
 TEST_F(RecordHelpers, PackAllTablesKeepsTheRows) {
     addLines();
     core::PackAllTables();

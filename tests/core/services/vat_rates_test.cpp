@@ -38,7 +38,8 @@ protected:
 
 TEST_F(VatRates, SplitsAmountsByCode) {
     makeTable({{1, 21, QVariant()},
-               {2, QVariant(), 17.36},
+               {2, QVariant(), 21},  // amounts include VAT at 21 %
+               {4, QVariant(), 9},
                {5, 9.004, 0},
                {18, QVariant(), 0},  // listed last yet found first
                {2, 5, QVariant()},   // a repeated code: the first one counts
@@ -49,7 +50,9 @@ TEST_F(VatRates, SplitsAmountsByCode) {
         double amount, wantVat, wantBase;
     } cases[] = {
         {1, 100.00, 21.00, 100.00},
-        {2, 121.00, 21.01, 99.99},
+        {2, 121.00, 21.00, 100.00},  // 121 x 21 / 121
+        {2, 10.00, 1.74, 8.26},      // 10 x 21 / 121 = 1.7355
+        {4, 10.90, 0.90, 10.00},     // 10.90 x 9 / 109
         {5, 100.00, 9.00, 100.00},  // the rate was cut to 9.00 when loaded
         {18, 10.00, 2.10, 10.00},
         {7, 50.00, 0, -1},  // unknown: base untouched
@@ -61,7 +64,7 @@ TEST_F(VatRates, SplitsAmountsByCode) {
     }
     ASSERT_NE(v.FindItem(2), nullptr);
     EXPECT_FALSE(v.FindItem(2)->HasPVMPr1);
-    EXPECT_EQ(v.items().size(), 6);
+    EXPECT_EQ(v.items().size(), 7);
 }
 
 TEST_F(VatRates, CodeEighteenWithoutRowSplitsNothingOff) {

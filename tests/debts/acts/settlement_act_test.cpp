@@ -422,6 +422,34 @@ TEST_F(SettlementActTest, OpenDocumentsAtADebtDate) {
               0);
 }
 
+// A refund payment's line typed by a standing payment's code carries only its
+// ordinal in FaktNr: the advance receipt of that number stays whole at the
+// debt date, while a real refund line still takes its part off.
+TEST_F(SettlementActTest, ARefundLineTypedByCodeLeavesTheAdvanceReceiptOfItsOrdinalWhole) {
+    add("ipl1.db", {{"Mnum", 2}, {"Mdata", "2025.01.05"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Avans", 1},
+                    {"Suma", 100.0}, {"VSuma", 100.0}});
+    add("ipl1.db", {{"Mnum", 3}, {"Mdata", "2025.01.06"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Avans", 1},
+                    {"Suma", 50.0}, {"VSuma", 50.0}});
+    add("mok1.db", {{"Mnum", 90}, {"Mdata", "2025.01.20"}, {"Tpkodas", 101}, {"Tpoz", "T"}, {"Avans", 2}});
+    // Ordinal 2 of the payment, typed by code: 30.00.
+    add("mok2.db", {{"Mnum", 90}, {"Mbud", 1}, {"Pnum", "1"}, {"Gkodas", 101}, {"FaktNr", 2}, {"TfaktNr", "NUOMA"},
+                    {"Mpoz", "M"}, {"Suma", 30.0}, {"VSuma", 30.0}});
+    // The refund of 20.00 of advance receipt 3.
+    add("mok2.db", {{"Mnum", 90}, {"Mbud", 1}, {"Pnum", "2"}, {"Gkodas", 101}, {"FaktNr", 3}, {"Mpoz", "G"},
+                    {"Suma", 20.0}, {"VSuma", 20.0}});
+
+    auto a = act();
+    a->header.SkoluSuderinimas = true;
+    a->header.SkoluData = QStringLiteral("2025.02.01");
+    a->CollectOpenDocuments();
+    // Receipt 2: 100.00, nothing refunded; receipt 3: 50.00 - 20.00 = 30.00.
+    const int whole = rowOf(*a, 4, 2), refunded = rowOf(*a, 4, 3);
+    EXPECT_NEAR(a->lines[size_t(whole)].KSuma, 100.0, 1e-9);
+    EXPECT_NEAR(a->lines[size_t(whole)].VSuma, 100.0, 1e-9);
+    EXPECT_NEAR(a->lines[size_t(refunded)].KSuma, 30.0, 1e-9);
+    EXPECT_NEAR(a->lines[size_t(refunded)].VSuma, 30.0, 1e-9);
+}
+
 }  // namespace
 
 #include "debts/acts/act_workbook.h"

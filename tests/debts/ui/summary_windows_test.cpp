@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -120,6 +122,55 @@ TEST_F(SummaryWindowsTest, TheQueryWindowOpensTheSummaryOnEnterInTheDepartmentEd
     QTest::mouseClick(report->SpeedButton3, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(workFolder() + QStringLiteral("/KlientoSkola.CSV")));
     EXPECT_TRUE(prompter.texts().join('|').contains(QStringLiteral("KlientoSkola.CSV"))) << prompter.texts().join('|').toStdString();
+}
+
+// A sale of stocked goods posts its cost too; the buyer's detail lists the
+// revenue and VAT lines and the invoice's own debt line, never the cost of
+// sales or the stock it came from. Every column is as wide as its title.
+TEST_F(SummaryWindowsTest, TheBuyersDetailLeavesTheCostOfTheSaleOut) {
+    core::session().CurrentModuleName = QStringLiteral("Pardavimai");
+    // 3 x 9.00 + 1 x 20.00 = 47.00, VAT 9.87, 56.87 owed; cost 27.50.
+    sale(3, "2024.02.20", 56.87, "2410");
+    saleLine(3, "2410", 1, 56.87, "v");
+    saleLine(3, "5000", 2, 47.00);
+    saleLine(3, "4492", 2, 9.87, "1");
+    saleLine(3, "6000", 1, 27.50, "s");
+    saleLine(3, "2040", 2, 27.50, "s");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit1, QStringLiteral("2024.02.15-2024.02.29"));
+    typeInto(w->Edit2, QStringLiteral("101"));
+    typeInto(w->Edit5, QString(), Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1u);
+    std::unique_ptr<QWidget> owned(reports[0]);
+    auto *report = dynamic_cast<TfKlientoSkola *>(reports[0]);
+    ASSERT_NE(report, nullptr);
+    QTableView *grid = report->grid();
+    const QStringList accounts = column(grid, 1);
+    EXPECT_FALSE(accounts.contains(QStringLiteral("2040")));
+    EXPECT_FALSE(accounts.contains(QStringLiteral("6000")));
+    EXPECT_TRUE(accounts.contains(QStringLiteral("5000")));
+    EXPECT_TRUE(accounts.contains(QStringLiteral("4492")));
+    // The invoice's lines: revenue 47.00 and VAT 9.87, then the debt line's
+    // 56.87 (in italics, carrying the invoice) as the buyer's debit.
+    QStringList lines;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        const QString account = grid->model()->index(r, 1).data().toString();
+        const QString debit = grid->model()->index(r, 4).data().toString();
+        if (account.isEmpty() || debit.isEmpty() ||
+            grid->model()->index(r, 0).data().toString().startsWith(QStringLiteral("  Iš viso")))
+            continue;  // the opening of invoice 2, the totals
+        lines << account + u'|' + grid->model()->index(r, 4).data().toString() + u'|' +
+                     grid->model()->index(r, 5).data().toString();
+    }
+    EXPECT_EQ(lines, (QStringList{"4492|9.87|", "5000|47.00|", "2410|56.87|"}));
+    const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << title.toStdString();
+        EXPECT_GT(grid->columnWidth(c), fm.horizontalAdvance(title)) << title.toStdString();
+    }
 }
 
 TEST_F(SummaryWindowsTest, SidesAndAnEmptyPeriod) {

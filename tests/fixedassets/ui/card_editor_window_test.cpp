@@ -78,6 +78,31 @@ TEST_F(CardEditor, TypedChangesAreSavedWithTheirArchiveRowAndShownAgainOnReopeni
     EXPECT_EQ(w->detailGrid(ddf::AMORTARX::table_)->item(0, 2)->text(), "Turtas 5");
 }
 
+// The inventory number typed over: the card keeps its history and value
+// changes under the new number when it is opened again.
+TEST_F(CardEditor, ARenamedCardKeepsItsHistoryAndValueChanges) {
+    element("5", "2005.02", 10, 10);
+    element("5", "2005.03", 10, 20);
+    valueChange("5", 1, "2005.02.01", 100);
+    TfrmITElmKrt *w = openCard("5");
+    ASSERT_TRUE(w);
+    typeInto(edit(w, AM::InvNr), "5A");
+    QTest::keyClick(edit(w, AM::InvNr), Qt::Key_Tab);
+    press(core::ActionGerai);
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+    EXPECT_EQ(rows(ddf::ELEMENT::table_, "InvNr", "WHERE InvNr = '5'"), QStringList{});
+    press(core::ActionNutraukti);
+
+    w = openCard("5A");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(edit(w, AM::InvNr)->text(), "5A");
+    EXPECT_EQ(w->historyGrid()->item(0, 2)->text(), " 10.00");
+    EXPECT_EQ(w->totalLabel()->text(), "     20.00");
+    // 1200.00 + 100.00 - 20.00.
+    EXPECT_EQ(w->residualLabel()->text(), " 1280.00");
+    EXPECT_EQ(w->detailGrid(ddf::ITverte::table_)->rowCount(), 1);
+}
+
 TEST_F(CardEditor, AFailedCheckKeepsTheCardInEditAndClosingDropsIt) {
     TfrmITElmKrt *w = openCard("5");
     typeInto(edit(w, AM::GamIslMetai), "19a5");

@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -130,6 +132,31 @@ TEST_F(RunWindow, NoCardsNoWindow) {
     db::Folder::emptyTable(dataFolder(), AM::table_);
     EXPECT_FALSE(openRun());
     EXPECT_EQ(prompter_.texts(), QStringList{"Nėra ilgalaikio turto elementų!\r\nSkaičiavimai nereikalingi."});
+}
+
+// " Likutis" shows each card's opening-balance mark as the buttons move
+// through the cards; a click does not change it.
+TEST_F(RunWindow, TheBalanceBoxShowsTheCardsMarkAndTakesNoClick) {
+    card("3", {{AM::PradVerte, 600.0}, {AM::AmNorma, 10.0}, {AM::Klase, "1"}, {AM::Likutis, true},
+               {AM::EksplData, "2005.01.10"}, {AM::KortData, "2005.01.10"}});
+    TfrmNsdSkaic *w = openRun();
+    ASSERT_TRUE(w);
+    QCheckBox *box = w->balanceBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), " Likutis");
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    QTest::mouseClick(w->findChild<QPushButton *>("btnPaskutinis"), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLabel *>(AM::InvNr)->text(), "3");
+    EXPECT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+    QTest::mouseClick(w->findChild<QPushButton *>("btnAnkstesnis"), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLabel *>(AM::InvNr)->text(), "2");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(rows(AM::table_, "InvNr, Likutis", "ORDER BY InvNr"), (QStringList{"1|", "2|", "3|1"}));
 }
 
 }  // namespace

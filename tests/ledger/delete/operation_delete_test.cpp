@@ -170,15 +170,31 @@ TEST_F(Deleting, MarkOnlyDocumentsLoseTheirConfirmation) {
     expectTurnoversEqualLines();
 }
 
+// The confirmation added to each document the line's document rate VKursas
+// times its covered currency amount x (VApmSuma; the base covered amount
+// where the line has none, at rate 1), and x to the currency part; the undo
+// takes exactly that back:
+// - purchase 11: no currency amount, no rate: 100.00 - 1 x 50.00 = 50.00,
+//   and 100.00 - 50.00 = 50.00 in the currency;
+// - sale 21, covered 30.00 at the act's rate 1.5 = 20.00 of its currency at
+//   its own rate 1.5: 80.00 - 1.5 x 20.00 = 50.00, 60.00 - 20.00 = 40.00;
+// - sale 23, the same 20.00 of currency at its own rate 1.4 (the act's rate
+//   1.5 made 30.00 of it, the invoice got 1.4 x 20.00 = 28.00):
+//   78.00 - 28.00 = 50.00, not 78.00 - 30.00; 60.00 - 20.00 = 40.00;
+// - sale 22 covered nothing; the kind-3 line holds its amount on the other
+//   side (KApmSuma) and covers nothing of its kind.
 TEST_F(Deleting, ASettlementActGivesTheCoveredAmountsBack) {
     add("Suder1.db", {{"Numeris", 2}, {"TPoz", "T"}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 1}, {"FaktNr", 0}, {"SaskNr", 11}, {"KApmSuma", 50.0}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 2}, {"FaktNr", 0}, {"SaskNr", 21}, {"DApmSuma", 30.0}, {"VApmSuma", 20.0}, {"VKursas", 1.5}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 2}, {"FaktNr", 0}, {"SaskNr", 22}, {"DApmSuma", 0.0}});
+    add("Suder2.db", {{"Numeris", 2}, {"Tipas", 2}, {"FaktNr", 0}, {"SaskNr", 23}, {"DApmSuma", 30.0}, {"VApmSuma", 20.0}, {"VKursas", 1.4}});
     add("Suder2.db", {{"Numeris", 2}, {"Tipas", 3}, {"FaktNr", 0}, {"SaskNr", 21}, {"KApmSuma", 99.0}});
     add("pirknyg1.db", {{"FaktNr", 11}, {"ASuma", 100.0}, {"Vapsuma", 100.0}, {"APoz", "T"}});
     add("pard1.db", {{"FaktNr", 21}, {"ASuma", 80.0}, {"Vapsuma", 60.0}, {"APoz", "T"}});
     add("pard1.db", {{"FaktNr", 22}, {"ASuma", 80.0}, {"Vapsuma", 60.0}, {"APoz", "T"}});
+    add("pard1.db", {{"FaktNr", 23}, {"ASuma", 78.0}, {"Vapsuma", 60.0}, {"APoz", "T"}});
+    add("mok1.db", {{"Mnum", 21}, {"ASuma", 99.0}, {"AVsuma", 99.0}});
     post(12, 2, "2025.03.04", 50);
     EXPECT_EQ(remove(12, 2), DeleteResult::Deleted);
     EXPECT_TRUE(blank(value("Suder1.db", "Numeris", {2}, "TPoz")));
@@ -188,6 +204,10 @@ TEST_F(Deleting, ASettlementActGivesTheCoveredAmountsBack) {
     EXPECT_DOUBLE_EQ(value("pard1.db", "FaktNr", {21}, "ASuma").toDouble(), 50);
     EXPECT_DOUBLE_EQ(value("pard1.db", "FaktNr", {21}, "Vapsuma").toDouble(), 40);
     EXPECT_TRUE(blank(value("pard1.db", "FaktNr", {21}, "APoz")));
+    EXPECT_DOUBLE_EQ(value("pard1.db", "FaktNr", {23}, "ASuma").toDouble(), 50);
+    EXPECT_DOUBLE_EQ(value("pard1.db", "FaktNr", {23}, "Vapsuma").toDouble(), 40);
+    EXPECT_TRUE(blank(value("pard1.db", "FaktNr", {23}, "APoz")));
+    EXPECT_DOUBLE_EQ(value("mok1.db", "Mnum", {21}, "ASuma").toDouble(), 99);
     // A line that covered nothing leaves its invoice as it was.
     EXPECT_EQ(value("pard1.db", "FaktNr", {22}, "APoz").toString(), "T");
     expectTurnoversEqualLines();

@@ -347,6 +347,12 @@ TEST_F(Revaluation, ARowOfMinus30PostsTheDebtAndRateAccountsBySide) {
         EXPECT_EQ(postings(c.dtip, 1), c.lines);
         EXPECT_EQ(value(c.header, {1}, "Pnum").toString(), QStringLiteral("Kurso pasikeit."));
         EXPECT_DOUBLE_EQ(value(c.header, {1}, "Suma").toDouble(), -30);
+        // Nothing of the settlement is used as an advance: 0.00, never blank.
+        for (const char *paid : {"ASuma", "AVsuma"}) {
+            const QVariant v = value(c.header, {1}, paid);
+            EXPECT_FALSE(v.isNull()) << paid;
+            EXPECT_DOUBLE_EQ(v.toDouble(), 0) << paid;
+        }
         const char *invoices = c.side == ledger::kRevaluationSuppliers ? "pirknyg1.db" : "pard1.db";
         EXPECT_DOUBLE_EQ(value(invoices, {1}, "ASuma").toDouble(), -30);
         EXPECT_DOUBLE_EQ(value(invoices, {1}, "PerskaicKursas").toString().toDouble(), 0.93);
@@ -498,9 +504,7 @@ TEST_F(Revaluation, TheDebtRecalculationAgreesWithRevaluationsAndTheirUndo) {
             heads.post();
         }
     }
-    // The paid amounts as numbers (the settlements a revaluation writes
-    // leave their own blank, which the recalculation reads as 0) and every
-    // other row as it is.
+    // The paid amounts as numbers and every other row as it is.
     const auto state = [&] {
         QString out = snapshot({"mok2.db", "ipl2.db", "kursoitaka1.db", "kursoitaka2.db", "buh2.db"});
         for (const auto &[table, key, paid, currencyPaid, mark] :

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -75,6 +78,32 @@ TEST(Dbaz, FileDialogOffersDatabasesByTheirName) {
     EXPECT_FALSE(w.openPdbFileDialog(program.path(), &path));
     EXPECT_EQ(seen, (QStringList{"Duomenų bazės", "Duomenų bazės (*.pdb)", "pdb",
                                  QDir(program.path()).absolutePath()}));
+}
+
+// The first start's dialog says that a new name makes a database; a name
+// typed with the keys and Enter is the one chosen, with the suffix added.
+TEST(Dbaz, FileDialogSaysANewNameMakesADatabase) {
+    TempProgramFolder program;
+    maintenance::TDbaz w;
+    QString label;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dlg = qobject_cast<QFileDialog *>(top);
+            if (!dlg || !dlg->isVisible()) continue;
+            if (auto *l = dlg->findChild<QLabel *>(QStringLiteral("fileNameLabel"))) label = l->text();
+            auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dlg->reject();
+                return;
+            }
+            QTest::keyClicks(name, QStringLiteral("Imone"));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    QString path;
+    ASSERT_TRUE(w.openPdbFileDialog(program.path(), &path));
+    EXPECT_EQ(label, QStringLiteral("Pavadinimas (naujas sukurs duomenų bazę):"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Imone.pdb"));
 }
 
 // While the window shows work, the program's own windows take no input, and

@@ -86,6 +86,51 @@ protected:
     }
 };
 
+// A supplier with nothing open: an amount typed pays no line, so nothing is
+// stored and the user is told why, where an empty payment was stored and
+// reported saved.
+TEST_F(PaymentSaveTest, AnAmountThatPaysNothingIsNotStored) {
+    auto m = newPayment();
+    m->Edit10Exit(QStringLiteral("50"));
+    script.met.clear();
+    EXPECT_FALSE(m->Uzrasyti(script.answering()));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Nėra ką mokėti: suma nepriskirta jokiam dokumentui. Pažymėkite "
+                                                         "„Avansinis mokėjimas“ arba įveskite mokėjimą pagal kodą.")});
+    EXPECT_EQ(count("mok1.db"), 0);
+    EXPECT_EQ(count("mok2.db"), 0);
+    EXPECT_TRUE(m->modified);
+}
+
+// Two stations list entry 7 (100.00) open at once and the other pays 70.00
+// first: the late save asks before paying 100.00 on the 30.00 left; "Ne"
+// stores nothing, "Taip" over-pays knowingly and the entry is not marked
+// paid, as the recalculation makes it.
+TEST_F(PaymentSaveTest, PayingWhatAnotherStationPaidMeanwhileIsAskedFirst) {
+    bookEntry(7, QStringLiteral("S-7"), 100.00);
+    auto late = newPayment();
+    late->Edit10Exit(QStringLiteral("100"));
+    late->Box2Click(true);
+    late->Box1Click(true);
+    auto early = newPayment();
+    ASSERT_TRUE(pay(*early, QStringLiteral("70")));
+    const qint64 payments = count("mok1.db");
+    const QString question = QStringLiteral("Dokumentas S-7 kitoje darbo vietoje jau apmokėtas: liko mokėti 30.00, "
+                                            "mokama 100.00. Ar vis tiek išsaugoti?");
+    script.met.clear();
+    script.answers = {core::Answer::No};
+    EXPECT_FALSE(late->Uzrasyti(script.answering()));
+    EXPECT_TRUE(script.texts().contains(question)) << script.texts().join('\n').toStdString();
+    EXPECT_EQ(count("mok1.db"), payments);
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 70.00);
+
+    script.met.clear();
+    script.answers = {core::Answer::Yes};
+    ASSERT_TRUE(late->Uzrasyti(script.answering())) << script.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {7}, "ASuma"), 170.00);
+    EXPECT_EQ(text("pirknyg1.db", {7}, "APoz"), QString());
+    expectDerived("over-paid knowingly");
+}
+
 TEST_F(PaymentSaveTest, TheBookEntryFollowsSaveResaveAndUndo) {
     bookEntry(7, QStringLiteral("S-7"), 24.20);
     auto m = newPayment();

@@ -9,10 +9,12 @@
 #include "core/ledger/undo_steps.h"
 #include "core/messages.h"
 #include "ledger/operation_delete.h"
+#include "payments/paid_amounts.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/receipt_model.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "sales/prepayment/prepayment_model.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,72 @@ protected:
         return ledger::deleteOperation(dataFolder(), dtip, dnum) == ledger::DeleteResult::Deleted;
     }
 };
+
+// Two stations list invoice 501 (100.00) open at once; the other one pays
+// 60.00 first. The second save re-reads the open amount inside its
+// transaction and asks before paying 100.00 on the 40.00 left: "Ne" stores
+// nothing; "Taip" over-pays knowingly, and the invoice is then open by
+// -60.00, not marked paid, as the debt recalculation makes it.
+TEST_F(ReceiptSaveTest, PayingWhatAnotherStationPaidMeanwhileIsAskedFirst) {
+    salesInvoice(501, 100.00);
+    auto late = newReceipt();
+    late->Edit10Exit(QStringLiteral("100"));
+    late->Box1Click(true);
+    auto early = newReceipt();
+    ASSERT_TRUE(pay(*early, QStringLiteral("60")));
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 60.00);
+    const qint64 receipts = count("ipl1.db");
+
+    const QString question = QStringLiteral("Dokumentas 501 kitoje darbo vietoje jau apmokėtas: liko mokėti 40.00, "
+                                            "mokama 100.00. Ar vis tiek išsaugoti?");
+    script.met.clear();
+    script.answers = {core::Answer::No};
+    EXPECT_FALSE(late->Uzrasyti(script.answering()));
+    EXPECT_TRUE(script.texts().contains(question)) << script.texts().join('\n').toStdString();
+    EXPECT_EQ(count("ipl1.db"), receipts);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 60.00);
+    EXPECT_TRUE(late->modified);
+
+    script.met.clear();
+    script.answers = {core::Answer::Yes};
+    ASSERT_TRUE(late->Uzrasyti(script.answering())) << script.texts().join('\n').toStdString();
+    EXPECT_TRUE(script.texts().contains(question)) << script.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 160.00);
+    EXPECT_EQ(text("pard1.db", {501}, "APoz"), QString());
+    expectDerived("over-paid knowingly");
+}
+
+// The paid mark follows the paid amount both ways: paid in full it is "A";
+// a further payment over-pays and clears it, its undo sets it again.
+TEST_F(ReceiptSaveTest, ThePaidMarkIsSetAndClearedByOneRule) {
+    salesInvoice(501, 100.00);
+    auto full = newReceipt();
+    ASSERT_TRUE(pay(*full, QStringLiteral("100")));
+    EXPECT_EQ(text("pard1.db", {501}, "APoz"), QStringLiteral("A"));
+    payments::PaidLine extra;
+    extra.FaktNr = 501;
+    extra.Tpoz = QStringLiteral("T");
+    extra.Suma = extra.VSuma = extra.SumDokVal = 30.00;
+    add("ipl1.db", {{"Mnum", 77}, {"Mdata", "2025.03.06"}, {"Tpkodas", kClient}, {"Tpoz", "T"}, {"Avans", 0},
+                    {"Vkodas", 0}, {"Suma", 30.0}, {"VSuma", 30.0}});
+    add("ipl2.db", {{"Mnum", 77}, {"Mbud", kBank}, {"Gkodas", kClient}, {"FaktNr", 501}, {"Tpoz", "T"}, {"Avans", 0},
+                    {"Mdata", "2025.03.06"}, {"Suma", 30.0}, {"VSuma", 30.0}, {"SumDokVal", 30.0}, {"Bsask", "2410"}});
+    const payments::PaidDocument doc{payments::PaidSide::Receipt, 77, 0, kClient, 0, false};
+    {
+        db::Transaction tr;
+        payments::addPaid(dataFolder(), doc, extra);
+        tr.commit();
+    }
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 130.00);
+    EXPECT_EQ(text("pard1.db", {501}, "APoz"), QString());
+    expectDerived("over-paid");
+    {
+        db::Transaction tr;
+        payments::takeOffPaid(dataFolder(), doc, extra);
+        tr.commit();
+    }
+    EXPECT_EQ(text("pard1.db", {501}, "APoz"), QStringLiteral("A"));
+}
 
 // The worked example: invoice 501 of 100.00 paid 60.00 and then 40.00.
 TEST_F(ReceiptSaveTest, PaidAmountsFollowSaveResaveUndoAndDelete) {

@@ -8,6 +8,7 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/filter_window.h"
 #include "payments/open_requests.h"
 #include "payments/ui/paid_rows_grid.h"
 #include "payments/ui/payment_window.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -167,7 +169,10 @@ TEST_F(PaymentWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) 
     EXPECT_EQ(w->documentsGrid()->rowCount(), 2);
     typeInto(w->Edit10, QStringLiteral("24.20"));
     click(w->Box1);
-    EXPECT_FALSE(w->Box1->isChecked());  // not without "Išsiųsti"
+    EXPECT_FALSE(w->Box1->isChecked());  // not without "Išsiųsti", and it says so
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Patvirtinti galima tik išsiųstą mokėjimą: pirmiausia pažymėkite „Išsiųsti“.")});
+    prompter.asked.clear();
     click(w->Box2);
     click(w->Box1);
     ASSERT_TRUE(w->Box1->isChecked());
@@ -317,6 +322,77 @@ TEST_F(PaymentWindowTest, TheBrowseButtonsStepThroughTheStoredPayments) {
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("Dokumentas buvo pakeistas. Ar išsaugoti?"));
     EXPECT_EQ(w->Edit1->text(), QStringLiteral("3"));
     EXPECT_EQ(text("mok1.db", {4}, "Mnum"), QStringLiteral("<missing>"));
+}
+
+// "Filtras" narrows the documents grid to the rows its condition leaves,
+// also after the window shows the model again; the right button lifts it.
+TEST_F(PaymentWindowTest, TheDocumentsFilterLeavesTheRowsItsConditionPasses) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    bookEntry(8, QStringLiteral("S-8"), 50.00, {{"FaktD", "2025.03.02"}});
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QStringLiteral("1"));
+    typeInto(w->Edit6, QStringLiteral("7"));
+    payments::PaidRowsGrid *g = w->documentsGrid();
+    ASSERT_EQ(g->rowCount(), 2);
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (!w->Grid->isRowHidden(r)) out << g->rows().at(r).Tfaktnr;
+        return out;
+    };
+    EXPECT_EQ(w->FilterButton1->toolTip(), QStringLiteral("Apmokamų dokumentų filtras"));
+    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
+    core::TfFilterForm *form = w->FilterButton1->FilterForm();
+    ASSERT_NE(form, nullptr);
+    core::TFilterRow *row = form->filterBox()->rows().value(0);
+    ASSERT_NE(row, nullptr);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText(QStringLiteral("Skola")));
+    row->conditionList()->setCurrentIndex(2);  // "Daugiau"
+    QTest::keyClicks(row->valueEdit(), "30");
+    QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("SBFilter")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("S-8")});
+    EXPECT_TRUE(w->FilterButton1->isChecked());
+    EXPECT_EQ(prompter.texts(), QStringList());
+
+    // The filter holds while the window shows the model again.
+    typeInto(w->Edit10, QStringLiteral("50"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("S-8")});
+
+    QTest::mouseClick(w->FilterButton1, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("S-7"), QStringLiteral("S-8")}));
+    EXPECT_FALSE(w->FilterButton1->isChecked());
+}
+
+// A tick of "Patvirtinti" or "Išsiųsti" that cannot stay says why: a payment
+// without lines, a payment not sent; unticking says nothing.
+TEST_F(PaymentWindowTest, ABoxThatCannotBeTickedSaysWhy) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    TMokejimas *w = openNew();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->Edit4, QStringLiteral("1"));
+    const QString noLines =
+        QStringLiteral("Mokėjimas neturi eilučių: pirmiausia nurodykite apmokamus dokumentus arba mokėjimo kodą.");
+    click(w->Box1);
+    click(w->Box2);
+    EXPECT_FALSE(w->Box1->isChecked());
+    EXPECT_FALSE(w->Box2->isChecked());
+    EXPECT_EQ(prompter.texts(), (QStringList{noLines, noLines}));
+    prompter.asked.clear();
+    typeInto(w->Edit6, QStringLiteral("7"));
+    typeInto(w->Edit10, QStringLiteral("24.20"));
+    click(w->Box1);
+    EXPECT_FALSE(w->Box1->isChecked());
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Patvirtinti galima tik išsiųstą mokėjimą: pirmiausia pažymėkite „Išsiųsti“.")});
+    click(w->Box2);
+    click(w->Box1);
+    EXPECT_TRUE(w->Box1->isChecked());
+    click(w->Box2);  // unticking "Išsiųsti" unticks "Patvirtinti" without a word
+    EXPECT_FALSE(w->Box1->isChecked());
+    EXPECT_EQ(prompter.texts().size(), 1);
 }
 
 }  // namespace

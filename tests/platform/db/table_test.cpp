@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -276,6 +277,47 @@ TEST_F(TableTest, WholeNumbersOutsideTheirFieldAreRefused) {
         EXPECT_GE(t.field("Ilgas").asInteger(), qint64(INT32_MIN));
         EXPECT_LE(t.field("Ilgas").asInteger(), qint64(INT32_MAX));
     }
+}
+
+// An infinity or NaN is no value of any number field: every write path
+// (a field set, a row appended, a bound query value) refuses it, and
+// nothing of it is stored.
+TEST_F(TableTest, NonFiniteNumbersAreRefusedInEveryNumberField) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", FieldType::AutoInc), fieldDef("Skaic", FieldType::Number),
+                  fieldDef("Pinigai", FieldType::Money), fieldDef("Bcd", FieldType::Bcd),
+                  fieldDef("Trump", FieldType::Short), fieldDef("Ilgas", FieldType::Integer),
+                  fieldDef("Loginis", FieldType::Logical)};
+    db::Folder::createTable(folder, "BESIG.DB", def);
+    db::Table t(folder, "besig");
+    t.open();
+    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    const char *fields[] = {"Nr", "Skaic", "Pinigai", "Bcd", "Trump", "Ilgas", "Loginis"};
+    for (int f = 0; f < 7; ++f) {
+        for (const double v : values) {
+            SCOPED_TRACE(std::string(fields[f]) + " " + std::to_string(v));
+            t.insert();
+            EXPECT_EQ(codeOf([&] { t.field(fields[f]).setValue(v); }), ErrorCode::ConvertError);
+            if (f >= 1 && f <= 3)
+                EXPECT_EQ(codeOf([&] { t.field(fields[f]).setAsFloat(v); }), ErrorCode::ConvertError);
+            t.cancel();
+            QVariantList row(7);
+            row[f] = v;
+            EXPECT_EQ(codeOf([&] { t.appendRecord(row); }), ErrorCode::ConvertError);
+            db::Query q(folder);
+            q.prepare(QStringLiteral("UPDATE besig SET %1 = ?").arg(fields[f]));
+            EXPECT_EQ(codeOf([&] { q.bind(1, v); }), ErrorCode::ConvertError);
+            EXPECT_EQ(codeOf([&] { q.bindReal(1, v); }), ErrorCode::ConvertError);
+        }
+    }
+    EXPECT_EQ(t.recordCount(), 0);
+    // Finite values still go in, the largest ones too.
+    t.insert();
+    t.field("Pinigai").setAsFloat(999999999999.99);
+    t.field("Skaic").setAsFloat(-1e300);
+    t.post();
+    EXPECT_EQ(t.recordCount(), 1);
 }
 
 TEST_F(TableTest, UniqueIndexRejectsRepeatedKeysIncludingBlanks) {

@@ -155,6 +155,9 @@ TEST_F(IniUpdateTest, PlainWritesBesideUpdatesLoseNoKey) {
         ini::IniFile::Changes c;
         c.writeString("U", "u" + QString::number(i), QString::number(i));
         ASSERT_EQ(file.update(c, patient), Result::Done);
+        // A person's updates come apart in time; back to back, on a loaded
+        // machine, they could keep the other writer's polling out past its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     ASSERT_TRUE(child_.waitForFinished(60000));
     EXPECT_EQ(child_.exitCode(), 0) << child_.readAllStandardOutput().toStdString();

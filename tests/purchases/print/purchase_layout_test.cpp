@@ -1,5 +1,5 @@
-// The purchase invoice and cash expense order drawn on the canvas (Part
-// 7.209): positions, geometry, pagination, the totals block and the order,
+// The purchase invoice and cash expense order drawn on the canvas:
+// positions, geometry, pagination, the totals block and the order,
 // compared on a recording canvas with fixed metrics.
 #include "core/page_description.h"
 #include "platform/ini/ini_file.h"

@@ -33,9 +33,11 @@ TEST(GoodsPrices, GridGrossAndNetPrices) {
     const Case cases[] = {
         {"21 % on 100", 100, 21.0, kBlank, 2, 121.00},
         {"21 % on 9.99", 9.99, 21.0, kBlank, 2, 12.09},
-        {"included 15.25 snaps to 18", 100, kBlank, 15.25, 2, 118.00},
-        {"included 15.25 snaps to 18, 4 decimals", 1.2345, kBlank, 15.25, 4, 1.4567},
-        {"included 17.3554 is 21, no snap", 100, kBlank, 17.3554, 2, 121.00},
+        // PVMPr2 is the rate itself, in per cent of the net price.
+        {"included 21 on 100", 100, kBlank, 21.0, 2, 121.00},
+        {"included 15.25 as it stands", 100, kBlank, 15.25, 2, 115.25},
+        {"included 15.25, 4 decimals", 1.2345, kBlank, 15.25, 4, 1.4228},
+        {"included 17.36, no snap to 18", 100, kBlank, 17.36, 2, 117.36},
         {"no decimals", 9.99, 21.0, kBlank, 0, 12},
         {"four decimals", 9.99, 21.0, kBlank, 4, 12.0879},
         {"blank rates", 5.5, kBlank, kBlank, 2, 5.5},
@@ -46,26 +48,30 @@ TEST(GoodsPrices, GridGrossAndNetPrices) {
         ASSERT_TRUE(g) << c.what;
         EXPECT_DOUBLE_EQ(*g, c.gross) << c.what;
     }
-    // The snap makes the gross exactly net x 1.18.
-    for (double net : {1.0, 37.5, 1234.56})
-        EXPECT_DOUBLE_EQ(*refdata::CalcGrossPriceField(net, kBlank, 15.25, 2),
-                         refdata::salePriceValue(net * 1.18, 2));
-    EXPECT_DOUBLE_EQ(*refdata::gridDerivedRate(15.25), 18);
-    EXPECT_NEAR(*refdata::gridDerivedRate(17.3554), 21.0, 1e-4);
-    EXPECT_NE(*refdata::gridDerivedRate(17.3554), 18);
+    // A "21" code with prices including VAT gives the gross a 21 % code on
+    // top gives, and the gross gives the net back.
+    const std::pair<double, double> netGross[] = {{1.00, 1.21}, {37.50, 45.38}, {1234.56, 1493.82}};
+    for (const auto &[net, gross] : netGross) {
+        EXPECT_DOUBLE_EQ(*refdata::CalcGrossPriceField(net, kBlank, 21.0, 2), gross) << net;
+        EXPECT_DOUBLE_EQ(*refdata::CalcGrossPriceField(net, 21.0, kBlank, 2), gross) << net;
+        EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(gross, kBlank, 21.0, 2), net) << net;
+    }
 }
 
 TEST(GoodsPrices, GridNetPriceComesBack) {
     EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(12.09, 21.0, kBlank, 2), 9.99);
     EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(121, 21.0, kBlank, 2), 100);
-    // The included rate is taken off the gross as a share of it.
-    EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(100, kBlank, 15.25, 2), 84.75);
+    // The included rate comes off as a rate: 121.00 at 21 is 100.00 (not
+    // 121 - 121 x 21 % = 95.59); 100.00 at 15.25 is 100 / 1.1525 = 86.77.
+    EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(121, kBlank, 21.0, 2), 100);
+    EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(100, kBlank, 15.25, 2), 86.77);
     EXPECT_DOUBLE_EQ(*refdata::CalcNetPriceField(12.34567, 21.0, kBlank, 4), 10.2030);
 }
 
 TEST(GoodsPrices, ARateWithAZeroDivisorLeavesThePriceAsItWas) {
-    EXPECT_FALSE(refdata::CalcGrossPriceField(10, kBlank, 100.0, 2));
+    EXPECT_FALSE(refdata::CalcNetPriceField(10, kBlank, -100.0, 2));
     EXPECT_FALSE(refdata::CalcNetPriceField(10, -100.0, kBlank, 2));
+    EXPECT_DOUBLE_EQ(*refdata::CalcGrossPriceField(10, kBlank, 100.0, 2), 20);  // a rate of 100 doubles
     EXPECT_FALSE(refdata::CalcGrossPriceField(std::numeric_limits<double>::infinity(), 21.0, kBlank, 2));
     EXPECT_FALSE(refdata::CalcGrossPriceField(std::nan(""), 21.0, kBlank, 2));
     EXPECT_EQ(refdata::cardSalePriceFromGross("5.00", "12.00", -100, 2), "5.00");

@@ -37,7 +37,8 @@ protected:
         using namespace ddf;
         db::Folder::emptyTable(dataFolder(), pt(pvm::table_));
         put(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
-        put(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 15.25}});
+        // A 21 % code whose prices include VAT.
+        put(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 21.0}});
         put(pvm::table_, {{pvm::PVMKod, 3}, {pvm::PVMPr1, 0.0}});
         goods(10, 1, 1, 100, 80);
         goods(11, 1, 2, 50, 40);
@@ -119,7 +120,7 @@ TEST_F(PriceLists, RecalculationFromTheBasePriceIsNotRounded) {
     EXPECT_DOUBLE_EQ(row(1, 10).kaina, 110.0);
     EXPECT_DOUBLE_EQ(row(1, 10).gross, 133.10);
     EXPECT_DOUBLE_EQ(row(1, 11).kaina, 50.0);
-    EXPECT_DOUBLE_EQ(row(1, 11).gross, 59.0);  // the included 15.25 snaps to 18
+    EXPECT_DOUBLE_EQ(row(1, 11).gross, 60.50);  // 50.00 at the included rate 21: 50 x 1.21
     EXPECT_DOUBLE_EQ(row(1, 12).kaina, 10 * (3.333 * 0.01 + 1));
 }
 
@@ -429,7 +430,7 @@ TEST_F(PriceLists, TheEditorRowsLookUpTheGoodsAndWriteEachChange) {
     EXPECT_EQ(r.value(added, refdata::PriceListRows::Name).toString(), "Varžtas");
     ASSERT_TRUE(r.setText(added, refdata::PriceListRows::Price, "10,5"));
     EXPECT_DOUBLE_EQ(row(1, 14).kaina, 10.5);
-    EXPECT_DOUBLE_EQ(row(1, 14).gross, 12.39);  // 15.25 % included is 18 % on the net price
+    EXPECT_DOUBLE_EQ(row(1, 14).gross, 12.71);  // 10.50 x 1.21 = 12.705, half up
     EXPECT_FALSE(row(1, 14).marked);
     ASSERT_TRUE(r.setText(0, refdata::PriceListRows::GrossPrice, "12.10"));
     EXPECT_DOUBLE_EQ(row(1, 10).kaina, 10.0);

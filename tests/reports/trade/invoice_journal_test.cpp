@@ -240,7 +240,7 @@ TEST_F(InvoiceJournal, DetailedSalesAndAReturnAndAModel) {
     EXPECT_EQ(model.index(0, 1).data().toString(), "SF1");
 }
 
-TEST_F(InvoiceJournal, BadInputGivesThePartsResult) {
+TEST_F(InvoiceJournal, BadInputNamesTheBadItemOrGivesAnEmptyJournal) {
     client(10, "Pirmas");
     sale(1, "2024.03.05", 10, 121.00, 21.00, true, "N", {{"PKodas", 99}});
     InvoiceJournalParams p = params();

@@ -139,7 +139,7 @@ TEST_F(PrepaymentJournal, PurchasesShowTheSuppliersNumber) {
     EXPECT_EQ(r.labelKlientas, "Klientas: Visi;");
 }
 
-TEST_F(PrepaymentJournal, BadInputGivesThePartsResult) {
+TEST_F(PrepaymentJournal, BadInputNamesTheBadItemOrGivesAnEmptyJournal) {
     marchPrepayments();
     PrepaymentJournalParams p = params();
     p.department = QStringLiteral("5;x");

@@ -152,28 +152,3 @@ TEST(InvoiceReport, LongInvoicesBreakPagesWithTheHeaderRepeated) {
     EXPECT_TRUE(texts(BuildInvoiceReport(in)).contains("80."));
 }
 
-TEST(BandedReportLayout, EveryPageHoldsADetailAndTheSummaryFits) {
-    BandedReport r;
-    r.pageHeight = 200;
-    r.margin = 10;
-    r.columnHeader.height = 20;
-    ReportBand tall;
-    tall.height = 500;  // taller than a page: it still gets one
-    tall.labels << ReportLabel{0, 0, 50, 14, QStringLiteral("tall")};
-    ReportBand row;
-    row.height = 50;
-    row.labels << ReportLabel{0, 0, 50, 14, QStringLiteral("row")};
-    r.details = {tall, row, row, row, row};
-    r.summary.height = 60;
-    r.summary.labels << ReportLabel{0, 0, 50, 14, QStringLiteral("sum")};
-    // no title: page 1 holds the tall band, then three rows a page (20 + 150 <= 190)
-    const core::PageDescription d = DescribeReport(r);
-    QStringList perPage;
-    for (int p = 0; p < d.pageCount(); ++p) {
-        QStringList t;
-        for (const core::PageItem &i : d.page(p))
-            t << i.text;
-        perPage << t.join(u',');
-    }
-    EXPECT_EQ(perPage, (QStringList{"tall", "row,row,row", "row,sum"}));
-}

@@ -6,6 +6,7 @@
 #include "payments/payments_fixture.h"
 
 #include "ledger/operation_delete.h"
+#include "maintenance/closing/client_debt_recalc.h"
 #include "payments/paid_amounts.h"
 #include "payments/receipt_model.h"
 #include "platform/db/folder.h"
@@ -206,6 +207,32 @@ TEST_F(InvoicePaidTest, AdvanceUsedAndAReceiptAddUpThroughAResave) {
     resave(n);
     EXPECT_EQ(paid(n), (paytest::Paid{80.00, 80.00, ""}));
     EXPECT_DOUBLE_EQ(amount("ipl1.db", {900}, "ASuma"), 30.00);
+    expectDerived("saved again");
+}
+
+// An invoice of 100.00 that used an advance of 100.00, saved again lower
+// (80.00): it keeps 80.00 of the advance, so its paid amount never exceeds
+// its total; the other 20.00 stays an advance of the receipt, unused, and
+// the recalculation agrees.
+TEST_F(InvoicePaidTest, ASaveLowerThanTheAdvanceUsedKeepsOnlyTheTotal) {
+    advanceReceipt(900, 100.00);
+    const int n = newInvoice(5, QString(), 0, 100.00);
+    EXPECT_EQ(paid(n), (paytest::Paid{100.00, 100.00, "A"}));
+    EXPECT_DOUBLE_EQ(amount("ipl1.db", {900}, "ASuma"), 100.00);
+    expectDerived("advance used in full");
+
+    resave(n, 4);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {n}, "Suma"), 80.00);
+    EXPECT_EQ(paid(n), (paytest::Paid{80.00, 80.00, "A"}));
+    EXPECT_DOUBLE_EQ(amount("ipl1.db", {900}, "ASuma"), 80.00);
+    expectDerived("saved lower");
+    for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+        EXPECT_EQ(closing::RecalculateClientDebts(QString::fromLatin1(side)).documentsWritten, 0) << side;
+
+    // Saved again unchanged, it takes no more of the advance.
+    resave(n);
+    EXPECT_EQ(paid(n), (paytest::Paid{80.00, 80.00, "A"}));
+    EXPECT_DOUBLE_EQ(amount("ipl1.db", {900}, "ASuma"), 80.00);
     expectDerived("saved again");
 }
 

@@ -12,6 +12,8 @@
 #include "sales/returns/return_save.h"
 #include "sales/returns/returned_amounts.h"
 #include "stock/lot_engine.h"
+#include "maintenance/closing/client_debt_recalc.h"
+#include "payments/paid_amounts.h"
 
 namespace {
 
@@ -494,6 +496,49 @@ TEST_F(ReturnFixture, APurchaseInvoiceOfTheReturnsNumberLeavesTheReturnsLotsAlon
         ASSERT_FALSE(lots.replaceReceipt(15, own).has_value());
         tx.commit();
         EXPECT_EQ(tableRows("PrekJud.db").filter(QStringLiteral("|3|41|")), returnLots);
+    }
+}
+
+// A return of 14.52 and a receipt paying the other 14.52 of invoice 501
+// (29.04), in either order: the invoice is paid in full and marked "A", as
+// the debt recalculation makes it, which then changes nothing.
+TEST_F(ReturnFixture, AReturnAndAReceiptPayingTheRestMarkTheInvoiceAsTheRecalculation) {
+    for (const bool receiptFirst : {true, false}) {
+        SCOPED_TRACE(receiptFirst ? "the receipt first" : "the return first");
+        TearDown();
+        SetUp();
+        const auto receipt = [&] {
+            addRow("ipl1.db", {{"Mnum", 950}, {"Mdata", "2024.03.06"}, {"Tpkodas", 5}, {"Tpoz", "T"}, {"Avans", 0},
+                               {"Vkodas", 0}, {"Suma", 14.52}, {"VSuma", 14.52}, {"ASuma", 0.0}, {"AVsuma", 0.0}});
+            addRow("ipl2.db", {{"Mnum", 950}, {"Mbud", 1}, {"Gkodas", 5}, {"FaktNr", 501}, {"Tpoz", "T"}, {"Avans", 0},
+                               {"Mdata", "2024.03.06"}, {"Suma", 14.52}, {"VSuma", 14.52}, {"SumDokVal", 14.52},
+                               {"Bsask", "2410"}});
+            payments::PaidLine l;
+            l.FaktNr = 501;
+            l.Tpoz = QStringLiteral("T");
+            l.Suma = l.VSuma = l.SumDokVal = 14.52;
+            db::Transaction tr;
+            payments::addPaid(dataFolder(), {payments::PaidSide::Receipt, 950, 0, 5, 0, false}, l);
+            tr.commit();
+        };
+        const auto giveBack = [&] {
+            SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+            ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+            ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+        };
+        if (receiptFirst) {
+            receipt();
+            giveBack();
+        } else {
+            giveBack();
+            receipt();
+        }
+        EXPECT_DOUBLE_EQ(invoicePaid(501), 29.04);
+        const QStringList before = tableRows("pard1.db");
+        EXPECT_EQ(before.filter(QStringLiteral("|A|")).size(), 1) << before.join('\n').toStdString();
+        const closing::DebtRecalcResult r = closing::RecalculateClientDebts(QString::fromLatin1(closing::kSalesSide));
+        EXPECT_EQ(r.documentsWritten, 0);
+        EXPECT_EQ(tableRows("pard1.db"), before);
     }
 }
 

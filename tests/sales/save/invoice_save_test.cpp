@@ -399,9 +399,8 @@ TEST_F(InvoiceSaveTest, RefusedSaleBelowCostWritesNothing) {
     EXPECT_EQ(snapshot(dataFolder()), before);
     EXPECT_TRUE(m.isNew);
     EXPECT_TRUE(m.changed);
-    EXPECT_FALSE(m.confirmed);  // the confirm box comes off, as the refusal asks
+    EXPECT_TRUE(m.confirmed);  // the confirm box stays as the user set it
 
-    m.confirmed = true;
     answer({core::Answer::Yes});
     EXPECT_TRUE(m.Uzrasyti());
     EXPECT_EQ(lotState(1).issued, 5);
@@ -705,7 +704,7 @@ TEST_F(InvoiceSaveTest, APostedInvoiceTakesANewBuyerDepartmentAndNothingElse) {
 }
 
 // With the setting that forbids confirming an invoice of total 0, such an
-// invoice is refused confirmed and saved unconfirmed.
+// invoice is refused confirmed (the box stays ticked) and saves unconfirmed.
 TEST_F(InvoiceSaveTest, AnInvoiceOfTotalZeroIsNotConfirmedWhenTheSettingForbidsIt) {
     ini::IniFile(pdbPath()).writeString("FAKTURA", "NeleistiTvirtNulinKiekis", "1");
     setGoodsPrice(0);
@@ -717,7 +716,7 @@ TEST_F(InvoiceSaveTest, AnInvoiceOfTotalZeroIsNotConfirmedWhenTheSettingForbidsI
         EXPECT_FALSE(m.Uzrasyti());
         EXPECT_TRUE(prompter_.texts().contains("Negalima tvirtinti,faktūros suma lygi nuliui."))
             << prompter_.texts().join('\n').toStdString();
-        EXPECT_FALSE(m.confirmed);
+        EXPECT_TRUE(m.confirmed);  // refused, not saved unconfirmed
         EXPECT_EQ(snapshot(dataFolder()), before);
     }
     InvoiceModel m;
@@ -740,8 +739,8 @@ TEST_F(InvoiceSaveTest, TheSaveTakesTheAnswersPassedInAndAsksNothingElse) {
         bool saved, confirmedAfter;
     };
     const Case cases[] = {
-        {"Ne to question 8", {core::Answer::No}, {8}, false, false},
-        {"Ne to question 11", {core::Answer::Yes, core::Answer::No}, {8, 11}, false, false},
+        {"Ne to question 8", {core::Answer::No}, {8}, false, true},
+        {"Ne to question 11", {core::Answer::Yes, core::Answer::No}, {8, 11}, false, true},
         {"both Taip", {core::Answer::Yes, core::Answer::Yes}, {8, 11}, true, true},
     };
     for (const Case &c : cases) {
@@ -858,7 +857,7 @@ TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhi
 // A batch run has no window: the batch prompter answers every question "Ne"
 // and nobody to ask leaves each question its default, also "Ne". A plain
 // invoice saves; one dated before the sales closing date stops at question 8
-// and comes back unconfirmed, nothing written.
+// with the confirm box as it was, nothing written.
 TEST_F(InvoiceSaveTest, ASaveRunsInABatchRunWithoutAWindow) {
     core::BatchPrompter batch;
     core::ScopedPrompter scoped(&batch);
@@ -880,7 +879,7 @@ TEST_F(InvoiceSaveTest, ASaveRunsInABatchRunWithoutAWindow) {
         fill(dated, 2, true);
         const QStringList before = snapshot(dataFolder());
         EXPECT_FALSE(dated.Uzrasyti(d.answers));
-        EXPECT_FALSE(dated.confirmed);
+        EXPECT_TRUE(dated.confirmed);
         EXPECT_EQ(snapshot(dataFolder()), before);
     }
     EXPECT_TRUE(prompter_.asked.empty());

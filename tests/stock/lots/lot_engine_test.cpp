@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 
@@ -446,6 +448,19 @@ TEST_F(LotEngineTest, EntryPointsRefuseWrongArgumentsByName) {
          stock::LotErrorCode::NegativeQuantity},
         {"removal for an unknown owner", [](stock::LotEngine &e, db::Table &) { e.removeReceipt(0, 5, true); },
          stock::LotErrorCode::UnknownOwnerKind},
+        {"a write-off of less than nothing",
+         [](stock::LotEngine &e, db::Table &) { e.issue({stock::IssueKind::WriteOffAtPrice, 1, kGoods, -7, "2024.03.05", 2.00}); },
+         stock::LotErrorCode::NegativeQuantity},
+        {"a FIFO write-off of NaN",
+         [](stock::LotEngine &e, db::Table &) {
+             e.issue({stock::IssueKind::WriteOffFifo, 1, kGoods, std::numeric_limits<double>::quiet_NaN(), "2024.03.05", 0});
+         },
+         stock::LotErrorCode::NegativeQuantity},
+        {"a movement of an infinite quantity",
+         [](stock::LotEngine &e, db::Table &) {
+             e.issue({stock::IssueKind::MovementAtPrice, 1, kGoods, std::numeric_limits<double>::infinity(), "2024.03.05", 2.00});
+         },
+         stock::LotErrorCode::NegativeQuantity},
         {"a lot key that does not exist",
          [](stock::LotEngine &, db::Table &t) { stock::LotByKey(t, {stock::kPurchaseLots, 99, 1, kGoods}); },
          stock::LotErrorCode::NoSuchLot},

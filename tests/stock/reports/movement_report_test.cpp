@@ -67,8 +67,11 @@ TEST_F(MovementReportTest, TheWorkedExampleClosesAtTheBalanceAndTheLots) {
     stock::StockMovementReport r(movementParams());
     r.Calculate();
     EXPECT_THAT(mtexts(r.rows()),
+                // The price row opens at the purchase line's unit price 2.00 (its
+                // amount 21.00 / 10 carries the additional costs); later
+                // movements average: 23.10 / 11, 14.70 / 7, 12.60 / 6.
                 testing::ElementsAre("0/0/10/0/1|10|10.00 1.00 4.00 1.00 0.00 - 6.00",
-                                     "0/0/10/0/2|      Varžtai,  vnt|2.10 2.10 2.10 2.10 0.00 - 2.10",
+                                     "0/0/10/0/2|      Varžtai,  vnt|2.00 2.10 2.10 2.10 0.00 - 2.10",
                                      "0/0/10/0/3|Iš viso:|21.00 2.10 8.40 2.10 0.00 3.60 12.60", "0/0/10/50/1||- - - - - - -"));
     const QStringList totals = {r.totalText(stock::McPradLikutis), r.totalText(stock::McPirkimai),
                                 r.totalText(stock::McPardavimai), r.totalText(stock::McNurasymai),
@@ -102,7 +105,7 @@ TEST_F(MovementReportTest, DocumentsOfBothPhasesAndTheSalePriceMode) {
     EXPECT_THAT(mtexts(r.rows()),
                 testing::ElementsAre(
                     "0/0/10/0/1|10|10.00 1.00 4.00 1.00 0.00 - 6.00",
-                    "0/0/10/0/2|      Varžtai,  vnt|2.10 2.10 3.00 2.10 0.00 - 1.50",
+                    "0/0/10/0/2|      Varžtai,  vnt|2.00 2.10 3.00 2.10 0.00 - 1.50",
                     "0/0/10/0/3|Iš viso:|21.00 2.10 12.00 2.10 0.00 3.60 9.00",
                     "0/0/10/10/1| Pi.T-1 :  2024.01.05 [1] UAB Tiekėjas|10.00 2.00 21.00 - - - -",
                     "0/0/10/11/1| Pi.T-2 :  2024.02.20 [1] UAB Tiekėjas|1.00 2.10 2.10 - - - -",
@@ -231,6 +234,36 @@ protected:
         return rows.takeSorted();
     }
 };
+
+// The first movement of an item in the period makes its rows: the price row
+// takes the line's unit price in the column and the closing balance, the
+// amount row the amount with the additional costs; a second movement
+// averages the price row (amount / quantity).
+TEST_F(MovementRowsTest, ANewItemsPriceRowTakesTheLinesUnitPrice) {
+    DocLine bought = mline("2024.02.05", 10, 2.00, 20.00);
+    bought.costShare = 1.00;
+    DocLine written = mline("2024.02.06", 1, 2.10, 2.10);
+    struct Case {
+        const char *name;
+        std::vector<std::tuple<MovementPass, DocLine>> lines;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a purchase with its costs",
+         {{MovementPass::Purchases, bought}},
+         {"0/0/10/0/1|10|- 10.00 - - - - 10.00", "0/0/10/0/2|      Varžtai,  vnt|- 2.00 - - - - 2.00",
+          "0/0/10/0/3|Iš viso:|- 21.00 - - - - 21.00", "0/0/10/50/1||- - - - - - -"}},
+        // 21.00 - 2.10 = 18.90 for 9: 2.10.
+        {"then a write-off",
+         {{MovementPass::Purchases, bought}, {MovementPass::WriteOffs, written}},
+         {"0/0/10/0/1|10|- 10.00 - 1.00 - - 9.00", "0/0/10/0/2|      Varžtai,  vnt|- 2.00 - 2.10 - - 2.10",
+          "0/0/10/0/3|Iš viso:|- 21.00 - 2.10 - - 18.90", "0/0/10/50/1||- - - - - - -"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mtexts(build(movementParams(), c.lines)), c.expected);
+    }
+}
 
 TEST_F(MovementRowsTest, AQuantityOfExactlyTheThresholdDivides) {
     stock::MovementParams p = movementParams();

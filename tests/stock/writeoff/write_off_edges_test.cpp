@@ -10,10 +10,14 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
+#include "support/paradox_writer.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -281,7 +285,14 @@ TEST_F(WriteOffEdgesTest, TheImportsAddRowsFromTheOldestLots) {
         {"7 against lots of 5 and 4", "V-10;x;7\n", {"10 2.00 5 10.01", "10 3.00 2 6.00"}, {}},
         {"a comma quantity keeps three decimals", "V-10;x;2,5678\n", {"10 2.00 2.567 5.13"}, {}},
         {"beyond all lots, and an unknown article", "V-10;x;12\nZZ;x;1\nV-10;x;abc\n",
-         {"10 2.00 5 10.01", "10 3.00 4 12.00"}, {"Nepakanka likučio: V-10 3.000", "Nerastas prekės kodas: ZZ"}},
+         {"10 2.00 5 10.01", "10 3.00 4 12.00"},
+         {"Nepakanka likučio: V-10 3.000", "Nerastas prekės kodas: ZZ", "Eilutė 3 praleista: blogas kiekis „abc“"}},
+        {"quantities that are none are listed, never taken",
+         "V-10;x;nan\nV-10;x;inf\nV-10;x;-7\nV-10;x;0\nV-10;x;1e300\nV-10;x;1e2\nV-10;x;1\n",
+         {"10 2.00 1 2.00"},
+         {"Eilutė 1 praleista: blogas kiekis „nan“", "Eilutė 2 praleista: blogas kiekis „inf“",
+          "Eilutė 3 praleista: blogas kiekis „-7“", "Eilutė 4 praleista: blogas kiekis „0“",
+          "Eilutė 5 praleista: blogas kiekis „1e300“", "Eilutė 6 praleista: blogas kiekis „1e2“"}},
         {"Windows-1257 text", QByteArray("V-10;\xc0\xe8;1\r\n"), {"10 2.00 1 2.00"}, {}},
     };
     for (const Case &c : cases) {
@@ -299,28 +310,80 @@ TEST_F(WriteOffEdgesTest, TheImportsAddRowsFromTheOldestLots) {
     }
 }
 
+// A quantity typed that is no quantity (less than 0, NaN, infinite) is
+// refused with its message and the line keeps what it had (0 empties it, as
+// before: the save leaves such a line out); a line stored with less than 0
+// is refused by the confirming save before the lots are asked.
+TEST_F(WriteOffEdgesTest, AQuantityOfNothingOrLessIsRefused) {
+    putLot({"B1", 1, "2024.03.01", 10, 2.00, 20.00});
+    auto m = model();
+    const int nr = addLine(*m, 10, 3, 2.00);
+    for (const double bad : {-7.0, -0.001, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        script_.met.clear();
+        m->quantityChanged(nr, bad);
+        EXPECT_EQ(script_.texts(), QStringList{"Blogas kiekis!"});
+        EXPECT_EQ(bufferRows(*m), QStringList{"10 2.00 3 6.00"});
+    }
+    const int fifo = m->appendFifoLine();
+    m->fifoGoodsChanged(fifo, 10);
+    script_.met.clear();
+    m->fifoQuantityChanged(fifo, -7);
+    EXPECT_EQ(script_.texts(), QStringList{"Blogas kiekis!"});
+    EXPECT_DOUBLE_EQ(m->fifoLines().first().Kiekis, 0);
+
+    // Stored unconfirmed with -7 (as an import or an older version left it):
+    // the confirming save refuses it and the lot keeps its 10.
+    auto n = model();
+    WriteOffLine negative;
+    negative.Kodas = 10;
+    negative.Kain = negative.Kaina = 2.00;
+    negative.Kiekis = -7;
+    n->appendLine(negative);
+    n->confirmBox = true;
+    n->SetChanged();
+    script_.met.clear();
+    EXPECT_FALSE(n->Uzrasyti());
+    EXPECT_EQ(n->lastSave, stock::WriteOffSaved::Stopped);
+    EXPECT_EQ(script_.texts(), QStringList{"Blogas kiekis! Prekės kodas 10"});
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+}
+
 TEST_F(WriteOffEdgesTest, TheCollectorsCountWritesOffOnlyAShortage) {
     putLot({"B1", 1, "2024.03.01", 5, 2.00, 10.00});
     putLot({"B2", 1, "2024.03.02", 4, 3.00, 12.00});
     auto m = model();
     m->importCollector();
     EXPECT_EQ(script_.texts(), QStringList{"Nesuformuotas kaupiklio inventorizacijos duomenų failas!"});
-    db::Folder::createTable(dataFolder(), QStringLiteral("Kaup_inv_datai.db"),
-                            stock::workTableDef("Kodas:I Kiekis:N", QString()));
     struct Case {
         double counted;
         QStringList rows;
     };
     for (const Case &c : {Case{10, {}}, Case{9, {}}, Case{6, {"10 2.00 3 6.00"}}, Case{2, {"10 2.00 5 10.00", "10 3.00 2 6.00"}}}) {
         SCOPED_TRACE(c.counted);
-        db::Folder::emptyTable(dataFolder(), QStringLiteral("Kaup_inv_datai.db"));
-        put("Kaup_inv_datai.db", {{"Kodas", 10}, {"Kiekis", c.counted}});
-        put("Kaup_inv_datai.db", {{"Kodas", 99}, {"Kiekis", 1.0}});
+        ASSERT_TRUE(testsupport::WriteParadoxTable(QDir(dataFolder()).filePath(QStringLiteral("Kaup_inv_datai.db")),
+                                                   {{"Kodas", pxfLong, 4}, {"Kiekis", pxfNumber, 8}},
+                                                   {{10, c.counted}, {99, 1.0}}));
         auto n = model();
         n->importCollector();
         EXPECT_EQ(bufferRows(*n), c.rows);
         EXPECT_EQ(n->importMessages, QStringList{"Nerastas prekės kodas: 99"});
     }
+    // Not a Paradox table: the reader's message, the buffer as it was.
+    {
+        QFile f(QDir(dataFolder()).filePath(QStringLiteral("Kaup_inv_datai.db")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Kodas;Kiekis\r\n10;2\r\n");
+    }
+    script_.met.clear();
+    auto n = model();
+    n->importCollector();
+    ASSERT_EQ(script_.texts().size(), 1);
+    EXPECT_TRUE(script_.texts().first().startsWith(QStringLiteral("Failas nėra Paradox lentelė: ")));
+    EXPECT_TRUE(bufferRows(*n).isEmpty());
 }
 
 TEST_F(WriteOffEdgesTest, TheWorkbookImportReadsRowsFromEighteen) {

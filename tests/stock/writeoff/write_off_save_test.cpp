@@ -136,7 +136,7 @@ TEST_F(WriteOffSaveTest, AConfirmThatWouldIssueNothingIsRefusedStoresNothingAndK
              putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62, 4, 9.62});
              return entered(3);
          },
-         {"Negalima nurašyti daugiau už likutį", "Nėra likučio prekės 10"}, 1, 0},
+         {"Negalima nurašyti daugiau už likutį: kaina 2.40, likutis 0.00", "Nėra likučio prekės 10"}, 1, 0},
         {"a line with a balance of 14 but no quantity typed",
          [this] {
              twoLots();

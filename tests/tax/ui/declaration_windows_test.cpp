@@ -145,6 +145,21 @@ TEST_F(DeclarationWindows, ThePeriodOpensTheComputedDeclarationWhoseAmountsCanBe
     EXPECT_TRUE(find<tax::TfPVMdeklaUzkl>());
 }
 
+// A new company has no declaration lines: the period gives an empty
+// declaration that says where its lines are defined.
+TEST_F(DeclarationWindows, AnEmptyDefinitionSaysWhereToFillIt) {
+    auto *query = open<tax::TfPVMdeklaUzkl>("TfPVMdeklaUzkl");
+    ASSERT_TRUE(query);
+    typeInto(query->periodEdit(), QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->periodEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *decl = find<tax::TfPVMdekla>();
+    ASSERT_TRUE(decl);
+    EXPECT_EQ(decl->grid()->rowCount(), 0);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį "
+                                                            "pardavimų meniu „Žodynai“ → „PVM deklaracijos apibrėžimas“.")});
+}
+
 TEST_F(DeclarationWindows, AMissingVatCodeShowsMessage7) {
     insert("Mter.db", {{"Kodas", "30"}});
     insert("pard1.db", {{"FaktNr", 1}, {"FaktD", "2024.03.10"}, {"TPoz", "T"}, {"MTerm", "30"}});

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -168,6 +169,42 @@ TEST_F(RegisterWindows, TwoRegistersOpenAtOnceWriteTheirOwnRows) {
     EXPECT_TRUE(fr0672.contains("<Field Name=\"E9-1\">S-1</Field>"));
     EXPECT_TRUE(fr0672.contains("<Field Name=\"E9-2\">S-2</Field>"));
     EXPECT_FALSE(fr0672.contains("P-10"));
+}
+
+// An invoice left out names itself and its reason under the counters and on
+// its row; ticked by hand it goes in and its reason stays for reading.
+TEST_F(RegisterWindows, TheInvoicesLeftOutAreShownWithTheirReason) {
+    insert("Pirktiek.db", {{"Tpkodas", 3}, {"TPav", "Be kodo"}});
+    sale(5, "S-5", "2024.03.06", 3, 24.2, 4.2);
+    tax::VatRegisterWindow *w = openRegister("TfForma0672");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->counters(), QStringList({"       4", "       2", "       2"}));
+    ASSERT_TRUE(w->rejectedReasons()->isVisible());
+    EXPECT_EQ(w->rejectedReasons()->text(),
+              QStringLiteral("Atmesta faktūra Nr. 4 (2024.03.05): nenurodyta dokumento serija ir Nr.\n"
+                             "Atmesta faktūra Nr. 5 (2024.03.06): kliento kortelėje nenurodytas PVM mokėtojo ar "
+                             "įmonės kodas."));
+    QTableWidget *g = w->grid();
+    EXPECT_EQ(g->item(2, 1)->toolTip(), QStringLiteral("Atmesta: nenurodyta dokumento serija ir Nr."));
+    EXPECT_EQ(g->item(0, 1)->toolTip(), QString());
+    EXPECT_EQ(prompter_.texts(), QStringList());
+}
+
+// Without the form filler installed the window says so instead of offering
+// to start it, and the file is written all the same.
+TEST_F(RegisterWindows, AMissingFormFillerIsSaidBeforeItIsOffered) {
+    process::RecordingLauncher launcher;
+    launcher.available = false;
+    process::ScopedLauncher scoped(&launcher);
+    tax::VatRegisterWindow *w = openRegister("TfForma0671");
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Abbyy FormFiller 2.0 programa (FormFillerLight.exe) neįdiegta: "
+                                                       "suformuotą bylą atidarykite deklaravimo programa."));
+    EXPECT_TRUE(launcher.calls.empty());
+    EXPECT_FALSE(read(QStringLiteral("FR0671.ffdata")).isEmpty());
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
 
 // "Koreguoti" hands the client card its target, the row's client and
 // correction mode; the bank-account picker gets the target and the client.
-TEST_F(PickersTest, PickWindowsOfOtherPartsGetTheTargetAndTheRecordInTheirRequest) {
+TEST_F(PickersTest, PickWindowsOfOtherModulesGetTheTargetAndTheRecordInTheirRequest) {
     addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Klientas"}, {"Sasknr1", "LT01"}});
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 71}, {"Pavadinimas", "Filialas"}});
     std::vector<core::OpenRequest> handed;

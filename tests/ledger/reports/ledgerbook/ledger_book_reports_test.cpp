@@ -401,7 +401,8 @@ TEST_F(StatutoryForms, TheBalanceSheetFormRoundsComputesAndCompares) {
     p.RB[3] = false;
     const ledger::StatutoryFormResult empty = ledger::BuildStatutoryForm(p);
     EXPECT_TRUE(empty.emptyDefinition);
-    EXPECT_EQ(ledger::emptyDefinitionText(empty.kind), "Formos apibrėžimas tuščias: AKBAL.DB");
+    EXPECT_EQ(ledger::emptyDefinitionText(empty.kind), "Formos apibrėžimas tuščias: AKBAL.DB. Užpildykite jį lange "
+                                                       "„Trumpo balanso formos apibrėžimas“ (mygtukas „Apibrėžimas“).");
     EXPECT_TRUE(empty.lines.empty());
 }
 

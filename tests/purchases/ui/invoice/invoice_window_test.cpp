@@ -348,6 +348,63 @@ TEST_F(PurchaseWindowTest, DeletingAnInvoiceAPaymentPaidOnIsRefusedOnScreen) {
     }
 }
 
+// "Kvito spausdinimas" hands the supplier's open sales invoices (by goods
+// group) and its unused advances to the stored form with the invoice: the
+// deductions fill slots 126-146 and the amount to pay is what is left.
+TEST_F(PurchaseWindowTest, TheReceiptPrintCarriesTheSuppliersDebtsToTheForm) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    // Our sale to the supplier from the invoice's department: 15.00 of which
+    // 5.00 paid; an advance of 4.20 paid to it before the invoice.
+    addRow("pard1.db", {{"FaktNr", 1}, {"TpKodas", 100}, {"PKodas", 1}, {"Suma", 15.00}, {"ASuma", 5.00},
+                        {"TPoz", "T"}, {"DokumentoNr", "A-1"}});
+    addRow("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}});
+    addRow("mok1.db", {{"Mnum", 9}, {"Tpkodas", 100}, {"Avans", 1}, {"Tpoz", "T"}, {"Mdata", "2024.03.01"},
+                       {"Suma", 4.20}});
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    std::unique_ptr<purchases::TPirkContainer> form;
+    int asked = 0;
+    printforms::SetDocumentPrintDialog([&](int, int copies, const printforms::PrintSource *source, int *) {
+        ++asked;
+        EXPECT_EQ(copies, 1);
+        form = std::make_unique<purchases::TPirkContainer>();
+        form->prepare(1, source);
+        return false;  // the stored form printed
+    });
+    w->TabbedNote->setCurrentIndex(w->TabbedNote->indexOf(w->SpeedButton5->parentWidget()));
+    QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    printforms::SetDocumentPrintDialog({});
+    ASSERT_EQ(asked, 1);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->slot(126), QStringLiteral("Prekės pagal PVM sąskaitą-faktūrą:         A-1"));
+    EXPECT_EQ(form->slot(136), "10.00");
+    EXPECT_EQ(form->slot(127), QString());
+    EXPECT_EQ(form->slot(146), "14.20");  // 10.00 of debts + 4.20 of advance
+    EXPECT_EQ(form->slot(39), "10.00");   // 24.20 - 14.20
+    EXPECT_EQ(form->slot(69), "24.20");
+    EXPECT_EQ(prompter_.texts(), QStringList());
+
+    // The ordinary print keeps the whole amount to pay.
+    printforms::SetDocumentPrintDialog([&](int, int, const printforms::PrintSource *source, int *) {
+        form = std::make_unique<purchases::TPirkContainer>();
+        form->prepare(1, source);
+        return false;
+    });
+    trigger(core::ActionSpausdinti);
+    printforms::SetDocumentPrintDialog({});
+    EXPECT_EQ(form->slot(39), "24.20");
+    EXPECT_EQ(form->slot(126), QString());
+    EXPECT_EQ(form->slot(146), QString());
+}
+
 }  // namespace
 
 namespace {

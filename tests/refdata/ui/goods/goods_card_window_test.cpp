@@ -49,7 +49,7 @@ protected:
                      pirkim2::table_, pard2::table_, pvid2::table_});
         put(Lentyna::table_, {{Lentyna::Lnr, 12}, {Lentyna::LPav, "Varžtai"}});
         put(pvm::table_, {{pvm::PVMKod, 1}, {pvm::PVMPr1, 21.0}});
-        put(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 15.25}});
+        put(pvm::table_, {{pvm::PVMKod, 2}, {pvm::PVMPr2, 21.0}});
         for (int list : {1, 2, 3}) put(kainrst::table_, {{kainrst::Kodas, list}, {kainrst::Pavadinimas, "Sąrašas"}});
         put(prekes::table_, {{prekes::PrKodas, 12001}, {prekes::PrPav, "Varžtas"}, {prekes::LNr, 12},
                              {prekes::RKaina, 2.5}, {prekes::Kaina, 1.25}, {prekes::PVMKodas, 1}, {prekes::KomplP, 1}});
@@ -155,9 +155,9 @@ TEST_F(GoodsCardWindowTest, APickerRequestProposesTheCodeAndSavesAllThree) {
     ASSERT_TRUE(w.typeInto(cw(prekes::PVMKodas), "2"));
     w.showAllPrices();
     ASSERT_EQ(w.priceRows()->rowCount(), 3);
-    // A grid price at PVMPr2 15.25 gives net x 1.18.
+    // A grid price of 10 at a 21 % code whose prices include VAT: 12.10.
     ASSERT_TRUE(w.priceRows()->setText(0, w.priceRows()->columnOf(cw(kainos::Kaina)), "10"));
-    EXPECT_DOUBLE_EQ(w.priceRows()->value(0, cw(kainos::KainaSuPVM)).toDouble(), 11.8);
+    EXPECT_DOUBLE_EQ(w.priceRows()->value(0, cw(kainos::KainaSuPVM)).toDouble(), 12.1);
     const int row = w.nameRows()->appendBlankRow();
     ASSERT_TRUE(w.nameRows()->setText(row, 0, "2"));
     ASSERT_TRUE(w.nameRows()->setText(row, 2, "Bolt"));

@@ -9,6 +9,8 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
+#include "refdata/open_requests.h"
+#include "core/ui/form_registry.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -214,6 +216,31 @@ TEST_F(GoodsPicker, ClosingTheCachedLookupTablesEmptiesItUntilItShowsAgain) {
     EXPECT_EQ(w.goodsGrid()->gridModel()->rowCount(), 0);
     w.showFor(&target);
     EXPECT_EQ(w.goodsGrid()->gridModel()->rowCount(), 2);
+}
+
+// A stock document's request for the stocked groups, opened by class name
+// as the stock windows open it: the first showing lists the "S" groups,
+// the next one (a plain request) every group.
+TEST_F(GoodsPicker, AStockedOnlyRequestByClassNameListsTheStockedGroups) {
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    registry.clearFactories();
+    refdata::registerGoodsPickerWindow(registry);
+    QLineEdit target;
+    core::OpenRequest stocked(QStringLiteral("TPasGrPrek"));
+    stocked.PickTarget = &target;
+    refdata::GoodsPickerRequest only;
+    only.stockedOnly = true;
+    stocked.carry(only);
+    registry.openSingle(stocked, nullptr);
+    refdata::GoodsPickerWindow &w = refdata::goodsPicker();
+    EXPECT_EQ(column(w.groupGrid(), ddf::Lentyna::Lnr), (QStringList{"1", "3"}));
+    w.hide();
+    core::OpenRequest plain(QStringLiteral("TPasGrPrek"));
+    plain.PickTarget = &target;
+    registry.openSingle(plain, nullptr);
+    EXPECT_EQ(column(w.groupGrid(), ddf::Lentyna::Lnr), (QStringList{"1", "2", "3"}));
+    w.hide();
+    registry.clearFactories();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
+#include "printforms/ui/report_preview_window.h"
 #include "sales/batch/invoice_batch.h"
 #include "support/printing_windows.h"
 
@@ -150,9 +151,9 @@ TEST_F(BatchEmail, ThePreviewShowsTheCurrentRowsForm) {
     EXPECT_FALSE(BatchPreviewReport(*b, 7, &first));
 
     b->previewEmail(row);
-    ReportPreviewWindow *shown = nullptr;
+    printforms::ReportPreviewWindow *shown = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = dynamic_cast<ReportPreviewWindow *>(w)) shown = p;
+        if (auto *p = dynamic_cast<printforms::ReportPreviewWindow *>(w)) shown = p;
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_GE(shown->pageCount(), 1);

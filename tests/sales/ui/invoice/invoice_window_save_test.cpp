@@ -5,7 +5,9 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/line_grids.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -61,9 +63,9 @@ TEST_F(InvoiceWindowSave, SaveButtonSavesAndDeleteShowsTheNextInvoice) {
 // The save's questions and messages reach the user through the prompter
 // with the catalogue's texts, in the order of the checks: the confirm box
 // ticked before the sales closing date brings question 8 at "Išsaugoti";
-// "Ne" unticks the box and writes nothing; after "Taip" the account lines
-// are checked, and their account missing from the chart refuses the save
-// with message 9.
+// "Ne" writes nothing and leaves the box ticked; after "Taip" the account
+// lines are checked, and their account missing from the chart refuses the
+// save with message 9 and the account to mend, the box still ticked.
 TEST_F(InvoiceWindowSave, TheSaveAsksThroughThePrompterInTheOrderOfItsChecks) {
     db::Folder::emptyTable(dataFolder(), "PARDSASK.DB");
     addRow("PARDSASK.DB", {{"Faktnr", 2}, {"Fdata", "2024.12.31"}});
@@ -76,15 +78,24 @@ TEST_F(InvoiceWindowSave, TheSaveAsksThroughThePrompterInTheOrderOfItsChecks) {
     };
     for (const Case &c : {Case{core::Answer::No, {question}},
                           Case{core::Answer::Yes, {question, QStringLiteral("Nesutvarkytos pardavimų sąskaitos!")}}}) {
-        QTest::mouseClick(w->Box1, Qt::LeftButton, {}, QPoint(5, w->Box1->height() / 2));
+        if (!w->Box1->isChecked()) QTest::mouseClick(w->Box1, Qt::LeftButton, {}, QPoint(5, w->Box1->height() / 2));
         ASSERT_TRUE(w->Box1->isChecked());
         ASSERT_FALSE(w->SBtn5->isHidden());
         prompter_.asked.clear();
         prompter_.answers = {c.answer};
         QTest::mouseClick(w->SBtn5, Qt::LeftButton);
-        EXPECT_EQ(prompter_.texts(), c.texts);
+        QStringList firstLines;
+        for (const QString &t : prompter_.texts()) firstLines << t.section(u'\n', 0, 0);
+        EXPECT_EQ(firstLines, c.texts);
+        if (c.answer == core::Answer::Yes) {
+            ASSERT_EQ(prompter_.texts().size(), 2);
+            // The account lines of this invoice name no account: said what to mend.
+            EXPECT_EQ(prompter_.texts().at(1).section(u'\n', 1),
+                      QStringLiteral("Sąskaitų eilutėje nenurodyta sąskaita: ją duoda prekės grupė, pirkėjo kortelė "
+                                     "arba pardavimų nustatymai."));
+        }
         EXPECT_EQ(prompter_.asked.front().window, core::PromptWindow::CodedQuestion);
-        EXPECT_FALSE(w->Box1->isChecked());
+        EXPECT_TRUE(w->Box1->isChecked());
         EXPECT_TRUE(w->model().changed);
         EXPECT_EQ(count("pard1.db", db::Condition::eq("TPoz", "T")), 0);
     }
@@ -138,6 +149,87 @@ TEST_F(InvoiceWindowSave, DeletingAnInvoiceAReceiptPaidOnIsRefusedOnScreen) {
     EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį dokumentą ?"});
     EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 1)), 0);
     EXPECT_EQ(w->Edit1->text(), "2");
+}
+
+// A new invoice typed by keys: Enter after the last sum begins a blank line,
+// which the confirming save drops (the invoice is stored confirmed with its
+// posting, the blank line gone from the window). A save refused for a
+// sales account the chart lacks (the group's, with no settings account to
+// fall back on) says where the account comes from and leaves "Patvirtinta"
+// ticked, so a second "Gerai" is refused again instead of storing it
+// unconfirmed.
+TEST_F(InvoiceWindowSave, ABlankLastLineIsDroppedAndARefusalKeepsTheConfirmBox) {
+    for (const char *account : {"2410", "5000", "4492"})
+        addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});
+    db::Folder::emptyTable(dataFolder(), "pvm.db");
+    addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
+    addRow("Lentyna.db", {{"Lnr", 2}, {"LPav", "Paslaugos"}, {"NurasMetodas", 0}, {"PardSa", "5000"}});
+    addRow("prekes.db", {{"PrKodas", 20}, {"PrPav", "Montavimas"}, {"Vienet", "val"}, {"LNr", 2},
+                         {"PVMKodas", 1}, {"RKaina", 20}});
+    // A second group whose sales account the chart lacks; the sales settings
+    // name no account to take instead.
+    addRow("Lentyna.db", {{"Lnr", 3}, {"LPav", "Kita"}, {"NurasMetodas", 0}, {"PardSa", "5009"}});
+    addRow("prekes.db", {{"PrKodas", 21}, {"PrPav", "Remontas"}, {"Vienet", "val"}, {"LNr", 3},
+                         {"PVMKodas", 1}, {"RKaina", 20}});
+    addRow("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "UAB Septyni"}, {"Ksask1", "2410"}});
+    setLastNumber(300);
+    const auto typeInvoice = [&](const char *goods) {
+        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+        r.NewRecordRequested = 1;
+        auto w = std::make_unique<sales::TPardavimas>(r);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::mouseClick(w->EditPirkejas, Qt::LeftButton);
+        QTest::keyClicks(w->EditPirkejas, QStringLiteral("7"));
+        QTest::keyClick(w->EditPirkejas, Qt::Key_Return);
+        sales::LineGridView *g = w->LinesGrid[0];
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        for (const char *typed : {goods, "2", "", ""}) {  // goods, quantity, price kept, sum kept
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_EQ(g->model()->rowCount(), 2);  // the blank line Enter began
+        QTest::mouseClick(w->Box1, Qt::LeftButton, {}, QPoint(5, w->Box1->height() / 2));
+        EXPECT_TRUE(w->Box1->isChecked());
+        return w;
+    };
+
+    auto w = typeInvoice("20");
+    QTest::mouseClick(w->SBtn5, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_FALSE(w->model().changed);
+    EXPECT_EQ(count("pard1.db", db::Condition::all({db::Condition::eq("FaktNr", 301), db::Condition::eq("TPoz", "T")})), 1);
+    EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", 301)), 1);
+    // 2 x 20.00 = 40.00 and 21 % VAT 8.40: the buyer owes 48.40.
+    QStringList posted;
+    {
+        db::Table b2(dataFolder(), "buh2.db");
+        b2.open(db::OpenMode::ReadOnly);
+        for (b2.first(); !b2.eof(); b2.next())
+            posted << QStringLiteral("%1 %2 %3").arg(b2.field("Bsask").asString(), b2.field("Sapoz").asString(),
+                                                   QString::number(b2.field("Suma").asFloat(), 'f', 2));
+    }
+    posted.sort();
+    EXPECT_EQ(posted, (QStringList{"2410 1 48.40", "4492 2 8.40", "5000 2 40.00"}));
+    EXPECT_EQ(w->LinesGrid[0]->model()->rowCount(), 1);
+    EXPECT_TRUE(w->Box1->isChecked());
+
+    auto refused = typeInvoice("21");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        prompter_.asked.clear();
+        QTest::mouseClick(refused->SBtn5, Qt::LeftButton);
+        EXPECT_EQ(prompter_.texts(),
+                  QStringList{QStringLiteral("Nesutvarkytos pardavimų sąskaitos!\nSąskaitų eilutėje nenurodyta sąskaita: "
+                                             "ją duoda prekės grupė, pirkėjo kortelė arba pardavimų nustatymai.")});
+        EXPECT_TRUE(refused->Box1->isChecked());
+        EXPECT_TRUE(refused->model().changed);
+    }
+    EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 302)), 0);
+    refused->model().changed = false;
+    w->model().changed = false;
 }
 
 }  // namespace

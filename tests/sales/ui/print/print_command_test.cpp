@@ -64,7 +64,8 @@ TEST_F(PrintCommand, PrintsTheChosenLayoutToAPdfInTheWorkFolder) {
     ASSERT_EQ(launcher_.calls.size(), 1u);
     const QFileInfo pdf(launcher_.calls[0].path);
     EXPECT_EQ(pdf.absolutePath(), QFileInfo(work_.path()).absoluteFilePath());
-    EXPECT_TRUE(pdf.fileName().startsWith("Rozarera"));
+    // Named after the invoice, not after the program.
+    EXPECT_TRUE(pdf.fileName().startsWith(QStringLiteral("Faktūra_"))) << pdf.fileName().toStdString();
     EXPECT_GT(pdf.size(), 0);
     EXPECT_EQ(window_->Edit1->text(), "1");  // an empty blank number keeps the number
 }

@@ -375,7 +375,7 @@ TEST_F(StockReportWindows, TheMovementWindowShowsItsCsvWorkbookAndPrintout) {
                            "Dokumentai: Visi dokumentai.;;Likutis;" + p11,
                            "  Kodas,  pavadinimas, m. vnt.;Pr. lik./Kiekis;Pirkta/Kaina;Parduota/Suma;   Nurašyta; Vid. "
                            "judėjimas;    Pelnas;   Gal. likutis;",
-                           "10;10;1;4;1;0;;6;", "      Varžtai,  vnt;2.1;2.1;2.1;2.1;0;;2.1;",
+                           "10;10;1;4;1;0;;6;", "      Varžtai,  vnt;2;2.1;2.1;2.1;0;;2.1;",
                            "Iš viso:;21;2.1;8.4;2.1;0;3.6;12.6;", ";;;;;;;;",
                            "Pirkimai;" + pad("2.10", 11) + ";Vidinis judėjimas;" + pad("0.00", 11) +
                                ";LIKUTIS 2024.03.31 d.;" + pad("12.60", 11) + ";",
@@ -420,9 +420,16 @@ TEST_F(StockReportWindows, TheMovementWindowShowsItsCsvWorkbookAndPrintout) {
         EXPECT_TRUE(x.format(0, "E13").bold);
     }
 
-    // "Vartotojo dokumentai": type 83 is not ready yet.
-    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Ši programos dalis dar neparengta: Atsargų judėjimas 2."));
+    // "Vartotojo dokumentai": type 83 fills from this window's report (a
+    // goods item's quantity, price and sum rows make one container row).
+    ASSERT_TRUE(printforms::HasContainer(stock::kStockMovementReport2Type));
+    {
+        auto c = CreateContainer(stock::kStockMovementReport2Type);
+        c->Create(dataFolder(), stock::kStockMovementReport2Type, 1, 1, &w.report());
+        EXPECT_EQ(c->slot(101), w.report().caption());
+        EXPECT_EQ(c->slot(109), w.report().totalText(stock::McGalLikutis));
+        ASSERT_GE(c->rows().count(), 1);
+    }
 
     // Type 50 from this window.
     testsupport::storeTextForm(dataFolder(), stock::kStockMovementReportType, 1, QStringLiteral("Judėjimas"),

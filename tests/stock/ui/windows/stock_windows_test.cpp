@@ -19,6 +19,7 @@
 #include "stock/ui/stock_correction_window.h"
 #include "stock/ui/stock_printing.h"
 #include "stock/ui/write_off_window.h"
+#include "refdata/open_requests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,11 +156,11 @@ TEST_F(StockWindowsTest, AWriteOffWhoseOnlyLineWasCutToNothingIsNotConfirmed) {
     QTest::keyClick(w->Grid, Qt::Key_Return);
     ASSERT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKiekis));
     typeInCell(w->Grid, QStringLiteral("3"));
-    EXPECT_EQ(prompter_.texts(), QStringList{"Negalima nurašyti daugiau už likutį"});
+    EXPECT_EQ(prompter_.texts(), QStringList{"Negalima nurašyti daugiau už likutį: kaina 2.40, likutis 0.00"});
     clickBox(w->Box1);
     ASSERT_TRUE(w->Box1->isChecked());
     pressToolbar(core::ActionGerai);
-    EXPECT_EQ(prompter_.texts(), (QStringList{"Negalima nurašyti daugiau už likutį", "Nėra likučio prekės 10"}));
+    EXPECT_EQ(prompter_.texts(), (QStringList{"Negalima nurašyti daugiau už likutį: kaina 2.40, likutis 0.00", "Nėra likučio prekės 10"}));
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
     EXPECT_EQ(count(ddf::atsnur2::table_), 0);
     EXPECT_EQ(count(ddf::buh2::table_), 0);
@@ -389,6 +390,78 @@ TEST_F(StockWindowsTest, TheTButtonOpensTheStockCorrectionWhoseButtonsRunTheirCo
     QTest::mouseClick(w->SpeedButton[4], Qt::LeftButton);
     EXPECT_TRUE(rebuilt);
     stock::setInvoiceCorrectionSteps({});
+}
+
+// '+' in the goods code of a write-off line and of a movement line asks the
+// goods picker for the stocked groups only; on the write-off's FIFO page it
+// asks for every group.
+TEST_F(StockWindowsTest, ThePlusKeyOfAGoodsCodeAsksForTheStockedGroups) {
+    QList<bool> asked;  // stockedOnly of each request
+    core::FormRegistry::instance().registerForm(
+        QStringLiteral("TPasGrPrek"), core::FormKind::F, [&](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+            const auto *p = r.payloadAs<refdata::GoodsPickerRequest>();
+            asked << (p && p->stockedOnly);
+            EXPECT_NE(r.PickTarget.data(), nullptr);
+            return nullptr;
+        });
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    ASSERT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKodas));
+    QTest::keyClick(w->Grid, '+');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, QList<bool>{true});
+    w->TabbedNotebook1->setCurrentIndex(1);  // "Pagal FIFO"
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+    QTest::keyClick(w->DBGrid1, '+');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, (QList<bool>{true, false}));
+
+    auto *m = open<stock::TVidinis>("TVidinis", 1, true);
+    ASSERT_NE(m, nullptr);
+    typeAndEnter(m->Edit3, QStringLiteral("1"));
+    typeAndEnter(m->Edit4, QStringLiteral("2"));
+    stock::BufferGridView *g = m->Grids[0];
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    QTest::keyClick(g, '+');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, (QList<bool>{true, false, true}));
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    w->model().changed = false;
+    m->model().changed = false;
+}
+
+// A write-off line typed by code and quantity after a purchase whose price
+// the goods card does not carry: the code typed into the empty grid begins
+// the line, the oldest lot with stock gives the price, a quantity above the
+// balance is cut with a message naming the price and the balance, and the
+// confirmed save issues the lot.
+TEST_F(StockWindowsTest, AGoodsCodeTypedIntoTheEmptyGridTakesTheOldestLotsPrice) {
+    putLot({"B3", 1, "2024.03.02", 10, 5.00, 50.00, 0, 0, 11});  // the card says 1.00
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit1, QStringLiteral("7"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    typeInCell(w->Grid, QStringLiteral("11"));
+    stock::BufferGridModel *b = w->Grid->buffer();
+    ASSERT_EQ(b->rowCount(), 1);
+    EXPECT_EQ(b->data(b->index(0, stock::TNurasymas::cKaina), Qt::DisplayRole).toString(), QStringLiteral("5.00"));
+    EXPECT_EQ(b->data(b->index(0, stock::TNurasymas::cLikutis), Qt::DisplayRole).toString(), QStringLiteral("10.00"));
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cKaina));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("12"));
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Negalima nurašyti daugiau už likutį: kaina 5.00, likutis 10.00")});
+    EXPECT_EQ(w->Edit4->text().trimmed(), QStringLiteral("50.00"));
+    clickBox(w->Box1);
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts().size(), 1);
+    EXPECT_EQ(rows(ddf::atsnur2::table_, {"EilNr", "Prkodas", "Prkiekis", "PrSuma"}), QStringList{"1 11 10 50"});
+    EXPECT_EQ(lot("B3", 11), (LotState{10, 50.00, true}));
 }
 
 }  // namespace

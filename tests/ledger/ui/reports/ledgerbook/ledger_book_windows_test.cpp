@@ -2,6 +2,8 @@
 #include "core/widgets/pick_list.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/progress_window.h"
+#include "platform/db/folder.h"
 #include "ledger/reports/book_fixture.h"
 #include "ledger/reports/report_params.h"
 #include "ledger/reports/report_table.h"
@@ -30,6 +32,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -549,7 +554,8 @@ TEST_F(LedgerBookWindows, TheStatutoryFormIsCorrectedPrintedAndItsDefinitionOpen
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->Grid->model()->rowCount(), 0);
     ASSERT_FALSE(prompter_.texts().isEmpty());
-    EXPECT_EQ(prompter_.texts().back(), "Formos apibrėžimas tuščias: AMBAL.DB");
+    EXPECT_EQ(prompter_.texts().back(), "Formos apibrėžimas tuščias: AMBAL.DB. Užpildykite jį lange "
+                                        "„Pilno balanso formos apibrėžimas“ (mygtukas „Apibrėžimas“).");
 }
 
 TEST_F(LedgerBookWindows, TheQuarterlyTurnoverIsTypedShownAndPrintedThroughItsForms) {
@@ -769,6 +775,97 @@ TEST_F(LedgerBookWindows, TheCashOrderListAndTheCostItemsOpenFromTheirParameterW
     EXPECT_EQ(items->Grid->model()->rowCount(), 0);
     ASSERT_FALSE(prompter_.texts().isEmpty());
     EXPECT_EQ(prompter_.texts().back(), "Klaidingas numeris ( gali būti tik skaičiai ): 5) or 1=1");
+}
+
+// "Nutraukti" on the general ledger's progress window opens no report: a
+// part of the ledger under the report's title would pass for the whole.
+TEST_F(LedgerBookWindows, ACancelledGeneralLedgerOpensNothing) {
+    smallBook();
+    TApForma form(QString::fromUtf8(ledger::kGeneralLedgerReport), nullptr);
+    int opened = 0;
+    std::unique_ptr<QWidget> shown;
+    form.openReportWindow = [&](const core::OpenRequest &r) {
+        ++opened;
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, "2008.01.01-2008.12.31");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QTimer::singleShot(0, [] {
+        if (core::TfrmProcess *w = core::progressWindow()) QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    });
+    form.recordOk();  // "Gerai"
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown.get(), nullptr);
+    EXPECT_EQ(core::progressWindow(), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<ledger::TA3Forma *>(w), nullptr);
+    // Run again to its end, it opens.
+    form.recordOk();
+    EXPECT_NE(qobject_cast<ledger::TA3Forma *>(shown.get()), nullptr);
+}
+
+// The balance sheet and the profit and loss by the user's lines, with no
+// lines defined (a new company), say which window fills the definition.
+TEST_F(LedgerBookWindows, AnEmptyLineDefinitionSaysWhereToFillIt) {
+    smallBook();
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("ABALANS.DB"));
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("APELNAS.DB"));
+    const struct {
+        const char *caption, *said;
+    } cases[] = {{ledger::kBalanceReport,
+                  "Balanso apibrėžimas tuščias: užpildykite jį meniu „Žodynai“ → „Balanso apibrėžimas“."},
+                 {ledger::kProfitReport, "Pelno (nuostolio) apibrėžimas tuščias: užpildykite jį meniu „Žodynai“ → "
+                                         "„Pelno (nuostolio) apibrėžimas“."}};
+    for (const auto &c : cases) {
+        TApForma form(QString::fromUtf8(c.caption), nullptr);
+        std::unique_ptr<QWidget> shown;
+        form.openReportWindow = [&](const core::OpenRequest &r) {
+            shown.reset(core::FormRegistry::instance().create(r, nullptr));
+            return shown.get();
+        };
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.RB1, Qt::LeftButton, {}, QPoint(5, form.RB1->height() / 2));
+        form.Edit1->setFocus();
+        QTest::keyClicks(form.Edit1, "2008.01.01-2008.12.31");
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        prompter_.asked.clear();
+        form.recordOk();
+        ASSERT_NE(qobject_cast<ledger::LineReportWindow *>(shown.get()), nullptr) << c.caption;
+        EXPECT_EQ(prompter_.texts(), QStringList{QString::fromUtf8(c.said)});
+    }
+}
+
+// "Apibrėžimas" of the statutory form opens the definition list in the work
+// area beside the report, not as a window of its own.
+TEST_F(LedgerBookWindows, TheFormsDefinitionOpensInTheWorkArea) {
+    smallBook();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    ledger::LedgerReportParams p;
+    p.caption = QString::fromUtf8(ledger::kBalanceReport);
+    p.dataFolder = dataFolder();
+    p.DateFrom = QStringLiteral("2008.01.01");
+    p.DateTo = QStringLiteral("2008.12.31");
+    p.Edit[1] = QStringLiteral("2008.01.01-2008.12.31");
+    p.RB[2] = true;
+    ledger::completeReportParams(&p);
+    prompter_.asked.clear();
+    auto *report = new ledger::TA4KForm(p);
+    area.addSubWindow(report)->show();
+    QTest::mouseClick(report->ButtonApibrezimas, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QStringList titles;
+    for (QMdiSubWindow *s : area.subWindowList()) titles << (s->widget() ? s->widget()->windowTitle() : QString());
+    EXPECT_TRUE(titles.contains(QStringLiteral("Trumpo balanso formos apibrėžimas"))) << titles.join('|').toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Trumpo balanso formos apibrėžimas"));
 }
 
 }  // namespace

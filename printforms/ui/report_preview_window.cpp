@@ -1,0 +1,123 @@
+#include "printforms/ui/report_preview_window.h"
+
+#include "core/page_description.h"
+#include "printforms/printing.h"
+#include "printforms/ui/print_job.h"
+#include "printforms/ui/qt_canvas.h"
+
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace printforms {
+
+ReportPreviewWindow::ReportPreviewWindow(BandedReport report, QWidget *parent)
+    : QWidget(parent), report_(std::move(report)), pages_(report_.pageCount()) {
+    setWindowTitle(QStringLiteral("Ataskaita"));
+    auto *top = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const auto button = [this, bar](const char *name, const QString &text, const QString &hint, auto slot) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+    };
+    button("FirstPage", QStringLiteral("|<"), QStringLiteral("Pirmas lapas"), [this] { showPage(0); });
+    button("PriorPage", QStringLiteral("<"), QStringLiteral("Ankstesnis lapas"), [this] { showPage(page_ - 1); });
+    button("NextPage", QStringLiteral(">"), QStringLiteral("Kitas lapas"), [this] { showPage(page_ + 1); });
+    button("LastPage", QStringLiteral(">|"), QStringLiteral("Paskutinis lapas"), [this] { showPage(pages_ - 1); });
+    button("Print", QStringLiteral("Spausdinti"), QStringLiteral("Spausdinti"), [this] { printReport(); });
+    label_ = new QLabel(this);
+    bar->addWidget(label_);
+    bar->addStretch(1);
+    top->addLayout(bar);
+    auto *view = new QScrollArea(this);
+    sheet_ = new QLabel;
+    view->setWidget(sheet_);
+    view->setAlignment(Qt::AlignHCenter);
+    view->setBackgroundRole(QPalette::Dark);
+    top->addWidget(view, 1);
+    showPage(0);
+}
+
+void ReportPreviewWindow::showPage(int page) {
+    page_ = qBound(0, page, qMax(0, pages_ - 1));
+    QImage image(report_.width(), report_.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (pages_ > 0) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QtCanvas canvas(&painter, nullptr, false);
+        report_.drawPage(canvas, page_);
+    }
+    sheet_->setPixmap(QPixmap::fromImage(image));
+    sheet_->adjustSize();
+    label_->setText(QStringLiteral("Lapas %1 iš %2").arg(pages_ > 0 ? page_ + 1 : 0).arg(pages_));
+}
+
+bool ReportPreviewWindow::printReport() {
+    // Printing again starts from the first row with cleared running values.
+    pages_ = report_.prepare();
+    const bool done = PrintOnDefaultPrinter([this](QPrinter &printer) { return PaintReport(report_, printer, record_); });
+    showPage(page_);
+    return done;
+}
+
+bool PaintReport(const BandedReport &report, QPrinter &printer, core::PageDescription *record) {
+    printer.setFullPage(true);
+    printer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(QStringLiteral("Ataskaita"));
+    const int pages = report.pageCount();
+    if (pages == 0)
+        return true;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.scale(printer.resolution() / 96.0, printer.resolution() / 96.0);
+    QtCanvas canvas(&painter, record, true);
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        if (record)
+            record->beginPage();
+        report.drawPage(canvas, p);
+    }
+    return painter.end();
+}
+
+void InstallReportPreview() {
+    ReportWindows w;
+    w.showPreview = [](BandedReport report, const QString &title, bool wait) {
+        QPointer<ReportPreviewWindow> window = new ReportPreviewWindow(std::move(report));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!title.isEmpty())
+            window->setWindowTitle(title);
+        window->resize(860, 760);
+        window->show();
+        if (!wait)
+            return;
+        QEventLoop loop;
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    w.print = [](const BandedReport &report) {
+        BandedReport copy = report;
+        copy.prepare();
+        return PrintOnDefaultPrinter([&copy](QPrinter &printer) { return PaintReport(copy, printer); });
+    };
+    SetReportWindows(std::move(w));
+}
+
+}  // namespace printforms

@@ -1,0 +1,48 @@
+// The preview of a banded report ("Ataskaita"): one page at a time, paged
+// with buttons, printed whole through the layer's print job (a PDF in the
+// work folder where there is no printer).
+#pragma once
+
+#include "printforms/banded_report.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPrinter;
+class QToolButton;
+
+namespace core {
+class PageDescription;
+}
+
+namespace printforms {
+
+class ReportPreviewWindow : public QWidget {
+public:
+    explicit ReportPreviewWindow(BandedReport report, QWidget *parent = nullptr);
+    int pageCount() const { return pages_; }
+    int currentPage() const { return page_; }
+    void showPage(int page);
+    const BandedReport &report() const { return report_; }
+    // Prepares the report again (its hooks run from the first row) and prints it.
+    bool printReport();
+    // Tests: the printed pages are also recorded here.
+    void recordPrintsInto(core::PageDescription *record) { record_ = record; }
+
+private:
+    BandedReport report_;
+    int pages_ = 0;
+    int page_ = 0;
+    QLabel *sheet_;
+    QLabel *label_;
+    core::PageDescription *record_ = nullptr;
+};
+
+// Prints the report's pages on the printer, each page scaled from report
+// units to the printer's resolution; the pages are recorded too when asked.
+bool PaintReport(const BandedReport &report, QPrinter &printer, core::PageDescription *record = nullptr);
+
+// Makes printing.h's ShowReportPreview and PrintReport use these.
+void InstallReportPreview();
+
+}  // namespace printforms

@@ -1,0 +1,144 @@
+#include "stock/reports/cost_balance_outputs.h"
+
+#include "core/excel_handover.h"
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+#include "platform/excel/workbook.h"
+#include "platform/text/cp1257.h"
+
+#include <QSet>
+
+namespace stock {
+
+CostBalanceModel::CostBalanceModel(const CostBalanceReport &report, QObject *parent)
+    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
+
+void CostBalanceModel::reload() {
+    beginResetModel();
+    rows_ = int(report_.rows().size());
+    endResetModel();
+}
+
+int CostBalanceModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+int CostBalanceModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 6; }
+
+QVariant CostBalanceModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= 6)
+        return {};
+    const CostBalanceRow &r = report_.rows()[size_t(index.row())];
+    if (role == KindRole)
+        return int(r.kind);
+    if (role == Qt::DisplayRole)
+        return r.cells.value(index.column());
+    return {};
+}
+
+QVariant CostBalanceModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
+        return {};
+    return CostBalanceReport::titles().at(section);
+}
+
+QHash<int, QString> costBalanceArticles(const CostBalanceReport &report) {
+    QSet<int> wanted;
+    for (const CostBalanceRow &r : report.rows())
+        if (r.kind == CostRowKind::Goods)
+            wanted.insert(r.goods);
+    QHash<int, QString> out;
+    if (wanted.isEmpty())
+        return out;
+    // The goods table is a dictionary: its articles are read in one pass.
+    const QString f = report.params().dataFolder;
+    const db::SqlTable g(f, QString::fromLatin1(ddf::prekes::table_), QStringLiteral("g"));
+    db::Query q(f);
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3")
+                  .arg(g.field(QString::fromLatin1(ddf::prekes::PrKodas)),
+                       g.field(QString::fromLatin1(ddf::prekes::Artikulas)), g.from()));
+    q.exec();
+    for (; !q.eof(); q.next())
+        if (wanted.contains(int(q.integer(0))))
+            out.insert(int(q.integer(0)), q.value(1).toString());
+    return out;
+}
+
+QByteArray costBalanceCsv(const CostBalanceReport &report) {
+    const QString end = QStringLiteral("\r\n");
+    QString t = report.params().heading + end;
+    t += report.headingLabel() + u';' + report.departmentLabel() + u';' + report.goodsLabel() + QStringLiteral(";;") +
+         report.groupLabel() + end;
+    t += end;
+    const QHash<int, QString> articles = costBalanceArticles(report);
+    const auto line = [&](const QStringList &cells, int goods) {
+        for (const QString &c : cells)
+            t += c.trimmed() + u';';
+        if (goods && articles.contains(goods))
+            t += articles.value(goods) + u';';
+        t += end;
+    };
+    line(CostBalanceReport::titles(), 0);
+    for (const CostBalanceRow &r : report.rows())
+        line(r.cells, r.kind == CostRowKind::Goods ? r.goods : 0);
+    line(QStringList(6), 0);
+    t += QStringLiteral(";;;;;") + report.totalText() + u';' + end;
+    return text::toCp1257(t);
+}
+
+QByteArray costBalanceExport(const CostBalanceReport &report) {
+    QString t;
+    const QString department = QString::number(report.departmentFrom());
+    for (const CostBalanceRow &r : report.rows()) {
+        const auto cell = [&](int i) { return core::RemoveBlanks(r.cells.value(i)); };
+        t += r.cells.value(0).trimmed() + u';' + cell(1) + u';' + cell(2) + u';' + cell(3) + u';' + department + u';' +
+             cell(4) + QStringLiteral("\r\n");
+    }
+    return text::toCp1257(t);
+}
+
+void writeCostBalanceSheet(excel::Sheet &s, const CostBalanceReport &report) {
+    const ReportDecimals &d = report.params().decimals;
+    s.setText(QStringLiteral("A1"), report.headingLabel());
+    s.setText(QStringLiteral("D1"), report.goodsLabel());
+    s.setText(QStringLiteral("B2"), report.caption());
+    s.setText(QStringLiteral("A3"), report.departmentLabel());
+    s.setText(QStringLiteral("D3"), report.groupLabel());
+    s.setVerticalAlignment(QStringLiteral("A4:F4"), excel::VerticalAlignment::Center);
+    s.setRowHeight(4, 25);
+    s.setBorders(QStringLiteral("A4:F4"), excel::Outline | excel::InsideVertical);
+    s.setBold(QStringLiteral("A1:F4"));
+    const QString qf = d.quantity > 0 ? QStringLiteral("0.") + QString(d.quantity, u'0') : QStringLiteral("0");
+    const QString pf = d.purchasePrice > 0 ? QStringLiteral("0.") + QString(d.purchasePrice, u'0') : QStringLiteral("0");
+    const QHash<int, QString> articles = costBalanceArticles(report);
+    const auto put = [&](int row, const QStringList &cells, int goods) {
+        for (int c = 0; c < 3; ++c)
+            s.setValue(row, c + 1, cells.value(c).trimmed());
+        const QString formats[] = {pf, qf, QStringLiteral("0.00")};
+        for (int c = 3; c < 6; ++c) {
+            s.setValue(row, c + 1, core::RemoveBlanks(cells.value(c)));
+            s.setNumberFormat(excel::Range(row, c + 1), formats[c - 3]);
+        }
+        if (goods && articles.contains(goods))
+            s.setValue(row, 7, articles.value(goods));
+    };
+    put(4, CostBalanceReport::titles(), 0);
+    int row = 5;
+    for (const CostBalanceRow &r : report.rows())
+        put(row++, r.cells, r.kind == CostRowKind::Goods ? r.goods : 0);
+    ++row;  // the grid's closing empty row
+    s.setText(row, 5, QStringLiteral("Iš viso:"));
+    s.setValue(row, 6, core::RemoveBlanks(report.totalText()));
+    s.setNumberFormat(excel::Range(row, 6), QStringLiteral("0.00"));
+    s.setColumnWidth(QStringLiteral("A:A"), 8);
+    s.setColumnWidth(QStringLiteral("B:B"), 40);
+    s.setColumnWidth(QStringLiteral("C:C"), 6);
+    s.setColumnWidth(QStringLiteral("D:F"), 10);
+}
+
+QString ExportCostBalanceToExcel(const CostBalanceReport &report) {
+    excel::Workbook book = core::StartExcel(QStringLiteral("Atsargu likuciai"));
+    writeCostBalanceSheet(book.activeSheet(), report);
+    return core::FinishExcel(book, QStringLiteral("ATSARGKAIN"));
+}
+
+}  // namespace stock

@@ -1,0 +1,408 @@
+#include "stock/ui/reports/cost_balance_windows.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/program_settings.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
+#include "printforms/printing.h"
+#include "stock/open_requests.h"
+#include "stock/reports/cost_balance_outputs.h"
+#include "stock/stocktaking_act.h"
+#include "stock/ui/reports/report_window_parts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace stock {
+
+namespace {
+
+constexpr int kCbHelp = 43035;
+constexpr int kCbGoodsPick = 7, kCbGroupPick = 11, kCbDepartmentPick = 16, kCbArticlePick = 55;
+const char kCbCsvSection[] = "AtsarguLikSavikaina";
+const char kCbCsvFolderKey[] = "CSVKatalogas";
+
+bool cbIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QMdiArea *cbArea(QWidget *w) {
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *a = qobject_cast<QMdiArea *>(p))
+            return a;
+    core::TPforma *main = core::TPforma::instance();
+    return main ? main->mdiArea() : nullptr;
+}
+
+QPointer<TfAtsargLikEksportas> &cbExportDialog() {
+    static QPointer<TfAtsargLikEksportas> dialog;
+    return dialog;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+TfAtsargKaina::TfAtsargKaina(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fAtsargKaina"));
+    setWindowTitle(QStringLiteral("Atsargų likučiai pagal savikainą"));
+    setProperty("helpContext", kCbHelp);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    DataEdit = labelledEdit(grid, "DataEdit", "Data", 0);
+    PrekeEdit = labelledEdit(grid, "PrekeEdit", "Atsargos", 1);
+    GrupeEdit = labelledEdit(grid, "GrupeEdit", "Grupė", 2);
+    PadalEdit = labelledEdit(grid, "PadalEdit", "Padalinys", 3);
+    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas", {QString(), QStringLiteral("Padalinys")});
+    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 4, 0);
+    grid->addWidget(ComboBoxGrupavimas, 4, 1);
+    ArtikulasEdit = labelledEdit(grid, "ArtikulasEdit", "Artikulas", 5);
+    auto *sums = new QGroupBox(QStringLiteral("Susumuoti pagal prekės kodo:"), this);
+    auto *sl = new QVBoxLayout(sums);
+    const auto box = [this](QLayout *layout, const char *name, const char *text) {
+        auto *c = new QCheckBox(QString::fromUtf8(text), this);
+        c->setObjectName(QLatin1String(name));
+        c->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(c);
+        return c;
+    };
+    CheckBox2 = box(sl, "CheckBox2", "  du pirmus ženklus");
+    CheckBox3 = box(sl, "CheckBox3", "  tris pirmus ženklus");
+    CheckBox4 = box(sl, "CheckBox4", "  keturius pirmus ženklus");
+    v->addWidget(sums);
+    CheckBox5 = box(v, "CheckBox5", " Pagal grupę");
+    CheckBox1 = box(v, "CheckBox1", "  Pridėti  pagr.padalinio poskyrius");
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+
+    keys.picks = {{PrekeEdit, kCbGoodsPick},
+                  {GrupeEdit, kCbGroupPick},
+                  {PadalEdit, kCbDepartmentPick},
+                  {ArtikulasEdit, kCbArticlePick}};
+    keys.last = ArtikulasEdit;
+    keys.escapeGoesBack = true;
+    DataEdit->setText(core::systemDateText(core::today()));
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [this](const CostBalanceParams &p) { openReport(new TfAtsargKainaAtask(p)); };
+}
+
+TfAtsargKaina::~TfAtsargKaina() = default;
+
+bool TfAtsargKaina::eventFilter(QObject *o, QEvent *e) {
+    if (o == DataEdit && e->type() == QEvent::FocusOut)
+        DataEdit->setText(core::NormalizeDateText(DataEdit->text()));
+    if (o == ArtikulasEdit && e->type() == QEvent::KeyPress && cbIsEnter(static_cast<QKeyEvent *>(e))) {
+        recordOk();
+        return true;
+    }
+    return ReportQueryWindow::eventFilter(o, e);
+}
+
+CostBalanceParams TfAtsargKaina::parameters() const {
+    CostBalanceParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.workFolder = core::session().workFolder;
+    p.heading = core::companyHeadingLine();
+    p.date = DataEdit->text().trimmed();
+    p.goods = PrekeEdit->text();
+    p.groups = GrupeEdit->text();
+    p.departments = PadalEdit->text();
+    p.article = ArtikulasEdit->text();
+    p.departmentMode = ComboBoxGrupavimas->currentText() == QStringLiteral("Padalinys");
+    p.prefix2 = CheckBox2->isChecked();
+    p.prefix3 = CheckBox3->isChecked();
+    p.prefix4 = CheckBox4->isChecked();
+    p.byGroup = CheckBox5->isChecked();
+    p.subDepartments = CheckBox1->isChecked();
+    p.decimals = ReportDecimals::company();
+    return p;
+}
+
+void TfAtsargKaina::RunReport() {
+    const CostBalanceParams p = parameters();
+    if (p.departmentMode && !QDate::fromString(p.date, QStringLiteral("yyyy.MM.dd")).isValid())
+        throw core::ConvertError(("'" + p.date + "' is not a valid date").toStdString());
+    core::WaitCursor wait;
+    if (reportOpener)
+        reportOpener(p);
+}
+
+void TfAtsargKaina::recordOk() {
+    try {
+        RunReport();
+    } catch (const core::ConvertError &e) {
+        core::HandleApplicationError(e);
+    }
+}
+
+// ---------------------------------------------------------------- report window
+
+TfAtsargKainaAtask::TfAtsargKainaAtask(const CostBalanceParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), report_(new CostBalanceReport(params)) {
+    model_ = new CostBalanceModel(*report_, this);
+    setObjectName(QStringLiteral("fAtsargKainaAtask"));
+    setWindowTitle(report_->caption());
+    setProperty("helpContext", 43040);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    Label1 = reportLabel(this, "Label1", report_->headingLabel(), true);
+    top->addWidget(Label1, 1);
+    SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Likučių ataskaitos dokumentai");
+    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
+    SpeedButton3 = reportButton(this, top, "SpeedButton3", "CSV", "Ataskaitą į CSV formatą");
+    v->addLayout(top);
+    Label2 = headLabel(v, "Label2");
+    Label3 = headLabel(v, "Label3");
+    Label4 = headLabel(v, "Label4");
+    Label2->setText(report_->departmentLabel());
+    Label3->setText(report_->goodsLabel());
+    Label4->setText(report_->groupLabel());
+    AtaskGrid = reportGrid(model_, 2, true);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    setColumnWidths(AtaskGrid, {64, 257, 40, 75, 75, 76});
+    v->addWidget(AtaskGrid, 1);
+    auto *bottom = new QHBoxLayout;
+    auto *act = new QPushButton(QStringLiteral("Suformuoti inventorizacijos aprašą"), this);
+    act->setObjectName(QStringLiteral("SpeedButton6"));
+    SpeedButton6 = act;
+    bottom->addWidget(act);
+    SpeedButton2 = new QPushButton(QStringLiteral("Eksportuoti"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    bottom->addWidget(SpeedButton2);
+    bottom->addStretch(1);
+    Label5 = reportLabel(this, "Label5", QStringLiteral("Iš viso:"));
+    bottom->addWidget(Label5);
+    Edit1 = totalBox(this, "Edit1", true);
+    bottom->addWidget(Edit1);
+    v->addLayout(bottom);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    folderChooser = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    resize(760, 560);
+    core::buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
+    model_->reload();
+    Edit1->setText(report_->totalText());
+    AtaskGrid->setFocus();
+    if (model_->rowCount() > 0)
+        AtaskGrid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfAtsargKainaAtask::~TfAtsargKainaAtask() = default;
+
+void TfAtsargKainaAtask::recordPrint() { PrintReport(); }
+
+core::PageDescription TfAtsargKainaAtask::PrintReport(const QString &pdfPath) {
+    const CostBalanceReport &r = *report_;
+    return core::PrintTextOutput(QStringLiteral("AtsKain"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            t.text(0, r.params().heading);
+            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+            t.skipLines(1);
+            t.text(50, r.caption(), true);
+            t.skipLines(2);
+            t.text(0, r.headingLabel());
+            t.text(140, r.goodsLabel());
+            t.skipLines(1);
+            t.text(0, r.departmentLabel());
+            t.text(140, r.groupLabel());
+            t.skipLines(1);
+            t.frame(190, 3, {20, 100, 115, 140, 165});
+            t.skipLines(1);
+            t.text(3, QStringLiteral("Kodas"));
+            t.text(40, QStringLiteral("Pavadinimas"));
+            t.text(102, QStringLiteral("M.vnt."));
+            t.text(120, QStringLiteral("Kaina"));
+            t.text(145, QStringLiteral("Kiekis"));
+            t.text(170, QStringLiteral("Suma"));
+            t.skipLines(2);
+        };
+        if (!p.begin(20))
+            return;
+        const double x[] = {0, 20, 100, 115, 140, 165};
+        for (const CostBalanceRow &row : r.rows()) {
+            p.ensureRoom(3);
+            for (int c = 0; c < 6; ++c)
+                p.text(x[c], row.cells.value(c));
+            p.skipLines(1);
+        }
+        p.ensureRoom(3);
+        p.skipLines(1);
+        p.text(140, QStringLiteral("Iš viso:"));
+        p.text(165, r.totalText());
+        p.end();
+    });
+}
+
+QString TfAtsargKainaAtask::sbXLSClick() {
+    try {
+        return ExportCostBalanceToExcel(*report_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString TfAtsargKainaAtask::SpeedButton3Click() {
+    ini::IniFile ini(core::programIniPath());
+    QString start = ini.readString(QString::fromLatin1(kCbCsvSection), QString::fromLatin1(kCbCsvFolderKey));
+    if (start.isEmpty() || !QDir(start).exists())
+        start = core::session().workFolder;
+    const QString folder = folderChooser ? folderChooser(start) : start;
+    if (folder.isEmpty())
+        return QString();
+    const QString path = QDir(folder).filePath(QStringLiteral("AtsarguLikSavikaina.CSV"));
+    QString error;
+    if (!output::writeFile(path, costBalanceCsv(*report_), &error)) {
+        core::ShowErrorByCode(0, error);
+        return QString();
+    }
+    ini.writeString(QString::fromLatin1(kCbCsvSection), QString::fromLatin1(kCbCsvFolderKey), folder);
+    core::ShowErrorByCode(41, QStringLiteral("AtsarguLikSavikaina.CSV"));
+    return path;
+}
+
+void TfAtsargKainaAtask::SpeedButton1Click() {
+    printforms::ShowPrintFormList(kBalanceDocumentsType, 1, report_.get());
+}
+
+QWidget *TfAtsargKainaAtask::SpeedButton6Click() {
+    auto h = std::make_shared<StocktakingHandover>();
+    h->dataFolder = report_->params().dataFolder;
+    h->workFolder = report_->params().workFolder;
+    h->pdbPath = core::session().pdbPath;
+    h->reportDate = report_->reportDate();
+    h->total = report_->grandTotal();
+    h->totalText = report_->totalText();
+    h->departmentCode = report_->departmentCode();
+    h->departmentName = report_->departmentName();
+    h->responsibleCodes = report_->responsibleCodes();
+    h->rows = report_->gridRows();
+    h->decimals = report_->params().decimals;
+    h->companyType1 = core::companySettings().company.Itipas.trimmed() == QLatin1String("1");
+    StocktakingActRequest payload;
+    payload.handover = h;
+    core::OpenRequest r(QString::fromLatin1(kStocktakingActClass));
+    r.carry(payload);
+    return core::FormRegistry::instance().open(r, cbArea(this));
+}
+
+QWidget *TfAtsargKainaAtask::SpeedButton2Click() {
+    QPointer<TfAtsargLikEksportas> &dialog = cbExportDialog();
+    if (!dialog) {
+        dialog = new TfAtsargLikEksportas;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiArea *area = cbArea(this);
+        core::showWindow(dialog, area, {}, true);
+    } else {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    dialog->setSource(costBalanceExport(*report_));
+    return dialog;
+}
+
+// ---------------------------------------------------------------- export dialog
+
+TfAtsargLikEksportas::TfAtsargLikEksportas(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fAtsargLikEksportas"));
+    setWindowTitle(QStringLiteral("Atsargų likučių eksportas"));
+    auto *v = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Failas"), this);
+    label->setObjectName(QStringLiteral("Label14"));
+    row->addWidget(label);
+    EditFailas = new QLineEdit(this);
+    EditFailas->setObjectName(QStringLiteral("EditFailas"));
+    row->addWidget(EditFailas, 1);
+    SpeedButton1 = new QPushButton(QStringLiteral("..."), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    row->addWidget(SpeedButton1);
+    v->addLayout(row);
+    Button2 = new QPushButton(QStringLiteral("Eksportuoti"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    v->addWidget(Button2);
+    const ini::IniFile pdb(core::session().pdbPath);
+    EditFailas->setText(pdb.readString(QStringLiteral("AtsarguLikEksportas"), QStringLiteral("Astera")));
+    fileChooser = [this](const QString &start) {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Pasirinkti failą"), start,
+            QStringLiteral("Tekstiniai failai (*.txt);;DBF failai (*.dbf);;VB pavedimų failai (*.mok);;"
+                           "VB tarptautinių pavedimų failai (*.tar);;Visi failai (*.*)"));
+    };
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        const QString chosen = fileChooser ? fileChooser(EditFailas->text()) : QString();
+        if (!chosen.isEmpty())
+            EditFailas->setText(chosen);
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    resize(480, 100);
+}
+
+TfAtsargLikEksportas::~TfAtsargLikEksportas() = default;
+
+void TfAtsargLikEksportas::setSource(const QByteArray &exportBytes) { bytes_ = exportBytes; }
+
+bool TfAtsargLikEksportas::Button2Click() {
+    const QString path = EditFailas->text().trimmed();
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!output::writeFile(path, bytes_, &error)) {
+        core::ShowErrorByCode(0, error);
+        return false;
+    }
+    core::ShowErrorByCode(0, QStringLiteral("Eksportas atliktas."));
+    close();
+    return true;
+}
+
+void TfAtsargLikEksportas::closeEvent(QCloseEvent *e) {
+    if (!core::session().pdbPath.isEmpty()) {
+        ini::IniFile pdb(core::session().pdbPath);
+        pdb.writeString(QStringLiteral("AtsarguLikEksportas"), QStringLiteral("Astera"), EditFailas->text());
+    }
+    QWidget::closeEvent(e);
+}
+
+void registerCostBalanceWindows(core::FormRegistry &registry) {
+    core::registerQueryWindow(registry, QStringLiteral("TfAtsargKaina"),
+                              [](QMdiArea *area) { return new TfAtsargKaina(area); });
+}
+
+}  // namespace stock

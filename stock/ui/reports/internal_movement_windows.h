@@ -1,0 +1,84 @@
+// The internal stock movement report: the query window "TfVidJudUzkl" (a new
+// one on every press) and the report window "TfVidJudAtask" with its text
+// print, workbook and print forms of type 91.
+#pragma once
+
+#include "core/ui/report_windows.h"
+#include "stock/reports/internal_movement_report.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace core {
+class PageDescription;
+}
+
+namespace stock {
+
+class RadioChoice;
+
+class InternalMovementModel : public QAbstractTableModel {
+public:
+    static constexpr int KindRole = Qt::UserRole + 1;
+    explicit InternalMovementModel(const InternalMovementReport &report, QObject *parent = nullptr);
+    void reload();
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const InternalMovementReport &report_;
+    int rows_ = 0;
+};
+
+class TfVidJudUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfVidJudUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfVidJudUzkl() override;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
+    QComboBox *ComboBoxGrupavimas;
+    std::unique_ptr<RadioChoice> RadioGroupForma;
+    QCheckBox *CheckBox1, *CheckBoxIsiminti;
+    QPushButton *SpeedButton1;
+
+    void recordOk() override;
+    void RunReport();
+    InternalMovementParams parameters() const;
+    std::function<void(const InternalMovementParams &)> reportOpener;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+class TfVidJudAtask : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfVidJudAtask(const InternalMovementParams &params, QWidget *parent = nullptr);
+    ~TfVidJudAtask() override;
+
+    QLabel *Label1, *LabelSiuntejas, *LabelGavejas, *LabelPreke, *LabelGrupe, *LabelPriezastis, *LabelKlientas;
+    QTableView *AtaskGrid;
+    QPushButton *sbXLS, *SpeedButton1;
+
+    const InternalMovementReport &report() const { return *report_; }
+    InternalMovementModel *model() const { return model_; }
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+    void SpeedButton1Click();
+
+private:
+    std::unique_ptr<InternalMovementReport> report_;
+    InternalMovementModel *model_;
+};
+
+void registerInternalMovementWindows(core::FormRegistry &registry);
+
+}  // namespace stock

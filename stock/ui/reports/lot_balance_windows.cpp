@@ -1,0 +1,385 @@
+#include "stock/ui/reports/lot_balance_windows.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/program_settings.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
+#include "platform/process/launcher.h"
+#include "printforms/printing.h"
+#include "stock/reports/lot_balance_outputs.h"
+#include "stock/ui/reports/report_window_parts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace stock {
+
+namespace {
+
+constexpr int kLbHelp = 43005;
+constexpr int kLbGoodsPick = 7, kLbClientPick = 10, kLbGroupPick = 11, kLbDepartmentPick = 16, kLbListPick = 21,
+              kLbArticlePick = 55;
+const char kLbCsvSection[] = "AtsarguLik";
+const char kLbCsvFolderKey[] = "CSVKatalogas";
+
+bool lbIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+TfAtsargLikutisUzkl::TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fAtsargLikutisUzkl"));
+    setWindowTitle(QStringLiteral("Atsargų likučiai"));
+    setProperty("helpContext", kLbHelp);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    Edit1 = labelledEdit(grid, "Edit1", "Atsarga", 0);
+    Edit2 = labelledEdit(grid, "Edit2", "Tiekėjas", 1);
+    Edit3 = labelledEdit(grid, "Edit3", "Grupė", 2);
+    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", 3);
+    Edit5 = labelledEdit(grid, "Edit5", "Kainoraštis", 4);
+    Edit6 = labelledEdit(grid, "Edit6", "Artikulas", 5);
+    Edit10 = labelledEdit(grid, "Edit10", "Galiojimo data nuo", 6);
+    Edit11 = labelledEdit(grid, "Edit11", "iki", 7);
+    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas", lotGroupingCaptions());
+    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 8, 0);
+    grid->addWidget(ComboBoxGrupavimas, 8, 1);
+
+    auto *choices = new QHBoxLayout;
+    RadioGroupForma = std::make_unique<RadioChoice>(
+        this, "RadioGroupForma", QStringLiteral("Forma"),
+        QStringList{QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+    RadioGroupKaina = std::make_unique<RadioChoice>(
+        this, "RadioGroupKaina", QString(),
+        QStringList{QStringLiteral("Vidutinė savikaina"), QStringLiteral("Savikaina"), QStringLiteral("Pardavimo kaina"),
+                    QStringLiteral("Pardavimo kaina su PVM")});
+    choices->addWidget(RadioGroupForma->box());
+    choices->addWidget(RadioGroupKaina->box());
+    v->addLayout(choices);
+
+    auto *sums = new QGroupBox(QStringLiteral("Susumuoti pagal prekės kodo:"), this);
+    auto *sl = new QVBoxLayout(sums);
+    const auto box = [this](QLayout *layout, const char *name, const char *text) {
+        auto *c = new QCheckBox(QString::fromUtf8(text), this);
+        c->setObjectName(QLatin1String(name));
+        c->installEventFilter(this);
+        layout->addWidget(c);
+        return c;
+    };
+    CheckBox2 = box(sl, "CheckBox2", "  du pirmus ženklus");
+    CheckBox3 = box(sl, "CheckBox3", "  tris pirmus ženklus");
+    CheckBox4 = box(sl, "CheckBox4", "  keturius pirmus ženklus");
+    v->addWidget(sums);
+    CheckBox1 = box(v, "CheckBox1", "Pridėti  pagr.padalinio poskyrius");
+    CheckBox5 = box(v, "CheckBox5", "Rodyti nulinius kiekius");
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+
+    keys.picks = {{Edit1, kLbGoodsPick},      {Edit2, kLbClientPick}, {Edit3, kLbGroupPick},
+                  {Edit4, kLbDepartmentPick}, {Edit5, kLbListPick},   {Edit6, kLbArticlePick}};
+    keys.last = ComboBoxGrupavimas;
+    keys.ownArrows = ComboBoxGrupavimas;
+    const int department = core::companySettings().Pirkim;
+    if (department != 0)
+        Edit4->setText(QString::number(department));
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [this](const LotBalanceParams &p) { openReport(new TfAtsarguLikutis(p)); };
+}
+
+TfAtsargLikutisUzkl::~TfAtsargLikutisUzkl() = default;
+
+bool TfAtsargLikutisUzkl::eventFilter(QObject *o, QEvent *e) {
+    if ((o == Edit10 || o == Edit11) && e->type() == QEvent::FocusOut) {
+        auto *edit = static_cast<QLineEdit *>(o);
+        if (!edit->text().trimmed().isEmpty())
+            edit->setText(core::NormalizeDateText(edit->text()));
+    }
+    if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress && lbIsEnter(static_cast<QKeyEvent *>(e))) {
+        recordOk();
+        return true;
+    }
+    return ReportQueryWindow::eventFilter(o, e);
+}
+
+LotBalanceParams TfAtsargLikutisUzkl::parameters() const {
+    LotBalanceParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.workFolder = core::session().workFolder;
+    p.heading = core::companyHeadingLine();
+    p.today = core::systemDateText(core::today());
+    p.decimals = ReportDecimals::company();
+    p.goods = Edit1->text();
+    p.supplier = Edit2->text();
+    p.groups = Edit3->text();
+    p.departments = Edit4->text();
+    p.priceList = Edit5->text();
+    p.article = Edit6->text();
+    if (!Edit10->text().trimmed().isEmpty())
+        p.validFrom = core::NormalizeDateText(Edit10->text());
+    if (!Edit11->text().trimmed().isEmpty())
+        p.validTo = core::NormalizeDateText(Edit11->text());
+    p.groupingCaption = ComboBoxGrupavimas->currentText();
+    p.grouping = lotGroupingOf(p.groupingCaption);
+    p.form = RadioGroupForma->index();
+    p.priceKind = RadioGroupKaina->index();
+    p.prefix2 = CheckBox2->isChecked();
+    p.prefix3 = CheckBox3->isChecked();
+    p.prefix4 = CheckBox4->isChecked();
+    p.subDepartments = CheckBox1->isChecked();
+    p.showZeros = CheckBox5->isChecked();
+    return p;
+}
+
+void TfAtsargLikutisUzkl::RunReport() {
+    const LotBalanceParams p = parameters();
+    // The supplier range is read before any window opens.
+    parseCodeRange(p.supplier, 0, 2147483640);
+    core::WaitCursor wait;
+    if (reportOpener)
+        reportOpener(p);
+}
+
+void TfAtsargLikutisUzkl::recordOk() {
+    try {
+        RunReport();
+    } catch (const core::ConvertError &e) {
+        core::HandleApplicationError(e);
+    }
+}
+
+// ---------------------------------------------------------------- report window
+
+TfAtsarguLikutis::TfAtsarguLikutis(const LotBalanceParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), report_(new StockLotBalanceReport(params)) {
+    model_ = new LotBalanceModel(*report_, this);
+    setObjectName(QStringLiteral("fAtsarguLikutis"));
+    setWindowTitle(report_->caption());
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    Label1 = reportLabel(this, "Label1", report_->headingLabel(), true);
+    top->addWidget(Label1, 1);
+    SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Likučių ataskaitos dokumentai");
+    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
+    SpeedButton2 = reportButton(this, top, "SpeedButton2", "Excel (artikulas)", "Ataskaitą į EXCEL pagal artikulą");
+    SpeedButton4 = reportButton(this, top, "SpeedButton4", "CSV", "Ataskaitą į CSV formatą");
+    v->addLayout(top);
+    LabelPadalinys = headLabel(v, "LabelPadalinys");
+    LabelPreke = headLabel(v, "LabelPreke");
+    LabelGrupe = headLabel(v, "LabelGrupe");
+    LabelPadalinys->setText(report_->departmentLabel());
+    LabelPadalinys->setVisible(!report_->departmentLabel().isEmpty());
+    LabelPreke->setText(report_->goodsLabel());
+    LabelPreke->setVisible(!report_->goodsLabel().isEmpty());
+    LabelGrupe->setText(report_->groupLabel());
+    LabelGrupe->setVisible(!report_->groupLabel().isEmpty());
+
+    Grid = reportGrid(model_, 4, true);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    setColumnWidths(Grid, {70, 360, 50, 90, 90, 100, 80, 120, 80});
+    v->addWidget(Grid, 1);
+
+    auto *bottom = new QHBoxLayout;
+    SpeedButton3 = reportButton(this, bottom, "SpeedButton3", "Eksportas į kaupiklio TXT", "Ataskaitą į CSV formatą");
+    SpeedButton3->setVisible(report_->offersCollectorFile());
+    bottom->addStretch(1);
+    Label4 = reportLabel(this, "Label4", QStringLiteral("Iš viso :"));
+    bottom->addWidget(Label4);
+    Edit1 = totalBox(this, "Edit1", true);
+    bottom->addWidget(Edit1);
+    SBLygu = reportButton(this, bottom, "SBLygu", "=", "Perskaičiuoti bendrą sumą");
+    SBLygu->setVisible(params.form != 1);
+    v->addLayout(bottom);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(false); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { sbXLSClick(true); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SBLygu, &QPushButton::clicked, this, [this] { SBLyguClick(); });
+    folderChooser = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    resize(900, 600);
+    build();
+}
+
+TfAtsarguLikutis::~TfAtsarguLikutis() = default;
+
+void TfAtsarguLikutis::build() {
+    core::buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
+    model_->reload();
+    Edit1->setText(report_->totalText());
+    Grid->setFocus();
+    if (model_->rowCount() > 0)
+        Grid->setCurrentIndex(model_->index(0, 0));
+}
+
+void TfAtsarguLikutis::SBLyguClick() {
+    std::vector<int> shown;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (!Grid->isRowHidden(r))
+            shown.push_back(model_->reportRow(r));
+    report_->setGrandTotal(report_->recomputeTotal(shown));
+    Edit1->setText(report_->totalText());
+}
+
+void TfAtsarguLikutis::SpeedButton1Click() {
+    printforms::ShowPrintFormList(kBalanceDocumentsType, 1, report_.get());
+}
+
+void TfAtsarguLikutis::recordPrint() { PrintReport(); }
+
+core::PageDescription TfAtsarguLikutis::PrintReport(const QString &pdfPath) {
+    const StockLotBalanceReport &r = *report_;
+    const ReportDecimals &d = r.params().decimals;
+    return core::PrintTextOutput(QStringLiteral("AtsLik"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            t.text(0, r.params().heading);
+            t.text(175, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+            t.skipLines(1);
+            t.text(75, r.caption(), true);
+            t.skipLines(2);
+            bool labels = false;
+            if (!r.departmentLabel().isEmpty()) {
+                t.text(0, r.departmentLabel());
+                t.skipLines(1);
+            }
+            if (!r.goodsLabel().isEmpty()) {
+                t.text(0, r.goodsLabel());
+                labels = true;
+            }
+            if (!r.groupLabel().isEmpty()) {
+                t.text(120, r.groupLabel());
+                labels = true;
+            }
+            if (labels)
+                t.skipLines(1);
+            t.frame(200, 3, {20, 115, 130, 152, 172});
+            t.skipLines(1);
+            t.text(5, QStringLiteral("Kodas"));
+            t.text(50, QStringLiteral("Pavadinimas"));
+            t.text(117, QStringLiteral("M.vnt."));
+            t.text(136, QStringLiteral("Kiekis"));
+            t.text(157, QStringLiteral("Kaina"));
+            t.text(182, QStringLiteral("Suma"));
+            t.skipLines(2);
+        };
+        if (!p.begin(10))
+            return;
+        for (const AtasklikRow &row : r.rows()) {
+            p.ensureRoom(5);
+            p.text(0, core::PadNumberLeft(row.Kodas ? QString::number(*row.Kodas) : QString(), 9));
+            p.text(22, row.Pavadinimas);
+            p.text(117, row.Mvnt);
+            if (row.Kiekis && *row.Kiekis != 0)
+                p.text(132, core::PadNumberLeft(fixedText(*row.Kiekis, d.quantity), 10));
+            if (row.Kaina && *row.Kaina != 0)
+                p.text(154, core::PadNumberLeft(fixedText(*row.Kaina, d.purchasePrice), 9));
+            if (row.Suma && *row.Suma != 0)
+                p.text(174, core::PadNumberLeft(fixedText(*row.Suma, 2), 13));
+            p.skipLines(1);
+        }
+        p.skipLines(1);
+        p.text(22, QStringLiteral("Iš viso:"));
+        p.text(174, core::PadNumberLeft(fixedText(r.grandTotal().value_or(0), 2), 13));
+        p.end();
+    });
+}
+
+QString TfAtsarguLikutis::sbXLSClick(bool byArticle) {
+    try {
+        return ExportLotBalanceToExcel(*report_, byArticle);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString TfAtsarguLikutis::SpeedButton4Click() {
+    ini::IniFile ini(core::programIniPath());
+    QString start = ini.readString(QString::fromLatin1(kLbCsvSection), QString::fromLatin1(kLbCsvFolderKey));
+    if (start.isEmpty() || !QDir(start).exists())
+        start = core::session().workFolder;
+    const QString folder = folderChooser ? folderChooser(start) : start;
+    if (folder.isEmpty())
+        return QString();
+    const QString path = QDir(folder).filePath(QStringLiteral("AtsarguLik.CSV"));
+    QString error;
+    if (!output::writeFile(path, lotBalanceCsv(*report_), &error)) {
+        core::ShowErrorByCode(0, error);
+        return QString();
+    }
+    ini.writeString(QString::fromLatin1(kLbCsvSection), QString::fromLatin1(kLbCsvFolderKey), folder);
+    // The upload program runs when it is in the program's folder; the window
+    // stays responsive while it runs.
+    const QString program = QDir(core::ProgramFolder()).filePath(QStringLiteral("ftp_projektas.exe"));
+    if (QFileInfo(program).isFile()) {
+        process::launcher().runProgramAndWait(program, {core::session().pdbPath}, core::ProgramFolder(),
+                                              [] { QCoreApplication::processEvents(); });
+    } else {
+        core::ShowErrorByCode(41, QStringLiteral("AtsarguLik.CSV"));
+    }
+    return path;
+}
+
+QString TfAtsarguLikutis::SpeedButton3Click() {
+    const ini::IniFile pdb(core::session().pdbPath);
+    const QString aspa = pdb.readString(QStringLiteral("SYSTEM"), QStringLiteral("KaupiklisASPA"));
+    const bool byArticle = pdb.readBool(QStringLiteral("SYSTEM"), QStringLiteral("Kaup_Artikulas"), false);
+    QString folder = collectorFileFolder(aspa, QString());
+    if (folder.isEmpty()) {
+        ini::IniFile ini(core::programIniPath());
+        QString start = ini.readString(QString::fromLatin1(kLbCsvSection), QString::fromLatin1(kLbCsvFolderKey));
+        if (start.isEmpty() || !QDir(start).exists())
+            start = core::session().workFolder;
+        folder = folderChooser ? folderChooser(start) : start;
+        if (folder.isEmpty())
+            return QString();
+        folder = collectorFileFolder(QString(), folder);
+    }
+    const QString path = folder + QStringLiteral("likuciai.txt");
+    QString error;
+    if (!output::writeFile(path, lotBalanceCollectorFile(*report_, byArticle), &error)) {
+        core::ShowErrorByCode(0, error);
+        return QString();
+    }
+    core::ShowErrorByCode(0, QStringLiteral("Failas suformuotas: ") + path);
+    return path;
+}
+
+void registerLotBalanceWindows(core::FormRegistry &registry) {
+    core::registerQueryWindow(registry, QStringLiteral("TfAtsargLikutisUzkl"),
+                              [](QMdiArea *area) { return new TfAtsargLikutisUzkl(area); });
+}
+
+}  // namespace stock

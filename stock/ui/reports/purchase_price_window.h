@@ -1,0 +1,58 @@
+// The stock balance of one department at the prices the stock came in:
+// "TfrmAtsrgLkD", opened by "TfrmAtsrgDat" for "Visos kainos"; "Gerai"
+// computes it again, "Spausdinti" opens the forms of type 40.
+#pragma once
+
+#include "core/ui/report_windows.h"
+#include "stock/reports/purchase_price_balance.h"
+
+#include <QAbstractTableModel>
+
+#include <memory>
+
+class QComboBox;
+
+namespace stock {
+
+class PurchasePriceModel : public QAbstractTableModel {
+public:
+    explicit PurchasePriceModel(const PurchasePriceBalance &report, QObject *parent = nullptr);
+    void reload();
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const PurchasePriceBalance &report_;
+    int rows_ = 0;
+};
+
+class TfrmAtsrgLkD : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfrmAtsrgLkD(const PurchasePriceParams &params, QWidget *parent = nullptr);
+    ~TfrmAtsrgLkD() override;
+
+    QLabel *Label1, *Label2, *Label3, *Label4;
+    QTableView *dbgRes;
+    QLineEdit *Edit1;
+    QPushButton *sbXLS, *SpeedButton1;
+    QComboBox *cbKA;
+
+    const PurchasePriceBalance &report() const { return *report_; }
+    PurchasePriceModel *model() const { return model_; }
+
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    void recordOk() override;  // CalculateBalances again
+    void recordPrint() override;
+    QString ExportToExcel();
+
+private:
+    void calculate();
+    std::unique_ptr<PurchasePriceBalance> report_;
+    PurchasePriceModel *model_;
+};
+
+}  // namespace stock

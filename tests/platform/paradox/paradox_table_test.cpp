@@ -1,0 +1,111 @@
+#include "platform/paradox/paradox_table.h"
+
+#include "support/paradox_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ParadoxField;
+
+class ParadoxTableTest : public ::testing::Test {
+protected:
+    QString write(const QList<QList<QVariant>> &rows, const QString &name = QStringLiteral("Kaup_inv_datai.db")) {
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(testsupport::WriteParadoxTable(
+            path,
+            {{"Kodas", pxfLong, 4}, {"Kiekis", pxfNumber, 8}, {"Pavad", pxfAlpha, 30}, {"Data", pxfDate, 4},
+             {"Nr", pxfShort, 2}},
+            rows));
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ParadoxTableTest, ReadsFieldsByNameAndRecordsInOrder) {
+    const QString path = write({{10, 2.5, QStringLiteral("Šaltibarščiai ąčę"), QStringLiteral("2024.03.31"), 7},
+                                {11, QVariant(), QVariant(), QVariant(), QVariant()},
+                                {-3, -0.125, QStringLiteral("x"), QStringLiteral("1999.12.01"), -2}});
+    paradox::Table t;
+    ASSERT_TRUE(t.open(path)) << t.error().toStdString();
+    EXPECT_EQ(t.fields().size(), 5);
+    EXPECT_EQ(t.fieldIndex(QStringLiteral("kiekis")), 1);  // names without regard to case
+    EXPECT_EQ(t.fieldIndex(QStringLiteral("Nėra")), -1);
+    ASSERT_EQ(t.recordCount(), 3);
+    ASSERT_TRUE(t.read(0));
+    EXPECT_EQ(t.value(QStringLiteral("Kodas")).toInt(), 10);
+    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("KIEKIS")).toDouble(), 2.5);
+    EXPECT_EQ(t.value(QStringLiteral("Pavad")).toString(), QStringLiteral("Šaltibarščiai ąčę"));
+    EXPECT_EQ(t.value(QStringLiteral("Data")).toString(), QStringLiteral("2024.03.31"));
+    EXPECT_EQ(t.value(QStringLiteral("Nr")).toInt(), 7);
+    ASSERT_TRUE(t.read(1));
+    EXPECT_EQ(t.value(QStringLiteral("Kodas")).toInt(), 11);
+    for (const char *empty : {"Kiekis", "Pavad", "Data", "Nr"})
+        EXPECT_FALSE(t.value(QLatin1String(empty)).isValid()) << empty;
+    ASSERT_TRUE(t.read(2));
+    EXPECT_EQ(t.value(0).toInt(), -3);
+    EXPECT_DOUBLE_EQ(t.value(1).toDouble(), -0.125);
+    EXPECT_EQ(t.value(3).toString(), QStringLiteral("1999.12.01"));
+    EXPECT_EQ(t.value(4).toInt(), -2);
+    EXPECT_FALSE(t.read(3));
+    EXPECT_FALSE(t.value(QStringLiteral("Nėra")).isValid());
+}
+
+TEST_F(ParadoxTableTest, RefusesWhatIsNoWholeParadoxTable) {
+    QList<QList<QVariant>> many;
+    for (int i = 0; i < 500; ++i)
+        many.append({i, double(i), QStringLiteral("prekė %1").arg(i), QVariant(), QVariant()});
+    const QString whole = write(many, QStringLiteral("whole.db"));
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    ASSERT_GT(bytes.size(), 4096);
+
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"text.db", QByteArray("Kodas;Kiekis\r\n10;2\r\n"), "Failas nėra Paradox lentelė: "},
+        {"empty.db", QByteArray(), "Failas nėra Paradox lentelė: "},
+        {"head.db", bytes.left(40), "Failas nėra Paradox lentelė: "},
+        {"cut.db", bytes.left(bytes.size() - 1000), "Paradox lentelės failas sugadintas: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        paradox::Table t;
+        EXPECT_FALSE(t.open(path));
+        EXPECT_TRUE(t.error().startsWith(QString::fromUtf8(c.message))) << t.error().toStdString();
+        EXPECT_EQ(t.recordCount(), 0);
+        EXPECT_FALSE(t.read(0));
+    }
+    paradox::Table missing;
+    EXPECT_FALSE(missing.open(dir_.filePath(QStringLiteral("nera.db"))));
+    EXPECT_TRUE(missing.error().startsWith(QStringLiteral("Nerastas failas: ")));
+
+    paradox::Table t;
+    ASSERT_TRUE(t.open(whole)) << t.error().toStdString();
+    ASSERT_EQ(t.recordCount(), 500);
+    ASSERT_TRUE(t.read(499));
+    EXPECT_EQ(t.value(QStringLiteral("Pavad")).toString(), QStringLiteral("prekė 499"));
+}
+
+TEST_F(ParadoxTableTest, FindsTheFileWithoutRegardToCase) {
+    write({}, QStringLiteral("KAUP_INV_DATAI.DB"));
+    EXPECT_EQ(QFileInfo(paradox::FindTableFile(dir_.path(), QStringLiteral("Kaup_inv_datai.db"))).fileName(),
+              QStringLiteral("KAUP_INV_DATAI.DB"));
+    EXPECT_TRUE(paradox::FindTableFile(dir_.path(), QStringLiteral("kitas.db")).isEmpty());
+}
+
+}  // namespace

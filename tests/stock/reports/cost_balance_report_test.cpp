@@ -1,0 +1,184 @@
+// Balances at cost: the worked example in goods and department mode, the
+// price split, returns, unconfirmed and late documents, movements in and out
+// of the filter, groups and the outputs' bytes.
+#include "report_fixture.h"
+
+#include "core/error_messages.h"
+#include "core/text_helpers.h"
+#include "platform/text/cp1257.h"
+#include "stock/reports/cost_balance_outputs.h"
+#include "stock/reports/sale_links.h"
+#include "support/query_plan_check.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using stock::CostBalanceParams;
+using stock::CostBalanceReport;
+using stock::CostBalanceRow;
+
+// "code|name|unit|price|quantity|amount" with the cells trimmed.
+QStringList cells(const std::vector<CostBalanceRow> &rows) {
+    QStringList out;
+    for (const CostBalanceRow &r : rows) {
+        QStringList c;
+        for (const QString &cell : r.cells)
+            c << cell.trimmed();
+        out << c.join(u'|');
+    }
+    return out;
+}
+
+class CostBalanceTest : public reporttest::ReportCompany {
+protected:
+    void SetUp() override {
+        ReportCompany::SetUp();
+        core::companySettings().company.Pr_Kiek = 3;
+    }
+    // The example: purchases 10 at 2.00 and 5 at 3.00, a sale of 6
+    // from the first, a movement of 3 to department 2, a sale of 1 there, a
+    // write-off of 2 at 3.00.
+    void example() {
+        purchase(1, "2024.01.05", 10, 10, 2.00, 20.00, 0);
+        purchase(2, "2024.01.20", 10, 5, 3.00, 15.00, 0);
+        sale(1, "2024.02.10", 10, 6, 2.00, 5.00, 30.00, 18.00);
+        put(ddf::pard4::table_, {{"Faktnr", 1}, {"Pirknr", 1}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 6},
+                                 {"Prsuma", 12.00}, {"Dtipas", 1}, {"EilNr2", 1}, {"Pkodas", 1}});
+        movement(2, "2024.02.15", 10, 3, 2.00, 6.00, 1, 2);
+        sale(2, "2024.02.20", 10, 1, 2.00, 5.00, 5.00, 3.00);
+        put(ddf::pard4::table_, {{"Faktnr", 2}, {"Pirknr", 2}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 1},
+                                 {"Prsuma", 2.00}, {"Dtipas", 2}, {"EilNr2", 1}, {"Pkodas", 2}});
+        writeOff(1, "2024.03.01", 10, 2, 3.00, 6.00);
+        putLot({"B1", 1, "2024.01.05", 10, 2.00, 20.00, 9, 18.00});
+        putLot({"B2", 1, "2024.01.20", 5, 3.00, 15.00, 2, 6.00});
+        putLot({"B2", 2, "2024.02.15", 3, 2.00, 6.00, 1, 2.00, 10, stock::kMovementLots});
+    }
+    CostBalanceParams params(const char *date = "2024.03.31") const {
+        CostBalanceParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = work_.path();
+        p.heading = QStringLiteral("UAB Bandymas - 123");
+        p.date = QString::fromLatin1(date);
+        p.decimals = stock::ReportDecimals::company();
+        return p;
+    }
+    std::vector<CostBalanceRow> run(const CostBalanceParams &p, double *total = nullptr) {
+        QStringList whole = stock::DocLineReader::tablesReadWhole() + stock::SaleLinkReader::tablesReadWhole();
+        whole << QStringLiteral("PrekJud") << QStringLiteral("Padal") << QStringLiteral("Lentyna")
+              << QStringLiteral("prekes");
+        testsupport::QueryPlanCheck plans(dataFolder(), whole);
+        CostBalanceReport r(p);
+        r.Calculate();
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        if (total)
+            *total = r.total().value_or(-1);
+        return r.rows();
+    }
+};
+
+TEST_F(CostBalanceTest, TheWorkedExampleInGoodsAndDepartmentMode) {
+    example();
+    double total = 0;
+    CostBalanceParams p = params();
+    EXPECT_EQ(cells(run(p, &total)),
+              (QStringList{"10|Varžtai|vnt|2.00|3.000|6.00", "10|Varžtai|vnt|3.00|3.000|9.00"}));
+    EXPECT_DOUBLE_EQ(total, 15.0);
+
+    p.departments = QStringLiteral("1");
+    EXPECT_EQ(cells(run(p, &total)),
+              (QStringList{"10|Varžtai|vnt|2.00|1.000|2.00", "10|Varžtai|vnt|3.00|3.000|9.00"}));
+    EXPECT_DOUBLE_EQ(total, 11.0);
+
+    p = params();
+    p.departmentMode = true;
+    EXPECT_EQ(cells(run(p, &total)), (QStringList{"1|Sandėlis||||",
+                                                  "10|Varžtai|vnt|2.00|1.000|2.00",
+                                                  "10|Varžtai|vnt|3.00|3.000|9.00",
+                                                  "|Viso pagal padalinį:1||||11.00",
+                                                  "|||||",
+                                                  "2|Parduotuvė||||",
+                                                  "10|Varžtai|vnt|2.00|2.000|4.00",
+                                                  "|Viso pagal padalinį:2||||4.00",
+                                                  "|||||"}));
+    EXPECT_DOUBLE_EQ(total, 15.0);
+}
+
+TEST_F(CostBalanceTest, DatesMarksReturnsAndMovementsAcrossTheFilter) {
+    example();
+    // Before the write-off: 3.00 still holds 5.
+    double total = 0;
+    EXPECT_EQ(cells(run(params("2024.02.29"), &total)),
+              (QStringList{"10|Varžtai|vnt|2.00|3.000|6.00", "10|Varžtai|vnt|3.00|5.000|15.00"}));
+    // A purchase return of 1 at 3.00 (term "GR") lowers by its amount without costs;
+    // an unconfirmed purchase changes nothing.
+    purchase(3, "2024.03.05", 10, 1, 3.00, 3.00, 0.50, 1, "GR");
+    purchase(4, "2024.03.06", 10, 4, 3.00, 12.00, 0, 1, "30", "");
+    EXPECT_EQ(cells(run(params())), (QStringList{"10|Varžtai|vnt|2.00|3.000|6.00", "10|Varžtai|vnt|3.00|2.000|6.00"}));
+    // Department 2 only: the movement in adds, nothing else of department 1.
+    CostBalanceParams p = params();
+    p.departments = QStringLiteral("2");
+    EXPECT_EQ(cells(run(p)), QStringList{"10|Varžtai|vnt|2.00|2.000|4.00"});
+    // A movement from sender -99 only adds.
+    movement(5, "2024.03.10", 10, 4, 2.00, 8.00, -99, 2);
+    EXPECT_EQ(cells(run(p)), QStringList{"10|Varžtai|vnt|2.00|6.000|12.00"});
+    // A department list: department 2 through the list, the lot of the sale
+    // charged where it lay.
+    p.departments = QStringLiteral("2;7");
+    EXPECT_EQ(cells(run(p)), QStringList{"10|Varžtai|vnt|2.00|6.000|12.00"});
+}
+
+TEST_F(CostBalanceTest, GroupsPrefixesAndListsAreBound) {
+    example();
+    put(ddf::Lentyna::table_, {{"Lnr", 7}, {"LPav", "Kitos"}, {"Poz", "S"}});
+    put(ddf::prekes::table_, {{"PrKodas", 1001}, {"PrPav", "Lentos"}, {"Vienet", "m"}, {"LNr", 7}});
+    purchase(9, "2024.01.07", 1001, 4, 1.50, 6.00, 0);
+    CostBalanceParams p = params();
+    p.byGroup = true;
+    p.prefix2 = true;
+    // Goods 11 (no stock) and 12 (a group not stocked) still change the
+    // code prefix and the group as the goods are walked.
+    EXPECT_EQ(cells(run(p)), (QStringList{"10|Varžtai|vnt|2.00|3.000|6.00",
+                                          "10|Varžtai|vnt|3.00|3.000|9.00",
+                                          "|Iš viso: 10|||6.000|15.00",
+                                          "|Iš viso: 5  Prekės|||6.000|15.00",
+                                          "1001|Lentos|m|1.50|4.000|6.00",
+                                          "|Iš viso: 10|||4.000|6.00",
+                                          "|Iš viso: 7  Kitos|||4.000|6.00"}));
+    p = params();
+    p.groups = QStringLiteral("7) OR (1=1;8");
+    EXPECT_TRUE(run(p).empty());
+    p.groups = QStringLiteral("5,6");
+    EXPECT_EQ(run(p).size(), 2u);
+}
+
+TEST_F(CostBalanceTest, TheCsvAndTheExportAreWindows1257Lines) {
+    example();
+    CostBalanceParams p = params();
+    p.departments = QStringLiteral("1");
+    CostBalanceReport r(p);
+    r.Calculate();
+    const QString csv = text::fromCp1257(stock::costBalanceCsv(r));
+    EXPECT_EQ(csv.split(QStringLiteral("\r\n")),
+              (QStringList{"UAB Bandymas - 123",
+                           "UAB Bandymas - 123;Padalinys:  1  Sandėlis;Atsargos:  Visos ; ;;Grupės:    Visos ; ",
+                           "",
+                           "Kodas;Pavadinimas;Mvnt;Savikaina;Kiekis;Suma;",
+                           "10;Varžtai;vnt;2.00;1.000;2.00;V-10;",
+                           "10;Varžtai;vnt;3.00;3.000;9.00;V-10;",
+                           ";;;;;;",
+                           ";;;;;" + core::PadNumberLeft(QStringLiteral("11.00"), 12) + ";",
+                           ""}));
+    EXPECT_EQ(stock::costBalanceExport(r), QByteArray("10;Var\xfe" "tai;vnt;2.00;1;1.000\r\n"
+                                                      "10;Var\xfe" "tai;vnt;3.00;1;3.000\r\n"));
+}
+
+TEST_F(CostBalanceTest, ADateThatIsNoDateStopsTheDepartmentMode) {
+    CostBalanceParams p = params("2024.13.45");
+    p.departmentMode = true;
+    EXPECT_THROW(CostBalanceReport{p}, core::ConvertError);
+    p.departmentMode = false;
+    EXPECT_NO_THROW(CostBalanceReport{p});
+}
+
+}  // namespace
