@@ -247,6 +247,18 @@ const WindowWalkRow kWalks[] = {
     {"TfrmPerkAkt", Walk::Keys, kOwnTests},
     {"TfrmITPerkel_List", Walk::Keys, kOwnTests},
     {"TfAtsargInventAktas", Walk::Keys, kOwnTests},
+    // Low-value asset windows walked by their own tests.
+    {"TfrmNursar", Walk::Keys, kOwnTests},
+    {"TfrmVidsar", Walk::Keys, kOwnTests},
+    {"TfrmTTPirkS", Walk::Keys, "the purchases cards are formed from: the forming window it opens stores the cards"},
+    {"TFrmTTNurDo1", Walk::Keys, kOwnTests},
+    {"TfrmTTVidDok", Walk::Keys, kOwnTests},
+    {"TfrmTTrusys", Walk::Keys, kOwnTests},
+    {"TfrmTTpriez", Walk::Keys, kOwnTests},
+    {"TfrmTTKlases", Walk::Keys, kOwnTests},
+    {"TfrmTTKlasNauj", Walk::Keys, kOwnTests},
+    {"TfrmLikKor", Walk::Keys, kOwnTests},
+    {"TfrmTTKorsar", Walk::Keys, kOwnTests},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
@@ -262,6 +274,8 @@ const WindowWalkRow kWalks[] = {
     {"TfAtVart", Walk::None, kNotBuilt},
     {"TfrmItFinRod", Walk::None, kNotBuilt},
     {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
+    {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
+    {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
 };
 
 const WindowWalkRow *walkOf(const QString &name) {
