@@ -201,7 +201,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // unconfirmed), the period closing's two questions (the second
         // answered "Ne", so nothing is closed), a VAT declaration of a company
         // with no declaration lines, a fixed-asset dictionary code that does
-        // not exist. Any other text after "Gerai" is a fault.
+        // not exist, a contract or order without its client. Any other text
+        // after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -211,7 +212,7 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???"),
             QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
                            "„PVM deklaracijos apibrėžimas“."),
-            QStringLiteral("Tokio kodo nėra !!!")};
+            QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Įveskite kliento kodą.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         for (const QString &text : prompter_.texts())
