@@ -1,15 +1,25 @@
-// The fixed-asset depreciation over a generated company (fixed seed): 10,000
-// cards in 40 classes and 10 departments with two years of monthly
-// depreciation rows, value changes on one card in ten and mileage on one in
-// twenty. Timed: the run of the next month with departments from the period
-// check to the posted operation, its recalculation (the deletion included),
-// the register of all cards and its workbook. Reports the peak memory.
+// The fixed assets over a generated company (fixed seed): 10,000 cards in 40
+// classes and 10 departments with ten years of monthly depreciation rows
+// (1,200,000), value changes on one card in ten, mileage on one in twenty,
+// opening balances on one in ten and 500 written-off cards. Timed: the run of
+// the next month with departments from the period check to the posted
+// operation, its recalculation (the deletion included), the register of all
+// cards and its workbook, the data checks, the picker's candidates for each
+// act, the lists of new cards and of balances, the mass transfer's selection
+// of all cards in use, forming a transfer act of 2,000 cards and posting a
+// write-off act of 500 lines. Reports the peak memory.
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "core/asks.h"
+#include "fixedassets/acts/act_model.h"
+#include "fixedassets/acts/inventory_picker.h"
+#include "fixedassets/acts/mass_transfer.h"
+#include "fixedassets/card_lists.h"
+#include "fixedassets/data_checks.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/element_register.h"
 #include "platform/db/table.h"
@@ -17,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -28,6 +39,8 @@ namespace {
 constexpr int kCards = 10000;
 constexpr int kClasses = 40;
 constexpr int kDepartments = 10;
+constexpr int kYears = 10;  // of monthly depreciation rows before the period
+constexpr int kWrittenOff = 500;
 const char *const kPeriod = "2025.01";
 
 QString L(const char *n) { return QString::fromLatin1(n); }
@@ -38,9 +51,13 @@ void append(db::Table &t, const QList<QPair<const char *, QVariant>> &values) {
     t.appendRecord(row);
 }
 
-void generate(const QString &folder) {
+// Every card starts the month before the first year of rows; norms of 5 to 9
+// per cent keep ten years' depreciation under the value. One card in ten is
+// an opening balance; every twentieth from the seventh is written off at the
+// end of the last year.
+void generate(const QString &folder, int years) {
     std::mt19937 random(43);
-    std::uniform_int_distribution<int> value(100000, 5000000), norm(10, 33), cls(1, kClasses), dept(1, kDepartments),
+    std::uniform_int_distribution<int> value(100000, 5000000), norm(5, 9), cls(1, kClasses), dept(1, kDepartments),
         km(500, 3000);
     db::Transaction tx;
     db::Table classes(folder, L(ddf::klases::table_)), cards(folder, L(ddf::AMORT::table_)),
@@ -58,16 +75,21 @@ void generate(const QString &folder) {
         const double initial = value(random) / 100.0;
         const double rate = norm(random);
         const bool byMileage = i % 20 == 0;
+        const bool balance = i % 10 == 3;
+        const bool writtenOff = i % 20 == 7;
         const QString inv = QString::number(i);
-        append(cards, {{ITurtID, 999999998}, {InvNr, inv}, {Pavadinimas, QStringLiteral("Turtas %1").arg(i)},
-                       {PradVerte, initial}, {PradNusdv, 0.0}, {LikvVerte, 1.0}, {AmNorma, rate},
-                       {KortData, "2022.12.15"}, {PirkData, "2022.12.15"}, {EksplData, "2022.12.15"},
-                       {Klase, QString::number(cls(random))}, {Padal, dept(random)}, {Stovis, 1},
-                       {SkaicMetodas, byMileage ? 2 : 1}, {TurtoGrupe, 1}, {SuPVM, false}, {Likutis, false}});
+        const QString start = QStringLiteral("%1.12.15").arg(2024 - years);
+        append(cards, {{ITurtID, balance ? 999999999 : 999999998}, {InvNr, inv},
+                       {Pavadinimas, QStringLiteral("Turtas %1").arg(i)}, {PradVerte, initial}, {PradNusdv, 0.0},
+                       {LikvVerte, 1.0}, {AmNorma, rate}, {KortData, start}, {PirkData, start}, {EksplData, start},
+                       {Klase, QString::number(cls(random))}, {Padal, dept(random)}, {Stovis, writtenOff ? 3 : 1},
+                       {NursData, writtenOff ? QVariant("2024.12.20") : QVariant()}, {SkaicMetodas, byMileage ? 2 : 1},
+                       {TurtoGrupe, 1}, {SuPVM, false}, {Likutis, balance}});
         double total = 0;
         const double monthly = core::RoundReal(2, (initial - 1) * rate / 1200);
-        for (int m = 0; m < 24; ++m) {
-            const QString period = QStringLiteral("%1.%2").arg(2023 + m / 12).arg(m % 12 + 1, 2, 10, QLatin1Char('0'));
+        for (int m = 0; m < 12 * years; ++m) {
+            const QString period =
+                QStringLiteral("%1.%2").arg(2025 - years + m / 12).arg(m % 12 + 1, 2, 10, QLatin1Char('0'));
             total = core::RoundReal(2, total + monthly);
             append(rows, {{ddf::ELEMENT::InvNr, inv}, {ddf::ELEMENT::SkaicData, period},
                           {ddf::ELEMENT::AmSuma, monthly}, {ddf::ELEMENT::AmIsViso, total}});
@@ -88,8 +110,8 @@ struct Company : bench::ProgramCompany {
     Company() {
         QElapsedTimer timer;
         timer.start();
-        generate(dataFolder);
-        std::fprintf(stderr, "%d cards with %d depreciation rows written in %.1f s\n", kCards, kCards * 24,
+        generate(dataFolder, kYears);
+        std::fprintf(stderr, "%d cards with %d depreciation rows written in %.1f s\n", kCards, kCards * 12 * kYears,
                      double(timer.elapsed()) / 1000);
         core::session().dataFolder = dataFolder;
         core::session().userId = 1;
@@ -183,11 +205,153 @@ void BM_RegisterWorkbook(benchmark::State &state) {
     }
 }
 
+// Starts the peak count before the timed part; reports it after.
+struct Peak {
+    benchmark::State &state;
+    qint64 before;
+    explicit Peak(benchmark::State &s) : state(s) {
+        resetPeak();
+        before = statusKb("VmRSS:");
+    }
+    void report() { countPeak(state, before); }
+};
+
+void BM_DataChecks(benchmark::State &state) {
+    Company &c = company();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peak peak(state);
+        state.ResumeTiming();
+        const fixedassets::DataCheckResult r = fixedassets::RunDataChecks(c.dataFolder);
+        state.PauseTiming();
+        state.counters["findings"] = double(r.findings.size());
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+// The picker's candidates of each act: write-off, sale, put into service, acceptance-transfer.
+void BM_PickerCandidates(benchmark::State &state) {
+    Company &c = company();
+    const auto caller = fixedassets::PickerCaller(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peak peak(state);
+        state.ResumeTiming();
+        const QList<fixedassets::PickerCandidate> offered = fixedassets::PickerCandidates(c.dataFolder, caller);
+        state.PauseTiming();
+        state.counters["cards"] = double(offered.size());
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+// A list as its window opens it: the card set under its condition counted
+// and the first screen read, and the totals query.
+void BM_CardList(benchmark::State &state) {
+    Company &c = company();
+    const auto kind = fixedassets::CardListKind(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peak peak(state);
+        state.ResumeTiming();
+        db::Table t(c.dataFolder, L(ddf::AMORT::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setFilter(fixedassets::CardListCondition(kind));
+        const qint64 n = t.recordCount();
+        const db::Table::Rows screen = t.rowsAt(0, 40, {t.fieldPos(L(ddf::AMORT::InvNr)),
+                                                        t.fieldPos(L(ddf::AMORT::Pavadinimas)),
+                                                        t.fieldPos(L(ddf::AMORT::PradVerte))});
+        const fixedassets::CardListTotals totals = fixedassets::ReadCardListTotals(c.dataFolder, kind);
+        state.PauseTiming();
+        if (totals.count != n || screen.values.isEmpty()) state.SkipWithError("list and totals differ");
+        state.counters["cards"] = double(n);
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+QString workFolder() {
+    const QString w = QDir(company().dir.path()).filePath(QStringLiteral("work"));
+    QDir().mkpath(w);
+    return w;
+}
+
+// "Atrinkti IT korteles" of the number kind: every card in use, with its value changes.
+void BM_TransferSelection(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::MassTransfer transfer(c.dataFolder, workFolder(), fixedassets::TransferKind::NumberToPersonDepartment);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peak peak(state);
+        state.ResumeTiming();
+        const int n = transfer.Select();
+        state.PauseTiming();
+        state.counters["cards"] = n;
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+// 2,000 ticked cards confirmed and formed into an act (archive rows, new
+// person and department, the act's lines).
+void BM_TransferAct(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::MassTransfer transfer(c.dataFolder, workFolder(), fixedassets::TransferKind::NumberToPersonDepartment);
+    transfer.codes.toPerson = 1;
+    transfer.codes.toDepartment = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        transfer.Select();
+        const QList<fixedassets::SelectedRow> rows = transfer.selection();
+        for (int i = 0; i < 2000 && i < rows.size(); ++i) transfer.setTicked(rows.at(i).nr, true);
+        Peak peak(state);
+        state.ResumeTiming();
+        const int n = transfer.Confirm();
+        QString error;
+        const int id = transfer.FormAct(&error);
+        state.PauseTiming();
+        if (n != 2000 || id == 0) state.SkipWithError(error.isEmpty() ? "act not formed" : qPrintable(error));
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+// "Nauja operacija" of a write-off act of the 500 written-off cards: the act
+// saved and linked and its type-13 operation posted.
+void BM_WriteOffPosting(benchmark::State &state) {
+    Company &c = company();
+    core::Answers quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixedassets::ActModel act(c.dataFolder, fixedassets::ActKind::WriteOff, QStringLiteral("640"));
+        act.startNew();
+        act.setHeader("Data", QStringLiteral("2024.12.31"));
+        act.setHeader("TvirtData", QStringLiteral("2024.12.31"));
+        for (int i = 7; i <= kCards; i += 20) act.fillLineFromCard(act.addLine(), QString::number(i));
+        Peak peak(state);
+        state.ResumeTiming();
+        QString error;
+        const bool posted = act.PostOperation(quiet, &error);
+        state.PauseTiming();
+        if (!posted || act.lineCount() != kWrittenOff) state.SkipWithError(error.isEmpty() ? "not posted" : qPrintable(error));
+        state.counters["lines"] = act.lineCount();
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_DepreciationRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DepreciationRecalculation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RegisterWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DataChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickerCandidates)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CardList)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransferSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransferAct)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteOffPosting)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) { return bench::RunCoreBenchmarks(argc, argv); }

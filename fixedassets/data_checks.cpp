@@ -93,27 +93,24 @@ DataCheckResult RunDataChecks(const QString &folder, core::WorkProgress *progres
             changeRows << qMakePair(q.value(0).toString(), c);
         }
     }
-    // Each card's depreciation rows: their sum, the last period and its total.
+    // Each card's depreciation rows: their sum, the last period and its total,
+    // in one pass (beside a single max() SQLite takes the other bare columns
+    // from the row holding the maximum: the latest period's running total).
     QHash<QString, CardRows> rows;
     QString latest;
     {
         using namespace ddf::ELEMENT;
         const db::SqlTable e(folder, L(table_), QStringLiteral("e"));
-        q.exec(QStringLiteral("SELECT %1, SUM(%2), MAX(%3) FROM %4 GROUP BY %5")
-                   .arg(e.field(L(InvNr)), e.field(L(AmSuma)), e.field(L(SkaicData)), e.from(), e.key(L(InvNr))));
+        q.exec(QStringLiteral("SELECT %1, SUM(%2), MAX(%3), %4 FROM %5 GROUP BY %6")
+                   .arg(e.field(L(InvNr)), e.field(L(AmSuma)), e.field(L(SkaicData)), e.field(L(AmIsViso)), e.from(),
+                        e.key(L(InvNr))));
         for (; !q.eof(); q.next()) {
             CardRows &x = rows[q.value(0).toString()];
             x.sum = q.value(1).toDouble();
             x.lastPeriod = q.value(2).toString();
+            x.last = q.value(3).toDouble();
             latest = std::max(latest, x.lastPeriod);
         }
-        const db::SqlTable l(folder, L(table_), QStringLiteral("l"));
-        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 JOIN (SELECT %4 AS n, MAX(%5) AS p FROM %6 GROUP BY %7) m "
-                              "ON %8 AND %9")
-                   .arg(l.field(L(InvNr)), l.field(L(AmIsViso)), l.from(), e.field(L(InvNr)),
-                        e.field(L(SkaicData)), e.from(), e.key(L(InvNr)), l.where(L(InvNr), QStringLiteral("="), QStringLiteral("m.n")),
-                        l.where(L(SkaicData), QStringLiteral("="), QStringLiteral("m.p"))));
-        for (; !q.eof(); q.next()) rows[q.value(0).toString()].last = q.value(1).toDouble();
     }
 
     auto &protocol = r.protocol;

@@ -70,7 +70,7 @@ TransferCodes &LastTransferCodes(TransferKind kind) {
 }
 
 MassTransfer::MassTransfer(const QString &folder, const QString &workFolder, TransferKind kind)
-    : folder_(folder), workFolder_(workFolder), kind_(kind), codes(LastTransferCodes(kind)) {
+    : codes(LastTransferCodes(kind)), folder_(folder), workFolder_(workFolder), kind_(kind) {
     selection_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("Itvre%1").arg(int(kind)),
                                                         transferSelectionDef(true));
     toMove_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("t_amort"), transferSelectionDef(false));

@@ -30,8 +30,13 @@ QVariant CostBalanceModel::data(const QModelIndex &index, int role) const {
     const CostBalanceRow &r = report_.rows()[size_t(index.row())];
     if (role == KindRole)
         return int(r.kind);
+    // The cells keep the report's padding for the prints and files; the
+    // grid shows the numbers without it, right-aligned, so they never elide.
+    const bool number = index.column() >= 3;
+    if (role == Qt::TextAlignmentRole && number)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::DisplayRole)
-        return r.cells.value(index.column());
+        return number ? r.cells.value(index.column()).trimmed() : r.cells.value(index.column());
     return {};
 }
 

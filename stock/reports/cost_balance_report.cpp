@@ -161,6 +161,14 @@ QList<QStringList> CostBalanceReport::gridRows() const {
     return out;
 }
 
+std::vector<bool> CostBalanceReport::countedRows() const {
+    std::vector<bool> out;
+    out.reserve(rows_.size());
+    for (const CostBalanceRow &r : rows_)
+        out.push_back(r.kind == CostRowKind::Goods);
+    return out;
+}
+
 bool CostBalanceReport::departmentCounts(int department) const {
     if (departmentList_) {
         if (departmentSet_.contains(department))

@@ -101,6 +101,7 @@ public:
     QString responsiblePerson() const override { return responsible_; }
     int singleDepartment() const override { return departmentCode_.isEmpty() ? -1 : departmentCode_.toInt(); }
     QList<QStringList> gridRows() const override;
+    std::vector<bool> countedRows() const override;
 
     // The grid's titles, with their leading blanks.
     static QStringList titles();

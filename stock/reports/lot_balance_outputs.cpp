@@ -228,10 +228,15 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
             lastUnit = goods.field(lfT(ddf::prekes::SvorioVienet)).asString();
         }
     };
-    const auto weights = [&](printforms::TEilute &row, double q) {
+    // Every row shows its weights; only rows counted once add to the totals,
+    // so a total row does not weigh its goods a second time.
+    const auto weights = [&](printforms::TEilute &row, double q, bool counted) {
         row.AddValue(58, fixedText(lastNetto * q, wd));
         row.AddValue(59, fixedText(lastBrutto * q, wd));
         row.AddValue(57, lastUnit);
+        if (!counted)
+            return;
+        quantity += q;
         netto += lastNetto * q;
         brutto += lastBrutto * q;
     };
@@ -255,11 +260,9 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
             row.AddValue(86, fixedText(*r.Kiekis, d.quantity));
             row.AddValue(87, fixedText(r.Kaina.value_or(0), d.purchasePrice));
             row.AddValue(92, fixedText(r.Suma.value_or(0), 2));
-            weights(row, *r.Kiekis);
+            weights(row, *r.Kiekis, r.counted);
             row.AddValue(106, r.Data);
             row.AddValue(107, r.GaliojaIki);
-            if (r.Kodas)
-                quantity += *r.Kiekis;
         }
     } else {
         setSlot(1, cost->reportDate());
@@ -269,7 +272,10 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(104, cost->caption());
         setSlot(105, cost->responsiblePerson());
         total = cost->grandTotal();
-        for (const QStringList &cells : cost->gridRows()) {
+        const QList<QStringList> grid = cost->gridRows();
+        const std::vector<bool> counted = cost->countedRows();
+        for (qsizetype i = 0; i < grid.size(); ++i) {
+            const QStringList &cells = grid[i];
             printforms::TEilute &row = rows().AddRow();
             bool ok = false;
             const qint64 code = cells.value(0).trimmed().toLongLong(&ok);
@@ -280,8 +286,7 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
             row.AddValue(86, core::RemoveBlanks(cells.value(4)));
             row.AddValue(87, core::RemoveBlanks(cells.value(3)));
             row.AddValue(92, core::RemoveBlanks(cells.value(5)));
-            weights(row, q);
-            quantity += q;
+            weights(row, q, size_t(i) < counted.size() && counted[size_t(i)]);
         }
     }
     fill.CloseGoodsVariablesTables();

@@ -84,6 +84,8 @@ public:
     virtual int singleDepartment() const = 0;  // -1 when none
     // The six cells of each data row as the grid shows them.
     virtual QList<QStringList> gridRows() const = 0;
+    // Per grid row: it holds a goods item's own quantity (not a total).
+    virtual std::vector<bool> countedRows() const = 0;
 };
 
 void registerBalanceDocumentsContainer();

@@ -154,6 +154,14 @@ struct StockLotBalanceReport::Build {
         default: return QString();
         }
     }
+    // Prefixes run 4, 3, 2 characters: the first used is the finest.
+    const Prefix *finestPrefix() const {
+        for (const Prefix &x : prefixes)
+            if (x.used)
+                return &x;
+        return nullptr;
+    }
+    bool anyPrefix() const { return finestPrefix() != nullptr; }
     bool hasGroupColumn() const { return p.grouping != LotGrouping::None && p.grouping != LotGrouping::Name; }
 
     QString dictionaryName(QHash<int, QString> &cache, const char *table, const char *key, const char *name, int code) {
@@ -181,6 +189,7 @@ struct StockLotBalanceReport::Build {
             if (headingRow >= 0) {
                 rows[size_t(headingRow)].Kiekis = roundTo(groupQuantity, qd);
                 rows[size_t(headingRow)].Suma = roundTo(groupAmount, 2);
+                rows[size_t(headingRow)].counted = !anyPrefix();
             }
         } else {
             AtasklikRow &t = add(LotRowKind::GroupTotal);
@@ -197,6 +206,7 @@ struct StockLotBalanceReport::Build {
         t.Pavadinimas = QStringLiteral("    Iš viso: ") + x.value;
         t.Kiekis = roundTo(x.quantity, qd);
         t.Suma = roundTo(x.amount, 2);
+        t.counted = p.form == 2 && &x == finestPrefix();
         if (p.form == 1 && !closing)
             addEmpty();
         x.quantity = x.amount = 0;
@@ -349,6 +359,7 @@ struct StockLotBalanceReport::Build {
                 row.Suma = roundTo(a, 2);
                 row.GaliojaIki = validUntil;
                 row.goods = l.goods;
+                row.counted = true;
             }
         }
 
@@ -378,6 +389,7 @@ struct StockLotBalanceReport::Build {
             g.Kiekis = roundTo(quantity, qd);
             g.Kaina = roundTo(price, p.priceKind == 2 && p.form == 0 ? sd : pd);
             g.Suma = roundTo(amount, 2);
+            g.counted = p.form == 0;
             if (p.grouping == LotGrouping::Date)
                 g.Data = receipt;
             if (p.form == 1)
@@ -477,7 +489,7 @@ QString StockLotBalanceReport::totalText() const {
 double StockLotBalanceReport::recomputeTotal(const std::vector<int> &shownRows) const {
     double sum = 0;
     for (int i : shownRows)
-        if (i >= 0 && size_t(i) < rows_.size() && rows_[size_t(i)].Suma)
+        if (i >= 0 && size_t(i) < rows_.size() && rows_[size_t(i)].counted && rows_[size_t(i)].Suma)
             sum += *rows_[size_t(i)].Suma;
     return sum;
 }

@@ -56,6 +56,10 @@ struct AtasklikRow {
     std::optional<double> Kiekis, Kaina, Suma;
     QString Data, Artikulas, Paieska, GaliojaIki;
     int goods = 0;  // the goods item of a goods, heading, lot or total row (0: none)
+    // The row holds quantities at the finest level the form writes (goods
+    // rows, lot rows, the finest totals of form 2), so summing these rows
+    // counts each quantity once.
+    bool counted = false;
     bool operator==(const AtasklikRow &) const = default;
 };
 
@@ -74,7 +78,7 @@ public:
     const std::vector<AtasklikRow> &rows() const { return rows_; }
     // Empty after a cancel.
     std::optional<double> grandTotal() const { return total_; }
-    // "Perskaičiuoti bendrą sumą": the Suma of the rows shown added up.
+    // "Perskaičiuoti bendrą sumą": the Suma of the counted rows shown added up.
     double recomputeTotal(const std::vector<int> &shownRows) const;
     void setGrandTotal(double total) { total_ = total; }
     bool cancelled() const { return cancelled_; }

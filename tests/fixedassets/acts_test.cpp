@@ -509,6 +509,37 @@ TEST_F(Transfers, KindsChangeOnlyTheirFieldsAndFormTwiceWritesTwoActs) {
     EXPECT_EQ(rows(AM::table_, "Padal", "WHERE InvNr = '205'"), QStringList{"2"});
 }
 
+// Two windows of one kind open at once: each selects, confirms and forms
+// with its own tables and codes; a window opened later starts from the
+// codes last used by its kind.
+TEST_F(Transfers, TwoOpenWindowsKeepTheirOwnListsAndCodes) {
+    card("209", {{AM::Klase, "K1"}, {AM::Padal, 2}, {AM::PradVerte, 50.0}});
+    MassTransfer first(dataFolder(), work_.path(), TransferKind::Department);
+    MassTransfer second(dataFolder(), work_.path(), TransferKind::Department);
+    first.codes.fromDepartment = 1;
+    first.codes.toDepartment = 3;
+    second.codes.fromDepartment = 2;
+    second.codes.toDepartment = 4;
+    EXPECT_EQ(first.Select(), 1);
+    EXPECT_EQ(second.Select(), 1);
+    EXPECT_NE(first.selectionTable(), second.selectionTable());
+    first.tickAll(true);
+    second.tickAll(true);
+    EXPECT_EQ(first.Confirm(), 1);
+    EXPECT_EQ(second.Confirm(), 1);
+    ASSERT_EQ(first.toMove().size(), 1);
+    EXPECT_EQ(first.toMove().first().invNr, "205");
+    EXPECT_EQ(second.toMove().first().invNr, "209");
+    ASSERT_GT(first.FormAct(), 0);
+    ASSERT_GT(second.FormAct(), 0);
+    EXPECT_EQ(rows(AM::table_, "InvNr, Padal", "ORDER BY InvNr"), (QStringList{"205|3", "209|4"}));
+    EXPECT_EQ(rows(ddf::PerkAkt::table_, "Padal1, Padal2", "ORDER BY ID"), (QStringList{"1|3", "2|4"}));
+    // The second selected last: a new window of the kind starts from its codes.
+    MassTransfer third(dataFolder(), work_.path(), TransferKind::Department);
+    EXPECT_EQ(third.codes.fromDepartment.toInt(), 2);
+    EXPECT_EQ(third.codes.toDepartment.toInt(), 4);
+}
+
 TEST_F(Transfers, ACardGoneMeanwhileRefusesTheAct) {
     MassTransfer t(dataFolder(), work_.path(), TransferKind::NumberToPersonDepartment);
     t.codes.toPerson = 2;

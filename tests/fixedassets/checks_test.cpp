@@ -66,6 +66,13 @@ TEST_F(DataChecks, EachCaseFindsItsError) {
     // No class; too much depreciation.
     card("19", {{AM::PradVerte, 100.0}, {AM::PirkData, "2024.01.01"}, {AM::EksplData, "2024.01.01"}});
     element("19", "2024.03", 150, 150);
+    // The latest period's running total decides, whatever order the rows were written in.
+    for (const char *n : {"20", "21"})
+        card(n, {{AM::Klase, "1"}, {AM::PradVerte, 100.0}, {AM::PirkData, "2024.01.01"}, {AM::EksplData, "2024.01.01"}});
+    element("20", "2024.03", -10, -5);
+    element("20", "2024.02", 5, 5);
+    element("21", "2024.03", 5, 3);
+    element("21", "2024.02", -2, -2);
 
     // Each table is read once, whole, on its key.
     testsupport::QueryPlanCheck plans(dataFolder(), {"amort", "itverte", "element"});
@@ -78,6 +85,8 @@ TEST_F(DataChecks, EachCaseFindsItsError) {
     EXPECT_EQ(all.count("Vertės padidėjimo data vėlesnė negu nurašymo data |18"), 1);  // the change of that day is not later
     EXPECT_TRUE(all.contains("Nenurodyta klasė|19"));
     EXPECT_TRUE(all.contains("Priskaičiuota perdaug nusidėvėjimo(nuo ekspl.pr)|19"));
+    EXPECT_TRUE(all.contains("Minusinis nusidėvėjimas(nuo ekspl.pr)|20"));
+    for (const QString &f : all) EXPECT_FALSE(f.endsWith("|21")) << f.toStdString();
     // The sound card finds nothing.
     for (const QString &f : all) EXPECT_FALSE(f.endsWith("|1")) << f.toStdString();
     // The protocol: headings, "Tikrinamas praėjo" and the counts, then the end.

@@ -2,6 +2,9 @@
 
 #include "core/company_settings.h"
 #include "core/page_description.h"
+#include "fixedassets/acts/act_model.h"
+#include "fixedassets/acts/act_print.h"
+#include "fixedassets/card_lists.h"
 #include "fixedassets/card_model.h"
 #include "fixedassets/card_print.h"
 #include "fixedassets/element_register.h"
@@ -233,6 +236,184 @@ TEST_F(Printing, TheMileagePrintout) {
     ASSERT_EQ(c->rows().count(), 2);
     EXPECT_EQ(c->rows().at(0).GetValue(115), "1500.500");
     EXPECT_EQ(c->rows().at(1).GetValue(112), "Sunkvežimis");
+}
+
+// The acts' printouts over the cards of a small company: two classes, a
+// department, two persons and a supplier.
+class ActPrinting : public fatest::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        core::companySettings().company.IMPAV = QStringLiteral("UAB Bandymas");
+        registerActPrinting();
+        registerCardListPrinting();
+        assetClass("K1", "Įrenginiai", "1203", "1219", "6113");
+        assetClass("K2", "Baldai", "1204", "1219", "6114");
+        insert(ddf::asmenys::table_, {{ddf::asmenys::Kodas, 1}, {ddf::asmenys::Pava, "Jonaitis, Jonas"}, {ddf::asmenys::Pareig, "Direktorius"}});
+        insert(ddf::asmenys::table_, {{ddf::asmenys::Kodas, 2}, {ddf::asmenys::Pava, "Petraitė, Ona"}, {ddf::asmenys::Pareig, "Buhalterė"}});
+        insert(ddf::Padal::table_, {{ddf::Padal::Kodas, 1}, {ddf::Padal::Pava, "Gamyba"}});
+        insert(ddf::Pirktiek::table_, {{ddf::Pirktiek::Tpkodas, 5}, {ddf::Pirktiek::TPav, "UAB Tiekėjas"}});
+        insert(ddf::NurasPrz::table_, {{ddf::NurasPrz::NurasPrzID, 1}, {ddf::NurasPrz::pavadinimas, "Sugedo"}});
+    }
+    void TearDown() override {
+        ClearRegistrations();
+        Fixture::TearDown();
+    }
+    // The head every act prints alike.
+    void fillHead(ActModel &act) {
+        act.setHeader("Vieta", "Vilnius");
+        act.setHeader("Tvirtino", 1);
+        act.setHeader("Pareigos", "Direktorius");
+        act.setHeader("Komisija1", 1);
+        act.setHeader("Komisija2", 2);
+        act.setHeader("Buhalter", 2);
+        act.setHeader("Padal", 1);
+    }
+};
+
+TEST_F(ActPrinting, WriteOffActWithAGoneCardAndAMissingClass) {
+    card("101", {{AM::Klase, "K1"}, {AM::PradVerte, 1200.0}, {AM::PirkData, "2024.01.15"}, {AM::Stovis, 3},
+                 {AM::NursData, "2024.06.20"}, {AM::Priezastis, 1}, {AM::GamIslMetai, 2020}, {AM::Padal, 1},
+                 {AM::MatAtsk, 2}});
+    valueChange("101", 1, "2024.03.10", 120);
+    element("101", "2024.06", 11, 53);
+    card("102", {{AM::Klase, "K9"}, {AM::PradVerte, 800.0}, {AM::PradNusdv, 300.0}, {AM::Stovis, 3},
+                 {AM::NursData, "2024.06.25"}});
+    card("103", {{AM::Klase, "K2"}, {AM::PradVerte, 100.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.25"}});
+    ActModel act(dataFolder(), ActKind::WriteOff);
+    act.startNew();
+    act.setHeader("Data", "2024.06.30");
+    act.setHeader("TvirtData", "2024.07.01");
+    act.setHeader("Priezastis", "Sugedę");
+    act.setHeader("Matatsk", 2);
+    fillHead(act);
+    for (const char *n : {"101", "102", "103"}) ASSERT_TRUE(act.fillLineFromCard(act.addLine(), n));
+    ASSERT_TRUE(act.save());
+    // 103 is deleted after its line was filled: its own slots print, the card's stay empty.
+    {
+        db::Table cards(dataFolder(), QString::fromLatin1(AM::table_));
+        cards.open();
+        ASSERT_TRUE(cards.findKey({"103"}));
+        cards.remove();
+    }
+    storeForm(dataFolder(), kWriteOffActDocumentType, {2, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 130, 131, 119, 133, 134},
+              {121, 122, 125, 126, 127, 128, 129, 140});
+    auto c = CreateContainer(kWriteOffActDocumentType);
+    ASSERT_TRUE(c->Create(dataFolder(), kWriteOffActDocumentType, 1, 1, &act));
+    // 1320.00 / 53.00 / 1267.00, 800.00 / 300.00 / 500.00 and 100.00 / 0.00 / 100.00.
+    EXPECT_EQ(c->slot(107), "   2220.00");
+    EXPECT_EQ(c->slot(108), "    353.00");
+    EXPECT_EQ(c->slot(109), "   1867.00");
+    EXPECT_EQ(c->slot(133), "1  Gamyba");
+    EXPECT_EQ(c->slot(134), "Petraitė, Ona");
+    EXPECT_EQ(c->slot(131), "Buhalterė");
+    ASSERT_EQ(c->rows().count(), 3);
+    const auto row = [&](int r, const QList<int> &wanted) {
+        QStringList out;
+        for (int slot : wanted) out << c->rows().at(r).GetValue(slot);
+        return out.join(u'|');
+    };
+    const QList<int> card{136, 138, 139, 137, 143, 140, 141};
+    EXPECT_EQ(row(0, card), "2020|1|Gamyba|2|Petraitė, Ona|1203|1219");
+    EXPECT_EQ(row(1, card), "||||||");  // class K9 does not exist
+    EXPECT_EQ(row(2, card), "||||||");  // the card is gone
+    EXPECT_EQ(row(2, {121, 122, 126, 127, 128}), "3|103|100.00|0.00|100.00");
+    testsupport::expectMatchesGolden(pagesOf(*c), "fixedassets/write_off_act_print.txt");
+}
+
+TEST_F(ActPrinting, ServiceActWithAndWithoutSupplier) {
+    card("201", {{AM::PradVerte, 500.0}, {AM::LikvVerte, 1.0}, {AM::PirkData, "2024.02.01"}, {AM::EksplData, "2024.02.10"},
+                 {AM::TieKodas, 5}, {AM::SaskFakt, "PF-17"}});
+    card("202", {{AM::PradVerte, 250.5}, {AM::PirkData, "2024.03.01"}, {AM::EksplData, "2024.03.05"}, {AM::SaskFakt, "K-2"}});
+    ActModel act(dataFolder(), ActKind::Service);
+    act.startNew();
+    act.setHeader("Data", "2024.03.31");
+    act.setHeader("TvirtData", "2024.04.01");
+    act.setHeader("Koment", "Naujos staklės");
+    act.setHeader("MatAtsk", 1);
+    fillHead(act);
+    QString message;
+    for (const char *n : {"201", "202"}) ASSERT_TRUE(act.typeServiceNumber(act.addLine(), n, &message));
+    ASSERT_TRUE(act.save());
+    storeForm(dataFolder(), kServiceActDocumentType, {2, 101, 102, 105, 107, 108, 109, 111, 128, 119, 131},
+              {121, 127, 124, 125, 126, 132, 133, 134});
+    auto c = CreateContainer(kServiceActDocumentType);
+    ASSERT_TRUE(c->Create(dataFolder(), kServiceActDocumentType, 1, 1, &act));
+    EXPECT_EQ(c->slot(107), "    750.50");
+    EXPECT_EQ(c->slot(109), "Jonaitis, Jonas");
+    EXPECT_EQ(c->slot(128), "Direktorius");
+    ASSERT_EQ(c->rows().count(), 2);
+    EXPECT_EQ(c->rows().at(0).GetValue(133), "UAB Tiekėjas");
+    EXPECT_EQ(c->rows().at(1).GetValue(132), "");
+    EXPECT_EQ(c->rows().at(1).GetValue(133), "");
+    EXPECT_EQ(c->rows().at(1).GetValue(134), "K-2");
+    testsupport::expectMatchesGolden(pagesOf(*c), "fixedassets/service_act_print.txt");
+}
+
+TEST_F(ActPrinting, SaleActAndTheCompanyOnlyAct) {
+    insert(ddf::PardPrz::table_, {{ddf::PardPrz::PardPrzID, 1}, {ddf::PardPrz::pavadinimas, "Parduota"}});
+    card("301", {{AM::Klase, "K1"}, {AM::PradVerte, 3000.0}, {AM::PirkData, "2020.01.10"}, {AM::Stovis, 4},
+                 {AM::PardData, "2024.09.30"}, {AM::Priezastis, 1}});
+    valueChange("301", 1, "2024.05.01", -200);
+    element("301", "2024.08", 50, 1450);
+    ActModel act(dataFolder(), ActKind::Sale);
+    act.startNew();
+    act.setHeader("Data", "2024.09.30");
+    act.setHeader("Priezastis", "Pardavimas");
+    fillHead(act);
+    const int line = act.addLine();
+    ASSERT_TRUE(act.fillLineFromCard(line, "301"));
+    act.setLineValue(line, "PardVerte", 1500.0);
+    ASSERT_TRUE(act.save());
+    storeForm(dataFolder(), kSaleActDocumentType, {2, 101, 102, 107, 108, 109, 110, 133},
+              {121, 122, 125, 126, 127, 128, 129});
+    auto c = CreateContainer(kSaleActDocumentType);
+    ASSERT_TRUE(c->Create(dataFolder(), kSaleActDocumentType, 1, 1, &act));
+    EXPECT_EQ(c->rows().at(0).GetValue(126) + '|' + c->rows().at(0).GetValue(127) + '|' + c->rows().at(0).GetValue(128),
+              "2800.00|1450.00|1500.00");
+    EXPECT_EQ(c->rows().at(0).GetValue(129), "Parduota");
+    testsupport::expectMatchesGolden(pagesOf(*c), "fixedassets/sale_act_print.txt");
+
+    // Type 18 fills the company slots and nothing of the act.
+    storeForm(dataFolder(), kActDocumentType, {2, 1, 67}, {56});
+    auto a = CreateContainer(kActDocumentType);
+    ASSERT_TRUE(a->Create(dataFolder(), kActDocumentType, 1, 1, &act));
+    EXPECT_EQ(a->slot(2), "UAB Bandymas");
+    EXPECT_EQ(a->slot(67), "");
+    EXPECT_EQ(a->rows().count(), 0);
+}
+
+// What a list window hands its container: the grid's rows as filtered, the
+// totals of the whole condition.
+class ShownList : public CardListPrintSource {
+public:
+    CardListKind kind = CardListKind::NewCards;
+    CardListKind listKind() const override { return kind; }
+    QString balanceDateText() const override { return QStringLiteral("2024.01.01"); }
+    QString countText() const override { return QStringLiteral("3"); }
+    QString valueTotalText() const override { return QStringLiteral("   6500.50"); }
+    QString depreciationTotalText() const override { return QStringLiteral("   1500.00"); }
+    QList<CardListRow> printedRows() const override {
+        return {{"7", "Staklės", "2024.01.02", 5000.0, 1500.0}, {"9", "Kėdė", "", 0.5, 0.0}};
+    }
+};
+
+TEST_F(ActPrinting, TheListsOfNewCardsAndOfBalances) {
+    ShownList shown;
+    storeForm(dataFolder(), kNewCardsListDocumentType, {2, 101, 102}, {121, 122, 123, 124});
+    auto c = CreateContainer(kNewCardsListDocumentType);
+    ASSERT_TRUE(c->Create(dataFolder(), kNewCardsListDocumentType, 1, 1, &shown));
+    testsupport::expectMatchesGolden(pagesOf(*c), "fixedassets/new_cards_list_print.txt");
+    shown.kind = CardListKind::Balances;
+    storeForm(dataFolder(), kBalancesListDocumentType, {2, 101, 102, 103, 104}, {121, 122, 123, 124, 125});
+    auto b = CreateContainer(kBalancesListDocumentType);
+    ASSERT_TRUE(b->Create(dataFolder(), kBalancesListDocumentType, 1, 1, &shown));
+    EXPECT_EQ(b->slot(101), "2024.01.01");
+    EXPECT_EQ(b->slot(104), "   1500.00");
+    ASSERT_EQ(b->rows().count(), 2);
+    EXPECT_EQ(b->rows().at(1).GetValue(124), "0.50");
+    EXPECT_EQ(b->rows().at(0).GetValue(125), "1500.00");
+    testsupport::expectMatchesGolden(pagesOf(*b), "fixedassets/balances_list_print.txt");
 }
 
 }  // namespace

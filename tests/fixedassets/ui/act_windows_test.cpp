@@ -5,6 +5,7 @@
 #include "core/company_settings.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/sort_grid.h"
+#include "fixedassets/depreciation_run.h"
 #include "fixedassets/ui/act_windows.h"
 #include "fixedassets/ui/card_fields.h"
 #include "fixedassets/ui/card_list_windows.h"
@@ -148,6 +149,25 @@ TEST_F(ActWindows, PickerAnswersEmptyAndTheLineGoes) {
     EXPECT_EQ(act->act().lineCount(), 0);
 }
 
+// The close box answers the highlighted card, as Enter does.
+TEST_F(ActWindows, PickerClosedByItsCloseBoxAnswersTheHighlightedCard) {
+    auto *act = open<ActWindow>("TfrmNurasAkt");
+    ASSERT_TRUE(act);
+    press(core::ActionNaujas);
+    act->lineGrid()->setFocus();
+    whenModal([](QWidget *m) {
+        auto *picker = qobject_cast<TfrmSelInvNr *>(m);
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->candidateCount(), 2);  // 101 and 102, written off and in no act
+        QTest::keyClick(picker->grid(), Qt::Key_Down);
+        picker->reject();
+    });
+    QTest::keyClick(act->lineGrid(), Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_EQ(act->act().lineCount(), 1);
+    EXPECT_EQ(act->act().lineValue(0, "InvNr").toString(), "102");
+    EXPECT_DOUBLE_EQ(act->act().lineValue(0, "LikvVerte").toDouble(), 500.0);
+}
+
 TEST_F(ActWindows, BalanceListNewCardByKeysOnly) {
     auto *list = open<CardListWindow>("TfrmITLikuc");
     ASSERT_TRUE(list);
@@ -183,6 +203,52 @@ TEST_F(ActWindows, BalanceListNewCardByKeysOnly) {
     EXPECT_EQ(list->valueLabel()->text(), "   5000.00");
     EXPECT_EQ(list->depreciationLabel()->text(), "   5200.00");
     EXPECT_EQ(list->dateLabel()->text(), "2024.01.01");
+}
+
+// The opening balance of the worked example: 10% liquidation value of
+// 5000.00 is 500.00; its first month depreciates (5000 - 500) / 120 = 37.50
+// on top of the 1500.00 typed.
+TEST_F(ActWindows, OpeningBalanceCardThroughItsFirstRun) {
+    ini::IniFile pdb(pdbPath());
+    ASSERT_TRUE(pdb.writeString("ITURTAS", "DEFAULT_LV", "10%"));
+    {
+        // A company of its own: no depreciation rows of later months.
+        db::Table rowsOf101(dataFolder(), QString::fromLatin1(ddf::ELEMENT::table_));
+        rowsOf101.open();
+        while (rowsOf101.findKey({"101"})) rowsOf101.remove();
+    }
+    auto *list = open<CardListWindow>("TfrmITLikuc");
+    ASSERT_TRUE(list);
+    prompter_.inputs = {"2024.01.01"};
+    press(core::ActionNaujas);
+    auto *w = qobject_cast<OwnCardsWindow *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    CardFields *f = w->fields();
+    typeInto(f->edit(AM::InvNr), "600");
+    QTest::keyClick(f->edit(AM::InvNr), Qt::Key_Return);  // Pavadinimas
+    typeKeys(QApplication::focusWidget(), "Pastatas");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // PradVerte
+    typeKeys(QApplication::focusWidget(), "5000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // PradNusdv
+    typeKeys(QApplication::focusWidget(), "1500");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->edit(AM::LikvVerte)->text(), "500.00");
+    typeInto(f->edit(AM::AmNorma), "10");
+    QTest::keyClick(f->edit(AM::AmNorma), Qt::Key_Tab);
+    typeInto(f->edit(AM::Klase), "K1");
+    QTest::keyClick(f->edit(AM::Klase), Qt::Key_Tab);
+    press(core::ActionGerai);
+    EXPECT_EQ(rows(AM::table_, "InvNr, ITurtID, Likutis, KortData, PradVerte, PradNusdv, LikvVerte, AmNorma, Klase",
+                   "WHERE InvNr = '600'"),
+              QStringList{"600|999999999|1|2024.01.01|5000.00|1500.00|500.00|10.00|K1"});
+
+    DepreciationRun run(dataFolder(), moduleSettings());
+    RunRequest request;
+    request.period = QStringLiteral("2024.01");
+    request.ledgerDate = QStringLiteral("2024.01.31");
+    ASSERT_EQ(run.Run(request).outcome, RunResult::Outcome::Written);
+    EXPECT_EQ(rows(ddf::ELEMENT::table_, "InvNr, SkaicData, AmSuma, AmIsViso", "WHERE InvNr = '600'"),
+              QStringList{"600|2024.01|37.50|1537.50"});
 }
 
 TEST_F(ActWindows, HandCardsNumberedByClassAndADuplicateRefused) {

@@ -204,6 +204,41 @@ TEST_F(LotBalanceTest, PrefixSubtotalsAndTheNameOrder) {
                                           "g|1001|Beržas|kg|1.000|2.00|2.00"}));
 }
 
+// "Perskaičiuoti bendrą sumą" over every row, in each form: goods, lots or
+// the finest totals count, never a total on top of its rows.
+TEST_F(LotBalanceTest, TheRecomputedTotalCountsEachAmountOnce) {
+    put(ddf::prekes::table_, {{"PrKodas", 1001}, {"PrPav", "Beržas"}, {"Vienet", "kg"}, {"LNr", 5}});
+    put(ddf::Lentyna::table_, {{"Lnr", 7}, {"LPav", "Kitos"}, {"Poz", "S"}});
+    put(ddf::prekes::table_, {{"PrKodas", 1101}, {"PrPav", "Antra"}, {"Vienet", "kg"}, {"LNr", 7}});
+    putLot({"B1", 1, "2024.01.05", 1, 2.00, 2.00, 0, 0, 1001});
+    putLot({"B2", 1, "2024.01.06", 2, 2.00, 4.00, 0, 0, 1001});
+    putLot({"B3", 2, "2024.01.05", 3, 2.00, 6.00, 0, 0, 1101});
+    struct Case {
+        int form;
+        LotGrouping grouping;
+        bool prefixes;
+    };
+    const Case cases[] = {
+        {0, LotGrouping::None, true},  {1, LotGrouping::None, true},       {2, LotGrouping::None, true},
+        {0, LotGrouping::Group, true}, {1, LotGrouping::Group, true},      {2, LotGrouping::Group, true},
+        {2, LotGrouping::Group, false}, {1, LotGrouping::Department, false}, {2, LotGrouping::Department, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.form << " " << int(c.grouping) << " " << c.prefixes);
+        LotBalanceParams p = params();
+        p.form = c.form;
+        p.grouping = c.grouping;
+        p.prefix3 = p.prefix2 = c.prefixes;
+        stock::StockLotBalanceReport r(p);
+        r.Calculate();
+        std::vector<int> all(r.rows().size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = int(i);
+        ASSERT_FALSE(all.empty());
+        EXPECT_DOUBLE_EQ(r.recomputeTotal(all), 12.0);
+    }
+}
+
 TEST_F(LotBalanceTest, ACyclicMovementChainHasNoOriginAndEnds) {
     example();
     // Movement 7 names itself as its source: its lot has no supplier.

@@ -430,6 +430,20 @@ TEST_F(StockReportWindows, TheMovementWindowShowsItsCsvWorkbookAndPrintout) {
         EXPECT_EQ(c->slot(109), w.report().totalText(stock::McGalLikutis));
         ASSERT_GE(c->rows().count(), 1);
     }
+    testsupport::storeTextForm(dataFolder(), stock::kStockMovementReport2Type, 1, QStringLiteral("Judėjimas 2"),
+                               {{BandDocumentHeader,
+                                 60,
+                                 {{101, "Pavadinimas", 0, 0, 400}, {105, "Padalinys", 0, 20, 300}, {107, "Pradžia", 300, 20, 120},
+                                  {109, "Likutis", 420, 20, 120}, {110, "Pirkimai", 0, 40, 120}, {113, "Pardavimai", 130, 40, 120}}},
+                                {BandRows,
+                                 20,
+                                 {{41, "Pavadinimas", 0, 0, 200},
+                                  {121, "Pr. lik", 210, 0, 80, 2},
+                                  {122, "Pirkta", 300, 0, 80, 2},
+                                  {141, "Pr. suma", 390, 0, 80, 2},
+                                  {150, "Pelnas", 480, 0, 80, 2}}}});
+    testsupport::expectMatchesGolden(pages(stock::kStockMovementReport2Type, &w.report()),
+                                     QStringLiteral("stock/movement_report_83.txt"));
 
     // Type 50 from this window.
     testsupport::storeTextForm(dataFolder(), stock::kStockMovementReportType, 1, QStringLiteral("Judėjimas"),

@@ -11,7 +11,9 @@
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
+#include "printforms/elements.h"
 #include "printforms/registry.h"
+#include "printforms/ui/print_job.h"
 #include "printforms/ui/report_preview_window.h"
 #include "stock/reports/cost_balance_outputs.h"
 #include "stock/reports/lot_balance_outputs.h"
@@ -19,10 +21,12 @@
 #include "stock/ui/reports/cost_balance_windows.h"
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
+#include "stock/ui/reports/purchase_price_window.h"
 #include "stock/ui/stock_module.h"
 #include "stock/ui/stocktaking_act_window.h"
 #include "support/golden.h"
 #include "support/printing_windows.h"
+#include "support/text_form.h"
 #include "support/xlsx_reader.h"
 
 #include <QAbstractItemModelTester>
@@ -116,7 +120,9 @@ TEST_F(ValuationWindows, BalancesAtCostByKeysThenTheActTypedInto) {
     QAbstractItemModelTester tester(w->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų likučiai pagal savikainą - 2024.03.31"));
     ASSERT_EQ(w->model()->rowCount(), 2);
-    EXPECT_EQ(w->model()->index(1, 3).data().toString().trimmed(), QStringLiteral("3.00"));
+    // The grid shows the numbers without the report's padding, right-aligned.
+    EXPECT_EQ(w->model()->index(1, 3).data().toString(), QStringLiteral("3.00"));
+    EXPECT_EQ(w->model()->index(1, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(w->Edit1->text().trimmed(), QStringLiteral("11.00"));
     EXPECT_EQ(w->Label2->text(), QStringLiteral("Padalinys:  1  Sandėlis"));
 
@@ -278,6 +284,117 @@ TEST_F(ValuationWindows, TheTextPrintsAsPageDescriptions) {
     EXPECT_EQ(moved.model()->rowCount(), 5);  // heading, goods, subtotal, empty row, total
     testsupport::expectMatchesGolden(moved.PrintReport(work_.filePath(QStringLiteral("c.pdf"))).dump(),
                                      QStringLiteral("stock/internal_movement_print.txt"));
+}
+
+// The four containers laid out on stored forms, each filled from the window
+// it is printed from, recorded at a printer's resolution.
+TEST_F(ValuationWindows, TheContainersOnStoredFormsAsPageDescriptions) {
+    using namespace printforms;
+    movement(2, "2024.02.15", 10, 3, 2.00, 6.00, 1, 2);
+    putLot({"B2", 2, "2024.02.15", 3, 2.00, 6.00, 0, 0, 10, stock::kMovementLots});
+    const auto pages = [this](int type, const PrintSource *source) {
+        auto c = CreateContainer(type);
+        EXPECT_TRUE(c->Create(dataFolder(), type, 1, 1, source));
+        c->setSlot(kPrintDateSlot, QStringLiteral("2024.03.20"));
+        c->setSlot(kPrintTimeSlot, QStringLiteral("09:00"));
+        core::PageDescription out;
+        RecordPrinterPages(*c, out);
+        return out.dump();
+    };
+    testsupport::storeTextForm(dataFolder(), stock::kBalanceDocumentsType, 1, QStringLiteral("Likučiai"),
+                               {{BandDocumentHeader,
+                                 60,
+                                 {{104, "Pavadinimas", 0, 0, 400}, {1, "Data", 400, 0, 120}, {15, "Padalinys", 0, 20, 300},
+                                  {18, "Kiekis", 300, 20, 100, 2}, {19, "Suma", 400, 20, 100, 2}, {101, "Žodžiais", 0, 40, 500}}},
+                                {BandRows,
+                                 20,
+                                 {{40, "Kodas", 0, 0, 60},
+                                  {41, "Pavadinimas", 70, 0, 200},
+                                  {86, "Kiekis", 280, 0, 80, 2},
+                                  {87, "Kaina", 370, 0, 80, 2},
+                                  {92, "Suma", 460, 0, 80, 2}}}});
+    stock::LotBalanceParams lp;
+    lp.dataFolder = dataFolder();
+    lp.workFolder = work_.path();
+    lp.heading = QStringLiteral("UAB Bandymas - 123");
+    lp.today = QStringLiteral("2024.03.20");
+    lp.decimals = stock::ReportDecimals::company();
+    lp.form = 1;
+    stock::TfAtsarguLikutis lots(lp);
+    // The total quantity counts the three lots once, not their goods total again.
+    {
+        auto c = CreateContainer(stock::kBalanceDocumentsType);
+        c->Create(dataFolder(), stock::kBalanceDocumentsType, 1, 1, &lots.report());
+        EXPECT_EQ(c->slot(18), QStringLiteral("7.000"));
+        EXPECT_EQ(c->slot(19), QStringLiteral("17.00"));
+    }
+    testsupport::expectMatchesGolden(pages(stock::kBalanceDocumentsType, &lots.report()),
+                                     QStringLiteral("stock/lot_balance_8.txt"));
+    stock::CostBalanceParams cp;
+    cp.dataFolder = dataFolder();
+    cp.workFolder = work_.path();
+    cp.heading = lp.heading;
+    cp.date = QStringLiteral("2024.03.31");
+    cp.decimals = lp.decimals;
+    cp.departmentMode = true;
+    stock::TfAtsargKainaAtask cost(cp);
+    // Department 1: -2 at 2.00 (the lots less the write-off and the movement
+    // sent) and 3 at 3.00; department 2: the movement's 3 at 2.00.
+    {
+        auto c = CreateContainer(stock::kBalanceDocumentsType);
+        c->Create(dataFolder(), stock::kBalanceDocumentsType, 1, 1, &cost.report());
+        EXPECT_EQ(c->slot(18), QStringLiteral("4.000"));
+        EXPECT_EQ(c->slot(19), QStringLiteral("11.00"));
+    }
+    testsupport::expectMatchesGolden(pages(stock::kBalanceDocumentsType, &cost.report()),
+                                     QStringLiteral("stock/cost_balance_8.txt"));
+
+    testsupport::storeTextForm(dataFolder(), stock::kPurchasePriceBalanceType, 1, QStringLiteral("Pirkimo kainomis"),
+                               {{BandDocumentHeader,
+                                 40,
+                                 {{101, "Data", 0, 0, 120}, {104, "Padalinys", 130, 0, 300}, {105, "Iš viso", 430, 0, 100, 2}}},
+                                {BandRows,
+                                 20,
+                                 {{121, "Kodas", 0, 0, 60},
+                                  {122, "Pavadinimas", 70, 0, 200},
+                                  {123, "Vnt", 280, 0, 40},
+                                  {124, "Kiekis", 330, 0, 80, 2},
+                                  {125, "Kaina", 420, 0, 80, 2},
+                                  {126, "Suma", 510, 0, 80, 2}}}});
+    stock::PurchasePriceParams pp;
+    pp.dataFolder = dataFolder();
+    pp.workFolder = work_.path();
+    pp.heading = lp.heading;
+    pp.date = QStringLiteral("2024.03.31");
+    pp.department = 1;
+    pp.decimals = lp.decimals;
+    stock::TfrmAtsrgLkD purchasePrices(pp);
+    testsupport::expectMatchesGolden(pages(stock::kPurchasePriceBalanceType, &purchasePrices.report()),
+                                     QStringLiteral("stock/purchase_price_40.txt"));
+
+    testsupport::storeTextForm(dataFolder(), stock::kInternalMovementReportType, 1, QStringLiteral("Vidiniai judėjimai"),
+                               {{BandDocumentHeader,
+                                 40,
+                                 {{130, "Nuo", 0, 0, 120}, {1, "Iki", 130, 0, 120}, {22, "Kiekis", 260, 0, 100, 2},
+                                  {24, "Suma", 370, 0, 100, 2}}},
+                                {BandRows,
+                                 20,
+                                 {{40, "Kodas", 0, 0, 60},
+                                  {41, "Pavadinimas", 70, 0, 200},
+                                  {100, "Kaina", 280, 0, 80, 2},
+                                  {101, "Kiekis", 370, 0, 80, 2},
+                                  {103, "Suma", 460, 0, 80, 2},
+                                  {112, "Pard. kaina", 550, 0, 80, 2}}}});
+    stock::InternalMovementParams mp;
+    mp.dataFolder = dataFolder();
+    mp.workFolder = work_.path();
+    mp.heading = lp.heading;
+    mp.periodStart = QStringLiteral("2024.02.01");
+    mp.periodEnd = QStringLiteral("2024.03.31");
+    mp.decimals = lp.decimals;
+    stock::TfVidJudAtask moved(mp);
+    testsupport::expectMatchesGolden(pages(stock::kInternalMovementReportType, &moved.report()),
+                                     QStringLiteral("stock/internal_movement_91.txt"));
 }
 
 }  // namespace

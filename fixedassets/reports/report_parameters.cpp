@@ -1,0 +1,130 @@
+#include "fixedassets/reports/report_parameters.h"
+
+#include "core/error_messages.h"
+#include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+
+namespace fixedassets {
+
+namespace {
+
+QString rpName(const char *n) { return QString::fromLatin1(n); }
+
+// The typed list over one field; false when a numeric field gets an item that is no number.
+bool listCondition(const QString &field, const QString &list, bool quoted, core::SqlLines *out, QString *bad) {
+    *out = core::BuildValueListCondition(field, list, quoted ? QStringLiteral("\"") : QString());
+    if (quoted) return true;
+    for (const QVariant &v : out->binds)
+        if (v.typeId() == QMetaType::QString) {
+            *bad = v.toString();
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+FixedAssetReportParameters &reportParameters() {
+    static FixedAssetReportParameters p;
+    return p;
+}
+
+const ListingDialogKind *ListingDialogKindOf(const QString &windowName) {
+    static const ListingDialogKind kinds[] = {
+        {"frmITbalSas", "Sąskaita", 4, "turtoSask", true},
+        {"frmITAmsifras", "Am. šifras", 37, "Amsifras", true},
+        {"frmITPadal", "Padalinys", 16, "padal", false},
+        {"frmITasmen", "Mat. ats. asmuo", 1, "matatsk", false},
+        {"frmITPriemone", "Tiekėjas", 6, "TPKodas", false},
+        {"frmItAtKlases", "Klasė", 38, "Klase", true},
+        {"frmITAtRusys", "Turto rūšis", 35, "ITRusis", false},
+        {"frmItAtStovis", "stovis", 40, "stovis", false},
+        {"frmItAtBuv", "Buvimo vieta", 39, "ItVieta", false},
+        {"frmITAtSan", "", 0, "", false},
+    };
+    for (const ListingDialogKind &k : kinds)
+        if (windowName.compare(QLatin1String(k.windowName), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+bool AcceptListingDialog(const QString &windowName, const QString &periodText, const QString &codeList,
+                         bool futurePeriod, bool shortForm, FixedAssetReportParameters *out, QString *error) {
+    FixedAssetReportParameters p;
+    p.windowName = windowName;
+    p.periodText = periodText;
+    p.futurePeriod = futurePeriod;
+    p.shortForm = shortForm;
+    const ListingDialogKind *kind = ListingDialogKindOf(windowName);
+    const QString list = codeList.trimmed();
+    if (kind && *kind->field && !list.isEmpty()) {
+        QString bad;
+        bool ok = listCondition(QString::fromUtf8(kind->field), list, kind->quoted, &p.condition, &bad);
+        if (ok && windowName.compare(QLatin1String("frmITbalSas"), Qt::CaseInsensitive) == 0) {
+            // An account code selects the cards whose class has it as asset or depreciation account.
+            core::SqlLines depreciation;
+            ok = listCondition(QStringLiteral("NusdSask"), list, true, &depreciation, &bad);
+            core::SqlLines both;
+            both.lines << QStringLiteral("(");
+            core::AppendLines(&both, p.condition);
+            both.lines << QStringLiteral(" or ");
+            core::AppendLines(&both, depreciation);
+            both.lines << QStringLiteral(")");
+            p.condition = both;
+        }
+        if (!ok) {
+            if (error) *error = core::translatedExceptionText(core::ConvertError(bad.toStdString()));
+            return false;
+        }
+    }
+    p.accepted = true;
+    *out = p;
+    return true;
+}
+
+QStringList PeriodDialogItems() {
+    return {QStringLiteral("Sausis"),      QStringLiteral("Vasaris"),      QStringLiteral("Kovas"),
+            QStringLiteral("Balandis"),    QStringLiteral("Gegužė"),       QStringLiteral("Birželis"),
+            QStringLiteral("Liepa"),       QStringLiteral("Rugpjūtis"),    QStringLiteral("Rugsėjis"),
+            QStringLiteral("Spalis"),      QStringLiteral("Lapkritis"),    QStringLiteral("Gruodis"),
+            QStringLiteral("------------------"), QStringLiteral("I ketvirtis"), QStringLiteral("II ketvirtis"),
+            QStringLiteral("I pusmetis"),  QStringLiteral("III ketvirtis"), QStringLiteral("IV ketvirtis"),
+            QStringLiteral("II pusmetis"), QStringLiteral("Visi metai")};
+}
+
+QString PeriodDialogText(int year, int item) {
+    static const char *const codes[] = {"K1", "K2", "P1", "K3", "K4", "P2", "VM"};
+    const QString y = QString::number(year);
+    if (item >= 0 && item < 12) return y + QStringLiteral(".%1").arg(item + 1, 2, 10, QLatin1Char('0'));
+    if (item >= 13 && item < 20) return y + u'.' + QLatin1String(codes[item - 13]);
+    return QString();
+}
+
+ReportCode LookupReportCode(const QString &folder, const QString &windowName, bool byKind, const QString &typed) {
+    const char *table = nullptr, *key = nullptr, *name = nullptr;
+    if (windowName == QLatin1String("frmNaujTurt")) {
+        table = ddf::pirkprz::table_, key = ddf::pirkprz::pirkprzid, name = ddf::pirkprz::pavadinimas;
+    } else if (windowName == QLatin1String("frmAtaskNU") && byKind) {
+        table = ddf::itrusys::table_, key = ddf::itrusys::id, name = ddf::itrusys::pavadinimas;
+    } else if (windowName == QLatin1String("frmAtaskNU")) {
+        table = ddf::NurasPrz::table_, key = ddf::NurasPrz::NurasPrzID, name = ddf::NurasPrz::pavadinimas;
+    } else if (windowName == QLatin1String("frmAtaskPA")) {
+        table = ddf::PardPrz::table_, key = ddf::PardPrz::PardPrzID, name = ddf::PardPrz::pavadinimas;
+    } else {
+        return {};
+    }
+    bool ok = false;
+    const int code = typed.trimmed().toInt(&ok);
+    if (!ok) throw core::ConvertError(typed.toStdString());
+    const db::SqlTable t(folder, rpName(table), QStringLiteral("t"));
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                  .arg(t.field(rpName(key)), t.field(rpName(name)), t.from(),
+                       t.where(rpName(key), QStringLiteral("="), QStringLiteral(":p"))));
+    q.bind(QStringLiteral("p"), code);
+    q.exec();
+    if (q.eof()) return {};
+    return {q.value(0), q.value(1).toString()};
+}
+
+}  // namespace fixedassets
