@@ -53,8 +53,9 @@ db::TableDef planDef() {
     return d;
 }
 
-QVariantList lineValues(const GoodsLine &l) {
-    return {QVariant(), l.EilNr, l.PrKodas, l.Kaina, l.Kiekis, l.ProcBlank ? QVariant() : QVariant(l.Proc),
+// A line as its buffer row; the row number is the line's place + 1.
+QVariantList lineValues(const GoodsLine &l, int nr) {
+    return {nr, l.EilNr, l.PrKodas, l.Kaina, l.Kiekis, l.ProcBlank ? QVariant() : QVariant(l.Proc),
             l.Suma, l.PVMKodas < 0 ? QVariant() : QVariant(l.PVMKodas), l.Projekt, l.Objekt, l.Padalinys};
 }
 
@@ -133,9 +134,13 @@ void ContractDocument::tell(const QString &text) { answers.show(core::Ask::notic
 
 void ContractDocument::syncLines() {
     QList<QVariantList> rows;
-    for (const GoodsLine &l : lines_) rows << lineValues(l);
+    for (int i = 0; i < lines_.size(); ++i) rows << lineValues(lines_[i], i + 1);
     linesBuffer_->replace(rows);
 }
+
+// One changed line: its buffer row alone, so that typing stays quick in a
+// long contract.
+void ContractDocument::syncLine(int row) { linesBuffer_->update(row + 1, lineValues(lines_[row], row + 1)); }
 
 void ContractDocument::syncPlan() {
     QList<QVariantList> rows;
@@ -253,7 +258,7 @@ bool ContractDocument::moveLast() {
 int ContractDocument::appendLine() {
     GoodsLine l;
     lines_ << l;
-    syncLines();
+    linesBuffer_->append(lineValues(l, int(lines_.size())));
     markChanged();
     return int(lines_.size()) - 1;
 }
@@ -276,7 +281,7 @@ bool ContractDocument::setLineGoods(int row, int code) {
     markChanged();
     const std::optional<core::CurrentGoodsRecord> g = lookups_->goods(code);
     if (g) goodsChosen(l, *g);
-    syncLines();
+    syncLine(row);
     SusumuotiPrekes();
     return bool(g);
 }
@@ -288,7 +293,7 @@ void ContractDocument::setLineQuantity(int row, double v) {
     // An order re-derives the price from the rounded amount.
     if (isOrder()) priceFromSum(lines_[row]);
     markChanged();
-    syncLines();
+    syncLine(row);
     SusumuotiPrekes();
 }
 
@@ -298,7 +303,7 @@ void ContractDocument::setLinePrice(int row, double v) {
     recomputeLine(lines_[row]);
     if (isOrder()) priceFromSum(lines_[row]);
     markChanged();
-    syncLines();
+    syncLine(row);
     SusumuotiPrekes();
 }
 
@@ -309,7 +314,7 @@ void ContractDocument::setLinePercent(int row, double v) {
     recomputeLine(lines_[row]);
     if (isOrder()) priceFromSum(lines_[row]);
     markChanged();
-    syncLines();
+    syncLine(row);
     SusumuotiPrekes();
 }
 
@@ -318,7 +323,7 @@ void ContractDocument::setLineSum(int row, double v) {
     lines_[row].Suma = mround2(v);
     priceFromSum(lines_[row]);
     markChanged();
-    syncLines();
+    syncLine(row);
     SusumuotiPrekes();
 }
 
@@ -326,7 +331,7 @@ void ContractDocument::setLineVat(int row, int code) {
     if (row < 0 || row >= lines_.size()) return;
     lines_[row].PVMKodas = code;
     markChanged();
-    syncLines();
+    syncLine(row);
     SusumuotiPrekes();
 }
 
@@ -334,21 +339,21 @@ void ContractDocument::setLineProject(int row, int code) {
     if (row < 0 || row >= lines_.size()) return;
     lines_[row].Projekt = code;
     markChanged();
-    syncLines();
+    syncLine(row);
 }
 
 void ContractDocument::setLineObject(int row, int code) {
     if (row < 0 || row >= lines_.size()) return;
     lines_[row].Objekt = code;
     markChanged();
-    syncLines();
+    syncLine(row);
 }
 
 void ContractDocument::setLineDepartment(int row, int code) {
     if (row < 0 || row >= lines_.size()) return;
     lines_[row].Padalinys = code;
     markChanged();
-    syncLines();
+    syncLine(row);
 }
 
 void ContractDocument::removeLine(int row) {

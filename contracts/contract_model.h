@@ -148,6 +148,7 @@ protected:
 
     void markChanged() { modified_ = true; }
     void syncLines();
+    void syncLine(int row);
     void syncPlan();
     void recomputeLine(GoodsLine &l);
     void priceFromSum(GoodsLine &l);
