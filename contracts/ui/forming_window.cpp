@@ -222,6 +222,16 @@ void TPoFSutartFormav::buildEditingStep(QWidget *page) {
     proposals_->setObjectName(QStringLiteral("SMDBGrid"));
     // No rows are added here.
     proposals_->appendRow = [] { return -1; };
+    // "Form uoti" is a check box: Space turns it over.
+    proposals_->onPickerKey = [this](int row, const QString &f, QChar key) {
+        if (f != QLatin1String("Formuoti") || key != QLatin1Char(' ')) return false;
+        const int i = forming_->indexOf(order_.value(row));
+        if (i < 0) return true;
+        forming_->setTicked(order_.value(row), !forming_->proposals().at(i).Formuoti);
+        proposalsModel_->reload();
+        showTotals();
+        return true;
+    };
     connect(proposals_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshCurrent(); });
     layout->addWidget(proposals_, 2);
 
@@ -490,7 +500,10 @@ bool TPoFSutartFormav::proposalText(int row, const QString &f, const QString &t)
     } else if (f == QLatin1String("Data")) {
         forming_->setDate(proposal, text.isEmpty() ? QString() : core::NormalizeDateText(text));
     } else if (f == QLatin1String("Formuoti")) {
-        forming_->setTicked(proposal, !text.isEmpty() && text != QLatin1String("0") && text.toUpper() != QLatin1String("F"));
+        // Typed: empty, "0", "F" or "N" clear the box; anything else ticks it.
+        const QString up = text.toUpper();
+        forming_->setTicked(proposal, !text.isEmpty() && up != QLatin1String("0") && up != QLatin1String("F") &&
+                                          up != QLatin1String("N"));
     } else if (f == QLatin1String("DokumentoNr")) {
         forming_->setDocumentNumber(proposal, t);
     }

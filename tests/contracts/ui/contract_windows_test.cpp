@@ -1,6 +1,7 @@
 // The contract windows as a person uses them: the contract editor typed into
 // and saved by "Gerai", the picker opened by '+' from the sales invoice, the
 // lists, the kinds and the two settings windows.
+#include "contracts/contract_model.h"
 #include "contracts/contract_records.h"
 #include "contracts/contract_settings.h"
 #include "contracts/open_requests.h"
@@ -9,6 +10,7 @@
 #include "contracts/ui/contract_list_window.h"
 #include "contracts/ui/contract_picker_window.h"
 #include "contracts/ui/contract_windows_module.h"
+#include "contracts/ui/forming_window.h"
 #include "contracts/ui/settings_windows.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -335,6 +337,67 @@ TEST_F(ContractWindows, KindsOfContractsAndOrdersApart) {
     db::Table t(dataFolder(), "sutrusys.db");
     t.open(db::OpenMode::ReadOnly);
     EXPECT_EQ(t.recordCount(), 3);
+}
+
+// Contract 12 of client 7, monthly at 500.00 + 21 % from January: the query
+// typed, "Toliau >>" proposes January and February; February unticked in the
+// grid; the warning step's question answered: one invoice written, the list
+// step shows it.
+TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
+    contracts::ContractSettings().galiojimas = 12;
+    {
+        contracts::ContractModel m(0, dataFolder(), work_.path());
+        m.openFirst();
+        m.NaujaSutartis();
+        m.editHeader().Numeris = 12;
+        m.setClient(7);
+        m.setValidFrom("2024.01.01");
+        m.setPeriodic(true);
+        m.setLineGoods(m.appendLine(), 10);
+        m.setLineQuantity(0, 1);
+        m.setLinePrice(0, 500.00);
+        ASSERT_TRUE(m.Issaugoti()) << prompter.texts().join('|').toStdString();
+    }
+    auto *w = qobject_cast<contracts::TPoFSutartFormav *>(open(core::OpenRequest(QStringLiteral("TPoFSutartFormav"))));
+    ASSERT_NE(w, nullptr);
+    typeInto(w->edit("EditNuoData"), "2024.01.01");
+    typeInto(w->edit("EditIkiData"), "2024.02.29");
+    typeInto(w->edit("DateEditFormavimo"), "2024.03.01");
+    typeInto(w->edit("EditNumeris"), "1001");
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->step(), 1) << prompter.texts().join('|').toStdString();
+    core::RowsGridView *g = w->proposalsGrid();
+    ASSERT_EQ(g->model()->rowCount(), 2);
+    EXPECT_EQ(g->model()->index(0, 0).data().toString(), "1001");
+    EXPECT_EQ(g->model()->index(1, 0).data().toString(), "1002");
+    EXPECT_EQ(g->model()->index(1, 7).data().toString(), "605.00");
+    // The box turned over by Space, twice and once more.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 9));
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(g, Qt::Key_Space);
+        EXPECT_EQ(g->model()->index(1, 9).data().toString(), i % 2 ? "T" : "");
+    }
+    EXPECT_EQ(w->findChild<QLabel *>("LabelSumos")->text(),
+              "Faktūrų skaičius: 1   Suma: 500.00   PVM: 105.00   Iš viso: 605.00");
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);  // the warning
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->step(), 2);
+    prompter.answers = {core::Answer::Yes};
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->step(), 3) << prompter.texts().join('|').toStdString();
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(h.recordCount(), 1);
+    ASSERT_TRUE(h.findKey({1001}));
+    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 605.00);
+    EXPECT_EQ(h.field("Sutartis").asInteger(), 12);
+    auto *list = w->findChild<core::RowsGridView *>("DBGridSukurtos");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "1001");
 }
 
 TEST_F(ContractWindows, TheContractSettingsWindow) {
