@@ -28,7 +28,7 @@ void ContractsModule::registerMenus(core::MenuRegistry &menus) {
         I(45, "&5. Sutarčių rūšys", N("TPoFSutRusys")),
         I(46, "&6. Sutarčių parametrai", F("TPoFSutartParam")),
         I(47, "&7. Pajamų ataskaitų apibrėžimai", F("TPoFSutPaj1")),
-        I(48, "&8. Užsakymų rūšys", N("TPoFSutRusys")),
+        I(48, "&8. Užsakymų rūšys", N("TPoFSutRusys").mode("2")),
         I(49, "&9. Užsakymų parametrai", F("TPoFUzsakParam")),
         I(50, "&A. Vairuotojai", F("TfVairuotojai")),
     });

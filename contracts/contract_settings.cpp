@@ -1,5 +1,6 @@
 #include "contracts/contract_settings.h"
 
+#include "core/text_helpers.h"
 #include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 
@@ -64,7 +65,28 @@ void LoadContractSettings(const ini::IniFile &f) {
     c.uzsPirkimePerkelti = f.readBool(kUzs, "PIRKIMEPERKELTI", true);
     c.uzsFakturosKomentaras =
         text255(f, kUzs, "FAKTUROS_KOMENTARAS", "Pagal [Data] užsakymą Nr. [Numeris]");
+    // The comment templates invoices made from contracts and orders fill.
+    core::documentCommentTemplates().contract = c.fakturosKomentaras;
+    core::documentCommentTemplates().order = c.uzsFakturosKomentaras;
     LoadContractDialogSettings(f);
+}
+
+ini::IniFile::Changes ContractDialogSettingsChanges() {
+    const ContractSettingsData &c = ContractSettings();
+    ini::IniFile::Changes w;
+    w.writeBool(kSut, "VALIUTA_IS_KLIENTO", c.valiutaIsKliento);
+    w.writeBool(kSut, "READ_OLNLY", c.readOnly);
+    w.writeInteger(kSut, "PERIODISKUMAS", c.periodiskumas);
+    w.writeInteger(kSut, "GALIOJIMAS", c.galiojimas);
+    w.writeString(kSut, "BAUDOS_TARIFAS", c.baudosTarifas);
+    w.writeString(kSut, "TERMINAS", c.terminas);
+    w.writeString(kSut, "KOMENTARAS", c.komentaras);
+    w.writeString(kSut, "ASMUO", c.asmuo);
+    w.writeBool(kSut, "PRISKSUTNR", c.priskSutNr);
+    w.writeBool(kSut, "PREKIU_SUMA_KAIP_SUTARTIES", c.prekiuSumaKaipSutarties);
+    w.writeBool(kSut, "IS_RUSIES", c.isRusies);
+    w.writeBool(kSut, "LeistiKorNr", c.leistiKorNr);
+    return w;
 }
 
 void SaveContractComment(ini::IniFile &f) {
@@ -73,12 +95,14 @@ void SaveContractComment(ini::IniFile &f) {
 
 void DeleteContractWorkFiles(const QString &workFolder) {
     if (workFolder.isEmpty() || !QDir(workFolder).exists()) return;
-    const QStringList masks = {"SutartVykd*.*", "SutartPaj*.*", "SutartBaud*.*",
-                               "SutartForm1*.*", "SutartForm2*.*", "UzsakPrek*.*"};
-    for (const QString &mask : masks) {
+    const QStringList prefixes = {"SutartVykd", "SutartPaj", "SutartBaud", "SutartForm1", "SutartForm2", "UzsakPrek"};
+    for (const QString &prefix : prefixes) {
         try {
-            for (const QString &name : db::Folder::listFiles(workFolder, mask))
+            for (const QString &name : db::Folder::listFiles(workFolder, prefix + QStringLiteral("*.*")))
                 db::Folder::removeFile(workFolder, name);
+            // Work tables of those prefixes a window left behind.
+            for (const QString &table : db::Folder::listTables(workFolder, prefix + QStringLiteral("*")))
+                db::Folder::dropTable(workFolder, table);
         } catch (const db::DbError &) {
             // leftovers are removed at the next close
         }

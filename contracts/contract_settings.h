@@ -2,11 +2,9 @@
 // every database open so that each database brings its own values.
 #pragma once
 
-#include <QString>
+#include "platform/ini/ini_file.h"
 
-namespace ini {
-class IniFile;
-}
+#include <QString>
 
 namespace contracts {
 
@@ -51,6 +49,9 @@ ContractSettingsData &ContractSettings();
 
 void LoadContractSettings(const ini::IniFile &pdb);
 void LoadContractDialogSettings(const ini::IniFile &pdb);
+// SaveContractDialogSettings: the twelve keys of the contract parameters
+// window as one update of the file.
+ini::IniFile::Changes ContractDialogSettingsChanges();
 // Writes KOMENTARAS alone (called when the database is closed).
 void SaveContractComment(ini::IniFile &pdb);
 // Deletes the contracts module's work tables and files in the work folder.

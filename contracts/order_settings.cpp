@@ -80,6 +80,14 @@ void WriteOrderSettings(ini::IniFile &f) {
     for (const FlagKey &k : flagKeys()) f.writeBool(kOrderSection, k.key, o.*(k.member));
 }
 
+ini::IniFile::Changes OrderSettingsChanges() {
+    const OrderSettingsData &o = OrderSettings();
+    ini::IniFile::Changes c;
+    for (const TextKey &k : textKeys()) c.writeString(kOrderSection, k.key, o.*(k.member));
+    for (const FlagKey &k : flagKeys()) c.writeBool(kOrderSection, k.key, o.*(k.member));
+    return c;
+}
+
 void LoadOrderImportSettings(ini::IniFile &f) {
     ReadOrderSettings(f);
     OrderSettingsData &o = OrderSettings();

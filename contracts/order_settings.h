@@ -1,11 +1,9 @@
 // Order entry settings (section UZS of the database settings file).
 #pragma once
 
-#include <QString>
+#include "platform/ini/ini_file.h"
 
-namespace ini {
-class IniFile;
-}
+#include <QString>
 
 namespace contracts {
 
@@ -45,6 +43,9 @@ OrderSettingsData &OrderSettings();
 
 void ReadOrderSettings(const ini::IniFile &pdb);
 void WriteOrderSettings(ini::IniFile &pdb);
+// The same keys as one update of the file (the settings window writes them
+// under the file's lock).
+ini::IniFile::Changes OrderSettingsChanges();
 // ReadOrderSettings; with AtnaujintiData set, today's date replaces Data and
 // is written back.
 void LoadOrderImportSettings(ini::IniFile &pdb);

@@ -970,11 +970,11 @@ void MovementModel::orderExit() {
     db::Table h(dataFolder_, mvT(sutart1::table_));
     h.open(db::OpenMode::ReadOnly);
     h.setRange({2, order}, {2, order});
-    QString amendment;
+    qint64 amendment = 0;
     bool found = false;
     for (h.first(); !h.eof(); h.next())
         if (h.field(sutart1::Paskutinis).asBoolean()) {
-            amendment = h.field(sutart1::Pakeitimas).asString();
+            amendment = h.field(sutart1::Pakeitimas).asInteger();
             found = true;
             break;
         }
@@ -989,7 +989,7 @@ void MovementModel::orderExit() {
     };
     QList<OrderLine> orderLines;
     for (l.first(); !l.eof(); l.next()) {
-        if (l.field(sutart3::Pakeitimas).asString().trimmed() != amendment.trimmed())
+        if (l.field(sutart3::Pakeitimas).asInteger() != amendment)
             continue;
         orderLines << OrderLine{int(l.field(sutart3::PrKodas).asInteger()), l.field(sutart3::Kiekis).asFloat(),
                                 l.field(sutart3::Kaina).asFloat(), l.field(sutart3::Suma).asFloat(),

@@ -1,6 +1,7 @@
 #include "app/modules/subsystem_modules.h"
 
 #include "contracts/contracts_module.h"
+#include "contracts/ui/contract_windows_module.h"
 #include "core/app_module.h"
 #include "core/ui/unbuilt_menus.h"
 #include "debts/ui/debts_module.h"
@@ -27,6 +28,7 @@ namespace app {
 void registerSubsystemModules() {
     core::registerModule(std::make_unique<maintenance::MaintenanceModule>());
     core::registerModule(std::make_unique<contracts::ContractsModule>());
+    core::registerModule(std::make_unique<contracts::ContractWindowsModule>());
     core::registerModule(std::make_unique<printforms::PrintFormsModule>());
     core::registerModule(std::make_unique<printforms::FormListModule>());
     core::registerModule(std::make_unique<debts::DebtsModule>());

@@ -1,4 +1,6 @@
 #include "debts/ui/settlement_act_window.h"
+#include "contracts/open_requests.h"
+#include "core/ui/document_form.h"
 
 #include "core/clock.h"
 #include "core/dates.h"
@@ -789,6 +791,18 @@ bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *w = static_cast<QWidget *>(o);
+        if (w == sutartis_ && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")) &&
+            !sutartis_->isReadOnly() && !klientas_->isReadOnly()) {
+            // '+' the client's sales contracts, '*' its purchase contracts.
+            core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+            contracts::ContractPickRequest p;
+            p.ContractKind = k->text() == QLatin1String("+") ? 0 : 1;
+            p.ClientText = klientas_->text();
+            r.carry(p);
+            r.PickTarget = sutartis_;
+            core::openDocumentWindow(r);
+            return true;
+        }
         const int kind = w == asmuo_ || w == klientoAsmuo_ ? 1 : w == klientas_ ? 10 : w == tiekejas_ ? 6 : 0;
         if (kind != 0 && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")))
             return core::PickOnKey(kind, w, k);

@@ -1,4 +1,6 @@
 #include "payments/ui/payment_window.h"
+#include "contracts/open_requests.h"
+#include "core/ui/document_form.h"
 
 #include "contracts/contract_settings.h"
 #include "core/company_settings.h"
@@ -401,6 +403,19 @@ bool TMokejimas::FormKeyDown(QObject *o, QKeyEvent *k) {
             changed_.insert(e);
             return true;
         }
+        if (e == EditSutartis && k->text() == QLatin1String("+") && !e->isReadOnly())
+            {
+                // The client's contracts; the chosen number comes into the edit.
+                core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+                contracts::ContractPickRequest p;
+                p.ContractKind = GrazinimasBox->isChecked() ? 0 : 1;
+                p.ClientText = Edit6->text();
+                r.carry(p);
+                r.PickTarget = e;
+                changed_.insert(e);
+                core::openDocumentWindow(r);
+                return true;
+            }
         if (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")) {
             int kind = 0;
             if (e == Edit4) kind = 13;

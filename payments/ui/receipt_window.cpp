@@ -1,4 +1,7 @@
 #include "payments/ui/receipt_window.h"
+#include "contracts/open_requests.h"
+#include "payments/late_interest_source.h"
+#include "core/ui/document_form.h"
 
 #include "contracts/contract_settings.h"
 #include "core/company_settings.h"
@@ -41,6 +44,8 @@
 namespace payments {
 
 TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
+    lateInterest_ = std::make_unique<ContractLateInterest>(model_.dataFolder());
+    model_.interest = lateInterest_.get();
     setObjectName(QString::fromLatin1(kReceiptFormName));
     setWindowTitle(utf8("Įplauka"));
     auto *layout = new QVBoxLayout(this);
@@ -375,6 +380,19 @@ bool TIplaukos::FormKeyDown(QObject *o, QKeyEvent *k) {
     const int at = order_.indexOf(w);
     if (at < 0) return false;
     if (auto *e = qobject_cast<QLineEdit *>(o)) {
+        if (e == EditSutartis && k->text() == QLatin1String("+") && !e->isReadOnly())
+            {
+                // The client's contracts; the chosen number comes into the edit.
+                core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+                contracts::ContractPickRequest p;
+                p.ContractKind = GrazinimasBox->isChecked() ? 1 : 0;
+                p.ClientText = Edit6->text();
+                r.carry(p);
+                r.PickTarget = e;
+                changed_.insert(e);
+                core::openDocumentWindow(r);
+                return true;
+            }
         if (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")) {
             int kind = 0;
             if (e == Edit4) kind = 13;

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QMdiArea;
 class QLabel;
@@ -131,6 +133,8 @@ private:
     void move(int step);
 
     ReceiptModel model_;
+    // The late interest of contracts the listing asks.
+    std::unique_ptr<LateInterestSource> lateInterest_;
     PaidRowsGrid *documents_ = nullptr;
     AccountRowsGrid *accounts_ = nullptr;
     QList<QWidget *> order_;   // the header controls in Enter order

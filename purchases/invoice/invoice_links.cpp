@@ -70,10 +70,11 @@ QList<ContractLine> readContractLines(const QString &folder, const QString &numb
     const db::SqlTable l(folder, lkTable(ddf::sutart3::table_), QStringLiteral("l"));
     const db::SqlTable g(folder, lkTable(ddf::prekes::table_), QStringLiteral("g"));
     db::Query q(folder);
-    // The lines of the latest version: the header's and the lines' versions
-    // equal (or both blank), the header of the kind or common.
+    // The lines of the latest version: the header's and the lines' version
+    // numbers equal (a blank counts as the first, 0), the header of the kind
+    // or common.
     q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 AND %11 AND "
-                             "coalesce(%12, '') = coalesce(%13, '') LEFT JOIN %14 ON %15 "
+                             "coalesce(%12, 0) = coalesce(%13, 0) LEFT JOIN %14 ON %15 "
                              "WHERE %16 AND %17 = 1 AND (%18 = :k OR %19 = 1) ORDER BY %20")
                   .arg(l.field(QStringLiteral("PrKodas")), g.field(QStringLiteral("PrPav")),
                        g.field(QStringLiteral("Vienet")), l.field(QStringLiteral("Kaina")),

@@ -1,5 +1,6 @@
 #include "purchases/ui/invoice_window.h"
 
+#include "contracts/open_requests.h"
 #include "debts/open_requests.h"
 #include "payments/open_requests.h"
 #include "purchases/invoice/invoice_links.h"
@@ -829,8 +830,7 @@ bool TPirkimas::headerKey(QObject *o, QKeyEvent *k) {
         if (model_.header.TpKodas != 0 && !Edit13->isReadOnly()) core::ShowPickList(17, Edit13);
         return true;
     } else if ((e == Edit25 || e == Edit14) && c == u'+') {
-        if (contracts) contracts->ShowContractPicker(e, model_.header.TpKodas, e == Edit25 ? 1 : 3);
-        else notReady();
+        if (!Edit3->isReadOnly()) openContractPicker(e, e == Edit25 ? 1 : 3);
         return true;
     }
     if (kind == 0) return false;
@@ -915,8 +915,7 @@ void TPirkimas::linePicker(LineGridView *view, LinePicker picker) {
     case LinePicker::Accounts: core::PickOnKey(4, view, plus); return;
     case LinePicker::Contracts:
         if (model_.header.TpKodas == 0) return;
-        if (contracts) contracts->ShowContractPicker(nullptr, model_.header.TpKodas, 1);
-        else notReady();
+        openContractPicker(view, 1);
         return;
     }
 }
@@ -982,6 +981,16 @@ void TPirkimas::SpeedButton7Click() {
     p.offset = vatOffsetOf(model_);
     r.carry(p);
     core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
+}
+
+void TPirkimas::openContractPicker(QWidget *target, int kind) {
+    core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+    contracts::ContractPickRequest p;
+    p.ContractKind = kind;
+    p.ClientText = model_.header.TpKodas != 0 ? QString::number(model_.header.TpKodas) : QString();
+    r.carry(p);
+    r.PickTarget = target;
+    core::FormRegistry::instance().open(r, pwAreaOf(this));
 }
 
 void TPirkimas::notReady() {

@@ -29,15 +29,6 @@ enum class LinePicker;
 inline constexpr char kInvoiceWindowClass[] = "TPirkimas";
 inline constexpr char kInvoiceFormName[] = "Pirkimas";
 
-// The contract and order picker of the header and the lines (a window of
-// the contracts subsystem, not built here); the window asks it through this.
-class ContractPicker {
-public:
-    virtual ~ContractPicker() = default;
-    // kind: 1 purchase contract, 3 purchase order.
-    virtual void ShowContractPicker(QLineEdit *edit, int client, int kind) = 0;
-};
-
 class TPirkimas : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
     Q_OBJECT
 public:
@@ -46,8 +37,6 @@ public:
 
     PurchaseInvoiceModel &model() { return model_; }
     LineGridModel *lineModel() const { return lineModel_; }
-    // The contract picker; none: the picker says it is not ready.
-    ContractPicker *contracts = nullptr;
 
     // ---- header
     QLineEdit *Edit1 = nullptr;   // "&Nr."
@@ -154,6 +143,9 @@ private:
     void TabbedNoteClick();
     void refreshPages();
     void notReady();
+    // TPoFPasirSutart for an edit or the lines' contract cell: kind 1
+    // purchase contract, 3 purchase order; the invoice's supplier.
+    void openContractPicker(QWidget *target, int kind);
 
     PurchaseInvoiceModel model_;
     LineGridModel *lineModel_ = nullptr;

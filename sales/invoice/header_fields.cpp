@@ -38,7 +38,7 @@ struct HfContractLine {
 
 // The current version of a contract or order; false when there is none.
 struct HfContract {
-    QString pakeitimas;
+    int pakeitimas = 0;
     int client = 0;
     QString term;
     double area = 0, rate = 0, proc = 0;
@@ -54,7 +54,7 @@ bool hfCurrentContract(const QString &folder, int number, int kind, HfContract &
     t.setRange({number, kind, true}, {number, kind, true});
     t.first();
     if (t.eof()) return false;
-    c.pakeitimas = t.field(hfL(Pakeitimas)).asString();
+    c.pakeitimas = int(t.field(hfL(Pakeitimas)).asInteger());
     c.client = int(t.field(hfL(Klientas)).asInteger());
     c.term = t.field(hfL(MTer)).asString().trimmed();
     c.area = t.field(hfL(NuomPlotas)).asFloat();

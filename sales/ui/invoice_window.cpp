@@ -1,5 +1,6 @@
 #include "sales/ui/invoice_window.h"
 
+#include "contracts/late_interest_adapters.h"
 #include "contracts/open_requests.h"
 #include "sales/open_requests.h"
 #include "sales/invoice/advance_offsets.h"
@@ -140,6 +141,8 @@ TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QW
     setObjectName(QString::fromLatin1(kInvoiceWindowClass));
     setAttribute(Qt::WA_DeleteOnClose);
     model_.services = sales::ProgramInvoiceServices(model_);
+    lateInterest_ = std::make_unique<contracts::SalesLateInterest>(model_.dataFolder());
+    fields_.lateInterest = lateInterest_.get();
     FormCreate();
     applyRequest(request);
 }
@@ -496,11 +499,14 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
     case LineKey::LineTransfer: r = core::OpenRequest(QStringLiteral("TPradInsDlg")); break;
     case LineKey::ContractPicker:
         // The buyer's sales contracts; the pick goes to the line's Sutartis.
-        r = core::OpenRequest(QStringLiteral("TfSutartysPasir"));
-        r.DocumentToOpen = model_.header.TpKodas;
-        r.RequestedWindowKind = 0;
-        r.carry(contracts::ContractRequest());
-        r.PickTarget = view;
+        {
+            r = core::OpenRequest(QStringLiteral("TPoFPasirSutart"));
+            contracts::ContractPickRequest p;
+            p.ContractKind = 0;
+            p.ClientText = model_.header.TpKodas != 0 ? QString::number(model_.header.TpKodas) : QString();
+            r.carry(p);
+            r.PickTarget = view;
+        }
         break;
     case LineKey::PriceChooser:
         // The chosen price comes back on the next activation; until then the

@@ -202,6 +202,8 @@ private:
 
     InvoiceModel model_;
     HeaderFields fields_{model_};
+    // The late interest of contracts the header asks.
+    std::unique_ptr<TfDelspinigiai> lateInterest_;
     int lookedUpInvoice_ = -1;  // the invoice whose header labels are shown
     bool lookedUpNew_ = false;
     InvoiceWindowSettings settings_;

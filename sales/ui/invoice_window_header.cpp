@@ -5,6 +5,7 @@
 #include "sales/ui/invoice_window.h"
 
 #include "platform/db/table.h"
+#include "contracts/open_requests.h"
 #include "sales/open_requests.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -351,7 +352,20 @@ bool TPardavimas::headerKey(QObject *o, QKeyEvent *k) {
                 core::ShowPickList(pick.dictionary, edit);
                 break;
             case HeaderPick::BuyerDepartments: openLater(QStringLiteral("TfTiekPadalPasir")); break;
-            case HeaderPick::ContractPicker: openLater(QStringLiteral("TfSutartysPasir"), 0, pick.dictionary); break;
+            case HeaderPick::ContractPicker: {
+                // The buyer's contracts (orders); the chosen number comes into the edit.
+                if (EditPirkejas->isReadOnly()) break;
+                core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+                contracts::ContractPickRequest p;
+                p.ContractKind = pick.dictionary;
+                p.ClientText = EditPirkejas->text();
+                r.carry(p);
+                r.PickTarget = edit;
+                QMdiArea *area = nullptr;
+                for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea *>(w);
+                core::FormRegistry::instance().open(r, area);
+                break;
+            }
             case HeaderPick::LanguageList: openLater(QStringLiteral("TfKalba")); break;
             case HeaderPick::None: break;
         }

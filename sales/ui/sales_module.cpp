@@ -79,7 +79,6 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
         });
     // Pickers the invoice opens whose windows come with later parts: known
     // names, so they say "not ready" rather than "unknown".
-    registry.addKnownName(QStringLiteral("TfSutartysPasir"));
     registry.addKnownName(QStringLiteral("TfTiekPadalPasir"));
 }
 

@@ -1,4 +1,6 @@
 #include "stock/ui/movement_window.h"
+#include "contracts/open_requests.h"
+#include "core/ui/document_form.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -409,6 +411,16 @@ bool TVidinis::eventFilter(QObject *watched, QEvent *event) {
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
+        if (e == Edit27 && k->text() == QLatin1String("+") && !e->isReadOnly() && !Edit7->isReadOnly()) {
+            // The sales orders of any client; the chosen number comes into the edit.
+            core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+            contracts::ContractPickRequest p;
+            p.ContractKind = 2;
+            r.carry(p);
+            r.PickTarget = e;
+            core::openDocumentWindow(r);
+            return true;
+        }
         int kind = 0;
         if (e == Edit3 || e == Edit4) kind = 16;
         else if (e == EditPriezastis) kind = 46;

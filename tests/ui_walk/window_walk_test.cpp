@@ -486,8 +486,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // unconfirmed), the period closing's two questions (the second
         // answered "Ne", so nothing is closed), a VAT declaration of a company
         // with no declaration lines, a fixed-asset dictionary code that does
-        // not exist, a goods card whose group pick list was left. Any other
-        // text after "Gerai" is a fault.
+        // not exist, a goods card whose group pick list was left, a contract or
+        // order without its client. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -497,7 +497,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???"),
             QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
                            "„PVM deklaracijos apibrėžimas“."),
-            QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę")};
+            QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
+            QStringLiteral("Įveskite kliento kodą.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         for (const QString &text : prompter_.texts())

@@ -28,7 +28,7 @@ protected:
         account("2410", "Pirkėjai");
         account("4492", "Mokėtinas PVM");
         put("Padal.db", {{"Kodas", 3}, {"Pava", "Trečias"}});
-        put("sutart1.db", {{"PirkPard", 0}, {"Numeris", 5}, {"Pakeitimas", "A"}, {"Rusis", 2}});
+        put("sutart1.db", {{"PirkPard", 0}, {"Numeris", 5}, {"Pakeitimas", 0}, {"Rusis", 2}});
         put("sutrusys.db", {{"Kodas", "2"}, {"Pavadinimas", "Nuoma"}});
         sale(1, "2024.03.05", 10, 121.00, 21.00, true, "N",
              {{"Tekstas", "Pirmoji"}, {"Sutartis", 5}, {"PKodas", 3}, {"OData", "2024.03.04"}});

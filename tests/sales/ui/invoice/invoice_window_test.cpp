@@ -397,7 +397,7 @@ TEST_F(InvoiceWindow, ModuleRegistersTheWindow) {
     EXPECT_TRUE(core::FormRegistry::instance().hasFactory("TPardavimas"));
     // The pickers of later parts are known names: opening one says it is not
     // ready instead of calling the window type unknown.
-    for (const char *picker : {"TfSutartysPasir", "TfTiekPadalPasir"}) {
+    for (const char *picker : {"TfTiekPadalPasir"}) {
         SCOPED_TRACE(picker);
         prompter_.asked.clear();
         EXPECT_EQ(core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(picker)), nullptr), nullptr);

@@ -1,0 +1,195 @@
+// Contracts over a large company:
+//   bench_contracts_bench <folder> [make | time | mem <run>]
+// "make" generates (fixed seed) a company in the folder: 2,000 clients,
+// 10,000 monthly sales contracts of two lines (1,000 of them amended from
+// 2024.03.10, every fifth with a late-interest rate), 100,000 approved
+// sales invoices under them (1,000 of client 1's contract 2000) and
+// 150,000 receipt lines paying them. The runs: one month's proposals for
+// all contracts; the creation of those invoices, one transaction each; the
+// late interest of client 1 (1,000 invoices); the picker's rows filtered by
+// a client; the save of a 300-line contract.
+#include "bench_database.h"
+#include "contracts/contract_forming.h"
+#include "contracts/contract_model.h"
+#include "contracts/late_interest.h"
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "ddf/names.h"
+#include "platform/db/date_text.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "report_bench_main.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kClients = 2000, kContracts = 10000, kInvoices = 100000, kReceiptLines = 150000;
+
+void append(db::Table &t, std::initializer_list<std::pair<const char *, QVariant>> v) {
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    for (const auto &[name, value] : v) t.field(QString::fromLatin1(name)).setValue(value);
+    row.post();
+}
+
+std::unique_ptr<db::Table> table(const QString &folder, const char *name) {
+    auto t = std::make_unique<db::Table>(folder, QString::fromLatin1(name));
+    t->open();
+    return t;
+}
+
+QString dayOf(int i) { return db::dateToText(QDate(2023, 1, 1).addDays(i % 540)); }
+
+int clientOf(int contract) { return 1 + contract % kClients; }
+
+int make(const QString &root) {
+    QDir().mkpath(root);
+    core::ScriptedPrompter quiet;
+    const QString folder = bench::CreateCompanyInProgramFolder(root, quiet);
+    QElapsedTimer clock;
+    clock.start();
+    std::mt19937 random(62);
+    std::uniform_int_distribution<int> cents(10000, 99999);
+    {
+        db::Transaction tx;
+        auto clients = table(folder, ddf::Pirktiek::table_);
+        for (int c = 1; c <= kClients; ++c)
+            append(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}});
+        auto vat = table(folder, ddf::pvm::table_);
+        append(*vat, {{"PVMKod", 21}, {"PVMPr1", 21.0}});
+        auto goods = table(folder, ddf::prekes::table_);
+        for (int g = 1; g <= 300; ++g)
+            append(*goods, {{"PrKodas", g}, {"PrPav", QStringLiteral("Paslauga %1").arg(g)}, {"RKaina", 10.0 + g},
+                            {"PVMKodas", 21}});
+        auto groups = table(folder, ddf::Lentyna::table_);
+        append(*groups, {{"Lnr", 90}, {"Poz", "D"}});
+        append(*goods, {{"PrKodas", 900}, {"PrPav", "Delspinigiai"}, {"LNr", 90}});
+        auto terms = table(folder, ddf::Mter::table_);
+        append(*terms, {{"Kodas", "30"}, {"Dienos", 30}});
+        tx.commit();
+    }
+    {
+        db::Transaction tx;
+        auto heads = table(folder, ddf::sutart1::table_);
+        auto lines = table(folder, ddf::sutart3::table_);
+        for (int n = 1; n <= kContracts; ++n) {
+            const bool amended = n % 10 == 0;
+            for (int v = 0; v <= (amended ? 1 : 0); ++v) {
+                const double price = v == 0 ? 100.0 : 110.0;
+                append(*heads, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"Paskutinis", v == (amended ? 1 : 0)},
+                                {"Klientas", clientOf(n)}, {"Data", "2023.01.01"},
+                                {"NuoData", v == 0 ? "2023.01.01" : "2024.03.10"},
+                                {"IkiData", v == 0 && amended ? "2024.03.09" : "2025.12.31"},
+                                {"SkaicNuoData", v == 0 ? "2023.01.01" : "2024.03.01"}, {"Tipas", true}, {"Period", 1},
+                                {"KuriMenesi", 1}, {"VSuma", 2 * price * 1.21}, {"VKodas", 0},
+                                {"Susumuota", 2 * price}, {"SusumuotaPVM", 2 * price * 0.21},
+                                {"SusumuotaViso", 2 * price * 1.21}, {"tarifas", n % 5 == 0 ? 0.05 : 0.0}});
+                for (int e = 1; e <= 2; ++e)
+                    append(*lines, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"EilNr", e}, {"PrKodas", e},
+                                    {"Kaina", price}, {"Kiekis", 1.0}, {"Suma", price}, {"PVMKodas", 21}});
+            }
+        }
+        tx.commit();
+    }
+    std::vector<double> sums(kInvoices + 1);
+    for (int from = 1; from <= kInvoices; from += 25000) {
+        db::Transaction tx;
+        auto inv = table(folder, ddf::pard1::table_);
+        for (int i = from; i < from + 25000 && i <= kInvoices; ++i) {
+            const double sum = cents(random) / 100.0;
+            sums[size_t(i)] = sum;
+            // Client 1 has contract 2000 and 1,000 invoices under it.
+            const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
+            append(*inv, {{"FaktNr", i}, {"FaktD", dayOf(i)}, {"OData", dayOf(i)}, {"TpKodas", clientOf(contract)},
+                          {"MTerm", "30"}, {"Suma", sum}, {"TPoz", "T"}, {"Sutartis", contract}});
+        }
+        tx.commit();
+    }
+    for (int from = 1; from <= kReceiptLines; from += 25000) {
+        db::Transaction tx;
+        auto lines = table(folder, ddf::ipl2::table_);
+        for (int r = from; r < from + 25000 && r <= kReceiptLines; ++r) {
+            // Every invoice paid in part 40 days after its date, half of them again later.
+            const int i = r <= kInvoices ? r : 2 * (r - kInvoices);
+            const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
+            append(*lines, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Gkodas", clientOf(contract)}, {"FaktNr", i},
+                            {"Mdata", dayOf(i + (r <= kInvoices ? 40 : 80))}, {"Tpoz", "T"},
+                            {"Suma", sums[size_t(i)] / 2}});
+        }
+        tx.commit();
+    }
+    std::printf("company made in %.1f s: %d clients, %d contracts (1,000 amended), %d sales invoices, %d receipt lines\n",
+                clock.nsecsElapsed() / 1e9, kClients, kContracts, kInvoices, kReceiptLines);
+    return 0;
+}
+
+contracts::FormingQuery june() {
+    contracts::FormingQuery q;
+    q.periodFrom = QStringLiteral("2024.06.01");
+    q.periodTo = QStringLiteral("2024.06.30");
+    q.formingDate = QStringLiteral("2024.07.01");
+    q.startNumber = QStringLiteral("200001");
+    return q;
+}
+
+const std::vector<bench::ReportRun> kRuns = {
+    {"one month's proposals for all contracts",
+     [](const QString &d, const QString &w) {
+         contracts::ContractForming f(d, w);
+         f.FormuotiPasiulyma(june());
+         std::printf("  %d proposals, %.2f with VAT\n", int(f.proposals().size()), f.totals().total);
+     }},
+    {"proposals and the invoices created, one transaction each",
+     [](const QString &d, const QString &w) {
+         contracts::ContractForming f(d, w);
+         f.FormuotiPasiulyma(june());
+         QElapsedTimer clock;
+         clock.start();
+         const auto left = f.SukurtiFakturas();
+         std::printf("  %d invoices created in %.2f s, %d not\n", int(f.created().size()), clock.nsecsElapsed() / 1e9,
+                     int(left.size()));
+     }},
+    {"late interest of client 1 (1,000 invoices)",
+     [](const QString &d, const QString &) {
+         contracts::LateInterest li(d);
+         const double v = li.ComputeLateInterest(clientOf(2000), 2000, 900, QStringLiteral("2024.12.31"), 0.05);
+         std::printf("  %.2f\n", v);
+     }},
+    {"the picker's rows filtered by a client",
+     [](const QString &d, const QString &) {
+         db::Table t(d, QString::fromLatin1(ddf::sutart1::table_));
+         t.open(db::OpenMode::ReadOnly);
+         using C = db::Condition;
+         t.setFilter(C::all({C::any({C::eq(QStringLiteral("PirkPard"), 0), C::eq(QStringLiteral("PozymisBendra"), true)}),
+                             C::eq(QStringLiteral("Paskutinis"), true), C::ne(QStringLiteral("Atsiskaityta"), true),
+                             C::eq(QStringLiteral("Klientas"), 7)}));
+         t.setIndexFields(QStringLiteral("PirkPard;Numeris;Pakeitimas"));
+         const qint64 count = t.recordCount();
+         const db::Table::Rows rows = t.rowsAt(0, 30, {1, 4, 7, 8});
+         std::printf("  %lld rows, %d read\n", count, int(rows.rids.size()));
+     }},
+    {"save of a 300-line contract",
+     [](const QString &d, const QString &w) {
+         contracts::ContractModel m(0, d, w);
+         m.answers = core::Answers();
+         m.openFirst();
+         m.NaujaSutartis();
+         m.setClient(7);
+         for (int g = 1; g <= 300; ++g) {
+             const int row = m.appendLine();
+             m.setLineGoods(row, g);
+             m.setLineQuantity(row, 2);
+         }
+         QElapsedTimer clock;
+         clock.start();
+         const bool saved = m.Issaugoti();
+         std::printf("  saved %d: %.3f s\n", saved ? 1 : 0, clock.nsecsElapsed() / 1e9);
+     }},
+};
+
+}  // namespace
+
+int main(int argc, char **argv) { return bench::ReportBenchMain(argc, argv, kRuns, make); }

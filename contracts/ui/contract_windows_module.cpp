@@ -1,0 +1,19 @@
+#include "contracts/ui/contract_windows_module.h"
+
+#include "contracts/ui/contract_editor_window.h"
+#include "contracts/ui/contract_list_window.h"
+#include "contracts/ui/contract_picker_window.h"
+#include "contracts/ui/forming_window.h"
+#include "contracts/ui/settings_windows.h"
+
+namespace contracts {
+
+void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
+    registerSettingsWindows(registry);
+    registerContractLists(registry);
+    registerContractEditors(registry);
+    registerContractPicker(registry);
+    registerFormingWindow(registry);
+}
+
+}  // namespace contracts

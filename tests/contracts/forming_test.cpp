@@ -1,0 +1,307 @@
+#include "contracts/contract_forming.h"
+
+#include "contracts/contract_model.h"
+#include "contracts_fixture.h"
+#include "platform/db/table.h"
+#include "support/query_plan_check.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using contracts::ContractForming;
+using contracts::ContractModel;
+using contracts::FormingQuery;
+
+class FormingTest : public contractstest::ContractsFixture {
+protected:
+    void SetUp() override {
+        ContractsFixture::SetUp();
+        add("pvm.db", {{"PVMKod", 21}, {"PVMPr1", 21.0}});
+        add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "UAB Septyni"}});
+        add("prekes.db", {{"PrKodas", 10}, {"PrPav", "Nuoma"}, {"RKaina", 500.0}, {"PVMKodas", 21}});
+        contracts::ContractSettings().galiojimas = 12;
+    }
+
+    // Contract 12 for client 7: version 0 from `from` (one line 500.00 under
+    // 21 % on top), version 1 from `amended` at 550.00; periodic monthly, or
+    // non-periodic with payments on the dates.
+    void contract12(const QString &from, const QString &amended, bool periodic = true,
+                    const QStringList &payments = {}) {
+        ContractModel m(0, dataFolder(), workFolder());
+        m.answers = said.answering();
+        m.openFirst();
+        m.NaujaSutartis();
+        m.editHeader().Numeris = 12;
+        m.setClient(7);
+        m.setValidFrom(from);
+        m.setPeriodic(periodic);
+        m.setLineGoods(m.appendLine(), 10);
+        m.setLineQuantity(0, 1);
+        for (const QString &d : payments) m.setPaymentSum(m.appendPayment(), 605.00), m.setPaymentDate(m.plan().size() - 1, d);
+        ASSERT_TRUE(m.Issaugoti()) << said.texts().join('|').toStdString();
+        if (amended.isEmpty()) return;
+        said.answers = {core::Answer::Yes};
+        ASSERT_TRUE(m.SukurtiPakeitima());
+        m.setValidFrom(amended);
+        m.setLinePrice(0, 550.00);
+        ASSERT_TRUE(m.Issaugoti()) << said.texts().join('|').toStdString();
+    }
+    FormingQuery query(const char *from, const char *to) {
+        FormingQuery q;
+        q.periodFrom = from;
+        q.periodTo = to;
+        q.formingDate = "2024.05.02";
+        q.startNumber = "1001";
+        return q;
+    }
+    std::unique_ptr<ContractForming> forming() {
+        auto f = std::make_unique<ContractForming>(dataFolder(), workFolder());
+        f->answers = said.answering();
+        f->confirmRate = [](int, const QString &) -> std::optional<double> { return 1.08; };
+        return f;
+    }
+    static QStringList labels(const ContractForming &f) {
+        QStringList out;
+        for (const contracts::Proposal &p : f.proposals())
+            out << QStringLiteral("%1 %2 %3").arg(p.FaktNr).arg(p.PajData).arg(p.IsViso, 0, 'f', 2);
+        return out;
+    }
+    void approvedInvoice(int number, const char *date) {
+        add("pard1.db", {{"FaktNr", number}, {"FaktD", date}, {"TpKodas", 7}, {"Sutartis", 12}, {"TPoz", "T"}});
+    }
+};
+
+TEST_F(FormingTest, EachMonthGoesToTheVersionValidThen) {
+    contract12("2024.01.01", "2024.03.10");
+    contracts::ContractHeader v0;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 0, 12, 0, &v0, nullptr, nullptr));
+    EXPECT_EQ(v0.IkiData, "2024.03.09");
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.04.30")));
+    EXPECT_EQ(labels(*f), (QStringList{"1001 2024.01 605.00", "1002 2024.02 605.00", "1003 2024.03 665.50",
+                                       "1004 2024.04 665.50"}));
+    const ContractForming::Totals t = f->totals();
+    EXPECT_EQ(t.count, 4);
+    EXPECT_DOUBLE_EQ(t.sum, 2100.00);
+    EXPECT_DOUBLE_EQ(t.vat, 441.00);
+    EXPECT_DOUBLE_EQ(t.total, 2541.00);
+
+    // An approved invoice on the last day of a leap February covers February.
+    approvedInvoice(900, "2024.02.29");
+    auto g = forming();
+    ASSERT_TRUE(g->FormuotiPasiulyma(query("2024.01.01", "2024.04.30")));
+    EXPECT_DOUBLE_EQ(g->totals().total, 1936.00);
+}
+
+TEST_F(FormingTest, TheBillingStartOfTheAmendmentDecidesItsFirstMonth) {
+    struct Case {
+        const char *amended;
+        double total;
+    } cases[] = {{"2024.03.01", 2541.00}, {"2024.03.15", 2480.50}, {"2024.03.20", 2480.50}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amended);
+        TearDown();
+        SetUp();
+        contract12("2024.01.01", c.amended);
+        auto f = forming();
+        ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.04.30")));
+        EXPECT_DOUBLE_EQ(f->totals().total, c.total);
+    }
+}
+
+TEST_F(FormingTest, APaymentCountsInTheVersionValidAtItsDate) {
+    contract12("2024.01.01", "2024.04.01", false, {"2024.01.15", "2024.05.15"});
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.06.30")));
+    EXPECT_EQ(labels(*f), (QStringList{"1001 2024.01.15 605.00", "1002 2024.05.15 665.50"}));
+}
+
+TEST_F(FormingTest, CreatedInvoicesKeepTheSeriesAndTheContract) {
+    {
+        // A new company may bring record 106 already: the series set on it.
+        db::Table p(dataFolder(), "param.db");
+        p.open();
+        db::EditGuard row(p, p.findKey({106}) ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+        for (const auto &[name, value] :
+             testsupport::FieldValues{{"Kodas", 106}, {"Lauk1", "SF"}, {"Lauk2", "0099"}, {"Pav2", "4"}})
+            p.field(name).setValue(value);
+        row.post();
+    }
+    contract12("2024.01.01", "2024.03.10");
+    auto f = forming();
+    EXPECT_EQ(f->proposedDocumentNumber(), "SF0100");
+    FormingQuery q = query("2024.01.01", "2024.04.30");
+    q.documentNumber = f->proposedDocumentNumber();
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    EXPECT_TRUE(f->SukurtiFakturas().isEmpty());
+    EXPECT_EQ(f->created(), (QList<int>{1001, 1002, 1003, 1004}));
+
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(h.findKey({1003}));
+    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 665.50);
+    EXPECT_DOUBLE_EQ(h.field("PVMSu").asFloat(), 115.50);
+    EXPECT_EQ(h.field("Sutartis").asInteger(), 12);
+    EXPECT_TRUE(h.field("TPoz").isNull());
+    EXPECT_EQ(h.field("Tekstas").asString(), "Pagal 2024.06.30 sutartį Nr. ");
+    EXPECT_EQ(h.field("DokumentoNr").asString(), "SF0102");
+    EXPECT_EQ(h.field("TPav").asString(), "UAB Septyni");
+    db::Table l(dataFolder(), "pard2.db");
+    l.open(db::OpenMode::ReadOnly);
+    l.setRange({1003}, {1003});
+    ASSERT_EQ(l.recordCount(), 1);
+    l.first();
+    EXPECT_DOUBLE_EQ(l.field("Kaina").asFloat(), 550.00);
+    EXPECT_DOUBLE_EQ(l.field("PrKiekis").asFloat(), 1);
+    EXPECT_DOUBLE_EQ(l.field("PrSuma").asFloat(), 550.00);
+    EXPECT_EQ(l.field("Sutartis").asInteger(), 12);
+    db::Table p(dataFolder(), "param.db");
+    p.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(p.findKey({106}));
+    EXPECT_EQ(p.field("Lauk2").asString(), "0103");
+    EXPECT_EQ(forming()->proposedDocumentNumber(), "SF0104");
+    EXPECT_EQ(forming()->nextInvoiceNumber(), 1005);
+}
+
+TEST_F(FormingTest, AForeignCurrencyLineIsConvertedByTheRate) {
+    contract12("2024.01.01", QString());
+    {
+        ContractModel m(0, dataFolder(), workFolder());
+        m.answers = said.answering();
+        ASSERT_TRUE(m.open(12, 0));
+        m.setCurrency(2);
+        m.setLinePrice(0, 100.00);
+        m.setLineVat(0, -1);
+        ASSERT_TRUE(m.Issaugoti());
+    }
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.01.31")));
+    ASSERT_EQ(f->proposals().size(), 1);
+    EXPECT_DOUBLE_EQ(f->proposals()[0].VKursas, 1.08);
+    EXPECT_DOUBLE_EQ(f->totals().total, 108.00);
+    ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
+    db::Table l(dataFolder(), "pard2.db");
+    l.open(db::OpenMode::ReadOnly);
+    l.setRange({1001}, {1001});
+    l.first();
+    EXPECT_DOUBLE_EQ(l.field("Vkaina").asFloat(), 100.00);
+    EXPECT_DOUBLE_EQ(l.field("Vsuma").asFloat(), 100.00);
+    EXPECT_DOUBLE_EQ(l.field("Kaina").asFloat(), 108.00);
+    EXPECT_DOUBLE_EQ(l.field("PrSuma").asFloat(), 108.00);
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(h.findKey({1001}));
+    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 108.00);
+    EXPECT_DOUBLE_EQ(h.field("Vkursas").asFloat(), 1.08);
+}
+
+TEST_F(FormingTest, ANumberTakenMeanwhileIsNamedAndTheOthersAreWritten) {
+    contract12("2024.01.01", "2024.03.10");
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.04.30")));
+    f->setTicked(f->proposals()[3].Numeris, false);
+    add("pard1.db", {{"FaktNr", 1002}, {"FaktD", "2024.05.01"}, {"TpKodas", 9}});
+    const QList<contracts::NotCreated> left = f->SukurtiFakturas();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].invoice, 1002);
+    EXPECT_EQ(left[0].reason, "Faktūra Nr. 1002 jau yra.");
+    EXPECT_EQ(f->created(), (QList<int>{1001, 1003}));
+    EXPECT_EQ(f->proposals().size(), 2);
+}
+
+TEST_F(FormingTest, InterestGoesOnTheFirstProposalOfAContract) {
+    add("Lentyna.db", {{"Lnr", 9}, {"Poz", "D"}});
+    add("prekes.db", {{"PrKodas", 900}, {"PrPav", "Delspinigiai"}, {"LNr", 9}});
+    add("Mter.db", {{"Kodas", "10"}, {"Dienos", 10}});
+    contract12("2024.01.01", QString());
+    {
+        ContractModel m(0, dataFolder(), workFolder());
+        m.answers = said.answering();
+        ASSERT_TRUE(m.open(12, 0));
+        m.editHeader().Tarifas = 0.1;
+        ASSERT_TRUE(m.Issaugoti());
+    }
+    // 1000.00 due 2024.01.11, 10 days late at the forming date: 10.00.
+    add("pard1.db", {{"FaktNr", 500}, {"FaktD", "2024.01.01"}, {"TpKodas", 7}, {"Suma", 1000.0}, {"MTerm", "10"},
+                     {"TPoz", "T"}, {"Sutartis", 12}});
+    auto f = forming();
+    FormingQuery q = query("2024.02.01", "2024.03.31");
+    q.formingDate = "2024.01.21";
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    ASSERT_EQ(f->proposals().size(), 2);
+    EXPECT_EQ(f->linesOf(f->proposals()[0].Numeris).size(), 2);
+    EXPECT_EQ(f->linesOf(f->proposals()[1].Numeris).size(), 1);
+    // The interest line is in the proposal's sums.
+    EXPECT_DOUBLE_EQ(f->proposals()[0].IsViso, 615.00);
+    EXPECT_DOUBLE_EQ(f->proposals()[1].IsViso, 605.00);
+}
+
+TEST_F(FormingTest, BadQueriesProposeNothing) {
+    contract12("2024.01.01", QString());
+    struct Case {
+        const char *what;
+        std::function<void(FormingQuery &)> edit;
+        QString message;
+    } cases[] = {
+        {"no forming date", [](FormingQuery &q) { q.formingDate.clear(); }, "Nenurodėte faktūrų formavimo datos."},
+        {"start after end", [](FormingQuery &q) { q.periodFrom = "2024.05.01"; q.periodTo = "2024.01.31"; },
+         "Pradžios data negali būti didesnė už pabaigos."},
+        {"start number", [](FormingQuery &q) { q.startNumber = "12a"; }, "Blogas pradinis faktūros numeris."},
+        {"client text", [](FormingQuery &q) { q.client = "5) or 1=1"; }, "Neteisingai įvedėte duomenis. Taisykite !!! "},
+        {"kind text", [](FormingQuery &q) { q.kind = "1 or 1"; }, "Neteisingai įvedėte duomenis. Taisykite !!! "},
+    };
+    for (const Case &c : cases) {
+        auto f = forming();
+        FormingQuery q = query("2024.01.01", "2024.03.31");
+        c.edit(q);
+        said.met.clear();
+        EXPECT_FALSE(f->FormuotiPasiulyma(q)) << c.what;
+        EXPECT_EQ(said.texts(), QStringList{c.message}) << c.what;
+        EXPECT_TRUE(f->proposals().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(FormingTest, FiltersAndEmptyContracts) {
+    contract12("2024.01.01", QString());
+    add("Pirktiek.db", {{"Tpkodas", 8}, {"TPav", "Kitas"}, {"PTKat", "3"}});
+    const auto monthly = [this](int number, int client, double sum) {
+        add("sutart1.db", {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                           {"Klientas", client}, {"Tipas", true}, {"Period", 1}, {"KuriMenesi", 1},
+                           {"SkaicNuoData", "2024.01.01"}, {"VSuma", sum}, {"SusumuotaViso", sum},
+                           {"Data", "2024.01.01"}});
+        add("sutart3.db", {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10}});
+    };
+    monthly(13, 8, 0.0);     // no sum: no proposal
+    monthly(14, 99, 100.0);  // a client missing from the clients
+    const auto contractsOf = [](const ContractForming &f) {
+        QList<int> out;
+        for (const contracts::Proposal &p : f.proposals()) out << p.Sutartis;
+        return out;
+    };
+    auto f = forming();
+    FormingQuery q = query("2024.01.01", "2024.01.31");
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    EXPECT_EQ(contractsOf(*f), (QList<int>{12, 14}));
+    // Client 7 has another category than 3; client 99 is not in the table.
+    q.clientCategory = "3";
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    EXPECT_EQ(contractsOf(*f), QList<int>{14});
+    q.clientCategory.clear();
+    q.client = "8-9";
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    EXPECT_TRUE(f->proposals().isEmpty());
+}
+
+TEST_F(FormingTest, ReadsThroughIndexes) {
+    contract12("2024.01.01", "2024.03.10");
+    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna")});
+    auto f = forming();
+    FormingQuery q = query("2024.01.01", "2024.04.30");
+    q.clientCategory = "3";
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    f->SukurtiFakturas();
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join('\n').toStdString();
+}
+
+}  // namespace

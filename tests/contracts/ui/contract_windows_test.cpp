@@ -1,0 +1,445 @@
+// The contract windows as a person uses them: the contract editor typed into
+// and saved by "Gerai", the picker opened by '+' from the sales invoice, the
+// lists, the kinds and the two settings windows.
+#include "contracts/contract_model.h"
+#include "contracts/contract_records.h"
+#include "contracts/contract_settings.h"
+#include "contracts/open_requests.h"
+#include "contracts/order_settings.h"
+#include "contracts/ui/contract_editor_window.h"
+#include "contracts/ui/contract_list_window.h"
+#include "contracts/ui/contract_picker_window.h"
+#include "contracts/ui/contract_windows_module.h"
+#include "contracts/ui/forming_window.h"
+#include "contracts/ui/settings_windows.h"
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/document_form.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/grid_dictionary_window.h"
+#include "core/ui/record_toolbar.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
+#include "platform/db/table.h"
+#include "platform/ini/ini_file.h"
+#include "sales/ui/invoice_window.h"
+#include "sales/ui/sales_module.h"
+#include "support/company_fixture.h"
+#include "support/table_rows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ContractWindows : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetSession();
+        core::resetCompanySettings();
+        core::session().dataFolder = dataFolder();
+        core::session().workFolder = work_.path();
+        core::session().pdbPath = pdbPath();
+        core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        contracts::ContractSettings() = contracts::ContractSettingsData();
+        contracts::OrderSettings() = contracts::OrderSettingsData();
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        contracts::ContractWindowsModule().registerWindows(core::FormRegistry::instance());
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // the menu's shortcuts
+        host->resize(1100, 800);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        add("pvm.db", {{"PVMKod", 21}, {"PVMPr1", 21.0}});
+        add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "UAB Septyni"}});
+        add("Pirktiek.db", {{"Tpkodas", 8}, {"TPav", "UAB Aštuoni"}});
+        add("prekes.db", {{"PrKodas", 10}, {"PrPav", "Nuoma"}, {"Vienet", "mėn"}, {"PVMKodas", 21}});
+    }
+    void TearDown() override {
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        core::destroyPickListWindow();
+        host.reset();
+        core::FormRegistry::instance().clearFactories();
+        scoped_.reset();
+        core::setClock(QDateTime());
+        core::resetSession();
+        core::resetCompanySettings();
+        CompanyFixture::TearDown();
+    }
+    void add(const char *table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
+    }
+    void contract(int kind, int number, int version, bool newest, int client, bool settled = false,
+                  bool common = false) {
+        add("sutart1.db", {{"PirkPard", kind}, {"Numeris", number}, {"Pakeitimas", version}, {"Paskutinis", newest},
+                           {"Klientas", client}, {"Data", "2024.01.01"}, {"VSuma", 100.0},
+                           {"Atsiskaityta", settled}, {"PozymisBendra", common}});
+    }
+    QWidget *open(const core::OpenRequest &r) {
+        QWidget *w = core::FormRegistry::instance().open(r, area);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    static void typeInto(QLineEdit *e, const QString &text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // "Gerai" by its key, pressed where the focus is.
+    void gerai() {
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : host.get(), Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    static void typeCell(QTableView *grid, int row, int column, const QString &text) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        // Each key where the focus is: the first opens the cell's editor.
+        for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QWidget *editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QStringList versions(int kind, int number) {
+        QStringList out;
+        db::Table t(dataFolder(), "sutart1.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({kind, number}, {kind, number});
+        for (t.first(); !t.eof(); t.next())
+            out << QStringLiteral("%1 %2").arg(t.field("Pakeitimas").asInteger()).arg(t.field("Klientas").asInteger());
+        return out;
+    }
+
+    QTemporaryDir work_;
+    core::ScriptedPrompter prompter;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+};
+
+TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
+    core::OpenRequest r(QStringLiteral("TPoFSutartis"));
+    r.NewRecordRequested = 1;
+    contracts::ContractRequest p;
+    p.ContractKind = 0;
+    r.carry(p);
+    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), "Pardavimo sutartis");
+    QLineEdit *date = w->edit("Data");
+    date->clear();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Plus);
+    EXPECT_EQ(date->text(), "2024.03.05");
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->edit("NuoData")->text(), "2024.03.05");
+    typeInto(w->edit("Klientas"), "7");
+    EXPECT_EQ(w->findChild<QLabel *>("LabelKlientas")->text(), "UAB Septyni");
+    core::RowsGridView *g = w->goodsGrid();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);  // a first row
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    typeCell(g, 0, 0, "10");
+    EXPECT_EQ(g->model()->index(0, 1).data().toString(), "Nuoma");
+    typeCell(g, 0, 3, "3");
+    typeCell(g, 0, 4, "10");
+    typeCell(g, 0, 5, "-10");
+    EXPECT_EQ(g->model()->index(0, 6).data().toString(), "27.00");
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    gerai();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 1), QStringList{"0 7"});
+    contracts::ContractHeader h;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 0, 1, 0, &h, &lines, nullptr));
+    EXPECT_DOUBLE_EQ(h.SusumuotaViso, 32.67);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines[0].Suma, 27.00);
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+TEST_F(ContractWindows, PlusInTheInvoicesContractEditPicksTheBuyersContract) {
+    {
+        ini::IniFile pdb(pdbPath());
+        pdb.writeBool("SUTARTYS", "PARDAVIME", true);
+    }
+    sales::SalesModule().registerWindows(core::FormRegistry::instance());
+    contract(0, 12, 0, false, 7);
+    contract(0, 12, 1, true, 7);
+    contract(0, 13, 0, true, 8);
+    contract(0, 14, 0, true, 7, true);  // settled
+    core::OpenRequest r(QStringLiteral("TPardavimas"));
+    r.NewRecordRequested = 1;
+    auto *w = dynamic_cast<sales::TPardavimas *>(open(r));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    typeInto(w->EditPirkejas, "7");
+    w->EditSutartis->setFocus();
+    QTest::keyClick(w->EditSutartis, Qt::Key_Plus);
+    QCoreApplication::processEvents();
+    auto *picker = QApplication::activeWindow() ? qobject_cast<contracts::TPoFPasirSutart *>(QApplication::activeWindow())
+                                                : nullptr;
+    if (!picker) {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<contracts::TPoFPasirSutart *>(t); p && p->isVisible()) picker = p;
+    }
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), "Pasirinkti pardavimo sutartį");
+    core::GridModel *m = picker->grid()->gridModel();
+    ASSERT_EQ(m->rowCount(), 1);  // the newest version of 12; not 13 (another client), not 14 (settled)
+    EXPECT_EQ(m->text(0, "Numeris"), "12");
+    picker->grid()->setFocus();
+    picker->grid()->selectRow(0);
+    QTest::keyClick(picker->grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->EditSutartis->text(), "12");
+}
+
+TEST_F(ContractWindows, ThePickerByKindAndTarget) {
+    contract(1, 5, 0, true, 7, false, true);  // a purchase contract for both sides
+    contract(0, 6, 0, true, 7);
+    QLineEdit target;
+    struct Case {
+        int kind;
+        QString title;
+        int rows;
+    } cases[] = {{0, "Pasirinkti pardavimo sutartį", 2}, {2, "Pasirinkti užsakymą pardavimui", 1}, {7, "Klaida", 0}};
+    for (const Case &c : cases) {
+        core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+        contracts::ContractPickRequest p;
+        p.ContractKind = c.kind;
+        p.ClientText = "7";
+        r.carry(p);
+        r.PickTarget = &target;
+        auto *w = qobject_cast<contracts::TPoFPasirSutart *>(open(r));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), c.title);
+        EXPECT_EQ(w->grid()->gridModel()->rowCount(), c.rows) << c.kind;
+        w->close();
+        QCoreApplication::processEvents();
+    }
+    // A read-only target opens nothing.
+    target.setReadOnly(true);
+    core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+    r.PickTarget = &target;
+    EXPECT_EQ(open(r), nullptr);
+    // Letters as the client: any client; "Visi įrašai" hidden.
+    target.setReadOnly(false);
+    contracts::ContractPickRequest p;
+    p.ClientText = "abc";
+    r.carry(p);
+    auto *w = qobject_cast<contracts::TPoFPasirSutart *>(open(r));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->allRecords()->isVisible());
+    EXPECT_EQ(w->grid()->gridModel()->rowCount(), 2);
+    w->close();
+}
+
+TEST_F(ContractWindows, TheListOpensTheEditorAndDeletesWhatItShows) {
+    contract(3, 1, 0, true, 7);
+    contract(3, 2, 0, true, 8);
+    add("sutart3.db", {{"PirkPard", 3}, {"Numeris", 1}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10}});
+    core::OpenRequest r(QStringLiteral("TPoFSutartSar"));
+    r.RequestedWindowKind = 3;
+    auto *list = qobject_cast<contracts::TPoFSutartSar *>(open(r));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Užsakymai pirkimui");
+    QStringList titles;
+    for (int c = 0; c < list->grid()->model()->columnCount(); ++c)
+        titles << list->grid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_FALSE(titles.contains("Pakeit."));
+    EXPECT_TRUE(titles.contains("Užsak. numeris"));
+    ASSERT_EQ(list->grid()->gridModel()->rowCount(), 2);
+    list->grid()->setFocus();
+    list->grid()->selectRow(1);
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *editor = qobject_cast<contracts::ContractEditorWindow *>(area->activeSubWindow()->widget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Užsakymas pirkimui");
+    EXPECT_EQ(editor->edit("Numeris")->text(), "2");
+    editor->close();
+    QCoreApplication::processEvents();
+    // The deletion word, as typed.
+    for (const char *word : {" taip", "tai"}) {
+        contracts::TPoFPasalinimasDlg dlg;
+        dlg.EditTaip->setText(QString::fromUtf8(word));
+        dlg.accept();
+        EXPECT_FALSE(dlg.confirmed()) << word;
+    }
+    for (const char *word : {"taip", "TAIP", "Taip"}) {
+        contracts::TPoFPasalinimasDlg dlg;
+        dlg.EditTaip->setText(QString::fromUtf8(word));
+        dlg.accept();
+        EXPECT_TRUE(dlg.confirmed()) << word;
+    }
+}
+
+TEST_F(ContractWindows, KindsOfContractsAndOrdersApart) {
+    core::OpenRequest r(QStringLiteral("TPoFSutRusys"));
+    auto *contracts = dynamic_cast<core::GridDictionaryWindow *>(open(r));
+    ASSERT_NE(contracts, nullptr);
+    EXPECT_EQ(contracts->windowTitle(), "Sutarčių rūšys");
+    auto *m = static_cast<core::GridEditModel *>(contracts->view()->model());
+    for (int i = 0; i < 2; ++i) {
+        m->insertRows(m->rowCount(), 1);
+        m->setText(i, 0, "3");
+        m->setText(i, 1, QStringLiteral("Nuoma %1").arg(i));
+    }
+    gerai();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts(), QStringList{"Nepavyko išsaugoti. Yra pasikartojančių kodų."});
+    EXPECT_TRUE(m->isModified());
+    m->setText(1, 0, "4");
+    prompter.asked.clear();
+    gerai();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    r.OpenModeText = "2";
+    auto *orders = dynamic_cast<core::GridDictionaryWindow *>(open(r));
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->windowTitle(), "Užsakymų rūšys");
+    auto *o = static_cast<core::GridEditModel *>(orders->view()->model());
+    EXPECT_EQ(o->rowCount(), 0);
+    o->insertRows(0, 1);
+    o->setText(0, 0, "3");
+    gerai();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    db::Table t(dataFolder(), "sutrusys.db");
+    t.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(t.recordCount(), 3);
+}
+
+// Contract 12 of client 7, monthly at 500.00 + 21 % from January: the query
+// typed, "Toliau >>" proposes January and February; February unticked in the
+// grid; the warning step's question answered: one invoice written, the list
+// step shows it.
+TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
+    contracts::ContractSettings().galiojimas = 12;
+    {
+        contracts::ContractModel m(0, dataFolder(), work_.path());
+        m.openFirst();
+        m.NaujaSutartis();
+        m.editHeader().Numeris = 12;
+        m.setClient(7);
+        m.setValidFrom("2024.01.01");
+        m.setPeriodic(true);
+        m.setLineGoods(m.appendLine(), 10);
+        m.setLineQuantity(0, 1);
+        m.setLinePrice(0, 500.00);
+        ASSERT_TRUE(m.Issaugoti()) << prompter.texts().join('|').toStdString();
+    }
+    auto *w = qobject_cast<contracts::TPoFSutartFormav *>(open(core::OpenRequest(QStringLiteral("TPoFSutartFormav"))));
+    ASSERT_NE(w, nullptr);
+    typeInto(w->edit("EditNuoData"), "2024.01.01");
+    typeInto(w->edit("EditIkiData"), "2024.02.29");
+    typeInto(w->edit("DateEditFormavimo"), "2024.03.01");
+    typeInto(w->edit("EditNumeris"), "1001");
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->step(), 1) << prompter.texts().join('|').toStdString();
+    core::RowsGridView *g = w->proposalsGrid();
+    ASSERT_EQ(g->model()->rowCount(), 2);
+    EXPECT_EQ(g->model()->index(0, 0).data().toString(), "1001");
+    EXPECT_EQ(g->model()->index(1, 0).data().toString(), "1002");
+    EXPECT_EQ(g->model()->index(1, 7).data().toString(), "605.00");
+    // The box turned over by Space, twice and once more.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 9));
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(g, Qt::Key_Space);
+        EXPECT_EQ(g->model()->index(1, 9).data().toString(), i % 2 ? "T" : "");
+    }
+    EXPECT_EQ(w->findChild<QLabel *>("LabelSumos")->text(),
+              "Faktūrų skaičius: 1   Suma: 500.00   PVM: 105.00   Iš viso: 605.00");
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);  // the warning
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->step(), 2);
+    prompter.answers = {core::Answer::Yes};
+    QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->step(), 3) << prompter.texts().join('|').toStdString();
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(h.recordCount(), 1);
+    ASSERT_TRUE(h.findKey({1001}));
+    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 605.00);
+    EXPECT_EQ(h.field("Sutartis").asInteger(), 12);
+    auto *list = w->findChild<core::RowsGridView *>("DBGridSukurtos");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "1001");
+}
+
+TEST_F(ContractWindows, TheContractSettingsWindow) {
+    core::OpenRequest r(QStringLiteral("TPoFSutartParam"));
+    auto *w = qobject_cast<contracts::TPoFSutartParam *>(open(r));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->edit("EditPeriodiskumas")->text(), "1");
+    EXPECT_EQ(w->edit("EditTarifas")->text(), "0.00");
+    EXPECT_FALSE(w->isModified());
+    typeInto(w->edit("EditTarifas"), "abc");
+    EXPECT_EQ(w->edit("EditTarifas")->text(), "0.00");
+    typeInto(w->edit("EditTarifas"), "2");
+    EXPECT_EQ(w->edit("EditTarifas")->text(), "2.00");
+    w->edit("EditPeriodiskumas")->setFocus();
+    w->edit("EditPeriodiskumas")->selectAll();
+    QTest::keyClick(w->edit("EditPeriodiskumas"), Qt::Key_Backspace);
+    EXPECT_TRUE(w->isModified());
+    gerai();
+    QCoreApplication::processEvents();
+    ini::IniFile pdb(pdbPath());
+    EXPECT_EQ(pdb.readInteger("SUTARTYS", "PERIODISKUMAS", -1), 0);
+    EXPECT_EQ(pdb.readString("SUTARTYS", "BAUDOS_TARIFAS"), "2.00");
+    EXPECT_EQ(contracts::ContractSettings().periodiskumas, 0);
+}
+
+TEST_F(ContractWindows, TheOrderSettingsWindowAsksBeforeClosing) {
+    core::OpenRequest r(QStringLiteral("TPoFUzsakParam"));
+    auto *w = qobject_cast<contracts::TPoFUzsakParam *>(open(r));
+    ASSERT_NE(w, nullptr);
+    w->box("CheckBoxKiekis")->setFocus();
+    QTest::keyClick(w->box("CheckBoxKiekis"), Qt::Key_Space);
+    prompter.answers = {core::Answer::Cancel};
+    core::closeWithFrame(w);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts(), QStringList{"Užsakymų parametrai buvo pakeisti. Ar išsaugoti pakeitimus?"});
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->box("CheckBoxKiekis")->isChecked());
+    prompter.answers = {core::Answer::Yes};
+    core::closeWithFrame(w);
+    QCoreApplication::processEvents();
+    ini::IniFile pdb(pdbPath());
+    EXPECT_TRUE(pdb.readBool("UZS", "PraleistiKieki", false));
+}
+
+}  // namespace
