@@ -187,6 +187,55 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
 }
 
+// A sales order typed: date by '+', client, a line of 2 at 10.00 with -5 %
+// (19.00), then the amount typed over (30.00 gives the price 30 / 2 / 0.95);
+// "Gerai" stores version 0 with the sums and the amount equal to the total.
+TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
+    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
+    r.NewRecordRequested = 1;
+    contracts::ContractRequest p;
+    p.ContractKind = 2;
+    r.carry(p);
+    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), "Užsakymas pardavimui");
+    EXPECT_EQ(w->edit("Numeris")->text(), "1");
+    QLineEdit *date = w->edit("Data");
+    date->clear();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Plus);
+    EXPECT_EQ(date->text(), "2024.03.05");
+    typeInto(w->edit("Klientas"), "7");
+    core::RowsGridView *g = w->goodsGrid();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    typeCell(g, 0, 0, "10");
+    typeCell(g, 0, 3, "2");
+    typeCell(g, 0, 4, "10");
+    typeCell(g, 0, 5, "-5");
+    EXPECT_EQ(g->model()->index(0, 6).data().toString(), "19.00");
+    typeCell(g, 0, 6, "30");
+    EXPECT_EQ(g->model()->index(0, 4).data().toString(), "15.79");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(2, 1), QStringList{"0 7"});
+    contracts::ContractHeader h;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 2, 1, 0, &h, &lines, nullptr));
+    EXPECT_EQ(h.Data, "2024.03.05");
+    EXPECT_DOUBLE_EQ(h.Susumuota, 30.00);
+    EXPECT_DOUBLE_EQ(h.SusumuotaPVM, 6.30);
+    EXPECT_DOUBLE_EQ(h.SusumuotaViso, 36.30);
+    EXPECT_DOUBLE_EQ(h.VSuma, 36.30);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].PrKodas, 10);
+    EXPECT_DOUBLE_EQ(lines[0].Kiekis, 2);
+    EXPECT_DOUBLE_EQ(lines[0].Proc, -5);
+    EXPECT_DOUBLE_EQ(lines[0].Suma, 30.00);
+}
+
 TEST_F(ContractWindows, PlusInTheInvoicesContractEditPicksTheBuyersContract) {
     {
         ini::IniFile pdb(pdbPath());
