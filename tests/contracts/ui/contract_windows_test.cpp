@@ -25,6 +25,9 @@
 #include "core/widgets/sort_grid.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
+#include "printforms/printing.h"
+#include "printforms/ui/print_entries.h"
+#include "sales/container/invoice_sources.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/sales_module.h"
 #include "support/company_fixture.h"
@@ -44,6 +47,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -185,6 +190,102 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 27.00);
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+// A sales order typed: date by '+', client, a line of 2 at 10.00 with -5 %
+// (19.00), then the amount typed over (30.00 gives the price 30 / 2 / 0.95);
+// "Gerai" stores version 0 with the sums and the amount equal to the total.
+TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
+    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
+    r.NewRecordRequested = 1;
+    contracts::ContractRequest p;
+    p.ContractKind = 2;
+    r.carry(p);
+    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), "Užsakymas pardavimui");
+    EXPECT_EQ(w->edit("Numeris")->text(), "1");
+    QLineEdit *date = w->edit("Data");
+    date->clear();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Plus);
+    EXPECT_EQ(date->text(), "2024.03.05");
+    typeInto(w->edit("Klientas"), "7");
+    core::RowsGridView *g = w->goodsGrid();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    typeCell(g, 0, 0, "10");
+    typeCell(g, 0, 3, "2");
+    typeCell(g, 0, 4, "10");
+    typeCell(g, 0, 5, "-5");
+    EXPECT_EQ(g->model()->index(0, 6).data().toString(), "19.00");
+    typeCell(g, 0, 6, "30");
+    EXPECT_EQ(g->model()->index(0, 4).data().toString(), "15.79");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(2, 1), QStringList{"0 7"});
+    contracts::ContractHeader h;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 2, 1, 0, &h, &lines, nullptr));
+    EXPECT_EQ(h.Data, "2024.03.05");
+    EXPECT_DOUBLE_EQ(h.Susumuota, 30.00);
+    EXPECT_DOUBLE_EQ(h.SusumuotaPVM, 6.30);
+    EXPECT_DOUBLE_EQ(h.SusumuotaViso, 36.30);
+    EXPECT_DOUBLE_EQ(h.VSuma, 36.30);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].PrKodas, 10);
+    EXPECT_DOUBLE_EQ(lines[0].Kiekis, 2);
+    EXPECT_DOUBLE_EQ(lines[0].Proc, -5);
+    EXPECT_DOUBLE_EQ(lines[0].Suma, 30.00);
+}
+
+// "Spausdinti" on a shown contract and a shown order: the forms of type 3, one
+// copy, over the sales-invoice container's source of the kind, carrying the
+// shown header and lines.
+TEST_F(ContractWindows, SpausdintiListsTheFormsOverTheShownDocument) {
+    contract(0, 12, 0, true, 7);
+    add("sutart3.db", {{"PirkPard", 0}, {"Numeris", 12}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10},
+                       {"Kiekis", 2.0}, {"Kaina", 5.0}, {"Suma", 10.0}});
+    contract(2, 4, 0, true, 8);
+    QStringList listed;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *s) {
+        const auto *r = dynamic_cast<const sales::InvoicePrintRequest *>(s);
+        QString what = QStringLiteral("?");
+        if (r && r->kind == int(sales::InvoiceSourceKind::Contract))
+            if (const auto *c = dynamic_cast<const sales::ContractSource *>(r->source)) {
+                const sales::ContractValues v = c->values();
+                what = QStringLiteral("contract %1 client %2 lines %3").arg(v.Numeris).arg(v.Klientas).arg(v.lines.size());
+            }
+        if (r && r->kind == int(sales::InvoiceSourceKind::Order))
+            if (const auto *o = dynamic_cast<const sales::OrderSource *>(r->source)) {
+                const sales::ContractValues v = o->values();
+                what = QStringLiteral("order %1 client %2 lines %3").arg(v.Numeris).arg(v.Klientas).arg(v.lines.size());
+            }
+        listed << QStringLiteral("%1/%2/%3").arg(type).arg(copies).arg(what);
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    for (const auto &[cls, kind, number] : {std::tuple{"TPoFSutartis", 0, 12}, {"TPoFUzsakymas", 2, 4}}) {
+        core::OpenRequest r(QString::fromLatin1(cls));
+        contracts::ContractRequest p;
+        p.ContractKind = kind;
+        p.Numeris = number;
+        p.hasRecord = true;
+        r.carry(p);
+        QWidget *w = open(r);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+        toolbar->action(core::ActionSpausdinti)->trigger();
+        QCoreApplication::processEvents();
+        core::closeWithFrame(w);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(listed, (QStringList{"3/1/contract 12 client 7 lines 1", "3/1/order 4 client 8 lines 0"}));
 }
 
 TEST_F(ContractWindows, PlusInTheInvoicesContractEditPicksTheBuyersContract) {
