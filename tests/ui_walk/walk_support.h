@@ -46,7 +46,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
         watch = new QTimer(host.get());
         QObject::connect(watch, &QTimer::timeout, host.get(), [this] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
+            // A progress window runs its course: closed, it would cancel the
+            // work it shows (a slow machine keeps it up past one tick).
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() != QLatin1String("frmProcess")) {
                 modals << modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
             }

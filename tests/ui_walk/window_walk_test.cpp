@@ -247,6 +247,15 @@ const WindowWalkRow kWalks[] = {
     {"TfrmPerkAkt", Walk::Keys, kOwnTests},
     {"TfrmITPerkel_List", Walk::Keys, kOwnTests},
     {"TfAtsargInventAktas", Walk::Keys, kOwnTests},
+    // Contract and order windows walked by their own tests.
+    {"TPoFSutartSar", Walk::Keys, kList},
+    {"TPoFSutRusys", Walk::Keys, kOwnTests},
+    {"TPoFSutartis", Walk::Keys, kOwnTests},
+    {"TPoFSutartParam", Walk::Keys, kOwnTests},
+    {"TPoFSutartFormav", Walk::Keys, kOwnTests},
+    {"TPoFUzsakParam", Walk::Keys, kOwnTests},
+    {"TPoFUzsakymas", Walk::Keys, kOwnTests},
+    {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},
     {"TfrmVidsar", Walk::Keys, kOwnTests},

@@ -252,7 +252,7 @@ TEST_F(LockTest, WriteTransactionKeepsRecordLocksUntilItEnds) {
 }
 
 // The record locks on the folder's lock file, as the kernel lists them.
-int locksOnLockFile(const QString &folder) {
+int locksOnLockFileNow(const QString &folder) {
     struct stat st;
     if (::stat(QFile::encodeName(QDir(folder).filePath("tarvel.lck")).constData(), &st) != 0)
         return -1;
@@ -272,6 +272,20 @@ int locksOnLockFile(const QString &folder) {
             ++n;
     }
     return n;
+}
+
+// The count once it holds still: a process of an earlier test may still be
+// ending while holding locks on its own, deleted lock file, whose inode number
+// the new file can reuse.
+int locksOnLockFile(const QString &folder) {
+    int last = locksOnLockFileNow(folder);
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int now = locksOnLockFileNow(folder);
+        if (now == last) return now;
+        last = now;
+    }
+    return last;
 }
 
 // Rows the transaction inserted are seen by no other process before the
