@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -14,11 +15,29 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace bench {
+
+// One row appended with the named fields set.
+inline void AppendRow(db::Table &t, std::initializer_list<std::pair<const char *, QVariant>> values) {
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    for (const auto &[name, value] : values) t.field(QString::fromLatin1(name)).setValue(value);
+    row.post();
+}
+
+// A table of the folder, open for writing.
+inline std::unique_ptr<db::Table> OpenTable(const QString &folder, const char *name) {
+    auto t = std::make_unique<db::Table>(folder, QString::fromLatin1(name));
+    t->open();
+    return t;
+}
 
 struct Company {
     QString pdb;

@@ -29,17 +29,8 @@ namespace {
 
 constexpr int kClients = 2000, kContracts = 10000, kInvoices = 100000, kReceiptLines = 150000;
 
-void append(db::Table &t, std::initializer_list<std::pair<const char *, QVariant>> v) {
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    for (const auto &[name, value] : v) t.field(QString::fromLatin1(name)).setValue(value);
-    row.post();
-}
-
-std::unique_ptr<db::Table> table(const QString &folder, const char *name) {
-    auto t = std::make_unique<db::Table>(folder, QString::fromLatin1(name));
-    t->open();
-    return t;
-}
+using bench::AppendRow;
+using bench::OpenTable;
 
 QString dayOf(int i) { return db::dateToText(QDate(2023, 1, 1).addDays(i % 540)); }
 
@@ -55,31 +46,31 @@ int make(const QString &root) {
     std::uniform_int_distribution<int> cents(10000, 99999);
     {
         db::Transaction tx;
-        auto clients = table(folder, ddf::Pirktiek::table_);
+        auto clients = OpenTable(folder, ddf::Pirktiek::table_);
         for (int c = 1; c <= kClients; ++c)
-            append(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}});
-        auto vat = table(folder, ddf::pvm::table_);
-        append(*vat, {{"PVMKod", 21}, {"PVMPr1", 21.0}});
-        auto goods = table(folder, ddf::prekes::table_);
+            AppendRow(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}});
+        auto vat = OpenTable(folder, ddf::pvm::table_);
+        AppendRow(*vat, {{"PVMKod", 21}, {"PVMPr1", 21.0}});
+        auto goods = OpenTable(folder, ddf::prekes::table_);
         for (int g = 1; g <= 300; ++g)
-            append(*goods, {{"PrKodas", g}, {"PrPav", QStringLiteral("Paslauga %1").arg(g)}, {"RKaina", 10.0 + g},
+            AppendRow(*goods, {{"PrKodas", g}, {"PrPav", QStringLiteral("Paslauga %1").arg(g)}, {"RKaina", 10.0 + g},
                             {"PVMKodas", 21}});
-        auto groups = table(folder, ddf::Lentyna::table_);
-        append(*groups, {{"Lnr", 90}, {"Poz", "D"}});
-        append(*goods, {{"PrKodas", 900}, {"PrPav", "Delspinigiai"}, {"LNr", 90}});
-        auto terms = table(folder, ddf::Mter::table_);
-        append(*terms, {{"Kodas", "30"}, {"Dienos", 30}});
+        auto groups = OpenTable(folder, ddf::Lentyna::table_);
+        AppendRow(*groups, {{"Lnr", 90}, {"Poz", "D"}});
+        AppendRow(*goods, {{"PrKodas", 900}, {"PrPav", "Delspinigiai"}, {"LNr", 90}});
+        auto terms = OpenTable(folder, ddf::Mter::table_);
+        AppendRow(*terms, {{"Kodas", "30"}, {"Dienos", 30}});
         tx.commit();
     }
     {
         db::Transaction tx;
-        auto heads = table(folder, ddf::sutart1::table_);
-        auto lines = table(folder, ddf::sutart3::table_);
+        auto heads = OpenTable(folder, ddf::sutart1::table_);
+        auto lines = OpenTable(folder, ddf::sutart3::table_);
         for (int n = 1; n <= kContracts; ++n) {
             const bool amended = n % 10 == 0;
             for (int v = 0; v <= (amended ? 1 : 0); ++v) {
                 const double price = v == 0 ? 100.0 : 110.0;
-                append(*heads, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"Paskutinis", v == (amended ? 1 : 0)},
+                AppendRow(*heads, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"Paskutinis", v == (amended ? 1 : 0)},
                                 {"Klientas", clientOf(n)}, {"Data", "2023.01.01"},
                                 {"NuoData", v == 0 ? "2023.01.01" : "2024.03.10"},
                                 {"IkiData", v == 0 && amended ? "2024.03.09" : "2025.12.31"},
@@ -88,7 +79,7 @@ int make(const QString &root) {
                                 {"Susumuota", 2 * price}, {"SusumuotaPVM", 2 * price * 0.21},
                                 {"SusumuotaViso", 2 * price * 1.21}, {"tarifas", n % 5 == 0 ? 0.05 : 0.0}});
                 for (int e = 1; e <= 2; ++e)
-                    append(*lines, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"EilNr", e}, {"PrKodas", e},
+                    AppendRow(*lines, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"EilNr", e}, {"PrKodas", e},
                                     {"Kaina", price}, {"Kiekis", 1.0}, {"Suma", price}, {"PVMKodas", 21}});
             }
         }
@@ -97,25 +88,25 @@ int make(const QString &root) {
     std::vector<double> sums(kInvoices + 1);
     for (int from = 1; from <= kInvoices; from += 25000) {
         db::Transaction tx;
-        auto inv = table(folder, ddf::pard1::table_);
+        auto inv = OpenTable(folder, ddf::pard1::table_);
         for (int i = from; i < from + 25000 && i <= kInvoices; ++i) {
             const double sum = cents(random) / 100.0;
             sums[size_t(i)] = sum;
             // Client 1 has contract 2000 and 1,000 invoices under it.
             const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
-            append(*inv, {{"FaktNr", i}, {"FaktD", dayOf(i)}, {"OData", dayOf(i)}, {"TpKodas", clientOf(contract)},
+            AppendRow(*inv, {{"FaktNr", i}, {"FaktD", dayOf(i)}, {"OData", dayOf(i)}, {"TpKodas", clientOf(contract)},
                           {"MTerm", "30"}, {"Suma", sum}, {"TPoz", "T"}, {"Sutartis", contract}});
         }
         tx.commit();
     }
     for (int from = 1; from <= kReceiptLines; from += 25000) {
         db::Transaction tx;
-        auto lines = table(folder, ddf::ipl2::table_);
+        auto lines = OpenTable(folder, ddf::ipl2::table_);
         for (int r = from; r < from + 25000 && r <= kReceiptLines; ++r) {
             // Every invoice paid in part 40 days after its date, half of them again later.
             const int i = r <= kInvoices ? r : 2 * (r - kInvoices);
             const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
-            append(*lines, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Gkodas", clientOf(contract)}, {"FaktNr", i},
+            AppendRow(*lines, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Gkodas", clientOf(contract)}, {"FaktNr", i},
                             {"Mdata", dayOf(i + (r <= kInvoices ? 40 : 80))}, {"Tpoz", "T"},
                             {"Suma", sums[size_t(i)] / 2}});
         }

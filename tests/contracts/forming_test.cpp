@@ -196,6 +196,31 @@ TEST_F(FormingTest, AForeignCurrencyLineIsConvertedByTheRate) {
     EXPECT_DOUBLE_EQ(h.field("Vkursas").asFloat(), 1.08);
 }
 
+// The editing step's rate check: a rate not confirmed names its proposal and
+// writes nothing; confirmed, the proposal takes it.
+TEST_F(FormingTest, ARateNotConfirmedStopsAtItsProposal) {
+    contract12("2024.01.01", QString());
+    {
+        ContractModel m(0, dataFolder(), workFolder());
+        m.answers = said.answering();
+        ASSERT_TRUE(m.open(12, 0));
+        m.setCurrency(2);
+        ASSERT_TRUE(m.Issaugoti());
+    }
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.01.31")));
+    ASSERT_EQ(f->proposals().size(), 1);
+    const int proposal = f->proposals()[0].Numeris;
+    f->confirmRate = [](int, const QString &) -> std::optional<double> { return std::nullopt; };
+    EXPECT_EQ(f->PatikrintiKursa(), std::optional<int>(proposal));
+    db::Table h(dataFolder(), "pard1.db");
+    h.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(h.recordCount(), 0);
+    f->confirmRate = [](int, const QString &) -> std::optional<double> { return 1.10; };
+    EXPECT_EQ(f->PatikrintiKursa(), std::nullopt);
+    EXPECT_DOUBLE_EQ(f->proposals()[0].VKursas, 1.10);
+}
+
 TEST_F(FormingTest, ANumberTakenMeanwhileIsNamedAndTheOthersAreWritten) {
     contract12("2024.01.01", "2024.03.10");
     auto f = forming();

@@ -473,6 +473,20 @@ TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
     EXPECT_EQ(g->model()->index(0, 0).data().toString(), "1001");
     EXPECT_EQ(g->model()->index(1, 0).data().toString(), "1002");
     EXPECT_EQ(g->model()->index(1, 7).data().toString(), "605.00");
+    // A day that does not exist: the date message, today's date instead.
+    // The progress window of the proposals took the focus with it: the user
+    // clicks the program again.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    // Typed dates as everywhere: a day past the month's end is its last day;
+    // a text that is no date says so and gives today.
+    typeCell(g, 0, 1, "2024.02.30");
+    EXPECT_EQ(g->model()->index(0, 1).data().toString(), "2024.02.29");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    typeCell(g, 0, 1, "3x");
+    EXPECT_EQ(prompter.texts(), QStringList{"Klaidinga data: "});
+    EXPECT_EQ(g->model()->index(0, 1).data().toString(), "2024.03.05");
+    prompter.asked.clear();
     // The box turned over by Space, twice and once more.
     g->setFocus();
     g->setCurrentIndex(g->model()->index(1, 9));
@@ -494,6 +508,7 @@ TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
     EXPECT_EQ(h.recordCount(), 1);
     ASSERT_TRUE(h.findKey({1001}));
     EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 605.00);
+    EXPECT_EQ(h.field("FaktD").asString(), "2024.03.05");
     EXPECT_EQ(h.field("Sutartis").asInteger(), 12);
     auto *list = w->findChild<core::RowsGridView *>("DBGridSukurtos");
     ASSERT_NE(list, nullptr);
