@@ -153,3 +153,62 @@ TEST_F(CardWindows, TheCardListOpensTheCardViewOfItsRowAndWalksWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The purchase links from the registry: Enter on the link opens the forming
+// of its first line; the card typed field by field with Enter, "Patvirtinta"
+// clicked and "Gerai" form card 15 of 6 chairs at 100.00; the list shows the
+// line formed.
+TEST_F(CardWindows, APurchaseLineFormedThroughTheKeyboardBecomesItsCardAndTheListShowsIt) {
+    insert("ttpirk1.db", {{"DokNr", 1}, {"FaktNr", 77}, {"FaktD", "2024.03.05"}, {"TPkodas", 501}, {"Suma", 100.0}});
+    insert("ttpirk2.db", {{"DokNr", 1}, {"FaktNr", 77}, {"FaktD", "2024.03.05"}, {"TFaktNr", "T-77"},
+                          {"Prkodas", 11}, {"Pavad", QStringLiteral("Kėdė biuro")}, {"Matvnt", "vnt"},
+                          {"Kaina", 16.67}, {"Kiekis", 6.0}, {"Suma", 100.0}, {"Tpkodas", 501}, {"Pkodas", 2},
+                          {"TPoz", false}});
+    auto *list = open<lowvalue::TfrmTTPirkS>("TfrmTTPirkS");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->links()->model()->rowCount(), 1);
+    EXPECT_EQ(list->links()->model()->index(0, 1).data().toString(), "77");
+    ASSERT_EQ(list->lines()->model()->rowCount(), 1);
+    list->links()->setFocus();
+    QTest::keyClick(list->links(), Qt::Key_Return);
+    QApplication::processEvents();
+
+    auto *w = newest<lowvalue::TfrmTTpirDok>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->edit("Pavad")->text(), QStringLiteral("Kėdė biuro"));
+    EXPECT_EQ(w->edit("PrData")->text(), "2024.03.05");
+    const auto typeOver = [&](const char *field, const QString &text) {
+        QLineEdit *e = w->edit(QString::fromLatin1(field));
+        ASSERT_NE(e, nullptr) << field;
+        e->setFocus();
+        e->selectAll();
+        QApplication::processEvents();
+        typeAndEnter(text);
+    };
+    typeOver("KortNr", "15");
+    typeOver("Priezastis", "1");
+    typeOver("Rusys", "3");
+    EXPECT_EQ(w->edit("PabData")->text(), "2027.03.05");
+    typeOver("Klase", "K1");
+    typeOver("MatAts", "7");
+    QTest::mouseClick(w->confirmBox(), Qt::LeftButton, {}, QPoint(6, w->confirmBox()->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(w->confirmBox()->isChecked());
+    press(core::ActionGerai);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    EXPECT_EQ(rows("TTKortP.db", "KortNr, Pavad, Prkodas"), QStringList{QStringLiteral("15|Kėdė biuro|11")});
+    EXPECT_EQ(rows("ttkort.db", "KortNr, KortEil, Kiekis, Kaina, Suma, TPkodas, Tsask, Fondas, PabData, Pkodas, MatAts"),
+              QStringList{"15|1|6.00|16.67|100.00|501|2044|2049|2027.03.05|2|7"});
+
+    area->closeAllSubWindows();
+    QApplication::processEvents();
+    auto *again = open<lowvalue::TfrmTTPirkS>("TfrmTTPirkS");
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->lines()->model()->rowCount(), 1);
+    EXPECT_EQ(again->lines()->model()->index(0, 0).data().toString(), "T");
+    EXPECT_EQ(again->lines()->model()->index(0, 2).data().toString(), "15");
+}
+
+}  // namespace
