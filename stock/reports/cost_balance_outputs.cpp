@@ -12,40 +12,6 @@
 
 namespace stock {
 
-CostBalanceModel::CostBalanceModel(const CostBalanceReport &report, QObject *parent)
-    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
-
-void CostBalanceModel::reload() {
-    beginResetModel();
-    rows_ = int(report_.rows().size());
-    endResetModel();
-}
-
-int CostBalanceModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
-int CostBalanceModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 6; }
-
-QVariant CostBalanceModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= 6)
-        return {};
-    const CostBalanceRow &r = report_.rows()[size_t(index.row())];
-    if (role == KindRole)
-        return int(r.kind);
-    // The cells keep the report's padding for the prints and files; the
-    // grid shows the numbers without it, right-aligned, so they never elide.
-    const bool number = index.column() >= 3;
-    if (role == Qt::TextAlignmentRole && number)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::DisplayRole)
-        return number ? r.cells.value(index.column()).trimmed() : r.cells.value(index.column());
-    return {};
-}
-
-QVariant CostBalanceModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
-        return {};
-    return CostBalanceReport::titles().at(section);
-}
-
 QHash<int, QString> costBalanceArticles(const CostBalanceReport &report) {
     QSet<int> wanted;
     for (const CostBalanceRow &r : report.rows())

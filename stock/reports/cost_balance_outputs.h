@@ -5,7 +5,7 @@
 
 #include "stock/reports/cost_balance_report.h"
 
-#include <QAbstractTableModel>
+#include "stock/reports/report_rows_model.h"
 #include <QByteArray>
 
 namespace excel {
@@ -14,19 +14,9 @@ class Sheet;
 
 namespace stock {
 
-class CostBalanceModel : public QAbstractTableModel {
+class CostBalanceModel : public ReportRowsModel<CostBalanceReport> {
 public:
-    static constexpr int KindRole = Qt::UserRole + 1;  // CostRowKind as an int
-    explicit CostBalanceModel(const CostBalanceReport &report, QObject *parent = nullptr);
-    void reload();
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    const CostBalanceReport &report_;
-    int rows_ = 0;
+    using ReportRowsModel::ReportRowsModel;
 };
 
 // The articles of the goods codes met in the rows, read once.

@@ -34,40 +34,6 @@ constexpr int kVjDepartmentPick = 16, kVjGoodsPick = 7, kVjGroupPick = 11, kVjCl
 
 }  // namespace
 
-InternalMovementModel::InternalMovementModel(const InternalMovementReport &report, QObject *parent)
-    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
-
-void InternalMovementModel::reload() {
-    beginResetModel();
-    rows_ = int(report_.rows().size());
-    endResetModel();
-}
-
-int InternalMovementModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
-int InternalMovementModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 6; }
-
-QVariant InternalMovementModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= 6)
-        return {};
-    const VidJudRow &r = report_.rows()[size_t(index.row())];
-    if (role == KindRole)
-        return int(r.kind);
-    // The cells keep the report's padding for the prints and files; the
-    // grid shows the numbers without it, right-aligned, so they never elide.
-    const bool number = index.column() >= 3;
-    if (role == Qt::TextAlignmentRole && number)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::DisplayRole)
-        return number ? r.cells.value(index.column()).trimmed() : r.cells.value(index.column());
-    return {};
-}
-
-QVariant InternalMovementModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
-        return {};
-    return InternalMovementReport::titles().at(section);
-}
-
 // ---------------------------------------------------------------- query window
 
 TfVidJudUzkl::TfVidJudUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {

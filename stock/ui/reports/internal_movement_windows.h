@@ -6,7 +6,7 @@
 #include "core/ui/report_windows.h"
 #include "stock/reports/internal_movement_report.h"
 
-#include <QAbstractTableModel>
+#include "stock/reports/report_rows_model.h"
 
 #include <functional>
 #include <memory>
@@ -21,19 +21,9 @@ namespace stock {
 
 class RadioChoice;
 
-class InternalMovementModel : public QAbstractTableModel {
+class InternalMovementModel : public ReportRowsModel<InternalMovementReport> {
 public:
-    static constexpr int KindRole = Qt::UserRole + 1;
-    explicit InternalMovementModel(const InternalMovementReport &report, QObject *parent = nullptr);
-    void reload();
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    const InternalMovementReport &report_;
-    int rows_ = 0;
+    using ReportRowsModel::ReportRowsModel;
 };
 
 class TfVidJudUzkl : public core::ReportQueryWindow {
