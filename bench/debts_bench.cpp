@@ -8,7 +8,8 @@
 // 2024; the totals-only layout; the open documents of client 1 now and at a
 // debt date; the confirmed save of an act covering 500 documents. Each run's
 // peak memory in a process of its own (getrusage); without a command: make
-// when missing, then every run.
+// when missing, then every run. The act is saved into a copy of the company,
+// so every run finds the same open documents.
 #include "bench_database.h"
 #include "platform/db/date_text.h"
 #include "platform/db/table.h"
@@ -205,7 +206,8 @@ const std::vector<bench::ReportRun> kRuns = {
          clock.start();
          a.SaveAct();
          std::printf("  %d documents covered; the save alone %.3f s\n", covered + sales, clock.nsecsElapsed() / 1e9);
-     }},
+     },
+     true},
 };
 
 }  // namespace

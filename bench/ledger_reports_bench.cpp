@@ -10,7 +10,8 @@
 //   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one
 //   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
 //   bench_ledger_reports_bench <folder> digest       a digest of the month turnover rows (all
-//                                                     accounts, one, by correspondents), to show
+//                                                     accounts, one, by correspondents) and of
+//                                                     the cash book (the year, a month), to show
 //                                                     that a change keeps every row and sum
 // Reports: groups, groups-dept, months, months-one, cash, closing (the
 // closing lines of the income accounts at the year's end, as the operation
@@ -46,6 +47,7 @@
 #include "platform/db/date_text.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -63,7 +65,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -411,9 +416,32 @@ qint64 runReport(const Book &b, const QString &report) {
     return -1;
 }
 
+// The cash account's lines of the year summed per operation and side.
+qint64 rawCashGroups(const Book &b) {
+    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
+    db::Query q(b.data());
+    q.prepare(QStringLiteral("SELECT Dtip, Dnum, Sapoz, sum(Suma) FROM %1 WHERE %2 = :a AND %3 <= :last "
+                             "GROUP BY Dtip, Dnum, Sapoz")
+                  .arg(buh2, ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QStringLiteral("Bsask")),
+                       ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QStringLiteral("Rdata"))));
+    q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
+    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    q.exec();
+    qint64 n = 0;
+    double sum = 0;
+    for (; !q.eof(); q.next()) {
+        ++n;
+        sum += q.value(3).toDouble();
+    }
+    return sum == 0 ? -n : n;
+}
+
 int timeReports(const Book &b, int runs, const QString &only = QString()) {
     useFolder(b);
     fillBalanceDefinition(b);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %.2f %.2f %.2f, %d runs each\n", load[0], load[1], load[2], runs);
     std::printf("%-12s %10s %10s %10s\n", "report", "rows", "best s", "median s");
     for (const char *report : kReports) {
         if (!only.isEmpty() && only != QLatin1String(report))
@@ -428,6 +456,21 @@ int timeReports(const Book &b, int runs, const QString &only = QString()) {
         }
         std::sort(times.begin(), times.end());
         std::printf("%-12s %10lld %10.3f %10.3f\n", report, rows, times.front(), times[times.size() / 2]);
+        if (report == std::string_view("cash")) {
+            // The raw reference: a plain GROUP BY over the cash account's lines, on its index.
+            std::vector<double> raw;
+            qint64 groups = 0;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                groups = rawCashGroups(b);
+                raw.push_back(seconds(t));
+            }
+            std::sort(raw.begin(), raw.end());
+            const double median = raw[raw.size() / 2];
+            std::printf("%-12s %10lld %10.3f %10.3f   (cash %.2fx raw)\n", "cash-raw", groups, raw.front(), median,
+                        times[times.size() / 2] / median);
+        }
         std::fflush(stdout);
     }
     return 0;
@@ -462,6 +505,24 @@ int monthDigests(const Book &b) {
                           .join(u'|')
                           .toUtf8());
         std::printf("%-16s %8zu rows  %s\n", run.name, rows.size(), h.result().toHex().constData());
+    }
+    // The cash book of the year and of a month (an opening balance before it).
+    for (const auto &[name, first, last] : {std::tuple{"cash", "2024.01.01", "2024.12.31"},
+                                            std::tuple{"cash-june", "2024.06.01", "2024.06.30"}}) {
+        ledger::CashBookParams p;
+        p.dataFolder = b.data();
+        p.workFolder = b.work();
+        p.firstDate = QString::fromLatin1(first);
+        p.lastDate = QString::fromLatin1(last);
+        p.cashAccount = QString::fromLatin1(kCashAccount);
+        const ledger::CashBookResult r = ledger::CashBookReport(p).build();
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        auto amount = [](const std::optional<double> &v) {
+            return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+        };
+        for (const ledger::CashBookRow &x : r.rows)
+            h.addData(QStringList{x.order, x.text, x.account, amount(x.receipt), amount(x.expense)}.join(u'|').toUtf8());
+        std::printf("%-16s %8zu rows  %s\n", name, r.rows.size(), h.result().toHex().constData());
     }
     return 0;
 }

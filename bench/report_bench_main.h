@@ -1,13 +1,17 @@
 // The main() of the report benchmarks over a generated company:
-//   bench_<name> <folder> [make | time | mem <run>]
+//   bench_<name> <folder> [make | time [times] | mem <run>]
 // "make" generates the company in the folder; "time" runs every report in
-// this process; "mem <run>" one of them and prints its peak memory
-// (getrusage). Without a command: make when missing, then each run in a
-// process of its own, so that each peak is its own.
+// this process, each three times (or as many as given), and prints the
+// median and the best beside the load average; "mem <run>" one of them and
+// prints its peak memory (getrusage). Without a command: make when missing,
+// then each run in a process of its own, so that each peak is its own. A run
+// that writes works on a copy of the company's data, so every run starts
+// from the same company.
 #pragma once
 
 #include "core/session_state.h"
 #include "platform/db/engine.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -20,7 +24,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -29,6 +35,7 @@ namespace bench {
 struct ReportRun {
     const char *name;
     std::function<void(const QString &data, const QString &work)> run;
+    bool writes = false;  // runs on a copy of the data
 };
 
 inline long PeakKilobytes() {
@@ -56,30 +63,50 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
     }
     const QString root = QDir(args[1]).absolutePath();
     const QString command = args.value(2);
+    // Returns the run's seconds.
     const auto runOne = [&](int index, bool memory) {
-        const QString data = ReportDataFolder(root);
+        const ReportRun &r = runs.at(size_t(index));
+        QString data = ReportDataFolder(root);
         QTemporaryDir work;
+        QTemporaryDir copy;
+        if (r.writes) {
+            const QString into = QDir(copy.path()).filePath(QStringLiteral("data"));
+            QDir().mkpath(into);
+            db::Folder::snapshot(data, QDir(into).filePath(db::Folder::catalogFileName()));
+            data = into;
+        }
         core::session().dataFolder = data;
         core::session().workFolder = work.path();
         if (setUp) setUp();
-        const ReportRun &r = runs.at(size_t(index));
         const long before = PeakKilobytes();
         QElapsedTimer clock;
         clock.start();
         r.run(data, work.path());
-        std::printf("%s: %.2f s", r.name, clock.nsecsElapsed() / 1e9);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        std::printf("%s: %.2f s", r.name, seconds);
         if (memory)
             std::printf(", peak memory %.0f MB (%.0f MB at start)", PeakKilobytes() / 1024.0, before / 1024.0);
         std::printf("\n");
-        return 0;
+        return seconds;
     };
     int rc = 0;
     if (command == QLatin1String("make")) {
         rc = make(root);
     } else if (command == QLatin1String("time")) {
-        for (int i = 0; i < int(runs.size()) && rc == 0; ++i) rc = runOne(i, false);
+        const int times = std::max(1, args.value(3, QStringLiteral("3")).toInt());
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) == 3)
+            std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+        for (int i = 0; i < int(runs.size()); ++i) {
+            std::vector<double> seconds;
+            for (int k = 0; k < times; ++k)
+                seconds.push_back(runOne(i, false));
+            std::sort(seconds.begin(), seconds.end());
+            std::printf("%s: median %.2f s, best %.2f s of %d\n", runs[size_t(i)].name, seconds[seconds.size() / 2],
+                        seconds.front(), times);
+        }
     } else if (command == QLatin1String("mem")) {
-        rc = runOne(args.value(3).toInt(), true);
+        runOne(args.value(3).toInt(), true);
     } else if (command.isEmpty()) {
         if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) rc = make(root);
         db::shutdown();

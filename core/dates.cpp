@@ -138,6 +138,41 @@ QString NormalizeDateText(const QString &t) {
     return g_texts.NormalizedDateText;
 }
 
+std::optional<QString> AcceptTypedDate(const QString &typed) {
+    const std::optional<QString> date = ExpandTypedDate(typed.trimmed());
+    if (!date) ShowErrorByCode(18, typed.trimmed());
+    return date;
+}
+
+bool AcceptTypedPeriod(const QString &typed, QString *from, QString *to) {
+    const QString p = typed.trimmed();
+    const int dash = int(p.indexOf(QLatin1Char('-')));
+    if (dash >= 0) {
+        const std::optional<QString> f = ExpandTypedDate(p.left(dash).trimmed());
+        const std::optional<QString> t = ExpandTypedDate(p.mid(dash + 1, 10).trimmed());
+        if (!f || !t) {
+            ShowErrorByCode(18, p);
+            return false;
+        }
+        *from = *f;
+        *to = *t;
+        return true;
+    }
+    const QString folder = session().dataFolder;
+    if (!folder.isEmpty() && !p.isEmpty() && db::Folder::tableExists(folder, ddf::PERIODAI::table_)) {
+        db::Table t(folder, ddf::PERIODAI::table_);
+        t.open(db::OpenMode::ReadOnly);
+        // The key is cut at the code's width: "2024.03" would find "2024".
+        if (t.findKey({p}) && t.field(ddf::PERIODAI::KODAS).asString().trimmed() == p) {
+            *from = t.field(ddf::PERIODAI::PDATA).asString();
+            *to = t.field(ddf::PERIODAI::GDATA).asString();
+            return true;
+        }
+    }
+    ShowErrorByCode(18, p);
+    return false;
+}
+
 QString NormalizeDateToDotFormat(const QString &typed) {
     const QString t = typed.trimmed();
     if (t.isEmpty()) return QString();
@@ -346,7 +381,8 @@ void NormalizePeriodText(QString *period, int periodCap, QString *from, int from
         if (!folder.isEmpty() && !p.isEmpty() && db::Folder::tableExists(folder, ddf::PERIODAI::table_)) {
             db::Table t(folder, ddf::PERIODAI::table_);
             t.open(db::OpenMode::ReadOnly);
-            if (t.findKey({p})) {
+            // The key is cut at the code's width: "2024.03" would find "2024".
+        if (t.findKey({p}) && t.field(ddf::PERIODAI::KODAS).asString().trimmed() == p) {
                 *from = t.field(ddf::PERIODAI::PDATA).asString();
                 *to = t.field(ddf::PERIODAI::GDATA).asString();
             }

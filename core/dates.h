@@ -45,6 +45,17 @@ QString NormalizeDateText(const QString &typed);
 // The same expansion without a message: none when the text is no date.
 std::optional<QString> ExpandTypedDate(const QString &typed);
 
+// What a date edit takes when it is left: the full date of a text
+// NormalizeDateText accepts; anything else is refused with message 18
+// ("Klaidinga data: " and the text) and none, the edit keeping what was
+// typed (rather than today's date put in its place).
+std::optional<QString> AcceptTypedDate(const QString &typed);
+// What a period edit takes: two typed dates joined by "-", each as
+// AcceptTypedDate takes it, or a period code of PERIODAI.DB in the data
+// folder. Anything else (a code that is none, a wrong date) is refused with
+// message 18 and false: the edit keeps what was typed.
+bool AcceptTypedPeriod(const QString &typed, QString *from, QString *to);
+
 // A typed date ("yyyy.mm.dd", "yymmdd", "yy.mm.dd", "yyyymmdd") as
 // "yyyy.mm.dd"; two-digit years split at the century divider; empty stays
 // empty. Wrong parts become today's with a message.

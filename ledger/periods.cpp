@@ -42,14 +42,21 @@ QList<PeriodRow> readPeriods(const QString &dataFolder) {
     return rows;
 }
 
-bool savePeriods(const QString &dataFolder, const QList<PeriodRow> &rows) {
-    for (const PeriodRow &r : rows) {
+bool savePeriods(const QString &dataFolder, const QList<PeriodRow> &rows, int *failedRow, int *failedColumn) {
+    const auto refuse = [&](int row, int column, const QString &text) {
+        core::ShowErrorByCode(18, text);
+        if (failedRow) *failedRow = row;
+        if (failedColumn) *failedColumn = column;
+        return false;
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        const PeriodRow &r = rows.at(i);
         if (r.isBlank()) continue;
-        for (const QString &d : {r.start, r.end}) {
-            if (!readableDate(d)) {
-                core::ShowErrorByCode(18, d.trimmed());
-                return false;
-            }
+        const QString dates[2] = {r.start, r.end};
+        for (int k = 0; k < 2; ++k) {
+            if (!readableDate(dates[k])) return refuse(i, k + 1, dates[k].trimmed());
+            // A code typed into a report's period edit stands for its dates.
+            if (!r.code.trimmed().isEmpty() && dates[k].trimmed().isEmpty()) return refuse(i, k + 1, r.code.trimmed());
         }
     }
     try {
@@ -129,17 +136,20 @@ QList<PeriodRow> PeriodEditor::rows() const {
 
 bool PeriodEditor::isModified() const { return grid_->isModified(); }
 
-void PeriodEditor::columnExit(int row, int column) {
-    if (row < 0 || row >= grid_->rowCount() || (column != StartColumn && column != EndColumn)) return;
+bool PeriodEditor::columnExit(int row, int column) {
+    if (row < 0 || row >= grid_->rowCount() || (column != StartColumn && column != EndColumn)) return true;
     const QString field = column == StartColumn ? QStringLiteral("Lauk2") : QStringLiteral("Lauk3");
     const QString typed = grid_->value(row, field).toString().trimmed();
-    if (typed.isEmpty()) return;
-    const QString full = core::NormalizeDateText(typed);
-    if (full != typed) grid_->setText(row, column, full);
+    if (typed.isEmpty()) return true;
+    const std::optional<QString> full = core::AcceptTypedDate(typed);
+    if (!full) return false;
+    if (*full != typed) grid_->setText(row, column, *full);
+    return true;
 }
 
 bool PeriodEditor::save() {
-    if (!savePeriods(dataFolder_, rows())) return false;
+    failedRow_ = failedColumn_ = -1;
+    if (!savePeriods(dataFolder_, rows(), &failedRow_, &failedColumn_)) return false;
     grid_->save();
     return true;
 }

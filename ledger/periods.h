@@ -30,10 +30,13 @@ struct PeriodRow {
 QList<PeriodRow> readPeriods(const QString &dataFolder);
 
 // Replaces every period by the rows that are not blank, in one transaction.
-// A start or end that is no date refuses the whole save with
-// "Klaidinga data: " + the text (nothing written); a refused write of the
-// engine is shown and rolled back. False when refused.
-bool savePeriods(const QString &dataFolder, const QList<PeriodRow> &rows);
+// A start or end that is no date, or a code with a blank start or end (the
+// code would stand for no dates), refuses the whole save with
+// "Klaidinga data: " + the text or the code (nothing written); a refused
+// write of the engine is shown and rolled back. False when refused; the
+// row and the column (1 start, 2 end) refused, when the rows decided it.
+bool savePeriods(const QString &dataFolder, const QList<PeriodRow> &rows, int *failedRow = nullptr,
+                 int *failedColumn = nullptr);
 
 // Deletes every period of the code at once; returns how many.
 int deletePeriodCode(const QString &dataFolder, const QString &code);
@@ -65,11 +68,15 @@ public:
     QList<PeriodRow> rows() const;
     bool isModified() const;
 
-    // Leaving a date column writes the typed text as a full date.
-    void columnExit(int row, int column);
+    // Leaving a date column writes the typed text as a full date; a text the
+    // date routine refuses gives "Klaidinga data: " and false (kept as typed).
+    bool columnExit(int row, int column);
     // Writes PERIODAI.DB from the rows, then the work copy; false when refused
-    // (the rows stay as typed).
+    // (the rows stay as typed; failedCell() is where).
     bool save();
+    // The row and column a refused save stopped on; -1 when none.
+    int failedRow() const { return failedRow_; }
+    int failedColumn() const { return failedColumn_; }
     // Question 7; on "Taip" every period of the row's code goes at once and the row leaves the grid.
     bool deleteRow(int row);
     // Question 6 when modified: "Taip" saves (closing only when saved), "Ne" closes, "Atsisakyti" stays.
@@ -79,6 +86,8 @@ private:
     QString dataFolder_;
     PeriodWorkCopy copy_;
     std::unique_ptr<core::GridEditModel> grid_;
+    int failedRow_ = -1;
+    int failedColumn_ = -1;
 };
 
 }  // namespace ledger

@@ -76,8 +76,16 @@ bool DetailCardModel::isModified() const {
     return false;
 }
 
+bool DetailCardModel::isUntouchedNew() const {
+    if (!card_->isUntouchedNew()) return false;
+    for (const core::GridEditModel *grid : details_)
+        if (grid->isModified()) return false;
+    return true;
+}
+
 DetailCardModel::Pending DetailCardModel::resolvePending() {
-    if (!isModified()) return Pending::Proceed;
+    // A new row nobody typed into is no change: leaving it stores nothing.
+    if (!isModified() || isUntouchedNew()) return Pending::Proceed;
     return ResolveCardEdits([this] { return save() != SaveResult::Refused; }, [this] { discard(); }) ? Pending::Proceed
                                                                                                       : Pending::Stay;
 }

@@ -66,6 +66,8 @@ public:
     bool isNew() const { return card_->mode() != core::DictionaryCardModel::Mode::Showing; }
     // The row's edits or the cached rows of any detail grid.
     bool isModified() const;
+    // A new row with its proposed code and nothing typed, its grids untouched.
+    bool isUntouchedNew() const;
     virtual SaveResult save() = 0;
     // Steps in the list's order; false when there is nowhere to go.
     virtual bool move(Move where) = 0;
@@ -73,8 +75,9 @@ public:
     virtual void discard() = 0;
     // The field to focus after a refused save or question.
     QString focusField() const { return focusField_; }
-    // Question 6 when modified, grid-only edits included: "Taip" saves (Stay
-    // when refused), "Ne" drops the edits, "Atsisakyti" stays.
+    // Question 6 when modified, grid-only edits included, an untouched new
+    // row not: "Taip" saves (Stay when refused), "Ne" drops the edits,
+    // "Atsisakyti" stays.
     Pending resolvePending();
 
 protected:

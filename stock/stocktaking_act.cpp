@@ -14,6 +14,7 @@
 #include "stock/lot_read.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,8 @@ void StocktakingAct::writeAll() {
 }
 
 void StocktakingAct::writeRow(int row) {
+    if (deferWrites_)
+        return;
     const ActRow &r = rows_[size_t(row)];
     db::Query q(table_->folder());
     q.prepare(QStringLiteral("UPDATE %1 SET FaktKiekis = ?, FaktSuma = ?, Pastaba = ? WHERE Nr = ?")
@@ -197,6 +200,14 @@ QString StocktakingAct::countedTotalText() const {
 }
 
 double StocktakingAct::SpreadCountedQuantity(int department, int goods, double quantity) {
+    QList<int> codeRows;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].Kodas == goods)
+            codeRows << int(i);
+    return spread(department, goods, quantity, codeRows);
+}
+
+double StocktakingAct::spread(int department, int goods, double quantity, const QList<int> &codeRows) {
     const int pd = h_.decimals.purchasePrice;
     // The open lots of the item in the department, newest first.
     db::Table lots(h_.dataFolder, LotTable());
@@ -205,9 +216,9 @@ double StocktakingAct::SpreadCountedQuantity(int department, int goods, double q
     std::vector<Lot> list(open.crbegin(), open.crend());
     const auto rowOf = [&](double price) -> int {
         const QString text = fixedText(saRound(price, pd), pd);
-        for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].Kodas == goods && rows_[i].Kaina && fixedText(*rows_[i].Kaina, pd) == text)
-                return int(i);
+        for (int i : codeRows)
+            if (rows_[size_t(i)].Kaina && fixedText(*rows_[size_t(i)].Kaina, pd) == text)
+                return i;
         return -1;
     };
     const auto add = [&](int row, double taken) {
@@ -238,10 +249,8 @@ double StocktakingAct::SpreadCountedQuantity(int department, int goods, double q
         return 0;
     // A count beyond the lots is kept: on the row that took the last
     // portion, else on the code's first row.
-    if (last < 0)
-        for (size_t i = 0; i < rows_.size() && last < 0; ++i)
-            if (rows_[i].Kodas == goods)
-                last = int(i);
+    if (last < 0 && !codeRows.isEmpty())
+        last = codeRows.front();
     if (last >= 0)
         add(last, left);
     return left;
@@ -271,17 +280,24 @@ void StocktakingAct::ImportCollector(const std::function<bool(int, int)> &progre
             byCode[*rows_[i].Kodas] << int(i);
     db::Table goods(h_.dataFolder, saT(ddf::prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
-    bool appended = false;
+    bool changed = false;
     int done = 0;
     const int total = int(file.counts.size());
+    deferWrites_ = true;
+    const auto writeOnce = qScopeGuard([&] {
+        deferWrites_ = false;
+        if (changed)
+            writeAll();
+    });
     for (const CollectorCount &c : file.counts) {
         if (progress && !progress(++done, total))
             break;
         const QList<int> rows = byCode.value(c.Kodas);
+        changed = true;
         if (rows.size() == 1) {
             setCounted(rows.front(), c.Kiekis);
         } else if (rows.size() > 1) {
-            const double rest = SpreadCountedQuantity(department, c.Kodas, c.Kiekis);
+            const double rest = spread(department, int(c.Kodas), c.Kiekis, rows);
             if (rest >= 0.000001)
                 importMessages << QStringLiteral("Prekė %1: %2 daugiau nei likučiai")
                                       .arg(c.Kodas)
@@ -298,11 +314,8 @@ void StocktakingAct::ImportCollector(const std::function<bool(int, int)> &progre
             r.FaktKiekis = saRound(c.Kiekis, h_.decimals.quantity);
             r.FaktSuma = saRound(r.Kaina.value_or(0) * *r.FaktKiekis, 2);
             rows_.push_back(r);
-            appended = true;
         }
     }
-    if (appended)
-        writeAll();
 }
 
 void StocktakingAct::writeSheet(excel::Sheet &s, const QString &caption) const {

@@ -123,6 +123,9 @@ public:
 private:
     void writeRow(int row);
     void writeAll();
+    double spread(int department, int goods, double quantity, const QList<int> &codeRows);
+    // An import changes many rows: they are written once at its end.
+    bool deferWrites_ = false;
     StocktakingHandover h_;
     std::vector<ActRow> rows_;
     std::unique_ptr<ReportWorkTable> table_;

@@ -7,6 +7,7 @@
 #include "debts/ui/debts_module.h"
 #include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
+#include "lowvalue/ui/lowvalue_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "payments/ui/payments_module.h"
 #include "bank/ui/bank_module.h"
@@ -32,6 +33,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<printforms::FormListModule>());
     core::registerModule(std::make_unique<debts::DebtsModule>());
     core::registerModule(std::make_unique<fixedassets::FixedAssetsModule>());
+    core::registerModule(std::make_unique<lowvalue::LowValueModule>());
     core::registerModule(std::make_unique<purchases::PurchasesModule>());
     core::registerModule(std::make_unique<purchases::PurchaseWindowsModule>());
     core::registerModule(std::make_unique<refdata::RefdataModule>());

@@ -85,6 +85,7 @@ void DictionaryCardModel::startNew() {
     }
     values_[desc_.keyField] = desc_.proposeCode ? desc_.proposeCode(folder_) : QVariant();
     stored_ = values_;
+    started_ = values_;
     stored_.remove(desc_.keyField);
     focusField_.clear();
 }
@@ -133,6 +134,13 @@ bool DictionaryCardModel::isModified() const {
     for (const DictionaryField &f : desc_.fields)
         if (!sameStoredValue(values_.value(f.name), stored_.value(f.name))) return true;
     return false;
+}
+
+bool DictionaryCardModel::isUntouchedNew() const {
+    if (mode_ != Mode::New) return false;
+    for (const DictionaryField &f : desc_.fields)
+        if (!sameStoredValue(values_.value(f.name), started_.value(f.name))) return false;
+    return true;
 }
 
 DictionaryCardModel::SaveResult DictionaryCardModel::save() {

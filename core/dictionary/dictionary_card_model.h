@@ -93,6 +93,9 @@ public:
 
     // Derived from the edits, never set by handlers.
     bool isModified() const;
+    // A new row nobody typed into (its proposed code as proposed): modified,
+    // so "Gerai" can store it, but no change worth a question on leaving.
+    bool isUntouchedNew() const;
 
     // The save: validation, then the edits in one transaction. A refusal
     // shows its message, keeps every edit and names the field to focus.
@@ -132,6 +135,7 @@ private:
     QVariant loadedKey_;
     RowValues stored_;  // the row as read (or the values the new row started with)
     RowValues values_;  // the open edit
+    RowValues started_;  // the values a new row started with, its proposed code too
     QString focusField_;
 };
 

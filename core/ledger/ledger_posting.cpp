@@ -82,6 +82,27 @@ void addTurnover(db::Table &t, const QString &bsask, const QString &month, int p
     t.post();
 }
 
+// A department code given as text: its number; a text that is none stops
+// the save as a conversion error.
+int departmentKey(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw db::DbError(db::ErrorCode::ConvertError,
+                          QStringLiteral("Department code %1 is not a number").arg(text.trimmed()));
+    return n;
+}
+
+// A header's department field set in the row when a code is given (and the
+// structure has the field).
+void setDepartmentCode(const db::Table &h, QVariantList &row, const char *field, const QString &code) {
+    if (code.trimmed().isEmpty())
+        return;
+    const int at = h.fieldPos(QLatin1String(field));
+    if (at >= 0)
+        row[at] = departmentKey(code);
+}
+
 // Appends the row unless a stored row has its primary key: then the cursor
 // stands on that row and the answer is false. A value that does not convert
 // for a new row fails as the append fails.
@@ -113,6 +134,17 @@ LedgerPosting &ledgerPosting() {
 
 void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odata, const QString &Rdata,
                                     const QString &Koment, const QString &Dokumentas) {
+    OperationHeader h;
+    h.Dtip = Dtip;
+    h.Dnum = Dnum;
+    h.Odata = Odata;
+    h.Rdata = Rdata;
+    h.Koment = Koment;
+    h.Dokumentas = Dokumentas;
+    writeHeader(h);
+}
+
+void LedgerPosting::writeHeader(const OperationHeader &hv) {
     db::Table &h = tables_.table(CachedBuh1);
     QVariantList row(h.fieldCount());
     static const char *const names[] = {ddf::Buh1::Dtip,   ddf::Buh1::Dnum,  ddf::Buh1::Odata,
@@ -120,16 +152,18 @@ void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odat
                                         ddf::Buh1::Kdata,  ddf::Buh1::Dokumentas, ddf::Buh1::Rpoz};
     static FieldPositions positions(names);
     const auto &at = positions.in(h);
-    const QVariant values[] = {Dtip, Dnum, Odata, Rdata, Koment, session().userId, today(), Dokumentas,
-                               session().expenseItem.trimmed().toInt()};
+    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, today(),
+                               hv.Dokumentas, session().expenseItem.trimmed().toInt()};
     for (size_t i = 0; i < at.size(); ++i)
         row[at[i]] = values[i];
+    setDepartmentCode(h, row, ddf::Buh1::Pkodas, hv.Pkodas);
+    setDepartmentCode(h, row, ddf::Buh1::Iskur, hv.Iskur);
     // Most headers are new: the insert itself finds a stored one.
-    if (appendUnlessKeyExists(h, row, {Dtip, Dnum}))
+    if (appendUnlessKeyExists(h, row, {hv.Dtip, hv.Dnum}))
         return;
     LastHistoryNumber = copyHeaderToHistory(h);
     h.remove();
-    moveLinesToHistory(Dtip, Dnum, LastHistoryNumber);
+    moveLinesToHistory(hv.Dtip, hv.Dnum, LastHistoryNumber);
     h.appendRecord(row);
 }
 
@@ -163,7 +197,7 @@ void LedgerPosting::ReplaceOperation(const OperationHeader &hv, const QList<Oper
         throw db::DbError(db::ErrorCode::NoCurrentRecord, QString::fromUtf8(kOperationGoneMessage));
 
     if (fields == HeaderFields::Posting) {
-        WriteOperationHeader(hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, hv.Dokumentas);
+        writeHeader(hv);
     } else {
         const auto setCardFields = [&] {
             h.field(ddf::Buh1::Otip).setValue(hv.Dtip == 1 && hv.Otip == 1 ? QVariant(1) : QVariant());
@@ -173,6 +207,10 @@ void LedgerPosting::ReplaceOperation(const OperationHeader &hv, const QList<Oper
             h.field(ddf::Buh1::Dvieta).setValue(session().userId);
             h.field(ddf::Buh1::Kdata).setValue(today());
             h.field(ddf::Buh1::Dokumentas).setValue(hv.Dokumentas);
+            if (!hv.Pkodas.trimmed().isEmpty())
+                h.field(ddf::Buh1::Pkodas).setValue(departmentKey(hv.Pkodas));
+            if (!hv.Iskur.trimmed().isEmpty() && h.hasField(QLatin1String(ddf::Buh1::Iskur)))
+                h.field(ddf::Buh1::Iskur).setValue(departmentKey(hv.Iskur));
         };
         if (exists) {
             LastHistoryNumber = copyHeaderToHistory(h);

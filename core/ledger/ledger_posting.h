@@ -21,6 +21,10 @@ struct OperationHeader {
     QString Rdata;
     QString Koment;
     QString Dokumentas;
+    // The header's departments as codes in text, each written when given:
+    // the sending (Pkodas) and the receiving one (Iskur).
+    QString Pkodas;
+    QString Iskur;
 };
 
 // One entry line; an empty Rdata takes the header's.
@@ -85,6 +89,7 @@ public:
     void CloseLookupTables() { tables_.closeAll(); }
 
 private:
+    void writeHeader(const OperationHeader &header);
     void moveLinesToHistory(int Dtip, int Dnum, int historyNumber);
     // Copies the header the cursor stands on into bh1.db; the history number.
     int copyHeaderToHistory(db::Table &header);

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/field_list.h"
+#include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
@@ -308,7 +309,49 @@ QString numberText(double value, const QString &mask) {
     return FormatNumberText(QString::number(value, 'g', QLocale::FloatingPointShortest), mask);
 }
 
+// Whether any line of the link has a card formed from it.
+bool linkHasFormedLines(const QString &f, int link) {
+    db::Table lines(f, ddf::ttpirk2::table_);
+    lines.open(db::OpenMode::ReadOnly);
+    lines.setIndexFields(ddf::ttpirk2::DokNr);
+    for (lines.findNearest({link}); !lines.eof() && lines.keyMatches({link}); lines.next())
+        if (lines.field(ddf::ttpirk2::TPoz).asBoolean()) return true;
+    return false;
+}
+
 }  // namespace
+
+QStringList ReferenceLookups::formedLowValueCardsInTheWay(int invoiceNumber, const QList<LowValueLine> &lines) {
+    const QString f = folder();
+    if (!db::Folder::tableExists(f, ddf::ttpirk1::table_))
+        return {};
+    db::Table links(f, ddf::ttpirk1::table_);
+    links.open(db::OpenMode::ReadOnly);
+    links.setIndexFields(ddf::ttpirk1::FaktNr);
+    if (!links.findKey({invoiceNumber}))
+        return {};
+    const int link = int(links.field(ddf::ttpirk1::DokNr).asInteger());
+    links.close();
+    db::Table t(f, ddf::ttpirk2::table_);
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(ddf::ttpirk2::DokNr);
+    QStringList formed;
+    QList<LowValueLine> stored;
+    for (t.findNearest({link}); !t.eof() && t.keyMatches({link}); t.next()) {
+        stored.append({int(t.field(ddf::ttpirk2::Prkodas).asInteger()), int(t.field(ddf::ttpirk2::Pkodas).asInteger()),
+                       t.field(ddf::ttpirk2::Kiekis).asFloat(), t.field(ddf::ttpirk2::Suma).asFloat()});
+        if (t.field(ddf::ttpirk2::TPoz).asBoolean())
+            formed << t.field(ddf::ttpirk2::KortNr).asString().trimmed();
+    }
+    if (formed.isEmpty())
+        return {};
+    bool same = stored.size() == lines.size();
+    for (int i = 0; same && i < lines.size(); ++i)
+        same = stored[i].goods == lines[i].goods && stored[i].department == lines[i].department &&
+               std::abs(stored[i].quantity - lines[i].quantity) < 0.0000005 &&
+               std::abs(stored[i].sum - RoundToDecimals(2, lines[i].sum)) < 0.005;
+    return same ? QStringList() : formed;
+}
 
 void ReferenceLookups::relinkLowValuePurchase(int invoiceNumber, int supplierCode,
                                               const QString &supplierInvoiceNumber,
@@ -322,6 +365,11 @@ void ReferenceLookups::relinkLowValuePurchase(int invoiceNumber, int supplierCod
     links.setIndexFields(ddf::ttpirk1::FaktNr);
     if (links.findKey({invoiceNumber})) {
         linkNumber = int(links.field(ddf::ttpirk1::DokNr).asInteger());
+        if (keepFormedLink_ && linkHasFormedLines(f, linkNumber)) {
+            // Cards were formed from it: the link stays, its lines too.
+            keptLink_ = linkNumber;
+            return;
+        }
         links.remove();
         db::Table lines(f, ddf::ttpirk2::table_);
         lines.open();
@@ -353,6 +401,8 @@ void ReferenceLookups::addLowValuePurchaseLine(int invoiceNumber, int supplierCo
                                                double sum, int &linkNumber) {
     const QString f = folder();
     if (!db::Folder::tableExists(f, ddf::ttpirk1::table_))
+        return;
+    if (keptLink_ != 0 && linkNumber == keptLink_)
         return;
     const CompanySettings &c = companySettings();
     db::Table lines(f, ddf::ttpirk2::table_);

@@ -10,7 +10,9 @@
 #include "core/ledger/cached_tables.h"
 #include "core/lookups/lookup_records.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -48,6 +50,21 @@ public:
     void deleteGoodsText(int goodsCode, int textNumber);
 
     // ---- purchase links to low-value and fixed assets
+    // A purchase invoice's low-value line as its link keeps it.
+    struct LowValueLine {
+        int goods = 0;
+        int department = 0;
+        double quantity = 0;
+        double sum = 0;
+    };
+    // The cards formed from the invoice's link when its lines are no longer
+    // the invoice's low-value lines; empty when no card was formed or the
+    // lines are the same (goods, department, quantity, sum in their order).
+    QStringList formedLowValueCardsInTheWay(int invoiceNumber, const QList<LowValueLine> &lines);
+    // While set, a re-saved invoice's link with cards formed from it stays as
+    // it is (the check above made sure its lines did not change): the relink
+    // leaves it and adds no lines to it.
+    void setKeepFormedLowValueLink(bool keep) { keepFormedLink_ = keep; }
     void relinkLowValuePurchase(int invoiceNumber, int supplierCode,
                                 const QString &supplierInvoiceNumber, const QString &invoiceDate,
                                 double sum, bool lowValueLinesInInvoice, int &linkNumber);
@@ -71,6 +88,8 @@ private:
     // clears it.
     bool goodsTextFiltered_ = false;
     int goodsTextFilterCode_ = 0;
+    bool keepFormedLink_ = false;
+    int keptLink_ = 0;
 };
 
 // The program's look-up service (the one TPranDlg forwards to).

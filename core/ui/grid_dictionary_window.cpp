@@ -59,11 +59,18 @@ void GridDictionaryWindow::closeWindow() {
 void GridDictionaryWindow::recordOk() {
     commitOpenCellEditor(view_);
     const QModelIndex i = view_->currentIndex();
-    if (i.isValid() && def_.columnCheck) def_.columnCheck(i.row(), i.column());
+    if (i.isValid() && def_.columnCheck && !def_.columnCheck(i.row(), i.column()) && def_.refusedCheckStopsSave) {
+        view_->setFocus();
+        return;
+    }
     if (!def_.save()) {
         // Refused: the window stays with its edits, on the row that failed.
+        const QModelIndex failed = def_.failedCell ? def_.failedCell() : QModelIndex();
         const int row = def_.grid->failedRow();
-        if (row >= 0) view_->setCurrentIndex(def_.grid->index(row, i.isValid() ? i.column() : 0));
+        if (failed.isValid())
+            view_->moveFromCheck(failed);
+        else if (row >= 0)
+            view_->moveFromCheck(def_.grid->index(row, i.isValid() ? i.column() : 0));
         view_->setFocus();
         updateToolbar();
         return;

@@ -35,6 +35,12 @@ struct GridDictionaryDef {
     // The commands offered; empty: Gerai, Naujas, Pašalinti, Nutraukti, Spausdinti.
     QList<RecordAction> actions;
     bool geraiWhileModified = false;                   // Gerai enabled only with edits
+    // A refused check of the cell "Gerai" leaves stops the save (by default
+    // the save goes on, as the VAT rates' does).
+    bool refusedCheckStopsSave = false;
+    // Where a refused save puts the grid; by default the row the write
+    // failed on.
+    std::function<QModelIndex()> failedCell;
 };
 
 class GridDictionaryWindow : public QWidget, public RecordWindow {

@@ -304,6 +304,8 @@ void ModuleMenus::applyModuleMask(int accessLevel) {
         moduleItems_[m]->setEnabled(allowed);
         if (allowed && first < 0) first = m;
     }
+    // The low-value assets share the fixed-asset module's rights.
+    moduleItems_[int(Module::ShortTerm)]->setEnabled((accessLevel >> int(Module::FixedAssets)) & 1);
     if (first >= 0) switchTo(Module(first));
 }
 

@@ -187,7 +187,10 @@ void RecordToolbar::trigger(RecordAction a) {
     // The cell being typed into belongs to what the command acts on; what
     // "Nutraukti" drops is the window's to say.
     if (a != ActionNutraukti && area_)
-        if (QMdiSubWindow *active = area_->activeSubWindow()) commitOpenCellEditors(active->widget());
+        if (QMdiSubWindow *active = area_->activeSubWindow()) {
+            commitOpenCellEditors(active->widget());
+            if (auto *rw = dynamic_cast<RecordWindow *>(active->widget()); rw && !rw->leaveFocusedControl()) return;
+        }
     // Copy first: the handler may bind others.
     const RecordHandler h = handlers_[a];
     if (h) h();

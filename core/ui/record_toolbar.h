@@ -60,6 +60,11 @@ public:
     virtual ToolbarState toolbarState() const = 0;
     // Written into ActiveFormName on activation when not empty.
     virtual QString recordFormName() const { return QString(); }
+    // Runs the exit of the control that has the focus before a record
+    // command acts on the window (a toolbar button takes no focus); false
+    // when the control refused what was typed (it keeps the focus and the
+    // command does nothing).
+    virtual bool leaveFocusedControl() { return true; }
 };
 
 // The main window's own handler target: a window of the older style that is

@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/progress_window.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
@@ -20,8 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace core {
@@ -117,11 +120,46 @@ ToolbarState ReportQueryWindow::toolbarState() const {
     return s;
 }
 
+bool ReportQueryWindow::leavePeriod() {
+    QLineEdit *period = keys.period;
+    if (!period || leavingPeriod_) return true;
+    const QString text = period->text();
+    if (text.trimmed().isEmpty()) {
+        // A blank period is the day's, where the window asks for it.
+        if (keys.normalizeBlankPeriod) {
+            QString from, to;
+            normalizePeriod(period, &from, &to);
+        }
+        return true;
+    }
+    QString from, to;
+    // The message box takes the focus from the edit while it is up: that is
+    // no second leaving.
+    leavingPeriod_ = true;
+    const bool ok = AcceptTypedPeriod(text, &from, &to);
+    leavingPeriod_ = false;
+    if (!ok) return false;
+    period->setText(from + QLatin1Char('-') + to);
+    return true;
+}
+
+bool ReportQueryWindow::leaveFocusedControl() {
+    if (keys.period && keys.period->hasFocus() && !leavePeriod()) {
+        keys.period->setFocus();
+        return false;
+    }
+    return true;
+}
+
 bool ReportQueryWindow::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::FocusOut && o == keys.period && keys.period &&
-        (keys.normalizeBlankPeriod || !keys.period->text().trimmed().isEmpty())) {
-        QString from, to;
-        normalizePeriod(keys.period, &from, &to);
+    if (o == keys.period && keys.period && leavesField(e)) {
+        if (!leavePeriod()) {
+            // Refused: back into the edit once the focus has moved on.
+            QPointer<QLineEdit> period = keys.period;
+            QTimer::singleShot(0, this, [period] {
+                if (period) period->setFocus();
+            });
+        }
         return false;
     }
     if (e->type() != QEvent::KeyPress)

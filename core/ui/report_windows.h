@@ -41,6 +41,7 @@ public:
 
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
+    bool leaveFocusedControl() override;
 
     // How the keys of the watched controls behave; set by the window.
     struct Keys {
@@ -86,6 +87,10 @@ protected:
 
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    // Leaving the period edit: a code or two dates joined by "-" are written
+    // out in full; anything else is refused once with "Klaidinga data: " and
+    // the edit keeps what was typed. False when refused.
+    bool leavePeriod();
 
     Keys keys;
     bool resetToolbarOnClose = false;
@@ -93,6 +98,7 @@ protected:
 private:
     QMdiArea *area_;
     TUzklParametrai *memory_ = nullptr;
+    bool leavingPeriod_ = false;
 };
 
 // A report's result window: "Spausdinti" on the toolbar unless there is no

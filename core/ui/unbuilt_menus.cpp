@@ -25,30 +25,6 @@ void UnbuiltSubsystemsModule::registerMenus(MenuRegistry &menus) {
         I(121, "&1. Nuomos paslaugų išlaidų paskirstymas", N("TfNuomIslaidUzkl")),
         I(122, "&2. Netiesioginių išlaidų paskirstymo kontrolė", N("TfIslKontrolUzkl")),
     });
-    menus.add(Module::ShortTerm, ModuleTop::Zodynai, {
-        I(0, "&1. Padaliniai", F("TfPadalSar")),
-        I(0, "&2. Materialiai atsakingi asmenys", F("TAsmForm")),
-        I(0, "&3. Sąskaitos", F("TSaskForm")),
-        I(0, "&4. Turto rūšys", N("TfrmTTrusys")),
-        I(0, "&5. TT buhalterinės klasės", N("TfrmTTKlases")),
-        I(0, "&6. Pirkimo priežastys", N("TfrmTTpriez")),
-        I(0, "&7. Nurašymo priežastys", N("TfAtsNurPriez")),
-        I(0, "&8. TT kortelė", N("TfrmTTKorsar")),
-    });
-    menus.add(Module::ShortTerm, ModuleTop::Operacijos, {
-        I(0, "&1. TT Likučiai", N("TfrmTLikS")),
-        I(0, "&2.TT kortelių formavimas iš pirkimų", F("TfrmTTPirkS")),
-        I(0, "&3. Nurašymas", F("TfrmNursar")),
-        I(0, "&4. Vidinis perdavimas", F("TfrmVidsar")),
-        I(0, "&5. Inventorizacijos aprašas", N("TfrmTTInvenT")),
-    });
-    menus.add(Module::ShortTerm, ModuleTop::Ataskaitos, {
-        I(0, "&1. TT likučiai", N("TfrmTTAtLik")),
-        I(0, "&2. TT likučiai datai", N("TFrmTTLikdat")),
-        I(0, "&3. Naujai įsigytas, gautas TT", N("TfrmTTpirkNur")),
-        I(0, "&4. Nurašytas TT", N("TfrmTTAtNur")),
-        I(0, "&5. TTjudėjimas už laikotarpį", N("TfrmTTJudAt")),
-    });
     menus.add(Module::Budget, ModuleTop::Zodynai, {
         I(41, "&1. Padaliniai", F("TfPadalSar")),
         I(42, "&2. Projektai", F("TfProjekt")),

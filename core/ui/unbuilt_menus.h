@@ -1,5 +1,5 @@
 // The menus of the subsystems that have no folder yet: the import and export
-// items of "&Apdorojimas", rent, short-term assets and the budget. Each moves
+// items of "&Apdorojimas", rent and the budget. Each moves
 // to the module of its subsystem when that folder is made; until then this
 // module brings them, registered with the subsystem modules.
 #pragma once

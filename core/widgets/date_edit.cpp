@@ -3,9 +3,12 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
+#include "core/ui/window_parts.h"
 #include "platform/db/table.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace core {
 
@@ -77,11 +80,15 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent) { resize(62, sizeHint(
 
 void TDateEdit::dateClick() { selectAll(); }
 
-void TDateEdit::dateExit() {
-    if (text().trimmed().isEmpty())
+bool TDateEdit::dateExit() {
+    if (text().trimmed().isEmpty()) {
         setText(QString());
-    else
-        setText(ExpandDateText(text()));
+        return true;
+    }
+    const std::optional<QString> date = AcceptTypedDate(text());
+    if (!date) return false;
+    setText(*date);
+    return true;
 }
 
 void TDateEdit::mouseReleaseEvent(QMouseEvent *e) {
@@ -91,7 +98,13 @@ void TDateEdit::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent *e) {
-    dateExit();
+    // The message box of a refusal takes the focus while it is up: no second leaving.
+    if (!leaving_ && leavesField(e)) {
+        leaving_ = true;
+        const bool ok = dateExit();
+        leaving_ = false;
+        if (!ok) QTimer::singleShot(0, this, [this] { setFocus(); });
+    }
     QLineEdit::focusOutEvent(e);
 }
 
@@ -120,15 +133,19 @@ void TDateDBEdit::setDataField(const QString &f) {
 
 void TDateDBEdit::editClick() { selectAll(); }
 
-void TDateDBEdit::setFieldText(const QString &text) {
+bool TDateDBEdit::setFieldText(const QString &text) {
     db::Table *t = link_.table();
     if (!t)
-        return;
+        return true;
     db::Field f = t->field(link_.dataField().trimmed());
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
         f.clear();
-    else
-        f.setAsString(ExpandDateText(text));
+        return true;
+    }
+    const std::optional<QString> date = AcceptTypedDate(text);
+    if (!date) return false;
+    f.setAsString(*date);
+    return true;
 }
 
 void TDateDBEdit::dataChange() {
@@ -138,13 +155,14 @@ void TDateDBEdit::dataChange() {
     setText(t && (t->state() == db::Table::State::Insert || !t->isEmpty()) ? t->field(link_.dataField().trimmed()).asString() : QString());
 }
 
-void TDateDBEdit::updateData() {
+bool TDateDBEdit::updateData() {
     if (!modified_)
-        return;
-    setFieldText(text());
+        return true;
+    if (!setFieldText(text())) return false;  // the typed text stays to be mended
     modified_ = false;
     if (db::Table *t = link_.table())
         setText(t->field(link_.dataField().trimmed()).asString());
+    return true;
 }
 
 void TDateDBEdit::userEdited() {
@@ -166,7 +184,16 @@ void TDateDBEdit::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void TDateDBEdit::focusOutEvent(QFocusEvent *e) {
-    if (updateOrKeepFocus(this, [this] { updateData(); })) QLineEdit::focusOutEvent(e);
+    if (leaving_ || !leavesField(e)) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
+    leaving_ = true;
+    bool refused = false;
+    const bool written = updateOrKeepFocus(this, [this, &refused] { refused = !updateData(); });
+    leaving_ = false;
+    if (refused) QTimer::singleShot(0, this, [this] { setFocus(); });
+    if (written) QLineEdit::focusOutEvent(e);
 }
 
 }  // namespace core

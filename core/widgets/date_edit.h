@@ -14,20 +14,27 @@ namespace core {
 // current century. Never fails: what forms no date gives today.
 QString ExpandDateText(const QString &s);
 
+// A date edit takes what NormalizeDateText accepts, written out in full, and
+// refuses the rest once with "Klaidinga data: ", keeping the text and the
+// focus (AcceptTypedDate); blanks become empty.
 class TDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TDateEdit(QWidget *parent = nullptr);
     void dateClick();  // selects all
-    void dateExit();   // expands the text; blanks become empty
+    bool dateExit();   // false when the text was refused
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    bool leaving_ = false;
 };
 
 // A date edit bound to a field of a data source's current record. What it
-// writes into the field is expanded on the way.
+// writes into the field is expanded on the way; a text that is no date is
+// refused as TDateEdit refuses it and the field keeps its value.
 class TDateDBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -38,10 +45,11 @@ public:
     QString dataField() const { return link_.dataField(); }
 
     void editClick();  // selects all
-    // Writes a typed text into the field: expanded, or cleared when blank.
-    void setFieldText(const QString &text);
+    // Writes a typed text into the field: expanded, or cleared when blank;
+    // false (and nothing written) when the text is refused.
+    bool setFieldText(const QString &text);
     void dataChange();  // shows the field's text
-    void updateData();  // writes a pending change into the field
+    bool updateData();  // writes a pending change into the field; false when refused
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -52,6 +60,7 @@ private:
     void rebind();
     FieldLink link_;
     bool modified_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace core

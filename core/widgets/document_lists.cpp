@@ -225,9 +225,34 @@ void DocumentListWindow::sortByColumn(int column) {
 
 void DocumentListWindow::recordNew() { openDocument(true); }
 
-void DocumentListWindow::openDocument(bool newRecord) {
+void DocumentListWindow::recordCopy() {
+    if (def_.copies) openDocument(false, true);
+}
+
+void DocumentListWindow::recordDelete() {
+    if (!def_.deleteDocument) return;
+    QVariantMap row;
+    if (!empty()) {
+        const int at = qMax(0, grid_->currentIndex().row());
+        for (const db::FieldDef &f : table_->def().fields) row.insert(f.name, model()->value(at, f.name));
+    }
+    if (!row.isEmpty()) def_.deleteDocument(row);
+    activateList();
+}
+
+void DocumentListWindow::recordCancel() {
+    if (def_.closes) closeWithFrame(this);
+}
+
+void DocumentListWindow::openDocument(bool newRecord, bool copy) {
     OpenRequest request(def_.documentClass);
-    if (newRecord) {
+    if (copy) {
+        if (empty()) return;
+        const int row = qMax(0, grid_->currentIndex().row());
+        request.NewRecordRequested = 1;
+        request.CopyRequested = 1;
+        request.DocumentToOpen = missing_ ? 0 : model()->value(row, table_->def().fields.value(0).name).toInt();
+    } else if (newRecord) {
         request.NewRecordRequested = 1;
         request.DocumentToOpen = def_.newDocumentValue;
     } else {
@@ -253,6 +278,9 @@ std::array<bool, RecordActionCount> DocumentListWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
     a[ActionGerai] = true;
     a[ActionNaujas] = true;
+    a[ActionKopija] = def_.copies;
+    a[ActionPasalinti] = bool(def_.deleteDocument);
+    a[ActionNutraukti] = def_.closes;
     return a;
 }
 
@@ -260,6 +288,9 @@ ToolbarState DocumentListWindow::toolbarState() const {
     ToolbarState s{};
     s[ActionGerai] = empty() ? 0 : 1;
     s[ActionNaujas] = 1;
+    s[ActionKopija] = def_.copies && !empty() ? 1 : 0;
+    s[ActionPasalinti] = def_.deleteDocument ? 1 : 0;
+    s[ActionNutraukti] = def_.closes ? 1 : 0;
     return s;
 }
 

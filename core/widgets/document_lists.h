@@ -83,6 +83,13 @@ struct DocumentListDef {
     std::shared_ptr<const OpenPayload> documentPayload;
     // Closing the list closes the cached look-up tables.
     bool closesLookupTables = false;
+    // Lists whose documents are copied, deleted and closed there: "Kopija"
+    // opens the selected document as a copy (NewRecordRequested and
+    // CopyRequested), "Pašalinti" hands the selected row's values (by field
+    // name) to deleteDocument, "Nutraukti" closes the list.
+    bool copies = false;
+    std::function<void(const QVariantMap &row)> deleteDocument;
+    bool closes = false;
 };
 
 class DocumentListWindow : public QWidget, public RecordWindow {
@@ -110,11 +117,14 @@ public:
     // "Gerai", Enter, double click: the selected document; with
     // NewRecordRequested set a new one.
     // The document of the current row, or a new one.
-    void openDocument(bool newRecord = false);
+    void openDocument(bool newRecord = false, bool copy = false);
 
     // RecordWindow
     void recordOk() override { openDocument(); }
     void recordNew() override;
+    void recordCopy() override;
+    void recordDelete() override;
+    void recordCancel() override;
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
 

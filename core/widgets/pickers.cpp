@@ -390,11 +390,12 @@ void TfrmPasirinkTT::setFilters(const QString &department, const QString &person
 
 void TfrmPasirinkTT::fill() {
     SetToolbarState(0, 0, 0, 0, 0, 0, 0, 0);
+    // Without the header's department or person the rows are per holder, so
+    // that the choice can give the line its holder.
     const bool dept = !department_.isEmpty(), person = !person_.isEmpty();
-    QString sql = QStringLiteral("SELECT t.KortNr AS KortNr, MAX(p.Pavad) AS Pavadinimas, t.Kaina AS Kaina, ") +
-                  (dept ? QStringLiteral("t.Pkodas") : QStringLiteral("1")) + QStringLiteral(" AS Pkodas, ") +
-                  (person ? QStringLiteral("t.MatAts") : QStringLiteral("1")) +
-                  QStringLiteral(" AS MatAts, SUM(ifnull(t.Kiekis,0)) - SUM(ifnull(t.PardKie,0)) AS Kiekis, "
+    QString sql = QStringLiteral("SELECT t.KortNr AS KortNr, MAX(p.Pavad) AS Pavadinimas, t.Kaina AS Kaina, "
+                                 "t.Pkodas AS Pkodas, t.MatAts AS MatAts, "
+                                 "SUM(ifnull(t.Kiekis,0)) - SUM(ifnull(t.PardKie,0)) AS Kiekis, "
                                  "SUM(ifnull(t.Suma,0)) - SUM(ifnull(t.PardSum,0)) AS Suma FROM %1 t LEFT JOIN %2 p "
                                  "ON p.KortNr = t.KortNr WHERE ifnull(t.PardPoz,0) = 0 AND t.Data <= ?");
     QVariantList binds{date_};
@@ -410,26 +411,24 @@ void TfrmPasirinkTT::fill() {
         sql += QStringLiteral(" AND t.MatAts = ?");
         binds << person_;
     }
-    sql += QStringLiteral(" GROUP BY t.KortNr, t.Kaina");
-    if (dept) sql += QStringLiteral(", t.Pkodas");
-    if (person) sql += QStringLiteral(", t.MatAts");
-    sql += QStringLiteral(" ORDER BY t.KortNr");
+    sql += QStringLiteral(" GROUP BY t.KortNr, t.Kaina, t.Pkodas, t.MatAts ORDER BY t.KortNr, t.Pkodas, t.MatAts");
     loadRows(sql, {ddf::ttkort::table_, ddf::TTKortP::table_}, binds);
 }
 
 void TfrmPasirinkTT::chooseCurrent() {
     const int row = currentRow();
     if (row < 0) return;
-    SpecialPickState &s = specialPickState();
-    s.PickedAssetCard = model_->text(row, QStringLiteral("KortNr"));
-    if (!department_.isEmpty()) s.PickedAssetDepartment = model_->text(row, QStringLiteral("Pkodas"));
-    if (!person_.isEmpty()) s.PickedAssetPerson = model_->text(row, QStringLiteral("MatAts"));
+    const QString card = model_->text(row, QStringLiteral("KortNr"));
+    const QString department = model_->text(row, QStringLiteral("Pkodas"));
+    const QString person = model_->text(row, QStringLiteral("MatAts"));
     PickReceiver *g = dataGridTarget();
     hide();
     if (!g) return;
-    // Without a department or person filter the rows carry no real one, so the
-    // target's own department and person stay as they are.
-    g->setFieldValue(g->selectedFieldName(), s.PickedAssetCard);
+    // The holder goes into the line first, so that the card's balance is
+    // that of the chosen holder.
+    if (department_.isEmpty()) g->setFieldValue(QStringLiteral("Pkodas"), department);
+    if (person_.isEmpty()) g->setFieldValue(QStringLiteral("MatAts"), person);
+    g->setFieldValue(g->selectedFieldName(), card);
     g->columnExit();
 }
 

@@ -30,7 +30,6 @@ class TDBSortGrid;
 
 // Values a choice leaves for the caller.
 struct SpecialPickState {
-    QString PickedAssetCard, PickedAssetDepartment, PickedAssetPerson;
     bool AnyClientDepartmentMode = false;  // set by the sales invoice; never cleared
     // The sales invoice takes a department and its client in
     // AnyClientDepartmentMode (department code, client code).

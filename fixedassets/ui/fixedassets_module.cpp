@@ -3,7 +3,6 @@
 #include "core/company_settings.h"
 #include "fixedassets/fixed_asset_state.h"
 #include "fixedassets/settings.h"
-#include "fixedassets/undo_steps.h"
 #include "platform/db/db_types.h"
 #include "fixedassets/card_print.h"
 #include "fixedassets/list_print.h"
@@ -69,7 +68,5 @@ void FixedAssetsModule::moduleSwitched(core::Module module) {
         ReadITSettings();
     }
 }
-
-void FixedAssetsModule::registerUndoSteps() { registerAssetUndoSteps(); }
 
 }  // namespace fixedassets

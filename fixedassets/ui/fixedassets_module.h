@@ -1,4 +1,4 @@
-// The fixed and low-value assets subsystem as a module of the program.
+// The fixed assets subsystem as a module of the program.
 #pragma once
 
 #include "core/app_module.h"
@@ -13,8 +13,6 @@ public:
     void databaseOpened() override;
     void programClosing() override;
     void moduleSwitched(core::Module module) override;
-    // The low-value asset transfer's and write-off's.
-    void registerUndoSteps() override;
 };
 
 }  // namespace fixedassets

@@ -4,44 +4,19 @@
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/transaction.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
 #include <tuple>
 
 namespace ledger {
-
-namespace {
-
-db::TableDef cashTableDef() {
-    using db::FieldType;
-    db::TableDef def;
-    def.fields = {{QStringLiteral("Nr"), FieldType::AutoInc},     {QStringLiteral("Dtip"), FieldType::Integer},
-                  {QStringLiteral("Dnum"), FieldType::Integer},   {QStringLiteral("SaPoz"), FieldType::Integer},
-                  {QStringLiteral("Suma"), FieldType::Number},    {QStringLiteral("Data"), FieldType::Alpha, 10},
-                  {QStringLiteral("Dokum"), FieldType::Alpha, 15}};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Nr");
-    primary.fields = {QStringLiteral("Nr")};
-    primary.primary = true;
-    db::IndexDef op;
-    op.name = QStringLiteral("DtipDnumSaPoz");
-    op.fields = {QStringLiteral("Dtip"), QStringLiteral("Dnum"), QStringLiteral("SaPoz")};
-    db::IndexDef listing;
-    listing.name = QStringLiteral("DataSaPozDokum");
-    listing.fields = {QStringLiteral("Data"), QStringLiteral("SaPoz"), QStringLiteral("Dokum")};
-    def.indexes = {primary, op, listing};
-    return def;
-}
-
-}  // namespace
 
 QString defaultCashAccount(const QString &dataFolder) {
     db::Query q(dataFolder);
@@ -70,32 +45,14 @@ QString normalizeWagesText(const QString &typed) {
     return amountCell(v);
 }
 
-CashBookReport::CashBookReport(CashBookParams params) : p_(std::move(params)) {
-    table_ = QStringLiteral("KasosApyvarta") + core::TimeTag() + QStringLiteral(".db");
-}
-
-CashBookReport::~CashBookReport() {
-    try {
-        if (made_)
-            db::Folder::dropTable(p_.workFolder, table_);
-    } catch (const db::DbError &) {
-        // Left to the work folder's cleanup while another open holds it.
-    }
-}
+CashBookReport::CashBookReport(CashBookParams params) : p_(std::move(params)) {}
 
 CashBookResult CashBookReport::build(WorkProgress *progress) {
     CashBookResult result;
     WorkProgressScope walk(progress, QString::fromUtf8(kReportBusyCaption), 0);
-    if (!made_) {
-        db::Folder::createTable(p_.workFolder, table_, cashTableDef());
-        made_ = true;
-    } else {
-        db::Folder::emptyTable(p_.workFolder, table_);
-    }
     const QString data = p_.dataFolder;
     const QString account = p_.cashAccount.trimmed();
     const QString buh2 = db::Folder::sqlName(data, ddf::buh2::table_);
-    const QString work = db::Folder::sqlName(p_.workFolder, table_);
     const QString kBsask = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Bsask);
     const QString kRdata = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Rdata);
 
@@ -145,93 +102,117 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
         if (!q.eof())
             result.opening += q.value(0).toDouble();
     }
-    {
-        // The rows, with the headers' document references, into the work table.
-        db::Query q(p_.workFolder);
-        q.addFolder(data);
+    // ---- each operation's reference, comment and lines, one statement over
+    // the operations of the period's cash lines; listed in the order of the
+    // date, receipts before expenses, the reference as a right-aligned text
+    // (none before any), then the operation.
+    struct Line {
+        qint64 rid;
+        bool debit;
+        QString account;
+        double amount;
+    };
+    struct Operation {
+        bool hasHeader = false;
+        QString reference, comment;
+        std::vector<Line> lines;
+    };
+    std::map<std::pair<int, int>, Operation> operations;
+    if (!cash.empty()) {
+        db::Query q(data);
         const QString buh1 = db::Folder::sqlName(data, ddf::Buh1::table_);
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (Nr, Dtip, Dnum, SaPoz, Suma, Data, Dokum) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                           "(SELECT substr('        ', 1, max(0, 8 - length(trim(ifnull(h.Dokumentas, ''))))) || "
-                           "trim(ifnull(h.Dokumentas, '')) FROM %2 h WHERE h.%3 = ?2 AND h.%4 = ?3))")
-                .arg(work, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
-                     indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum));
-        db::Transaction tr;
-        int nr = 0;
-        for (const auto &[key, c] : cash) {
-            q.prepare(sql);
-            q.bind(1, ++nr);
-            q.bind(2, std::get<0>(key));
-            q.bind(3, std::get<1>(key));
-            q.bind(4, std::get<2>(key));
-            q.bind(5, c.sum);
-            q.bind(6, c.date);
-            q.exec();
-        }
-        tr.commit();
-    }
-
-    // ---- listing, with each operation's lines read in the same order
-    result.rows.push_back({.text = QStringLiteral("Likutis pradžioje"), .receipt = result.opening});
-    {
-        db::Query q(p_.workFolder);
-        q.addFolder(data);
-        const QString buh1 = db::Folder::sqlName(data, ddf::Buh1::table_);
-        q.prepare(QStringLiteral("SELECT k.Nr, k.Dnum, k.SaPoz, k.Suma, k.Data, trim(ifnull(k.Dokum, '')), "
-                                 "ifnull(h.Koment, ''), l.Sapoz, ifnull(l.Bsask, ''), l.Suma FROM %1 k "
-                                 "LEFT JOIN %2 h ON h.%3 = +k.Dtip AND h.%4 = +k.Dnum "
-                                 "CROSS JOIN %5 l ON l.%6 = +k.Dtip AND l.%7 = +k.Dnum "
-                                 "ORDER BY k._k5, k._k3, k._k6, k.Nr, l._rid")
-                      .arg(work, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
-                           indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), buh2,
+        q.prepare(QStringLiteral("SELECT c.Dtip, c.Dnum, h._rid IS NOT NULL, trim(ifnull(h.Dokumentas, '')), "
+                                 "ifnull(h.Koment, ''), l.Sapoz, ifnull(l.Bsask, ''), l.Suma, l._rid "
+                                 "FROM (SELECT DISTINCT ifnull(Dtip, 0) AS Dtip, ifnull(Dnum, 0) AS Dnum FROM %1 "
+                                 "WHERE %2 = :a AND %3 >= :first AND %3 <= :last) c "
+                                 "LEFT JOIN %4 h ON h.%5 = +c.Dtip AND h.%6 = +c.Dnum "
+                                 "CROSS JOIN %1 l ON l.%7 = +c.Dtip AND l.%8 = +c.Dnum")
+                      .arg(buh2, kBsask, kRdata, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
+                           indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum),
                            indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dtip),
                            indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dnum)));
+        q.bind(QStringLiteral(":a"), account);
+        q.bind(QStringLiteral(":first"), p_.firstDate);
+        q.bind(QStringLiteral(":last"), p_.lastDate);
         q.exec();
-        while (!q.eof()) {
-            const int nr = q.value(0).toInt();
-            const int dnum = q.value(1).toInt();
-            const bool receipt = q.value(2).toInt() == 1;
-            const double amount = q.value(3).toDouble();
-            const QString date = q.value(4).toString();
-            const QString reference = q.value(5).toString();
-            const QString comment = q.value(6).toString().trimmed().left(50);
-            struct Line {
-                QString account;
-                double amount;
-            };
-            std::vector<Line> debit, credit;
-            for (; !q.eof() && q.value(0).toInt() == nr; q.next())
-                (q.value(7).toInt() == 1 ? debit : credit).push_back({q.value(8).toString().trimmed(), q.value(9).toDouble()});
-            std::vector<std::pair<QString, double>> parts;
-            const std::vector<Line> &other = receipt ? credit : debit;
-            const std::vector<Line> &own = receipt ? debit : credit;
-            if (debit.size() >= 2 && credit.size() >= 2)
-                parts.push_back({other.empty() ? QString() : other.front().account, amount});
-            else if (own.size() == 1)
-                for (const Line &l : other)
-                    parts.push_back({l.account, l.amount});
-            else
-                parts.push_back({other.empty() ? QString() : other.front().account, amount});
-            if (parts.empty())
-                parts.push_back({QString(), amount});
-            bool first = true;
-            for (const auto &[corr, value] : parts) {
-                CashBookRow r;
-                if (first) {
-                    r.order = date.mid(5) + QStringLiteral(" - ") + (reference.isEmpty() ? QString::number(dnum) : reference);
-                    r.text = comment;
-                    first = false;
-                }
-                r.account = corr;
-                if (receipt) {
-                    r.receipt = value;
-                    result.receipts += value;
-                } else {
-                    r.expense = value;
-                    result.expenses += value;
-                }
-                result.rows.push_back(r);
+        for (; !q.eof(); q.next()) {
+            Operation &op = operations[{q.value(0).toInt(), q.value(1).toInt()}];
+            if (op.lines.empty()) {
+                op.hasHeader = q.value(2).toBool();
+                op.reference = q.value(3).toString();
+                op.comment = q.value(4).toString().trimmed().left(50);
             }
+            op.lines.push_back({q.value(8).toLongLong(), q.value(5).toInt() == 1, q.value(6).toString().trimmed(),
+                                q.value(7).toDouble()});
+        }
+    }
+    struct Listed {
+        QByteArray date, reference;
+        int side;
+        int nr;
+        const std::pair<const OpSide, Cash> *entry;
+        const Operation *op;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(cash.size());
+    int nr = 0;
+    for (const auto &entry : cash) {
+        ++nr;
+        auto it = operations.find({std::get<0>(entry.first), std::get<1>(entry.first)});
+        if (it == operations.end())
+            continue;
+        const Operation &op = it->second;
+        QByteArray reference;
+        if (op.hasHeader)
+            reference = QByteArray(std::max<qsizetype>(0, 8 - op.reference.size()), ' ') + op.reference.toUtf8();
+        listed.push_back({entry.second.date.toUtf8(), reference, std::get<2>(entry.first), nr, &entry, &op});
+    }
+    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
+        return std::tie(a.date, a.side, a.reference, a.nr) < std::tie(b.date, b.side, b.reference, b.nr);
+    });
+
+    // ---- listing
+    result.rows.push_back({.text = QStringLiteral("Likutis pradžioje"), .receipt = result.opening});
+    for (const Listed &x : listed) {
+        const int dnum = std::get<1>(x.entry->first);
+        const bool receipt = x.side == 1;
+        const double amount = x.entry->second.sum;
+        const QString &date = x.entry->second.date;
+        const QString &reference = x.op->reference;
+        std::vector<Line> lines = x.op->lines;
+        std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.rid < b.rid; });
+        std::vector<const Line *> debit, credit;
+        for (const Line &l : lines)
+            (l.debit ? debit : credit).push_back(&l);
+        std::vector<std::pair<QString, double>> parts;
+        const std::vector<const Line *> &other = receipt ? credit : debit;
+        const std::vector<const Line *> &own = receipt ? debit : credit;
+        if (debit.size() >= 2 && credit.size() >= 2)
+            parts.push_back({other.empty() ? QString() : other.front()->account, amount});
+        else if (own.size() == 1)
+            for (const Line *l : other)
+                parts.push_back({l->account, l->amount});
+        else
+            parts.push_back({other.empty() ? QString() : other.front()->account, amount});
+        if (parts.empty())
+            parts.push_back({QString(), amount});
+        bool first = true;
+        for (const auto &[corr, value] : parts) {
+            CashBookRow r;
+            if (first) {
+                r.order = date.mid(5) + QStringLiteral(" - ") + (reference.isEmpty() ? QString::number(dnum) : reference);
+                r.text = x.op->comment;
+                first = false;
+            }
+            r.account = corr;
+            if (receipt) {
+                r.receipt = value;
+                result.receipts += value;
+            } else {
+                r.expense = value;
+                result.expenses += value;
+            }
+            result.rows.push_back(r);
         }
     }
     result.rows.push_back({.text = QStringLiteral("Iš viso "), .receipt = result.receipts, .expense = result.expenses});

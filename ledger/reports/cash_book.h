@@ -55,18 +55,14 @@ QString normalizeWagesText(const QString &typed);
 class CashBookReport {
 public:
     explicit CashBookReport(CashBookParams params);
-    ~CashBookReport();
     CashBookReport(const CashBookReport &) = delete;
     CashBookReport &operator=(const CashBookReport &) = delete;
 
     // Collects and lists; a stop keeps the rows listed so far.
     CashBookResult build(WorkProgress *progress = nullptr);
-    QString workTableName() const { return table_; }
 
 private:
     CashBookParams p_;
-    QString table_;
-    bool made_ = false;
 };
 
 // The five grid column titles.

@@ -1,12 +1,14 @@
 #include "ledger/ui/opening_balances_window.h"
 
 #include "core/company_settings.h"
+#include "core/dates.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/page_description.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "ledger/opening_balances.h"
 
 #include <QCheckBox>
@@ -40,11 +42,6 @@ TLikForma::TLikForma(const QString &dataFolder, const QString &workFolder, QWidg
     date_->setMaximumWidth(110);
     dateLabel->setBuddy(date_);
     date_->installEventFilter(this);
-    connect(date_, &QLineEdit::editingFinished, this, [this] {
-        editor_->setDateText(date_->text());
-        if (date_->text() != editor_->dateText()) date_->setText(editor_->dateText());
-        refreshToolbar();
-    });
     top->addWidget(dateLabel);
     top->addWidget(date_);
     top->addSpacing(20);
@@ -211,14 +208,34 @@ void TLikForma::closeEvent(QCloseEvent *e) {
     e->accept();
 }
 
+bool TLikForma::leaveDate() {
+    if (leavingDate_) return true;
+    const QString typed = date_->text();
+    if (!typed.trimmed().isEmpty()) {
+        // The message box takes the focus while it is up: no second leaving.
+        leavingDate_ = true;
+        const std::optional<QString> date = core::AcceptTypedDate(typed);
+        leavingDate_ = false;
+        if (!date) return false;  // refused: the text stays to be mended
+        editor_->setDateText(*date);
+    } else {
+        editor_->setDateText(typed);
+    }
+    if (date_->text() != editor_->dateText()) date_->setText(editor_->dateText());
+    refreshToolbar();
+    return true;
+}
+
 bool TLikForma::eventFilter(QObject *o, QEvent *e) {
     if (o == date_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            grid_->setFocus();
+            if (leaveDate()) grid_->setFocus();
             return true;
         }
     }
+    if (o == date_ && core::leavesField(e) && !leaveDate())
+        QTimer::singleShot(0, date_, [this] { date_->setFocus(); });
     return QWidget::eventFilter(o, e);
 }
 

@@ -40,6 +40,8 @@ public:
     core::PageDescription print(const QString &pdfPath = QString());
 
     void recordOk() override;
+    // "Gerai" with the focus in the date leaves it first.
+    bool leaveFocusedControl() override { return !date_->hasFocus() || leaveDate(); }
     void recordNew() override;
     void recordDelete() override;
     void recordPrint() override;
@@ -57,6 +59,9 @@ private:
     // Back to the row of the account last worked on, after the totals.
     void returnAfterTotals();
     void findTyped();
+    // Leaving the balance date: a date the date routine accepts is written
+    // out in full; anything else is refused once and kept (false).
+    bool leaveDate();
     void showCurrency(bool shown);
     void refreshToolbar();
     std::unique_ptr<BalanceEditor> editor_;
@@ -66,6 +71,7 @@ private:
     QLineEdit *totals_ = nullptr;
     QCheckBox *currency_ = nullptr;
     bool closeWithoutQuestion_ = false;
+    bool leavingDate_ = false;
 };
 
 }  // namespace ledger

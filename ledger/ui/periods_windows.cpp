@@ -30,10 +30,9 @@ QWidget *makePeriodEditor(const QString &dataFolder, const QString &workFolder) 
     d.save = [m] { return m->save(); };
     d.deleteRow = [m](int row) { return m->deleteRow(row); };
     d.confirmClose = [m] { return m->confirmClose(); };
-    d.columnCheck = [m](int row, int column) {
-        m->columnExit(row, column);
-        return true;
-    };
+    d.columnCheck = [m](int row, int column) { return m->columnExit(row, column); };
+    d.refusedCheckStopsSave = true;
+    d.failedCell = [m] { return m->grid().index(m->failedRow(), m->failedColumn()); };
     d.owner = editor;
     d.actions = {core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionNutraukti};
     d.geraiWhileModified = true;

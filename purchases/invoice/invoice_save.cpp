@@ -303,6 +303,18 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
             c.refuse(core::Ask::refusal(25, QStringLiteral(" Prekė: ") + QString::number(goods)));
             return;
         }
+        // Cards formed from the invoice's low-value lines keep those lines.
+        if (out.confirm) {
+            QList<core::ReferenceLookups::LowValueLine> lowValue;
+            for (const LineRow &l : out.lines)
+                if (l.Poz.trimmed() == QLatin1String("T")) lowValue.append({l.Kodas, l.Padalinys, l.Kiekis, m.baseSum(l)});
+            const QStringList cards = core::ReferenceLookups(folder).formedLowValueCardsInTheWay(h.FaktNr, lowValue);
+            if (!cards.isEmpty()) {
+                c.refuse(core::Ask::refusal(0, QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: ") +
+                                                   cards.join(QStringLiteral(", "))));
+                return;
+            }
+        }
     }
 }
 
@@ -438,9 +450,10 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
     QSet<QPair<int, int>> keepTexts;
     for (const LineRow &l : ck.lines)
         if (l.TekstoNr != 0 && !l.Tekstas.trimmed().isEmpty()) keepTexts.insert({l.Kodas, l.TekstoNr});
-    DeleteInvoiceRows(folder, stored, keepTexts);
+    DeleteInvoiceRows(folder, stored, keepTexts, true);
 
     core::ReferenceLookups refs(folder);
+    refs.setKeepFormedLowValueLink(true);
     int lowValueLink = 0;
     if (marked) {
         double lowValueSum = 0;

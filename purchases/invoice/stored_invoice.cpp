@@ -130,10 +130,12 @@ void TakeBackStoredAdditions(const QString &folder, const StoredInvoice &s) {
     core::removeSourceRange(links);
 }
 
-void DeleteInvoiceRows(const QString &folder, const StoredInvoice &s, const QSet<QPair<int, int>> &keepTexts) {
+void DeleteInvoiceRows(const QString &folder, const StoredInvoice &s, const QSet<QPair<int, int>> &keepTexts,
+                       bool keepFormedLowValueLink) {
     if (!s.exists) return;
     const int invoice = s.header.FaktNr;
     core::ReferenceLookups refs(folder);
+    refs.setKeepFormedLowValueLink(keepFormedLowValueLink);
     refs.updateFixedAssetPurchase(invoice, 0, 0, QString(), QString(), QString(), QStringLiteral("1"), QString(),
                                   QString(), QString());
     int link = 0;

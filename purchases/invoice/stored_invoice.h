@@ -40,8 +40,10 @@ void TakeBackStoredAdditions(const QString &dataFolder, const StoredInvoice &sto
 // (with the goods texts not in keepTexts), account lines, advance links,
 // cost rows, the header, and its book rows (its own and its cost suppliers',
 // with their lines). The lots are the caller's (LotEngine::replaceReceipt).
+// A re-save (keepFormedLowValueLink) keeps a low-value link with cards
+// formed from it.
 void DeleteInvoiceRows(const QString &dataFolder, const StoredInvoice &stored,
-                       const QSet<QPair<int, int>> &keepTexts);
+                       const QSet<QPair<int, int>> &keepTexts, bool keepFormedLowValueLink = false);
 
 // The first purchase-book row of the supplier's invoice number other than
 // `own` (index TpKodas;TFaktNr); 0 when none.

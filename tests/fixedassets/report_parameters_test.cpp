@@ -6,6 +6,9 @@
 #include "fixedassets/reports/report_parameters.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "support/query_plan_check.h"
+
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 
@@ -111,11 +114,13 @@ TEST_F(ReportParameters, ATypedCodeIsLookedUpInItsReportsDictionary) {
         const ReportCode c = LookupReportCode(dataFolder(), window, byKind, typed);
         return c.code.toString() + u'|' + c.name;
     };
+    testsupport::QueryPlanCheck plans(dataFolder());
     EXPECT_EQ(found("frmAtaskNU", false, " 1 "), "1|Sugedo");
     EXPECT_EQ(found("frmAtaskNU", true, "1"), "1|Pastatai");
     EXPECT_EQ(found("frmAtaskPA", false, "2"), "2|Parduota");
     EXPECT_EQ(found("frmNaujTurt", false, "3"), "3|Pirkta");
     EXPECT_EQ(found("frmAtaskNU", false, "9"), "|");  // not found: both empty
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
     EXPECT_THROW(LookupReportCode(dataFolder(), "frmAtaskNU", false, "1'; --"), core::ConvertError);
 }
 

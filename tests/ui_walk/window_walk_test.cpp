@@ -23,6 +23,267 @@ namespace {
 
 const QString kConvertMessage = QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! ");
 
+// What the walk does in each window the modules register. Saves: the value
+// typed into the first field or cell, left with Tab and Enter, is stored by
+// "Gerai" and shown again when the window is opened again. Keys: the window
+// opens, takes the keys and closes whole; the reason says why typing into it
+// stores nothing. None: the window does not open by itself; the reason says
+// who opens it. A window registered and missing here fails the walk.
+enum class Walk { Saves, Keys, None };
+
+struct WindowWalkRow {
+    const char *name;
+    Walk walk;
+    const char *reason;  // empty for Saves
+};
+
+// The reasons, shared by the windows of a kind.
+constexpr const char *kQuery = "a report's query: \"Gerai\" opens the report, nothing is stored";
+constexpr const char *kReport = "a report's result: no input";
+constexpr const char *kList = "a list: its card or document window stores what is typed";
+constexpr const char *kPicker = "a pick list: it writes its choice into the field that opened it";
+constexpr const char *kModal = "a dialog opened by another window for its own document";
+constexpr const char *kNoRow =
+    "a card opened alone shows no row and takes no keys: the list's \"Naujas\" opens it for a new row (its own window tests)";
+constexpr const char *kDocument =
+    "a document: what the walk types is no whole document (client, method, lines); its own keyboard tests store one";
+constexpr const char *kDocumentDate =
+    "a document whose first field is its date: \"97\" is no date and is refused; its own keyboard tests store one";
+constexpr const char *kNotBuilt = "answers \"Ši programos dalis dar neparengta\": not built";
+constexpr const char *kLogin = "the user registration dialog, shown before the program's windows";
+constexpr const char *kOwnTests =
+    "opened and driven by keys here; its own window tests store what it takes";
+constexpr const char *kEmptyCompany = "opens only when the company has the data it works on: says so and opens nothing";
+
+const WindowWalkRow kWalks[] = {
+    // Dictionaries that store what is typed.
+    {"TABForm", Walk::Saves, ""},
+    {"TAPForm", Walk::Saves, ""},
+    {"TBaras", Walk::Saves, ""},
+    {"TOpForma", Walk::Saves, ""},
+    {"TImForm", Walk::Saves, ""},
+    {"TIstraip2", Walk::Saves, ""},
+    {"TKodat", Walk::Saves, ""},
+    {"TMbForm", Walk::Saves, ""},
+    {"TfMiestai", Walk::Saves, ""},
+    {"TPVMForm", Walk::Saves, ""},
+    {"TfProjekt", Walk::Saves, ""},
+    {"TfObjekt", Walk::Saves, ""},
+    {"TIslaidos", Walk::Saves, ""},
+    {"TPoFSuder", Walk::Saves, ""},
+    {"TfrmITSifras", Walk::Saves, ""},
+    {"TfMarsrutai", Walk::Saves, ""},
+    {"TfAtsNurPriez", Walk::Saves, ""},
+    {"TfDokumentuNr", Walk::Saves, ""},
+    {"TfMokKontrolSum", Walk::Saves, ""},
+    // Editable windows the walk's typing cannot complete.
+    {"TPerForma", Walk::Keys, "a period needs its code and both dates: typed whole in typed_input_test"},
+    {"Tpardforma", Walk::Keys, "default accounts: \"97\" is no account of the chart and is refused"},
+    {"Tpirkforma", Walk::Keys, "default accounts: \"97\" is no account of the chart and is refused"},
+    {"TKioForm", Walk::Keys, "a cash-register sale needs its account: refused without it"},
+    {"TfAkcizai", Walk::Keys, "an excise row needs an account of the chart: refused without it"},
+    {"TfObjektas", Walk::Keys, "\"97\" typed over the shown object's code repeats a code: refused"},
+    {"TfImokos", Walk::Keys, "a payment-code row is written only with its account and name"},
+    {"TfVPkodai", Walk::Keys, "a row is written only with its text"},
+    {"TValiuta", Walk::Keys, "the currency grid: codes of the currencies shipped, a rate row needs its date"},
+    {"TfrmITGrupe", Walk::Keys, "the fixed-asset dictionary's first cell is its number, read-only"},
+    {"TfrmITStovis", Walk::Keys, "the fixed-asset dictionary's first cell is its number, read-only"},
+    {"TfrmITVietos", Walk::Keys, "the fixed-asset dictionary's first cell is its number, read-only"},
+    {"TfrmITRusys", Walk::Keys, "the fixed-asset dictionary's first cell is its number, read-only"},
+    {"TfrmITSkaicBd", Walk::Keys, "the fixed-asset dictionary's first cell is its number, read-only"},
+    {"TfrmITVerte", Walk::Keys, "a value change needs an asset card: the company has none"},
+    {"TfrmITRida", Walk::Keys, "a year's mileage needs an asset card: the company has none"},
+    {"TfrmITElmKrt", Walk::Keys, "an asset card: the company has none to show"},
+    {"TfrmNuPaPriez", Walk::Keys, "the depreciation settings: choices, nothing typed first"},
+    {"TfrmStovis", Walk::Keys, "the assets' state: read-only"},
+    {"TfKalba", Walk::Keys, "the language list: a choice, nothing typed"},
+    {"TPoFKainor", Walk::Keys, "a price list needs its code and goods rows: its own window tests"},
+    {"TfrmKasosOrd", Walk::Keys, "a cash order needs its client and amount: its own window tests"},
+    {"TfIslOrd", Walk::Keys, "a cash order needs its client and amount: its own window tests"},
+    {"TNtekstas", Walk::Keys, "a text card opened by the text pick list's \"Naujas\""},
+    {"TPoFList", Walk::Keys, "a form list: a choice of forms, nothing typed"},
+    {"TPoFModul", Walk::Keys, "the module list: buttons, nothing typed"},
+    {"TArxForm", Walk::Keys, "the backup: \"Gerai\" copies the data, nothing typed is stored"},
+    {"TfUzProc", Walk::Keys, "the period closing: the walk answers \"Ne\" to its question, nothing is closed"},
+    {"TfAutoPerskaiciavim", Walk::Keys, "the recalculation's time: a masked time, run by its timer"},
+    {"TfrmSablonai", Walk::Keys, "the templates: a choice, nothing typed"},
+    {"TfElBankIpl", Walk::Keys, "a bank statement import: a file chosen first"},
+    {"TfIplaukosLK", Walk::Keys, "a receipts import: a file chosen first"},
+    {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
+    {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
+    {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
+    {"TfPagalba", Walk::Keys, "the help: read-only"},
+    {"TfrmAbout", Walk::Keys, "the program's description: read-only"},
+    {"TPardfPar", Walk::Keys, "the sales settings: choices, nothing typed first"},
+    {"TfrmITSaras", Walk::Keys, "the asset register: a query"},
+    {"TfAtVartSar", Walk::Keys, "the definitions of the user's reports: read-only list"},
+    {"TA4KForm", Walk::Keys, "the chart's account pick: read-only"},
+    {"TFinRod", Walk::Keys, "the financial ratios: read-only results"},
+    {"TAFinrod", Walk::Keys, kReport},
+    {"TOperpForma", Walk::Keys, "a ledger operation needs its lines: typed whole in lookup_cells_test"},
+    {"TfBuhOperIvedimas", Walk::Keys, "the quick entry needs its lines: typed whole in lookup_cells_test"},
+    {"TLikForma", Walk::Keys, "opening balances need an account row: typed whole in lookup_cells_test"},
+    {"TMokejimas", Walk::Keys, "a payment without client and method is refused: its own window tests store one"},
+    {"TIplaukos", Walk::Keys, "a receipt without client and method is refused: its own window tests store one"},
+    {"TPardavimas", Walk::Keys, kDocumentDate},
+    {"TPirkimas", Walk::Keys, kDocumentDate},
+    {"TNurasymas", Walk::Keys, kDocumentDate},
+    {"TVidinis", Walk::Keys, kDocumentDate},
+    {"TPirkFakt", Walk::Keys, kDocument},
+    {"TPardUzsa", Walk::Keys, kDocument},
+    {"TPirkUzsa", Walk::Keys, kDocument},
+    {"TfPardGraz", Walk::Keys, kDocument},
+    {"TfPirkgraz", Walk::Keys, kDocument},
+    {"TPasPirkSask", Walk::Keys, kPicker},
+    {"TPasGrPrek", Walk::Keys, kPicker},
+    {"TfPasirinkLikut", Walk::Keys, kPicker},
+    {"TfPasirinkPrTeksta", Walk::Keys, kPicker},
+    {"TPoFPasBnk", Walk::Keys, kPicker},
+    {"TfPasKain", Walk::Keys, kPicker},
+    {"TPoFPasir", Walk::Keys, kPicker},
+    {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
+    {"TfPasDok", Walk::Keys, kPicker},
+    {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
+    {"TMokTerp", Walk::Keys, kNoRow},
+    {"TfPastMokejim", Walk::Keys, kNoRow},
+    {"TfrmKlasNauj", Walk::Keys, kNoRow},
+    {"Tsaskpforma", Walk::Keys, kNoRow},
+    {"TNprek", Walk::Keys, "the goods card: opens the group pick list first; its own window tests store a card"},
+    {"TPoFBankas", Walk::Keys, kNoRow},
+    {"TfGrupe", Walk::Keys, kNoRow},
+    {"TfAsmuo", Walk::Keys, kNoRow},
+    {"TfPVMdeklaEil", Walk::Keys, kNoRow},
+    {"TAKBalForm", Walk::Keys, kNoRow},
+    {"TAMBalForm", Walk::Keys, kNoRow},
+    {"TAKPelForm", Walk::Keys, kNoRow},
+    {"TTiekejas", Walk::Keys, kNoRow},
+    {"TfPadalinys", Walk::Keys, kNoRow},
+    // Lists.
+    {"TAsmForm", Walk::Keys, kList},
+    {"TBopf1", Walk::Keys, kList},
+    {"TfGrupes", Walk::Keys, kList},
+    {"TfPadalSar", Walk::Keys, kList},
+    {"TSaskForm", Walk::Keys, kList},
+    {"TMokTer", Walk::Keys, kList},
+    {"TNurasym", Walk::Keys, kList},
+    {"TVidSar", Walk::Keys, kList},
+    {"TfrmKlases", Walk::Keys, kList},
+    {"TPardSar", Walk::Keys, kList},
+    {"TParUzsSar", Walk::Keys, kList},
+    {"TIplSar", Walk::Keys, kList},
+    {"TPirkSar", Walk::Keys, kList},
+    {"TPirUzsSar", Walk::Keys, kList},
+    {"TMokSar", Walk::Keys, kList},
+    {"TPirfsar", Walk::Keys, kList},
+    {"TKioSar", Walk::Keys, kList},
+    {"TfPastMokSar", Walk::Keys, kList},
+    {"TPrek", Walk::Keys, kList},
+    {"TBankai", Walk::Keys, kList},
+    {"TPoFKainSr", Walk::Keys, kList},
+    {"Ttiepirforma", Walk::Keys, kList},
+    {"TfPardGrazSar", Walk::Keys, kList},
+    {"TfPirkGrazSar", Walk::Keys, kList},
+    {"TfPVMdeklaAp", Walk::Keys, kList},
+    {"Toperforma", Walk::Keys, kList},
+    // Report queries and results.
+    {"TApForma", Walk::Keys, kQuery},
+    {"TAp2Forma", Walk::Keys, kQuery},
+    {"TfSkolaUzklausa", Walk::Keys, kQuery},
+    {"TfrmAtsrgDat", Walk::Keys, kQuery},
+    {"TfrmJudDatos", Walk::Keys, kQuery},
+    {"TfKasosKnygaUzkl", Walk::Keys, kQuery},
+    {"TfFaktZurnalUzkl", Walk::Keys, kQuery},
+    {"TfSaskIsZurnalUzkl", Walk::Keys, kQuery},
+    {"TfFakturZurnalGrup", Walk::Keys, kQuery},
+    {"TfSaskApyvGrupUzkl", Walk::Keys, kQuery},
+    {"TfSaskApyvPadalUzkl", Walk::Keys, kQuery},
+    {"TfSaskPagalMenUzkl", Walk::Keys, kQuery},
+    {"TfValiutSaskUzkl", Walk::Keys, kQuery},
+    {"TfSaskPagalKetvUzkl", Walk::Keys, kQuery},
+    {"TfKorespSaskUzkl", Walk::Keys, kQuery},
+    {"TfKLientSkolVal", Walk::Keys, kQuery},
+    {"TfFakturuSpausd", Walk::Keys, kQuery},
+    {"TfIplSpausd", Walk::Keys, kQuery},
+    {"TfPardFaktPertvirt", Walk::Keys, kQuery},
+    {"TfForma0564", Walk::Keys, kQuery},
+    {"TfForma0471", Walk::Keys, kQuery},
+    {"TfPVMdeklaUzkl", Walk::Keys, kQuery},
+    {"TfForma0672", Walk::Keys, kQuery},
+    {"TfForma0671", Walk::Keys, kQuery},
+    {"TA1Form", Walk::Keys, kReport},
+    {"TA2Form", Walk::Keys, kReport},
+    {"TA3Forma", Walk::Keys, kReport},
+    {"TA4Forma", Walk::Keys, kReport},
+    {"TA5Forma", Walk::Keys, kReport},
+    {"TA7Forma", Walk::Keys, kReport},
+    {"TfKlientoSkola", Walk::Keys, kReport},
+    {"TVideo4", Walk::Keys, kReport},
+    {"TfFaktZurnalAtask", Walk::Keys, kReport},
+    {"TfSaskIsZurnal", Walk::Keys, kReport},
+    {"TfFakturZurnalGrupAtask", Walk::Keys, kReport},
+    {"TfPVMdekla", Walk::Keys, kReport},
+    {"TfVidJudUzkl", Walk::Keys, kQuery},
+    // Fixed-asset and stock windows walked by their own tests.
+    {"TfrmTurtas1", Walk::Keys, kOwnTests},
+    {"TfrmLikuciai", Walk::Keys, kOwnTests},
+    {"TfrmITLikuc", Walk::Keys, kOwnTests},
+    {"TfrmITurtas1", Walk::Keys, kOwnTests},
+    {"TfAtsargKaina", Walk::Keys, kOwnTests},
+    {"TfAtsargLikutisUzkl", Walk::Keys, kOwnTests},
+    {"TfrmITParams", Walk::Keys, kOwnTests},
+    {"TfrmItPatikr", Walk::Keys, kOwnTests},
+    {"TfrmEksplAkt", Walk::Keys, kOwnTests},
+    {"TfrmEA_List", Walk::Keys, kOwnTests},
+    {"TfrmNurasAkt", Walk::Keys, kOwnTests},
+    {"TfrmNA_List", Walk::Keys, kOwnTests},
+    {"TfrmPardAkt", Walk::Keys, kOwnTests},
+    {"TfrmPA_List", Walk::Keys, kOwnTests},
+    {"TfrmSelInvNr", Walk::Keys, kOwnTests},
+    {"TfrmITPerdav", Walk::Keys, kOwnTests},
+    {"TfrmITPerkelAPAP", Walk::Keys, kOwnTests},
+    {"TfrmITPerkelINAP", Walk::Keys, kOwnTests},
+    {"TfrmITPerkelKLKL", Walk::Keys, kOwnTests},
+    {"TfrmITPerkelPAPA", Walk::Keys, kOwnTests},
+    {"TfrmPerkAkt", Walk::Keys, kOwnTests},
+    {"TfrmITPerkel_List", Walk::Keys, kOwnTests},
+    {"TfAtsargInventAktas", Walk::Keys, kOwnTests},
+    // Low-value asset windows walked by their own tests.
+    {"TfrmNursar", Walk::Keys, kOwnTests},
+    {"TfrmVidsar", Walk::Keys, kOwnTests},
+    {"TfrmTTPirkS", Walk::Keys, "the purchases cards are formed from: the forming window it opens stores the cards"},
+    {"TFrmTTNurDo1", Walk::Keys, kOwnTests},
+    {"TfrmTTVidDok", Walk::Keys, kOwnTests},
+    {"TfrmTTrusys", Walk::Keys, kOwnTests},
+    {"TfrmTTpriez", Walk::Keys, kOwnTests},
+    {"TfrmTTKlases", Walk::Keys, kOwnTests},
+    {"TfrmTTKlasNauj", Walk::Keys, kOwnTests},
+    {"TfrmLikKor", Walk::Keys, kOwnTests},
+    {"TfrmTTKorsar", Walk::Keys, kOwnTests},
+    // Windows that do not open by themselves.
+    {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
+    {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
+    {"TPbaras", Walk::None, kModal},
+    {"TSpirkDlg", Walk::None, kModal},
+    {"TPapildIslSkirstymasDlg", Walk::None, kModal},
+    {"TfrmTurtas", Walk::None, kEmptyCompany},
+    {"TfrmNsdSkaic", Walk::None, kEmptyCompany},
+    {"TfrmUserIden", Walk::None, kLogin},
+    {"TfrmUsers", Walk::None, kLogin},
+    {"TFFinList", Walk::None, "the ratio definitions: opened by the financial ratios"},
+    {"TfAtask", Walk::None, "a user report's result: opened by its query"},
+    {"TfAtVart", Walk::None, kNotBuilt},
+    {"TfrmItFinRod", Walk::None, kNotBuilt},
+    {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
+    {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
+    {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
+};
+
+const WindowWalkRow *walkOf(const QString &name) {
+    for (const WindowWalkRow &r : kWalks)
+        if (name == QLatin1String(r.name)) return &r;
+    return nullptr;
+}
+
 class WindowWalk : public walk::ProgramFixture {
 protected:
     void SetUp() override {
@@ -148,15 +409,39 @@ protected:
     QStringList written_;
 };
 
-TEST_F(WindowWalk, EveryRegisteredWindowOpensTakesKeysAndClosesWhole) {
+// The table names every window the modules register, each once, and no
+// window that is not registered.
+TEST_F(WindowWalk, TheTableNamesEveryRegisteredWindowOnce) {
     core::FormRegistry &registry = core::FormRegistry::instance();
-    QStringList walked;
-    for (const QString &cls : registry.knownNames()) {
-        if (!registry.hasFactory(cls)) continue;
-        SCOPED_TRACE(cls.toStdString());
+    QStringList missing, stale, twice, named;
+    for (const QString &cls : registry.knownNames())
+        if (registry.hasFactory(cls) && !walkOf(cls)) missing << cls;
+    for (const WindowWalkRow &r : kWalks) {
+        const QString name = QString::fromLatin1(r.name);
+        if (named.contains(name)) twice << name;
+        named << name;
+        if (!registry.hasFactory(name)) stale << name;
+        if (r.walk != Walk::Saves && !*r.reason) missing << name + QStringLiteral(" (no reason)");
+    }
+    EXPECT_EQ(missing, QStringList()) << "not in the walk's table: " << missing.join(", ").toStdString();
+    EXPECT_EQ(stale, QStringList()) << "in the table, not registered: " << stale.join(", ").toStdString();
+    EXPECT_EQ(twice, QStringList()) << twice.join(", ").toStdString();
+}
+
+TEST_F(WindowWalk, EveryRegisteredWindowOpensTakesKeysAndClosesWhole) {
+    for (const WindowWalkRow &r : kWalks) {
+        const QString cls = QString::fromLatin1(r.name);
+        SCOPED_TRACE(r.name);
         QPointer<QWidget> w = open(cls);
-        if (!w) continue;  // a dialog the watch closed, or a message instead
-        walked << cls;
+        if (r.walk == Walk::None) {
+            // A window that opens now takes its walk in the table.
+            EXPECT_FALSE(w) << "opens by itself: give it a walk";
+            closeAll(w);
+            continue;
+        }
+        EXPECT_TRUE(w) << "opened no window: " << modals.join(", ").toStdString() << " "
+                       << prompter_.texts().join("|").toStdString();
+        if (!w) continue;
         // The first editable field or cell takes a key, then the keys that move.
         type(QStringLiteral("1"));
         key(Qt::Key_Tab);
@@ -166,18 +451,18 @@ TEST_F(WindowWalk, EveryRegisteredWindowOpensTakesKeysAndClosesWhole) {
         QCoreApplication::processEvents();
         closeAll(w);
     }
-    EXPECT_GT(walked.size(), 40) << walked.join(", ").toStdString();
 }
 
 // What a window saved with "Gerai" is there when it is opened again: the
 // value typed into its first editable field or cell, as the field or cell
-// showed it once left.
+// showed it once left. Every window of the table's Saves does so; the others
+// say nothing unexpected.
 TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
-    core::FormRegistry &registry = core::FormRegistry::instance();
-    QStringList saved, lost, said;
-    for (const QString &cls : registry.knownNames()) {
-        if (!registry.hasFactory(cls)) continue;
-        SCOPED_TRACE(cls.toStdString());
+    QStringList lost, said, unsaved;
+    for (const WindowWalkRow &r : kWalks) {
+        if (r.walk == Walk::None) continue;
+        const QString cls = QString::fromLatin1(r.name);
+        SCOPED_TRACE(r.name);
         QPointer<QWidget> w = open(cls);
         if (!w) continue;
         QPointer<QWidget> first = target();
@@ -201,10 +486,10 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // unconfirmed), the period closing's two questions (the second
         // answered "Ne", so nothing is closed), a VAT declaration of a company
         // with no declaration lines, a fixed-asset dictionary code that does
-        // not exist, a contract or order without its client. Any other text
-        // after "Gerai" is a fault.
+        // not exist, a goods card whose group pick list was left, a contract or
+        // order without its client. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
-            QStringLiteral("Klaidinga data: "), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
+            QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
             QStringLiteral("Duomenų kopijavimas sėkmingai baigtas !"),
             QStringLiteral("Įrašyti pakeitimus į duomenų bazę ?"),
@@ -212,21 +497,24 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???"),
             QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
                            "„PVM deklaracijos apibrėžimas“."),
-            QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Įveskite kliento kodą.")};
+            QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
+            QStringLiteral("Įveskite kliento kodą.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         for (const QString &text : prompter_.texts())
             if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
                 said << cls + QStringLiteral(": ") + text;
         closeAll(w);
-        if (!wrote || told || committed.isEmpty()) continue;
-        saved << cls;
+        if (!wrote || told || committed.isEmpty()) {
+            if (r.walk == Walk::Saves) unsaved << cls;
+            continue;
+        }
         QPointer<QWidget> again = open(cls);
         if (!again || !findsAgain(again, committed)) lost << cls + QStringLiteral(": ") + committed;
         closeAll(again);
     }
     EXPECT_TRUE(lost.isEmpty()) << lost.join(", ").toStdString();
-    EXPECT_GT(saved.size(), 10) << saved.join(", ").toStdString();
+    EXPECT_EQ(unsaved, QStringList()) << "stored nothing: " << unsaved.join(", ").toStdString();
     EXPECT_EQ(said, QStringList()) << said.join("\n").toStdString();
 }
 

@@ -211,6 +211,38 @@ TEST_F(LowValueLinkTest, AddedLineTakesTheCompanyFormats) {
               QStringList{"7|50|T-9|2026.02.03|123|2|1.235|2.3|2.47|Spinta|vnt|44|False"});
 }
 
+TEST_F(LowValueLinkTest, ALinkWithFormedCardsStaysWhileItsLinesAreTheInvoices) {
+    db::Folder::emptyTable(dataFolder(), "ttpirk2.db");
+    append("ttpirk2.db", {{"DokNr", 7}, {"FaktNr", 50}, {"Prkodas", 11}, {"Pkodas", 2}, {"Kiekis", 6.0},
+                          {"Suma", 100.0}, {"KortNr", "15"}, {"TPoz", true}});
+    append("ttpirk2.db", {{"DokNr", 7}, {"FaktNr", 50}, {"Prkodas", 12}, {"Pkodas", 2}, {"Kiekis", 1.0},
+                          {"Suma", 5.0}, {"TPoz", false}});
+    using L = core::ReferenceLookups::LowValueLine;
+    const struct {
+        QList<L> lines;
+        QStringList cards;
+    } cases[] = {
+        {{L{11, 2, 6, 100}, L{12, 2, 1, 5.001}}, {}},  // the same lines: nothing in the way
+        {{L{11, 2, 5, 100}, L{12, 2, 1, 5}}, {"15"}},   // a quantity changed
+        {{L{11, 2, 6, 100}}, {"15"}},                   // a line gone
+        {{L{11, 3, 6, 100}, L{12, 2, 1, 5}}, {"15"}},   // another department
+    };
+    for (const auto &c : cases) EXPECT_EQ(p().formedLowValueCardsInTheWay(50, c.lines), c.cards);
+    EXPECT_TRUE(p().formedLowValueCardsInTheWay(51, {}).isEmpty());  // none formed
+    // Re-saved with its lines as they were, the link and its lines stay.
+    core::ReferenceLookups keep(dataFolder());
+    keep.setKeepFormedLowValueLink(true);
+    int link = 0;
+    keep.relinkLowValuePurchase(50, 44, "T-9", "2026.02.03", 105, true, link);
+    keep.addLowValuePurchaseLine(50, 44, 11, 2, "T-9", "2026.02.03", "Kėdė", "vnt", 16.67, 6, 100, link);
+    EXPECT_EQ(link, 7);
+    EXPECT_EQ(links(), (QStringList{"3|51||||20", "7|50||||10"}));
+    EXPECT_EQ(rows("ttpirk2.db", "DokNr", {"DokNr", "Prkodas", "TPoz"}), (QStringList{"7|11|True", "7|12|False"}));
+    // Deleting the invoice takes the link away as before.
+    p().relinkLowValuePurchase(50, 44, "T-9", "2026.02.03", 0, false, link);
+    EXPECT_EQ(links(), QStringList{"3|51||||20"});
+}
+
 TEST_F(LookupsMoreTest, LowValueServicesDoNothingWithoutTheLinkTable) {
     create("ttpirk2.db", ttpirk2Def());
     db::Folder::dropTable(dataFolder(), "ttpirk1.db");

@@ -5,7 +5,7 @@
 #include "ledger/operation_card.h"
 #include "ledger/operation_delete.h"
 #include "debts/undo_steps.h"
-#include "fixedassets/undo_steps.h"
+#include "lowvalue/undo_steps.h"
 #include "payments/undo_steps.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -31,7 +31,7 @@ protected:
         core::setLockProbeIntervalMs(1);
         payments::registerPaymentUndoSteps();
         debts::registerDebtUndoSteps();
-        fixedassets::registerAssetUndoSteps();
+        lowvalue::registerAssetUndoSteps();
         sales::registerSalesUndoSteps();
     }
     void TearDown() override {

@@ -91,9 +91,9 @@ TEST_F(Periods, DuplicateCodesAreKeptAndDeletedTogether) {
     EXPECT_EQ(stored(), (QList<PeriodRow>{{"B", "2024.02.01", "2024.02.29"}}));
     EXPECT_EQ(ledger::deletePeriodCode(dataFolder(), QStringLiteral("A")), 0);
     // Rows without a code go together too.
-    ASSERT_TRUE(ledger::savePeriods(dataFolder(), {{"", "", "2024.06.30"}, {"", "", "2024.12.31"}, {"B", "", ""}}));
+    ASSERT_TRUE(ledger::savePeriods(dataFolder(), {{"", "", "2024.06.30"}, {"", "", "2024.12.31"}, {"B", "2024.02.01", "2024.02.29"}}));
     EXPECT_EQ(ledger::deletePeriodCode(dataFolder(), QString()), 2);
-    EXPECT_EQ(stored(), (QList<PeriodRow>{{"B", "", ""}}));
+    EXPECT_EQ(stored(), (QList<PeriodRow>{{"B", "2024.02.01", "2024.02.29"}}));
 }
 
 TEST_F(Periods, WorkCopyIsPerWindowInTheWorkFolder) {

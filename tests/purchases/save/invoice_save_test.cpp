@@ -323,6 +323,55 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
     EXPECT_TRUE(m.modified);
 }
 
+TEST_F(PurchaseSaveTest, ALowValueLinkWithFormedCardsKeepsItsLines) {
+    addRow("SASK.DB", {{"BSASK", "2044"}, {"SAPAV", "Trumpalaikis turtas"}});
+    addRow("Lentyna.db", {{"Lnr", 5}, {"LPav", "Trumpalaikis turtas"}, {"Poz", "T"}, {"PirkSa", "2044"}});
+    addRow("prekes.db", {{"PrKodas", 30}, {"PrPav", "Kėdė"}, {"Vienet", "vnt"}, {"LNr", 5}, {"PVMKodas", 1}});
+    PurchaseInvoiceModel m;
+    typeWorkedExample(m);
+    const int nr = m.appendLine(m.NewLine());
+    m.EnterGoodsCode(nr, 30);
+    purchases::LineRow chair = m.lines().at(1);
+    chair.Kiekis = 6;
+    chair.Kaina = 16.67;
+    m.updateLine(chair);
+    m.LeaveLineColumn(nr, QStringLiteral("Kiekis"));
+    m.ClickBookBox(true);
+    ASSERT_TRUE(save(m)) << answers_.texts().join(u'\n').toStdString();
+    const QString link = text("ttpirk1.db", eq("FaktNr", 15), "DokNr");
+    ASSERT_FALSE(link.isEmpty());
+    // Card 15 is formed from the link's line.
+    {
+        db::Table t(dataFolder(), "ttpirk2.db");
+        t.open();
+        t.first();
+        db::EditGuard e(t);
+        t.field("KortNr").setValue("15");
+        t.field("TPoz").setValue(true);
+        e.post();
+    }
+    // Saved again as it was, the link and its formed line stay.
+    m.header.FaktNr = 15;
+    ASSERT_TRUE(m.ShowInvoice());
+    m.modified = true;
+    ASSERT_TRUE(save(m)) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(text("ttpirk1.db", eq("FaktNr", 15), "DokNr"), link);
+    EXPECT_EQ(count("ttpirk2.db", eq("DokNr", link.toInt())), 1);
+    EXPECT_TRUE(row("ttpirk2.db", eq("DokNr", link.toInt())).value("TPoz").toBool());
+    // A changed low-value line is refused before anything is written.
+    purchases::LineRow l = m.lines().at(1);
+    l.Kiekis = 5;
+    l.Suma = 83.35;
+    m.updateLine(l);
+    m.modified = true;
+    const QStringList before = snapshot(dataFolder());
+    answers_.met.clear();
+    EXPECT_FALSE(save(m));
+    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: 15")});
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(count("ttpirk2.db", eq("DokNr", link.toInt())), 1);
+}
+
 TEST_F(PurchaseSaveTest, TwoStationsWithOneTypedNumberGetTwoNumbers) {
     PurchaseInvoiceModel first, second;
     typeWorkedExample(first);

@@ -77,6 +77,32 @@ protected:
         putLot({"B1", 2, "2024.03.05", 2, 2.10, 4.20, 0, 0, 10, stock::kMovementLots});
     }
 
+    // The turnover reports' example: goods 10 and 11 bought, goods 10 sold
+    // through its lots, moved from department 1 to 2 and sold there, both
+    // written off.
+    void turnoverExample() {
+        purchase(1, "2024.01.05", 10, 10, 2.00, 20.00, 0);
+        put(ddf::pirkim2::table_, {{"FaktNr", 1}, {"EilNr", 2}, {"PrKodas", 11}, {"FaktD", "2024.01.05"},
+                                   {"PrKiekis", 10}, {"PrKaina", 1.50}, {"PrSuma", 15.00}, {"Pkodas", 1}, {"TPoz", "T"}});
+        purchase(2, "2024.01.20", 10, 5, 3.00, 15.00, 0);
+        putLot({"B1", 1, "2024.01.05", 10, 2.00, 20.00, 9, 18.00});
+        putLot({"B2", 1, "2024.01.20", 5, 3.00, 15.00, 2, 6.00});
+        putLot({"B1", 1, "2024.01.05", 10, 1.50, 15.00, 4, 6.00, 11});
+        putLot({"B2", 2, "2024.02.15", 3, 2.00, 6.00, 1, 2.00, 10, stock::kMovementLots});
+        sale(1, "2024.02.10", 10, 6, 2.00, 5.00, 30.00, 18.00);
+        saleLink(1, 1, 10, 6, 12.00, stock::kPurchaseLots);
+        movement(2, "2024.02.15", 10, 3, 2.00, 6.00, 1, 2);
+        sale(2, "2024.02.20", 10, 1, 2.00, 5.00, 5.00, 3.00);
+        saleLink(2, 2, 10, 1, 2.00, stock::kMovementLots);
+        writeOff(1, "2024.03.01", 10, 2, 3.00, 6.00);
+        writeOff(2, "2024.03.10", 11, 4, 1.50, 6.00);
+    }
+    // A sales line's link to the lot it consumed.
+    void saleLink(int invoice, int lot, int goods, double quantity, double amount, int kind) {
+        put(ddf::pard4::table_, {{"Faktnr", invoice}, {"Pirknr", lot}, {"Eilnr", 1}, {"Prkodas", goods},
+                                 {"Prkiekis", quantity}, {"Prsuma", amount}, {"Dtipas", kind}, {"EilNr2", 1}});
+    }
+
     // What the lots hold at the end: remaining quantity and cost of goods 10.
     std::pair<double, double> lotsRemaining() {
         db::Table t(dataFolder(), stock::LotTable());

@@ -226,6 +226,10 @@ TEST_F(MainWindowTest, ModuleMaskEnablesTheSevenModulesAndShowsTheFirstAllowed) 
     ASSERT_FALSE(ops.isEmpty());
     EXPECT_EQ(ops.first(), std::make_pair(QString::fromUtf8("&1. Faktūros"), 81));
     EXPECT_EQ(menus->rightsMenuItems(1, 1).at(11).second, 12);  // "&C. Spausdinti"
+    // The low-value assets follow the fixed-asset module's bit.
+    menus->applyModuleMask(0b0000100);
+    EXPECT_FALSE(menus->moduleAction(core::Module::ShortTerm)->isEnabled());
+    EXPECT_TRUE(menus->moduleAction(core::Module::Rent)->isEnabled());
 }
 
 }  // namespace

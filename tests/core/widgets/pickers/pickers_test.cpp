@@ -390,7 +390,7 @@ TEST_F(PickersTest, PickWindowsOfOtherModulesGetTheTargetAndTheRecordInTheirRequ
     core::FormRegistry::instance().clearFactories();
 }
 
-TEST_F(PickersTest, LowValueAssetLotsWithoutDepartmentGroupByCardAndPrice) {
+TEST_F(PickersTest, LowValueAssetLotsWithoutAHolderListEachHolderAndGiveItToTheLine) {
     addRow("TTKortP.db", {{"KortNr", "K1"}, {"Pavad", "Kėdė"}});
     auto card = [&](const char *nr, double price, int dept, double qty, const char *date) {
         addRow("ttkort.db", {{"KortNr", nr}, {"Kaina", price}, {"Pkodas", dept}, {"MatAts", 3}, {"Data", date},
@@ -398,22 +398,31 @@ TEST_F(PickersTest, LowValueAssetLotsWithoutDepartmentGroupByCardAndPrice) {
     };
     card("K1", 10, 1, 2, "2026.01.01");
     card("K1", 10, 2, 3, "2026.01.01");
+    card("K1", 10, 2, 1, "2026.01.01");
     card("K2", 5, 1, 1, "2026.03.01");  // after the date
     FakeDataGrid grid;
     QChar key = '*';
     core::PickLowValueAssetOnKey(&grid, "", "", "2026.02.01", "", key);
     auto &w = core::lowValueAssetPicker();
-    ASSERT_EQ(w.model()->rowCount(), 1);
-    EXPECT_DOUBLE_EQ(w.model()->value(0, "Kiekis").toDouble(), 5.0);
-    EXPECT_EQ(w.model()->text(0, "Pkodas"), "1");
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(w.model()->value(0, "Kiekis").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(w.model()->value(1, "Kiekis").toDouble(), 4.0);
+    EXPECT_EQ(w.model()->text(1, "Pkodas"), "2");
     EXPECT_EQ(w.model()->text(0, "Pavadinimas"), "Kėdė");
+    chooseRow(w.grid(), 1);
+    EXPECT_EQ(grid.fields.value("Kodas"), "K1");
+    EXPECT_EQ(grid.fields.value("Pkodas"), "2");
+    EXPECT_EQ(grid.fields.value("MatAts"), "3");
+    EXPECT_EQ(grid.exits, 1);
+    // With the holder given the line keeps its own.
+    FakeDataGrid held;
     key = '+';
-    core::PickLowValueAssetOnKey(&grid, "2", "3", "2026.02.01", "", key);
+    core::PickLowValueAssetOnKey(&held, "2", "3", "2026.02.01", "", key);
     ASSERT_EQ(w.model()->rowCount(), 1);
     chooseRow(w.grid(), 0);
-    EXPECT_EQ(grid.fields.value("Kodas"), "K1");
-    EXPECT_EQ(specialPickState().PickedAssetDepartment, "2");
-    EXPECT_EQ(specialPickState().PickedAssetPerson, "3");
+    EXPECT_EQ(held.fields.value("Kodas"), "K1");
+    EXPECT_FALSE(held.fields.contains("Pkodas"));
+    EXPECT_FALSE(held.fields.contains("MatAts"));
 }
 
 TEST_F(PickersTest, DictionaryTableReadsByPages) {

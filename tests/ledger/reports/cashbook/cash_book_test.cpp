@@ -2,9 +2,11 @@
 #include "ledger/reports/cash_book.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
+#include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,29 @@ TEST_F(CashBookTest, RowsFollowTheLineCountsAndOrderOfTheDay) {
                                             "|Likutis pabaigoje||664.00|",
                                             "|Iš jų darbo apmokėjimui|||",
                                         }));
+}
+
+TEST_F(CashBookTest, LinesWithoutAHeaderComeFirstOnTheirDayUnderTheirNumber) {
+    operation(1, "2024.03.05", "Su orderiu", "2", {{"2710", 1, 10}, {"5000", 2, 10}});
+    operation(9, "2024.03.05", "Be antraštės", "1", {{"2710", 1, 3}, {"5000", 2, 3}});
+    operation(3, "2024.03.05", "Be numerio", "", {{"2710", 1, 4}, {"5000", 2, 4}});
+    {
+        db::Query q(dataFolder());
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE Dnum = 9").arg(db::Folder::sqlName(dataFolder(), "Buh1.db")));
+        q.exec();
+    }
+    testsupport::QueryPlanCheck plans(dataFolder(), {"sask"});
+    const std::vector<std::string> rows = dump(run(params()).rows);
+    EXPECT_EQ(plans.violations().join(u'\n').toStdString(), "");
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "|Likutis pradžioje||0.00|",
+                        "03.05 - 9||5000|3.00|",
+                        "03.05 - 3|Be numerio|5000|4.00|",
+                        "03.05 - 2|Su orderiu|5000|10.00|",
+                        "|Iš viso ||17.00|0.00",
+                        "|Likutis pabaigoje||17.00|",
+                        "|Iš jų darbo apmokėjimui|||",
+                    }));
 }
 
 TEST_F(CashBookTest, TwoAgainstTwoGivesOneRowOfTheCashAmount) {

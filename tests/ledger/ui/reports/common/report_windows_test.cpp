@@ -96,7 +96,8 @@ TEST_F(ReportQueryWindowTest, EnterAndArrowsMoveBetweenControlsAndEnterOnTheLast
 }
 
 TEST_F(ReportQueryWindowTest, LeavingThePeriodNormalisesItAndABlankOneOnlyWhenAsked) {
-    QString expected = QStringLiteral("2024.02"), from, to;
+    // A range typed short; a text that is no period is refused (typed_input_test).
+    QString expected = QStringLiteral("2024.2.1-2024.02.14"), from, to;
     core::NormalizePeriodEdit(&expected, &from, &to);
     QString blank, bfrom, bto;
     core::NormalizePeriodEdit(&blank, &bfrom, &bto);
@@ -105,7 +106,7 @@ TEST_F(ReportQueryWindowTest, LeavingThePeriodNormalisesItAndABlankOneOnlyWhenAs
         SampleQuery w(false, false, blankToo);
         showActive(w);
         w.Period->setFocus();
-        w.Period->setText(QStringLiteral("2024.02"));
+        w.Period->setText(QStringLiteral("2024.2.1-2024.02.14"));
         w.Other->setFocus();
         EXPECT_EQ(w.Period->text(), expected);
         w.Period->setFocus();

@@ -1,4 +1,4 @@
-#include "fixedassets/undo_steps.h"
+#include "lowvalue/undo_steps.h"
 
 #include "core/company_settings.h"
 #include "core/ledger/source_records.h"
@@ -7,15 +7,15 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
-namespace fixedassets {
+namespace lowvalue {
 
 namespace {
 
-QString faName(const char *table) { return QString::fromLatin1(table); }
+QString lvUndoName(const char *table) { return QString::fromLatin1(table); }
 
 // Clears the mark of every line of the document.
 void clearLineMarks(const core::UndoContext &c, const char *table) {
-    db::Table t(c.dataFolder, faName(table));
+    db::Table t(c.dataFolder, lvUndoName(table));
     t.open();
     t.setIndexFields(QStringLiteral("DokNr"));
     const QVariantList key{c.Dnum};
@@ -27,10 +27,10 @@ void clearLineMarks(const core::UndoContext &c, const char *table) {
 // the card line it was taken from, and goes.
 void giveBackCardLines(const core::UndoContext &c, const char *movementTable) {
     const int decimals = core::companySettings().company.Pr_Kiek;
-    db::Table cards(c.dataFolder, faName(ddf::ttkort::table_));
+    db::Table cards(c.dataFolder, lvUndoName(ddf::ttkort::table_));
     cards.open();
     cards.setIndexFields(QStringLiteral("KortNr;KortEil"));
-    db::Table moves(c.dataFolder, faName(movementTable));
+    db::Table moves(c.dataFolder, lvUndoName(movementTable));
     moves.open();
     moves.setIndexFields(QStringLiteral("DNum"));
     const QVariantList key{c.Dnum};
@@ -63,10 +63,10 @@ constexpr int kReceivedByTransfer = 2;
 
 bool undoAssetTransfer(core::UndoContext &c) {
     core::clearHeaderMark(c.dataFolder, c.Dnum, ddf::TTVid1::table_, ddf::TTVid1::DokNr, ddf::TTVid1::TPoz);
-    db::Table lines(c.dataFolder, faName(ddf::TTVid2::table_));
+    db::Table lines(c.dataFolder, lvUndoName(ddf::TTVid2::table_));
     lines.open();
     lines.setIndexFields(QStringLiteral("DokNr"));
-    db::Table cards(c.dataFolder, faName(ddf::ttkort::table_));
+    db::Table cards(c.dataFolder, lvUndoName(ddf::ttkort::table_));
     cards.open();
     cards.setIndexFields(QStringLiteral("KortNr;KortEil"));
     const QVariantList key{c.Dnum};
@@ -102,4 +102,4 @@ void registerAssetUndoSteps() {
     core::registerUndoStep(18, undoAssetWriteOff);
 }
 
-}  // namespace fixedassets
+}  // namespace lowvalue

@@ -7,9 +7,9 @@
 
 #include "core/ledger/undo_steps.h"
 
-namespace fixedassets {
+namespace lowvalue {
 
 // Registers the steps of types 17 and 18.
 void registerAssetUndoSteps();
 
-}  // namespace fixedassets
+}  // namespace lowvalue

@@ -1,0 +1,20 @@
+#include "lowvalue/ui/lowvalue_module.h"
+
+#include "lowvalue/containers.h"
+#include "lowvalue/ui/card_windows.h"
+#include "lowvalue/ui/dictionary_windows.h"
+#include "lowvalue/ui/document_windows.h"
+#include "lowvalue/undo_steps.h"
+
+namespace lowvalue {
+
+void LowValueModule::registerWindows(core::FormRegistry &registry) {
+    registerDocumentWindows(registry);
+    registerDictionaryWindows(registry);
+    registerCardWindows(registry);
+    registerLowValueContainers();
+}
+
+void LowValueModule::registerUndoSteps() { registerAssetUndoSteps(); }
+
+}  // namespace lowvalue

@@ -1,0 +1,128 @@
+// The stock quantity turnover ("Atsargų kiekinė apyvarta"): for every goods
+// item and purchase price the opening balance, receipts, issues and closing
+// balance of a period, as a quantity row and a cost value row. Each document
+// family is read once; the rows are built in memory and the work table
+// PadJud of the window is written once, then read back in the order chosen.
+#pragma once
+
+#include "stock/reports/stock_report_common.h"
+
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace core {
+class WorkProgress;
+}
+
+namespace stock {
+
+// "Atsargos": "  Visos", "  Tik panaudotos", "  Nenaudotos".
+enum class TurnoverGoods { All, Used, Unused };
+// "Pagal": "  Kodą", "  Pavadinimą", "  Grupę".
+enum class TurnoverOrder { Code, Name, Group };
+
+struct QuantityTurnoverParams {
+    QString dataFolder, workFolder;
+    QString periodStart, periodEnd;  // yyyy.mm.dd
+    // As typed: "a-b" or one code; empty for the defaults.
+    QString departments, groups, goods, suppliers;
+    bool rollUp = false;                // "Pridėti pagr.padalinio poskyrius"
+    bool quantityAndValueOnly = false;  // "Tik kiekis ir suma": no prices
+    TurnoverGoods which = TurnoverGoods::All;
+    TurnoverOrder order = TurnoverOrder::Code;
+    ReportDecimals decimals;
+};
+
+// EilPoz of a PadJud row.
+enum PadJudKind { PjQuantity = 1, PjValue = 2, PjGroupTotal = 3 };
+// Kod of a group total row.
+inline constexpr qint64 kTurnoverGroupTotalCode = 2147483640;
+// The sort name of a group total row: after every goods name.
+QString turnoverGroupSortName();
+
+struct PadJudRow {
+    qint64 Kod = 0;
+    std::optional<qint64> Kodas;  // quantity rows
+    std::optional<double> Kain;   // none when prices are not separated
+    int EilPoz = PjQuantity;
+    QString Pavadinimas, MVnt;
+    std::optional<double> Kaina;  // quantity rows
+    double Plikut = 0, Pajam = 0, Islai = 0, Glikut = 0;
+    QString Pavad;
+    int Grupe = 0;
+};
+
+class QuantityTurnover {
+public:
+    // core::ConvertError for a range that is no number.
+    explicit QuantityTurnover(QuantityTurnoverParams params);
+    ~QuantityTurnover();
+    QuantityTurnover(const QuantityTurnover &) = delete;
+    QuantityTurnover &operator=(const QuantityTurnover &) = delete;
+
+    // The five passes, the removals and group totals, the closing balances;
+    // PadJud written once. A cancel keeps the rows so far in code order,
+    // nothing removed, without closing balances or totals.
+    void Calculate(core::WorkProgress *progress = nullptr);
+
+    // One line's amounts on the row of the current line's goods code, price
+    // text and kind (1 quantity, 2 value), made when missing. Kind 1 looks
+    // the goods item up; kind 2 reuses what it found.
+    void AddRow(int kind, double opening, double receipts, double issues);
+
+    const QuantityTurnoverParams &params() const { return p_; }
+    // In the order chosen.
+    const std::vector<PadJudRow> &rows() const { return rows_; }
+    bool cancelled() const { return cancelled_; }
+    // The value rows' sums (none after a cancel).
+    std::optional<double> openingTotal() const { return totals_ ? std::optional(totals_->opening) : std::nullopt; }
+    std::optional<double> receiptsTotal() const { return totals_ ? std::optional(totals_->receipts) : std::nullopt; }
+    std::optional<double> issuesTotal() const { return totals_ ? std::optional(totals_->issues) : std::nullopt; }
+    // Edit1: opening, receipts, issues and closing, each "0.00" padded to 15.
+    QString totalText() const;
+    QString tableName() const;
+
+private:
+    struct Goods;
+    struct MovementHead;
+    struct Line {
+        int goods = 0;
+        QString priceText;
+    };
+    struct Totals {
+        double opening = 0, receipts = 0, issues = 0;
+    };
+    using Key = std::tuple<qint64, QString, int>;  // Kod, price text, EilPoz
+
+    bool departmentCounts(int &department) const;
+    const Goods &goodsOf(int code);
+    // A receipt or issue line: its quantity row and its value row.
+    void addLine(int goods, double price, int date, double quantity, double value, bool issue);
+    // The sending side of one movement header's lines.
+    void AddSenderLines(const MovementHead &head);
+    void removeAndTotal();
+    void writeAndRead();
+
+    QuantityTurnoverParams p_;
+    CodeRange departments_, groups_, goodsRange_, suppliers_;
+    int start_ = 0, end_ = 0;
+    QHash<int, int> mainDepartment_;
+    QHash<int, Goods *> goods_;
+    std::vector<std::unique_ptr<Goods>> goodsStore_;
+    Line line_;
+    const Goods *current_ = nullptr;
+    std::map<Key, PadJudRow> byKey_;
+    std::map<int, PadJudRow> groupTotals_;
+    std::vector<PadJudRow> rows_;
+    std::optional<Totals> totals_;
+    bool cancelled_ = false;
+    std::unique_ptr<ReportWorkTable> table_;
+};
+
+}  // namespace stock
