@@ -145,9 +145,11 @@ const std::vector<bench::ReportRun> kRuns = {
      }},
     {"late interest of client 1 (1,000 invoices)",
      [](const QString &d, const QString &) {
+         QElapsedTimer clock;
+         clock.start();
          contracts::LateInterest li(d);
          const double v = li.ComputeLateInterest(clientOf(2000), 2000, 900, QStringLiteral("2024.12.31"), 0.05);
-         std::printf("  %.2f\n", v);
+         std::printf("  %.2f in %.3f s\n", v, clock.nsecsElapsed() / 1e9);
      }},
     {"the picker's rows filtered by a client",
      [](const QString &d, const QString &) {
