@@ -268,14 +268,6 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTKlasNauj", Walk::Keys, kOwnTests},
     {"TfrmLikKor", Walk::Keys, kOwnTests},
     {"TfrmTTKorsar", Walk::Keys, kOwnTests},
-    // Contract and order windows walked by their own tests.
-    {"TPoFSutartSar", Walk::Keys, kList},
-    {"TPoFSutRusys", Walk::Keys, kOwnTests},
-    {"TPoFSutartis", Walk::Keys, kDocument},
-    {"TPoFUzsakymas", Walk::Keys, kDocument},
-    {"TPoFSutartParam", Walk::Keys, kOwnTests},
-    {"TPoFUzsakParam", Walk::Keys, kOwnTests},
-    {"TPoFSutartFormav", Walk::Keys, "the forming of invoices: a query, \"Toliau >>\" proposes; its own window tests create them"},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
@@ -291,7 +283,6 @@ const WindowWalkRow kWalks[] = {
     {"TfAtVart", Walk::None, kNotBuilt},
     {"TfrmItFinRod", Walk::None, kNotBuilt},
     {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
-    {"TPoFPasirSutart", Walk::None, "the contract picker: opened by '+' in a contract field, for that field"},
     {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
     {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
 };
