@@ -53,6 +53,8 @@ constexpr const char *kNotBuilt = "answers \"Ši programos dalis dar neparengta\
 constexpr const char *kLogin = "the user registration dialog, shown before the program's windows";
 constexpr const char *kOwnTests =
     "opened and driven by keys here; its own window tests store what it takes";
+constexpr const char *kFixedAssetListing =
+    "a fixed-asset listing: opened by the report menu once TITDialogas gives its period (its own tests)";
 constexpr const char *kEmptyCompany = "opens only when the company has the data it works on: says so and opens nothing";
 
 const WindowWalkRow kWalks[] = {
@@ -274,6 +276,17 @@ const WindowWalkRow kWalks[] = {
     {"TPbaras", Walk::None, kModal},
     {"TSpirkDlg", Walk::None, kModal},
     {"TPapildIslSkirstymasDlg", Walk::None, kModal},
+    {"TITDialogas", Walk::None, "the fixed-asset listings' period dialog: shown by the report menu (its own tests)"},
+    {"TdlgPeriodas", Walk::None, "the fixed-asset status reports' period dialog: shown by the report menu (its own tests)"},
+    {"TfrmITbalSas", Walk::None, kFixedAssetListing},
+    {"TfrmITAmsifras", Walk::None, kFixedAssetListing},
+    {"TfrmITPadal", Walk::None, kFixedAssetListing},
+    {"TfrmITasmen", Walk::None, kFixedAssetListing},
+    {"TfrmItAtKlases", Walk::None, kFixedAssetListing},
+    {"TfrmITAtRusys", Walk::None, kFixedAssetListing},
+    {"TfrmItAtBuv", Walk::None, kFixedAssetListing},
+    {"TfrmItAtStovis", Walk::None, kFixedAssetListing},
+    {"TfrmITAtSan", Walk::None, kFixedAssetListing},
     {"TfrmTurtas", Walk::None, kEmptyCompany},
     {"TfrmNsdSkaic", Walk::None, kEmptyCompany},
     {"TfrmUserIden", Walk::None, kLogin},
