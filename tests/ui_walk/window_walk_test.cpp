@@ -227,6 +227,9 @@ const WindowWalkRow kWalks[] = {
     {"TfFakturZurnalGrupAtask", Walk::Keys, kReport},
     {"TfPVMdekla", Walk::Keys, kReport},
     {"TfVidJudUzkl", Walk::Keys, kQuery},
+    {"TPadJudF", Walk::Keys, kReport},
+    {"TPadApyv", Walk::Keys, kReport},
+    {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
