@@ -279,6 +279,12 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTKlasNauj", Walk::Keys, kOwnTests},
     {"TfrmLikKor", Walk::Keys, kOwnTests},
     {"TfrmTTKorsar", Walk::Keys, kOwnTests},
+    {"TfrmTLikS", Walk::Keys, kList},
+    {"TfrmTlikSp", Walk::Keys, kQuery},
+    {"TfrmTTAtLik", Walk::Keys, kQuery},
+    {"TFrmTTLikdat", Walk::Keys, kQuery},
+    {"TfrmTTpirkNur", Walk::Keys, kQuery},
+    {"TfrmTTAtNur", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
