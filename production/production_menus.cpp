@@ -3,6 +3,7 @@
 #include "core/app_module.h"
 #include "core/menu_entries.h"
 #include "core/session_state.h"
+#include "production/production_parameters.h"
 
 namespace production {
 
@@ -12,6 +13,10 @@ namespace {
 bool secondSet() { return core::session().ProductionVariant > 0; }
 
 }  // namespace
+
+ProductionModule::ProductionModule() { installProductionParametersHook(); }
+
+void ProductionModule::databaseOpened() { LoadProductionParameters(); }
 
 void ProductionModule::registerMenus(core::MenuRegistry &menus) {
     using namespace core::menu;

@@ -8,7 +8,9 @@ namespace production {
 
 class ProductionModule : public core::AppModule {
 public:
+    ProductionModule();
     QString name() const override { return QStringLiteral("production"); }
+    void databaseOpened() override;
     void registerMenus(core::MenuRegistry &menus) override;
 };
 
