@@ -14,7 +14,7 @@
 #include "bank/ui/bank_module.h"
 #include "printforms/printforms_module.h"
 #include "printforms/ui/form_list_module.h"
-#include "production/production_module.h"
+#include "production/ui/production_module.h"
 #include "purchases/purchases_module.h"
 #include "purchases/ui/purchase_windows_module.h"
 #include "refdata/ui/refdata_module.h"
