@@ -297,6 +297,8 @@ const WindowWalkRow kWalks[] = {
     {"TPapildIslSkirstymasDlg", Walk::None, kModal},
     {"TITDialogas", Walk::None, "the fixed-asset listings' period dialog: shown by the report menu (its own tests)"},
     {"TdlgPeriodas", Walk::None, "the fixed-asset status reports' period dialog: shown by the report menu (its own tests)"},
+    {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
+    {"TfrmNusdTurt", Walk::None, "the fully depreciated assets: opened by the report menu once TFrmITDlg1 gives its date (its own tests)"},
     {"TfrmITbalSas", Walk::None, kFixedAssetListing},
     {"TfrmITAmsifras", Walk::None, kFixedAssetListing},
     {"TfrmITPadal", Walk::None, kFixedAssetListing},
