@@ -113,6 +113,8 @@ const WindowWalkRow kWalks[] = {
     {"TfIplaukosLK", Walk::Keys, "a receipts import: a file chosen first"},
     {"TEksportas", Walk::Keys, "the exchange hub: a list of imports or exports, nothing typed"},
     {"TfImportCSV", Walk::Keys, "a document import: a file chosen first"},
+    {"TfImportPardCSV", Walk::Keys, "a sales-invoice import: a file chosen first"},
+    {"TfImportKlient", Walk::Keys, "a client import: a file chosen first"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
