@@ -111,6 +111,8 @@ const WindowWalkRow kWalks[] = {
     {"TfrmSablonai", Walk::Keys, "the templates: a choice, nothing typed"},
     {"TfElBankIpl", Walk::Keys, "a bank statement import: a file chosen first"},
     {"TfIplaukosLK", Walk::Keys, "a receipts import: a file chosen first"},
+    {"TEksportas", Walk::Keys, "the exchange hub: a list of imports or exports, nothing typed"},
+    {"TfImportCSV", Walk::Keys, "a document import: a file chosen first"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
@@ -225,6 +227,9 @@ const WindowWalkRow kWalks[] = {
     {"TfFakturZurnalGrupAtask", Walk::Keys, kReport},
     {"TfPVMdekla", Walk::Keys, kReport},
     {"TfVidJudUzkl", Walk::Keys, kQuery},
+    {"TPadJudF", Walk::Keys, kReport},
+    {"TPadApyv", Walk::Keys, kReport},
+    {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
@@ -525,8 +530,11 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Įveskite kliento kodą.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
+        // The exchange hub: "97" typed finds item 9, whose window is not built yet.
+        const QString notReady = QStringLiteral("Ši programos dalis dar neparengta: ");
         for (const QString &text : prompter_.texts())
-            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
+            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch() &&
+                !(cls == QLatin1String("TEksportas") && text.startsWith(notReady)))
                 said << cls + QStringLiteral(": ") + text;
         closeAll(w);
         if (!wrote || told || committed.isEmpty()) {
