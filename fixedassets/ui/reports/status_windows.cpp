@@ -13,6 +13,7 @@
 #include "core/widgets/query_params.h"
 #include "fixedassets/reports/fully_depreciated.h"
 #include "fixedassets/reports/report_sheet.h"
+#include "fixedassets/ui/reports/listing_windows.h"
 #include "platform/db/date_text.h"
 #include "platform/excel/workbook.h"
 #include "printforms/printing.h"
@@ -252,15 +253,7 @@ TfrmNusdTurt::TfrmNusdTurt(const FixedAssetReportParameters &params, const QStri
     sgA->setFocus();
 }
 
-QList<QStringList> TfrmNusdTurt::printedGrid() const {
-    QList<QStringList> out;
-    for (int r = 0; r < sgA->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < sgA->columnCount(); ++c) cells << (sgA->item(r, c) ? sgA->item(r, c)->text() : QString());
-        out << cells;
-    }
-    return out;
-}
+QList<QStringList> TfrmNusdTurt::printedGrid() const { return GridTexts(sgA); }
 
 QString TfrmNusdTurt::printedTitle() const { return Panel4->text(); }
 QString TfrmNusdTurt::printedPeriod() const { return Panel5->text(); }
