@@ -268,6 +268,12 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTKlasNauj", Walk::Keys, kOwnTests},
     {"TfrmLikKor", Walk::Keys, kOwnTests},
     {"TfrmTTKorsar", Walk::Keys, kOwnTests},
+    // Rent windows walked by their own tests.
+    {"TfNuomIslaidos", Walk::Keys, kList},
+    {"TfNuomIslaida", Walk::Keys, kOwnTests},
+    {"TfNuomIslTarifai", Walk::Keys, kOwnTests},
+    {"TfNuomIslPaskirst", Walk::Keys, kList},
+    {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
