@@ -291,6 +291,12 @@ const WindowWalkRow kWalks[] = {
     {"TFrmTTLikdat", Walk::Keys, kQuery},
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
+    // Rent windows walked by their own tests.
+    {"TfNuomIslaidos", Walk::Keys, kList},
+    {"TfNuomIslaida", Walk::Keys, kOwnTests},
+    {"TfNuomIslTarifai", Walk::Keys, kOwnTests},
+    {"TfNuomIslPaskirst", Walk::Keys, kList},
+    {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
