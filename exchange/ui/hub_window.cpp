@@ -5,6 +5,8 @@
 #include "core/ui/form_registry.h"
 #include "core/messages.h"
 #include "exchange/exchange_hub.h"
+#include "exchange/imports/rkeeper_goods.h"
+#include "platform/ini/ini_file.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -66,6 +68,7 @@ void TEksportas::LBoxDblClick() {
     switch (item.action) {
     case HubAction::Own:
         if (runOwn) runOwn(*this, item);
+        else if (item.own == HubOwnAction::RKeeperGoods) ImportRKeeperGoods();
         else core::showNotAvailable(item.text);
         return;
     case HubAction::OtherDatabase:
@@ -81,6 +84,19 @@ void TEksportas::LBoxDblClick() {
         return;
     }
     registry.create(hubItemRequest(item), areaOf(this));
+}
+
+void TEksportas::ImportRKeeperGoods() {
+    const ini::IniFile pdb(core::session().pdbPath);
+    const QString folder = pdb.readString(QStringLiteral("FAKTURA"), QStringLiteral("RKeeper_Adresas"));
+    const RKeeperGoodsResult r = exchange::ImportRKeeperGoods(core::session().dataFolder, folder);
+    if (!r.error.isEmpty()) {
+        core::ShowErrorByCode(0, r.error);
+        return;
+    }
+    core::ShowErrorByCode(0, QStringLiteral("Importuotas baigtas"));
+    // The hub closes once the goods are in.
+    core::closeWithFrame(this);
 }
 
 void TEksportas::openOtherDatabase(const HubItem &item) {

@@ -28,6 +28,8 @@ public:
     bool exportMode() const;
 
     void LBoxDblClick();
+    // Import item 8: the RKeeper menu into the goods (FAKTURA/RKeeper_Adresas of the .pdb).
+    void ImportRKeeperGoods();
 
     core::ToolbarState toolbarState() const override { return {}; }
     QString recordFormName() const override { return QStringLiteral("TEksportas"); }
