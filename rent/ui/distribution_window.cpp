@@ -59,6 +59,7 @@ public:
         return f;
     }
     QVariant data(const QModelIndex &i, int role) const override {
+        if (role == Qt::TextAlignmentRole && i.column() != 1) return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const DistributionLine &l = m_.lines().at(i.row());
         const auto &c = core::companySettings().company;
@@ -135,7 +136,9 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
     top->addWidget(new QLabel(QStringLiteral("Išlaidos kodas")), 2, 0);
     top->addWidget(islKodas_, 2, 1);
     top->addWidget(islPavad_, 2, 2, 1, 2);
-    top->addWidget(new QLabel(QStringLiteral("&Bendra suma")), 3, 0);
+    auto *sumaLabel = new QLabel(QStringLiteral("&Bendra suma"));
+    sumaLabel->setBuddy(suma_);
+    top->addWidget(sumaLabel, 3, 0);
     top->addWidget(suma_, 3, 1);
     top->addWidget(new QLabel(QStringLiteral("Nuom.plotas")), 3, 2);
     top->addWidget(plotas_, 3, 3);
@@ -150,7 +153,7 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
     };
     grid_->setModel(lines_);
     grid_->verticalHeader()->hide();
-    grid_->setColumnWidth(1, 200);
+    for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, c == 1 ? 170 : 72);
     grid_->installEventFilter(this);
 
     auto readOnly = [](const char *name) {

@@ -54,6 +54,7 @@ public:
         return f;
     }
     QVariant data(const QModelIndex &i, int role) const override {
+        if (role == Qt::TextAlignmentRole && i.column() != 1) return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const TariffRow &r = m_.rows().at(i.row());
         const int dec = m_.priceDecimals();
@@ -115,7 +116,7 @@ TfNuomIslTarifai::TfNuomIslTarifai(const QString &dataFolder, QWidget *parent)
         core::EnableOkAction(model_->isModified());
     };
     grid_->setModel(rows_);
-    grid_->setColumnWidth(1, 220);
+    for (int c = 0; c < 6; ++c) grid_->setColumnWidth(c, c == 1 ? 200 : 80);
     grid_->verticalHeader()->hide();
 
     auto *bottom = new QGridLayout;
