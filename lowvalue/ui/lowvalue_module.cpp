@@ -4,6 +4,7 @@
 #include "lowvalue/ui/card_windows.h"
 #include "lowvalue/ui/dictionary_windows.h"
 #include "lowvalue/ui/document_windows.h"
+#include "lowvalue/ui/reports/balance_windows.h"
 #include "lowvalue/undo_steps.h"
 
 namespace lowvalue {
@@ -12,6 +13,7 @@ void LowValueModule::registerWindows(core::FormRegistry &registry) {
     registerDocumentWindows(registry);
     registerDictionaryWindows(registry);
     registerCardWindows(registry);
+    registerBalanceWindows(registry);
     registerLowValueContainers();
 }
 

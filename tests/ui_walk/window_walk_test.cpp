@@ -53,6 +53,8 @@ constexpr const char *kNotBuilt = "answers \"Ši programos dalis dar neparengta\
 constexpr const char *kLogin = "the user registration dialog, shown before the program's windows";
 constexpr const char *kOwnTests =
     "opened and driven by keys here; its own window tests store what it takes";
+constexpr const char *kFixedAssetListing =
+    "a fixed-asset listing: opened by the report menu once TITDialogas gives its period (its own tests)";
 constexpr const char *kEmptyCompany = "opens only when the company has the data it works on: says so and opens nothing";
 
 const WindowWalkRow kWalks[] = {
@@ -109,6 +111,10 @@ const WindowWalkRow kWalks[] = {
     {"TfrmSablonai", Walk::Keys, "the templates: a choice, nothing typed"},
     {"TfElBankIpl", Walk::Keys, "a bank statement import: a file chosen first"},
     {"TfIplaukosLK", Walk::Keys, "a receipts import: a file chosen first"},
+    {"TEksportas", Walk::Keys, "the exchange hub: a list of imports or exports, nothing typed"},
+    {"TfImportCSV", Walk::Keys, "a document import: a file chosen first"},
+    {"TfImportPardCSV", Walk::Keys, "a sales-invoice import: a file chosen first"},
+    {"TfImportKlient", Walk::Keys, "a client import: a file chosen first"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
@@ -141,9 +147,17 @@ const WindowWalkRow kWalks[] = {
     {"TPoFPasBnk", Walk::Keys, kPicker},
     {"TfPasKain", Walk::Keys, kPicker},
     {"TPoFPasir", Walk::Keys, kPicker},
+    {"TGamSas1", Walk::Keys, kPicker},
+    {"TGamMedAt", Walk::Keys, kPicker},
+    {"TGamlent", Walk::Keys, kPicker},
+    {"TGamSasAt", Walk::Keys, kPicker},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
+    {"TfAvansPadeng", Walk::Keys, "the advance coverings proposed: rows are only deleted or written"},
+    {"TfPermokPadeng", Walk::Keys, "the overpayments proposed: rows are only deleted or written"},
+    {"TfMokAvansKoreg", Walk::Keys, "the advances proposed for a purchase invoice: rows are only deleted or written"},
+    {"TfIplaukosBeDokument", Walk::Keys, "the receipts without an invoice: rows are only deleted or moved"},
     {"TMokTerp", Walk::Keys, kNoRow},
     {"TfPastMokejim", Walk::Keys, kNoRow},
     {"TfrmKlasNauj", Walk::Keys, kNoRow},
@@ -271,12 +285,31 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTKlasNauj", Walk::Keys, kOwnTests},
     {"TfrmLikKor", Walk::Keys, kOwnTests},
     {"TfrmTTKorsar", Walk::Keys, kOwnTests},
+    {"TfrmTLikS", Walk::Keys, kList},
+    {"TfrmTlikSp", Walk::Keys, kQuery},
+    {"TfrmTTAtLik", Walk::Keys, kQuery},
+    {"TFrmTTLikdat", Walk::Keys, kQuery},
+    {"TfrmTTpirkNur", Walk::Keys, kQuery},
+    {"TfrmTTAtNur", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
     {"TPbaras", Walk::None, kModal},
     {"TSpirkDlg", Walk::None, kModal},
     {"TPapildIslSkirstymasDlg", Walk::None, kModal},
+    {"TITDialogas", Walk::None, "the fixed-asset listings' period dialog: shown by the report menu (its own tests)"},
+    {"TdlgPeriodas", Walk::None, "the fixed-asset status reports' period dialog: shown by the report menu (its own tests)"},
+    {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
+    {"TfrmNusdTurt", Walk::None, "the fully depreciated assets: opened by the report menu once TFrmITDlg1 gives its date (its own tests)"},
+    {"TfrmITbalSas", Walk::None, kFixedAssetListing},
+    {"TfrmITAmsifras", Walk::None, kFixedAssetListing},
+    {"TfrmITPadal", Walk::None, kFixedAssetListing},
+    {"TfrmITasmen", Walk::None, kFixedAssetListing},
+    {"TfrmItAtKlases", Walk::None, kFixedAssetListing},
+    {"TfrmITAtRusys", Walk::None, kFixedAssetListing},
+    {"TfrmItAtBuv", Walk::None, kFixedAssetListing},
+    {"TfrmItAtStovis", Walk::None, kFixedAssetListing},
+    {"TfrmITAtSan", Walk::None, kFixedAssetListing},
     {"TfrmTurtas", Walk::None, kEmptyCompany},
     {"TfrmNsdSkaic", Walk::None, kEmptyCompany},
     {"TfrmUserIden", Walk::None, kLogin},
@@ -513,8 +546,11 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Įveskite kliento kodą.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
+        // The exchange hub: "97" typed finds item 9, whose window is not built yet.
+        const QString notReady = QStringLiteral("Ši programos dalis dar neparengta: ");
         for (const QString &text : prompter_.texts())
-            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
+            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch() &&
+                !(cls == QLatin1String("TEksportas") && text.startsWith(notReady)))
                 said << cls + QStringLiteral(": ") + text;
         closeAll(w);
         if (!wrote || told || committed.isEmpty()) {

@@ -1,0 +1,219 @@
+#include "lowvalue/ui/lv_window_fixture.h"
+
+#include "core/ui/sort_group_panel.h"
+#include "lowvalue/ui/card_windows.h"
+#include "lowvalue/ui/reports/balance_windows.h"
+#include "support/printing_windows.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+using lowvalue::BalancePrintout;
+using lowvalue::BalanceQueryWindow;
+
+// Departments 1 with 2 and 3 under it, 4 under 2, and 5; card 16 held in
+// department 4 with one unit passed to 5, card 17 bought for department 3.
+class BalanceWindows : public lvtest::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        db::Query(dataFolder()).exec("DELETE FROM " + db::Folder::sqlName(dataFolder(), "Padal.db"));
+        const int tree[][2] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 0}};
+        for (const auto &d : tree)
+            insert("Padal.db", {{"Kodas", d[0]}, {"Pava", QStringLiteral("Padalinys %1").arg(d[0])},
+                                {"PagrPadalinys", d[1] ? QVariant(QString::number(d[1])) : QVariant()}});
+        batch("16", 1, 4, 8, 4, 50, 200, "2024.01.01", {{"DTipas", 0}, {"PardKie", 1.0}, {"PardSum", 50.0}});
+        batch("16", 2, 5, 8, 1, 50, 50, "2024.04.10", {{"DTipas", 2}});
+        insert("TTVid4.db", {{"KortNr", "16"}, {"KortEil", 1}, {"DNum", 1}, {"Data", "2024.04.10"}, {"PKodas", 4},
+                             {"MatAts", 8}, {"Kaina", 50.0}, {"Kiekis", 1.0}, {"Suma", 50.0}});
+        insert("TTLikuc.db", {{"KortNr", "16"}, {"KortEil", 1}, {"Data", "2024.01.01"}, {"Pkodas", 4}, {"MatAts", 8},
+                              {"Kaina", 50.0}, {"Kiekis", 4.0}, {"Suma", 200.0}, {"Klase", "K1"}});
+        batch("17", 1, 3, 7, 2, 15, 30, "2024.04.20", {{"Priezastis", 1}, {"DNum", 2}});
+        for (const char *c : {"16", "17"}) cardRow(c, QStringLiteral("Daiktas ") + c);
+    }
+    // A report window of the class as the menu opens it, its printouts kept.
+    BalanceQueryWindow *report(const char *cls) {
+        auto *w = open<BalanceQueryWindow>(cls);
+        if (w) w->printout = [this](const BalancePrintout &p) { printed << p; };
+        return w;
+    }
+    // The entry of the list clicked, then the panel's button.
+    static void move(QListWidget *list, const QString &caption, QToolButton *button) {
+        const QList<QListWidgetItem *> items = list->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << caption.toStdString();
+        const QRect r = list->visualItemRect(items.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static QStringList entries(QListWidget *list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
+    QList<BalancePrintout> printed;
+};
+
+TEST_F(BalanceWindows, TheBalancesAtADateTypedAndGroupedByTheKeyboardAndThePanel) {
+    BalanceQueryWindow *w = report("TFrmTTLikdat");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TT.Likučiai datai."));
+    EXPECT_EQ(QApplication::focusWidget(), w->ebLaikotarpis);
+    EXPECT_EQ(w->ebLaikotarpis->text(), "2024.06.15");
+    w->ebLaikotarpis->selectAll();
+    typeAndEnter("240515");
+    EXPECT_EQ(w->ebLaikotarpis->text(), "2024.05.15");
+    EXPECT_EQ(QApplication::focusWidget(), w->ebPadal);
+    typeAndEnter("1");
+    EXPECT_EQ(QApplication::focusWidget(), w->ebMAA);
+
+    core::SortGroupPanelBox *panel = w->panel;
+    move(panel->lbSF, "Padalinys", panel->sbSOI);
+    EXPECT_EQ(entries(panel->lbSO), QStringList{"Padalinys"});
+    EXPECT_EQ(entries(panel->lbGF), QStringList{"Padalinys"});
+    EXPECT_FALSE(entries(panel->lbSF).contains("Padalinys"));
+    move(panel->lbGF, "Padalinys", panel->sbGOI);
+    EXPECT_EQ(entries(panel->lbGO), QStringList{"Padalinys"});
+    EXPECT_FALSE(panel->gbS->isEnabled());  // the sort order locked under its subtotal line
+
+    press(core::ActionGerai);
+    ASSERT_EQ(printed.size(), 1);
+    const BalancePrintout &p = printed.first();
+    EXPECT_EQ(p.kind, lowvalue::BalanceReportKind::AtDate);
+    EXPECT_DOUBLE_EQ(p.result.total, 180);
+    ASSERT_EQ(p.settings.fields.size(), 1);
+    EXPECT_EQ(p.settings.fields[0].name, "Pkodas");
+    EXPECT_EQ(p.settings.fields[0].group, "Pkodas");
+    EXPECT_TRUE(p.settings.subtotals);
+    EXPECT_EQ(p.settings.subtitle, "2024.05.15 Padalinys: 1");
+
+    // As the menu opens it, "Gerai" shows the preview and the window stays usable.
+    w->printout = &lowvalue::ShowBalancePrintout;
+    press(core::ActionGerai);
+    printforms::ReportPreviewWindow *preview = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (auto *v = dynamic_cast<printforms::ReportPreviewWindow *>(x)) preview = v;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Ataskaita"));
+    EXPECT_EQ(preview->pageCount(), 1);
+    preview->close();
+    EXPECT_TRUE(enabled(core::ActionGerai));
+
+    // "X" unlocks the sort order; "Išvalyti" empties edits and lists.
+    QTest::mouseClick(panel->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(panel->gbS->isEnabled());
+    EXPECT_TRUE(entries(panel->lbGO).isEmpty());
+    EXPECT_EQ(entries(panel->lbGF), QStringList{"Padalinys"});
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    EXPECT_TRUE(w->ebPadal->text().isEmpty());
+    EXPECT_TRUE(entries(panel->lbSO).isEmpty());
+    EXPECT_EQ(entries(panel->lbSF).size(), 9);
+}
+
+TEST_F(BalanceWindows, TheShortFormWithoutSortFieldsPrintsNothingAndTheListsAreRemembered) {
+    BalanceQueryWindow *w = report("TfrmTTAtLik");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->rbT, Qt::LeftButton);
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(w->isEnabled());
+
+    move(w->panel->lbSF, "Padalinys", w->panel->sbSOI);
+    w->CheckBox3->setChecked(false);
+    press(core::ActionGerai);
+    ASSERT_EQ(printed.size(), 1);
+    QStringList lines;
+    for (const auto &l : printed.first().result.lines) lines << QStringLiteral("%1 %2").arg(l.Pkodas).arg(l.Suma, 0, 'f', 2);
+    EXPECT_EQ(lines, (QStringList{"1 180.00", "5 50.00"}));
+
+    // Remembered on closing, loaded by the next window.
+    w->CheckBoxIsiminti->setChecked(true);
+    core::closeWithFrame(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(QDir(dataFolder()).filePath("TTSt1.txt")));
+    BalanceQueryWindow *again = report("TfrmTTAtLik");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(entries(again->panel->lbSO), QStringList{"Padalinys"});
+    EXPECT_FALSE(entries(again->panel->lbSF).contains("Padalinys"));
+    EXPECT_TRUE(again->rbT->isChecked());
+}
+
+TEST_F(BalanceWindows, TwoWindowsOfOneReportKeepTheirOwnListsAndRows) {
+    BalanceQueryWindow *a = report("TfrmTTpirkNur");
+    BalanceQueryWindow *b = report("TfrmTTpirkNur");
+    ASSERT_TRUE(a && b && a != b);
+    EXPECT_EQ(entries(a->panel->lbSF).size(), 11);
+    move(a->panel->lbSF, "Kort. Nr.", a->panel->sbSOI);
+    EXPECT_TRUE(entries(b->panel->lbSO).isEmpty());
+    a->ebLaikotarpis->setText("2024.01.01-2024.03.31");
+    b->ebLaikotarpis->setText("2024.04.01-2024.04.30");
+    a->recordOk();
+    b->recordOk();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0].result.lines.size(), 1);  // card 16's opening batch
+    EXPECT_EQ(printed[0].result.lines[0].KortNr, "16");
+    EXPECT_EQ(printed[1].result.lines.size(), 1);
+    EXPECT_EQ(printed[1].result.lines[0].KortNr, "17");
+    EXPECT_EQ(printed[1].settings.subtitle.left(21), "2024.04.01-2024.04.30");
+    EXPECT_EQ(printed[1].settings.titleMode, 1);
+}
+
+TEST_F(BalanceWindows, TheOpeningBalanceListOpensTheCardDeletesAndLeadsToItsReport) {
+    auto *list = open<lowvalue::TfrmTLikS>("TfrmTLikS");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Likučiai. Sąrašas"));
+    ASSERT_EQ(list->grid()->model()->rowCount(), 1);
+    EXPECT_EQ(list->currentCard(), "16");
+    EXPECT_EQ(list->grid()->model()->index(0, 1).data().toString(), "Daiktas 16");
+    EXPECT_TRUE(enabled(core::ActionGerai));
+
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *card = newest<lowvalue::TfrmLikKor>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLineEdit *>("EditKortNr")->text(), "16");
+    core::closeWithFrame(card);
+    QApplication::processEvents();
+
+    // Card 16 moved (two batches): not deleted.
+    prompter_.answers = {core::Answer::Yes};
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    press(core::ActionPasalinti);
+    EXPECT_EQ(prompter_.texts().last(), "Negalima anuliuoti. Buvo judejimas");
+    EXPECT_EQ(count("TTLikuc.db"), 1);
+
+    press(core::ActionSpausdinti);
+    auto *rep = newest<BalanceQueryWindow>();
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->windowTitle(), QStringLiteral("Pradiniai likučiai.Ataskaita"));
+    EXPECT_EQ(rep->property("helpContext").toInt(), 0);
+
+    // A card of one batch, nothing taken from it, goes with its balance and card row.
+    db::Query(dataFolder()).exec("DELETE FROM " + db::Folder::sqlName(dataFolder(), "ttkort.db") +
+                                 " WHERE \"KortEil\" = 2");
+    db::Query(dataFolder()).exec("DELETE FROM " + db::Folder::sqlName(dataFolder(), "TTVid4.db"));
+    db::Query(dataFolder()).exec("UPDATE " + db::Folder::sqlName(dataFolder(), "ttkort.db") +
+                                 " SET \"PardKie\" = 0, \"PardSum\" = 0");
+    core::closeWithFrame(rep);
+    QApplication::processEvents();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QApplication::processEvents();
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionPasalinti);
+    EXPECT_EQ(count("TTLikuc.db"), 0);
+    EXPECT_EQ(rows("TTKortP.db", "KortNr"), QStringList{"17"});
+    EXPECT_EQ(list->grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(enabled(core::ActionGerai));
+}
+
+}  // namespace
