@@ -5,6 +5,7 @@
 #include "core/app_module.h"
 #include "core/ui/unbuilt_menus.h"
 #include "debts/ui/debts_module.h"
+#include "exchange/ui/exchange_module.h"
 #include "fixedassets/ui/fixedassets_module.h"
 #include "ledger/ui/ledger_module.h"
 #include "lowvalue/ui/lowvalue_module.h"
@@ -44,6 +45,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<stock::StockModule>());
     core::registerModule(std::make_unique<production::ProductionModule>());
     core::registerModule(std::make_unique<tax::TaxModule>());
+    core::registerModule(std::make_unique<exchange::ExchangeModule>());
     core::registerModule(std::make_unique<core::UnbuiltSubsystemsModule>());
 }
 

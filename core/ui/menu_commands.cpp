@@ -52,10 +52,12 @@ int MenuCommands::openChildCount() const {
     return n;
 }
 
-bool MenuCommands::runModal(const QString &className, int helpContext) {
+bool MenuCommands::runModal(const QString &className, int helpContext, const QString &callerFormName) {
     QPointer<QWidget> w = FormRegistry::instance().create(className, nullptr);
     if (!w) return false;
     if (helpContext) w->setProperty("helpContext", helpContext);
+    // The report the dialog serves, by its window name ("TfrmItAtBuv" -> "frmItAtBuv").
+    if (!callerFormName.isEmpty()) w->setProperty("callerFormName", callerFormName);
     if (auto *dialog = qobject_cast<QDialog *>(w.data())) dialog->exec();
     delete w.data();
     return true;
@@ -93,7 +95,8 @@ void MenuCommands::open(const MenuCommand &c) {
     }
     if (!c.periodDialog.isEmpty()) {
         s.PeriodDialogConfirmed = 0;
-        if (!runModal(c.periodDialog, c.periodDialogHelp)) return;
+        const QString caller = request.className.startsWith(u'T') ? request.className.mid(1) : request.className;
+        if (!runModal(c.periodDialog, c.periodDialogHelp, caller)) return;
         if (s.PeriodDialogConfirmed != 1) return;
     }
     if (c.kind == MenuCommand::OpenF)

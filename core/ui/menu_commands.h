@@ -48,7 +48,7 @@ private:
     void runAction(const QString &id);
     void open(const MenuCommand &c);
     void runCommand(const MenuCommand &c);
-    bool runModal(const QString &className, int helpContext);
+    bool runModal(const QString &className, int helpContext, const QString &callerFormName = QString());
     void recalculateAll();
     void printFont();
     void helpForActiveWindow();

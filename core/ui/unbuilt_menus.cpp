@@ -6,8 +6,6 @@ namespace core {
 
 void UnbuiltSubsystemsModule::registerMenus(MenuRegistry &menus) {
     using namespace menu;
-    menus.addProcessing(1, Named(I(1, "&1. Importas", F("TEksportas").mode(U("Importas"))), "mnuImportas"));
-    menus.addProcessing(2, Named(I(2, "&2. Eksportas", F("TEksportas").mode(U("Eksportas"))), "mnuEksportas"));
     menus.add(Module::Rent, ModuleTop::Zodynai, {
         I(41, "&1. Įmonės klientai", "Ctrl+T", F("Ttiepirforma")),
         I(42, "&2. Atsargos ir paslaugos", "Ctrl+E", F("TPrek")),

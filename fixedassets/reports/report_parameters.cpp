@@ -100,19 +100,51 @@ QString PeriodDialogText(int year, int item) {
     return QString();
 }
 
-ReportCode LookupReportCode(const QString &folder, const QString &windowName, bool byKind, const QString &typed) {
-    const char *table = nullptr, *key = nullptr, *name = nullptr;
-    if (windowName == QLatin1String("frmNaujTurt")) {
-        table = ddf::pirkprz::table_, key = ddf::pirkprz::pirkprzid, name = ddf::pirkprz::pavadinimas;
-    } else if (windowName == QLatin1String("frmAtaskNU") && byKind) {
-        table = ddf::itrusys::table_, key = ddf::itrusys::id, name = ddf::itrusys::pavadinimas;
-    } else if (windowName == QLatin1String("frmAtaskNU")) {
-        table = ddf::NurasPrz::table_, key = ddf::NurasPrz::NurasPrzID, name = ddf::NurasPrz::pavadinimas;
-    } else if (windowName == QLatin1String("frmAtaskPA")) {
-        table = ddf::PardPrz::table_, key = ddf::PardPrz::PardPrzID, name = ddf::PardPrz::pavadinimas;
+namespace {
+
+// The dictionary of a report's codes and the card field that names them.
+struct CodeSource {
+    const char *table = nullptr, *key = nullptr, *name = nullptr, *cardField = nullptr;
+};
+
+CodeSource codeSourceOf(const QString &windowName, bool byKind) {
+    if (windowName == QLatin1String("frmNaujTurt"))
+        return {ddf::pirkprz::table_, ddf::pirkprz::pirkprzid, ddf::pirkprz::pavadinimas, ddf::AMORT::PirkPriez};
+    if (windowName == QLatin1String("frmAtaskNU") && byKind)
+        return {ddf::itrusys::table_, ddf::itrusys::id, ddf::itrusys::pavadinimas, nullptr};
+    if (windowName == QLatin1String("frmAtaskNU"))
+        return {ddf::NurasPrz::table_, ddf::NurasPrz::NurasPrzID, ddf::NurasPrz::pavadinimas, ddf::AMORT::Priezastis};
+    if (windowName == QLatin1String("frmAtaskPA"))
+        return {ddf::PardPrz::table_, ddf::PardPrz::PardPrzID, ddf::PardPrz::pavadinimas, ddf::AMORT::Priezastis};
+    return {};
+}
+
+}  // namespace
+
+QList<ReportCode> ReportCodeChoices(const QString &folder, const QString &windowName, bool byKind) {
+    const CodeSource src = codeSourceOf(windowName, byKind);
+    if (!src.table) return {};
+    db::Query q(folder);
+    const db::SqlTable t(folder, rpName(src.table), QStringLiteral("t"));
+    if (src.cardField) {
+        // The codes the cards use: one walk of the cards, each code's name by its key.
+        const db::SqlTable s(folder, rpName(ddf::AMORT::table_), QStringLiteral("s"));
+        q.exec(QStringLiteral("SELECT DISTINCT %1, %2 FROM %3 JOIN %4 ON %5 ORDER BY 1")
+                   .arg(t.field(rpName(src.key)), t.field(rpName(src.name)), s.from(), t.from(),
+                        t.where(rpName(src.key), QStringLiteral("="), s.field(rpName(src.cardField)))));
     } else {
-        return {};
+        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY 1")
+                   .arg(t.field(rpName(src.key)), t.field(rpName(src.name)), t.from()));
     }
+    QList<ReportCode> out;
+    for (; !q.eof(); q.next()) out.append({q.value(0), q.value(1).toString()});
+    return out;
+}
+
+ReportCode LookupReportCode(const QString &folder, const QString &windowName, bool byKind, const QString &typed) {
+    const CodeSource src = codeSourceOf(windowName, byKind);
+    if (!src.table) return {};
+    const char *table = src.table, *key = src.key, *name = src.name;
     bool ok = false;
     const int code = typed.trimmed().toInt(&ok);
     if (!ok) throw core::ConvertError(typed.toStdString());

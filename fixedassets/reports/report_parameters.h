@@ -66,4 +66,8 @@ struct ReportCode {
 };
 ReportCode LookupReportCode(const QString &folder, const QString &windowName, bool byKind, const QString &typed);
 
+// TfrmITAtskQr's list for a report: the codes the cards use with their names
+// (by asset kind: every kind), in code order. Empty for a report it does not serve.
+QList<ReportCode> ReportCodeChoices(const QString &folder, const QString &windowName, bool byKind);
+
 }  // namespace fixedassets

@@ -20,6 +20,9 @@
 #include "fixedassets/card_lists.h"
 #include "fixedassets/ui/act_windows.h"
 #include "fixedassets/ui/transfer_windows.h"
+#include "fixedassets/ui/reports/report_dialogs.h"
+#include "fixedassets/ui/reports/listing_windows.h"
+#include "fixedassets/reports/listing_print.h"
 #include "fixedassets/acts/act_print.h"
 #include "fixedassets/acts/move_act.h"
 
@@ -40,6 +43,9 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerCardListPrinting();
     registerActWindows(registry);
     registerTransferWindows(registry);
+    registerReportDialogs(registry);
+    registerListingWindows(registry);
+    registerListingPrinting();
     registerActPrinting();
     registerMoveActPrinting();
     registerListPrinting();

@@ -9,6 +9,7 @@
 #include "stock/reports/internal_movement_report.h"
 #include "stock/reports/purchase_price_balance.h"
 #include "stock/reports/movement_report_model.h"
+#include "stock/reports/turnover_outputs.h"
 
 namespace stock {
 
@@ -111,6 +112,7 @@ void registerStockReportContainers() {
     registerBalanceDocumentsContainer();
     registerPurchasePriceContainer();
     registerMovementContainers();
+    registerTurnoverContainer();
     printforms::RegisterContainer(kStockBalanceReportType, [] { return std::make_unique<TAtsrgLikContainer>(); });
     printforms::RegisterContainer(kStockMovementReportType, [] { return std::make_unique<TAtsrgJudContainer>(); });
 

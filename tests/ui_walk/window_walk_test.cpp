@@ -53,6 +53,8 @@ constexpr const char *kNotBuilt = "answers \"Ši programos dalis dar neparengta\
 constexpr const char *kLogin = "the user registration dialog, shown before the program's windows";
 constexpr const char *kOwnTests =
     "opened and driven by keys here; its own window tests store what it takes";
+constexpr const char *kFixedAssetListing =
+    "a fixed-asset listing: opened by the report menu once TITDialogas gives its period (its own tests)";
 constexpr const char *kEmptyCompany = "opens only when the company has the data it works on: says so and opens nothing";
 
 const WindowWalkRow kWalks[] = {
@@ -109,6 +111,8 @@ const WindowWalkRow kWalks[] = {
     {"TfrmSablonai", Walk::Keys, "the templates: a choice, nothing typed"},
     {"TfElBankIpl", Walk::Keys, "a bank statement import: a file chosen first"},
     {"TfIplaukosLK", Walk::Keys, "a receipts import: a file chosen first"},
+    {"TEksportas", Walk::Keys, "the exchange hub: a list of imports or exports, nothing typed"},
+    {"TfImportCSV", Walk::Keys, "a document import: a file chosen first"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
@@ -223,6 +227,9 @@ const WindowWalkRow kWalks[] = {
     {"TfFakturZurnalGrupAtask", Walk::Keys, kReport},
     {"TfPVMdekla", Walk::Keys, kReport},
     {"TfVidJudUzkl", Walk::Keys, kQuery},
+    {"TPadJudF", Walk::Keys, kReport},
+    {"TPadApyv", Walk::Keys, kReport},
+    {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
@@ -280,6 +287,17 @@ const WindowWalkRow kWalks[] = {
     {"TPbaras", Walk::None, kModal},
     {"TSpirkDlg", Walk::None, kModal},
     {"TPapildIslSkirstymasDlg", Walk::None, kModal},
+    {"TITDialogas", Walk::None, "the fixed-asset listings' period dialog: shown by the report menu (its own tests)"},
+    {"TdlgPeriodas", Walk::None, "the fixed-asset status reports' period dialog: shown by the report menu (its own tests)"},
+    {"TfrmITbalSas", Walk::None, kFixedAssetListing},
+    {"TfrmITAmsifras", Walk::None, kFixedAssetListing},
+    {"TfrmITPadal", Walk::None, kFixedAssetListing},
+    {"TfrmITasmen", Walk::None, kFixedAssetListing},
+    {"TfrmItAtKlases", Walk::None, kFixedAssetListing},
+    {"TfrmITAtRusys", Walk::None, kFixedAssetListing},
+    {"TfrmItAtBuv", Walk::None, kFixedAssetListing},
+    {"TfrmItAtStovis", Walk::None, kFixedAssetListing},
+    {"TfrmITAtSan", Walk::None, kFixedAssetListing},
     {"TfrmTurtas", Walk::None, kEmptyCompany},
     {"TfrmNsdSkaic", Walk::None, kEmptyCompany},
     {"TfrmUserIden", Walk::None, kLogin},
@@ -516,8 +534,11 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Įveskite kliento kodą.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
+        // The exchange hub: "97" typed finds item 9, whose window is not built yet.
+        const QString notReady = QStringLiteral("Ši programos dalis dar neparengta: ");
         for (const QString &text : prompter_.texts())
-            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
+            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch() &&
+                !(cls == QLatin1String("TEksportas") && text.startsWith(notReady)))
                 said << cls + QStringLiteral(": ") + text;
         closeAll(w);
         if (!wrote || told || committed.isEmpty()) {

@@ -8,6 +8,8 @@
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
 #include "stock/ui/reports/movement_windows.h"
+#include "stock/ui/reports/turnover_windows.h"
+#include "stock/ui/reports/write_off_windows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -136,6 +138,8 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerLotBalanceWindows(registry);
     registerCostBalanceWindows(registry);
     registerInternalMovementWindows(registry);
+    registerTurnoverWindows(registry);
+    registerWriteOffReportWindows(registry);
 }
 
 }  // namespace stock

@@ -57,12 +57,16 @@ struct FakeClass {
 };
 
 // A modal dialog class that answers at once.
-void registerAnsweringDialog(const QString &name, int confirmed, int *shown) {
+// `callers` gets the report name and help context each showing was given.
+void registerAnsweringDialog(const QString &name, int confirmed, int *shown, QStringList *callers = nullptr) {
     core::FormRegistry::instance().registerForm(name, core::FormKind::N,
                                                 [=](const core::OpenRequest &, QMdiArea *) -> QWidget * {
         auto *d = new QDialog;
-        QTimer::singleShot(0, d, [d, confirmed, shown] {
+        QTimer::singleShot(0, d, [d, confirmed, shown, callers] {
             ++*shown;
+            if (callers)
+                *callers << d->property("callerFormName").toString() + u' ' +
+                                QString::number(d->property("helpContext").toInt());
             core::session().PeriodDialogConfirmed = confirmed;
             d->accept();
         });
@@ -161,9 +165,11 @@ TEST_F(MainWindowTest, FixedAssetReportOpensOnlyAfterAConfirmedPeriodDialog) {
     named("Ataskaitos5_61")->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(report.made, 0);
-    registerAnsweringDialog(QStringLiteral("TITDialogas"), 1, &shown);
+    QStringList callers;
+    registerAnsweringDialog(QStringLiteral("TITDialogas"), 1, &shown, &callers);
     named("Ataskaitos5_61")->trigger();
     EXPECT_EQ(report.made, 1);
+    EXPECT_EQ(callers, QStringList{QStringLiteral("frmITbalSas 60010")});
     EXPECT_EQ(report.assetNames, QStringList{QStringLiteral("frmITbalSas")});
 }
 

@@ -1,0 +1,659 @@
+#include "exchange/imports/csv_documents.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/rounding.h"
+#include "core/table_changes.h"
+#include "core/work_progress.h"
+#include "ddf/names.h"
+#include "documents/amounts.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "exchange/imports/text_records.h"
+#include "platform/db/table.h"
+#include "stock/lot.h"
+#include "stock/lot_engine.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <map>
+
+namespace exchange {
+
+namespace {
+
+QString n(const char *name) { return QString::fromLatin1(name); }
+
+// The base currency's sign in the files of this format.
+const QString kBaseSign = QStringLiteral("LTL");
+
+// The dictionaries a run looks things up in, by their indexes, opened once.
+class Lookups {
+public:
+    explicit Lookups(const QString &folder)
+        : clients_(folder, n(ddf::Pirktiek::table_)), goods_(folder, n(ddf::prekes::table_)),
+          groups_(folder, n(ddf::Lentyna::table_)), accounts_(folder, n(ddf::SASK::table_)),
+          vat_(folder, n(ddf::pvm::table_)), currencies_(folder, n(ddf::valiuta::table_)) {
+        clients_.open();
+        clients_.setIndex(n(ddf::Pirktiek::Ikodas));
+        goods_.open();
+        goods_.setIndex(n(ddf::prekes::Artikulas));
+        groups_.open();
+        accounts_.open();
+        vat_.open();
+        currencies_.open();
+        currencies_.setIndex(n(ddf::valiuta::Zenklas));
+    }
+
+    struct Client {
+        int code = 0;
+        QString name, salesAccount, purchaseAccount;
+    };
+    std::optional<Client> client(const QString &companyCode) {
+        if (!clients_.findKey({companyCode})) return std::nullopt;
+        return Client{int(clients_.field(n(ddf::Pirktiek::Tpkodas)).asInteger()),
+                      clients_.field(n(ddf::Pirktiek::TPav)).asString(),
+                      clients_.field(n(ddf::Pirktiek::Ksask1)).asString(),
+                      clients_.field(n(ddf::Pirktiek::Ksask2)).asString()};
+    }
+    struct Goods {
+        int code = 0;
+        int group = 0;
+    };
+    std::optional<Goods> goods(const QString &article) {
+        if (!goods_.findKey({article})) return std::nullopt;
+        return Goods{int(goods_.field(n(ddf::prekes::PrKodas)).asInteger()),
+                     int(goods_.field(n(ddf::prekes::LNr)).asInteger())};
+    }
+    struct Group {
+        QString sales, purchase;
+        bool stocked = false;
+    };
+    Group group(int code) {
+        Group g;
+        if (code == 0 || !groups_.findKey({code})) return g;
+        g.sales = groups_.field(n(ddf::Lentyna::PardSa)).asString();
+        g.purchase = groups_.field(n(ddf::Lentyna::PirkSa)).asString();
+        g.stocked = groups_.field(n(ddf::Lentyna::Poz)).asString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        return g;
+    }
+    bool accountExists(const QString &account) {
+        return !account.trimmed().isEmpty() && accounts_.findKey({account});
+    }
+    // The first rate whose percent reads as the line's at two decimals.
+    struct Vat {
+        int code = 0;
+        QString purchase, sales;
+    };
+    Vat vat(double percent) {
+        const QString wanted = QString::number(percent, 'f', 2);
+        for (vat_.first(); !vat_.eof(); vat_.next())
+            if (QString::number(vat_.field(n(ddf::pvm::PVMPr1)).asFloat(), 'f', 2) == wanted)
+                return Vat{int(vat_.field(n(ddf::pvm::PVMKod)).asInteger()), vat_.field(n(ddf::pvm::Pvmpirk)).asString(),
+                           vat_.field(n(ddf::pvm::Pvmpard)).asString()};
+        return Vat();
+    }
+    struct Currency {
+        int code = 0;
+        int units = 1;
+        bool known = true;
+    };
+    Currency currency(const QString &sign) {
+        Currency c;
+        if (sign.trimmed().isEmpty() || sign == kBaseSign) return c;
+        if (!currencies_.findKey({sign})) {
+            c.known = false;
+            return c;
+        }
+        c.code = int(currencies_.field(n(ddf::valiuta::Kodas)).asInteger());
+        c.units = std::max(1, int(currencies_.field(n(ddf::valiuta::Kursas)).asFloat()));
+        return c;
+    }
+
+private:
+    db::Table clients_, goods_, groups_, accounts_, vat_, currencies_;
+};
+
+QString accountOr(Lookups &lk, const QString &account, const QString &fallback) {
+    return lk.accountExists(account) ? account : fallback;
+}
+
+// What the forming writes, per (number, account, side).
+using AccountSums = std::map<std::pair<QString, int>, double>;
+
+void addAccountLines(const QString &folder, const char *table, int number, const QString &date,
+                     const AccountSums &sums, bool withIstraipsnis) {
+    db::Table t(folder, n(table));
+    t.open();
+    for (const auto &[key, amount] : sums) {
+        QVariantList k{number, key.first, key.second, 0, 0, 0};
+        if (withIstraipsnis) k << QString();
+        if (t.findKey(k)) {
+            t.edit();
+            t.field(QStringLiteral("Suma")).setValue(documents::round2(t.field(QStringLiteral("Suma")).asFloat() + amount));
+            t.post();
+            continue;
+        }
+        t.insert();
+        t.fieldByPos(0).setValue(number);
+        t.field(QStringLiteral("Bsask")).setValue(key.first);
+        t.field(QStringLiteral("Sapoz")).setValue(key.second);
+        t.field(QStringLiteral("Pkodas")).setValue(0);
+        t.field(QStringLiteral("Projekt")).setValue(0);
+        t.field(QStringLiteral("Objekt")).setValue(0);
+        t.field(QStringLiteral("Faktd")).setValue(date);
+        t.field(QStringLiteral("Suma")).setValue(documents::round2(amount));
+        t.post();
+    }
+}
+
+// A number free in the header table and, where the document posts, among
+// the ledger's operations of its type.
+qint64 freeNumber(const QString &folder, const documents::NumberSeries &series, qint64 wanted, int ledgerType,
+                  bool *moved) {
+    qint64 number = documents::takeNumber(series, std::max<qint64>(1, wanted), 0);
+    if (ledgerType > 0) {
+        const documents::NumberSeries ops{folder, n(ddf::Buh1::table_), QString(), {ledgerType}, n(ddf::Buh1::Dnum)};
+        while (documents::numberTaken(ops, number) || documents::numberTaken(series, number)) ++number;
+    }
+    if (moved) *moved = number != wanted;
+    return number;
+}
+
+class Former {
+public:
+    Former(const QString &folder, const CsvImportOptions &options) : folder_(folder), options_(options), lk_(folder) {}
+
+    // Creates what the document needs and is missing; codes kept for the
+    // next documents only after the commit.
+    int clientCode(const CsvDocument &d, Lookups::Client *out) {
+        if (auto c = lk_.client(d.companyCode)) {
+            *out = *c;
+            return c->code;
+        }
+        db::Table t(folder_, n(ddf::Pirktiek::table_));
+        t.open();
+        bool numeric = false;
+        int code = d.companyCode.trimmed().toInt(&numeric);
+        if (!numeric || code <= 0 || t.findKey({code})) {
+            t.last();
+            code = t.eof() && t.bof() ? 1 : int(t.field(n(ddf::Pirktiek::Tpkodas)).asInteger()) + 1;
+        }
+        t.insert();
+        t.field(n(ddf::Pirktiek::Tpkodas)).setValue(code);
+        t.field(n(ddf::Pirktiek::TPav)).setValue(d.clientName);
+        t.field(n(ddf::Pirktiek::Ikodas)).setValue(d.companyCode);
+        t.field(n(ddf::Pirktiek::PVMMokKodas)).setValue(d.vatPayerCode);
+        t.field(n(ddf::Pirktiek::Gatve)).setValue(d.street);
+        t.field(n(ddf::Pirktiek::Adres)).setValue(d.address);
+        t.field(n(ddf::Pirktiek::Telef)).setValue(d.phone);
+        t.field(n(ddf::Pirktiek::Fax)).setValue(d.fax);
+        t.field(n(ddf::Pirktiek::Epastas)).setValue(d.email);
+        t.post();
+        touched_ << n(ddf::Pirktiek::table_);
+        *out = Lookups::Client{code, d.clientName, QString(), QString()};
+        return code;
+    }
+
+    int goodsCode(const CsvLine &l, int *group) {
+        if (auto g = lk_.goods(l.article)) {
+            *group = g->group;
+            return g->code;
+        }
+        db::Table t(folder_, n(ddf::prekes::table_));
+        t.open();
+        t.last();
+        const int code = t.eof() && t.bof() ? 1 : int(t.field(n(ddf::prekes::PrKodas)).asInteger()) + 1;
+        t.insert();
+        t.field(n(ddf::prekes::PrKodas)).setValue(code);
+        t.field(n(ddf::prekes::PrPav)).setValue(l.name);
+        t.field(n(ddf::prekes::Artikulas)).setValue(l.article);
+        t.field(n(ddf::prekes::Vienet)).setValue(l.unit);
+        t.post();
+        touched_ << n(ddf::prekes::table_);
+        *group = 0;
+        return code;
+    }
+
+    // Code, units and the rate per those units.
+    Lookups::Currency currency(const CsvDocument &d, double *rate) {
+        Lookups::Currency c = lk_.currency(d.currencySign);
+        *rate = (d.currencySign.trimmed().isEmpty() || d.currencySign == kBaseSign) ? 1 : d.rate;
+        if (!c.known) {
+            db::Table t(folder_, n(ddf::valiuta::table_));
+            t.open();
+            t.last();
+            const int code = t.eof() && t.bof() ? 1 : int(t.field(n(ddf::valiuta::Kodas)).asInteger()) + 1;
+            t.appendRecord([&] {
+                QVariantList row(t.fieldCount());
+                row[t.fieldPos(n(ddf::valiuta::Kodas))] = code;
+                row[t.fieldPos(n(ddf::valiuta::Zenklas))] = d.currencySign;
+                row[t.fieldPos(n(ddf::valiuta::Kursas))] = 1;
+                return row;
+            }());
+            touched_ << n(ddf::valiuta::table_);
+            return Lookups::Currency{code, 1, true};
+        }
+        if (c.units >= 2) *rate *= c.units;
+        return c;
+    }
+
+    void formPurchase(CsvDocument &d, documents::DocumentSave &save, ImportReport &report) {
+        const core::CompanySettings &cs = core::companySettings();
+        const bool confirm = options_.confirmPurchases;
+        Lookups::Client client;
+        const int clientCode = this->clientCode(d, &client);
+        const QString header = accountOr(lk_, client.purchaseAccount, cs.purchaseAccounts[0]);
+        double rate = 1;
+        const Lookups::Currency cur = currency(d, &rate);
+
+        db::Table settings(folder_, n(ddf::PIRKSASK::table_));
+        settings.open();
+        settings.first();
+        const QString postFrom = settings.eof() ? QString() : settings.field(n(ddf::PIRKSASK::Fdata)).asString().trimmed();
+        const qint64 lastInvoice = settings.eof() ? 0 : settings.field(n(ddf::PIRKSASK::Faktnr)).asInteger();
+        const qint64 lastBook = settings.eof() ? 0 : settings.field(n(ddf::PIRKSASK::Knygnr)).asInteger();
+        // Dates compare as their yyyy.mm.dd texts.
+        const bool post = confirm && postFrom <= d.date;
+
+        bool moved = false;
+        int book = 0;
+        if (confirm) {
+            book = int(freeNumber(folder_, {folder_, n(ddf::pirknyg1::table_), QString(), {}, n(ddf::pirknyg1::FaktNr)},
+                                  lastBook + 1, post ? 4 : 0, &moved));
+            if (moved && lastBook + 1 != book)
+                report.note(QStringLiteral("Pirkimų knygos numeris %1 užimtas, įrašyta %2: %3")
+                                .arg(lastBook + 1).arg(book).arg(d.number));
+        }
+        const int invoice = int(freeNumber(folder_, {folder_, n(ddf::pirkim1::table_), QString(), {}, n(ddf::pirkim1::FaktNr)},
+                                           lastInvoice + 1, 0, nullptr));
+        const QString today = core::systemDateText(core::today());
+
+        // The lines first: their sums make the header's.
+        stock::LotEngine lots(folder_, stock::Formats::company());
+        AccountSums accountSums, bookSums;
+        QList<core::OperationLine> ledger;
+        double net = 0, vat = 0, currencyTotal = 0;
+        db::Table lines(folder_, n(ddf::pirkim2::table_));
+        lines.open();
+        int lineNo = 0;
+        for (const CsvLine &l : d.lines) {
+            ++lineNo;
+            int groupCode = 0;
+            const int goods = goodsCode(l, &groupCode);
+            const Lookups::Group group = lk_.group(groupCode);
+            const QString lineAccount = accountOr(lk_, group.purchase, cs.purchaseAccounts[2]);
+            const Lookups::Vat rateRow = lk_.vat(l.vatPercent);
+            const QString vatAccount = accountOr(lk_, rateRow.purchase, cs.purchaseAccounts[1]);
+            const double netSum = documents::round2(l.netSum), vatSum = documents::round2(l.vatSum);
+            const double price = std::fabs(l.quantity) > 0.0000009 ? l.netSum / l.quantity : 0;
+            const double priceShown = core::RoundToDecimals(cs.company.Pirk_Kain, price);
+            QVariantList row(lines.fieldCount());
+            auto set = [&](const char *f, const QVariant &v) { row[lines.fieldPos(n(f))] = v; };
+            set(ddf::pirkim2::FaktNr, invoice);
+            set(ddf::pirkim2::EilNr, lineNo);
+            set(ddf::pirkim2::PrKodas, goods);
+            set(ddf::pirkim2::FaktD, d.date);
+            if (confirm) set(ddf::pirkim2::TPoz, QStringLiteral("T"));
+            set(ddf::pirkim2::PrKiekis, core::RoundToDecimals(cs.company.Pr_Kiek, l.quantity));
+            set(ddf::pirkim2::PrKaina, priceShown);
+            set(ddf::pirkim2::PrSuma, netSum);
+            set(ddf::pirkim2::PVM, rateRow.code);
+            set(ddf::pirkim2::PVMsuma, vatSum);
+            set(ddf::pirkim2::Vkaina, core::RoundToDecimals(cs.company.Pirk_Kain, l.currencyPrice));
+            set(ddf::pirkim2::Vsuma, documents::round2(l.currencySum));
+            lines.appendRecord(row);
+            net += netSum;
+            vat += vatSum;
+            currencyTotal += documents::round2(l.currencySum);
+            accountSums[{lineAccount, 1}] += netSum;
+            accountSums[{header, 2}] += netSum + vatSum;
+            if (std::fabs(vatSum) > 0.009) accountSums[{vatAccount, 1}] += vatSum;
+            if (confirm) bookSums[{lineAccount, 1}] += netSum;
+            if (post) {
+                ledger << core::OperationLine{lineAccount, header, QString(), 1, netSum, {}, {}, {}};
+                if (std::fabs(vatSum) > 0.009)
+                    ledger << core::OperationLine{vatAccount, QString(), QString(), 1, vatSum, {}, {}, {}};
+                ledger << core::OperationLine{header, QString(), QString(), 2, netSum + vatSum, {}, {}, {}};
+            }
+            // A confirmed purchase of stocked goods brings its lot, as the
+            // purchase invoice's save does.
+            if (confirm && group.stocked) {
+                stock::NewLot lot;
+                lot.kind = stock::kPurchaseLots;
+                lot.document = invoice;
+                lot.line = lineNo;
+                lot.goods = goods;
+                lot.date = d.date;
+                lot.quantity = core::RoundToDecimals(cs.company.Pr_Kiek, l.quantity);
+                lot.quantityAsGiven = true;
+                lot.price = price;
+                lot.sum = netSum;
+                lots.receive(lot);
+            }
+        }
+        touched_ << n(ddf::pirkim2::table_);
+        addAccountLines(folder_, ddf::pirkim3::table_, invoice, d.date, accountSums, false);
+        touched_ << n(ddf::pirkim3::table_);
+
+        db::Table inv(folder_, n(ddf::pirkim1::table_));
+        inv.open();
+        QVariantList row(inv.fieldCount());
+        auto set = [&](const char *f, const QVariant &v) { row[inv.fieldPos(n(f))] = v; };
+        set(ddf::pirkim1::FaktNr, invoice);
+        set(ddf::pirkim1::FaktD, d.date);
+        set(ddf::pirkim1::Odata, d.date);
+        set(ddf::pirkim1::TpKodas, clientCode);
+        set(ddf::pirkim1::TPav, client.name);
+        set(ddf::pirkim1::TFaktNr, d.number);
+        set(ddf::pirkim1::VKodas, cur.code);
+        set(ddf::pirkim1::BSask, header);
+        set(ddf::pirkim1::KData, today);
+        set(ddf::pirkim1::Vkursas, core::RoundToDecimals(4, rate));
+        set(ddf::pirkim1::Vkiekis, cur.units);
+        set(ddf::pirkim1::Suma, documents::round2(net));
+        set(ddf::pirkim1::PVMsu, documents::round2(vat));
+        set(ddf::pirkim1::Vsuma, documents::round2(currencyTotal));
+        if (confirm) {
+            set(ddf::pirkim1::TPoz, QStringLiteral("T"));
+            set(ddf::pirkim1::PKnyg, QStringLiteral("T"));
+            set(ddf::pirkim1::PKnyga, book);
+            set(ddf::pirkim1::BuhPoz, post);
+        }
+        inv.appendRecord(row);
+        touched_ << n(ddf::pirkim1::table_);
+
+        if (confirm) {
+            db::Table bk(folder_, n(ddf::pirknyg1::table_));
+            bk.open();
+            QVariantList b(bk.fieldCount());
+            auto bset = [&](const char *f, const QVariant &v) { b[bk.fieldPos(n(f))] = v; };
+            bset(ddf::pirknyg1::FaktNr, book);
+            bset(ddf::pirknyg1::FaktD, d.date);
+            bset(ddf::pirknyg1::TPoz, QStringLiteral("T"));
+            bset(ddf::pirknyg1::TpKodas, clientCode);
+            bset(ddf::pirknyg1::TPav, client.name);
+            bset(ddf::pirknyg1::OData, d.date);
+            bset(ddf::pirknyg1::TFaktNr, d.number);
+            bset(ddf::pirknyg1::VKodas, cur.code);
+            bset(ddf::pirknyg1::BSask, header);
+            bset(ddf::pirknyg1::KData, today);
+            bset(ddf::pirknyg1::Vkursas, core::RoundToDecimals(4, rate));
+            bset(ddf::pirknyg1::Vkiekis, cur.units);
+            bset(ddf::pirknyg1::BuhPoz, post);
+            bset(ddf::pirknyg1::Suma, documents::round2(net + vat));
+            bset(ddf::pirknyg1::PVMSu, documents::round2(vat));
+            bset(ddf::pirknyg1::Vsuma, documents::round2(currencyTotal + vat));
+            bk.appendRecord(b);
+            db::Table bk2(folder_, n(ddf::pirknyg2::table_));
+            bk2.open();
+            for (const auto &[key, amount] : bookSums) {
+                QVariantList r(bk2.fieldCount());
+                r[bk2.fieldPos(n(ddf::pirknyg2::Faktnr))] = book;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Bsask))] = key.first;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Sapoz))] = 1;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Odata))] = d.date;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Pkodas))] = 0;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Projekt))] = 0;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Objekt))] = 0;
+                r[bk2.fieldPos(n(ddf::pirknyg2::Suma))] = documents::round2(amount);
+                bk2.appendRecord(r);
+            }
+            touched_ << n(ddf::pirknyg1::table_) << n(ddf::pirknyg2::table_);
+            documents::raiseTableCounter(folder_, n(ddf::PIRKSASK::table_), n(ddf::PIRKSASK::Knygnr), book);
+        }
+        if (post) {
+            core::OperationHeader h;
+            h.Dtip = 4;
+            h.Dnum = book;
+            h.Odata = d.date;
+            h.Rdata = d.date;
+            h.Koment = QString::number(clientCode) + QStringLiteral("  ") + client.name;
+            h.Dokumentas = d.number;
+            core::LedgerPosting posting(folder_);
+            posting.ReplaceOperation(h, ledger, core::HeaderFields::Posting);
+            touched_ << n(ddf::Buh1::table_) << n(ddf::buh2::table_);
+        }
+        documents::raiseTableCounter(folder_, n(ddf::PIRKSASK::table_), n(ddf::PIRKSASK::Faktnr), invoice);
+        touched_ << n(ddf::PIRKSASK::table_);
+        d.formedNumber = invoice;
+        d.formedBookNumber = book;
+        (void)save;
+    }
+
+    void formSale(CsvDocument &d, documents::DocumentSave &save) {
+        const core::CompanySettings &cs = core::companySettings();
+        Lookups::Client client;
+        const int clientCode = this->clientCode(d, &client);
+        const QString header = accountOr(lk_, client.salesAccount, cs.salesAccounts[0]);
+        double rate = 1;
+        const Lookups::Currency cur = currency(d, &rate);
+        db::Table settings(folder_, n(ddf::PARDSASK::table_));
+        settings.open();
+        settings.first();
+        const qint64 last = settings.eof() ? 0 : settings.field(n(ddf::PARDSASK::Faktnr)).asInteger();
+        const int number = int(freeNumber(folder_, {folder_, n(ddf::pard1::table_), QString(), {}, n(ddf::pard1::FaktNr)},
+                                          last + 1, 0, nullptr));
+        AccountSums sums;
+        double net = 0, vat = 0, currencyTotal = 0;
+        db::Table lines(folder_, n(ddf::pard2::table_));
+        lines.open();
+        int lineNo = 0;
+        for (const CsvLine &l : d.lines) {
+            ++lineNo;
+            int groupCode = 0;
+            const int goods = goodsCode(l, &groupCode);
+            const Lookups::Group group = lk_.group(groupCode);
+            const QString lineAccount = accountOr(lk_, group.sales, cs.salesAccounts[4]);
+            const Lookups::Vat rateRow = lk_.vat(l.vatPercent);
+            const QString vatAccount = accountOr(lk_, rateRow.sales, cs.salesAccounts[1]);
+            const double netSum = documents::round2(l.netSum), vatSum = documents::round2(l.vatSum);
+            const double price = std::fabs(l.quantity) > 0.0000009 ? l.netSum / l.quantity : 0;
+            QVariantList row(lines.fieldCount());
+            auto set = [&](const char *f, const QVariant &v) { row[lines.fieldPos(n(f))] = v; };
+            set(ddf::pard2::FaktNr, number);
+            set(ddf::pard2::EilNr, lineNo);
+            set(ddf::pard2::PrKodas, goods);
+            set(ddf::pard2::PKodas, 0);
+            set(ddf::pard2::FaktD, d.date);
+            set(ddf::pard2::PrKiekis, core::RoundToDecimals(cs.company.Pr_Kiek, l.quantity));
+            set(ddf::pard2::Kaina, core::RoundToDecimals(cs.company.Pard_Kain, price));
+            set(ddf::pard2::PrSuma, netSum);
+            set(ddf::pard2::Vkaina, core::RoundToDecimals(cs.company.Pard_Kain, l.currencyPrice));
+            set(ddf::pard2::Vsuma, documents::round2(l.currencySum));
+            set(ddf::pard2::PVMsuma, vatSum);
+            set(ddf::pard2::PVM, rateRow.code);
+            lines.appendRecord(row);
+            net += netSum;
+            vat += vatSum;
+            currencyTotal += documents::round2(l.withVat);
+            sums[{lineAccount, 2}] += netSum;
+            sums[{header, 1}] += netSum;
+            if (std::fabs(vatSum) > 0.009) {
+                sums[{vatAccount, 2}] += vatSum;
+                sums[{header, 1}] += vatSum;
+            }
+        }
+        addAccountLines(folder_, ddf::pard3::table_, number, d.date, sums, true);
+        db::Table inv(folder_, n(ddf::pard1::table_));
+        inv.open();
+        QVariantList row(inv.fieldCount());
+        auto set = [&](const char *f, const QVariant &v) { row[inv.fieldPos(n(f))] = v; };
+        set(ddf::pard1::FaktNr, number);
+        set(ddf::pard1::FaktD, d.date);
+        set(ddf::pard1::OData, d.date);
+        set(ddf::pard1::TpKodas, clientCode);
+        set(ddf::pard1::TPav, client.name);
+        set(ddf::pard1::DokumentoNr, d.number);
+        set(ddf::pard1::VKodas, cur.code);
+        set(ddf::pard1::BSask, header);
+        set(ddf::pard1::APirk, d.freeText1);
+        set(ddf::pard1::APard, d.freeText2);
+        set(ddf::pard1::KData, core::systemDateText(core::today()));
+        set(ddf::pard1::Vkursas, core::RoundToDecimals(4, rate));
+        set(ddf::pard1::Vkiekis, cur.units);
+        set(ddf::pard1::BuhPoz, false);
+        set(ddf::pard1::PVMSu, documents::round2(vat));
+        set(ddf::pard1::Suma, documents::round2(net + vat));
+        set(ddf::pard1::Vsuma, documents::round2(currencyTotal));
+        inv.appendRecord(row);
+        documents::raiseTableCounter(folder_, n(ddf::PARDSASK::table_), n(ddf::PARDSASK::Faktnr), number);
+        touched_ << n(ddf::pard1::table_) << n(ddf::pard2::table_) << n(ddf::pard3::table_) << n(ddf::PARDSASK::table_);
+        d.formedNumber = number;
+        (void)save;
+    }
+
+    const QSet<QString> &touched() const { return touched_; }
+
+private:
+    QString folder_;
+    CsvImportOptions options_;
+    Lookups lk_;
+    QSet<QString> touched_;
+};
+
+}  // namespace
+
+CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path, const CsvImportOptions &options) {
+    CsvImportResult out;
+    const TextFile file = readImportText(path);
+    if (!file.error.isEmpty()) {
+        out.fileErrorCode = file.errorCode ? file.errorCode : 22;
+        out.fileError = file.error;
+        return out;
+    }
+    Lookups lk(dataFolder);
+    db::Table book(dataFolder, n(ddf::pirknyg1::table_));
+    book.open();
+    book.setIndex(n(ddf::pirknyg1::TpKodas));
+    db::Table sales(dataFolder, n(ddf::pard1::table_));
+    sales.open();
+    sales.setIndex(n(ddf::pard1::DokumentoNr));
+    QSet<QString> purchasesInFile, salesInFile;
+    const QChar sep = options.decimalSeparator;
+    // The document lines join: the last header read, when it is of their kind.
+    int current = -1;         // index into out.documents
+    int lastHeaderKind = 0;   // 1 or 3; 0 none
+    bool lastAccepted = false;
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const int lineNo = i + 1;
+        const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
+        const QString type = fieldAt(f, 1).trimmed();
+        if (type == QLatin1String("1") || type == QLatin1String("3")) {
+            const bool purchase = type == QLatin1String("1");
+            lastHeaderKind = purchase ? 1 : 3;
+            lastAccepted = false;
+            current = -1;
+            CsvDocument d;
+            d.purchase = purchase;
+            d.sourceLine = lineNo;
+            d.number = (fieldAt(f, 3) + fieldAt(f, 4)).left(15);
+            const QString fullNumber = fieldAt(f, 3) + fieldAt(f, 4);
+            d.department = integerOrZero(fieldAt(f, 7));
+            if (!purchase) {
+                d.freeText1 = fieldAt(f, 9);
+                d.freeText2 = fieldAt(f, 10);
+            }
+            d.companyCode = fieldAt(f, 12).isEmpty() ? fieldAt(f, 11) : fieldAt(f, 12);
+            d.vatPayerCode = fieldAt(f, 13);
+            d.clientName = fieldAt(f, 14);
+            d.street = fieldAt(f, 15);
+            d.address = fieldAt(f, 16);
+            d.phone = fieldAt(f, 17);
+            d.fax = fieldAt(f, 18);
+            d.email = fieldAt(f, 19);
+            d.currencySign = fieldAt(f, 21).trimmed();
+            d.rate = readNumber(fieldAt(f, 23), sep).value_or(1.0);
+            d.documentSum = numberOrZero(fieldAt(f, 28), sep);
+            if (d.companyCode.isEmpty())
+                out.report.refused(lineNo, QStringLiteral("Nenurodytas kliento kodas faktūroje: ") + fullNumber);
+            const std::optional<QString> date = readDate(fieldAt(f, 5));
+            if (!date) {
+                out.report.refused(lineNo, QStringLiteral("Klaidinga data: ") + fullNumber);
+                continue;
+            }
+            d.date = *date;
+            const auto client = lk.client(d.companyCode);
+            if (purchase) {
+                const QString key = d.companyCode + QLatin1Char('\n') + d.number;
+                if ((client && book.findKey({client->code, d.number})) || purchasesInFile.contains(key)) {
+                    out.report.refused(lineNo, QStringLiteral("Pirkimo faktūrą jau yra: ") + fullNumber);
+                    continue;
+                }
+                purchasesInFile.insert(key);
+            } else {
+                if (sales.findKey({d.number}) || salesInFile.contains(d.number)) {
+                    out.report.refused(lineNo, QStringLiteral("Pardavimo faktūrą jau yra: ") + fullNumber);
+                    continue;
+                }
+                salesInFile.insert(d.number);
+            }
+            if (client) d.clientName = client->name;
+            out.documents << d;
+            current = int(out.documents.size()) - 1;
+            lastAccepted = true;
+        } else if (type == QLatin1String("11") || type == QLatin1String("31")) {
+            const int kind = type == QLatin1String("11") ? 1 : 3;
+            if (lastHeaderKind == 0 || (lastHeaderKind == kind && !lastAccepted)) continue;
+            if (lastHeaderKind != kind) {
+                out.report.refused(lineNo, QStringLiteral("Klaidinga eilutė: ") + QString::number(lineNo));
+                continue;
+            }
+            CsvLine l;
+            l.sourceLine = lineNo;
+            l.article = fieldAt(f, 3);
+            l.name = fieldAt(f, 4);
+            l.quantity = numberOrZero(fieldAt(f, 8), sep);
+            l.unit = fieldAt(f, 9);
+            l.currencyPrice = numberOrZero(fieldAt(f, 10), sep);
+            l.currencySum = numberOrZero(fieldAt(f, 11), sep);
+            l.netSum = numberOrZero(fieldAt(f, 12), sep);
+            l.vatPercent = numberOrZero(fieldAt(f, 13), sep);
+            l.vatSum = numberOrZero(fieldAt(f, 15), sep);
+            l.withVat = numberOrZero(fieldAt(f, 16), sep);
+            out.documents[current].lines << l;
+        }
+    }
+    return out;
+}
+
+CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdbPath, const QString &path,
+                                   const CsvImportOptions &options) {
+    CsvImportResult out = ReadDocumentsCsv(dataFolder, path, options);
+    if (out.fileErrorCode) return out;
+    core::WorkProgress *progress = options.progress;
+    if (progress) progress->start(QStringLiteral("Prašom palaukti - formuoju dokumentus..."), out.documents.size());
+    QSet<QString> touched;
+    qint64 done = 0;
+    for (CsvDocument &d : out.documents) {
+        if (progress && progress->cancelRequested()) {
+            out.cancelled = true;
+            break;
+        }
+        Former former(dataFolder, options);
+        try {
+            documents::DocumentSave save(pdbPath);
+            if (d.purchase) former.formPurchase(d, save, out.report);
+            else former.formSale(d, save);
+            save.commit([&] {
+                if (options.beforeCommit) options.beforeCommit(d);
+            });
+            touched.unite(former.touched());
+            out.report.imported(d.sourceLine, (d.purchase ? QStringLiteral("Pirkimo faktūra ") : QStringLiteral("Pardavimo faktūra ")) +
+                                                  d.number + QStringLiteral(" importuota: ") + QString::number(d.formedNumber));
+        } catch (const std::exception &e) {
+            d.formedNumber = d.formedBookNumber = 0;
+            out.report.refused(d.sourceLine, d.number + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        if (progress) progress->step(++done);
+    }
+    if (progress) progress->finish();
+    for (const QString &t : touched) core::noteTableWritten(t);
+    return out;
+}
+
+}  // namespace exchange

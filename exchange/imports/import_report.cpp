@@ -1,0 +1,44 @@
+#include "exchange/imports/import_report.h"
+
+namespace exchange {
+
+namespace {
+
+QString lineText(const ImportReport::Entry &e) {
+    return e.line > 0 ? QStringLiteral("%1 eilutė: %2").arg(e.line).arg(e.text) : e.text;
+}
+
+}  // namespace
+
+void ImportReport::imported(int line, const QString &what) {
+    entries_.append({line, true, what});
+    ++imported_;
+}
+
+void ImportReport::refused(int line, const QString &reason) {
+    entries_.append({line, false, reason});
+    ++refused_;
+}
+
+void ImportReport::note(const QString &text) { entries_.append({0, true, text}); }
+
+QStringList ImportReport::errorLines() const {
+    QStringList out;
+    for (const Entry &e : entries_)
+        if (!e.imported) out << lineText(e);
+    return out;
+}
+
+QStringList ImportReport::allLines() const {
+    QStringList out;
+    for (const Entry &e : entries_)
+        out << (e.imported ? QString() : QStringLiteral("KLAIDA ")) + lineText(e);
+    return out;
+}
+
+void ImportReport::clear() {
+    entries_.clear();
+    refused_ = imported_ = 0;
+}
+
+}  // namespace exchange

@@ -1,0 +1,43 @@
+// What an import did with each line of its file: imported or refused, the
+// line's number and the reason. The window shows the refusals on its page
+// "Klaidos" and ends with message 43 (36 for payments) when anything was
+// refused, else 35.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace exchange {
+
+class ImportReport {
+public:
+    struct Entry {
+        int line = 0;  // from 1; 0 when the entry is about the whole file
+        bool imported = false;
+        QString text;
+    };
+
+    void imported(int line, const QString &what);
+    void refused(int line, const QString &reason);
+    void note(const QString &text);  // neither (a number moved, a file kept)
+
+    const QList<Entry> &entries() const { return entries_; }
+    int refusedCount() const { return refused_; }
+    int importedCount() const { return imported_; }
+    bool anyRefused() const { return refused_ > 0; }
+    // The protocol lines of "Klaidos": each refusal with its line number.
+    QStringList errorLines() const;
+    // Every entry, for saving.
+    QStringList allLines() const;
+    // The catalogue code of the finishing message.
+    int finishingCode(bool payments = false) const { return anyRefused() ? (payments ? 36 : 43) : 35; }
+    void clear();
+
+private:
+    QList<Entry> entries_;
+    int refused_ = 0;
+    int imported_ = 0;
+};
+
+}  // namespace exchange

@@ -1,0 +1,101 @@
+#include "exchange/imports/text_records.h"
+
+#include "core/dates.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/text/cp1257.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace exchange {
+
+qint64 maxImportFileBytes() { return excel::kMaxWorkbookPartBytes; }
+
+TextFile readImportText(const QString &path, qint64 maxBytes) {
+    TextFile out;
+    if (maxBytes < 0) maxBytes = maxImportFileBytes();
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists() || !fi.isFile()) {
+        out.errorCode = 22;
+        out.error = QStringLiteral("Nerastas failas: %1").arg(path);
+        return out;
+    }
+    if (fi.size() > maxBytes) {
+        out.error = QStringLiteral("Failas per didelis (daugiau nei %1 MB): %2").arg(maxBytes / (1024 * 1024)).arg(path);
+        return out;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("Nepavyko atidaryti failo: %1").arg(path);
+        return out;
+    }
+    const QByteArray bytes = f.readAll();
+    // A text file holds no NUL byte; a binary file is not read as lines.
+    if (bytes.contains('\0')) {
+        out.error = QStringLiteral("Failas nėra tekstinis: %1").arg(path);
+        return out;
+    }
+    const QString text = text::decodeUtf8OrCp1257(bytes);
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            out.lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) out.lines.append(text.mid(start));
+    return out;
+}
+
+QStringList splitFields(const QString &line, QChar separator) {
+    QStringList fields = line.split(separator);
+    if (!fields.isEmpty() && fields.last().isEmpty() && line.endsWith(separator)) fields.removeLast();
+    return fields;
+}
+
+QString fieldAt(const QStringList &fields, int n) {
+    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
+}
+
+std::optional<double> readNumber(const QString &text, QChar decimalSeparator) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const QChar other = decimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (!t.contains(decimalSeparator) && t.count(other) == 1) t.replace(other, decimalSeparator);
+    if (decimalSeparator != QLatin1Char('.')) t.replace(decimalSeparator, QLatin1Char('.'));
+    for (const QChar c : t)
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
+              c == QLatin1Char('e') || c == QLatin1Char('E')))
+            return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+double numberOrZero(const QString &text, QChar decimalSeparator) {
+    return readNumber(text, decimalSeparator).value_or(0.0);
+}
+
+int integerOrZero(const QString &text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+std::optional<QString> readDate(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const std::optional<QString> full = core::ExpandTypedDate(t);
+    if (!full) return std::nullopt;
+    // The expansion moves a day past the month's end to its last day; a file's
+    // date must name its day as it is ("2024.02.30" is no date).
+    const int typedDay = t.right(2).toInt();
+    if (full->right(2).toInt() != typedDay) return std::nullopt;
+    return full;
+}
+
+}  // namespace exchange

@@ -1,0 +1,166 @@
+#include "exchange/ui/csv_import_window.h"
+
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/work_progress_window.h"
+#include "exchange/imports/csv_documents.h"
+#include "platform/ini/ini_file.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+namespace {
+
+const QString kSection = QStringLiteral("ImportasCSV");
+
+QTableWidget *documentGrid(QWidget *parent, const QString &name) {
+    auto *g = new QTableWidget(0, 7, parent);
+    g->setObjectName(name);
+    g->setHorizontalHeaderLabels({QStringLiteral("FaktNr"), QStringLiteral("Data"), QStringLiteral("TpKodas"),
+                                  QStringLiteral("Pavadinimas"), QStringLiteral("DokumentoNr"), QStringLiteral("Vkodas"),
+                                  QStringLiteral("Suma")});
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+void fillGrid(QTableWidget *g, const QList<CsvDocument> &docs, bool purchases) {
+    g->setRowCount(0);
+    for (const CsvDocument &d : docs) {
+        if (d.purchase != purchases) continue;
+        const int r = g->rowCount();
+        g->insertRow(r);
+        const QStringList cells{d.formedNumber ? QString::number(d.formedNumber) : QString(), d.date, d.companyCode,
+                                d.clientName, d.number, d.currencySign, QString::number(d.documentSum, 'f', 2)};
+        for (int c = 0; c < cells.size(); ++c) g->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+}
+
+}  // namespace
+
+TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    setObjectName(QStringLiteral("fImportCSV"));
+    setWindowTitle(QStringLiteral("Dokumentų importas iš CSV"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Importuojamų failų adresas"), this));
+    auto *row = new QHBoxLayout;
+    EditFailas = new QLineEdit(this);
+    EditFailas->setObjectName(QStringLiteral("EditFailas"));
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    ImportuotiButton = new QPushButton(QStringLiteral("Importuoti"), this);
+    ImportuotiButton->setObjectName(QStringLiteral("ImportuotiButton"));
+    // Enter on the focused button runs the import, as in the other import windows.
+    ImportuotiButton->setAutoDefault(true);
+    QFont bold = ImportuotiButton->font();
+    bold.setBold(true);
+    ImportuotiButton->setFont(bold);
+    ImportuotiButton->setStyleSheet(QStringLiteral("color: blue"));
+    row->addWidget(EditFailas, 1);
+    row->addWidget(SpeedButton1);
+    row->addWidget(ImportuotiButton);
+    layout->addLayout(row);
+    CheckBox1 = new QCheckBox(QStringLiteral("Formuoti patvirtintas pirkimo faktūras"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    layout->addWidget(CheckBox1);
+    pages_ = new QTabWidget(this);
+    purchases_ = documentGrid(this, QStringLiteral("DBGrid1"));
+    sales_ = documentGrid(this, QStringLiteral("DBGrid2"));
+    errors_ = new QPlainTextEdit(this);
+    errors_->setObjectName(QStringLiteral("Memo1"));
+    errors_->setReadOnly(true);
+    pages_->addTab(purchases_, QStringLiteral("Pirkimai"));
+    pages_->addTab(sales_, QStringLiteral("Pardavimai"));
+    pages_->addTab(errors_, QStringLiteral("Klaidos"));
+    layout->addWidget(pages_, 1);
+    resize(720, 460);
+
+    const ini::IniFile pdb(pdbPath_);
+    EditFailas->setText(pdb.readString(kSection, QStringLiteral("Adresas")));
+    CheckBox1->setChecked(pdb.readBool(kSection, QStringLiteral("PirkimaiTvirtinti"), true));
+
+    chooseFile = [this](const QString &start) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Pasirinkti failą"), start,
+                                            QStringLiteral("CSV failai (*.csv);;Visi failai(*.*) (*)"));
+    };
+    progress = [] { return std::unique_ptr<core::WorkProgress>(new core::ProgressWindowProgress); };
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(ImportuotiButton, &QPushButton::clicked, this, [this] { ImportuotiButtonClick(); });
+}
+
+TfImportCSV::~TfImportCSV() { writeSettings(); }
+
+void TfImportCSV::SpeedButton1Click() {
+    const QString current = EditFailas->text();
+    const QString chosen = chooseFile ? chooseFile(current.isEmpty() ? QString() : QFileInfo(current).absolutePath())
+                                      : QString();
+    if (!chosen.isEmpty()) EditFailas->setText(chosen);
+}
+
+void TfImportCSV::ImportuotiButtonClick() {
+    errors_->clear();
+    CsvImportOptions o;
+    o.confirmPurchases = CheckBox1->isChecked();
+    o.decimalSeparator = QLocale().decimalPoint().at(0);
+    std::unique_ptr<core::WorkProgress> p = progress ? progress() : nullptr;
+    o.progress = p.get();
+    const CsvImportResult r = ImportDocumentsCsv(dataFolder_, pdbPath_, EditFailas->text(), o);
+    fillGrid(purchases_, r.documents, true);
+    fillGrid(sales_, r.documents, false);
+    errors_->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
+    if (r.fileErrorCode == 22) {
+        core::ShowErrorByCode(22);
+        return;
+    }
+    if (r.fileErrorCode) {
+        core::ShowErrorByCode(0, r.fileError);
+        return;
+    }
+    if (r.report.anyRefused()) pages_->setCurrentWidget(errors_);
+    core::ShowErrorByCode(r.finishingCode());
+}
+
+void TfImportCSV::writeSettings() {
+    if (settingsWritten_ || pdbPath_.isEmpty()) return;
+    settingsWritten_ = true;
+    ini::IniFile::Changes c;
+    c.writeString(kSection, QStringLiteral("Adresas"), EditFailas->text());
+    c.writeBool(kSection, QStringLiteral("PirkimaiTvirtinti"), CheckBox1->isChecked());
+    ini::IniFile f(pdbPath_);
+    (void)f.update(c);
+}
+
+void TfImportCSV::closeEvent(QCloseEvent *e) {
+    writeSettings();
+    QWidget::closeEvent(e);
+}
+
+void registerCsvImportWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfImportCSV"), core::FormKind::F,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfImportCSV(core::session().dataFolder, core::session().pdbPath);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace exchange

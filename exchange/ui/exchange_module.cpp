@@ -1,0 +1,20 @@
+#include "exchange/ui/exchange_module.h"
+
+#include "core/menu_entries.h"
+#include "exchange/ui/csv_import_window.h"
+#include "exchange/ui/hub_window.h"
+
+namespace exchange {
+
+void ExchangeModule::registerWindows(core::FormRegistry &registry) {
+    registerHubWindow(registry);
+    registerCsvImportWindow(registry);
+}
+
+void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
+    using namespace core::menu;
+    menus.addProcessing(1, Named(I(1, "&1. Importas", F("TEksportas").mode(U("Importas"))), "mnuImportas"));
+    menus.addProcessing(2, Named(I(2, "&2. Eksportas", F("TEksportas").mode(U("Eksportas"))), "mnuEksportas"));
+}
+
+}  // namespace exchange

@@ -1,0 +1,115 @@
+#include "exchange/ui/hub_window.h"
+
+#include "core/app_paths.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/messages.h"
+#include "exchange/exchange_hub.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+namespace {
+
+QMdiArea *areaOf(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+TEksportas::TEksportas(const QString &modeText, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Eksportas"));
+    // The caption is the mode word; anything but "Eksportas" is the import mode.
+    setWindowTitle(modeText);
+    LBox = new QListWidget(this);
+    LBox->setObjectName(QStringLiteral("LBox"));
+    for (const HubItem &item : hubItems(modeText))
+        LBox->addItem(item.text);
+    LBox->setCurrentRow(0);
+    LBox->installEventFilter(this);
+    connect(LBox, &QListWidget::itemDoubleClicked, this, [this] { LBoxDblClick(); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(LBox);
+    resize(560, 480);
+    chooseDatabase = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Importas iš bazės"), QString(),
+                                            QStringLiteral("Duomenų bazes (*.pdb)"));
+    };
+}
+
+bool TEksportas::exportMode() const { return isExportMode(windowTitle()); }
+
+bool TEksportas::eventFilter(QObject *o, QEvent *e) {
+    if (o == LBox && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            LBoxDblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TEksportas::LBoxDblClick() {
+    const QList<HubItem> &items = hubItems(windowTitle());
+    const int i = LBox->currentRow();
+    if (i < 0 || i >= items.size()) return;
+    const HubItem &item = items.at(i);
+    switch (item.action) {
+    case HubAction::Own:
+        if (runOwn) runOwn(*this, item);
+        else core::showNotAvailable(item.text);
+        return;
+    case HubAction::OtherDatabase:
+        openOtherDatabase(item);
+        return;
+    case HubAction::Open:
+    case HubAction::OpenModal:
+        break;
+    }
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    if (!registry.hasFactory(item.className)) {
+        core::showNotAvailable(item.text);
+        return;
+    }
+    registry.create(hubItemRequest(item), areaOf(this));
+}
+
+void TEksportas::openOtherDatabase(const HubItem &item) {
+    core::FormRegistry &registry = core::FormRegistry::instance();
+    for (;;) {
+        const QString pdb = chooseDatabase ? chooseDatabase() : QString();
+        if (pdb.isEmpty()) return;
+        const OtherDatabaseChoice c = checkOtherDatabase(pdb, core::session().dataFolder, core::session().workFolder,
+                                                         core::programFolder());
+        if (!c.refusal.isEmpty()) {
+            core::ShowErrorByCode(0, c.refusal);
+            continue;
+        }
+        if (!registry.hasFactory(item.className)) {
+            core::showNotAvailable(item.text);
+            return;
+        }
+        registry.create(hubItemRequest(item, c.dataFolder), areaOf(this));
+        return;
+    }
+}
+
+void registerHubWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TEksportas"), core::FormKind::F,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto *w = new TEksportas(request.OpenModeText);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace exchange

@@ -1,0 +1,84 @@
+#include "fixedassets/reports/listing_print.h"
+
+#include "fixedassets/card_print.h"
+#include "printforms/fillers.h"
+#include "printforms/registry.h"
+
+namespace fixedassets {
+
+namespace {
+
+constexpr int kBalanceAccounts = 46, kAmortisationCodes = 44, kDepartments = 43, kPersons = 42, kClasses = 41,
+              kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35;
+
+QString detailText(bool shortForm) { return shortForm ? QStringLiteral("(trumpai)") : QStringLiteral("(detaliai)"); }
+
+}  // namespace
+
+int ListingDocumentType(int kind) {
+    switch (kind) {
+    case 0:
+    case 1: return kBalanceAccounts;
+    case 2: return kAmortisationCodes;
+    case 3: return kDepartments;
+    case 4: return kPersons;
+    case 6: return kClasses;
+    case 7: return kAssetKinds;
+    case 8: return kStates;
+    case 9: return kLocations;
+    case 10: return kFuturePeriod;
+    default: return 0;
+    }
+}
+
+void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
+    printforms::SetCompanyVariables(*this);
+    const auto *listing = dynamic_cast<const ListingPrintSource *>(source);
+    if (!listing) return;
+    if (type_ == kBalanceAccounts) {
+        setSlot(101, listing->printedTitle());
+        setSlot(102, listing->printedPeriod());
+        setSlot(103, detailText(listing->printedShortForm()));
+    } else {
+        setSlot(101, listing->printedPeriod());
+        if (type_ != kFuturePeriod) setSlot(102, detailText(listing->printedShortForm()));
+    }
+    CardVariables cards;
+    cards.OpenITCardTables(listing->printedFolder());
+    for (const QStringList &cells : listing->printedGrid()) {
+        printforms::TEilute &row = rows().AddRow();
+        // A short form's "3 elm." names no card and gets no card variables.
+        if (cells.size() > 2 && !cells.at(2).trimmed().isEmpty()) cards.PutITCardVariables(row, cells.at(2).trimmed());
+        for (int c = 0; c < 10; ++c) row.AddValue(121 + c, c < cells.size() ? cells.at(c) : QString());
+    }
+    cards.CloseITCardTables();
+}
+
+void registerListingPrinting() {
+    const QList<printforms::VariableItem> rowItems{
+        printVariable("* Eil. Nr.", 121),         printVariable("Am. šifras", 122),
+        printVariable("Inv. Nr.", 123),           printVariable("Pavadinimas", 124),
+        printVariable("Prad. vertė, Lt", 125),    printVariable("N. per laiktrp., Lt", 126),
+        printVariable("Nusd. iš viso, Lt", 127),  printVariable("Lik. vertė, Lt", 128),
+        printVariable("Am. norma, %", 129),       printVariable("Pajm. data", 130)};
+    for (int type : {kBalanceAccounts, kAmortisationCodes, kDepartments, kPersons, kClasses, kAssetKinds, kLocations,
+                     kStates, kFuturePeriod}) {
+        printforms::RegisterContainer(type, [type] { return std::make_unique<ListingContainer>(type); });
+        printforms::VariablesMenus m;
+        if (type == kBalanceAccounts) m.header << printVariable("Ataskaitos pavadinimas", 101);
+        m.header << printVariable("Ataskaitos data", type == kBalanceAccounts ? 102 : 101);
+        if (type == kBalanceAccounts)
+            m.header << printVariable("Ataskaitos detalumas", 103);
+        else if (type != kFuturePeriod)
+            m.header << printVariable("Ataskaitos detalumas", 102);
+        printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
+        m.rows = rowItems;
+        if (type == kClasses)
+            for (int i = 1; i <= 5; ++i)
+                m.rows << printforms::VariableItem{QStringLiteral("Suma Nr. %1").arg(i), QStringLiteral("SUMOS"), 130 + i};
+        m.rows << cardVariableItems();
+        printforms::RegisterVariablesMenus(type, m);
+    }
+}
+
+}  // namespace fixedassets

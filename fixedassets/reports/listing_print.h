@@ -1,0 +1,40 @@
+// The printouts of the grouped depreciation listings (types 46, 44, 43, 42,
+// 41, 59, 60, 66 and 35): the header slots of the window that prints, then
+// one row per grid row (slots 121 to 130) with the card variables of the rows
+// that name an inventory number.
+#pragma once
+
+#include "printforms/container.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace fixedassets {
+
+// What a listing window gives its printout: the grid as it shows it (a
+// user's edits too), the title, the period panel and the form.
+class ListingPrintSource : public printforms::PrintSource {
+public:
+    virtual QList<QStringList> printedGrid() const = 0;
+    virtual QString printedTitle() const = 0;
+    virtual QString printedPeriod() const = 0;
+    virtual bool printedShortForm() const = 0;
+    virtual QString printedFolder() const = 0;
+};
+
+class ListingContainer : public printforms::Container {
+public:
+    explicit ListingContainer(int type) : Container(Kind::Detail), type_(type) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override;
+
+private:
+    int type_;
+};
+
+// The document types of the listing kinds (0 and 1 share 46; 10 is 35).
+int ListingDocumentType(int kind);
+void registerListingPrinting();
+
+}  // namespace fixedassets

@@ -1,0 +1,75 @@
+// The stock write-off report: the query window "TfAtsargNurasymUzkl" (a new
+// one on every press) and the report window "TfAtsargNurasymAtask" with its
+// text print, workbook "ATSARGNUR" and, in the short form, the print forms of
+// type 14.
+#pragma once
+
+#include "core/ui/report_windows.h"
+#include "stock/reports/report_rows_model.h"
+#include "stock/reports/write_off_report.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace core {
+class PageDescription;
+}
+
+namespace stock {
+
+class RadioChoice;
+
+class WriteOffReportModel : public ReportRowsModel<StockWriteOffReport> {
+public:
+    using ReportRowsModel::ReportRowsModel;
+};
+
+class TfAtsargNurasymUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfAtsargNurasymUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfAtsargNurasymUzkl() override;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
+    QComboBox *ComboBoxGrupavimas;
+    std::unique_ptr<RadioChoice> RadioGroupForma;
+    QCheckBox *CheckBox1, *CheckBoxIsiminti;
+    QPushButton *SpeedButton1;
+
+    void recordOk() override;
+    void RunReport();
+    WriteOffReportParams parameters() const;
+    std::function<void(const WriteOffReportParams &)> reportOpener;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+class TfAtsargNurasymAtask : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    // core::ConvertError for a period that is no date.
+    explicit TfAtsargNurasymAtask(const WriteOffReportParams &params, QWidget *parent = nullptr);
+    ~TfAtsargNurasymAtask() override;
+
+    QLabel *Label1, *LabelLaikotarpis, *LabelPadalinys, *LabelSaskaita, *LabelPreke, *LabelGrupe, *LabelProjekt;
+    QTableView *AtaskGrid;
+    QPushButton *sbXLS, *SpeedButton1;
+
+    const StockWriteOffReport &report() const { return *report_; }
+    WriteOffReportModel *model() const { return model_; }
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+    void SpeedButton1Click();
+
+private:
+    std::unique_ptr<StockWriteOffReport> report_;
+    WriteOffReportModel *model_;
+};
+
+void registerWriteOffReportWindows(core::FormRegistry &registry);
+
+}  // namespace stock

@@ -1,0 +1,280 @@
+// The document import from CSV: a purchase with its book entry, lines,
+// account lines and ledger operation worked out by hand; refusals by line;
+// a second run of the same file; a taken operation number; a failure before
+// the commit; stocked goods get their lot.
+#include "exchange/imports/csv_documents.h"
+
+#include "core/company_settings.h"
+#include "core/clock.h"
+#include "core/prompter.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/text/cp1257.h"
+#include "support/company_fixture.h"
+#include "support/company_session.h"
+#include "support/table_rows.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A line of the file: the fields at their numbers, each followed by ";".
+QString record(const QMap<int, QString> &fields) {
+    QString out;
+    for (int i = 1; i <= 28; ++i) out += fields.value(i) + QLatin1Char(';');
+    return out;
+}
+
+class CsvDocumentsTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        testsupport::StartSession(dataFolder(), work_.path());
+        core::session().pdbPath = pdbPath();
+        core::setClock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        core::ScopedPrompter *unused = nullptr;
+        (void)unused;
+        core::CompanySettings &cs = core::companySettings();
+        cs.purchaseAccounts.fill(QString());
+        cs.salesAccounts.fill(QString());
+        cs.purchaseAccounts[0] = QStringLiteral("4430");
+        cs.purchaseAccounts[1] = QStringLiteral("2441");
+        cs.purchaseAccounts[2] = QStringLiteral("6000");
+        cs.salesAccounts[0] = QStringLiteral("2410");
+        cs.salesAccounts[1] = QStringLiteral("4492");
+        cs.salesAccounts[4] = QStringLiteral("5000");
+        cs.company.Pirk_Kain = 2;
+        cs.company.Pard_Kain = 2;
+        cs.company.Pr_Kiek = 2;
+        for (const char *t : {"PIRKSASK.DB", "PARDSASK.DB", "pvm.db", "valiuta.db", "Lentyna.db", "prekes.db", "Pirktiek.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        for (const char *a : {"4430", "6100", "2441", "6000", "2410", "4492", "5000", "2040"})
+            add("SASK.DB", {{"BSASK", a}, {"SAPAV", QStringLiteral("Sąskaita")}});
+        add("PIRKSASK.DB", {{"Fdata", "2024.01.01"}, {"Faktnr", 70}, {"Knygnr", 40}});
+        add("PARDSASK.DB", {{"Faktnr", 12}});
+        add("Pirktiek.db", {{"Tpkodas", 501}, {"TPav", QStringLiteral("UAB Tiekėjas")}, {"Ikodas", "111111111"}, {"Ksask2", "4430"}});
+        add("Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"PirkSa", "6100"}});
+        add("Lentyna.db", {{"Lnr", 3}, {"LPav", QStringLiteral("Prekės")}, {"Poz", "S"}, {"PirkSa", "2040"}});
+        add("prekes.db", {{"PrKodas", 10}, {"PrPav", "Paslauga"}, {"Artikulas", "A-1"}, {"LNr", 4}});
+        add("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpirk", "2441"}});
+        add("valiuta.db", {{"Kodas", 0}, {"Zenklas", "EUR"}, {"Kursas", 1}});
+        add("pard1.db", {{"FaktNr", 12}, {"FaktD", "2024.02.01"}, {"DokumentoNr", "SF12"}});
+    }
+    void TearDown() override {
+        testsupport::EndSession();
+        CompanyFixture::TearDown();
+    }
+    void add(const char *table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
+    }
+    QString file(const QStringList &lines) {
+        const QString path = work_.filePath(QStringLiteral("import.csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        return path;
+    }
+    QStringList theFile() {
+        return {
+            record({{1, "1"}, {3, "PF"}, {4, "7"}, {5, "2024.03.05"}, {12, "111111111"}, {14, QStringLiteral("UAB Tiekėjas")},
+                    {21, "EUR"}, {28, "121.00"}}),
+            record({{1, "11"}, {3, "A-1"}, {4, "Paslauga"}, {8, "2"}, {9, "vnt"}, {10, "50.00"}, {11, "100.00"},
+                    {12, "100.00"}, {13, "21"}, {15, "21.00"}, {16, "121.00"}}),
+            record({{1, "3"}, {3, "SF"}, {4, "12"}, {5, "2024.03.05"}, {12, "222"}, {14, "Pirkėjas"}, {21, "EUR"}}),
+            record({{1, "31"}, {3, "A-1"}, {8, "1"}, {12, "10.00"}, {13, "21"}, {15, "2.10"}, {16, "12.10"}}),
+            record({{1, "3"}, {3, "SF"}, {4, "13"}, {5, "2024.02.30"}, {12, "222"}, {14, "Pirkėjas"}, {21, "EUR"}}),
+            record({{1, "31"}, {3, "A-1"}, {8, "1"}, {12, "10.00"}, {13, "21"}, {15, "2.10"}, {16, "12.10"}}),
+        };
+    }
+    exchange::CsvImportResult run(const QString &path, exchange::CsvImportOptions o = {}) {
+        o.decimalSeparator = QLatin1Char('.');
+        return exchange::ImportDocumentsCsv(dataFolder(), pdbPath(), path, o);
+    }
+    QStringList rows(const char *table) { return testsupport::TableSnapshot(dataFolder(), {QString::fromLatin1(table)}); }
+    QMap<QString, QVariant> row(const char *table, const QList<QPair<QString, QVariant>> &where) {
+        QMap<QString, QVariant> out;
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            bool match = true;
+            for (const auto &[f, v] : where) match = match && t.field(f).asString().trimmed() == v.toString();
+            if (!match) continue;
+            for (int i = 0; i < t.fieldCount(); ++i) out.insert(t.def().fields.at(i).name, t.fieldByPos(i).value());
+            return out;
+        }
+        return out;
+    }
+    qint64 count(const char *table) {
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open(db::OpenMode::ReadOnly);
+        return t.recordCount();
+    }
+    // The entry lines of operation (4, book) as "account side sum text".
+    QStringList entries(int book) {
+        QStringList out;
+        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            if (t.field("Dtip").asInteger() == 4 && t.field("Dnum").asInteger() == book)
+                out << QStringLiteral("%1 %2 %3 %4").arg(t.field("Bsask").asString().trimmed()).arg(t.field("Sapoz").asInteger())
+                           .arg(t.field("Suma").asFloat(), 0, 'f', 2).arg(t.field("Tekstas").asString().trimmed());
+        out.sort();
+        return out;
+    }
+    QTemporaryDir work_;
+};
+
+const QStringList kWritten{"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db", "pirknyg2.db", "pard1.db", "pard2.db",
+                           "pard3.db",   "Buh1.db",    "buh2.db",    "dkapm.db",    "PIRKSASK.DB", "PARDSASK.DB", "Pirktiek.db",
+                           "prekes.db",  "valiuta.db", "PrekJud.db"};
+
+TEST_F(CsvDocumentsTest, PurchaseFormedWithBookLedgerAndRefusalsByLine) {
+    const QString path = file(theFile());
+    const exchange::CsvImportResult r = run(path);
+    EXPECT_EQ(r.finishingCode(), 43);
+    const QStringList errors = r.report.errorLines();
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("3 eilutė: Pardavimo faktūrą jau yra: SF12"),
+                                   QStringLiteral("5 eilutė: Klaidinga data: SF13")}));
+    EXPECT_EQ(r.report.importedCount(), 1);
+
+    const auto book = row("pirknyg1.db", {{"FaktNr", 41}});
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_DOUBLE_EQ(book.value("Suma").toDouble(), 121.00);
+    EXPECT_DOUBLE_EQ(book.value("PVMSu").toDouble(), 21.00);
+    EXPECT_DOUBLE_EQ(book.value("Vsuma").toDouble(), 121.00);
+    EXPECT_TRUE(book.value("BuhPoz").toBool());
+    EXPECT_EQ(book.value("BSask").toString().trimmed(), QStringLiteral("4430"));
+    EXPECT_EQ(book.value("TpKodas").toInt(), 501);
+    EXPECT_EQ(book.value("TFaktNr").toString().trimmed(), QStringLiteral("PF7"));
+    EXPECT_EQ(rows("pirknyg2.db").size(), 1);
+    EXPECT_DOUBLE_EQ(row("pirknyg2.db", {{"Faktnr", 41}, {"Bsask", "6100"}}).value("Suma").toDouble(), 100.00);
+
+    const auto inv = row("pirkim1.db", {{"FaktNr", 71}});
+    ASSERT_FALSE(inv.isEmpty());
+    EXPECT_DOUBLE_EQ(inv.value("Suma").toDouble(), 100.00);
+    EXPECT_DOUBLE_EQ(inv.value("PVMsu").toDouble(), 21.00);
+    EXPECT_DOUBLE_EQ(inv.value("Vsuma").toDouble(), 100.00);
+    EXPECT_EQ(inv.value("PKnyga").toInt(), 41);
+    EXPECT_EQ(inv.value("TPoz").toString(), QStringLiteral("T"));
+    const auto line = row("pirkim2.db", {{"FaktNr", 71}, {"EilNr", 1}});
+    EXPECT_DOUBLE_EQ(line.value("PrKiekis").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(line.value("PrKaina").toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(line.value("PrSuma").toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(line.value("PVMsuma").toDouble(), 21.0);
+    EXPECT_EQ(line.value("PrKodas").toInt(), 10);
+    EXPECT_DOUBLE_EQ(row("pirkim3.db", {{"Faktnr", 71}, {"Bsask", "6100"}, {"Sapoz", 1}}).value("Suma").toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(row("pirkim3.db", {{"Faktnr", 71}, {"Bsask", "2441"}, {"Sapoz", 1}}).value("Suma").toDouble(), 21.0);
+    EXPECT_DOUBLE_EQ(row("pirkim3.db", {{"Faktnr", 71}, {"Bsask", "4430"}, {"Sapoz", 2}}).value("Suma").toDouble(), 121.0);
+    EXPECT_EQ(count("pirkim3.db"), 3);
+
+    const auto op = row("Buh1.db", {{"Dtip", 4}, {"Dnum", 41}});
+    ASSERT_FALSE(op.isEmpty());
+    EXPECT_EQ(op.value("Koment").toString().trimmed(), QStringLiteral("501  UAB Tiekėjas"));
+    EXPECT_EQ(op.value("Dokumentas").toString().trimmed(), QStringLiteral("PF7"));
+    EXPECT_EQ(op.value("Odata").toString().trimmed(), QStringLiteral("2024.03.05"));
+    EXPECT_EQ(entries(41), (QStringList{QStringLiteral("2441 1 21.00 "), QStringLiteral("4430 2 121.00 "),
+                                        QStringLiteral("6100 1 100.00 4430")}));
+    EXPECT_EQ(rows("dkapm.db").size(), 3);
+
+    const auto counters = row("PIRKSASK.DB", {});
+    EXPECT_EQ(counters.value("Knygnr").toInt(), 41);
+    EXPECT_EQ(counters.value("Faktnr").toInt(), 71);
+    EXPECT_EQ(row("PARDSASK.DB", {}).value("Faktnr").toInt(), 12);
+    EXPECT_EQ(count("pard1.db"), 1);
+    // A service is no stock: no lot.
+    EXPECT_EQ(count("PrekJud.db"), 0);
+
+    // The same file again: the purchase is there; nothing is written.
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), kWritten);
+    const exchange::CsvImportResult again = run(path);
+    EXPECT_EQ(again.finishingCode(), 43);
+    EXPECT_TRUE(again.report.errorLines().contains(QStringLiteral("1 eilutė: Pirkimo faktūrą jau yra: PF7")));
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), kWritten), before);
+}
+
+TEST_F(CsvDocumentsTest, TakenOperationNumberMovesTheBookEntry) {
+    add("Buh1.db", {{"Dtip", 4}, {"Dnum", 41}, {"Odata", "2024.03.01"}, {"Koment", "Ranka"}});
+    const exchange::CsvImportResult r = run(file(theFile().mid(0, 2)));
+    EXPECT_EQ(r.finishingCode(), 35);
+    EXPECT_EQ(row("pirknyg1.db", {}).value("FaktNr").toInt(), 42);
+    EXPECT_EQ(row("pirkim1.db", {}).value("PKnyga").toInt(), 42);
+    EXPECT_EQ(row("Buh1.db", {{"Dtip", 4}, {"Dnum", 41}}).value("Koment").toString().trimmed(), QStringLiteral("Ranka"));
+    EXPECT_EQ(entries(41), QStringList());
+    EXPECT_EQ(entries(42).size(), 3);
+}
+
+TEST_F(CsvDocumentsTest, FailureBeforeTheCommitChangesNothing) {
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), kWritten);
+    exchange::CsvImportOptions o;
+    o.beforeCommit = [](const exchange::CsvDocument &) { throw std::runtime_error("stop"); };
+    // A new client and a new goods item too: they go with the document.
+    QStringList lines = theFile().mid(0, 2);
+    lines[0].replace(QStringLiteral("111111111"), QStringLiteral("999"));
+    lines[1].replace(QStringLiteral("A-1"), QStringLiteral("B-2"));
+    const exchange::CsvImportResult r = run(file(lines), o);
+    EXPECT_EQ(r.finishingCode(), 43);
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), kWritten), before);
+}
+
+TEST_F(CsvDocumentsTest, StockedGoodsGetTheirLotAndNewDictionaryRows) {
+    db::Table goods(dataFolder(), QStringLiteral("prekes.db"));
+    goods.open();
+    ASSERT_TRUE(goods.findKey({10}));
+    goods.edit();
+    goods.field("LNr").setValue(3);
+    goods.post();
+    goods.close();
+    QStringList lines = theFile().mid(0, 2);
+    // A client not known yet, in a currency not known yet.
+    lines << record({{1, "1"}, {3, "PF"}, {4, "8"}, {5, "2024.03.06"}, {12, "12345"}, {14, QStringLiteral("UAB Naujas")},
+                     {21, "USD"}, {23, "0.9"}})
+          << record({{1, "11"}, {3, "N-1"}, {4, "Nauja"}, {8, "0"}, {9, "kg"}, {11, "5.00"}, {12, "5.00"}, {13, "9"}});
+    const exchange::CsvImportResult r = run(file(lines));
+    EXPECT_EQ(r.finishingCode(), 35) << r.report.errorLines().join(u'\n').toStdString();
+    const auto lot = row("PrekJud.db", {{"Dtipas", 1}, {"Dnum", 71}, {"Eilnr", 1}});
+    ASSERT_FALSE(lot.isEmpty());
+    EXPECT_DOUBLE_EQ(lot.value("Kiekis").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(lot.value("Kaina").toDouble(), 50.0);
+    // The new client takes its company code as its code; the goods item the next code.
+    EXPECT_EQ(row("Pirktiek.db", {{"Ikodas", "12345"}}).value("Tpkodas").toInt(), 12345);
+    EXPECT_EQ(row("prekes.db", {{"Artikulas", "N-1"}}).value("PrKodas").toInt(), 11);
+    EXPECT_EQ(row("valiuta.db", {{"Zenklas", "USD"}}).value("Kodas").toInt(), 1);
+    const auto second = row("pirkim1.db", {{"FaktNr", 72}});
+    EXPECT_EQ(second.value("VKodas").toInt(), 1);
+    EXPECT_DOUBLE_EQ(second.value("Vkursas").toDouble(), 0.9);
+    // Quantity 0: price 0, the sums kept; a rate that matches nothing: code 0,
+    // the default VAT account.
+    const auto zero = row("pirkim2.db", {{"FaktNr", 72}});
+    EXPECT_DOUBLE_EQ(zero.value("PrKaina").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(zero.value("PrSuma").toDouble(), 5.0);
+    EXPECT_EQ(zero.value("PVM").toInt(), 0);
+    EXPECT_DOUBLE_EQ(row("pirkim3.db", {{"Faktnr", 72}, {"Bsask", "6000"}}).value("Suma").toDouble(), 5.0);
+}
+
+TEST_F(CsvDocumentsTest, LinesOfTheOtherKindAndMissingFiles) {
+    QStringList lines = theFile().mid(0, 1);
+    // A sales line under a purchase header: refused, not joined anywhere.
+    lines << record({{1, "31"}, {3, "A-1"}, {8, "1"}, {12, "10.00"}}) << theFile().at(1);
+    const exchange::CsvImportResult r = run(file(lines));
+    EXPECT_EQ(r.report.errorLines(), QStringList{QStringLiteral("2 eilutė: Klaidinga eilutė: 2")});
+    EXPECT_EQ(count("pirkim2.db"), 1);
+    EXPECT_EQ(count("pard2.db"), 0);
+    const exchange::CsvImportResult missing = run(work_.filePath(QStringLiteral("none.csv")));
+    EXPECT_EQ(missing.finishingCode(), 22);
+    // A field given as a formula or a path is stored as text.
+    QStringList odd = theFile().mid(0, 2);
+    odd[0].replace(QStringLiteral(";7;"), QStringLiteral(";=HYPERLINK(1);"));
+    odd[1].replace(QStringLiteral("A-1;Paslauga"), QStringLiteral("../../etc/x;x"));
+    EXPECT_EQ(run(file(odd)).finishingCode(), 35);
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 72}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF=HYPERLINK(1)"));
+    EXPECT_EQ(row("prekes.db", {{"Artikulas", "../../etc/x"}}).value("PrKodas").toInt(), 11);
+}
+
+}  // namespace
