@@ -1,8 +1,9 @@
 // The main() of the report benchmarks over a generated company:
-//   bench_<name> <folder> [make | time [times] | mem <run>]
+//   bench_<name> <folder> [make | time [times [words]] | mem <run>]
 // "make" generates the company in the folder; "time" runs every report in
 // this process, each three times (or as many as given), and prints the
-// median and the best beside the load average; "mem <run>" one of them and
+// median and the best beside the load average (only the runs whose name
+// holds the words, when given); "mem <run>" one of them and
 // prints its peak memory (getrusage). Without a command: make when missing,
 // then each run in a process of its own, so that each peak is its own. A run
 // that writes works on a copy of the company's data, so every run starts
@@ -94,10 +95,13 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
         rc = make(root);
     } else if (command == QLatin1String("time")) {
         const int times = std::max(1, args.value(3, QStringLiteral("3")).toInt());
+        const QString only = args.value(4);
         double load[3] = {0, 0, 0};
         if (getloadavg(load, 3) == 3)
             std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
         for (int i = 0; i < int(runs.size()); ++i) {
+            if (!QString::fromUtf8(runs[size_t(i)].name).contains(only))
+                continue;
             std::vector<double> seconds;
             for (int k = 0; k < times; ++k)
                 seconds.push_back(runOne(i, false));

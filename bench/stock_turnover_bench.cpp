@@ -10,6 +10,7 @@
 #include "core/company_settings.h"
 #include "stock/reports/quantity_turnover.h"
 #include "stock/reports/value_turnover.h"
+#include "stock/reports/write_off_report.h"
 
 namespace {
 
@@ -88,6 +89,34 @@ void stValueRun(const QString &d, const QString &w, const QString &departments) 
     stRaw(d, stValues(d), s);
 }
 
+// The benchmark's copy gives its write-off lines 10 accounts, projects and
+// reasons (the generator writes none); then the year grouped by account in
+// the detailed form.
+void stWriteOffRun(const QString &d) {
+    db::Query(d).exec(QStringLiteral("UPDATE %1 SET Bsask = '620' || (Prkodas % 10), Projekt = Prkodas % 7, "
+                                     "Priezastis = Prkodas % 5")
+                          .arg(cb(d, ddf::atsnur2::table_)));
+    stock::WriteOffReportParams p;
+    p.dataFolder = d;
+    p.periodStart = QString::fromLatin1(kFirst);
+    p.periodEnd = QString::fromLatin1(kLast);
+    p.grouping = QStringLiteral("Sąnaudų sąskaita");
+    p.form = stock::WriteOffForm::Detailed;
+    p.decimals = stock::ReportDecimals::company();
+    stock::StockWriteOffReport r(p);
+    QElapsedTimer clock;
+    clock.start();
+    r.Calculate();
+    const double s = clock.nsecsElapsed() / 1e9;
+    std::printf("  %zu rows, quantity %.2f, amount %.2f\n", r.rows().size(), r.totalQuantity, r.totalAmount);
+    stRaw(d,
+          QStringLiteral("SELECT sum(l.Prkiekis), sum(l.PrSuma) FROM %1 h JOIN %2 l ON l.Nr = h.Nr "
+                         "WHERE h.Data BETWEEN '%3' AND '%4' AND h.Tpoz = 'T'")
+              .arg(cb(d, ddf::Atsnur1::table_), cb(d, ddf::atsnur2::table_), QLatin1String(kFirst),
+                   QLatin1String(kLast)),
+          s);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -105,6 +134,8 @@ int main(int argc, char **argv) {
          [](const QString &d, const QString &w) { stValueRun(d, w, QString()); }},
         {"value turnover of the year for department 1 (goal 2 s)",
          [](const QString &d, const QString &w) { stValueRun(d, w, QStringLiteral("1")); }},
+        {"write-off report of the year by account, detailed (goal 2 s)",
+         [](const QString &d, const QString &) { stWriteOffRun(d); }},
     };
     return bench::ReportBenchMain(argc, argv, runs, [](const QString &root) { return make(root); },
                                   [] { core::companySettings().company.Pr_Kiek = 2; });

@@ -38,4 +38,12 @@ struct PaymentOrderPrintRequest : core::OpenPayload {
     int PaymentOrderPrintFlag = 0;
 };
 
+// The advance payment corrections (TfMokAvansKoreg) of a purchase invoice:
+// its supplier, its purchase-book number (-999 when none) and its date.
+struct AdvanceCorrectionRequest : core::OpenPayload {
+    int supplier = -999;
+    int bookNumber = -999;
+    QString invoiceDate;
+};
+
 }  // namespace payments

@@ -64,9 +64,9 @@ void PurchasesModule::registerMenus(core::MenuRegistry &menus) {
             }),
         I(88, "&8. Elektroniniai pavedimai", F("TPoFElPav")),
         I(89, "&9. Pirktų prekių(atsargų) grąžinimas", F("TfPirkGrazSar")),
-        I(90, "&A. Automatinis avansų dengimas", F("TfAvansPadeng")),
+        I(90, "&A. Automatinis avansų dengimas", F("TfAvansPadeng").withKind(2)),
         I(91, "&B. Avanso apyskaitos", F("TfAvansSar")),
-        I(92, "&C. Permokėtų dokumentų dengimas", F("TfPermokPadeng")),
+        I(92, "&C. Permokėtų dokumentų dengimas", F("TfPermokPadeng").withKind(2)),
     });
     menus.add(Module::Purchases, ModuleTop::Ataskaitos, {
         I(121, "&1. Mokėjimų prognozė", N("TfMokPrognozUzkl").withKind(2)),

@@ -9,6 +9,7 @@
 #include "printforms/registry.h"
 #include "stock/movement_model.h"
 #include "stock/stock_printouts.h"
+#include "stock/reports/write_off_report.h"
 #include "stock/write_off_model.h"
 
 #include <cmath>
@@ -29,6 +30,7 @@ printforms::VariableItem scVariable(const char *caption, int slot) {
 
 // The goods values a row needs beside the shared goods group.
 struct GoodsPrintValues {
+    bool found = false;
     int vatCode = 0;
     double RKaina = 0, KainaSuPVM = 0, Svoris = 0, SvorisBrutto = 0;
     QString SvorioVienet;
@@ -46,6 +48,7 @@ public:
         GoodsPrintValues g;
         if (!goods_.findKey({code}))
             return g;
+        g.found = true;
         g.vatCode = int(goods_.field(prekes::PVMKodas).asInteger());
         g.RKaina = goods_.field(prekes::RKaina).asFloat();
         g.KainaSuPVM = goods_.field(prekes::KainaSuPVM).asFloat();
@@ -185,6 +188,10 @@ void TAtsVidContainer::Kopijuoti(const printforms::PrintSource *source) {
 TAtsNurContainer::TAtsNurContainer() : Container(Kind::Detail) {}
 
 void TAtsNurContainer::Kopijuoti(const printforms::PrintSource *source) {
+    if (const auto *report = dynamic_cast<const StockWriteOffReport *>(source)) {
+        KopijuotiPrekes2(*report);
+        return;
+    }
     const auto *m = dynamic_cast<const WriteOffModel *>(source);
     if (!m)
         return;
@@ -220,6 +227,68 @@ void TAtsNurContainer::Kopijuoti(const printforms::PrintSource *source) {
     setSlot(23, core::AmountInWords(QStringLiteral("."), QString(), quantity));
     setSlot(24, amountText(m->totalAmount));
     setSlot(25, scWords(round2(m->totalAmount)));
+}
+
+void TAtsNurContainer::KopijuotiPrekes2(const StockWriteOffReport &report) {
+    const DocFormats f = DocFormats::company();
+    const WriteOffReportParams &p = report.params();
+    printforms::SetCompanyVariables(*this);
+    printforms::VariableFillers fill(p.dataFolder);
+    fill.OpenDepartmentVariablesTables();
+    fill.SetDepartmentVariables(*this, report.departmentFrom);
+    fill.CloseDepartmentVariablesTables();
+    setSlot(1, p.periodEnd);
+    setSlot(130, p.periodStart);
+    setSlot(162, report.LabelSaskaita);
+    {
+        db::Table projects(p.dataFolder, scT(projekt::table_)), objects(p.dataFolder, scT(objekt::table_));
+        projects.open(db::OpenMode::ReadOnly);
+        objects.open(db::OpenMode::ReadOnly);
+        // A project or object found replaces what the department put there.
+        if (!report.projectCode.isEmpty() && projects.findKey({report.projectCode.toInt()}))
+            setSlot(183, report.projectCode + QStringLiteral("  ") + projects.fieldByPos(1).asString());
+        if (!report.objectCode.isEmpty() && objects.findKey({report.objectCode.toInt()}))
+            setSlot(184, report.objectCode + QStringLiteral("  ") + objects.fieldByPos(1).asString());
+    }
+    fill.OpenGoodsVariablesTables();
+    PrintLookups look(p.dataFolder);
+    double netto = 0, brutto = 0, sale = 0;
+    for (const WriteOffRow &r : report.rows()) {
+        if (r.kind == WriteOffRowKind::Totals)
+            break;
+        printforms::TEilute &row = rows().AddRow();
+        if (!r.cells.value(3).trimmed().isEmpty()) {
+            bool ok = false;
+            const int code = r.cells.value(0).trimmed().toInt(&ok);
+            fill.AddGoodsValues(row, ok ? code : -1);
+            const GoodsPrintValues g = ok ? look.goods(code) : GoodsPrintValues{};
+            if (g.found) {
+                row.AddValue(57, g.SvorioVienet);
+                row.AddValue(58, f.weightText(r.quantity * g.Svoris));
+                row.AddValue(59, f.weightText(r.quantity * g.SvorisBrutto));
+                row.AddValue(112, f.salePriceText(g.RKaina));
+                row.AddValue(115, amountText(g.RKaina * r.quantity));
+                netto += r.quantity * g.Svoris;
+                brutto += r.quantity * g.SvorisBrutto;
+                sale += g.RKaina * r.quantity;
+            }
+        } else {
+            row.AddValue(40, r.cells.value(0).trimmed());
+            row.AddValue(41, r.cells.value(1).trimmed());
+        }
+        row.AddValue(100, r.cells.value(3).trimmed());
+        row.AddValue(101, r.cells.value(4).trimmed());
+        row.AddValue(103, r.cells.value(5).trimmed());
+    }
+    fill.CloseGoodsVariablesTables();
+    setSlot(24, amountText(report.totalAmount));
+    setSlot(25, scWords(round2(report.totalAmount)));
+    setSlot(22, f.quantityText(report.totalQuantity));
+    setSlot(23, core::AmountInWords(QStringLiteral("."), QString(), report.totalQuantity));
+    setSlot(110, f.weightText(netto));
+    setSlot(111, f.weightText(brutto));
+    setSlot(113, amountText(sale));
+    setSlot(114, scWords(round2(sale)));
 }
 
 // ---------------------------------------------------------------- registration
@@ -270,13 +339,22 @@ void registerStockContainers() {
                        scVariable("Bendras kiekis", 22), scVariable("Bendras kiekis žodžiais", 23),
                        scVariable("Bendra suma", 24),    scVariable("Bendra suma žodžiais", 25),
                        scVariable("Padalinio kodas", 26), scVariable("Padalinio pavadinimas", 27),
-                       scVariable("Komentaras", 30)};
+                       scVariable("Komentaras", 30),
+                       scVariable("Laikotarpio pradžios data", 130),
+                       scVariable("Iš viso svoris netto", 110),
+                       scVariable("Iš viso svoris brutto", 111),
+                       scVariable("Bendra suma p.pard.kaina", 113),
+                       scVariable("Bendra suma p.pard.kaina žodžiais", 114),
+                       scVariable("Sąskaita1", 162),
+                       scVariable("Projektas", 183),
+                       scVariable("Objektas", 184)};
     printforms::InsertSharedGroup(writeOff.header, 0, printforms::SharedGroup::Company);
     printforms::InsertSharedGroup(writeOff.header, 1, printforms::SharedGroup::Department);
     writeOff.rows = {scVariable("Kiekis", 101),         scVariable("Savikaina", 100),
                      scVariable("Suma", 102),           scVariable("Turinys", 118),
                      scVariable("Projektas", 142),      scVariable("Projekto pavadinimas", 143),
-                     scVariable("Objektas", 144),       scVariable("Objekto pavadinimas", 145)};
+                     scVariable("Objektas", 144),       scVariable("Objekto pavadinimas", 145),
+                     scVariable("Pardavimo kaina", 112), scVariable("Suma p.pardav. kaina", 115)};
     printforms::InsertSharedGroup(writeOff.rows, 0, printforms::SharedGroup::Goods);
     printforms::RegisterVariablesMenus(kWriteOffDocumentType, writeOff);
 }

@@ -1,7 +1,8 @@
 // The print containers of the stock documents: type 13, the internal
 // movement (TAtsVidContainer, filled from the open MovementModel), and type
 // 14, the write-off act (filled from the open WriteOffModel with the same
-// slots where the two documents share a value), with their designer menus.
+// slots where the two documents share a value, or from the write-off report
+// it is printed from), with their designer menus.
 #pragma once
 
 #include "printforms/container.h"
@@ -19,12 +20,18 @@ protected:
     void Kopijuoti(const printforms::PrintSource *source) override;
 };
 
+class StockWriteOffReport;
+
 class TAtsNurContainer : public printforms::Container {
 public:
     TAtsNurContainer();
 
 protected:
     void Kopijuoti(const printforms::PrintSource *source) override;
+
+private:
+    // The report's filters, its rows but the totals row, its totals.
+    void KopijuotiPrekes2(const StockWriteOffReport &report);
 };
 
 // A sale price without and with VAT from the line's price, the VAT rate and

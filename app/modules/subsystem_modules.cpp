@@ -14,10 +14,11 @@
 #include "bank/ui/bank_module.h"
 #include "printforms/printforms_module.h"
 #include "printforms/ui/form_list_module.h"
-#include "production/production_module.h"
+#include "production/ui/production_module.h"
 #include "purchases/purchases_module.h"
 #include "purchases/ui/purchase_windows_module.h"
 #include "refdata/ui/refdata_module.h"
+#include "rent/ui/rent_module.h"
 #include "sales/ui/sales_module.h"
 #include "stock/ui/stock_module.h"
 #include "tax/ui/tax_module.h"
@@ -38,6 +39,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<purchases::PurchasesModule>());
     core::registerModule(std::make_unique<purchases::PurchaseWindowsModule>());
     core::registerModule(std::make_unique<refdata::RefdataModule>());
+    core::registerModule(std::make_unique<rent::RentModule>());
     core::registerModule(std::make_unique<ledger::LedgerModule>());
     core::registerModule(std::make_unique<sales::SalesModule>());
     core::registerModule(std::make_unique<payments::PaymentsModule>());

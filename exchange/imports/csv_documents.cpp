@@ -11,6 +11,7 @@
 #include "documents/amounts.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
+#include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/table.h"
 #include "stock/lot.h"
@@ -175,25 +176,8 @@ public:
             *out = *c;
             return c->code;
         }
-        db::Table t(folder_, n(ddf::Pirktiek::table_));
-        t.open();
-        bool numeric = false;
-        int code = d.companyCode.trimmed().toInt(&numeric);
-        if (!numeric || code <= 0 || t.findKey({code})) {
-            t.last();
-            code = t.eof() && t.bof() ? 1 : int(t.field(n(ddf::Pirktiek::Tpkodas)).asInteger()) + 1;
-        }
-        t.insert();
-        t.field(n(ddf::Pirktiek::Tpkodas)).setValue(code);
-        t.field(n(ddf::Pirktiek::TPav)).setValue(d.clientName);
-        t.field(n(ddf::Pirktiek::Ikodas)).setValue(d.companyCode);
-        t.field(n(ddf::Pirktiek::PVMMokKodas)).setValue(d.vatPayerCode);
-        t.field(n(ddf::Pirktiek::Gatve)).setValue(d.street);
-        t.field(n(ddf::Pirktiek::Adres)).setValue(d.address);
-        t.field(n(ddf::Pirktiek::Telef)).setValue(d.phone);
-        t.field(n(ddf::Pirktiek::Fax)).setValue(d.fax);
-        t.field(n(ddf::Pirktiek::Epastas)).setValue(d.email);
-        t.post();
+        const int code = appendClient(folder_, {d.companyCode, d.clientName, d.vatPayerCode, d.street, d.address,
+                                                 d.phone, d.fax, d.email});
         touched_ << n(ddf::Pirktiek::table_);
         *out = Lookups::Client{code, d.clientName, QString(), QString()};
         return code;

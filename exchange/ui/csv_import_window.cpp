@@ -27,7 +27,7 @@ namespace exchange {
 
 namespace {
 
-const QString kSection = QStringLiteral("ImportasCSV");
+const QString kCsvSection = QStringLiteral("ImportasCSV");
 
 QTableWidget *documentGrid(QWidget *parent, const QString &name) {
     auto *g = new QTableWidget(0, 7, parent);
@@ -95,8 +95,8 @@ TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWid
     resize(720, 460);
 
     const ini::IniFile pdb(pdbPath_);
-    EditFailas->setText(pdb.readString(kSection, QStringLiteral("Adresas")));
-    CheckBox1->setChecked(pdb.readBool(kSection, QStringLiteral("PirkimaiTvirtinti"), true));
+    EditFailas->setText(pdb.readString(kCsvSection, QStringLiteral("Adresas")));
+    CheckBox1->setChecked(pdb.readBool(kCsvSection, QStringLiteral("PirkimaiTvirtinti"), true));
 
     chooseFile = [this](const QString &start) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Pasirinkti failą"), start,
@@ -143,8 +143,8 @@ void TfImportCSV::writeSettings() {
     if (settingsWritten_ || pdbPath_.isEmpty()) return;
     settingsWritten_ = true;
     ini::IniFile::Changes c;
-    c.writeString(kSection, QStringLiteral("Adresas"), EditFailas->text());
-    c.writeBool(kSection, QStringLiteral("PirkimaiTvirtinti"), CheckBox1->isChecked());
+    c.writeString(kCsvSection, QStringLiteral("Adresas"), EditFailas->text());
+    c.writeBool(kCsvSection, QStringLiteral("PirkimaiTvirtinti"), CheckBox1->isChecked());
     ini::IniFile f(pdbPath_);
     (void)f.update(c);
 }

@@ -1,14 +1,18 @@
 #include "exchange/ui/exchange_module.h"
 
 #include "core/menu_entries.h"
+#include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/hub_window.h"
+#include "exchange/ui/sales_csv_window.h"
 
 namespace exchange {
 
 void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerHubWindow(registry);
     registerCsvImportWindow(registry);
+    registerSalesCsvWindow(registry);
+    registerClientImportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

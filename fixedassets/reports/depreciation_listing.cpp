@@ -2,6 +2,8 @@
 
 #include "core/excel_handover.h"
 #include "core/work_progress.h"
+#include "fixedassets/reports/report_sheet.h"
+#include "platform/excel/workbook.h"
 #include "ddf/names.h"
 #include "fixedassets/sql_names.h"
 #include "platform/db/query.h"
@@ -14,11 +16,6 @@ namespace fixedassets {
 namespace {
 
 const QString kDashes = QStringLiteral("-----------------");
-
-QString amount(double v, int width) {
-    if (qAbs(v) < 0.005) v = 0;  // no "-0.00"
-    return core::PadNumberLeft(QString::number(v, 'f', 2), width);
-}
 
 bool grouped(const ListingKind &k) { return k.cardField != nullptr; }
 
@@ -54,10 +51,10 @@ const ListingKind &ListingKindOf(int kind) {
 QStringList ListingRowCells(const ListingRow &row) {
     QStringList c(10);
     const auto sums = [&](int width4, int width5, int width6, int width7) {
-        c[4] = amount(row.value, width4);
-        c[5] = amount(row.period, width5);
-        c[6] = amount(row.accumulated, width6);
-        c[7] = amount(row.residual, width7);
+        c[4] = PaddedAmount(row.value, width4);
+        c[5] = PaddedAmount(row.period, width5);
+        c[6] = PaddedAmount(row.accumulated, width6);
+        c[7] = PaddedAmount(row.residual, width7);
     };
     switch (row.kind) {
     case ListingRowKind::Empty:
@@ -71,7 +68,7 @@ QStringList ListingRowCells(const ListingRow &row) {
         c[2] = row.invNr;
         c[3] = row.text;
         sums(10, 8, 10, 8);
-        c[8] = amount(row.norm, 6);
+        c[8] = PaddedAmount(row.norm, 6);
         c[9] = row.purchaseDate;
         break;
     case ListingRowKind::Dashes:
@@ -285,37 +282,16 @@ DepreciationListing FillDepreciationListing(const QString &folder, const Listing
 
 void WriteListingSheet(excel::Sheet &sheet, int kind, const QList<QStringList> &grid, const QString &title,
                        const QString &residualHeading) {
-    const int rows = int(grid.size());
-    sheet.setNumberFormat(excel::Range(5, 5, qMax(5, 4 + rows), 9), QStringLiteral("#0.00"));
+    WriteReportGrid(sheet,
+                    {QStringLiteral("Eil. Nr."), QStringLiteral("Šifras"), QStringLiteral("Inv.Nr."),
+                     QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"), QStringLiteral("N. per laikt."),
+                     QStringLiteral("N. iš viso"), QStringLiteral("Lik. vertė"), QStringLiteral("Norma, %"),
+                     QStringLiteral("Pajm. data")},
+                    grid, 4, 8);
     sheet.setText(2, 1, title);
     sheet.setText(2, 10, residualHeading);
-    const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),        QStringLiteral("Inv.Nr."),
-                               QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"),   QStringLiteral("N. per laikt."),
-                               QStringLiteral("N. iš viso"),  QStringLiteral("Lik. vertė"),    QStringLiteral("Norma, %"),
-                               QStringLiteral("Pajm. data")};
-    QList<int> widths(10, 0);
-    for (int c = 0; c < headings.size(); ++c) {
-        sheet.setText(4, c + 1, headings.at(c));
-        widths[c] = int(headings.at(c).size());
-    }
     sheet.setBold(excel::Range(2, 1));
     sheet.setBold(excel::Range(2, 10));
-    sheet.setBold(excel::Range(4, 1, 4, 10));
-    for (int i = 0; i < rows; ++i) {
-        const QStringList &cells = grid.at(i);
-        for (int j = 0; j < cells.size() && j < 10; ++j) {
-            const QString text = cells.at(j).trimmed();
-            if (text.isEmpty()) continue;
-            bool number = false;
-            const double v = (j >= 4 && j <= 8) ? text.toDouble(&number) : 0;
-            if (number)
-                sheet.setNumber(i + 5, j + 1, v);
-            else
-                sheet.setText(i + 5, j + 1, text);
-            widths[j] = qMax(widths[j], int(text.size()));
-        }
-    }
-    for (int c = 0; c < 10; ++c) sheet.setColumnWidth(c + 1, qMin(80.0, widths[c] * 1.1 + 2));
     if (kind >= 11 && kind <= 13) sheet.setColumnWidth(6, 0);
 }
 

@@ -9,7 +9,7 @@ namespace fixedassets {
 namespace {
 
 constexpr int kBalanceAccounts = 46, kAmortisationCodes = 44, kDepartments = 43, kPersons = 42, kClasses = 41,
-              kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35;
+              kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45;
 
 QString detailText(bool shortForm) { return shortForm ? QStringLiteral("(trumpai)") : QStringLiteral("(detaliai)"); }
 
@@ -41,7 +41,8 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(103, detailText(listing->printedShortForm()));
     } else {
         setSlot(101, listing->printedPeriod());
-        if (type_ != kFuturePeriod) setSlot(102, detailText(listing->printedShortForm()));
+        if (type_ != kFuturePeriod && type_ != kFullyDepreciated)
+            setSlot(102, detailText(listing->printedShortForm()));
     }
     CardVariables cards;
     cards.OpenITCardTables(listing->printedFolder());
@@ -62,14 +63,14 @@ void registerListingPrinting() {
         printVariable("Nusd. iš viso, Lt", 127),  printVariable("Lik. vertė, Lt", 128),
         printVariable("Am. norma, %", 129),       printVariable("Pajm. data", 130)};
     for (int type : {kBalanceAccounts, kAmortisationCodes, kDepartments, kPersons, kClasses, kAssetKinds, kLocations,
-                     kStates, kFuturePeriod}) {
+                     kStates, kFuturePeriod, kFullyDepreciated}) {
         printforms::RegisterContainer(type, [type] { return std::make_unique<ListingContainer>(type); });
         printforms::VariablesMenus m;
         if (type == kBalanceAccounts) m.header << printVariable("Ataskaitos pavadinimas", 101);
         m.header << printVariable("Ataskaitos data", type == kBalanceAccounts ? 102 : 101);
         if (type == kBalanceAccounts)
             m.header << printVariable("Ataskaitos detalumas", 103);
-        else if (type != kFuturePeriod)
+        else if (type != kFuturePeriod && type != kFullyDepreciated)
             m.header << printVariable("Ataskaitos detalumas", 102);
         printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
         m.rows = rowItems;

@@ -23,6 +23,8 @@ struct FixedAssetReportParameters {
     bool futurePeriod = false;  // "Ateinančio laikotarpio sąnaudos": state 9 kept
     int reportContent = 0;    // "Ataskaitos tipas" + 1 (0: none)
     QString codeField;        // "ItRusis" when the written-off report goes by asset kind
+    QString reportDate;       // TFrmITDlg1: "yyyy.mm.dd"
+    int listingType = 0;      // TFrmITDlg1: 0 plain, 1 by asset account, 2 by department
 };
 
 // The value the dialog shown last filled.

@@ -22,6 +22,7 @@
 #include "fixedassets/ui/transfer_windows.h"
 #include "fixedassets/ui/reports/report_dialogs.h"
 #include "fixedassets/ui/reports/listing_windows.h"
+#include "fixedassets/ui/reports/status_windows.h"
 #include "fixedassets/reports/listing_print.h"
 #include "fixedassets/acts/act_print.h"
 #include "fixedassets/acts/move_act.h"
@@ -45,6 +46,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerTransferWindows(registry);
     registerReportDialogs(registry);
     registerListingWindows(registry);
+    registerStatusWindows(registry);
     registerListingPrinting();
     registerActPrinting();
     registerMoveActPrinting();

@@ -11,6 +11,7 @@
 #include "payments/ui/payment_window.h"
 #include "payments/ui/receipt_window.h"
 #include "payments/ui/revaluation_list_window.h"
+#include "payments/ui/settlement_windows.h"
 #include "payments/undo_steps.h"
 
 namespace payments {
@@ -27,6 +28,7 @@ void PaymentsModule::registerWindows(core::FormRegistry &registry) {
     registerCashPrintWindows(registry);
     registerPaymentOrderWindow(registry);
     registerReceiptBatchWindow(registry);
+    registerSettlementWindows(registry);
     registerPaymentPrinting();
 }
 

@@ -346,11 +346,16 @@ QWidget *TPirkimas::buildAdvancesPage() {
     SpeedButton3 = pwButton(page, "SpeedButton3", QStringLiteral("X"), QStringLiteral("Pašalinti deng.avansų eilutę"));
     Edit17 = pwEdit(page, "Edit17", 100);
     Edit17->setReadOnly(true);
+    SpeedButton9 = pwButton(page, "SpeedButton9",
+                            QString::fromUtf8("Avansinių mokėjimų keitimas į mokėjimus už šią faktūrą"));
+    SpeedButton9->setVisible(cs.TLKPozymis);
     buttons->addWidget(SBLygu);
     buttons->addWidget(SpeedButton3);
+    buttons->addWidget(SpeedButton9);
     buttons->addStretch(1);
     buttons->addWidget(Edit17);
     l->addLayout(buttons);
+    connect(SpeedButton9, &QPushButton::clicked, this, &TPirkimas::SpeedButton9Click);
     connect(SBLygu, &QPushButton::clicked, this, [this] {
         model_.CoverAdvances();
         showModel();
@@ -965,6 +970,20 @@ void TPirkimas::SpeedButton6Click() {
     debts::SettlementActRequest p;
     p.client = model_.header.TpKodas;
     p.contract = model_.header.Sutartis;
+    r.carry(p);
+    core::FormRegistry::instance().open(r, pwAreaOf(this));
+}
+
+void TPirkimas::SpeedButton9Click() {
+    if (!model_.confirmed) {
+        core::ShowErrorByCode(0, QString::fromUtf8("Nepatvirtintos faktūros negalima dengti su mokėjimais."));
+        return;
+    }
+    payments::AdvanceCorrectionRequest p;
+    p.supplier = model_.header.TpKodas;
+    p.bookNumber = model_.header.PKnyga != 0 ? model_.header.PKnyga : -999;
+    p.invoiceDate = model_.header.FaktD;
+    core::OpenRequest r(QStringLiteral("TfMokAvansKoreg"));
     r.carry(p);
     core::FormRegistry::instance().open(r, pwAreaOf(this));
 }

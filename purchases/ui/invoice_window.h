@@ -78,6 +78,9 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
     QPushButton *SBLygu = nullptr, *SpeedButton3 = nullptr;
+    // "Avansinių mokėjimų keitimas į mokėjimus už šią faktūrą" (with Pirkimai/TLKPozymis).
+    QPushButton *SpeedButton9 = nullptr;
+    void SpeedButton9Click();
     QLineEdit *BSanSaskEdit = nullptr, *AsmuoEdit = nullptr, *Edit19 = nullptr, *Edit20 = nullptr;
     QLabel *AsmuoLabel = nullptr;
     // ---- totals panel

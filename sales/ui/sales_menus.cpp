@@ -49,9 +49,9 @@ void SalesModule::registerMenus(core::MenuRegistry &menus) {
         I(84, "&4. Tarpusavio atsiskaitymo aktai", F("TPoFSudSar")),
         I(85, "&5. Pirkėjų skolų valiuta perskaičiavimas ", F("TfSkolValiutPersk")),
         I(86, "&6. Parduotų prekių (atsargų) grąžinimas", F("TfPardGrazSar")),
-        I(87, "&7. Automatinis avansų padengimas", F("TfAvansPadeng")),
+        I(87, "&7. Automatinis avansų padengimas", F("TfAvansPadeng").withKind(1)),
         I(88, "&8. Paslaugų pardavimo faktūrų tvirtinimas", F("TfPardTvirt")),
-        I(89, "&9. Permokėtų dokumentų dengimas", F("TfPermokPadeng")),
+        I(89, "&9. Permokėtų dokumentų dengimas", F("TfPermokPadeng").withKind(1)),
         I(90, "&A. Debeto mokėjimo pavedimų formavimas", F("TfIplFormav")),
         Sub(91, "&B. Kasos čekiai",
             {

@@ -6,7 +6,9 @@
 #include "stock/lot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 namespace stock {
 
@@ -18,106 +20,346 @@ int slDate(const QString &text) {
     return text.size() >= 10 ? (text.left(4) + text.mid(5, 2) + text.mid(8, 2)).toInt() : 0;
 }
 
+QString slTrimmed(const db::Query &q, int c) { return QString::fromUtf8(q.utf8(c)).trimmed(); }
+
+// A key column as the joins compare it: only a whole number joins; a blank
+// joins nothing.
+bool slKey(const db::Query &q, int c, qint64 &out) {
+    if (q.kind(c) != db::Query::Kind::Integer)
+        return false;
+    out = q.integer(c);
+    return true;
+}
+
+// A department that may be blank (read as 0).
+struct SlValue {
+    bool given = false;
+    int value = 0;
+    void read(const db::Query &q, int c) {
+        given = q.kind(c) != db::Query::Kind::Null;
+        value = int(q.integer(c));
+    }
+};
+
+// A link as its table holds it, and what the joined tables add to it; kept
+// small, as every link of the year is held at once.
+enum SlKey { KInvoice, KLot, KLine, KGoods, KSaleLine };
+struct SlRaw {
+    SaleLink link;
+    qint64 goods = 0, saleLine = 0;  // the keys the link does not hold whole
+    quint8 given = 0;                // a bit per SlKey: not blank
+    bool headed = false;
+    int headDepartment = 0;
+    int saleFirst = -1, saleCount = 0;  // its sales lines among SlSaleLine
+    SlValue purchaseHeadDepartment, purchaseLineDepartment;
+    qint64 key(SlKey k) const {
+        switch (k) {
+        case KInvoice: return link.invoice;
+        case KLot: return link.lotNumber;
+        case KLine: return link.lotLine;
+        case KGoods: return goods;
+        case KSaleLine: return saleLine;
+        }
+        return 0;
+    }
+};
+
+struct SlSaleLine {
+    SlValue department;
+    bool notStocked = false;
+};
+
+// The links that take part in a join, with the ends of its first key.
+struct SlJoin {
+    std::vector<quint32> links;
+    qint64 lo = 0, hi = -1;
+};
+
+template <size_t N, class Take>
+SlJoin slJoin(const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
+    SlJoin j;
+    for (size_t i = 0; i < raws.size(); ++i) {
+        const SlRaw &r = raws[i];
+        bool given = take(r);
+        for (SlKey k : keys)
+            given = given && (r.given & (1u << k));
+        if (!given)
+            continue;
+        const qint64 v = r.key(keys[0]);
+        if (j.links.empty() || v < j.lo)
+            j.lo = v;
+        if (j.links.empty() || v > j.hi)
+            j.hi = v;
+        j.links.push_back(quint32(i));
+    }
+    return j;
+}
+
+// Walks the statement's rows, read in the order of their key columns,
+// beside the join's links sorted by the same key: onRow(link, row number)
+// for each link of each row's key (a row whose key holds a blank joins
+// nothing). The statement binds :lo and :hi, the ends of the first key.
+template <size_t N, class OnRow>
+void slMerge(std::vector<SlRaw> &raws, SlJoin &j, const std::array<SlKey, N> &keys, db::Query &q,
+             const std::array<int, N> &columns, OnRow onRow) {
+    if (j.links.empty())
+        return;
+    using Key = std::array<qint64, N>;
+    const auto keyOf = [&](quint32 i) {
+        Key k;
+        for (size_t c = 0; c < N; ++c)
+            k[c] = raws[i].key(keys[c]);
+        return k;
+    };
+    std::sort(j.links.begin(), j.links.end(), [&](quint32 a, quint32 b) { return keyOf(a) < keyOf(b); });
+    q.bind(QStringLiteral("lo"), j.lo);
+    q.bind(QStringLiteral("hi"), j.hi);
+    size_t at = 0;
+    qint64 rowNo = 0;
+    Key row{};
+    for (q.exec(); !q.eof() && at < j.links.size(); q.next(), ++rowNo) {
+        bool whole = true;
+        for (size_t c = 0; c < N && whole; ++c)
+            whole = slKey(q, columns[c], row[c]);
+        if (!whole)
+            continue;
+        while (at < j.links.size() && keyOf(j.links[at]) < row)
+            ++at;
+        for (size_t i = at; i < j.links.size() && keyOf(j.links[i]) == row; ++i)
+            onRow(raws[j.links[i]], rowNo);
+    }
+    q.close();
+}
+
 }  // namespace
 
 QStringList SaleLinkReader::tablesReadWhole() { return {slT(ddf::pard4::table_), slT(ddf::pvid2::table_)}; }
 
+// The links are read in their table's order. Each table they join (the
+// invoice headers with their payment terms, the sales lines, the purchase
+// headers and lines, the movement headers) is read once, in its key's order
+// within the keys the links name, and walked in step with the links sorted
+// by that key: not five look-ups per link. The rows are those the one joined
+// statement over the links gave: the links in their table's order, a link
+// once for each sales line its key names, then in goods order.
 SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
                                int priceDecimals) {
     using namespace ddf;
     const QString f = dataFolder;
-    // The movement lines' prices by line: several rows of a line keep theirs.
-    QHash<QString, QList<double>> movementPrices;
+    std::vector<SlRaw> raws;
+    {
+        const db::SqlTable s(f, slT(pard4::table_), QStringLiteral("s"));
+        QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, coalesce(%7, 1), %8 FROM %9")
+                          .arg(s.field(slT(pard4::Prkodas)), s.field(slT(pard4::Faktnr)), s.field(slT(pard4::Pirknr)),
+                               s.field(slT(pard4::Eilnr)), s.field(slT(pard4::Prkiekis)),
+                               s.field(slT(pard4::Prsuma)), s.field(slT(pard4::Dtipas)),
+                               s.field(slT(pard4::EilNr2)), s.from());
+        if (goods.given)
+            sql += QStringLiteral(" WHERE %1 >= ?1 AND %1 <= ?2").arg(s.field(slT(pard4::Prkodas)));
+        sql += QStringLiteral(" ORDER BY ") + s.addedOrder();
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(s.from()));
+        q.exec();
+        raws.reserve(size_t(q.integer(0)));
+        q.prepare(sql);
+        if (goods.given) {
+            q.bind(1, goods.from);
+            q.bind(2, goods.to);
+        }
+        for (q.exec(); !q.eof(); q.next()) {
+            SlRaw r;
+            SaleLink &l = r.link;
+            l.goods = int(q.integer(0));
+            l.invoice = q.integer(1);
+            l.lotNumber = q.integer(2);
+            l.lotLine = q.integer(3);
+            l.quantity = q.real(4);
+            l.amount = q.real(5);
+            l.lotKind = int(q.integer(6));
+            // A key that is not a whole number joins nothing; the link's
+            // own fields hold 0 for it, as the reports read them.
+            qint64 v = 0;
+            for (auto [k, c] : {std::pair{KInvoice, 1}, {KLot, 2}, {KLine, 3}, {KGoods, 0}, {KSaleLine, 7}})
+                if (slKey(q, c, v))
+                    r.given |= quint8(1u << k);
+            r.goods = q.integer(0);
+            r.saleLine = q.integer(7);
+            raws.push_back(r);
+        }
+    }
+
+    const auto any = [](const SlRaw &) { return true; };
+    const auto receipt = [](const SlRaw &r) { return r.headed && r.link.lotKind != kMovementLots; };
+    const auto movement = [](const SlRaw &r) { return r.headed && r.link.lotKind == kMovementLots; };
+
+    // The invoice headers dated up to the last date, with their payment terms.
+    {
+        const db::SqlTable h(f, slT(pard1::table_), QStringLiteral("h"));
+        const db::SqlTable t(f, slT(Mter::table_), QStringLiteral("t"));
+        constexpr std::array<SlKey, 1> keys{KInvoice};
+        SlJoin j = slJoin(raws, keys, any);
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 <= :last "
+                                 "ORDER BY %11")
+                      .arg(h.field(slT(pard1::FaktNr)), h.field(slT(pard1::FaktD)), h.field(slT(pard1::TPoz)),
+                           t.field(slT(Mter::Tipas)), h.field(slT(pard1::PKodas)), h.from(), t.from(),
+                           t.where(slT(Mter::Kodas), QStringLiteral("="), h.field(slT(pard1::MTerm))),
+                           h.between(slT(pard1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")))
+                      .arg(h.field(slT(pard1::FaktD)), h.key(slT(pard1::FaktNr))));
+        q.bind(QStringLiteral("last"), lastDate);
+        slMerge(raws, j, keys, q, std::array<int, 1>{0}, [&q](SlRaw &r, qint64) {
+            SaleLink &l = r.link;
+            r.headed = true;
+            l.date = slDate(QString::fromUtf8(q.utf8(1)));
+            const QString mark = slTrimmed(q, 2);
+            l.headMark = mark == QLatin1String("T") ? MarkT : mark.isEmpty() ? MarkBlank : MarkOther;
+            l.returnTerm = slTrimmed(q, 3) == QLatin1String("G");
+            r.headDepartment = int(q.integer(4));
+        });
+    }
+
+    // The sales lines a link names by its invoice and the line's number (a
+    // key may name several, one per goods code): department and flag.
+    std::vector<SlSaleLine> saleLines;
+    {
+        const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
+        constexpr std::array<SlKey, 2> keys{KInvoice, KSaleLine};
+        SlJoin j = slJoin(raws, keys, [](const SlRaw &r) { return r.headed; });
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 ORDER BY %7, %8, %9")
+                      .arg(sl.field(slT(pard2::FaktNr)), sl.field(slT(pard2::EilNr)), sl.field(slT(pard2::PKodas)),
+                           sl.field(slT(pard2::PNur)), sl.from(),
+                           sl.between(slT(pard2::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")),
+                           sl.key(slT(pard2::FaktNr)), sl.key(slT(pard2::EilNr)), sl.key(slT(pard2::PrKodas))));
+        // The rows of a key come one after another, so each link's rows
+        // stand together in saleLines.
+        qint64 lastRow = -1;
+        slMerge(raws, j, keys, q, std::array<int, 2>{0, 1}, [&](SlRaw &r, qint64 rowNo) {
+            if (rowNo != lastRow) {
+                SlSaleLine line;
+                line.department.read(q, 2);
+                line.notStocked = slTrimmed(q, 3) == QLatin1String("3");
+                saleLines.push_back(line);
+                lastRow = rowNo;
+            }
+            if (r.saleCount == 0)
+                r.saleFirst = int(saleLines.size() - 1);
+            ++r.saleCount;
+        });
+    }
+
+    // A receipt lot's purchase header and line.
+    {
+        const db::SqlTable ph(f, slT(pirkim1::table_), QStringLiteral("ph"));
+        constexpr std::array<SlKey, 1> keys{KLot};
+        SlJoin j = slJoin(raws, keys, receipt);
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
+                      .arg(ph.field(slT(pirkim1::FaktNr)), ph.field(slT(pirkim1::PKodas)), ph.from(),
+                           ph.between(slT(pirkim1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")),
+                           ph.key(slT(pirkim1::FaktNr))));
+        slMerge(raws, j, keys, q, std::array<int, 1>{0},
+                [&q](SlRaw &r, qint64) { r.purchaseHeadDepartment.read(q, 1); });
+    }
+    {
+        const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
+        constexpr std::array<SlKey, 3> keys{KLot, KLine, KGoods};
+        SlJoin j = slJoin(raws, keys, receipt);
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %8, %9, %10")
+                      .arg(pl.field(slT(pirkim2::FaktNr)), pl.field(slT(pirkim2::EilNr)),
+                           pl.field(slT(pirkim2::PrKodas)), pl.field(slT(pirkim2::Pkodas)),
+                           pl.field(slT(pirkim2::PrKaina)), pl.from(),
+                           pl.between(slT(pirkim2::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")),
+                           pl.key(slT(pirkim2::FaktNr)), pl.key(slT(pirkim2::EilNr)))
+                      .arg(pl.key(slT(pirkim2::PrKodas))));
+        slMerge(raws, j, keys, q, std::array<int, 3>{0, 1, 2}, [&q](SlRaw &r, qint64) {
+            r.purchaseLineDepartment.read(q, 3);
+            if (q.kind(4) != db::Query::Kind::Null)
+                r.link.lotPrice = q.real(4);
+        });
+    }
+
+    // A movement lot's receiver, from its movement's header.
+    {
+        const db::SqlTable mh(f, slT(Pvid1::table_), QStringLiteral("mh"));
+        constexpr std::array<SlKey, 1> keys{KLot};
+        SlJoin j = slJoin(raws, keys, movement);
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
+                      .arg(mh.field(slT(Pvid1::Nr)), mh.field(slT(Pvid1::Gavejas)), mh.from(),
+                           mh.between(slT(Pvid1::Nr), QStringLiteral(":lo"), QStringLiteral(":hi")),
+                           mh.key(slT(Pvid1::Nr))));
+        slMerge(raws, j, keys, q, std::array<int, 1>{0},
+                [&q](SlRaw &r, qint64) { r.link.lotDepartment = int(q.integer(1)); });
+    }
+
+    // A movement lot's price: the movement line's rows by number, line and
+    // goods (a blank read as 0), each line's rows in their table's order.
+    struct MovementPrice {
+        qint64 number, line, goods;
+        double price;
+    };
+    std::vector<MovementPrice> movementPrices;
     {
         db::Query q(f);
         const db::SqlTable l(f, slT(pvid2::table_), QStringLiteral("l"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6")
                       .arg(l.field(slT(pvid2::Nr)), l.field(slT(pvid2::Eilnr)), l.field(slT(pvid2::Prkodas)),
-                           l.field(slT(pvid2::Kaina)), l.from()));
-        q.exec();
-        for (; !q.eof(); q.next())
-            movementPrices[QStringLiteral("%1/%2/%3").arg(q.integer(0)).arg(q.integer(1)).arg(q.integer(2))]
-                << q.real(3);
+                           l.field(slT(pvid2::Kaina)), l.from(), l.addedOrder()));
+        for (q.exec(); !q.eof(); q.next())
+            movementPrices.push_back({q.integer(0), q.integer(1), q.integer(2), q.real(3)});
     }
-    const db::SqlTable s(f, slT(pard4::table_), QStringLiteral("s"));
-    const db::SqlTable h(f, slT(pard1::table_), QStringLiteral("h"));
-    const db::SqlTable t(f, slT(Mter::table_), QStringLiteral("t"));
-    const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
-    const db::SqlTable ph(f, slT(pirkim1::table_), QStringLiteral("ph"));
-    const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
-    const db::SqlTable mh(f, slT(Pvid1::table_), QStringLiteral("mh"));
-    const QString kind = QStringLiteral("coalesce(%1, 1)").arg(s.field(slT(pard4::Dtipas)));
-    QString sql =
-        QStringLiteral(
-            "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17 FROM %18 "
-            "JOIN %19 ON %20 LEFT JOIN %21 ON %22 LEFT JOIN %23 ON %24 AND %25 "
-            "LEFT JOIN %26 ON %27 <> 2 AND %28 LEFT JOIN %29 ON %27 <> 2 AND %30 AND %31 AND %32 "
-            "LEFT JOIN %33 ON %27 = 2 AND %34 WHERE %35 <= ?")
-            .arg(s.field(slT(pard4::Prkodas)), s.field(slT(pard4::Faktnr)), s.field(slT(pard4::Pirknr)),
-                 s.field(slT(pard4::Eilnr)), s.field(slT(pard4::Prkiekis)), s.field(slT(pard4::Prsuma)), kind,
-                 h.field(slT(pard1::FaktD)), h.field(slT(pard1::TPoz)))
-            .arg(t.field(slT(Mter::Tipas)), h.field(slT(pard1::PKodas)), sl.field(slT(pard2::PKodas)),
-                 sl.field(slT(pard2::PNur)), ph.field(slT(pirkim1::PKodas)), pl.field(slT(pirkim2::Pkodas)),
-                 pl.field(slT(pirkim2::PrKaina)), mh.field(slT(Pvid1::Gavejas)), s.from())
-            .arg(h.from(), h.where(slT(pard1::FaktNr), QStringLiteral("="), s.field(slT(pard4::Faktnr))), t.from(),
-                 t.where(slT(Mter::Kodas), QStringLiteral("="), h.field(slT(pard1::MTerm))), sl.from(),
-                 sl.where(slT(pard2::FaktNr), QStringLiteral("="), s.field(slT(pard4::Faktnr))),
-                 sl.where(slT(pard2::EilNr), QStringLiteral("="), s.field(slT(pard4::EilNr2))), ph.from(), kind)
-            .arg(ph.where(slT(pirkim1::FaktNr), QStringLiteral("="), s.field(slT(pard4::Pirknr))), pl.from(),
-                 pl.where(slT(pirkim2::FaktNr), QStringLiteral("="), s.field(slT(pard4::Pirknr))),
-                 pl.where(slT(pirkim2::EilNr), QStringLiteral("="), s.field(slT(pard4::Eilnr))),
-                 pl.where(slT(pirkim2::PrKodas), QStringLiteral("="), s.field(slT(pard4::Prkodas))), mh.from(),
-                 mh.where(slT(Pvid1::Nr), QStringLiteral("="), s.field(slT(pard4::Pirknr))),
-                 h.field(slT(pard1::FaktD)));
-    if (goods.given)
-        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(s.field(slT(pard4::Prkodas)));
-    db::Query q(f);
-    q.prepare(sql);
-    q.bind(1, lastDate);
-    if (goods.given) {
-        q.bind(2, goods.from);
-        q.bind(3, goods.to);
-    }
-    q.exec();
+    const auto priceKey = [](const MovementPrice &m) { return std::tuple(m.number, m.line, m.goods); };
+    std::stable_sort(movementPrices.begin(), movementPrices.end(),
+                     [&](const MovementPrice &a, const MovementPrice &b) { return priceKey(a) < priceKey(b); });
     const double scale = std::pow(10.0, priceDecimals);
     const auto same = [scale](double a, double b) { return std::llround(a * scale) == std::llround(b * scale); };
-    for (; !q.eof(); q.next()) {
-        SaleLink l;
-        l.goods = int(q.integer(0));
-        l.invoice = q.integer(1);
-        l.lotNumber = q.integer(2);
-        l.lotLine = q.integer(3);
-        l.quantity = q.real(4);
-        l.amount = q.real(5);
-        l.lotKind = int(q.integer(6));
-        l.date = slDate(q.value(7).toString());
-        const QString mark = q.value(8).toString().trimmed();
-        l.headMark = mark == QLatin1String("T") ? MarkT : mark.isEmpty() ? MarkBlank : MarkOther;
-        l.returnTerm = q.value(9).toString().trimmed() == QLatin1String("G");
-        l.saleDepartment = int(q.kind(11) != db::Query::Kind::Null ? q.integer(11) : q.integer(10));
-        l.notStocked = q.value(12).toString().trimmed() == QLatin1String("3");
+
+    // The links of a header, in goods order, each once per sales line.
+    std::vector<quint32> order;
+    qint64 count = 0;
+    for (size_t i = 0; i < raws.size(); ++i)
+        if (raws[i].headed) {
+            order.push_back(quint32(i));
+            count += std::max(1, raws[i].saleCount);
+        }
+    std::stable_sort(order.begin(), order.end(),
+                     [&raws](quint32 a, quint32 b) { return raws[a].link.goods < raws[b].link.goods; });
+    links_.reserve(size_t(count));
+    for (quint32 i : order) {
+        SlRaw &r = raws[i];
+        SaleLink &l = r.link;
         if (l.lotKind == kMovementLots) {
-            l.lotDepartment = int(q.integer(16));
-            const QList<double> prices = movementPrices.value(
-                QStringLiteral("%1/%2/%3").arg(l.lotNumber).arg(l.lotLine).arg(l.goods));
-            if (!prices.isEmpty()) {
-                l.lotPrice = prices.front();
-                if (prices.size() > 1 && l.quantity != 0)
-                    for (double p : prices)
-                        if (same(p, l.amount / l.quantity)) {
-                            l.lotPrice = p;
+            const MovementPrice key{l.lotNumber, l.lotLine, qint64(l.goods), 0};
+            const auto [from, to] =
+                std::equal_range(movementPrices.begin(), movementPrices.end(), key,
+                                 [&](const MovementPrice &a, const MovementPrice &b) { return priceKey(a) < priceKey(b); });
+            if (from != to) {
+                l.lotPrice = from->price;
+                if (to - from > 1 && l.quantity != 0)
+                    for (auto p = from; p != to; ++p)
+                        if (same(p->price, l.amount / l.quantity)) {
+                            l.lotPrice = p->price;
                             break;
                         }
             }
         } else {
-            l.lotDepartment = int(q.kind(14) != db::Query::Kind::Null ? q.integer(14) : q.integer(13));
-            if (q.kind(15) != db::Query::Kind::Null)
-                l.lotPrice = q.real(15);
+            const SlValue &d = r.purchaseLineDepartment.given ? r.purchaseLineDepartment : r.purchaseHeadDepartment;
+            l.lotDepartment = d.value;
         }
-        links_.push_back(l);
+        if (r.saleCount == 0) {
+            l.saleDepartment = r.headDepartment;
+            links_.push_back(l);
+            continue;
+        }
+        for (int s = r.saleFirst; s < r.saleFirst + r.saleCount; ++s) {
+            const SlSaleLine &line = saleLines[size_t(s)];
+            l.saleDepartment = line.department.given ? line.department.value : r.headDepartment;
+            l.notStocked = line.notStocked;
+            links_.push_back(l);
+        }
     }
-    std::stable_sort(links_.begin(), links_.end(),
-                     [](const SaleLink &a, const SaleLink &b) { return a.goods < b.goods; });
 }
 
 SaleLinkReader::~SaleLinkReader() = default;

@@ -170,15 +170,17 @@ QString ListingWindow::SpeedButton1Click() {
     }
 }
 
-QList<QStringList> ListingWindow::printedGrid() const {
+QList<QStringList> GridTexts(const QTableWidget *grid) {
     QList<QStringList> out;
-    for (int r = 0; r < sgA->rowCount(); ++r) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < sgA->columnCount(); ++c) cells << (sgA->item(r, c) ? sgA->item(r, c)->text() : QString());
+        for (int c = 0; c < grid->columnCount(); ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
         out << cells;
     }
     return out;
 }
+
+QList<QStringList> ListingWindow::printedGrid() const { return GridTexts(sgA); }
 
 QString ListingWindow::printedTitle() const { return Panel4->text(); }
 QString ListingWindow::printedPeriod() const { return Panel5->text(); }

@@ -73,6 +73,9 @@ private:
     int kind_;
 };
 
+// The texts of a report grid, row by row, as the user left them.
+QList<QStringList> GridTexts(const QTableWidget *grid);
+
 // The period text of TITDialogas as its two dates; false when it is no "from-to" of dates.
 bool SplitListingPeriod(const QString &periodText, QString *from, QString *to);
 

@@ -324,21 +324,21 @@ TEST_F(HeaderFieldsTest, ContractTextThatIsNotANumberMatchesNothing) {
 
 TEST_F(HeaderFieldsTest, RentContractTakesTheLastPeriod) {
     addContract(0, 11, "2024.01.01", {{"NuomPlotas", 50.0}});
-    addRow("nuoma1.db", {{"nr", 1}, {"data", "2024.01.31"}, {"padalinys", 4}, {"paskirstyta", true}});
-    addRow("nuoma1.db", {{"nr", 2}, {"data", "2024.02.29"}, {"padalinys", 4}, {"paskirstyta", true}});
-    addRow("nuoma1.db", {{"nr", 3}, {"data", "2024.03.31"}, {"padalinys", 4}, {"paskirstyta", false}});
-    addRow("nuoma2.db", {{"nr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"kiekis", 50.0}, {"tarifas", 2.0},
-                         {"suma", 100.0}, {"sutartis", 11}, {"data", "2024.01.31"}});
-    addRow("nuoma2.db", {{"nr", 2}, {"EilNr", 1}, {"PrKodas", 10}, {"kiekis", 50.0}, {"tarifas", 2.2},
-                         {"suma", 110.0}, {"sutartis", 11}, {"data", "2024.02.29"}});
-    addRow("nuoma2.db", {{"nr", 3}, {"EilNr", 1}, {"PrKodas", 10}, {"kiekis", 50.0}, {"tarifas", 3.0},
-                         {"suma", 150.0}, {"sutartis", 11}, {"data", "2024.03.31"}});
+    addRow("nuoma1.db", {{"nr", 1}, {"data", "2024.01"}, {"padalinys", 4}, {"paskirstyta", true}});
+    addRow("nuoma1.db", {{"nr", 2}, {"data", "2024.02"}, {"padalinys", 4}, {"paskirstyta", true}});
+    addRow("nuoma1.db", {{"nr", 3}, {"data", "2024.03"}, {"padalinys", 4}, {"paskirstyta", false}});
+    addRow("nuoma2.db", {{"nr", 1}, {"Tpkodas", 5}, {"PrKodas", 10}, {"kiekis", 50.0}, {"tarifas", 2.0},
+                         {"suma", 100.0}, {"sutartis", 11}, {"data", "2024.01"}});
+    addRow("nuoma2.db", {{"nr", 2}, {"Tpkodas", 5}, {"PrKodas", 10}, {"kiekis", 50.0}, {"tarifas", 2.2},
+                         {"suma", 110.0}, {"sutartis", 11}, {"data", "2024.02"}});
+    addRow("nuoma2.db", {{"nr", 3}, {"Tpkodas", 5}, {"PrKodas", 10}, {"kiekis", 50.0}, {"tarifas", 3.0},
+                         {"suma", 150.0}, {"sutartis", 11}, {"data", "2024.03"}});
     fields->contractText = "11";
     fields->Edit31Exit();
     const QList<LineRow> lines = model->lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 110.0);
-    EXPECT_EQ(lines[0].GaliojaIki, "2024.02.29");
+    EXPECT_EQ(lines[0].GaliojaIki, "2024.02");
     EXPECT_EQ(lines[0].Sutartis, 11);
 }
 

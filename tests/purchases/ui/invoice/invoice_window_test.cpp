@@ -16,6 +16,8 @@
 #include "contracts/contract_settings.h"
 #include "platform/ini/ini_file.h"
 #include "sales/open_requests.h"
+#include "payments/open_requests.h"
+#include "core/company_settings.h"
 #include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/line_grid_view.h"
 
@@ -418,7 +420,7 @@ QStringList printedTexts(const core::PageDescription &pages) {
     return out;
 }
 
-}  // namespace
+
 
 TEST_F(PurchaseWindowTest, PrintedThroughTheDialogOnTheOwnLayoutWithTheCashOrder) {
     {
@@ -590,3 +592,47 @@ TEST_F(PurchaseWindowTest, AContractTypedAndTheDocumentsFormedFromTheInvoice) {
     w->model().modified = false;
 }
 
+// "Avansinių mokėjimų keitimas į mokėjimus už šią faktūrą" (with TLKPozymis):
+// an unconfirmed invoice is refused with its message and opens nothing; a
+// confirmed one opens the corrections with its supplier, book number and date.
+TEST_F(PurchaseWindowTest, TheAdvanceCorrectionsOpenOnlyForAConfirmedInvoice) {
+    core::companySettings().TLKPozymis = true;
+    struct Restore {
+        ~Restore() { core::companySettings().TLKPozymis = false; }
+    } restore;
+    std::vector<payments::AdvanceCorrectionRequest> opened;
+    core::FormRegistry::instance().registerForm(QStringLiteral("TfMokAvansKoreg"), core::FormKind::N,
+                                                [&opened](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                                                    opened.push_back(r.payloadOr<payments::AdvanceCorrectionRequest>());
+                                                    return nullptr;
+                                                });
+    TPirkimas *fresh = openNew();
+    ASSERT_FALSE(fresh->SpeedButton9->isHidden());
+    prompter_.asked.clear();
+    QTest::mouseClick(fresh->SpeedButton9, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(),
+              QStringList{QString::fromUtf8("Nepatvirtintos faktūros negalima dengti su mokėjimais.")});
+    EXPECT_TRUE(opened.empty());
+    fresh->model().modified = false;
+
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
+    r.DocumentToOpen = 15;
+    r.ListIndexFields = QStringLiteral("FaktNr");
+    TPirkimas *w = open(r);
+    ASSERT_TRUE(w->model().confirmed);
+    QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].supplier, w->model().header.TpKodas);
+    EXPECT_EQ(opened[0].bookNumber, w->model().header.PKnyga);
+    EXPECT_NE(opened[0].bookNumber, 0);
+    EXPECT_EQ(opened[0].invoiceDate, w->model().header.FaktD);
+}
+
+}  // namespace

@@ -9,6 +9,9 @@
 #include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "printforms/registry.h"
+#include "printforms/ui/print_job.h"
+#include "stock/stock_containers.h"
+#include "support/text_form.h"
 #include "stock/ui/reports/report_window_parts.h"
 #include "stock/ui/reports/write_off_windows.h"
 #include "stock/ui/stock_module.h"
@@ -119,6 +122,69 @@ TEST_F(WriteOffWindows, TheReportByKeysGroupedByAccount) {
     EXPECT_FALSE(detailed->SpeedButton1->isVisibleTo(detailed));
     EXPECT_EQ(detailed->model()->rowCount(), 10);  // two documents more
     EXPECT_EQ(w->model()->rowCount(), 8);
+}
+
+// Type 14 printed from the short form grouped by account: the report's
+// filters and totals, goods rows with their goods and sale-price values,
+// headings and subtotals with their texts and figures only.
+TEST_F(WriteOffWindows, TypeFourteenFromTheReport) {
+    using namespace printforms;
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET RKaina = CASE PrKodas WHEN 10 THEN 5 ELSE 2 END")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("prekes.db"))));
+    put(ddf::projekt::table_, {{"Kodas", 7}, {"Pavadinimas", "Statyba"}});
+    stock::WriteOffReportParams p;
+    p.dataFolder = dataFolder();
+    p.heading = QStringLiteral("UAB Bandymas - 123");
+    p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+    p.periodStart = QStringLiteral("2024.03.01");
+    p.periodEnd = QStringLiteral("2024.03.31");
+    p.grouping = QStringLiteral("Sąnaudų sąskaita");
+    p.decimals = stock::ReportDecimals::company();
+    stock::TfAtsargNurasymAtask w(p);
+    testsupport::storeTextForm(dataFolder(), stock::kWriteOffDocumentType, 1, QStringLiteral("Aktas"),
+                               {{BandDocumentHeader,
+                                 40,
+                                 {{130, "Nuo", 0, 0, 100}, {1, "Iki", 110, 0, 100}, {162, "Sąskaita", 220, 0, 200},
+                                  {22, "Kiekis", 430, 0, 80, 2}, {24, "Suma", 520, 0, 80, 2}}},
+                                {BandRows,
+                                 20,
+                                 {{40, "Kodas", 0, 0, 60},
+                                  {41, "Pavadinimas", 70, 0, 160},
+                                  {100, "Kaina", 240, 0, 60, 2},
+                                  {101, "Kiekis", 310, 0, 60, 2},
+                                  {103, "Suma", 380, 0, 60, 2},
+                                  {115, "Pard. suma", 450, 0, 60, 2}}}});
+    auto c = CreateContainer(stock::kWriteOffDocumentType);
+    ASSERT_TRUE(c->Create(dataFolder(), stock::kWriteOffDocumentType, 1, 1, &w.report()));
+    EXPECT_EQ(c->slot(22), QStringLiteral("6.000"));
+    EXPECT_EQ(c->slot(24), QStringLiteral("12.00"));
+    EXPECT_EQ(c->slot(1), QStringLiteral("2024.03.31"));
+    EXPECT_EQ(c->slot(130), QStringLiteral("2024.03.01"));
+    EXPECT_EQ(c->slot(162), QStringLiteral("Sąnaudų sąskaita:Visos;"));
+    EXPECT_EQ(c->slot(113), QStringLiteral("18.00"));  // the goods rows once
+    EXPECT_EQ(c->slot(183), QString());
+    ASSERT_EQ(c->rows().count(), 7);  // all but the totals row
+    const TEilute &heading = c->rows().at(0);
+    EXPECT_EQ(heading.GetValue(40), QStringLiteral("6209"));
+    EXPECT_EQ(heading.GetValue(112), QString());
+    const TEilute &goods = c->rows().at(1);
+    EXPECT_EQ(goods.GetValue(41), QStringLiteral("Varžtai"));
+    EXPECT_EQ(goods.GetValue(101), QStringLiteral("2.000"));
+    EXPECT_EQ(goods.GetValue(115), QStringLiteral("10.00"));
+    const TEilute &subtotal = c->rows().at(2);
+    EXPECT_EQ(subtotal.GetValue(103), QStringLiteral("6.00"));
+    EXPECT_EQ(subtotal.GetValue(115), QString());
+    c->setSlot(kPrintDateSlot, QStringLiteral("2024.03.20"));
+    c->setSlot(kPrintTimeSlot, QStringLiteral("09:00"));
+    core::PageDescription pages;
+    RecordPrinterPages(*c, pages);
+    testsupport::expectMatchesGolden(pages.dump(), QStringLiteral("stock/write_off_report_14.txt"));
+    // A project code found: its code and name.
+    p.projects = QStringLiteral("7");
+    stock::TfAtsargNurasymAtask project(p);
+    auto withProject = CreateContainer(stock::kWriteOffDocumentType);
+    ASSERT_TRUE(withProject->Create(dataFolder(), stock::kWriteOffDocumentType, 1, 1, &project.report()));
+    EXPECT_EQ(withProject->slot(183), QStringLiteral("7  Statyba"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Production as a module of the program: the menus of the "Gamyba" module.
+// Production as a module of the program: the menus of the "Gamyba" module,
+// its windows, and its parameters read at database open.
 // Its shared helpers are production/production_helpers.h.
 #pragma once
 
@@ -8,7 +9,10 @@ namespace production {
 
 class ProductionModule : public core::AppModule {
 public:
+    ProductionModule();
     QString name() const override { return QStringLiteral("production"); }
+    void registerWindows(core::FormRegistry &registry) override;
+    void databaseOpened() override;
     void registerMenus(core::MenuRegistry &menus) override;
 };
 

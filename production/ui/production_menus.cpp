@@ -1,8 +1,10 @@
-#include "production/production_module.h"
+#include "production/ui/production_module.h"
 
 #include "core/app_module.h"
 #include "core/menu_entries.h"
 #include "core/session_state.h"
+#include "production/production_parameters.h"
+#include "production/ui/pickers.h"
 
 namespace production {
 
@@ -12,6 +14,12 @@ namespace {
 bool secondSet() { return core::session().ProductionVariant > 0; }
 
 }  // namespace
+
+ProductionModule::ProductionModule() { installProductionParametersHook(); }
+
+void ProductionModule::registerWindows(core::FormRegistry &registry) { registerPickerWindows(registry); }
+
+void ProductionModule::databaseOpened() { LoadProductionParameters(); }
 
 void ProductionModule::registerMenus(core::MenuRegistry &menus) {
     using namespace core::menu;

@@ -1,0 +1,128 @@
+#include "exchange/ui/client_import_window.h"
+
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
+#include "exchange/imports/client_text.h"
+#include "platform/ini/ini_file.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace exchange {
+
+namespace {
+
+const QString kClientSection = QStringLiteral("ImportasKlientu");
+
+}  // namespace
+
+TfImportKlient::TfImportKlient(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    setObjectName(QStringLiteral("fImportKlient"));
+    setWindowTitle(QStringLiteral("Klientų importas"));
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Importuojamų faktūrų failas"), this), 0, 0);
+    EditFailas = new QLineEdit(this);
+    EditFailas->setObjectName(QStringLiteral("EditFailas"));
+    grid->addWidget(EditFailas, 0, 1);
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("..."));
+    grid->addWidget(SpeedButton2, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Pradinis kodas"), this), 1, 0);
+    EditKodas = new QLineEdit(this);
+    EditKodas->setObjectName(QStringLiteral("EditKodas"));
+    EditKodas->installEventFilter(this);
+    grid->addWidget(EditKodas, 1, 1);
+    SpeedButton3 = new QPushButton(QStringLiteral("Importuoti"), this);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setAutoDefault(true);
+    QFont bold = SpeedButton3->font();
+    bold.setBold(true);
+    SpeedButton3->setFont(bold);
+    SpeedButton3->setStyleSheet(QStringLiteral("color: blue"));
+    grid->addWidget(SpeedButton3, 2, 1, Qt::AlignLeft);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+    resize(520, 140);
+
+    const ini::IniFile pdb(pdbPath_);
+    EditKodas->setText(pdb.readString(kClientSection, QStringLiteral("Kodas")));
+    EditFailas->setText(pdb.readString(kClientSection, QStringLiteral("Adresas")));
+    chooseFile = [this](const QString &start) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Pasirinkti failą"), start,
+                                            QStringLiteral("Tekstiniai failai (*.txt);;Visi failai(*.*) (*)"));
+    };
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+}
+
+TfImportKlient::~TfImportKlient() { writeSettings(); }
+
+bool TfImportKlient::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditKodas && e->type() == QEvent::KeyPress && core::PickOnKey(10, EditKodas, static_cast<QKeyEvent *>(e)))
+        return true;
+    return QWidget::eventFilter(o, e);
+}
+
+void TfImportKlient::SpeedButton2Click() {
+    const QString current = EditFailas->text();
+    const QString chosen = chooseFile ? chooseFile(current.isEmpty() ? QString() : QFileInfo(current).absolutePath())
+                                      : QString();
+    if (!chosen.isEmpty()) EditFailas->setText(chosen);
+}
+
+void TfImportKlient::SpeedButton3Click() {
+    const ClientImportResult r = ImportClientsText(dataFolder_, EditFailas->text(), EditKodas->text());
+    if (r.fileErrorCode) {
+        core::ShowErrorByCode(r.fileErrorCode);
+        return;
+    }
+    if (!r.fileError.isEmpty()) {
+        core::ShowErrorByCode(0, r.fileError);
+        return;
+    }
+    if (r.report.anyRefused()) {
+        core::ShowErrorByCode(0, r.report.errorLines().join(QLatin1Char('\n')));
+        return;
+    }
+    if (r.nextCode > 0) nextCode_ = r.nextCode;
+    core::ShowErrorByCode(35);
+}
+
+void TfImportKlient::writeSettings() {
+    if (settingsWritten_ || pdbPath_.isEmpty()) return;
+    settingsWritten_ = true;
+    // The next import goes on after the last client made.
+    if (nextCode_ > 0) EditKodas->setText(QString::number(nextCode_));
+    ini::IniFile::Changes c;
+    c.writeString(kClientSection, QStringLiteral("Kodas"), EditKodas->text());
+    c.writeString(kClientSection, QStringLiteral("Adresas"), EditFailas->text());
+    ini::IniFile f(pdbPath_);
+    (void)f.update(c);
+}
+
+void TfImportKlient::closeEvent(QCloseEvent *e) {
+    writeSettings();
+    QWidget::closeEvent(e);
+}
+
+void registerClientImportWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfImportKlient"), core::FormKind::F,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfImportKlient(core::session().dataFolder, core::session().pdbPath);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace exchange

@@ -1,0 +1,58 @@
+// "Klientų importas" (TfImportKlient): the file, the first code to try,
+// "Importuoti".
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace exchange {
+
+class TfImportKlient : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    TfImportKlient(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    ~TfImportKlient() override;
+
+    QLineEdit *fileEdit() const { return EditFailas; }
+    QLineEdit *codeEdit() const { return EditKodas; }
+    QPushButton *importButton() const { return SpeedButton3; }
+
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+
+    core::ToolbarState toolbarState() const override { return {}; }
+    QString recordFormName() const override { return QStringLiteral("TfImportKlient"); }
+
+    std::function<QString(const QString &start)> chooseFile;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void writeSettings();
+
+    QString dataFolder_;
+    QString pdbPath_;
+    bool settingsWritten_ = false;
+    int nextCode_ = -1;  // -1: not run
+    QLineEdit *EditFailas = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QLineEdit *EditKodas = nullptr;
+    QPushButton *SpeedButton3 = nullptr;
+};
+
+void registerClientImportWindow(core::FormRegistry &registry);
+
+}  // namespace exchange

@@ -1,0 +1,76 @@
+// "Pardavimo faktūrų importas iš CSV" (TfImportPardCSV): the file, the VAT
+// code and currency of every invoice, "Importuoti"; the invoices read and
+// the error protocol "Klaidos".
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+class TValiutDlg;
+}
+
+namespace exchange {
+
+class TfImportPardCSV : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    TfImportPardCSV(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    ~TfImportPardCSV() override;
+
+    QLineEdit *fileEdit() const { return EditFailas; }
+    QLineEdit *vatEdit() const { return EditPVM; }
+    QLineEdit *currencyEdit() const { return Edit1; }
+    QLabel *currencySign() const { return Label5; }
+    QPushButton *importButton() const { return ImportuotiButton; }
+    QTabWidget *pages() const { return pages_; }
+    QTableWidget *grid() const { return grid_; }
+    QPlainTextEdit *errorMemo() const { return errors_; }
+
+    void SpeedButton1Click();
+    void ImportuotiButtonClick();
+    void Edit1Exit();
+
+    core::ToolbarState toolbarState() const override { return {}; }
+    QString recordFormName() const override { return QStringLiteral("TfImportPardCSV"); }
+
+    std::function<QString(const QString &start)> chooseFile;
+    // The rate window's modal run (tests type the rate); empty: shown modally.
+    std::function<void(core::TValiutDlg &)> askRate;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void writeSettings();
+
+    QString dataFolder_;
+    QString pdbPath_;
+    bool settingsWritten_ = false;
+    QLineEdit *EditFailas = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QLineEdit *EditPVM = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *ImportuotiButton = nullptr;
+    QTabWidget *pages_ = nullptr;
+    QTableWidget *grid_ = nullptr;
+    QPlainTextEdit *errors_ = nullptr;
+};
+
+void registerSalesCsvWindow(core::FormRegistry &registry);
+
+}  // namespace exchange

@@ -1,0 +1,92 @@
+// The fully depreciated assets: the date dialog TFrmITDlg1 and the report
+// window TfrmNusdTurt over the window-free report, printing through type 45.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+#include "fixedassets/reports/listing_print.h"
+#include "fixedassets/reports/report_parameters.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+namespace excel {
+class Sheet;
+}
+namespace core {
+class FormRegistry;
+class TUzklParametrai;
+}  // namespace core
+
+namespace fixedassets {
+
+// "Pilnai nusidėvėjęs ilgalaikis turtas": the date, "Tipas", the accounts or
+// departments and the form.
+class TFrmITDlg1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmITDlg1(QWidget *parent = nullptr);
+
+    QLineEdit *Edit2 = nullptr;  // the date
+    QButtonGroup *RadioGroup1 = nullptr;
+    QLabel *lblParam = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QGroupBox *rgForma = nullptr;
+    QRadioButton *rbDetali = nullptr, *rbTrumpa = nullptr;
+    QCheckBox *CheckBoxIsiminti = nullptr;
+    QPushButton *btnBaigti = nullptr, *CancelBtn = nullptr;
+
+    void btnBaigtiClick();
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void RadioGroup1Click(int type, bool clear);
+    core::TUzklParametrai *params_ = nullptr;
+};
+
+class TfrmNusdTurt : public QWidget, public core::RecordWindow, public ListingPrintSource {
+    Q_OBJECT
+public:
+    TfrmNusdTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent = nullptr);
+
+    QTableWidget *sgA = nullptr;
+    QLabel *Panel4 = nullptr, *Panel5 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+
+    QString SpeedButton1Click();
+    // The sheet the workbook gets (tests).
+    void writeSheet(excel::Sheet &sheet) const;
+
+    void recordOk() override;
+    void recordPrint() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("frmNusdTurt"); }
+
+    QList<QStringList> printedGrid() const override;
+    QString printedTitle() const override;
+    QString printedPeriod() const override;
+    bool printedShortForm() const override { return params_.shortForm; }
+    QString printedFolder() const override { return folder_; }
+
+private:
+    FixedAssetReportParameters params_;
+    QString folder_;
+};
+
+void registerStatusWindows(core::FormRegistry &registry);
+
+}  // namespace fixedassets

@@ -1,0 +1,67 @@
+// TfNuomIslTarifai: the tenants' areas and shares of one department over
+// rent::RentTariffs.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace rent {
+
+class RentTariffs;
+class TariffRowsModel;
+
+class TfNuomIslTarifai : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    explicit TfNuomIslTarifai(const QString &dataFolder, QWidget *parent = nullptr);
+    ~TfNuomIslTarifai() override;
+
+    RentTariffs &model() { return *model_; }
+    QLineEdit *departmentEdit() const { return editPadalinys_; }
+    QTableView *grid() const { return grid_; }
+    QPushButton *recalcButton() const { return btnKeistTarifa_; }
+    QString totalAreaText() const;
+    QString specialAreaText() const;
+    QString departmentNameText() const;
+
+    void recordOk() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("TfNuomIslTarifai"); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void departmentExit();
+    void showTotals();
+    void refreshRows();
+
+    std::unique_ptr<RentTariffs> model_;
+    TariffRowsModel *rows_ = nullptr;
+    QLineEdit *editPadalinys_ = nullptr;
+    QLabel *labelPadalinys_ = nullptr;
+    QLineEdit *editPlotas_ = nullptr;
+    QLineEdit *editIskPlotas_ = nullptr;
+    QPushButton *btnKeistTarifa_ = nullptr;
+    QTableView *grid_ = nullptr;
+    bool closing_ = false;
+};
+
+void registerTariffsWindow(core::FormRegistry &registry);
+
+}  // namespace rent
