@@ -297,6 +297,7 @@ const WindowWalkRow kWalks[] = {
     {"TfNuomIslTarifai", Walk::Keys, kOwnTests},
     {"TfNuomIslPaskirst", Walk::Keys, kList},
     {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
+    {"TfIslKontrolUzkl", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
