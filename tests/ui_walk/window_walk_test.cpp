@@ -291,6 +291,7 @@ const WindowWalkRow kWalks[] = {
     {"TFrmTTLikdat", Walk::Keys, kQuery},
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
+    {"TfrmTTJudAt", Walk::Keys, kQuery},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
     {"TfNuomIslaida", Walk::Keys, kOwnTests},
