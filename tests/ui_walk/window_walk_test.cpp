@@ -203,6 +203,7 @@ const WindowWalkRow kWalks[] = {
     {"TApForma", Walk::Keys, kQuery},
     {"TAp2Forma", Walk::Keys, kQuery},
     {"TfSkolaUzklausa", Walk::Keys, kQuery},
+    {"TfUzdelstuSkoluUzkl", Walk::Keys, kQuery},
     {"TfrmAtsrgDat", Walk::Keys, kQuery},
     {"TfrmJudDatos", Walk::Keys, kQuery},
     {"TfKasosKnygaUzkl", Walk::Keys, kQuery},
