@@ -4,6 +4,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "ddf/names.h"
 #include "rent/expense_items.h"
+#include "rent/ui/control_windows.h"
 #include "rent/ui/distribution_window.h"
 #include "rent/ui/tariffs_window.h"
 
@@ -48,7 +49,7 @@ core::DictionaryCardDef expenseCardDef() {
         {K::Radio, mn(Budas), QStringLiteral("Skaičiavimo metodas"),
          {QStringLiteral("  Pagal skaitliuko pokyčio rezultatus"), QStringLiteral("  Visa nurodytų paslaugų suma"),
           QStringLiteral("  Proporcingai nuomojamam plotui"),
-          QStringLiteral("  Proporcingai nuom. plotui be spec.klientų dalies")}}};
+          QStringLiteral("  Proporcingai nuom. plotui be specialiųjų klientų dalies")}}};
     return s;
 }
 
@@ -58,6 +59,7 @@ void RentModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, expenseListDef(), expenseCardDef());
     registerTariffsWindow(registry);
     registerDistributionWindows(registry);
+    registerControlWindows(registry);
 }
 
 void RentModule::registerMenus(core::MenuRegistry &menus) {

@@ -9,6 +9,7 @@
 #include "core/widgets/pick_list.h"
 #include "platform/db/table.h"
 #include "rent/ui/rent_module.h"
+#include "rent/ui/control_windows.h"
 #include "rent/ui/distribution_window.h"
 #include "rent/ui/tariffs_window.h"
 
@@ -16,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFont>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -224,6 +227,100 @@ TEST_F(RentWindows, DistributionTypedSpreadConfirmedAndSaved) {
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
     QApplication::processEvents();
     EXPECT_EQ(list->grid()->model()->rowCount(), 1);
+}
+
+TEST_F(RentWindows, ControlReportRunByKeysFlagsTheTenantAboveTheCoefficient) {
+    // Tenant 1: 120.00 on 40 m2 = 3.00 above 2.50; tenant 2: 90.00 on 60 m2 = 1.50.
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"paskirstyta", true}});
+    add("nuoma2.db", {{"nr", 1}, {"Tpkodas", 1}, {"PrKodas", 105}, {"kiekis", 1200}, {"tarifas", 0.1}, {"suma", 120},
+                      {"sutartis", 1}, {"data", "2024.03"}, {"NuomPlotas", 40}});
+    add("nuoma2.db", {{"nr", 1}, {"Tpkodas", 2}, {"PrKodas", 105}, {"kiekis", 900}, {"tarifas", 0.1}, {"suma", 90},
+                      {"sutartis", 2}, {"data", "2024.03"}, {"NuomPlotas", 60}});
+    auto *query = open<rent::TfIslKontrolUzkl>(core::OpenRequest(QStringLiteral("TfIslKontrolUzkl")));
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->windowTitle(), "Netiesioginių išlaidų paskirstymo kontrolė");
+    EXPECT_TRUE(query->RadioGroup1->button(0)->isChecked());
+    EXPECT_TRUE(query->PadalinysEdit->hasFocus());
+    typeKeys(query->PadalinysEdit, QStringLiteral("3"));
+    QTest::keyClick(query->PadalinysEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    typeKeys(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Down);
+    ASSERT_TRUE(query->NuomosKoef1Edit->hasFocus());
+    typeKeys(query->NuomosKoef1Edit, QStringLiteral("2.5"));
+    QTest::keyClick(query->NuomosKoef1Edit, Qt::Key_Return);
+    EXPECT_EQ(query->NuomosKoef1Edit->text(), "2.50");
+
+    auto *report = qobject_cast<rent::TfIslKontrol *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->LabelPadalinys->text(), "Padalinys:3  Prekybos centras");
+    EXPECT_EQ(report->LabelKoef->text(), "Koeficientas:  2.50");
+    EXPECT_TRUE(report->LabelLaikotarpis->text().startsWith("Ataskaitinis laikotarpis: 2024.03.01"));
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Koeficientas");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "   3.00*");
+    EXPECT_TRUE(m->index(0, 4).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->index(1, 4).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(m->index(2, 1).data().toString(), "Iš viso:");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "     210.00");
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("RENT_GRAB")) report->grab().save(qEnvironmentVariable("RENT_GRAB"));
+
+    const core::PageDescription printed = report->PrintReport(QDir(workFolder()).filePath(QStringLiteral("k.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text;
+    for (const char *want : {"Lapas 1", "Koeficientas:  2.50", "Kodas", "Koef.", "A nuomininkas", "   3.00*", "Iš viso:"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    // A second run opens a new report window.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    QApplication::processEvents();
+    press(core::ActionGerai);
+    int reports = 0;
+    for (QMdiSubWindow *s : area->subWindowList()) reports += qobject_cast<rent::TfIslKontrol *>(s->widget()) ? 1 : 0;
+    EXPECT_EQ(reports, 2);
+}
+
+TEST_F(RentWindows, DistributionPrintedPageByPageAndEmptyWithTheHeadOnly) {
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"Suma", 500}});
+    add("nuoma1.db", {{"nr", 2}, {"data", "2024.04"}, {"IslKodas", 5}, {"padalinys", 3}, {"Suma", 0}});
+    for (int i = 1; i <= 120; ++i)
+        add("nuoma2.db", {{"nr", 1}, {"Tpkodas", i}, {"PrKodas", 105}, {"kiekis", 10}, {"tarifas", 0.5}, {"suma", 5},
+                          {"Dienos", 30}, {"sutartis", i}, {"data", "2024.03"}, {"NuomPlotas", 5}});
+    auto texts = [](const core::PageDescription &d, int page) {
+        QStringList out;
+        for (const core::PageItem &i : d.page(page))
+            if (i.kind == core::PageItem::Kind::Text) out << i.text.trimmed();
+        return out;
+    };
+    {
+        rent::TfNuomIslPaskirstymas w(dataFolder(), 1);
+        EXPECT_TRUE(w.offeredActions()[core::ActionSpausdinti]);
+        const core::PageDescription d = w.PrintDocument(QDir(workFolder()).filePath(QStringLiteral("p.pdf")));
+        ASSERT_GE(d.pageCount(), 2);  // 120 lines do not fit one page
+        for (int p = 0; p < d.pageCount(); ++p) {
+            const QStringList t = texts(d, p);
+            EXPECT_TRUE(t.contains(QStringLiteral("Lapas %1").arg(p + 1))) << p;
+            EXPECT_TRUE(t.contains("Nuomos paslaugų išlaidų paskirstymas už 2024.03")) << p;
+            EXPECT_TRUE(t.contains("Pr.kodas")) << p;
+        }
+        const QStringList last = texts(d, d.pageCount() - 1);
+        EXPECT_TRUE(last.contains("Iš viso:"));
+        EXPECT_TRUE(last.contains("600.00"));  // 120 x 5.00
+        EXPECT_TRUE(last.contains("-100.00"));  // 500.00 - 600.00
+        EXPECT_EQ(texts(d, 0).count("Iš viso:"), 0);
+    }
+    {
+        rent::TfNuomIslPaskirstymas w(dataFolder(), 2);
+        const core::PageDescription d = w.PrintDocument(QDir(workFolder()).filePath(QStringLiteral("e.pdf")));
+        ASSERT_EQ(d.pageCount(), 1);
+        EXPECT_TRUE(texts(d, 0).contains("Bendra suma:"));
+        EXPECT_FALSE(texts(d, 0).contains("Iš viso:"));
+    }
 }
 
 }  // namespace
