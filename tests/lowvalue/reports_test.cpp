@@ -37,6 +37,8 @@ protected:
         batch("16", 1, 4, 8, 4, 50, 200, "2024.01.01",
               {{"Priezastis", 2}, {"DTipas", 0}, {"PardKie", 1.0}, {"PardSum", 50.0}});
         batch("16", 2, 5, 8, 1, 50, 50, "2024.04.10", {{"Priezastis", 2}, {"DTipas", 2}});
+        insert("TTVid1.db", {{"DokNr", 1}, {"FaktNr", 1}, {"FaktD", "2024.04.10"}, {"TPoz", "T"}, {"Suma", 50.0},
+                             {"Pkodas", 4}, {"MatAts", 8}, {"GPKodas", 5}, {"GMatats", 8}});
         move("TTVid4.db", "16", 1, "2024.04.10", 1, 4, 8, 1, 50.00, 2);
         insert("TTLikuc.db", {{"KortNr", "16"}, {"KortEil", 1}, {"Data", "2024.01.01"}, {"Pkodas", 4}, {"MatAts", 8},
                               {"Kaina", 50.0}, {"Kiekis", 4.0}, {"Suma", 200.0}, {"Priezastis", 2}, {"Klase", "K1"},
@@ -298,6 +300,9 @@ TEST_F(ReportsTest, TheMovementPrintoutsSortRowsIntoTheirColumns) {
     EXPECT_TRUE(texts.contains("Iš viso : "));
     EXPECT_TRUE(texts.contains("-50.01"));
     EXPECT_TRUE(texts.contains("279.99"));
+    // The transfer of 16: the received batch names the sender, the transfer's row the receiver.
+    EXPECT_EQ(texts.count("VJ: 4:Padalinys 4"), 1);
+    EXPECT_EQ(texts.count("VJ: 5:Padalinys 5"), 1);
 
     // May: only 15 moves (its last three written off), so 16 and 17 get no
     // footer; 15's and the totals' print.
@@ -387,7 +392,7 @@ TEST_F(ReportsTest, EachBatchesOutflowComesOffItsOwnLine) {
 
 TEST_F(ReportsTest, ReportsReadOnTheirIndexes) {
     DepartmentTree tree(dataFolder());
-    testsupport::QueryPlanCheck plans(dataFolder(), {"ttkort", "TTLikuc", "Padal", "asmenys"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"ttkort", "TTLikuc", "Padal", "asmenys", "TTVid1"});
     ReportParams p;
     p.date = "2024.05.15";
     p.from = "2024.04.01";
@@ -399,7 +404,12 @@ TEST_F(ReportsTest, ReportsReadOnTheirIndexes) {
     m.from = p.from;
     m.to = p.to;
     m.grouping = 1;
-    BuildMovementTable(dataFolder(), m, tree);
+    MovementPrintout out;
+    out.params = m;
+    out.params.detailed = true;
+    out.dataFolder = dataFolder();
+    out.result = BuildMovementTable(dataFolder(), m, tree);
+    BuildMovementPrintout(out);
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
 }
 
