@@ -203,6 +203,7 @@ const WindowWalkRow kWalks[] = {
     {"TApForma", Walk::Keys, kQuery},
     {"TAp2Forma", Walk::Keys, kQuery},
     {"TfSkolaUzklausa", Walk::Keys, kQuery},
+    {"TfUzdelstuSkoluUzkl", Walk::Keys, kQuery},
     {"TfrmAtsrgDat", Walk::Keys, kQuery},
     {"TfrmJudDatos", Walk::Keys, kQuery},
     {"TfKasosKnygaUzkl", Walk::Keys, kQuery},
@@ -291,6 +292,7 @@ const WindowWalkRow kWalks[] = {
     {"TFrmTTLikdat", Walk::Keys, kQuery},
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
+    {"TfrmTTJudAt", Walk::Keys, kQuery},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
     {"TfNuomIslaida", Walk::Keys, kOwnTests},
