@@ -258,10 +258,46 @@ bool TFrmITDlg1::eventFilter(QObject *o, QEvent *e) {
     return QDialog::eventFilter(o, e);
 }
 
+// ---- the shared frame
+
+StatusReportWindow::StatusReportWindow(int printType, const QString &workbook, const QString &folder, QWidget *parent)
+    : QWidget(parent), folder_(folder), printType_(printType), workbook_(workbook) {}
+
+void StatusReportWindow::adoptFrame(QLabel *title, QLabel *caption, QToolButton *excel, QTableWidget *grid) {
+    Panel4 = title, Panel5 = caption, SpeedButton1 = excel, sgA = grid;
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+QList<QStringList> StatusReportWindow::printedGrid() const { return GridTexts(sgA); }
+QString StatusReportWindow::printedTitle() const { return Panel4->text(); }
+QString StatusReportWindow::printedPeriod() const { return Panel5->text(); }
+
+QString StatusReportWindow::SpeedButton1Click() {
+    try {
+        excel::Workbook book = core::StartExcel(workbook_);
+        writeSheet(book.activeSheet());
+        return core::FinishExcel(book, workbook_);
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return QString();
+    }
+}
+
+void StatusReportWindow::recordOk() { core::closeInFrame(this); }
+void StatusReportWindow::recordPrint() { printforms::ShowPrintFormList(printType_, 1, this); }
+
+std::array<bool, core::RecordActionCount> StatusReportWindow::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
+}
+
+core::ToolbarState StatusReportWindow::toolbarState() const {
+    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
+}
+
 // ---- TfrmNusdTurt
 
 TfrmNusdTurt::TfrmNusdTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent)
-    : QWidget(parent), params_(params), folder_(folder) {
+    : StatusReportWindow(kFullyDepreciatedType, QStringLiteral("NT"), folder, parent), params_(params) {
     setObjectName(QStringLiteral("frmNusdTurt"));
     QStringList headings = StatusHeadings();
     const bool grouped = params_.listingType == 1 || params_.listingType == 2;
@@ -270,8 +306,7 @@ TfrmNusdTurt::TfrmNusdTurt(const FixedAssetReportParameters &params, const QStri
         headings[2] = QStringLiteral("Kodas");
     }
     const StatusFrame f = BuildStatusFrame(this, kTitle, QStringLiteral("( ") + params_.reportDate + QStringLiteral(" dienai )"), headings);
-    Panel4 = f.title, Panel5 = f.caption, SpeedButton1 = f.excel, sgA = f.grid;
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
 
     FullyDepreciatedRequest r;
     r.date = params_.reportDate;
@@ -291,10 +326,6 @@ TfrmNusdTurt::TfrmNusdTurt(const FixedAssetReportParameters &params, const QStri
     sgA->setFocus();
 }
 
-QList<QStringList> TfrmNusdTurt::printedGrid() const { return GridTexts(sgA); }
-
-QString TfrmNusdTurt::printedTitle() const { return Panel4->text(); }
-QString TfrmNusdTurt::printedPeriod() const { return Panel5->text(); }
 
 void TfrmNusdTurt::writeSheet(excel::Sheet &sheet) const {
     QStringList headings;
@@ -307,37 +338,15 @@ void TfrmNusdTurt::writeSheet(excel::Sheet &sheet) const {
     sheet.setText(2, 9, QStringLiteral("( Lt )"));
 }
 
-QString TfrmNusdTurt::SpeedButton1Click() {
-    try {
-        excel::Workbook book = core::StartExcel(QStringLiteral("NT"));
-        writeSheet(book.activeSheet());
-        return core::FinishExcel(book, QStringLiteral("NT"));
-    } catch (const std::exception &e) {
-        core::ShowTranslatedException(e);
-        return QString();
-    }
-}
-
-void TfrmNusdTurt::recordOk() { core::closeInFrame(this); }
-void TfrmNusdTurt::recordPrint() { printforms::ShowPrintFormList(kFullyDepreciatedType, 1, this); }
-
-std::array<bool, core::RecordActionCount> TfrmNusdTurt::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
-core::ToolbarState TfrmNusdTurt::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
 // ---- TfrmNeksTurt
 
-TfrmNeksTurt::TfrmNeksTurt(const QString &folder, QWidget *parent) : QWidget(parent), folder_(folder) {
+TfrmNeksTurt::TfrmNeksTurt(const QString &folder, QWidget *parent)
+    : StatusReportWindow(kConservedType, QStringLiteral("NE"), folder, parent) {
     setObjectName(QStringLiteral("frmNeksTurt"));
     const QString today = db::dateToText(core::today());
     const StatusFrame f = BuildStatusFrame(this, kConservedTitle, QStringLiteral("( ") + today + QStringLiteral(" dienai )"),
                                            StatusHeadings());
-    Panel4 = f.title, Panel5 = f.caption, SpeedButton1 = f.excel, sgA = f.grid;
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
     FullyDepreciatedReport report;
     try {
         core::ProgressWindowProgress progress;
@@ -349,9 +358,6 @@ TfrmNeksTurt::TfrmNeksTurt(const QString &folder, QWidget *parent) : QWidget(par
     sgA->setFocus();
 }
 
-QList<QStringList> TfrmNeksTurt::printedGrid() const { return GridTexts(sgA); }
-QString TfrmNeksTurt::printedTitle() const { return Panel4->text(); }
-QString TfrmNeksTurt::printedPeriod() const { return Panel5->text(); }
 
 void TfrmNeksTurt::writeSheet(excel::Sheet &sheet) const {
     QStringList headings = StatusHeadings();
@@ -363,32 +369,10 @@ void TfrmNeksTurt::writeSheet(excel::Sheet &sheet) const {
     sheet.setBold(excel::Range(2, 9));
 }
 
-QString TfrmNeksTurt::SpeedButton1Click() {
-    try {
-        excel::Workbook book = core::StartExcel(QStringLiteral("NE"));
-        writeSheet(book.activeSheet());
-        return core::FinishExcel(book, QStringLiteral("NE"));
-    } catch (const std::exception &e) {
-        core::ShowTranslatedException(e);
-        return QString();
-    }
-}
-
-void TfrmNeksTurt::recordOk() { core::closeInFrame(this); }
-void TfrmNeksTurt::recordPrint() { printforms::ShowPrintFormList(kConservedType, 1, this); }
-
-std::array<bool, core::RecordActionCount> TfrmNeksTurt::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
-core::ToolbarState TfrmNeksTurt::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
 // ---- TfrmNaujTurt
 
 TfrmNaujTurt::TfrmNaujTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent)
-    : QWidget(parent), params_(params), folder_(folder) {
+    : StatusReportWindow(kNewlyAcquiredType, QStringLiteral("TN"), folder, parent), params_(params) {
     setObjectName(QStringLiteral("frmNaujTurt"));
     const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),      QStringLiteral("Inv. Nr."),
                                QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"), QStringLiteral("Norma, %"),
@@ -398,9 +382,8 @@ TfrmNaujTurt::TfrmNaujTurt(const FixedAssetReportParameters &params, const QStri
     const StatusFrame f = BuildStatusFrame(
         this, kNewlyAcquiredTitle, QStringLiteral("( už ") + params_.periodText.left(7) + QStringLiteral(" mėnesį )"), headings);
     setWindowTitle(QStringLiteral("Naujai įsigytas turtas"));
-    Panel4 = f.title, Panel5 = f.caption, SpeedButton1 = f.excel, sgA = f.grid;
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
     Panel4->setText(title);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     const ReportPeriod period = DecodeReportPeriod(params_.periodText, core::today());
     Panel5->setText(period.caption);
     FullyDepreciatedReport report;
@@ -414,9 +397,6 @@ TfrmNaujTurt::TfrmNaujTurt(const FixedAssetReportParameters &params, const QStri
     sgA->setFocus();
 }
 
-QList<QStringList> TfrmNaujTurt::printedGrid() const { return GridTexts(sgA); }
-QString TfrmNaujTurt::printedTitle() const { return Panel4->text(); }
-QString TfrmNaujTurt::printedPeriod() const { return Panel5->text(); }
 
 void TfrmNaujTurt::writeSheet(excel::Sheet &sheet) const {
     const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),      QStringLiteral("Inv.Nr."),
@@ -428,33 +408,13 @@ void TfrmNaujTurt::writeSheet(excel::Sheet &sheet) const {
     sheet.setBold(excel::Range(2, 7));
 }
 
-QString TfrmNaujTurt::SpeedButton1Click() {
-    try {
-        excel::Workbook book = core::StartExcel(QStringLiteral("TN"));
-        writeSheet(book.activeSheet());
-        return core::FinishExcel(book, QStringLiteral("TN"));
-    } catch (const std::exception &e) {
-        core::ShowTranslatedException(e);
-        return QString();
-    }
-}
-
-void TfrmNaujTurt::recordOk() { core::closeInFrame(this); }
-void TfrmNaujTurt::recordPrint() { printforms::ShowPrintFormList(kNewlyAcquiredType, 1, this); }
-
-std::array<bool, core::RecordActionCount> TfrmNaujTurt::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
-core::ToolbarState TfrmNaujTurt::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
 // ---- TfrmAtaskNU, TfrmAtaskPA
 
 DisposedAssetsWindow::DisposedAssetsWindow(bool sold, const FixedAssetReportParameters &params, const QString &folder,
                                            QWidget *parent)
-    : QWidget(parent), sold_(sold), params_(params), folder_(folder) {
+    : StatusReportWindow(sold ? kSoldType : kWrittenOffType, sold ? QStringLiteral("PA") : QStringLiteral("NU"), folder,
+                         parent),
+      sold_(sold), params_(params) {
     setObjectName(sold ? QStringLiteral("frmAtaskPA") : QStringLiteral("frmAtaskNU"));
     const QString title = sold ? QStringLiteral("Parduotas IT") : QStringLiteral("Nurašytas IT");
     const bool years = sold && reloadModuleSettings().CALCMODE != QLatin1String("P");
@@ -466,9 +426,8 @@ DisposedAssetsWindow::DisposedAssetsWindow(bool sold, const FixedAssetReportPara
                                sold ? QStringLiteral("Pard. data") : QStringLiteral("Nrš. data")};
     const StatusFrame f = BuildStatusFrame(this, title, QStringLiteral("( už ") + params_.periodText + QStringLiteral(" mėnesį )"),
                                            headings);
-    Panel4 = f.title, Panel5 = f.caption, SpeedButton1 = f.excel, sgA = f.grid;
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
     if (!params_.code.isNull()) Panel4->setText(title + QStringLiteral(" (") + params_.codeName + u')');
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     const ReportPeriod period = DecodeReportPeriod(params_.periodText, core::today());
     Panel5->setText(period.caption);
     DisposedAssetsRequest r;
@@ -492,9 +451,6 @@ DisposedAssetsWindow::DisposedAssetsWindow(bool sold, const FixedAssetReportPara
     sgA->setFocus();
 }
 
-QList<QStringList> DisposedAssetsWindow::printedGrid() const { return GridTexts(sgA); }
-QString DisposedAssetsWindow::printedTitle() const { return Panel4->text(); }
-QString DisposedAssetsWindow::printedPeriod() const { return Panel5->text(); }
 
 void DisposedAssetsWindow::writeSheet(excel::Sheet &sheet) const {
     const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),        QStringLiteral("Inv.Nr."),
@@ -506,29 +462,6 @@ void DisposedAssetsWindow::writeSheet(excel::Sheet &sheet) const {
     sheet.setBold(excel::Range(2, 1));
     sheet.setText(2, 10, sgA->horizontalHeaderItem(7)->text());
     sheet.setBold(excel::Range(2, 10));
-}
-
-QString DisposedAssetsWindow::SpeedButton1Click() {
-    const QString name = sold_ ? QStringLiteral("PA") : QStringLiteral("NU");
-    try {
-        excel::Workbook book = core::StartExcel(name);
-        writeSheet(book.activeSheet());
-        return core::FinishExcel(book, name);
-    } catch (const std::exception &e) {
-        core::ShowTranslatedException(e);
-        return QString();
-    }
-}
-
-void DisposedAssetsWindow::recordOk() { core::closeInFrame(this); }
-void DisposedAssetsWindow::recordPrint() { printforms::ShowPrintFormList(sold_ ? kSoldType : kWrittenOffType, 1, this); }
-
-std::array<bool, core::RecordActionCount> DisposedAssetsWindow::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
-}
-
-core::ToolbarState DisposedAssetsWindow::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
 }
 
 void registerStatusWindows(core::FormRegistry &registry) {

@@ -60,127 +60,98 @@ private:
     core::TUzklParametrai *params_ = nullptr;
 };
 
-class TfrmNusdTurt : public QWidget, public core::RecordWindow, public ListingPrintSource {
+// The frame the four status reports share: title, caption, the grid, the
+// workbook button and printing through the window's own form type.
+class StatusReportWindow : public QWidget, public core::RecordWindow, public ListingPrintSource {
+    Q_OBJECT
+public:
+    QTableWidget *sgA = nullptr;
+    QLabel *Panel4 = nullptr, *Panel5 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+
+    // The workbook of the grid; the file's name, or empty when not written.
+    QString SpeedButton1Click();
+    // The sheet the workbook gets (tests).
+    virtual void writeSheet(excel::Sheet &sheet) const = 0;
+
+    void recordOk() override;
+    void recordPrint() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+
+    QList<QStringList> printedGrid() const override;
+    QString printedTitle() const override;
+    QString printedPeriod() const override;
+    bool printedShortForm() const override { return false; }
+    QString printedFolder() const override { return folder_; }
+
+protected:
+    StatusReportWindow(int printType, const QString &workbook, const QString &folder, QWidget *parent);
+    void adoptFrame(QLabel *title, QLabel *caption, QToolButton *excel, QTableWidget *grid);
+
+    QString folder_;
+
+private:
+    int printType_;
+    QString workbook_;
+};
+
+class TfrmNusdTurt : public StatusReportWindow {
     Q_OBJECT
 public:
     TfrmNusdTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent = nullptr);
 
-    QTableWidget *sgA = nullptr;
-    QLabel *Panel4 = nullptr, *Panel5 = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    void writeSheet(excel::Sheet &sheet) const override;
 
-    QString SpeedButton1Click();
-    // The sheet the workbook gets (tests).
-    void writeSheet(excel::Sheet &sheet) const;
-
-    void recordOk() override;
-    void recordPrint() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("frmNusdTurt"); }
 
-    QList<QStringList> printedGrid() const override;
-    QString printedTitle() const override;
-    QString printedPeriod() const override;
     bool printedShortForm() const override { return params_.shortForm; }
-    QString printedFolder() const override { return folder_; }
 
 private:
     FixedAssetReportParameters params_;
-    QString folder_;
 };
 
 // "Konservuotas ilgalaikis turtas" today, printing through type 39.
-class TfrmNeksTurt : public QWidget, public core::RecordWindow, public ListingPrintSource {
+class TfrmNeksTurt : public StatusReportWindow {
     Q_OBJECT
 public:
     explicit TfrmNeksTurt(const QString &folder, QWidget *parent = nullptr);
 
-    QTableWidget *sgA = nullptr;
-    QLabel *Panel4 = nullptr, *Panel5 = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    void writeSheet(excel::Sheet &sheet) const override;
 
-    QString SpeedButton1Click();
-    void writeSheet(excel::Sheet &sheet) const;
-
-    void recordOk() override;
-    void recordPrint() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("frmNeksTurt"); }
-
-    QList<QStringList> printedGrid() const override;
-    QString printedTitle() const override;
-    QString printedPeriod() const override;
-    bool printedShortForm() const override { return false; }
-    QString printedFolder() const override { return folder_; }
-
-private:
-    QString folder_;
 };
 
 // "Naujai įsigytas ilgalaikis turtas" of the period dialog's period and
 // purchase reason, printing through type 38.
-class TfrmNaujTurt : public QWidget, public core::RecordWindow, public ListingPrintSource {
+class TfrmNaujTurt : public StatusReportWindow {
     Q_OBJECT
 public:
     TfrmNaujTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent = nullptr);
 
-    QTableWidget *sgA = nullptr;
-    QLabel *Panel4 = nullptr, *Panel5 = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    void writeSheet(excel::Sheet &sheet) const override;
 
-    QString SpeedButton1Click();
-    void writeSheet(excel::Sheet &sheet) const;
-
-    void recordOk() override;
-    void recordPrint() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("frmNaujTurt"); }
-
-    QList<QStringList> printedGrid() const override;
-    QString printedTitle() const override;
-    QString printedPeriod() const override;
-    bool printedShortForm() const override { return false; }
-    QString printedFolder() const override { return folder_; }
 
 private:
     FixedAssetReportParameters params_;
-    QString folder_;
 };
 
 // "Nurašytas IT" (state 3, type 37) and "Parduotas IT" (state 4, type 36)
 // of the period dialog's period and reason or asset kind.
-class DisposedAssetsWindow : public QWidget, public core::RecordWindow, public ListingPrintSource {
+class DisposedAssetsWindow : public StatusReportWindow {
     Q_OBJECT
 public:
     DisposedAssetsWindow(bool sold, const FixedAssetReportParameters &params, const QString &folder,
                          QWidget *parent = nullptr);
 
-    QTableWidget *sgA = nullptr;
-    QLabel *Panel4 = nullptr, *Panel5 = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    void writeSheet(excel::Sheet &sheet) const override;
 
-    QString SpeedButton1Click();
-    void writeSheet(excel::Sheet &sheet) const;
-
-    void recordOk() override;
-    void recordPrint() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return sold_ ? QStringLiteral("frmAtaskPA") : QStringLiteral("frmAtaskNU"); }
-
-    QList<QStringList> printedGrid() const override;
-    QString printedTitle() const override;
-    QString printedPeriod() const override;
-    bool printedShortForm() const override { return false; }
-    QString printedFolder() const override { return folder_; }
 
 private:
     bool sold_;
     FixedAssetReportParameters params_;
-    QString folder_;
 };
 
 class TfrmAtaskNU : public DisposedAssetsWindow {
