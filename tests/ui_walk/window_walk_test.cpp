@@ -301,6 +301,8 @@ const WindowWalkRow kWalks[] = {
     {"TfNuomIslPaskirst", Walk::Keys, kList},
     {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
     {"TfIslKontrolUzkl", Walk::Keys, kQuery},
+    {"TfNuomFaktForm", Walk::Keys, kOwnTests},
+    {"TfNuomIslaidUzkl", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
