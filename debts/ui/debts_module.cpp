@@ -2,6 +2,7 @@
 
 #include "debts/acts/act_container.h"
 #include "debts/settlement_act_names.h"
+#include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
 #include "debts/ui/settlement_act_window.h"
 #include "debts/ui/summary_windows.h"
@@ -14,6 +15,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerSummaryWindows(registry);
     registerOverdueWindows(registry);
     registerSettlementActPrinting();
+    registerDebtSummaryPrinting();
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }
