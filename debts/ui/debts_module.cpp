@@ -1,6 +1,8 @@
 #include "debts/ui/debts_module.h"
 
 #include "debts/acts/act_container.h"
+#include "debts/acts/act_list.h"
+#include "debts/ui/act_list_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
@@ -16,6 +18,8 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerOverdueWindows(registry);
     registerSettlementActPrinting();
     registerDebtSummaryPrinting();
+    registerActListWindows(registry);
+    registerActListPrinting();
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }
