@@ -39,8 +39,9 @@ struct ReportPrintSettings {
 
 // Which caption list maps the captions: the reports' one, the opening
 // balances', where the person is MatAts and only the first nine are known,
-// or the fixed-asset reports' (AMORT.DB fields, captions trimmed).
-enum class CaptionMapping { Reports, OpeningBalances, FixedAssets };
+// the fixed-asset reports' (AMORT.DB fields, captions trimmed), or the
+// grouped stock write-off report's (write-off fields, captions trimmed).
+enum class CaptionMapping { Reports, OpeningBalances, FixedAssets, StockWriteOffs };
 
 struct SortField {
     QString name;

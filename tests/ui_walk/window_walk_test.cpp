@@ -243,6 +243,7 @@ const WindowWalkRow kWalks[] = {
     {"TPadJudF", Walk::Keys, kReport},
     {"TPadApyv", Walk::Keys, kReport},
     {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
+    {"TfrmAtsNurasVart", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
