@@ -313,6 +313,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmAtaskNU", Walk::None, "the written-off assets: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TfrmAtaskPA", Walk::None, "the sold assets: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TfrmNaujTurt", Walk::None, "the newly acquired assets: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
+    {"TfrmAtaskVKR", Walk::None, "the value changes and repairs: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
     {"TfrmNusdTurt", Walk::None, "the fully depreciated assets: opened by the report menu once TFrmITDlg1 gives its date (its own tests)"},
     {"TfrmITbalSas", Walk::None, kFixedAssetListing},
