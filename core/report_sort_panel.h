@@ -40,7 +40,10 @@ struct ReportPrintSettings {
 // Which caption list maps the captions: the reports' one, the opening
 // balances', where the person is MatAts and only the first nine are known,
 // or the fixed-asset reports' (AMORT.DB fields, captions trimmed).
-enum class CaptionMapping { Reports, OpeningBalances, FixedAssets };
+// FixedAssets: the balances at a date; FixedAssetEvents: the purchased,
+// written-off or sold assets ("Data" and "Priežastis" stand for the event's
+// own date and reason).
+enum class CaptionMapping { Reports, OpeningBalances, FixedAssets, FixedAssetEvents };
 
 struct SortField {
     QString name;
