@@ -39,6 +39,13 @@ const CaptionField kStockWriteOffCaptions[] = {
     {"Data", "Data", "S", true},        {"Dok.Nr", "Nr", "I", true},
 };
 
+const CaptionField kEventCaptions[] = {
+    {"Data", "Data", "S", true},           {"Inv. Nr.", "InvNr", "S", true},
+    {"Padalinys", "Padal", "I", true},     {"Buvimo vieta", "itvieta", "I", true},
+    {"Mat. atsk. asmuo", "MatAtsnew", "I", true}, {"Buh. klasė", "klase", "S", true},
+    {"Priežastis", "Priezastis", "I", true},
+};
+
 const CaptionField *captionOf(const QString &caption, CaptionMapping mapping) {
     if (mapping == CaptionMapping::StockWriteOffs) {
         for (const CaptionField &c : kStockWriteOffCaptions)
@@ -47,6 +54,11 @@ const CaptionField *captionOf(const QString &caption, CaptionMapping mapping) {
     }
     if (mapping == CaptionMapping::FixedAssets) {
         for (const CaptionField &c : kAssetCaptions)
+            if (caption.trimmed() == QString::fromUtf8(c.caption)) return &c;
+        return nullptr;
+    }
+    if (mapping == CaptionMapping::FixedAssetEvents) {
+        for (const CaptionField &c : kEventCaptions)
             if (caption.trimmed() == QString::fromUtf8(c.caption)) return &c;
         return nullptr;
     }

@@ -296,6 +296,8 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
     {"TfrmTTJudAt", Walk::Keys, kQuery},
+    {"TfrmItPirkSp", Walk::Keys, kQuery},
+    {"TfrmItLikSp", Walk::Keys, kQuery},
     {"TfrmTTInvenT", Walk::Keys, "the inventory record: \"Gerai\" forms the list in memory, nothing is stored"},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
