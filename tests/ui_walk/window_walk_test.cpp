@@ -298,6 +298,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
     {"TfrmTTJudAt", Walk::Keys, kQuery},
+    {"TfrmTTInvenT", Walk::Keys, "the inventory record: \"Gerai\" forms the list in memory, nothing is stored"},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
     {"TfNuomIslaida", Walk::Keys, kOwnTests},
@@ -305,6 +306,8 @@ const WindowWalkRow kWalks[] = {
     {"TfNuomIslPaskirst", Walk::Keys, kList},
     {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
     {"TfIslKontrolUzkl", Walk::Keys, kQuery},
+    {"TfNuomFaktForm", Walk::Keys, kOwnTests},
+    {"TfNuomIslaidUzkl", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
