@@ -76,7 +76,7 @@ enum LookedUp {
 };
 
 // The cards of the range not written off or sold before the date, in
-// inventory number order (ties in plain order).
+// inventory number order.
 struct CardSelection {
     QString from, where, order;
 };
@@ -88,7 +88,10 @@ CardSelection SelectCards(const db::SqlTable &a, const CardPrintoutRequest &r) {
     s.where = QStringLiteral("NOT ((%1 = 3 AND COALESCE(%2 < :date, 0)) OR (%1 = 4 AND COALESCE(%3 < :date, 0)))")
                   .arg(state, a.field(L(A::NursData)), a.field(L(A::PardData)));
     if (!r.from.isEmpty()) s.where += QStringLiteral(" AND ") + a.where(L(A::InvNr), QStringLiteral(">="), QStringLiteral(":from"));
-    s.order = a.key(L(A::InvNr)) + QStringLiteral(", ") + a.field(L(A::InvNr));
+    // The primary index's order: unique, and the detail walks follow it
+    // without sorting.
+    const QString binary = a.binaryKey(L(A::InvNr));
+    s.order = binary.isEmpty() ? a.key(L(A::InvNr)) + QStringLiteral(", ") + a.field(L(A::InvNr)) : binary;
     return s;
 }
 
@@ -108,15 +111,26 @@ public:
         if (!bound.isEmpty()) q_.bind(bound, boundValue);
         q_.exec();
     }
-    // Calls f(row) for each of the card's rows (columns after the inventory number).
+    // Calls f(row) for each of the card's rows (columns after the inventory
+    // number), read without copies: a walk of every row of the range.
     template <class F>
-    void take(const QString &invNr, F f) {
-        for (; !q_.eof() && q_.value(0).toString() == invNr; q_.next()) f(q_);
+    void take(const QByteArray &invNr, F f) {
+        for (; !q_.eof() && q_.utf8(0).compare(invNr) == 0; q_.next()) f(q_);
     }
 
 private:
     db::Query q_;
 };
+
+// "yyyy.mm...": the year and the month as numbers (0 when not digits).
+int Digits(QByteArrayView t, int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (i >= t.size() || t[i] < '0' || t[i] > '9') return 0;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
 
 }  // namespace
 
@@ -185,6 +199,7 @@ QList<CardPrintoutRow> BuildCardPrintoutRows(const QString &folder, const CardPr
                                   v.key(L(V::EilNr))),
                          r);
 
+    const QByteArray dateUtf8 = r.date.toUtf8();
     core::WorkProgressScope scope(progress, QStringLiteral("Vyksta ataskaitos formavimas..."), 0);
     q.exec();
     QList<CardPrintoutRow> out;
@@ -207,44 +222,47 @@ QList<CardPrintoutRow> BuildCardPrintoutRows(const QString &folder, const CardPr
         // The history: the months before the balance month, year by year.
         double accumulated = val(cPradNusdv).toDouble();
         QStringList depreciationLines;
+        const QByteArray key = invNr.toUtf8();
         {
-            QString year;
+            int year = -1;
             double months[12] = {};
-            rows.take(invNr, [&](db::Query &d) {
-                const QString period = d.value(1).toString();
-                if (!year.isEmpty() && period.left(4) != year) {
-                    depreciationLines << CardYearLine(year, months);
+            rows.take(key, [&](db::Query &d) {
+                const QByteArrayView period = d.utf8(1);
+                const int y = Digits(period, 0, 4);
+                if (year >= 0 && y != year) {
+                    depreciationLines << CardYearLine(QString::number(year), months);
                     std::fill(std::begin(months), std::end(months), 0.0);
                 }
-                year = period.left(4);
-                const int m = period.mid(5, 2).toInt();
-                if (m >= 1 && m <= 12) months[m - 1] += d.value(2).toDouble();
-                accumulated = d.value(3).toDouble();
+                year = y;
+                const int m = Digits(period, 5, 2);
+                if (m >= 1 && m <= 12) months[m - 1] += d.real(2);
+                accumulated = d.real(3);
             });
-            if (!year.isEmpty()) depreciationLines << CardYearLine(year, months);
+            if (year >= 0) depreciationLines << CardYearLine(QString::number(year), months);
         }
         // The increases dated before the balance date; the first change's year
         // starts the first line even when it is not counted.
         double increase = 0;
         QStringList increaseLines;
         {
-            QString year;
+            int year = -1;
             double months[12] = {};
-            changes.take(invNr, [&](db::Query &c) {
-                const QString date = c.value(1).toString();
-                if (year.isEmpty()) year = date.left(4);
-                if (date >= r.date) return;
-                if (date.left(4) != year) {
-                    increaseLines << CardYearLine(year, months);
+            changes.take(key, [&](db::Query &c) {
+                const QByteArrayView date = c.utf8(1);
+                const int y = Digits(date, 0, 4);
+                if (year < 0) year = y;
+                if (date.compare(dateUtf8) >= 0) return;
+                if (y != year) {
+                    increaseLines << CardYearLine(QString::number(year), months);
                     std::fill(std::begin(months), std::end(months), 0.0);
-                    year = date.left(4);
+                    year = y;
                 }
-                const int m = date.mid(5, 2).toInt();
-                const double amount = c.value(2).toDouble();
+                const int m = Digits(date, 5, 2);
+                const double amount = c.real(2);
                 if (m >= 1 && m <= 12) months[m - 1] += amount;
                 increase += amount;
             });
-            if (!year.isEmpty()) increaseLines << CardYearLine(year, months);
+            if (year >= 0) increaseLines << CardYearLine(QString::number(year), months);
         }
         if (skip) continue;
 

@@ -9,7 +9,7 @@ namespace fixedassets {
 namespace {
 
 constexpr int kBalanceAccounts = 46, kAmortisationCodes = 44, kDepartments = 43, kPersons = 42, kClasses = 41,
-              kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45,
+              kAssetKinds = 59, kLocations = 60, kSuppliers = 21, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45,
               kConserved = 39, kNewlyAcquired = 38, kWrittenOff = 37, kSold = 36,
               kValueChanges = 53, kElementList = 33;
 
@@ -24,6 +24,7 @@ int ListingDocumentType(int kind) {
     case 2: return kAmortisationCodes;
     case 3: return kDepartments;
     case 4: return kPersons;
+    case 5: return kSuppliers;
     case 6: return kClasses;
     case 7: return kAssetKinds;
     case 8: return kStates;
@@ -59,7 +60,7 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(102, open < 0 ? QString() : title.mid(open));
     } else {
         setSlot(101, listing->printedPeriod());
-        if (type_ != kFuturePeriod && type_ != kFullyDepreciated && type_ != kConserved)
+        if (type_ != kFuturePeriod && type_ != kFullyDepreciated && type_ != kConserved && type_ != kSuppliers)
             setSlot(102, detailText(listing->printedShortForm()));
     }
     CardVariables cards;
@@ -90,14 +91,14 @@ void registerListingPrinting() {
         printVariable("Nusd. iš viso, Lt", 127),  printVariable("Lik. vertė, Lt", 128),
         printVariable("Am. norma, %", 129),       printVariable("Pajm. data", 130)};
     for (int type : {kBalanceAccounts, kAmortisationCodes, kDepartments, kPersons, kClasses, kAssetKinds, kLocations,
-                     kStates, kFuturePeriod, kFullyDepreciated, kConserved}) {
+                     kStates, kFuturePeriod, kFullyDepreciated, kConserved, kSuppliers}) {
         printforms::RegisterContainer(type, [type] { return std::make_unique<ListingContainer>(type); });
         printforms::VariablesMenus m;
         if (type == kBalanceAccounts) m.header << printVariable("Ataskaitos pavadinimas", 101);
         m.header << printVariable("Ataskaitos data", type == kBalanceAccounts ? 102 : 101);
         if (type == kBalanceAccounts)
             m.header << printVariable("Ataskaitos detalumas", 103);
-        else if (type != kFuturePeriod && type != kFullyDepreciated && type != kConserved)
+        else if (type != kFuturePeriod && type != kFullyDepreciated && type != kConserved && type != kSuppliers)
             m.header << printVariable("Ataskaitos detalumas", 102);
         printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
         m.rows = rowItems;

@@ -337,6 +337,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmITAmsifras", Walk::None, kFixedAssetListing},
     {"TfrmITPadal", Walk::None, kFixedAssetListing},
     {"TfrmITasmen", Walk::None, kFixedAssetListing},
+    {"TfrmITPriemone", Walk::None, kFixedAssetListing},
     {"TfrmItAtKlases", Walk::None, kFixedAssetListing},
     {"TfrmITAtRusys", Walk::None, kFixedAssetListing},
     {"TfrmItAtBuv", Walk::None, kFixedAssetListing},

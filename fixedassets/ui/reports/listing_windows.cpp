@@ -30,6 +30,7 @@ const ListingMember kMembers[] = {
     {"TfrmITAmsifras", "frmITAmsifras", "Nusidėvėjimas pagal amortizacinius šifrus", 2},
     {"TfrmITPadal", "frmITPadal", "Nusidėvėjimas pagal padalinius", 3},
     {"TfrmITasmen", "frmITasmen", "Nusidėvėjimas pagal materialiai atsakingus asmenis", 4},
+    {"TfrmITPriemone", "frmITPriemone", "Nusidėvėjimas pagal priemones", 5},
     {"TfrmItAtKlases", "frmItAtKlases", "Nusidėvėjimas pagal IT klases", 6},
     {"TfrmITAtRusys", "frmITAtRusys", "Nusidėvėjimas pagal turto rūšis", 7},
     {"TfrmItAtBuv", "frmItAtBuv", "Nusidėvėjimas pagal turto buvimo vietas", 9},
