@@ -243,6 +243,7 @@ const WindowWalkRow kWalks[] = {
     {"TPadJudF", Walk::Keys, kReport},
     {"TPadApyv", Walk::Keys, kReport},
     {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
+    {"TfrmAtsNurasVart", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
@@ -295,6 +296,8 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
     {"TfrmTTJudAt", Walk::Keys, kQuery},
+    {"TfrmItPirkSp", Walk::Keys, kQuery},
+    {"TfrmItLikSp", Walk::Keys, kQuery},
     {"TfrmTTInvenT", Walk::Keys, "the inventory record: \"Gerai\" forms the list in memory, nothing is stored"},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
@@ -317,6 +320,10 @@ const WindowWalkRow kWalks[] = {
     {"TfrmAtaskNU", Walk::None, "the written-off assets: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TfrmAtaskPA", Walk::None, "the sold assets: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TfrmNaujTurt", Walk::None, "the newly acquired assets: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
+    {"TfrmITInvest", Walk::Keys, "a report's own query: \"Gerai\" calculates into its grid, nothing is stored"},
+    {"TfrmITSarasas", Walk::Keys, "a report's own query: \"Gerai\" forms its grid, nothing is stored"},
+    {"TfrmITKortSp", Walk::Keys, "a printout's query: \"Gerai\" shows the form list, nothing is stored"},
+    {"TfrmAtaskVart", Walk::Keys, kReport},
     {"TfrmAtaskVKR", Walk::None, "the value changes and repairs: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
     {"TfrmNusdTurt", Walk::None, "the fully depreciated assets: opened by the report menu once TFrmITDlg1 gives its date (its own tests)"},
