@@ -30,6 +30,8 @@ db::IndexDef index(const QString &name, const QStringList &fields, bool primary,
     return i;
 }
 
+QVariant text(const QString &s, int size) { return s.isEmpty() ? QVariant() : QVariant(s.left(size)); }
+
 // The batch writers' binds: a blank text and a sum not written are null.
 void bindText(db::Query &q, int pos, const QString &s, int size) {
     if (s.isEmpty())
@@ -90,6 +92,13 @@ db::TableDef summaryTableDef() {
                  index(QStringLiteral("KodDataNr"),
                        {QStringLiteral("Tpkodas"), QStringLiteral("DokumentData"), QStringLiteral("DokumentNr")}, false,
                        true)};
+    return d;
+}
+
+db::TableDef accountTableDef() {
+    db::TableDef d;
+    d.fields = {F("Bsask", FieldType::Alpha, 10), F("Dsuma", FieldType::Number), F("Ksuma", FieldType::Number)};
+    d.indexes = {index(QStringLiteral("Bsask"), {QStringLiteral("Bsask")}, true, false)};
     return d;
 }
 
@@ -224,6 +233,22 @@ void writeSummaryRows(const QString &folder, const QString &table, const std::ve
                        q.bindInteger(b + 14, r.Sutartis);
                    bindText(q, b + 15, r.SutNumeris, 20);
                });
+}
+
+void writeAccountRows(const QString &folder, const QString &table,
+                      const QMap<QString, std::pair<double, double>> &turnovers) {
+    db::Transaction tx{db::Transaction::Deferred{}};
+    db::Query q(folder);
+    q.exec(QStringLiteral("DELETE FROM %1").arg(db::Folder::sqlName(folder, table)));
+    q.prepare(QStringLiteral("INSERT INTO %1 (Bsask, Dsuma, Ksuma) VALUES (?1, ?2, ?3)")
+                  .arg(db::Folder::sqlName(folder, table)));
+    for (auto it = turnovers.cbegin(); it != turnovers.cend(); ++it) {
+        q.bind(1, text(it.key(), 10));
+        q.bind(2, it->first);
+        q.bind(3, it->second);
+        q.exec();
+    }
+    tx.commit();
 }
 
 namespace {

@@ -1,11 +1,11 @@
 // The client debt summary (TfKlientoSkola without its window): the
 // parameters its query window or a caller builds, the collection of every
 // confirmed invoice, settling document, advance usage, advance return and
-// settlement act of the clients into the document rows (SkoluDokum), and the
-// summary lines (SkoluSuvest) with document lines, client and grand totals
-// per currency and the correspondent accounts. The result holds its rows in
-// memory (no work table) for the window, its outputs, the act forming and
-// the containers that read it. Qt Core only.
+// settlement act of the clients into the document work table, and the
+// summary table with document lines, client and grand totals per currency
+// and the correspondent accounts. The result keeps its work tables (named
+// per instance in the work folder, dropped with it) for the window, its
+// outputs, the act forming and the containers that read it. Qt Core only.
 #pragma once
 
 #include <QList>
@@ -76,7 +76,7 @@ struct TextRange {
 };
 TextRange accountRangeOf(const QString &typed);
 
-// One collected row (SkoluDokum).
+// One row of the document work table SkoluDokum.
 struct DebtDocumentRow {
     int Enr = 0;
     qint64 Tpkodas = 0;
@@ -100,7 +100,7 @@ struct DebtDocumentRow {
     double opening() const { return DebetoLikutis - KreditoLikutis; }
 };
 
-// One line of the summary (SkoluSuvest); an amount not written is null.
+// One line of the summary table SkoluSuvest; an amount not written is null.
 struct SummaryRow {
     int Enr = 0;
     qint64 Tpkodas = 0;
@@ -149,7 +149,12 @@ public:
     bool cancelled() const { return cancelled_; }
     SummaryLabels labels() const;
 
-    // Lines of the summary (Enr 1 ... rowCount, in the shown order).
+    // The work tables of this summary in the work folder.
+    QString documentsTable() const { return documentsTable_; }  // SkoluDokum
+    QString summaryTable() const { return summaryTable_; }      // SkoluSuvest
+    QString accountsTable() const { return accountsTable_; }    // SkoluBuh
+
+    // Lines of the summary table (Enr 1 ... rowCount, in the shown order).
     int rowCount() const { return rowCount_; }
     // The line number of the first grand total ("V"); rowCount + 1 when none.
     int firstGrandTotalRow() const { return firstGrandTotal_; }
@@ -157,22 +162,21 @@ public:
     SummarySums grandSums() const { return grandSlot1_; }
     // Lines first .. first + count - 1 (1-based).
     std::vector<SummaryRow> summaryRows(int first, int count) const;
-    // The collected rows of one client in the document order (date,
-    // number, kind, then as collected).
+    // The collected rows of one client in the document table's order.
     std::vector<DebtDocumentRow> documentRows(qint64 client) const;
-    // Every collected row by client, in the document order.
+    // Every collected row in the document table's order.
     std::vector<DebtDocumentRow> allDocumentRows() const;
 
 private:
     struct Impl;
-    struct Result;
     DebtSummaryParams p_;
     SummaryLayout layout_;
-    std::unique_ptr<Result> result_;
+    QString documentsTable_, summaryTable_, accountsTable_;
     int rowCount_ = 0;
     int firstGrandTotal_ = 1;
     SummarySums grandSlot1_;
     bool cancelled_ = false;
+    bool tablesMade_ = false;
 };
 
 }  // namespace debts

@@ -1,5 +1,5 @@
-// The client debt summary: the build (collection and the summary stage
-// client by client, rows kept in memory), the grand totals, the account list, the
+// The client debt summary: the work tables, the build (collection and the
+// summary stage client by client), the grand totals, the account list, the
 // hand-off to the budget general ledger, and the reads of the result.
 #include "debts/summary/summary_internal.h"
 
@@ -8,14 +8,16 @@
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "debts/work_tables.h"
 #include "platform/db/collation.h"
 #include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QDate>
 
-#include <algorithm>
 #include <cmath>
 
 namespace debts {
@@ -86,7 +88,7 @@ struct DebtSummary::Impl {
     detail::Collector collector;
     QHash<int, QString> currencySigns;
     std::unique_ptr<db::Table> currencies;
-    // The rows kept: documents in the document order, lines as shown.
+    // Rows waiting to be written.
     std::vector<DebtDocumentRow> documents;
     std::vector<SummaryRow> lines;
     int nextDocument = 0;
@@ -143,7 +145,8 @@ struct DebtSummary::Impl {
     void writeGrandTotals();
     void writeAccountList();
     void WriteLedgerHandOff();
-    void keep(ClientRows &rows);
+    enum class Flush { InRange, RangeRead, All };
+    void flush(Flush when);
 };
 
 // ---------------------------------------------------------------- summary stage
@@ -332,57 +335,60 @@ void DebtSummary::Impl::WriteLedgerHandOff() {
     tx.commit();
 }
 
-namespace {
-
-// Texts as the summary's tables stored them: cut to the field's width.
-void storedText(QString &s, int size) {
-    if (s.size() > size) s.truncate(size);
-}
-
-}  // namespace
-
-// A client's rows join the result in the document order (client, date,
-// number, kind, then as collected), numbered as collected.
-void DebtSummary::Impl::keep(ClientRows &rows) {
-    std::vector<DebtDocumentRow> &all = rows.rows();
-    for (DebtDocumentRow &r : all) r.Enr = ++nextDocument;
-    const DebtDocumentRow *first = all.data();
-    for (const DebtDocumentRow *r : rows.ordered()) {
-        DebtDocumentRow &out = documents.emplace_back(std::move(all[size_t(r - first)]));
-        storedText(out.DokumentNr, 35);
-        storedText(out.DokumentData, 10);
-        storedText(out.MokejimNr, 15);
-        storedText(out.MokejimData, 10);
-        storedText(out.Saskaita, 10);
-        storedText(out.Dpoz, 1);
-        storedText(out.OperData, 10);
-        storedText(out.DokumentoNr, 15);
-        storedText(out.SutNumeris, 20);
-    }
+// Writes the rows kept so far: once a range of clients is done and many
+// wait, or at the end; inside a range only when one far larger than planned
+// (a client of very many documents) holds too many. Each batch is a commit
+// of the work folder (two syncs); the rows held stay under about 70 MB.
+void DebtSummary::Impl::flush(Flush when) {
+    const size_t waiting = documents.size() + lines.size();
+    if (when == Flush::InRange && waiting < 120000) return;
+    if (when == Flush::RangeRead && waiting < 60000) return;
+    if (waiting == 0) return;
+    db::Transaction tx{db::Transaction::Deferred{}};
+    writeDocumentRows(p.workFolder, s.documentsTable_, documents);
+    writeSummaryRows(p.workFolder, s.summaryTable_, lines);
+    tx.commit();
+    documents.clear();
+    lines.clear();
 }
 
 // ---------------------------------------------------------------- the summary
 
-// The summary's rows: the collected documents in the document order and
-// the lines in the order shown.
-struct DebtSummary::Result {
-    std::vector<DebtDocumentRow> documents;
-    std::vector<SummaryRow> lines;
-};
+DebtSummary::DebtSummary(DebtSummaryParams params) : p_(std::move(params)), layout_(p_.layout()) {
+    documentsTable_ = freeWorkTableName(p_.workFolder, QStringLiteral("SkoluDokum"));
+    summaryTable_ = freeWorkTableName(p_.workFolder, QStringLiteral("SkoluSuvest"));
+    accountsTable_ = freeWorkTableName(p_.workFolder, QStringLiteral("SkoluBuh"));
+}
 
-DebtSummary::DebtSummary(DebtSummaryParams params) : p_(std::move(params)), layout_(p_.layout()) {}
-
-DebtSummary::~DebtSummary() = default;
+DebtSummary::~DebtSummary() {
+    if (!tablesMade_) return;
+    try {
+        for (const QString &t : {documentsTable_, summaryTable_, accountsTable_}) db::Folder::dropTable(p_.workFolder, t);
+    } catch (const db::DbError &) {
+        // A work table another open still holds is left to the work folder's cleanup.
+    }
+}
 
 bool DebtSummary::build(core::WorkProgress *progress) {
-    // The rows stay in memory: the window, the outputs, the acts and the
-    // containers read them from here, so no work table is written.
+    // The rows come in key order and are written in batches; the other
+    // indexes are built once over all of them at the end (see below), not
+    // kept up row by row.
+    const auto primaryOnly = [](db::TableDef def, std::vector<db::IndexDef> &later) {
+        std::vector<db::IndexDef> kept;
+        for (const db::IndexDef &i : def.indexes) (i.primary ? kept : later).push_back(i);
+        def.indexes = {kept.begin(), kept.end()};
+        return def;
+    };
+    std::vector<db::IndexDef> documentIndexes, summaryIndexes;
+    db::Folder::createTable(p_.workFolder, documentsTable_, primaryOnly(documentTableDef(), documentIndexes));
+    db::Folder::createTable(p_.workFolder, summaryTable_, primaryOnly(summaryTableDef(), summaryIndexes));
+    db::Folder::createTable(p_.workFolder, accountsTable_, accountTableDef());
+    tablesMade_ = true;
     Impl d(*this);
     core::WorkProgressScope scope(progress);
     d.collector.start();
     scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju skolų likučius..."), d.collector.total());
     cancelled_ = false;
-    std::vector<std::pair<qint64, size_t>> clientStarts;
     while (!cancelled_ && d.collector.nextRange()) {
         while (const std::optional<qint64> client = d.collector.nextClient()) {
             if (scope.stepAndCancelled(d.collector.position())) {
@@ -391,43 +397,29 @@ bool DebtSummary::build(core::WorkProgress *progress) {
             }
             ClientRows rows(*client);
             d.collector.collect(rows);
+            for (DebtDocumentRow &r : rows.rows()) {
+                r.Enr = ++d.nextDocument;
+                d.documents.push_back(r);
+            }
             d.summarize(rows);
-            clientStarts.emplace_back(*client, d.documents.size());
-            d.keep(rows);
+            d.flush(Impl::Flush::InRange);
         }
+        d.flush(Impl::Flush::RangeRead);
     }
     if (!cancelled_) {
         d.writeGrandTotals();
-        if (p_.ledgerHandOff) d.WriteLedgerHandOff();
+        if (p_.ledgerHandOff) {
+            d.flush(Impl::Flush::All);
+            d.WriteLedgerHandOff();
+        }
         d.writeAccountList();
     } else {
         firstGrandTotal_ = d.nextLine + 1;
     }
-    // A client collected out of code order (an act's party outside the
-    // range) or twice takes its place in the client order.
-    bool inOrder = true;
-    for (size_t i = 1; i < clientStarts.size() && inOrder; ++i)
-        inOrder = clientStarts[i - 1].first < clientStarts[i].first;
-    if (!inOrder) {
-        std::stable_sort(d.documents.begin(), d.documents.end(), [](const DebtDocumentRow &a, const DebtDocumentRow &b) {
-            if (a.Tpkodas != b.Tpkodas) return a.Tpkodas < b.Tpkodas;
-            if (a.DokumentData != b.DokumentData) return a.DokumentData < b.DokumentData;
-            if (int c = db::compareNoCase(a.DokumentNr, b.DokumentNr)) return c < 0;
-            if (int c = db::compareNoCase(a.Dpoz, b.Dpoz)) return c < 0;
-            return a.Enr < b.Enr;
-        });
-    }
-    for (SummaryRow &r : d.lines) {
-        storedText(r.Tekstas, 80);
-        storedText(r.DokumentNr, 35);
-        storedText(r.DokumentData, 10);
-        storedText(r.Saskaita, 10);
-        storedText(r.Dpoz, 1);
-        storedText(r.SutNumeris, 20);
-    }
-    result_ = std::make_unique<Result>();
-    result_->documents = std::move(d.documents);
-    result_->lines = std::move(d.lines);
+    d.flush(Impl::Flush::All);
+    for (const db::IndexDef &i : documentIndexes) db::Folder::addIndex(p_.workFolder, documentsTable_, i);
+    for (const db::IndexDef &i : summaryIndexes) db::Folder::addIndex(p_.workFolder, summaryTable_, i);
+    writeAccountRows(p_.workFolder, accountsTable_, d.turnovers);
     rowCount_ = d.nextLine;
     return !cancelled_;
 }
@@ -456,26 +448,18 @@ SummaryLabels DebtSummary::labels() const {
 }
 
 std::vector<SummaryRow> DebtSummary::summaryRows(int first, int count) const {
-    if (!result_ || count <= 0) return {};
-    const std::vector<SummaryRow> &lines = result_->lines;
-    const size_t from = size_t(std::clamp(first - 1, 0, int(lines.size())));
-    const size_t to = size_t(std::clamp(qint64(first) - 1 + count, qint64(from), qint64(lines.size())));
-    return {lines.begin() + qsizetype(from), lines.begin() + qsizetype(to)};
+    if (!tablesMade_ || count <= 0) return {};
+    return readSummaryRows(p_.workFolder, summaryTable_, first, count);
 }
 
 std::vector<DebtDocumentRow> DebtSummary::documentRows(qint64 client) const {
-    if (!result_) return {};
-    const std::vector<DebtDocumentRow> &all = result_->documents;
-    const auto from = std::lower_bound(all.begin(), all.end(), client,
-                                       [](const DebtDocumentRow &r, qint64 c) { return r.Tpkodas < c; });
-    const auto to =
-        std::upper_bound(from, all.end(), client, [](qint64 c, const DebtDocumentRow &r) { return c < r.Tpkodas; });
-    return {from, to};
+    if (!tablesMade_) return {};
+    return readDocumentRows(p_.workFolder, documentsTable_, client);
 }
 
 std::vector<DebtDocumentRow> DebtSummary::allDocumentRows() const {
-    if (!result_) return {};
-    return result_->documents;
+    if (!tablesMade_) return {};
+    return readDocumentRows(p_.workFolder, documentsTable_, std::nullopt);
 }
 
 }  // namespace debts

@@ -36,63 +36,18 @@ protected:
         p.periodTo = QStringLiteral("2024.02.29");
         return p;
     }
-    // Every line of the summary and every collected row, each field.
-    static QString amount(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 4) : QStringLiteral("-"); }
-    static QString text(const debts::SummaryRow &r) {
-        return QStringList{QString::number(r.Enr), QString::number(r.Tpkodas), r.Tekstas, r.DokumentNr, r.DokumentData,
-                           QString::number(r.DokumentTipas), r.Saskaita, amount(r.DebetoLikutis),
-                           amount(r.KreditoLikutis), amount(r.DebetoApyvarta), amount(r.KreditoApyvarta),
-                           amount(r.DebetoGalutLikutis), amount(r.KreditoGalutLikutis), r.Dpoz,
-                           QString::number(r.Sutartis), r.SutNumeris}
-            .join(u'|');
-    }
-    static QString text(const debts::DebtDocumentRow &r) {
-        return QStringList{QString::number(r.Enr), QString::number(r.Tpkodas), r.DokumentNr, r.DokumentData,
-                           QString::number(r.DokumentTipas), r.MokejimNr, r.MokejimData, r.Saskaita,
-                           amount(r.DebetoLikutis), amount(r.KreditoLikutis), amount(r.DebetoApyvarta),
-                           amount(r.KreditoApyvarta), amount(r.AvansoSuma), r.Dpoz, QString::number(r.Vkodas),
-                           r.OperData, QString::number(r.Pkodas), r.DokumentoNr, QString::number(r.Dienos),
-                           QString::number(r.Sutartis), r.SutNumeris}
-            .join(u'|');
-    }
-    template <typename Row>
-    static QStringList texts(const std::vector<Row> &rows) {
-        QStringList out;
-        for (const Row &r : rows) out << text(r);
-        return out;
-    }
+    // Every row of the summary's three work tables as stored, in the order
+    // they were written, and the document rows in their index's order.
     QStringList tables(const DebtSummary &s) const {
-        return texts(s.summaryRows(1, s.rowCount())) + texts(s.allDocumentRows());
-    }
-    // Sales with lines and receipts, purchases with payments, a client with
-    // only an act, and three-party acts whose supplier lies outside the
-    // client range 101-104 (collected last) or before it (first).
-    void rangesExample() {
-        for (int c : {102, 103, 104, 105, 202, 50}) client(c, QStringLiteral("Klientas %1").arg(c));
-        add("SASK.DB", {{"BSASK", "5000"}, {"SAPAV", "Pajamos"}});
-        int number = 0;
-        for (int c : {101, 102, 104, 105}) {
-            for (const char *date : {"2024.01.10", "2024.02.10", "2024.02.11"}) {
-                ++number;
-                sale(number, date, 121, "2410", c);
-                saleLine(number, "5000", 2, 100);
-                saleLine(number, "4492", 2, 21);
-                receipt(number, "2024.02.15", number, date, 50, "2410", c);
-                purchase(number, date, 60, "4430", c);
-                settling("mok1.db", "mok2.db", number, "2024.02.16", c, {{"Suma", 20.0}},
-                         {{"FaktNr", number}, {"TfaktNr", QStringLiteral("T%1").arg(number)}, {"Faktd", date},
-                          {"Bsask", "4430"}, {"Suma", 20.0}});
-            }
+        QStringList out;
+        for (const QString &t : {s.documentsTable(), s.summaryTable(), s.accountsTable()}) {
+            const db::SqlTable w(workFolder(), t, QStringLiteral("w"));
+            out << t.left(8) + testsupport::QueryRows(workFolder(), QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                                                        .arg(w.from(), w.addedOrder()))
+                                   .join(u'\n');
         }
-        for (const auto &[act, buyer, supplier] : {std::tuple{5, 101, 202}, {6, 103, 0}, {7, 104, 50}}) {
-            add("Suder1.db", {{"Numeris", act}, {"Data", "2024.02.20"}, {"TPoz", "T"}, {"KlientoKodas", buyer},
-                              {"TiekejoKodas", supplier ? QVariant(supplier) : QVariant()}, {"Trisalis", supplier != 0}});
-            add("Suder2.db", {{"Numeris", act}, {"Tipas", 2}, {"SaskNr", 1}, {"FaktNr", "1"}, {"Data", "2024.01.10"},
-                              {"DApmSuma", 30.0}, {"VApmSuma", 30.0}});
-            add("Suder2.db", {{"Numeris", act}, {"Tipas", 4}, {"SaskNr", 9}, {"FaktNr", "9"}, {"Data", "2024.01.05"},
-                              {"KApmSuma", 30.0}, {"VApmSuma", 30.0}});
-            add("Suder3.db", {{"Numeris", act}, {"Saskaita", "4890"}, {"Tipas", 1}, {"DSuma", 30.0}});
-        }
+        for (const debts::DebtDocumentRow &r : s.allDocumentRows()) out << QString::number(r.Enr);
+        return out;
     }
 };
 
@@ -185,9 +140,36 @@ TEST_F(SummaryCollection, SettlingDocumentsGiveTheRowsOfTheStatementTheyReplaced
 }
 
 // The collection read client range after client range gives the very
-// rows of reading all clients at once (rangesExample).
+// rows of reading all clients at once: sales with lines and receipts,
+// purchases with payments, a client with only an act, and a three-party
+// act whose supplier lies outside the client range (collected last) or
+// before it (first).
 TEST_F(SummaryCollection, RangesOfClientsGiveTheSameTables) {
-    rangesExample();
+    for (int c : {102, 103, 104, 105, 202, 50}) client(c, QStringLiteral("Klientas %1").arg(c));
+    add("SASK.DB", {{"BSASK", "5000"}, {"SAPAV", "Pajamos"}});
+    int number = 0;
+    for (int c : {101, 102, 104, 105}) {
+        for (const char *date : {"2024.01.10", "2024.02.10", "2024.02.11"}) {
+            ++number;
+            sale(number, date, 121, "2410", c);
+            saleLine(number, "5000", 2, 100);
+            saleLine(number, "4492", 2, 21);
+            receipt(number, "2024.02.15", number, date, 50, "2410", c);
+            purchase(number, date, 60, "4430", c);
+            settling("mok1.db", "mok2.db", number, "2024.02.16", c, {{"Suma", 20.0}},
+                     {{"FaktNr", number}, {"TfaktNr", QStringLiteral("T%1").arg(number)}, {"Faktd", date},
+                      {"Bsask", "4430"}, {"Suma", 20.0}});
+        }
+    }
+    for (const auto &[act, buyer, supplier] : {std::tuple{5, 101, 202}, {6, 103, 0}, {7, 104, 50}}) {
+        add("Suder1.db", {{"Numeris", act}, {"Data", "2024.02.20"}, {"TPoz", "T"}, {"KlientoKodas", buyer},
+                          {"TiekejoKodas", supplier ? QVariant(supplier) : QVariant()}, {"Trisalis", supplier != 0}});
+        add("Suder2.db", {{"Numeris", act}, {"Tipas", 2}, {"SaskNr", 1}, {"FaktNr", "1"}, {"Data", "2024.01.10"},
+                          {"DApmSuma", 30.0}, {"VApmSuma", 30.0}});
+        add("Suder2.db", {{"Numeris", act}, {"Tipas", 4}, {"SaskNr", 9}, {"FaktNr", "9"}, {"Data", "2024.01.05"},
+                          {"KApmSuma", 30.0}, {"VApmSuma", 30.0}});
+        add("Suder3.db", {{"Numeris", act}, {"Saskaita", "4890"}, {"Tipas", 1}, {"DSuma", 30.0}});
+    }
     for (const debts::SummaryReport report : {debts::SummaryReport::ByAccounts, debts::SummaryReport::TotalsOnly}) {
         for (const char *clients : {"", "101-104"}) {
             SCOPED_TRACE(clients);
@@ -209,51 +191,6 @@ TEST_F(SummaryCollection, RangesOfClientsGiveTheSameTables) {
             for (const debts::DebtDocumentRow &r : whole.allDocumentRows())
                 if (r.Dpoz == "E" && !actClients.contains(r.Tpkodas)) actClients << r.Tpkodas;
             EXPECT_THAT(actClients, testing::UnorderedElementsAre(50, 101, 103, 104, 202));
-        }
-    }
-}
-
-// The summary holds its rows in memory; they are the rows its work tables
-// gave back: the same rows written to them and read through their indexes
-// come out alike, field by field and in the same order, for every client
-// (those of acts collected out of code order too) and in every layout.
-TEST_F(SummaryCollection, TheRowsHeldAreThoseTheWorkTablesGaveBack) {
-    rangesExample();
-    sale(90, "2024.02.12", 10, "2410", 103, {{"Sutartis", 5}});
-    for (const debts::SummaryReport report :
-         {debts::SummaryReport::ByAccounts, debts::SummaryReport::ByDocuments, debts::SummaryReport::TotalsOnly}) {
-        for (const char *clients : {"", "101-104"}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(report)).arg(QString::fromLatin1(clients)).toStdString());
-            DebtSummaryParams p = params();
-            p.report = report;
-            p.clientRange = QString::fromLatin1(clients);
-            DebtSummary s(p);
-            ASSERT_TRUE(s.build());
-            const std::vector<debts::DebtDocumentRow> documents = s.allDocumentRows();
-            const std::vector<debts::SummaryRow> lines = s.summaryRows(1, s.rowCount());
-            ASSERT_EQ(int(lines.size()), s.rowCount());
-            ASSERT_FALSE(documents.empty());
-            const QString documentTable = debts::freeWorkTableName(workFolder(), "SkoluDokum");
-            db::Folder::createTable(workFolder(), documentTable, debts::documentTableDef());
-            const QString summaryTable = debts::freeWorkTableName(workFolder(), "SkoluSuvest");
-            db::Folder::createTable(workFolder(), summaryTable, debts::summaryTableDef());
-            {
-                db::Transaction tx;
-                debts::writeDocumentRows(workFolder(), documentTable, documents);
-                debts::writeSummaryRows(workFolder(), summaryTable, lines);
-                tx.commit();
-            }
-            EXPECT_EQ(texts(debts::readDocumentRows(workFolder(), documentTable, std::nullopt)), texts(documents));
-            EXPECT_EQ(texts(debts::readSummaryRows(workFolder(), summaryTable, 1, s.rowCount())), texts(lines));
-            EXPECT_EQ(texts(debts::readSummaryRows(workFolder(), summaryTable, 3, 4)), texts(s.summaryRows(3, 4)));
-            QSet<qint64> clientsSeen;
-            for (const debts::DebtDocumentRow &r : documents) clientsSeen.insert(r.Tpkodas);
-            clientsSeen.insert(999);
-            for (const qint64 c : clientsSeen)
-                EXPECT_EQ(texts(debts::readDocumentRows(workFolder(), documentTable, c)), texts(s.documentRows(c)))
-                    << c;
-            db::Folder::dropTable(workFolder(), documentTable);
-            db::Folder::dropTable(workFolder(), summaryTable);
         }
     }
 }

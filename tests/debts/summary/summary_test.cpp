@@ -3,7 +3,6 @@
 #include "core/work_progress.h"
 #include "debts/summary/debt_summary.h"
 #include "debts/summary/summary_internal.h"
-#include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
@@ -114,8 +113,8 @@ TEST_F(Summary, TwoSummariesKeepTheirOwnRows) {
     DebtSummary a(one), b(two);
     ASSERT_TRUE(a.build());
     ASSERT_TRUE(b.build());
-    // Held in memory: nothing of either is written to the work folder.
-    EXPECT_THAT(db::Folder::listTables(workFolder(), QStringLiteral("Skolu*")), testing::IsEmpty());
+    EXPECT_NE(a.summaryTable(), b.summaryTable());
+    EXPECT_NE(a.documentsTable(), b.documentsTable());
     EXPECT_EQ(a.summaryRows(1, 1).at(0).Tekstas, "101    UAB Pirkėjas");
     EXPECT_EQ(b.summaryRows(1, 1).at(0).Tekstas, "102    UAB Kitas");
     EXPECT_EQ(a.documentRows(102).size(), 0u);
