@@ -183,6 +183,7 @@ const WindowWalkRow kWalks[] = {
     {"TVidSar", Walk::Keys, kList},
     {"TfrmKlases", Walk::Keys, kList},
     {"TPardSar", Walk::Keys, kList},
+    {"TPoFSudSar", Walk::Keys, kList},
     {"TParUzsSar", Walk::Keys, kList},
     {"TIplSar", Walk::Keys, kList},
     {"TPirkSar", Walk::Keys, kList},
@@ -204,6 +205,7 @@ const WindowWalkRow kWalks[] = {
     {"TAp2Forma", Walk::Keys, kQuery},
     {"TfSkolaUzklausa", Walk::Keys, kQuery},
     {"TfUzdelstuSkoluUzkl", Walk::Keys, kQuery},
+    {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfrmAtsrgDat", Walk::Keys, kQuery},
     {"TfrmJudDatos", Walk::Keys, kQuery},
     {"TfKasosKnygaUzkl", Walk::Keys, kQuery},
@@ -295,6 +297,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
     {"TfrmTTJudAt", Walk::Keys, kQuery},
+    {"TfrmTTInvenT", Walk::Keys, "the inventory record: \"Gerai\" forms the list in memory, nothing is stored"},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
     {"TfNuomIslaida", Walk::Keys, kOwnTests},
@@ -302,6 +305,8 @@ const WindowWalkRow kWalks[] = {
     {"TfNuomIslPaskirst", Walk::Keys, kList},
     {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
     {"TfIslKontrolUzkl", Walk::Keys, kQuery},
+    {"TfNuomFaktForm", Walk::Keys, kOwnTests},
+    {"TfNuomIslaidUzkl", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},
