@@ -250,6 +250,7 @@ const WindowWalkRow kWalks[] = {
     {"TPadApyv", Walk::Keys, kReport},
     {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
     {"TfrmAtsNurasVart", Walk::Keys, kQuery},
+    {"TfAtsargVidDokumUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
