@@ -3,10 +3,14 @@
 // "make" generates (fixed seed) a company in the folder: 2,000 clients,
 // 200,000 confirmed sales invoices over 2023-2024 with 3 account lines each
 // (20,000 of them open ones of client 1), 150,000 receipts paying invoices,
-// 50,000 purchase-book entries (600 of client 1) and 40,000 payments of
-// them. The runs: the summary by accounts, both sides, base currency, for
+// 50,000 purchase-book entries (600 of client 1), 40,000 payments of them
+// and 2,000 settlement act headers. The runs: the summary by accounts, both sides, base currency, for
 // 2024; the totals-only layout; the open documents of client 1 now and at a
-// debt date; the confirmed save of an act covering 500 documents. Each run's
+// debt date; the confirmed save of an act covering 500 documents; the
+// overdue debts of both sides in twelve intervals, the creditor debt by
+// expense items (detailed, 2024), every act into the list container of type
+// 52, the proposals of the automatic advance covering and of the covering of
+// overpaid documents (both sides each). Each run's
 // peak memory in a process of its own (getrusage); without a command: make
 // when missing, then every run. The act is saved into a copy of the company,
 // so every run finds the same open documents.
@@ -20,8 +24,13 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "debts/acts/act_list.h"
 #include "debts/acts/settlement_act.h"
+#include "debts/creditor_debts.h"
+#include "debts/overdue_debts.h"
 #include "debts/summary/debt_summary.h"
+#include "payments/settlement/advance_covering.h"
+#include "payments/settlement/overpaid_covering.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -41,7 +50,7 @@
 namespace {
 
 constexpr int kClients = 2000, kInvoices = 200000, kOpenOfClient1 = 20000, kReceipts = 150000;
-constexpr int kPurchases = 50000, kPurchasesOfClient1 = 600, kPayments = 40000;
+constexpr int kPurchases = 50000, kPurchasesOfClient1 = 600, kPayments = 40000, kActs = 2000;
 
 void append(db::Table &t, std::initializer_list<std::pair<const char *, QVariant>> v) {
     db::EditGuard row(t, db::EditGuard::Start::Insert);
@@ -134,9 +143,20 @@ int make(const QString &root) {
         }
         tx.commit();
     }
+    {
+        // Settlement act headers for the act list.
+        db::Transaction tx;
+        auto acts = table(folder, ddf::Suder1::table_);
+        for (int a = 1; a <= kActs; ++a)
+            append(*acts, {{"Numeris", a}, {"Data", dayOf(a * 7)}, {"AktoNumeris", QStringLiteral("A%1").arg(a)},
+                           {"TPoz", a % 3 ? "T" : ""}, {"KlientoKodas", 2 + a % (kClients - 1)},
+                           {"Trisalis", a % 5 == 0}, {"TiekejoKodas", a % 5 == 0 ? QVariant(3 + a % 50) : QVariant()},
+                           {"SkoluSuderinimas", a % 2 == 0}, {"SkoluData", dayOf(a * 7)}});
+        tx.commit();
+    }
     std::printf("company made in %.1f s: %d clients, %d sales invoices with 3 lines, %d receipts, %d purchase-book "
-                "entries, %d payments\n",
-                clock.nsecsElapsed() / 1e9, kClients, kInvoices, kReceipts, kPurchases, kPayments);
+                "entries, %d payments, %d acts\n",
+                clock.nsecsElapsed() / 1e9, kClients, kInvoices, kReceipts, kPurchases, kPayments, kActs);
     return 0;
 }
 
@@ -211,6 +231,66 @@ const std::vector<bench::ReportRun> kRuns = {
          debts::SettlementAct a = clientAct(d, QStringLiteral("2024.12.31"));
          a.CollectOpenDocuments();
          std::printf("  %zu rows\n", a.lines.size());
+     }},
+    {"overdue debts, both sides, twelve 30-day intervals, at 2024.12.31",
+     [](const QString &d, const QString &) {
+         size_t rows = 0;
+         for (bool buyers : {true, false}) {
+             debts::OverdueDebtParams p;
+             p.dataFolder = d;
+             p.buyers = buyers;
+             p.date = QDate(2024, 12, 31);
+             p.interval = 30;
+             p.intervals = 12;
+             debts::OverdueDebts o(p);
+             o.build();
+             rows += o.rows().size();
+         }
+         std::printf("  %zu rows\n", rows);
+     }},
+    {"creditor debt by expense items, detailed, 2024",
+     [](const QString &d, const QString &) {
+         debts::CreditorDebtParams p;
+         p.dataFolder = d;
+         p.periodFrom = QStringLiteral("2024.01.01");
+         p.periodTo = QStringLiteral("2024.12.31");
+         p.detailed = true;
+         debts::CreditorDebts c(p);
+         c.build();
+         std::printf("  %zu rows\n", c.rows().size());
+     }},
+    {"every act of 2023-2024 into container 52",
+     [](const QString &d, const QString &) {
+         debts::ActListParams p;
+         p.dataFolder = d;
+         p.periodFrom = QStringLiteral("2023.01.01");
+         p.periodTo = QStringLiteral("2024.12.31");
+         debts::ActListPrintSource source;
+         source.dataFolder = d;
+         source.rows = debts::ReadActList(p);
+         debts::TSuderSarContainer c;
+         c.prepare(1, &source);
+         std::printf("  %d rows\n", c.rows().count());
+     }},
+    {"advance covering proposals, both sides",
+     [](const QString &d, const QString &) {
+         int n = 0;
+         for (auto side : {payments::SettlementSide::Sales, payments::SettlementSide::Purchases}) {
+             payments::AdvanceCovering a(d, side);
+             a.BuildProposals();
+             n += int(a.proposals().size());
+         }
+         std::printf("  %d proposals\n", n);
+     }},
+    {"overpaid documents' proposals, both sides",
+     [](const QString &d, const QString &) {
+         int n = 0;
+         for (auto side : {payments::SettlementSide::Sales, payments::SettlementSide::Purchases}) {
+             payments::OverpaidCovering o(d, side);
+             o.FindOverpaid();
+             n += int(o.proposals().size());
+         }
+         std::printf("  %d proposals\n", n);
      }},
     {"confirmed save of an act covering 500 documents",
      [](const QString &d, const QString &) {
