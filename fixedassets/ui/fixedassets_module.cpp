@@ -20,6 +20,7 @@
 #include "fixedassets/card_lists.h"
 #include "fixedassets/ui/act_windows.h"
 #include "fixedassets/ui/transfer_windows.h"
+#include "fixedassets/ui/reports/asset_report_windows.h"
 #include "fixedassets/ui/reports/report_dialogs.h"
 #include "fixedassets/ui/reports/listing_windows.h"
 #include "fixedassets/ui/reports/status_windows.h"
@@ -55,6 +56,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerElementListWindow(registry);
     registerCardPrintoutWindow(registry);
     registerUserReportWindow(registry);
+    registerAssetReportWindows(registry);
     registerListingPrinting();
     registerInvestmentPrinting();
     registerCardPrintout();

@@ -243,6 +243,7 @@ const WindowWalkRow kWalks[] = {
     {"TPadJudF", Walk::Keys, kReport},
     {"TPadApyv", Walk::Keys, kReport},
     {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
+    {"TfrmAtsNurasVart", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
@@ -295,6 +296,8 @@ const WindowWalkRow kWalks[] = {
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
     {"TfrmTTJudAt", Walk::Keys, kQuery},
+    {"TfrmItPirkSp", Walk::Keys, kQuery},
+    {"TfrmItLikSp", Walk::Keys, kQuery},
     {"TfrmTTInvenT", Walk::Keys, "the inventory record: \"Gerai\" forms the list in memory, nothing is stored"},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
