@@ -1,6 +1,10 @@
 #include "fixedassets/reports/listing_print.h"
 
+#include "ddf/names.h"
 #include "fixedassets/card_print.h"
+#include "fixedassets/sql_names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 
@@ -12,6 +16,24 @@ constexpr int kBalanceAccounts = 46, kAmortisationCodes = 44, kDepartments = 43,
               kAssetKinds = 59, kLocations = 60, kSuppliers = 21, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45,
               kConserved = 39, kNewlyAcquired = 38, kWrittenOff = 37, kSold = 36,
               kValueChanges = 53, kElementList = 33;
+
+// The name of a department (filter 1) or person (2) when the list is one
+// code found; else empty.
+QString FilterName(const QString &folder, int filter, const QString &codes) {
+    bool number = false;
+    const int code = codes.trimmed().toInt(&number);
+    if (!number || (filter != 1 && filter != 2)) return QString();
+    const char *table = filter == 1 ? ddf::Padal::table_ : ddf::asmenys::table_;
+    const char *key = filter == 1 ? ddf::Padal::Kodas : ddf::asmenys::Kodas;
+    const char *name = filter == 1 ? ddf::Padal::Pava : ddf::asmenys::Pava;
+    db::Query q(folder);
+    const db::SqlTable t(folder, L(table), QStringLiteral("t"));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                  .arg(t.field(L(name)), t.from(), t.where(L(key), QStringLiteral("="), QStringLiteral(":code"))));
+    q.bind(QStringLiteral(":code"), code);
+    q.exec();
+    return q.eof() ? QString() : q.value(0).toString();
+}
 
 QString detailText(bool shortForm) { return shortForm ? QStringLiteral("(trumpai)") : QStringLiteral("(detaliai)"); }
 
@@ -47,8 +69,11 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
             setSlot(101, list->printedYear());
             setSlot(102, list->printedMonth());
             setSlot(103, list->printedFilter());
-            // The filter's code and name are offered to the form but not carried.
-            if (list->printedFilterIndex() != 0) setSlot(104, QString()), setSlot(105, QString());
+            // The filter's code list as typed, and the name when it is one code found.
+            if (list->printedFilterIndex() != 0) {
+                setSlot(104, list->printedFilterCodes());
+                setSlot(105, FilterName(listing->printedFolder(), list->printedFilterIndex(), list->printedFilterCodes()));
+            }
         }
     } else if (type_ == kValueChanges) {
         setSlot(101, listing->printedPeriod());

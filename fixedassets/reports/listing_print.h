@@ -32,6 +32,7 @@ public:
     virtual QString printedMonth() const = 0;
     virtual QString printedFilter() const = 0;
     virtual int printedFilterIndex() const = 0;
+    virtual QString printedFilterCodes() const = 0;  // the code list as typed
 };
 
 class ListingContainer : public printforms::Container {

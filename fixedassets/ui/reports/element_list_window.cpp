@@ -190,6 +190,7 @@ QString TfrmITSarasas::printedYear() const { return QString::number(seMetai->val
 QString TfrmITSarasas::printedMonth() const { return cbMenuo->currentText(); }
 QString TfrmITSarasas::printedFilter() const { return cbFilter->currentText(); }
 int TfrmITSarasas::printedFilterIndex() const { return cbFilter->currentIndex(); }
+QString TfrmITSarasas::printedFilterCodes() const { return Edit1->text().trimmed(); }
 
 void registerElementListWindow(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfrmITSarasas"), core::FormKind::N,

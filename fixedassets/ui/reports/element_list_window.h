@@ -56,6 +56,7 @@ public:
     QString printedMonth() const override;
     QString printedFilter() const override;
     int printedFilterIndex() const override;
+    QString printedFilterCodes() const override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -88,7 +88,8 @@ TEST_F(ElementListWindow, ByDepartmentOnTheFirstOfJuneByKeysThenJulyAndPrintType
     EXPECT_EQ(container->slot(101), "2024");
     EXPECT_EQ(container->slot(102), "Birželio 1d.");
     EXPECT_EQ(container->slot(103), "padalinį");
-    EXPECT_EQ(container->slot(104), "");
+    EXPECT_EQ(container->slot(104), "1");
+    EXPECT_EQ(container->slot(105), "Gamyba");
     ASSERT_EQ(container->rows().count(), w->sgA->rowCount());
     int card = -1;
     for (int i = 0; i < container->rows().count(); ++i)
@@ -102,6 +103,12 @@ TEST_F(ElementListWindow, ByDepartmentOnTheFirstOfJuneByKeysThenJulyAndPrintType
     QTest::keyClick(w->cbMenuo, Qt::Key_Down);
     press(core::ActionGerai);
     EXPECT_EQ(cards(w->sgA), QStringList{"205 2640.00 / 248.00 / 2392.00"});
+    // Two departments: the list as typed, no name.
+    typeInto(w->Edit1, "1;2");
+    press(core::ActionGerai);
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(container->slot(104), "1;2");
+    EXPECT_EQ(container->slot(105), "");
     // Back to all elements: the code edit hidden and cleared.
     w->cbFilter->setCurrentIndex(0);
     EXPECT_FALSE(w->Edit1->isVisible());

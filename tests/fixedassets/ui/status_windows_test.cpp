@@ -125,6 +125,56 @@ TEST_F(StatusWindows, DateDialogByKeysThenTheReportPrintsType45AndExports) {
     EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
+TEST_F(StatusWindows, DateDialogAccountListBendrasDropsItAndTheCloseBoxConfirmsNothing) {
+    const auto showDialog = [this](TFrmITDlg1 &d) {
+        d.setProperty("helpContext", 60110);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    };
+    const auto click = [](QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); };
+    {
+        TFrmITDlg1 d(host.get());
+        showDialog(d);
+        click(d.RadioGroup1->button(1));
+        EXPECT_EQ(d.lblParam->text(), "Sąskaita");
+        typeInto(d.Edit1, "1203; 1204-1205");
+        click(d.rbTrumpa);
+        QTest::mouseClick(d.btnBaigti, Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    FixedAssetReportParameters p = reportParameters();
+    EXPECT_EQ(p.listingType, 1);
+    EXPECT_TRUE(p.shortForm);
+    QStringList binds;
+    for (const QVariant &v : p.condition.binds) binds << v.toString();
+    EXPECT_EQ(binds, (QStringList{"1203", "1204", "1205"}));
+    EXPECT_TRUE(p.condition.lines.join(' ').contains("turtoSask"));
+    {
+        // "Bendras": whatever the hidden edit holds, no condition; the form kept.
+        TFrmITDlg1 d(host.get());
+        showDialog(d);
+        click(d.RadioGroup1->button(1));
+        typeInto(d.Edit1, "1203");
+        click(d.rbTrumpa);
+        click(d.RadioGroup1->button(0));
+        EXPECT_FALSE(d.Edit1->isVisible());
+        EXPECT_FALSE(d.rgForma->isVisible());
+        QTest::mouseClick(d.btnBaigti, Qt::LeftButton);
+    }
+    p = reportParameters();
+    EXPECT_EQ(p.listingType, 0);
+    EXPECT_TRUE(p.condition.isEmpty());
+    EXPECT_TRUE(p.shortForm);
+    {
+        TFrmITDlg1 d(host.get());
+        showDialog(d);
+        d.close();
+    }
+    EXPECT_EQ(core::session().PeriodDialogConfirmed, 0);
+    EXPECT_FALSE(reportParameters().accepted);
+}
+
 TEST_F(StatusWindows, ConservedAssetsTodayByKeysPrintType39AndExport) {
     auto *w = open<TfrmNeksTurt>("TfrmNeksTurt");
     ASSERT_TRUE(w);
