@@ -154,6 +154,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamparF", Walk::Keys, "its codes must name an account and a client: typed whole in its own window tests"},
     {"TfGamReceptSar", Walk::Keys, kList},
     {"TGamRec", Walk::Keys, "a recipe needs a stocked product, a batch and a date: typed whole in its own window tests"},
+    {"TGamkalF", Walk::Keys, "its products need a recipe and a department: typed whole in its own window tests"},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
