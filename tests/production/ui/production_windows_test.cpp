@@ -85,6 +85,20 @@ protected:
         }
         return w;
     }
+    // An open window of the type: a child of the frame or a window of its own.
+    template <class W>
+    static W *openWindow() {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *found = qobject_cast<W *>(w); found && found->isVisible()) return found;
+        return nullptr;
+    }
+    // A picker of its own window closed: the frame active again.
+    void backToFrame() {
+        QApplication::processEvents();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        QApplication::processEvents();
+    }
     void press(core::RecordAction a) {
         QPushButton *b = toolbar->button(a);
         ASSERT_TRUE(b);
@@ -151,7 +165,7 @@ TEST_F(ProductionWindows, TheParametersCodesArePickedWithStarOrPlus) {
     ASSERT_TRUE(w);
     // '*' in "Kreditas": the account picker; Enter there takes the first account.
     type(w->edit("DBEdit6"), "*", false);
-    auto *accounts = qobject_cast<production::TGamSas1 *>(area->activeSubWindow()->widget());
+    auto *accounts = openWindow<production::TGamSas1>();
     ASSERT_TRUE(accounts);
     EXPECT_FALSE(w->isEnabled());
     QTest::keyClick(accounts->grid(), Qt::Key_Return);
@@ -163,7 +177,7 @@ TEST_F(ProductionWindows, TheParametersCodesArePickedWithStarOrPlus) {
     // '+' in "Tiekėjo kodas": the client picker; Esc keeps the code.
     const QString before = w->edit("DBEdit3")->text();
     type(w->edit("DBEdit3"), "+", false);
-    auto *clients = qobject_cast<production::TGamSas1 *>(area->activeSubWindow()->widget());
+    auto *clients = openWindow<production::TGamSas1>();
     ASSERT_TRUE(clients);
     QTest::keyClick(clients->grid(), Qt::Key_Escape);
     QApplication::processEvents();
@@ -235,12 +249,13 @@ TEST_F(ProductionWindows, RecipeCodesArePickedWithStar) {
     ASSERT_TRUE(w);
     // The product: '*' in its code, the materials picker, Enter on "Pyragas".
     type(w->edit(1), "*", false);
-    auto *goods = qobject_cast<production::TGamMedAt *>(area->activeSubWindow()->widget());
+    auto *goods = openWindow<production::TGamMedAt>();
     ASSERT_TRUE(goods);
     EXPECT_FALSE(w->isEnabled());
-    QTest::keyClick(goods->grid(), Qt::Key_End);
+    QTest::keyClick(goods->grid(), Qt::Key_Down);
+    QTest::keyClick(goods->grid(), Qt::Key_Down);
     QTest::keyClick(goods->grid(), Qt::Key_Return);
-    QApplication::processEvents();
+    backToFrame();
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(w->edit(1)->text(), "100");
     EXPECT_EQ(w->edit(3)->text(), "Pyragas");
@@ -254,10 +269,10 @@ TEST_F(ProductionWindows, RecipeCodesArePickedWithStar) {
     g->setCurrentCell(0, 0);
     QTest::keyClick(g, '*');
     QApplication::processEvents();
-    auto *materials = qobject_cast<production::TGamMedAt *>(area->activeSubWindow()->widget());
+    auto *materials = openWindow<production::TGamMedAt>();
     ASSERT_TRUE(materials);
     QTest::keyClick(materials->grid(), Qt::Key_Return);
-    QApplication::processEvents();
+    backToFrame();
     EXPECT_EQ(g->item(0, 0)->text(), "11");
     EXPECT_EQ(g->item(0, 1)->text(), "Miltai");
     EXPECT_EQ(g->currentColumn(), 2);
