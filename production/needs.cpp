@@ -279,6 +279,34 @@ void NeedsCalculation::FillStockBalances() {
     }
 }
 
+NeedsRecipe NeedsCalculation::recipeOf(int product) const {
+    namespace R = ddf::Gamrecpt;
+    namespace G = ddf::prekes;
+    NeedsRecipe out;
+    db::Table goods(folder_, needsLatin(G::table_));
+    goods.open(db::OpenMode::ReadOnly);
+    out.heading = QString::number(product);
+    if (goods.findKey({product})) out.heading += u' ' + TrimBlanks(goods.field(G::PrPav).asString());
+    db::Query q(folder_);
+    const db::SqlTable r(folder_, needsLatin(R::table_), QStringLiteral("r"));
+    const db::SqlTable g(folder_, needsLatin(G::table_), QStringLiteral("g"));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 ORDER BY %10")
+                  .arg(r.field(needsLatin(R::MedzKod)), r.field(needsLatin(R::MedzKiek)), r.field(needsLatin(R::Kiekis)),
+                       g.field(needsLatin(G::PrPav)), g.field(needsLatin(G::Artikulas)), r.from(), g.from(),
+                       g.where(needsLatin(G::PrKodas), QStringLiteral("="), r.field(needsLatin(R::MedzKod))),
+                       r.where(needsLatin(R::GamPrKod), QStringLiteral("="), QStringLiteral(":p")))
+                  .arg(r.key(needsLatin(R::MedzKod))));
+    q.bind(QStringLiteral("p"), product);
+    for (q.exec(); !q.eof(); q.next()) {
+        if (out.lines.empty()) out.Kiekis = q.value(2).toDouble();
+        QString name;
+        if (!q.value(3).isNull())
+            name = TrimBlanks(q.value(3).toString()) + u' ' + TrimBlanks(q.value(4).toString());
+        out.lines.push_back({q.value(0).toInt(), name, q.value(1).toDouble()});
+    }
+    return out;
+}
+
 std::vector<NeedRow> NeedsCalculation::needs() const {
     std::vector<NeedRow> out = needs_;
     if (order_ == Order::ByMaterial)

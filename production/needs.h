@@ -30,6 +30,18 @@ struct NeedRow {
     double RecKiek = 0;    // by product only: the recipe line's quantity
 };
 
+// The page "Receptūra": a listed product's recipe lines.
+struct NeedsRecipeLine {
+    int MedzKod = 0;
+    QString name;  // name, a blank, Artikulas
+    double MedzKiek = 0;
+};
+struct NeedsRecipe {
+    QString heading;  // the code, a blank, the product's name
+    double Kiekis = 0;
+    std::vector<NeedsRecipeLine> lines;
+};
+
 class NeedsCalculation {
 public:
     enum class Order { ByMaterial = 0, ByProduct = 1 };  // "Pagal kodą", "Pagal  pagam.produkciją"
@@ -79,6 +91,9 @@ public:
     Order order() const { return order_; }
     // Computed in this layout.
     Order computedOrder() const { return computed_; }
+
+    // The product's recipe, by material code (one query).
+    NeedsRecipe recipeOf(int product) const;
 
     QString productTableName() const;
     QString needsTableName() const;

@@ -4,6 +4,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
+#include "production/pick_result.h"
 #include "production/production_helpers.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QVBoxLayout>
 
 namespace production {
@@ -108,10 +110,45 @@ bool TGamparF::checkEdit(QLineEdit *e) {
     return false;
 }
 
+void TGamparF::openPicker(QLineEdit *e) {
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::OpenRequest r(QString::fromLatin1(kAccountOrClientPicker));
+    r.RequestedWindowKind = e == edit("DBEdit3") ? 2 : 1;
+    r.PickTarget = this;
+    asking_ = e;
+    setEnabled(false);
+    if (!core::FormRegistry::instance().open(r, area)) {
+        asking_ = nullptr;
+        setEnabled(true);
+    }
+}
+
+void TGamparF::reopen(const core::OpenRequest &request) {
+    const ProductionPickResult *pick = request.payloadAs<ProductionPickResult>();
+    if (!pick) return;  // opened again from the menu
+    setEnabled(true);
+    QLineEdit *asking = asking_;
+    asking_ = nullptr;
+    if (!asking) return;
+    if (pick->Picked) {
+        asking->setText(asking == edit("DBEdit3") ? QString::number(pick->Code) : pick->Text);
+        asking->setModified(false);  // a picked code exists
+        takeEdits();
+    }
+    asking->setFocus();
+    core::showToolbarStateOf(this, *this);
+}
+
 bool TGamparF::eventFilter(QObject *o, QEvent *e) {
     auto *line = qobject_cast<QLineEdit *>(o);
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (line && (k->text() == QLatin1String("+") || k->text() == QLatin1String("*")) &&
+            (line == edit("DBEdit3") || line == edit("DBEdit5") || line == edit("DBEdit6"))) {
+            openPicker(line);
+            return true;
+        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (line && !checkEdit(line)) return true;
             focusNextChild();

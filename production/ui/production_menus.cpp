@@ -4,6 +4,7 @@
 #include "core/menu_entries.h"
 #include "core/session_state.h"
 #include "production/production_parameters.h"
+#include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
 #include "production/ui/recipe_windows.h"
@@ -23,6 +24,7 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerPickerWindows(registry);
     registerParametersWindow(registry);
     registerRecipeWindows(registry);
+    registerNeedsWindow(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

@@ -6,6 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "core/text_helpers.h"
+#include "production/pick_result.h"
 #include "production/production_helpers.h"
 
 #include <QAbstractItemDelegate>
@@ -347,9 +348,73 @@ bool TGamRec::leaveFocusedControl() {
     return true;
 }
 
+void TGamRec::openPicker(int target, int row, const char *className, int kind) {
+    core::OpenRequest r(QString::fromLatin1(className));
+    r.RequestedWindowKind = kind;
+    r.PickTarget = this;
+    pickFor_ = target;
+    pickRow_ = row;
+    setEnabled(false);
+    if (!core::FormRegistry::instance().open(r, areaOf(this))) {
+        pickFor_ = 0;
+        setEnabled(true);
+    }
+}
+
+bool TGamRec::pickKey(QObject *o, const QKeyEvent *k) {
+    const bool star = k->text() == QLatin1String("*");
+    if (!star && k->text() != QLatin1String("+")) return false;
+    if (o == edit(1)) {
+        if (model_.mode() != RecipeModel::Mode::New) return false;
+        star ? openPicker(1, -1, kMaterialPicker, 1) : openPicker(1, -1, kMaterialGroupPicker, 0);
+        return true;
+    }
+    auto *grid = qobject_cast<QTableWidget *>(o);
+    if (!grid || !grid->hasFocus() || grid->currentColumn() != 0 || grid->currentRow() < 0) return false;
+    if (grid == costs_)
+        openPicker(3, grid->currentRow(), kAccountPicker, 0);
+    else
+        star ? openPicker(2, grid->currentRow(), kMaterialPicker, 1)
+             : openPicker(2, grid->currentRow(), kMaterialGroupPicker, 0);
+    return true;
+}
+
+void TGamRec::reopen(const core::OpenRequest &request) {
+    const ProductionPickResult *pick = request.payloadAs<ProductionPickResult>();
+    if (!pick) return;  // opened again by name
+    setEnabled(true);
+    const int target = pickFor_;
+    const int row = pickRow_;
+    pickFor_ = 0;
+    pickRow_ = -1;
+    if (target == 1) {
+        if (pick->Picked) {
+            edit(1)->setText(QString::number(pick->Code));
+            edit(1)->setModified(true);
+            if (!leaveProductCode()) {
+                // A product that has a recipe: the code goes, the name says why.
+                if (model_.productName() == ProductionMessage(12)) edit(1)->clear();
+                edit(1)->setFocus();
+            }
+        } else {
+            edit(1)->setFocus();
+        }
+    } else if (target == 2 || target == 3) {
+        QTableWidget *grid = target == 2 ? materials_ : costs_;
+        if (pick->Picked) target == 2 ? model_.takeMaterialPick(row, *pick) : model_.takeCostPick(row, *pick);
+        showLines();
+        grid->setFocus();
+        if (row >= 0 && row < grid->rowCount()) grid->setCurrentCell(row, pick->Picked ? 2 : 0);
+    } else {
+        edit(1)->setFocus();
+    }
+    updateToolbar();
+}
+
 bool TGamRec::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (pickKey(o, k)) return true;
         auto *grid = qobject_cast<QTableWidget *>(o);
         if (grid) {
             if (isEnter(k) && grid->hasFocus()) {

@@ -2,6 +2,7 @@
 // production::RecipeModel.
 #pragma once
 
+#include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "production/recipes.h"
 
@@ -49,7 +50,7 @@ private:
     int listener_ = 0;
 };
 
-class TGamRec : public QWidget, public core::RecordWindow {
+class TGamRec : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
     Q_OBJECT
 public:
     // productCode 0: a new recipe.
@@ -72,6 +73,8 @@ public:
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("GamRec"); }
     bool leaveFocusedControl() override;
+    // A picker's choice handed back to the product code or the line it was for.
+    void reopen(const core::OpenRequest &request) override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -87,8 +90,14 @@ private:
     bool leaveQuantity();
     void moveTo(int direction);
     void updateToolbar();
+    // '*' or '+' typed: the picker for the product (1), a material line (2)
+    // or an account line (3); this window disabled until it hands back.
+    void openPicker(int target, int row, const char *className, int kind);
+    bool pickKey(QObject *o, const QKeyEvent *k);
 
     RecipeModel model_;
+    int pickFor_ = 0;
+    int pickRow_ = -1;
     std::vector<QLineEdit *> edits_;
     QTabWidget *pages_ = nullptr;
     QTableWidget *materials_ = nullptr;

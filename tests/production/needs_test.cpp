@@ -129,6 +129,18 @@ TEST_F(NeedsFixture, ByProductListsEveryRecipeLineUnderItsProduct) {
     EXPECT_EQ(n->computedOrder(), NeedsCalculation::Order::ByProduct);
 }
 
+TEST_F(NeedsFixture, TheRecipePageShowsTheProductsLines) {
+    auto n = window();
+    const production::NeedsRecipe r = n->recipeOf(101);
+    EXPECT_EQ(r.heading, "101 Tortas");
+    EXPECT_DOUBLE_EQ(r.Kiekis, 2);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0].MedzKod, 11);
+    EXPECT_EQ(r.lines[0].name, "Miltai M-1");
+    EXPECT_DOUBLE_EQ(r.lines[1].MedzKiek, 0.5);
+    EXPECT_TRUE(n->recipeOf(11).lines.empty());
+}
+
 TEST_F(NeedsFixture, TheRunningTotalIsRoundedAtEveryAddition) {
     InsertRow(dataFolder(), L(ddf::prekes::table_), {{"PrKodas", 103}, {"PrPav", "Riestainis"}, {"LNr", 1}});
     // 102 and 103 each need a third of 12: 0.33 + 0.33 = 0.66 (not 0.67).

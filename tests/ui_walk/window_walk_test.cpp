@@ -156,6 +156,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamparF", Walk::Keys, "its codes must name an account and a client: typed whole in its own window tests"},
     {"TfGamReceptSar", Walk::Keys, kList},
     {"TGamRec", Walk::Keys, "a recipe needs a stocked product, a batch and a date: typed whole in its own window tests"},
+    {"TGamkalF", Walk::Keys, "its products need a recipe and a department: typed whole in its own window tests"},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
@@ -566,7 +567,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // answered "Ne", so nothing is closed), a VAT declaration of a company
         // with no declaration lines, a fixed-asset dictionary code that does
         // not exist, a goods card whose group pick list was left, a contract or
-        // order without its client. Any other text after "Gerai" is a fault.
+        // order without its client, a department that does not exist. Any
+        // other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -577,7 +579,7 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
                            "„PVM deklaracijos apibrėžimas“."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
-            QStringLiteral("Įveskite kliento kodą.")};
+            QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.

@@ -3,9 +3,12 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
+#include "production/ui/pickers.h"
 #include "production/ui/production_module.h"
 #include "production/ui/recipe_windows.h"
 #include "support/company_session.h"
@@ -17,7 +20,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -78,6 +84,20 @@ protected:
             QApplication::processEvents();
         }
         return w;
+    }
+    // An open window of the type: a child of the frame or a window of its own.
+    template <class W>
+    static W *openWindow() {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *found = qobject_cast<W *>(w); found && found->isVisible()) return found;
+        return nullptr;
+    }
+    // A picker of its own window closed: the frame active again.
+    void backToFrame() {
+        QApplication::processEvents();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        QApplication::processEvents();
     }
     void press(core::RecordAction a) {
         QPushButton *b = toolbar->button(a);
@@ -140,6 +160,33 @@ TEST_F(ProductionWindows, ParametersTypedAndSavedWithGerai) {
     EXPECT_EQ(core::FormRegistry::instance().liveCount(L("TGamparF")), 0);
 }
 
+TEST_F(ProductionWindows, TheParametersCodesArePickedWithStarOrPlus) {
+    auto *w = open<production::TGamparF>(core::OpenRequest(L("TGamparF")));
+    ASSERT_TRUE(w);
+    // '*' in "Kreditas": the account picker; Enter there takes the first account.
+    type(w->edit("DBEdit6"), "*", false);
+    auto *accounts = openWindow<production::TGamSas1>();
+    ASSERT_TRUE(accounts);
+    EXPECT_FALSE(w->isEnabled());
+    QTest::keyClick(accounts->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->edit("DBEdit6")->text(), "2040");
+    EXPECT_EQ(w->model().values().SaskK, "2040");
+    EXPECT_TRUE(w->model().editing());
+    // '+' in "Tiekėjo kodas": the client picker; Esc keeps the code.
+    const QString before = w->edit("DBEdit3")->text();
+    type(w->edit("DBEdit3"), "+", false);
+    auto *clients = openWindow<production::TGamSas1>();
+    ASSERT_TRUE(clients);
+    QTest::keyClick(clients->grid(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->edit("DBEdit3")->text(), before);
+    EXPECT_TRUE(prompter_.texts().isEmpty());
+    prompter_.answers = {core::Answer::No};
+}
+
 TEST_F(ProductionWindows, ARecipeTypedByKeysIsSavedAndListed) {
     auto *list = open<production::TfGamReceptSar>(core::OpenRequest(L("TfGamReceptSar")));
     ASSERT_TRUE(list);
@@ -195,6 +242,95 @@ TEST_F(ProductionWindows, ARecipeTypedByKeysIsSavedAndListed) {
     prompter_.answers = {core::Answer::No};
     press(core::ActionNutraukti);
     EXPECT_EQ(TableSnapshot(dataFolder(), {L(ddf::Gamrecpt::table_)}).size(), 2);
+}
+
+TEST_F(ProductionWindows, RecipeCodesArePickedWithStar) {
+    auto *w = open<production::TGamRec>(core::OpenRequest(L("TGamRec")));
+    ASSERT_TRUE(w);
+    // The product: '*' in its code, the materials picker, Enter on "Pyragas".
+    type(w->edit(1), "*", false);
+    auto *goods = openWindow<production::TGamMedAt>();
+    ASSERT_TRUE(goods);
+    EXPECT_FALSE(w->isEnabled());
+    QTest::keyClick(goods->grid(), Qt::Key_Down);
+    QTest::keyClick(goods->grid(), Qt::Key_Down);
+    QTest::keyClick(goods->grid(), Qt::Key_Return);
+    backToFrame();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->edit(1)->text(), "100");
+    EXPECT_EQ(w->edit(3)->text(), "Pyragas");
+    EXPECT_TRUE(w->edit(4)->hasFocus());
+    type(w->edit(4), "5");
+    type(w->edit(5), "2024.01.05");
+    // A material line: '*' in the code column, the first goods item (11).
+    QTableWidget *g = w->materialGrid();
+    ASSERT_EQ(g->rowCount(), 1);
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, '*');
+    QApplication::processEvents();
+    auto *materials = openWindow<production::TGamMedAt>();
+    ASSERT_TRUE(materials);
+    QTest::keyClick(materials->grid(), Qt::Key_Return);
+    backToFrame();
+    EXPECT_EQ(g->item(0, 0)->text(), "11");
+    EXPECT_EQ(g->item(0, 1)->text(), "Miltai");
+    EXPECT_EQ(g->currentColumn(), 2);
+    typeCell(g, "4");
+    press(core::ActionGerai);
+    EXPECT_THAT(TableSnapshot(dataFolder(), {L(ddf::Gamrecpt::table_)}),
+                testing::ElementsAre("Gamrecpt.db|100|11|4|kg|5|2024.01.05|1"));
+}
+
+TEST_F(ProductionWindows, TheNeedsAreTypedByKeysAndComparedWithTheStock) {
+    InsertRow(dataFolder(), L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", "Cechas"}});
+    for (const auto &[material, qty] : {std::pair{11, 4.0}, std::pair{12, 2.0}})
+        InsertRow(dataFolder(), L(ddf::Gamrecpt::table_),
+                  {{"GamPrKod", 100}, {"MedzKod", material}, {"MedzKiek", qty}, {"Kiekis", 5.0}});
+    InsertRow(dataFolder(), QStringLiteral("PrekJud.db"),
+              {{"Pkodas", 1}, {"PrKodas", 12}, {"Data", "2024.01.20"}, {"Dtipas", 1}, {"Dnum", 44}, {"Eilnr", 1},
+               {"Kiekis", 6.0}, {"Kaina", 1.0}, {"Suma", 6.0}, {"PardKie", 0.0}, {"PardSum", 0.0}});
+    auto *w = open<production::TGamkalF>(core::OpenRequest(L("TGamkalF")));
+    ASSERT_TRUE(w);
+    type(w->departmentEdit(), "1");
+    EXPECT_EQ(w->departmentName()->text(), "Cechas");
+    w->dateEdit()->selectAll();
+    type(w->dateEdit(), "2024.03.15");
+    QTableWidget *g = w->productGrid();
+    EXPECT_TRUE(g->hasFocus());
+    ASSERT_EQ(g->rowCount(), 1);
+    typeCell(g, "12");  // a material, no recipe
+    EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("Nėra receptūros!"));
+    g->setCurrentCell(0, 0);
+    typeCell(g, "100");
+    EXPECT_EQ(g->item(0, 1)->text(), "Pyragas");
+    EXPECT_EQ(g->currentColumn(), 2);
+    typeCell(g, "10");
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->currentColumn(), 0);
+    // The page "Medžiagos": 8 of 11 with no stock (red), 4 of 12 against 6.
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {},
+                      w->pages()->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    QTableWidget *n = w->needsGrid();
+    ASSERT_EQ(n->rowCount(), 2);
+    EXPECT_EQ(n->item(0, 1)->text(), "11");
+    EXPECT_EQ(n->item(0, 3)->text(), "8.00");
+    EXPECT_EQ(n->item(0, 5)->text(), "-8.00");
+    EXPECT_TRUE(n->item(0, 5)->font().bold());
+    EXPECT_EQ(n->item(1, 4)->text(), "6.00");
+    EXPECT_EQ(n->item(1, 5)->text(), "2.00");
+    EXPECT_FALSE(n->item(1, 5)->font().bold());
+    EXPECT_TRUE(n->isColumnHidden(0));
+    // By product, computed when the page is entered again.
+    QTest::mouseClick(w->byProduct(), Qt::LeftButton);
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(0).center());
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(n->isColumnHidden(0));
+    EXPECT_EQ(n->item(1, 6)->text(), "2.00");
+    // Nothing was written outside the window's buffers.
+    EXPECT_EQ(TableSnapshot(dataFolder(), {QStringLiteral("PrekJud.db")}).size(), 1);
 }
 
 TEST_F(ProductionWindows, ABadBatchKeepsTheFocusAndWritesNothing) {
