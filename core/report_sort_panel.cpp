@@ -26,7 +26,19 @@ const CaptionField kCaptions[] = {
     {"Dok.Nr.", "DNum", "I", true},            {"Data", "Data", "S", true},
 };
 
+const CaptionField kAssetCaptions[] = {
+    {"Inv. Nr.", "InvNr", "S", true},       {"Padalinys", "Padal", "I", true},
+    {"Buvimo vieta", "itvieta", "I", true}, {"Mat. atsk. asmuo", "MatAtsk", "I", true},
+    {"Buh. klasė", "klase", "S", true},     {"Rūšys", "ITRusis", "I", true},
+    {"Amort.šifras", "Amsifras", "S", true}, {"Stovis", "Stovis", "I", true},
+};
+
 const CaptionField *captionOf(const QString &caption, CaptionMapping mapping) {
+    if (mapping == CaptionMapping::FixedAssets) {
+        for (const CaptionField &c : kAssetCaptions)
+            if (caption.trimmed() == QString::fromUtf8(c.caption)) return &c;
+        return nullptr;
+    }
     const int known = mapping == CaptionMapping::OpeningBalances ? 9 : int(std::size(kCaptions));
     for (int i = 0; i < known; ++i) {
         const CaptionField &c = kCaptions[i];

@@ -37,9 +37,10 @@ struct ReportPrintSettings {
     ReportFieldTable fields;
 };
 
-// Which caption list maps the captions: the reports' one, or the opening
-// balances', where the person is MatAts and only the first nine are known.
-enum class CaptionMapping { Reports, OpeningBalances };
+// Which caption list maps the captions: the reports' one, the opening
+// balances', where the person is MatAts and only the first nine are known,
+// or the fixed-asset reports' (AMORT.DB fields, captions trimmed).
+enum class CaptionMapping { Reports, OpeningBalances, FixedAssets };
 
 struct SortField {
     QString name;
