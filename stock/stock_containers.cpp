@@ -2,6 +2,8 @@
 
 #include "core/amount_words.h"
 #include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
@@ -11,6 +13,8 @@
 #include "stock/stock_printouts.h"
 #include "stock/reports/write_off_report.h"
 #include "stock/write_off_model.h"
+
+#include <QMap>
 
 #include <cmath>
 #include <optional>
@@ -195,38 +199,151 @@ void TAtsNurContainer::Kopijuoti(const printforms::PrintSource *source) {
     const auto *m = dynamic_cast<const WriteOffModel *>(source);
     if (!m)
         return;
-    const DocFormats f = DocFormats::company();
     printforms::SetCompanyVariables(*this);
     printforms::VariableFillers fill(m->dataFolder());
     fill.OpenDepartmentVariablesTables();
-    fill.SetDepartmentVariables(*this, m->departmentText.trimmed().isEmpty() ? -1 : m->departmentCode());
-    fill.CloseDepartmentVariablesTables();
-    setSlot(105, m->numberText);
+    fill.SetDepartmentVariables(*this, m->departmentCode());
+    setSlot(33, m->numberText);
     setSlot(1, m->date);
+    setSlot(132, core::DateToLithuanianText(core::DateTextToDate(m->date)));
     setSlot(26, m->departmentText);
     setSlot(27, m->departmentName);
-    setSlot(30, m->comment);
+    const int memberSlots[] = {28, 29, 30, 34, 35};
+    for (size_t i = 0; i < 5; ++i)
+        setSlot(memberSlots[i], m->commissionNames[i]);
+    setSlot(32, m->comment);
+    static const char *const kinds[] = {"Atsargų nurašymas", "Inventorizacija", "Gamybos žaliavos", "Netekimai"};
+    setSlot(31, QString::fromUtf8(kinds[qBound(1, m->kind, 4) - 1]));
+    KopijuotiPrekes(*m, fill);
+    KopijuotiSaskaitas(*m);
+    fill.CloseDepartmentVariablesTables();
+}
+
+void TAtsNurContainer::KopijuotiPrekes(const WriteOffModel &m, printforms::VariableFillers &fill) {
+    const DocFormats f = DocFormats::company();
     fill.OpenGoodsVariablesTables();
-    PrintLookups look(m->dataFolder());
-    double quantity = 0;
-    for (const WriteOffLine &l : m->lines()) {
+    PrintLookups look(m.dataFolder());
+    db::Table invoices(m.dataFolder(), scT(pirkim1::table_));
+    invoices.open(db::OpenMode::ReadOnly);
+    double quantity = 0, balanceQuantity = 0, countedQuantity = 0, amount = 0, balanceAmount = 0,
+           countedAmount = 0, sale = 0, netto = 0, brutto = 0;
+
+    // The values both kinds of row carry.
+    struct Line {
+        int Kodas = 0;
+        double Kaina = 0, Kiekis = 0, Likutis = 0, Suma = 0, FaktKiekis = 0, balanceAmount = 0;
+        QString SasD, SasK;
+    };
+    auto addLine = [&](const Line &l) -> printforms::TEilute & {
         printforms::TEilute &row = rows().AddRow();
         fill.AddGoodsValues(row, l.Kodas);
-        row.AddValue(101, f.quantityText(l.Kiekis));
+        const GoodsPrintValues g = look.goods(l.Kodas);
         row.AddValue(100, f.priceText(l.Kaina));
-        row.AddValue(102, amountText(l.Suma));
-        row.AddValue(118, l.Turinys);
-        row.AddValue(142, l.Projekt ? QString::number(l.Projekt) : QString());
-        row.AddValue(143, l.Projekt ? look.projectName(l.Projekt) : QString());
-        row.AddValue(144, l.Objekt ? QString::number(l.Objekt) : QString());
-        row.AddValue(145, l.Objekt ? look.objectName(l.Objekt) : QString());
+        row.AddValue(101, f.quantityText(l.Kiekis));
+        row.AddValue(102, f.quantityText(l.Likutis));
+        row.AddValue(103, amountText(l.Suma));
+        row.AddValue(104, l.SasD);
+        row.AddValue(116, amountText(l.balanceAmount));
+        row.AddValue(117, f.quantityText(l.FaktKiekis));
+        row.AddValue(118, amountText(l.FaktKiekis * l.Kaina));
+        // A code missing from the goods table has no weight and no sale price.
+        if (g.found) {
+            row.AddValue(57, g.SvorioVienet);
+            row.AddValue(58, f.weightText(l.Kiekis * g.Svoris));
+            row.AddValue(59, f.weightText(l.Kiekis * g.SvorisBrutto));
+            row.AddValue(112, f.salePriceText(g.RKaina));
+            row.AddValue(115, amountText(g.RKaina * l.Kiekis));
+        }
+        row.AddValue(131, amountText(l.Kaina));
+        row.AddValue(133, l.SasK);
         quantity += l.Kiekis;
+        balanceQuantity += l.Likutis;
+        countedQuantity += l.FaktKiekis;
+        sale += g.RKaina * l.Kiekis;
+        balanceAmount += l.balanceAmount;
+        countedAmount += core::RoundToDecimals(2, l.FaktKiekis * l.Kaina);
+        netto += g.Svoris * l.Kiekis;
+        brutto += g.SvorisBrutto * l.Kiekis;
+        return row;
+    };
+
+    const QList<FifoLine> lots = m.fifoPageShown ? m.fifoLines() : QList<FifoLine>();
+    if (!lots.isEmpty()) {
+        for (const FifoLine &l : lots) {
+            addLine({l.Kodas, l.Kaina, l.Kiekis, l.Likutis, l.Suma, l.FaktKiekis.value_or(0), l.Kaina * l.Kiekis,
+                     l.SasD, l.SasK});
+            amount += l.Suma;
+        }
+    } else {
+        amount = m.totalAmount;
+        for (const WriteOffLine &l : m.lines()) {
+            printforms::TEilute &row = addLine({l.Kodas, l.Kaina, l.Kiekis, l.Likutis, l.Suma,
+                                                l.FaktKiekis.value_or(0), l.LikSuma, l.SasD, l.SasK});
+            row.AddValue(125, l.Turinys);
+            row.AddValue(126, l.Projekt ? QString::number(l.Projekt) : QString());
+            row.AddValue(127, l.Projekt ? look.projectName(l.Projekt) : QString());
+            row.AddValue(128, l.Objekt ? QString::number(l.Objekt) : QString());
+            row.AddValue(129, l.Objekt ? look.objectName(l.Objekt) : QString());
+            // The purchase invoice's supplier number, or the text kept.
+            const QString invoice = l.FaktNr.trimmed();
+            if (!invoice.isEmpty()) {
+                bool ok = false;
+                const int number = invoice.toInt(&ok);
+                if (!ok)
+                    throw core::ConvertError(
+                        QStringLiteral("'%1' is not a valid integer value").arg(invoice).toStdString());
+                row.AddValue(182, invoices.findKey({number}) ? invoices.field(pirkim1::TFaktNr).asString() : l.FaktNr);
+            }
+        }
     }
     fill.CloseGoodsVariablesTables();
+    setSlot(110, f.weightText(netto));
+    setSlot(111, f.weightText(brutto));
+    setSlot(113, amountText(sale));
+    setSlot(114, scWords(round2(sale)));
+    setSlot(119, amountText(balanceAmount));
+    setSlot(120, scWords(round2(balanceAmount)));
+    setSlot(121, amountText(countedAmount));
+    setSlot(122, scWords(round2(countedAmount)));
+    setSlot(123, f.quantityText(balanceQuantity));
+    setSlot(124, f.quantityText(countedQuantity));
     setSlot(22, f.quantityText(quantity));
     setSlot(23, core::AmountInWords(QStringLiteral("."), QString(), quantity));
-    setSlot(24, amountText(m->totalAmount));
-    setSlot(25, scWords(round2(m->totalAmount)));
+    setSlot(24, amountText(amount));
+    setSlot(25, scWords(round2(amount)));
+}
+
+void TAtsNurContainer::KopijuotiSaskaitas(const WriteOffModel &m) {
+    // The account summary grouped by its account, in the account's order.
+    QMap<QString, std::pair<double, double>> sums;
+    for (const AccountSumRow &r : m.accountRows()) {
+        auto &s = sums[r.Bsask];
+        s.first += r.Dsuma;
+        s.second += r.Ksuma;
+    }
+    // Five slots a side; the fifth holds the fifth and every later account.
+    auto place = [this](int accountSlot, int sumSlot, int &count, double &overflow, const QString &account,
+                        double sum) {
+        if (std::abs(sum) <= 0.009)
+            return;
+        ++count;
+        if (count <= 5) {
+            setSlot(accountSlot + count - 1, account);
+            setSlot(sumSlot + count - 1, amountText(sum));
+            if (count == 5)
+                overflow = sum;
+            return;
+        }
+        setSlot(accountSlot + 4, slot(accountSlot + 4) + QLatin1Char(';') + account);
+        overflow += sum;
+        setSlot(sumSlot + 4, amountText(overflow));
+    };
+    int debits = 0, credits = 0;
+    double debitOverflow = 0, creditOverflow = 0;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        place(162, 167, debits, debitOverflow, it.key(), it.value().first);
+        place(172, 177, credits, creditOverflow, it.key(), it.value().second);
+    }
 }
 
 void TAtsNurContainer::KopijuotiPrekes2(const StockWriteOffReport &report) {
@@ -335,26 +452,62 @@ void registerStockContainers() {
     printforms::RegisterVariablesMenus(kMovementDocumentType, movement);
 
     printforms::VariablesMenus writeOff;
-    writeOff.header = {scVariable("Numeris", 105),       scVariable("Data", 1),
-                       scVariable("Bendras kiekis", 22), scVariable("Bendras kiekis žodžiais", 23),
-                       scVariable("Bendra suma", 24),    scVariable("Bendra suma žodžiais", 25),
-                       scVariable("Padalinio kodas", 26), scVariable("Padalinio pavadinimas", 27),
-                       scVariable("Komentaras", 30),
+    writeOff.header = {scVariable("Numeris", 33),
+                       scVariable("Sutrumpinta data", 1),
+                       scVariable("Pilna data", 132),
                        scVariable("Laikotarpio pradžios data", 130),
+                       scVariable("Bendras kiekis", 22),
+                       scVariable("Bendras kiekis žodžiais", 23),
+                       scVariable("Bendra suma", 24),
+                       scVariable("Bendra suma žodžiais", 25),
+                       scVariable("Padalinio kodas", 26),
+                       scVariable("Padalinio pavadinimas", 27),
+                       scVariable("Komisijos narys 1", 28),
+                       scVariable("Komisijos narys 2", 29),
+                       scVariable("Komisijos narys 3", 30),
+                       scVariable("Komisijos narys 4", 34),
+                       scVariable("Komisijos narys 5", 35),
+                       scVariable("Nurašymo tipas", 31),
+                       scVariable("Komentaras", 32),
                        scVariable("Iš viso svoris netto", 110),
                        scVariable("Iš viso svoris brutto", 111),
                        scVariable("Bendra suma p.pard.kaina", 113),
                        scVariable("Bendra suma p.pard.kaina žodžiais", 114),
-                       scVariable("Sąskaita1", 162),
-                       scVariable("Projektas", 183),
-                       scVariable("Objektas", 184)};
+                       scVariable("Bendras likučio kiekis", 123),
+                       scVariable("Bendra likučio suma", 119),
+                       scVariable("Bendra likučio suma žodžiais", 120),
+                       scVariable("Bendras faktinio likučio kiekis", 124),
+                       scVariable("Bendra faktinio likučio suma", 121),
+                       scVariable("Bendra faktinio likučio suma žodžiais", 122)};
+    // The account sub-menus: the hint names the sub-menu.
+    for (const auto &[submenu, first] : {std::pair{"Debeto sąskaitos", 162}, std::pair{"Kredito sąskaitos", 172}}) {
+        const QString group = QString::fromUtf8(submenu) + QStringLiteral(": ");
+        for (int i = 0; i < 10; ++i) {
+            const QString c = QString::fromUtf8(i < 5 ? "Sąskaita" : "Suma") + QString::number(i % 5 + 1);
+            writeOff.header << printforms::VariableItem{c, group + c, first + i};
+        }
+    }
+    writeOff.header << scVariable("Projektas", 183) << scVariable("Objektas", 184);
     printforms::InsertSharedGroup(writeOff.header, 0, printforms::SharedGroup::Company);
     printforms::InsertSharedGroup(writeOff.header, 1, printforms::SharedGroup::Department);
-    writeOff.rows = {scVariable("Kiekis", 101),         scVariable("Savikaina", 100),
-                     scVariable("Suma", 102),           scVariable("Turinys", 118),
-                     scVariable("Projektas", 142),      scVariable("Projekto pavadinimas", 143),
-                     scVariable("Objektas", 144),       scVariable("Objekto pavadinimas", 145),
-                     scVariable("Pardavimo kaina", 112), scVariable("Suma p.pardav. kaina", 115)};
+    writeOff.rows = {scVariable("Kaina", 100),
+                     scVariable("Kiekis", 101),
+                     scVariable("Suma", 103),
+                     scVariable("Likutis", 102),
+                     scVariable("Likučio suma", 116),
+                     scVariable("Faktinis likutis", 117),
+                     scVariable("Faktinio likučio suma", 118),
+                     scVariable("Debeto sąskaita", 104),
+                     scVariable("Kredito sąskaita", 133),
+                     scVariable("Pardavimo kaina", 112),
+                     scVariable("Suma p.pardav. kaina", 115),
+                     scVariable("Priežastis", 125),
+                     scVariable("Projekto kodas", 126),
+                     scVariable("Projekto pavadinimas", 127),
+                     scVariable("Objekto kodas", 128),
+                     scVariable("Objekto pavadinimas", 129),
+                     scVariable("Kaina (du ženklai po kablelio)", 131),
+                     scVariable("Pirkimo faktūros nr.", 182)};
     printforms::InsertSharedGroup(writeOff.rows, 0, printforms::SharedGroup::Goods);
     printforms::RegisterVariablesMenus(kWriteOffDocumentType, writeOff);
 }

@@ -1,11 +1,16 @@
 // The print containers of the stock documents: type 13, the internal
 // movement (TAtsVidContainer, filled from the open MovementModel), and type
-// 14, the write-off act (filled from the open WriteOffModel with the same
-// slots where the two documents share a value, or from the write-off report
-// it is printed from), with their designer menus.
+// 14, the write-off act (filled from the open WriteOffModel: its lines, or
+// its lot lines when the window shows the page "Pagal FIFO", and its account
+// summary; or from the write-off report it is printed from), with their
+// designer menus.
 #pragma once
 
 #include "printforms/container.h"
+
+namespace printforms {
+class VariableFillers;
+}
 
 namespace stock {
 
@@ -21,6 +26,7 @@ protected:
 };
 
 class StockWriteOffReport;
+class WriteOffModel;
 
 class TAtsNurContainer : public printforms::Container {
 public:
@@ -30,6 +36,11 @@ protected:
     void Kopijuoti(const printforms::PrintSource *source) override;
 
 private:
+    // The document's lines, or its lot lines when the window shows them,
+    // and their totals.
+    void KopijuotiPrekes(const WriteOffModel &m, printforms::VariableFillers &fill);
+    // The debit and credit accounts of the account summary.
+    void KopijuotiSaskaitas(const WriteOffModel &m);
     // The report's filters, its rows but the totals row, its totals.
     void KopijuotiPrekes2(const StockWriteOffReport &report);
 };

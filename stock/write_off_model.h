@@ -104,6 +104,8 @@ public:
     QString comment;      // Edit9
     int kind = kWriteOff;  // RG1 index + 1
     bool confirmBox = false;  // Box1 "Patvirtinti"
+    // The window shows the page "Pagal FIFO": the act prints its lot lines.
+    bool fifoPageShown = false;
 
     // ---- state
     bool isNew = false;

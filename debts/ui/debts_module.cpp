@@ -2,6 +2,7 @@
 
 #include "debts/acts/act_container.h"
 #include "debts/settlement_act_names.h"
+#include "debts/ui/overdue_windows.h"
 #include "debts/ui/settlement_act_window.h"
 #include "debts/ui/summary_windows.h"
 #include "debts/undo_steps.h"
@@ -11,6 +12,7 @@ namespace debts {
 void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerSettlementActWindow(registry);
     registerSummaryWindows(registry);
+    registerOverdueWindows(registry);
     registerSettlementActPrinting();
 }
 

@@ -213,14 +213,12 @@ MovementResult BuildMovementTable(const QString &folder, const MovementParams &p
         }
         MovementLine *lines[] = {&g, &r.total};
         for (MovementLine *l : lines) {
-            switch (row.IrasoPoz) {
-                case 0: l->startQty += row.Kiekis, l->start += row.Suma; break;
-                case 1:
-                    if (row.batchKind == kReceivedBatch) l->inQty += row.Kiekis, l->in += row.Suma;
-                    else l->purchasedQty += row.Kiekis, l->purchased += row.Suma;
-                    break;
-                case 2: l->outQty += row.Kiekis, l->out += row.Suma; break;
-                case 3: l->writtenOffQty += row.Kiekis, l->writtenOff += row.Suma; break;
+            switch (movementColumn(row)) {
+                case ColumnStart: l->startQty += row.Kiekis, l->start += row.Suma; break;
+                case ColumnPurchases: l->purchasedQty += row.Kiekis, l->purchased += row.Suma; break;
+                case ColumnIn: l->inQty += row.Kiekis, l->in += row.Suma; break;
+                case ColumnOut: l->outQty += row.Kiekis, l->out += row.Suma; break;
+                case ColumnWriteOffs: l->writtenOffQty += row.Kiekis, l->writtenOff += row.Suma; break;
             }
             l->endQty += row.Kiekis;
             l->end += row.Suma;
@@ -232,7 +230,18 @@ MovementResult BuildMovementTable(const QString &folder, const MovementParams &p
     }
     for (double *v : {&r.total.start, &r.total.purchased, &r.total.in, &r.total.out, &r.total.writtenOff, &r.total.end})
         *v = Formats::amount(*v);
+    r.cardNames = cardNames;
     return r;
+}
+
+MovementColumn movementColumn(const MovementRow &row) {
+    switch (row.IrasoPoz) {
+    case 0: return ColumnStart;
+    // A batch received by a transfer is a transfer in, whatever its line.
+    case 1: return row.batchKind == kReceivedBatch ? ColumnIn : ColumnPurchases;
+    case 2: return row.Kiekis > 0 ? ColumnIn : ColumnOut;
+    default: return ColumnWriteOffs;
+    }
 }
 
 }  // namespace lowvalue

@@ -9,6 +9,7 @@
 
 #include "core/work_progress.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -55,7 +56,13 @@ struct MovementResult {
     QList<MovementLine> lines;  // per group, in the order of its key
     MovementLine total;
     QString subtitle;
+    QHash<QString, QString> cardNames;  // "Pavad Artikulas" of each card read
 };
+
+// The column a row falls into: 0 start, 1 purchases, 2 transfers in,
+// 3 transfers out, 4 write-offs.
+enum MovementColumn { ColumnStart, ColumnPurchases, ColumnIn, ColumnOut, ColumnWriteOffs };
+MovementColumn movementColumn(const MovementRow &row);
 
 // BuildMovementTable with the cleaning of the batch rows and the outflows
 // appended; the progress counts the batches and its cancel ends the run.

@@ -5,6 +5,7 @@
 #include "lowvalue/ui/dictionary_windows.h"
 #include "lowvalue/ui/document_windows.h"
 #include "lowvalue/ui/reports/balance_windows.h"
+#include "lowvalue/ui/reports/movement_window.h"
 #include "lowvalue/undo_steps.h"
 
 namespace lowvalue {
@@ -14,6 +15,7 @@ void LowValueModule::registerWindows(core::FormRegistry &registry) {
     registerDictionaryWindows(registry);
     registerCardWindows(registry);
     registerBalanceWindows(registry);
+    registerMovementWindow(registry);
     registerLowValueContainers();
 }
 

@@ -4,6 +4,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "ddf/names.h"
 #include "rent/expense_items.h"
+#include "rent/ui/control_windows.h"
 #include "rent/ui/distribution_window.h"
 #include "rent/ui/tariffs_window.h"
 
@@ -58,6 +59,7 @@ void RentModule::registerWindows(core::FormRegistry &registry) {
     core::registerDictionaryWindows(registry, expenseListDef(), expenseCardDef());
     registerTariffsWindow(registry);
     registerDistributionWindows(registry);
+    registerControlWindows(registry);
 }
 
 void RentModule::registerMenus(core::MenuRegistry &menus) {

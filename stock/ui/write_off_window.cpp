@@ -441,7 +441,12 @@ void TNurasymas::build() {
     });
     buttons = documentButtons;
     button(SpeedButton1, "SpeedButton1", QStringLiteral("Dokumentai"), QStringLiteral("Atsargų nurašymo dokumentai"),
-           [this] { ShowWriteOffForms(model_, this); });
+           [this] {
+               core::commitOpenCellEditors(this);
+               pullHeader();
+               model_.fifoPageShown = TabbedNotebook1->currentIndex() == 1;
+               ShowWriteOffForms(model_, this);
+           });
     button(SpeedButton3, "SpeedButton3", QStringLiteral("Važtaraštis"), QStringLiteral("Suformuoti važtaraštį"), [this] {
         if (Edit1->text().trimmed().isEmpty())
             return;

@@ -4,6 +4,7 @@
 #include "lowvalue/reports/balance_printouts.h"
 #include "lowvalue/reports/balance_reports.h"
 #include "lowvalue/reports/inventory_record.h"
+#include "lowvalue/reports/movement_printouts.h"
 #include "lowvalue/reports/movement_report.h"
 #include "lowvalue/reports/report_support.h"
 #include "printforms/banded_report.h"
@@ -264,6 +265,56 @@ TEST_F(ReportsTest, TheMovementsOfAMonth) {
     EXPECT_DOUBLE_EQ(byDepartment.lines[0].end, 229.99);
     EXPECT_EQ(byDepartment.lines[1].key, "5");
     EXPECT_DOUBLE_EQ(byDepartment.lines[1].end, 50);
+}
+
+// April by card: 15 starts 6/100.00 and writes 3/50.01 off, 16 starts
+// 4/200.00 and passes one unit of 50.00 on (in and out), 17 is bought 2/30.00.
+TEST_F(ReportsTest, TheMovementPrintoutsSortRowsIntoTheirColumns) {
+    DepartmentTree tree(dataFolder());
+    MovementPrintout out;
+    out.params.from = "2024.04.01";
+    out.params.to = "2024.04.30";
+    out.dataFolder = dataFolder();
+    out.result = BuildMovementTable(dataFolder(), out.params, tree);
+    QStringList texts = printedTexts(BuildMovementPrintout(out));
+    EXPECT_TRUE(texts.contains("TT.  Judėjimas už   2024.04.01-2024.04.30"));
+    EXPECT_TRUE(texts.contains("Vidinis judėjimas ( + )"));
+    // The short form's line of 15 and the totals: start, bought, off, in, out, end.
+    const QStringList total{"10", "300.00", "2", "30.00", "-3", "-50.01", "1", "50.00", "-1", "-50.00", "9", "279.99"};
+    const qsizetype at = texts.indexOf("Iš viso:");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(texts.mid(at + 1, 12), total);
+    const qsizetype line15 = texts.indexOf("15");
+    ASSERT_GE(line15, 0);
+    EXPECT_EQ(texts.mid(line15 + 2, 12),
+              (QStringList{"6", "100.00", "0", "0.00", "-3", "-50.01", "0", "0.00", "0", "0.00", "3", "49.99"}));
+
+    // The detailed form: a line per row, each card's footer, the totals.
+    out.params.detailed = true;
+    texts = printedTexts(BuildMovementPrintout(out));
+    EXPECT_EQ(texts.count("Likutis"), 2);
+    EXPECT_EQ(texts.count("Nurašymas"), 1);
+    EXPECT_EQ(texts.count("Pirkimai :"), 4);  // three cards and the totals
+    EXPECT_TRUE(texts.contains("Iš viso : "));
+    EXPECT_TRUE(texts.contains("-50.01"));
+    EXPECT_TRUE(texts.contains("279.99"));
+
+    // May: nothing moves, so no card gets a footer; the totals still print.
+    out.params.from = "2024.05.01";
+    out.params.to = "2024.05.31";
+    out.result = BuildMovementTable(dataFolder(), out.params, tree);
+    texts = printedTexts(BuildMovementPrintout(out));
+    EXPECT_EQ(texts.count("Likutis"), 4);
+    EXPECT_EQ(texts.count("Pirkimai :"), 1);
+
+    // Nothing selected: headings and zero totals.
+    out.params.cards = "99";
+    out.params.detailed = false;
+    out.result = BuildMovementTable(dataFolder(), out.params, tree);
+    texts = printedTexts(BuildMovementPrintout(out));
+    const qsizetype none = texts.indexOf("Iš viso:");
+    ASSERT_GE(none, 0);
+    EXPECT_EQ(texts.mid(none + 1, 2), (QStringList{"0", "0.00"}));
 }
 
 TEST_F(ReportsTest, AFreeBatchKeepsItsQuantityAndItsOutflow) {

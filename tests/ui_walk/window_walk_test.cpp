@@ -203,6 +203,7 @@ const WindowWalkRow kWalks[] = {
     {"TApForma", Walk::Keys, kQuery},
     {"TAp2Forma", Walk::Keys, kQuery},
     {"TfSkolaUzklausa", Walk::Keys, kQuery},
+    {"TfUzdelstuSkoluUzkl", Walk::Keys, kQuery},
     {"TfrmAtsrgDat", Walk::Keys, kQuery},
     {"TfrmJudDatos", Walk::Keys, kQuery},
     {"TfKasosKnygaUzkl", Walk::Keys, kQuery},
@@ -291,12 +292,14 @@ const WindowWalkRow kWalks[] = {
     {"TFrmTTLikdat", Walk::Keys, kQuery},
     {"TfrmTTpirkNur", Walk::Keys, kQuery},
     {"TfrmTTAtNur", Walk::Keys, kQuery},
+    {"TfrmTTJudAt", Walk::Keys, kQuery},
     // Rent windows walked by their own tests.
     {"TfNuomIslaidos", Walk::Keys, kList},
     {"TfNuomIslaida", Walk::Keys, kOwnTests},
     {"TfNuomIslTarifai", Walk::Keys, kOwnTests},
     {"TfNuomIslPaskirst", Walk::Keys, kList},
     {"TfNuomIslPaskirstymas", Walk::Keys, kOwnTests},
+    {"TfIslKontrolUzkl", Walk::Keys, kQuery},
     // Windows that do not open by themselves.
     {"TFinrodg", Walk::None, "the financial ratios' print, opened by their window"},
     {"TListForm2", Walk::None, "a definition list: opened with its list's code by the report windows"},

@@ -3,9 +3,12 @@
 #include "core/ui/sort_group_panel.h"
 #include "lowvalue/ui/card_windows.h"
 #include "lowvalue/ui/reports/balance_windows.h"
+#include "lowvalue/ui/reports/movement_window.h"
+#include "lowvalue/reports/movement_printouts.h"
 #include "support/printing_windows.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -214,6 +217,58 @@ TEST_F(BalanceWindows, TheOpeningBalanceListOpensTheCardDeletesAndLeadsToItsRepo
     EXPECT_EQ(rows("TTKortP.db", "KortNr"), QStringList{"17"});
     EXPECT_EQ(list->grid()->model()->rowCount(), 0);
     EXPECT_FALSE(enabled(core::ActionGerai));
+}
+
+// April for department 1 and below, by department: 17 bought 2/30.00 in 3;
+// 16 held 4/200.00 in 4 and passed 1/50.00 on to 5, which is left out.
+TEST_F(BalanceWindows, TheMovementReportTypedAndGroupedByTheKeyboard) {
+    auto *w = open<lowvalue::TfrmTTJudAt>("TfrmTTJudAt");
+    ASSERT_NE(w, nullptr);
+    QList<lowvalue::MovementPrintout> moved;
+    w->printout = [&moved](const lowvalue::MovementPrintout &p) { moved << p; };
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TT. Judėjimas už laikotarpį"));
+    EXPECT_EQ(QApplication::focusWidget(), w->ebLaikotarpis);
+    typeAndEnter("2024.04.01-2024.04.30");
+    EXPECT_EQ(QApplication::focusWidget(), w->ebKodas);
+    for (QLineEdit *next : {w->ebGrupe, w->ebMAA, w->ebPadal}) {
+        typeAndEnter(QString());
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    typeAndEnter("1");
+    EXPECT_EQ(QApplication::focusWidget(), w->cbGrupping);
+    QTest::keyClick(w->cbGrupping, Qt::Key_P);  // Up and Down walk the controls: a letter chooses
+    EXPECT_EQ(w->cbGrupping->currentText(), "Padalinius");
+    QTest::keyClick(w->cbGrupping, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cbDetail);
+    EXPECT_TRUE(w->cbEmpty->isVisible());
+
+    press(core::ActionGerai);
+    ASSERT_EQ(moved.size(), 1);
+    const lowvalue::MovementResult &r = moved.first().result;
+    ASSERT_EQ(r.lines.size(), 2);
+    EXPECT_EQ(r.lines[0].key, "3");
+    EXPECT_DOUBLE_EQ(r.lines[0].purchased, 30);
+    EXPECT_EQ(r.lines[1].key, "4");
+    EXPECT_DOUBLE_EQ(r.lines[1].start, 200);
+    EXPECT_DOUBLE_EQ(r.lines[1].out, -50);
+    EXPECT_DOUBLE_EQ(r.total.endQty, 5);
+    EXPECT_DOUBLE_EQ(r.total.end, 180);
+    EXPECT_FALSE(moved.first().params.detailed);
+
+    // The detailed form hides the two-line names; "Gerai" previews it and
+    // the window stays usable.
+    QTest::keyClick(w->cbDetail, Qt::Key_D);
+    EXPECT_EQ(w->cbDetail->currentText(), "Detaliai ");
+    EXPECT_FALSE(w->cbEmpty->isVisible());
+    w->printout = &lowvalue::ShowMovementPrintout;
+    press(core::ActionGerai);
+    printforms::ReportPreviewWindow *preview = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (auto *v = dynamic_cast<printforms::ReportPreviewWindow *>(x)) preview = v;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Ataskaita"));
+    preview->close();
+    EXPECT_TRUE(enabled(core::ActionGerai));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/widgets/pick_list.h"
 #include "platform/db/table.h"
 #include "rent/ui/rent_module.h"
+#include "rent/ui/control_windows.h"
 #include "rent/ui/distribution_window.h"
 #include "rent/ui/tariffs_window.h"
 
@@ -16,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFont>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -224,6 +227,62 @@ TEST_F(RentWindows, DistributionTypedSpreadConfirmedAndSaved) {
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
     QApplication::processEvents();
     EXPECT_EQ(list->grid()->model()->rowCount(), 1);
+}
+
+TEST_F(RentWindows, ControlReportRunByKeysFlagsTheTenantAboveTheCoefficient) {
+    // Tenant 1: 120.00 on 40 m2 = 3.00 above 2.50; tenant 2: 90.00 on 60 m2 = 1.50.
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"paskirstyta", true}});
+    add("nuoma2.db", {{"nr", 1}, {"Tpkodas", 1}, {"PrKodas", 105}, {"kiekis", 1200}, {"tarifas", 0.1}, {"suma", 120},
+                      {"sutartis", 1}, {"data", "2024.03"}, {"NuomPlotas", 40}});
+    add("nuoma2.db", {{"nr", 1}, {"Tpkodas", 2}, {"PrKodas", 105}, {"kiekis", 900}, {"tarifas", 0.1}, {"suma", 90},
+                      {"sutartis", 2}, {"data", "2024.03"}, {"NuomPlotas", 60}});
+    auto *query = open<rent::TfIslKontrolUzkl>(core::OpenRequest(QStringLiteral("TfIslKontrolUzkl")));
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->windowTitle(), "Netiesioginių išlaidų paskirstymo kontrolė");
+    EXPECT_TRUE(query->RadioGroup1->button(0)->isChecked());
+    EXPECT_TRUE(query->PadalinysEdit->hasFocus());
+    typeKeys(query->PadalinysEdit, QStringLiteral("3"));
+    QTest::keyClick(query->PadalinysEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    typeKeys(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Down);
+    ASSERT_TRUE(query->NuomosKoef1Edit->hasFocus());
+    typeKeys(query->NuomosKoef1Edit, QStringLiteral("2.5"));
+    QTest::keyClick(query->NuomosKoef1Edit, Qt::Key_Return);
+    EXPECT_EQ(query->NuomosKoef1Edit->text(), "2.50");
+
+    auto *report = qobject_cast<rent::TfIslKontrol *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->LabelPadalinys->text(), "Padalinys:3  Prekybos centras");
+    EXPECT_EQ(report->LabelKoef->text(), "Koeficientas:  2.50");
+    EXPECT_TRUE(report->LabelLaikotarpis->text().startsWith("Ataskaitinis laikotarpis: 2024.03.01"));
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Koeficientas");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "   3.00*");
+    EXPECT_TRUE(m->index(0, 4).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->index(1, 4).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(m->index(2, 1).data().toString(), "Iš viso:");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "     210.00");
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("RENT_GRAB")) report->grab().save(qEnvironmentVariable("RENT_GRAB"));
+
+    const core::PageDescription printed = report->PrintReport(QDir(workFolder()).filePath(QStringLiteral("k.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text;
+    for (const char *want : {"Lapas 1", "Koeficientas:  2.50", "Kodas", "Koef.", "A nuomininkas", "   3.00*", "Iš viso:"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    // A second run opens a new report window.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    QApplication::processEvents();
+    press(core::ActionGerai);
+    int reports = 0;
+    for (QMdiSubWindow *s : area->subWindowList()) reports += qobject_cast<rent::TfIslKontrol *>(s->widget()) ? 1 : 0;
+    EXPECT_EQ(reports, 2);
 }
 
 }  // namespace

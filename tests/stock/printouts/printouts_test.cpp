@@ -3,10 +3,13 @@
 // types 13 and 14.
 #include "stock/documents_fixture.h"
 
+#include "core/dates.h"
+#include "core/error_messages.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "printforms/fillers.h"
+#include "printforms/registry.h"
 #include "stock/movement_model.h"
 #include "stock/stock_containers.h"
 #include "stock/stock_printouts.h"
@@ -313,6 +316,213 @@ TEST_F(PrintoutsTest, TheMovementContainerFindsThePurchaseByTheLinesNumber) {
     ASSERT_EQ(n.rows().count(), 1);
     EXPECT_EQ(n.rows().at(0).GetValue(101), QStringLiteral("2.00"));
     EXPECT_EQ(n.slot(24), QStringLiteral("4.80"));
+}
+
+// ---- the write-off act printed from the document (type 14)
+
+class WriteOffActTest : public PrintoutsTest {
+protected:
+    void SetUp() override {
+        PrintoutsTest::SetUp();
+        db::Query(dataFolder())
+            .exec(QStringLiteral("UPDATE %1 SET Svoris = 0.5, SvorisBrutto = 0.6, SvorioVienet = 'kg', RKaina = 3.0 "
+                                 "WHERE PrKodas = 10")
+                      .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("prekes.db"))));
+        put(ddf::projekt::table_, {{"Kodas", 7}, {"Pavadinimas", "Statyba"}});
+        put(ddf::pirkim1::table_, {{"FaktNr", 31}, {"FaktD", "2024.03.01"}, {"TFaktNr", "PF-100"}});
+    }
+    // Write-off 7 as the window shows it, a stocktaking with its commission.
+    std::unique_ptr<stock::WriteOffModel> document() {
+        auto m = std::make_unique<stock::WriteOffModel>();
+        m->answers = script_.answering();
+        m->numberText = QStringLiteral("7");
+        m->date = QStringLiteral("2024.03.05");
+        m->departmentText = QStringLiteral("1");
+        m->departmentName = QStringLiteral("Sandėlis");
+        m->commissionNames = {QStringLiteral("Jonas"), QStringLiteral("Ona"), QStringLiteral("Petras"),
+                              QStringLiteral("Rasa"), QStringLiteral("Vida")};
+        m->comment = QStringLiteral("Sugedę");
+        m->kind = stock::kStocktaking;
+        return m;
+    }
+    static stock::WriteOffLine line(int goods, double price, double quantity, double balance, double sum,
+                                    const char *debit, const char *credit) {
+        stock::WriteOffLine l;
+        l.Kodas = goods;
+        l.Kaina = price;
+        l.Kiekis = quantity;
+        l.Likutis = balance;
+        l.Suma = sum;
+        l.SasD = QString::fromLatin1(debit);
+        l.SasK = QString::fromLatin1(credit);
+        return l;
+    }
+    static void expectSlots(const printforms::TEilute &row, const QList<std::pair<int, const char *>> &expected,
+                            const char *what) {
+        for (const auto &[slot, text] : expected)
+            EXPECT_EQ(row.GetValue(slot), QString::fromUtf8(text)) << what << " slot " << slot;
+    }
+    static void expectSlots(const stock::TAtsNurContainer &c, const QList<std::pair<int, const char *>> &expected) {
+        for (const auto &[slot, text] : expected)
+            EXPECT_EQ(c.slot(slot), QString::fromUtf8(text)) << "slot " << slot;
+    }
+};
+
+// Two document lines: goods 10 (2 x 2.40 of a balance of 5 worth 12.00,
+// 3 counted, project 7, purchase 31) and goods 99, missing from the goods
+// table (1 x 1.50 of 4 worth 6.00, invoice 55 not found).
+TEST_F(WriteOffActTest, TheDocumentLinesTheirTotalsAndTwoAccountsASide) {
+    auto m = document();
+    stock::WriteOffLine a = line(10, 2.40, 2, 5, 4.80, "6000", "2040");
+    a.LikSuma = 12.00;
+    a.FaktKiekis = 3;
+    a.Projekt = 7;
+    a.Turinys = QStringLiteral("Sugedę");
+    a.FaktNr = QStringLiteral("31");
+    stock::WriteOffLine b = line(99, 1.50, 1, 4, 1.50, "6900", "2041");
+    b.LikSuma = 6.00;
+    b.FaktNr = QStringLiteral("55");
+    m->appendLine(a);
+    m->appendLine(b);
+    m->Totals();
+    ASSERT_NEAR(m->totalAmount, 6.30, 1e-9);
+
+    stock::TAtsNurContainer c;
+    c.prepare(1, m.get());
+    ASSERT_EQ(c.rows().count(), 2);
+    expectSlots(c.rows().at(0), {{100, "2.40"}, {101, "2.00"}, {102, "5.00"}, {103, "4.80"}, {104, "6000"},
+                                 {116, "12.00"}, {117, "3.00"}, {118, "7.20"}, {57, "kg"}, {58, "1.00"},
+                                 {59, "1.20"}, {112, "3.00"}, {115, "6.00"}, {125, "Sugedę"}, {126, "7"},
+                                 {127, "Statyba"}, {128, ""}, {129, ""}, {131, "2.40"}, {133, "2040"},
+                                 {182, "PF-100"}},
+                "goods 10");
+    expectSlots(c.rows().at(1), {{100, "1.50"}, {116, "6.00"}, {117, "0.00"}, {118, "0.00"}, {57, ""}, {58, ""},
+                                 {59, ""}, {112, ""}, {115, ""}, {126, ""}, {133, "2041"}, {182, "55"}},
+                "goods 99");
+    expectSlots(c, {{33, "7"},          {1, "2024.03.05"},     {132, "2024 m. kovo 5 d."},
+                    {26, "1"},          {27, "Sandėlis"},      {28, "Jonas"},
+                    {29, "Ona"},        {30, "Petras"},        {34, "Rasa"},
+                    {35, "Vida"},       {31, "Inventorizacija"}, {32, "Sugedę"},
+                    {22, "3.00"},       {24, "6.30"},          {110, "1.00"},
+                    {111, "1.20"},      {113, "6.00"},         {119, "18.00"},
+                    {121, "7.20"},      {123, "9.00"},         {124, "3.00"},
+                    {162, "6000"},      {163, "6900"},         {164, ""},
+                    {166, ""},          {167, "4.80"},         {168, "1.50"},
+                    {169, ""},          {171, ""},             {172, "2040"},
+                    {173, "2041"},      {174, ""},             {177, "4.80"},
+                    {178, "1.50"},      {181, ""}});
+    EXPECT_EQ(c.slot(25), stock::AmountWordsOf(6.30));
+    EXPECT_EQ(c.slot(120), stock::AmountWordsOf(18.00));
+}
+
+// Seven debit accounts of 1.00 to 7.00: the fifth slot holds the fifth and
+// the later ones with their sum; an account netting 0.005 takes no slot.
+TEST_F(WriteOffActTest, TheFifthAccountSlotTakesTheRest) {
+    auto m = document();
+    for (int i = 1; i <= 7; ++i)
+        m->appendLine(line(11, i, 1, 10, i, QByteArray("600").append(char('0' + i)).constData(), "2040"));
+    m->appendLine(line(11, 0.50, 1, 10, 0.50, "6008", "2041"));
+    m->appendLine(line(11, 0.495, -1, 10, -0.495, "6008", "2041"));
+    m->Totals();
+    stock::TAtsNurContainer c;
+    c.prepare(1, m.get());
+    expectSlots(c, {{162, "6001"}, {163, "6002"}, {164, "6003"}, {165, "6004"}, {166, "6005;6006;6007"},
+                    {167, "1.00"}, {168, "2.00"}, {169, "3.00"}, {170, "4.00"}, {171, "18.00"},
+                    {172, "2040"}, {177, "28.00"}, {173, ""}, {178, ""}});
+}
+
+// The page "Pagal FIFO" prints its lot lines when it has any; an empty page
+// or another page prints the document's lines and total.
+TEST_F(WriteOffActTest, TheFifoPagePrintsItsLotLines) {
+    auto m = document();
+    stock::WriteOffLine d = line(10, 2.40, 2, 5, 4.80, "6000", "2040");
+    d.LikSuma = 12.00;
+    m->appendLine(d);
+    m->Totals();
+    m->fifoPageShown = true;
+    {
+        stock::TAtsNurContainer c;
+        c.prepare(1, m.get());
+        ASSERT_EQ(c.rows().count(), 1) << "an empty lot page";
+        EXPECT_EQ(c.rows().at(0).GetValue(116), QStringLiteral("12.00"));
+        EXPECT_EQ(c.slot(24), QStringLiteral("4.80"));
+    }
+    stock::FifoLine l1;
+    l1.Kodas = 10;
+    l1.Kaina = 2.40;
+    l1.Likutis = 5;
+    l1.FaktKiekis = 4;
+    l1.Kiekis = 1;
+    l1.Suma = 2.40;
+    l1.SasD = QStringLiteral("6000");
+    l1.SasK = QStringLiteral("2040");
+    stock::FifoLine l2;
+    l2.Kodas = 11;
+    l2.Kaina = 1.00;
+    l2.Likutis = 3;
+    l2.Kiekis = 3;
+    l2.Suma = 3.00;
+    m->appendFifoLine(l1);
+    m->appendFifoLine(l2);
+    stock::TAtsNurContainer c;
+    c.prepare(1, m.get());
+    ASSERT_EQ(c.rows().count(), 2);
+    expectSlots(c.rows().at(0), {{100, "2.40"}, {101, "1.00"}, {102, "5.00"}, {103, "2.40"}, {104, "6000"},
+                                 {116, "2.40"}, {117, "4.00"}, {118, "9.60"}, {131, "2.40"}, {133, "2040"},
+                                 {58, "0.50"}, {115, "3.00"}, {125, ""}, {182, ""}},
+                "lot 1");
+    expectSlots(c.rows().at(1), {{116, "3.00"}, {117, "0.00"}, {103, "3.00"}}, "lot 2");
+    expectSlots(c, {{24, "5.40"}, {22, "4.00"}, {123, "8.00"}, {119, "5.40"}, {124, "4.00"}, {121, "9.60"},
+                    {113, "3.00"}, {110, "0.50"}, {111, "0.60"}});
+
+    m->fifoPageShown = false;
+    stock::TAtsNurContainer lines;
+    lines.prepare(1, m.get());
+    EXPECT_EQ(lines.rows().count(), 1);
+    EXPECT_EQ(lines.slot(24), QStringLiteral("4.80"));
+}
+
+// A date the program cannot read and an invoice number that is no whole
+// number stop the copy with a conversion error.
+TEST_F(WriteOffActTest, UnreadableDateOrInvoiceNumberStopsTheCopy) {
+    auto m = document();
+    m->date = QStringLiteral("2024.02.30");
+    stock::TAtsNurContainer c;
+    EXPECT_THROW(c.prepare(1, m.get()), core::DateConversionError);
+    m->date = QStringLiteral("2024.03.05");
+    stock::WriteOffLine a = line(10, 2.40, 2, 5, 4.80, "6000", "2040");
+    a.FaktNr = QStringLiteral("PF-1");
+    m->appendLine(a);
+    stock::TAtsNurContainer d;
+    EXPECT_THROW(d.prepare(1, m.get()), core::ConvertError);
+}
+
+// The designer offers the amount of a row where both modes put it (103),
+// the document's number at 33 and the account sub-menus.
+TEST_F(WriteOffActTest, TheMenusOfferTheActsSlots) {
+    stock::registerStockContainers();
+    const printforms::VariablesMenus menus = printforms::VariablesMenusOf(stock::kWriteOffDocumentType);
+    QList<int> rowSlots;
+    for (const printforms::VariableItem &v : menus.rows.mid(menus.rows.size() - 18))
+        rowSlots << v.slot;
+    EXPECT_EQ(rowSlots, (QList<int>{100, 101, 103, 102, 116, 117, 118, 104, 133, 112, 115, 125, 126, 127, 128, 129,
+                                    131, 182}));
+    for (const printforms::VariableItem &v : menus.rows)
+        if (v.caption == QStringLiteral("Suma"))
+            EXPECT_EQ(v.slot, 103);
+    auto slotOf = [&](const QString &hint) {
+        for (const printforms::VariableItem &v : menus.header)
+            if (v.hint == hint)
+                return v.slot;
+        return -1;
+    };
+    EXPECT_EQ(slotOf(QStringLiteral("Numeris")), 33);
+    EXPECT_EQ(slotOf(QStringLiteral("Pilna data")), 132);
+    EXPECT_EQ(slotOf(QStringLiteral("Debeto sąskaitos: Sąskaita5")), 166);
+    EXPECT_EQ(slotOf(QStringLiteral("Kredito sąskaitos: Suma5")), 181);
+    EXPECT_EQ(slotOf(QStringLiteral("Komisijos narys 5")), 35);
+    ASSERT_FALSE(menus.header.isEmpty());
+    EXPECT_EQ(menus.header.last().slot, 184);
 }
 
 }  // namespace

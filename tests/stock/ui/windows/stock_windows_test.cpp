@@ -8,7 +8,11 @@
 #include "core/ui/record_toolbar.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "printforms/container.h"
+#include "printforms/printing.h"
+#include "printforms/registry.h"
 #include "printforms/ui/print_entries.h"
+#include "stock/stock_containers.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
@@ -320,6 +324,48 @@ TEST_F(StockWindowsTest, ClosingAChangedWriteOffAsksAndCancelKeepsItOpen) {
     EXPECT_EQ(prompter_.texts(), QStringList{"Dokumentas buvo pakeistas. Ar išsaugoti?"});
     EXPECT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+}
+
+// "Dokumentai" prints type 14 from what the window shows: a comment typed
+// but not yet left, and the page "Pagal FIFO" without lot lines, which
+// prints the document's lines and total.
+TEST_F(StockWindowsTest, TheDocumentsButtonPrintsTheActAsTheWindowShowsIt) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    stock::registerStockContainers();
+    int type = 0;
+    QStringList printed;
+    printforms::PrintingWindows p;
+    p.showFormList = [&](int t, int copies, const printforms::PrintSource *source) {
+        type = t;
+        auto c = printforms::CreateContainer(t);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        printed << c->slot(33) << c->slot(32) << c->slot(24) << c->slot(27) << QString::number(c->rows().count());
+        if (c->rows().count() > 0)
+            printed << c->rows().at(0).GetValue(101) << c->rows().at(0).GetValue(116);
+    };
+    printforms::SetPrintingWindows(p);
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit1, QStringLiteral("7"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("3"));
+    w->Edit9->setFocus();
+    QTest::keyClicks(w->Edit9, QStringLiteral("Sugadinta"));
+    w->TabbedNotebook1->setCurrentIndex(1);  // "Pagal FIFO", empty
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(type, 14);
+    // 3 x 2.40 from lot B1.
+    ASSERT_GE(printed.size(), 5);
+    EXPECT_EQ(printed.mid(0, 6), (QStringList{"7", "Sugadinta", "7.20", "Sandėlis", "1", "3.00"}));
+    printforms::SetPrintingWindows({});
+    w->model().changed = false;
 }
 
 TEST_F(StockWindowsTest, TheActAndTheWaybillGoToAPdfWithoutAPrinter) {

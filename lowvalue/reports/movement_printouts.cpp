@@ -1,0 +1,345 @@
+#include "lowvalue/reports/movement_printouts.h"
+
+#include "core/company_settings.h"
+#include "lowvalue/batches.h"
+#include "lowvalue/code_names.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace lowvalue {
+
+namespace {
+
+using printforms::BandedReport;
+using printforms::ReportBand;
+using printforms::ReportGroup;
+using printforms::ReportLabel;
+using printforms::ReportRun;
+using printforms::ReportShape;
+
+constexpr int kRow = 16;
+constexpr int kNameLength = 40;
+
+void mpLabel(ReportBand &b, int x, int y, int w, const QString &text, ReportLabel::Align align = ReportLabel::Left,
+             bool bold = false, int size = 8, const QString &name = QString()) {
+    ReportLabel l;
+    l.x = x;
+    l.y = y;
+    l.width = w;
+    l.height = 14;
+    l.text = text;
+    l.pointSize = size;
+    l.bold = bold;
+    l.align = align;
+    l.name = name;
+    b.labels << l;
+}
+
+// Values print with cents wherever the quantities print in their own format.
+QString mpAmount(double v) { return QString::number(Formats::amount(v), 'f', 2); }
+
+void mpRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
+
+// The page header of both forms: the company, the page, the title with the
+// period and the filters under it.
+void mpHeading(BandedReport &r, const MovementPrintout &p, int width) {
+    ReportBand &h = r.pageHeader;
+    mpLabel(h, 0, 0, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
+    mpLabel(h, width - 80, 0, 80, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+    h.beforePrint = [](ReportBand &b, ReportRun &run) {
+        b.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
+    };
+    const QString period = p.params.from + QLatin1Char('-') + p.params.to;
+    QString filters = p.result.subtitle;
+    if (filters.startsWith(period)) filters = filters.mid(period.size()).trimmed();
+    mpLabel(h, 0, kRow + 4, width, QStringLiteral("TT.  Judėjimas už   ") + period, ReportLabel::Center, true, 10);
+    mpLabel(h, 0, 2 * kRow + 8, width, filters, ReportLabel::Center);
+    h.height = 3 * kRow + 12;
+}
+
+// The ten sums a row adds: quantity and value of the five columns.
+QList<double> mpSums(const MovementRow &row) {
+    QList<double> s(10, 0.0);
+    const int c = movementColumn(row);
+    s[2 * c] = row.Kiekis;
+    s[2 * c + 1] = row.Suma;
+    return s;
+}
+
+// The six figures (five columns and the end) of a group or the report.
+struct Figures {
+    double v[12] = {};
+};
+template <typename Sum>
+Figures mpFigures(Sum sum) {
+    Figures f;
+    for (int i = 0; i < 10; ++i) f.v[i] = sum(i);
+    f.v[10] = f.v[0] + f.v[2] + f.v[4] + f.v[6] + f.v[8];
+    f.v[11] = f.v[1] + f.v[3] + f.v[5] + f.v[7] + f.v[9];
+    return f;
+}
+
+// Cached names of persons and departments.
+class Names {
+public:
+    explicit Names(const QString &folder) : folder_(folder) {}
+    QString person(int code) { return lookup(persons_, code, false); }
+    QString department(int code) { return lookup(departments_, code, true); }
+
+private:
+    QString lookup(QHash<int, QString> &cache, int code, bool department) {
+        const auto it = cache.constFind(code);
+        if (it != cache.constEnd()) return *it;
+        if (!names_ && !folder_.isEmpty()) names_ = std::make_unique<CodeNames>(folder_);
+        QString name;
+        if (names_) name = (department ? names_->department(code) : names_->person(code)).value_or(QString());
+        cache.insert(code, name);
+        return name;
+    }
+    QString folder_;
+    std::unique_ptr<CodeNames> names_;
+    QHash<int, QString> persons_, departments_;
+};
+
+// The rows in the order of the grouping's index: person or department, card, kind, date.
+std::shared_ptr<QList<MovementRow>> mpSorted(const MovementPrintout &p) {
+    auto rows = std::make_shared<QList<MovementRow>>(p.result.rows);
+    const int grouping = p.params.grouping;
+    std::stable_sort(rows->begin(), rows->end(), [grouping](const MovementRow &a, const MovementRow &b) {
+        const int ga = grouping == 1 ? a.Matats : grouping == 2 ? a.PKodas : 0;
+        const int gb = grouping == 1 ? b.Matats : grouping == 2 ? b.PKodas : 0;
+        if (ga != gb) return ga < gb;
+        const int c = a.KortNr.compare(b.KortNr, Qt::CaseInsensitive);
+        if (c != 0) return c < 0;
+        if (a.IrasoPoz != b.IrasoPoz) return a.IrasoPoz < b.IrasoPoz;
+        return a.Data < b.Data;
+    });
+    return rows;
+}
+
+const char *const kDetailedCaptions[] = {"Pr.likutis:", "Pirkimai :", "Vidinis(+):", "Vidinis(-):", "Nurašymas:",
+                                         "Gal.likutis:"};
+
+// A footer of the detailed form: its caption, then the six figures in two
+// lines, each a caption with quantity and value in the quantity format.
+void mpFigureFooter(ReportBand &b, const QString &caption) {
+    b.height = 3 * kRow + 4;
+    mpRule(b, 0, 1, 718);
+    mpLabel(b, 0, 3, 216, caption, ReportLabel::Left, true, 8, QStringLiteral("caption"));
+    // Start and end on the first line, the four movements on the second.
+    struct Place {
+        int column, x, y;
+    };
+    const Place places[] = {{0, 220, 3},          {5, 400, 3},          {1, 0, 3 + kRow + 4},
+                            {4, 180, 3 + kRow + 4}, {2, 360, 3 + kRow + 4}, {3, 540, 3 + kRow + 4}};
+    for (const Place &pl : places) {
+        mpLabel(b, pl.x, pl.y, 62, QString::fromUtf8(kDetailedCaptions[pl.column]), ReportLabel::Left, true);
+        mpLabel(b, pl.x + 62, pl.y, 48, QString(), ReportLabel::Right, false, 8, QStringLiteral("q%1").arg(pl.column));
+        mpLabel(b, pl.x + 112, pl.y, 62, QString(), ReportLabel::Right, false, 8, QStringLiteral("v%1").arg(pl.column));
+    }
+}
+
+void mpSetFigures(ReportBand &b, const Figures &f, const Formats &fm) {
+    for (int c = 0; c < 6; ++c) {
+        b.setText(QStringLiteral("q%1").arg(c), fm.quantityText(f.v[2 * c]));
+        b.setText(QStringLiteral("v%1").arg(c), mpAmount(f.v[2 * c + 1]));
+    }
+}
+
+BandedReport mpDetailed(const MovementPrintout &p) {
+    const Formats fm = Formats::company();
+    const auto rows = mpSorted(p);
+    const auto names = std::make_shared<Names>(p.dataFolder);
+    const auto cardNames = std::make_shared<QHash<QString, QString>>(p.result.cardNames);
+    const int grouping = p.params.grouping;
+    BandedReport r;
+    const int width = r.width() - 2 * r.margin;
+    mpHeading(r, p, width);
+
+    ReportBand &c = r.columnHeader;
+    c.height = kRow + 6;
+    mpRule(c, 0, 0, width);
+    const int xDoc = 0, xDate = 50, xText = 124, xDep = 390, xPerson = 436, xPrice = 480, xQty = 558, xSum = 630;
+    mpLabel(c, xDoc, 3, 48, QStringLiteral("Dok.Nr"));
+    mpLabel(c, xDate, 3, 72, QStringLiteral("Data"));
+    mpLabel(c, xText, 3, 264, QStringLiteral("Kortelės Nr. ir pavadinimas"));
+    mpLabel(c, xDep, 3, 44, QStringLiteral("Padal."));
+    mpLabel(c, xPerson, 3, 42, QStringLiteral("Asmuo"));
+    mpLabel(c, xPrice, 3, 76, QStringLiteral("Kaina"), ReportLabel::Right);
+    mpLabel(c, xQty, 3, 70, QStringLiteral("Kiekis"), ReportLabel::Right);
+    mpLabel(c, xSum, 3, width - xSum, QStringLiteral("Suma"), ReportLabel::Right);
+    mpRule(c, 0, kRow + 4, width);
+
+    // The person or department around the cards.
+    if (grouping == 1 || grouping == 2) {
+        ReportGroup g;
+        g.key = [rows, grouping](int row) {
+            const MovementRow &m = rows->at(row);
+            return QString::number(grouping == 1 ? m.Matats : m.PKodas);
+        };
+        auto text = [rows, names, grouping](int row) {
+            const MovementRow &m = rows->at(row);
+            const int code = grouping == 1 ? m.Matats : m.PKodas;
+            return QString::number(code) + QLatin1Char(' ') +
+                   (grouping == 1 ? names->person(code) : names->department(code));
+        };
+        g.header.height = kRow + 2;
+        mpLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("value"));
+        g.header.beforePrint = [text](ReportBand &b, ReportRun &run) { b.setText(QStringLiteral("value"), text(run.row)); };
+        mpFigureFooter(g.footer, QString());
+        const QString caption = grouping == 1 ? QStringLiteral("Iš viso pagal asmenį :")
+                                              : QStringLiteral("Iš viso pagal padalinį :");
+        g.footer.beforePrint = [fm, caption](ReportBand &b, ReportRun &run) {
+            b.setText(QStringLiteral("caption"), caption);
+            mpSetFigures(b, mpFigures([&run](int i) { return run.groupSum(0, i); }), fm);
+        };
+        r.groups << g;
+    }
+    // The card: its number and name over its lines, its figures under them
+    // once anything moved in the period.
+    {
+        const int level = int(r.groups.size());
+        ReportGroup g;
+        g.key = [rows](int row) { return rows->at(row).KortNr.toUpper(); };
+        g.header.height = kRow + 2;
+        mpLabel(g.header, xText, 2, width - xText, QString(), ReportLabel::Left, true, 8, QStringLiteral("card"));
+        g.header.beforePrint = [rows, cardNames](ReportBand &b, ReportRun &run) {
+            const QString nr = rows->at(run.row).KortNr;
+            b.setText(QStringLiteral("card"), nr + QLatin1Char(' ') + cardNames->value(nr));
+        };
+        mpFigureFooter(g.footer, QString());
+        g.footer.beforePrint = [fm, level](ReportBand &b, ReportRun &run) {
+            const Figures f = mpFigures([&run, level](int i) { return run.groupSum(level, i); });
+            // A card with only its balance at the start gets no footer.
+            if (f.v[3] == 0 && f.v[9] == 0 && f.v[4] == 0 && f.v[7] == 0) {
+                b.enabled = false;
+                return;
+            }
+            mpSetFigures(b, f, fm);
+        };
+        r.groups << g;
+    }
+
+    r.rowCount = int(rows->size());
+    ReportBand &d = r.detail;
+    d.height = kRow;
+    mpLabel(d, xDoc, 0, 48, QString(), ReportLabel::Left, false, 8, QStringLiteral("DNum"));
+    mpLabel(d, xDate, 0, 72, QString(), ReportLabel::Left, false, 8, QStringLiteral("Data"));
+    mpLabel(d, xText, 0, 264, QString(), ReportLabel::Left, false, 8, QStringLiteral("text"));
+    mpLabel(d, xDep, 0, 44, QString(), ReportLabel::Left, false, 8, QStringLiteral("Pkodas"));
+    mpLabel(d, xPerson, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("Matats"));
+    mpLabel(d, xPrice, 0, 76, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kaina"));
+    mpLabel(d, xQty, 0, 70, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kiekis"));
+    mpLabel(d, xSum, 0, width - xSum, QString(), ReportLabel::Right, false, 8, QStringLiteral("Suma"));
+    const QString folder = p.dataFolder;
+    auto suppliers = std::make_shared<QHash<int, QString>>();
+    if (!folder.isEmpty()) {
+        CodeNames cn(folder);
+        for (const MovementRow &m : *rows)
+            if (m.IrasoPoz == 1 && !suppliers->contains(m.TPkodas))
+                suppliers->insert(m.TPkodas, cn.supplier(m.TPkodas).value_or(QString()));
+    }
+    d.beforePrint = [rows, fm, suppliers](ReportBand &b, ReportRun &run) {
+        const MovementRow &m = rows->at(run.row);
+        b.setText(QStringLiteral("DNum"), m.IrasoPoz == 0 ? QString() : QString::number(m.DNum));
+        b.setText(QStringLiteral("Data"), m.IrasoPoz == 0 ? QString() : m.Data);
+        QString text;
+        switch (movementColumn(m)) {
+        case ColumnStart: text = QStringLiteral("Likutis"); break;
+        case ColumnPurchases:
+            text = QStringLiteral("PI: ") + QString::number(m.TPkodas) + QLatin1Char(':') + suppliers->value(m.TPkodas);
+            break;
+        case ColumnIn:
+        case ColumnOut: text = QStringLiteral("VJ: "); break;
+        case ColumnWriteOffs: text = QStringLiteral("Nurašymas"); break;
+        }
+        b.setText(QStringLiteral("text"), text);
+        b.setText(QStringLiteral("Pkodas"), QString::number(m.PKodas));
+        b.setText(QStringLiteral("Matats"), QString::number(m.Matats));
+        b.setText(QStringLiteral("Kaina"), fm.priceText(m.Kaina));
+        b.setText(QStringLiteral("Kiekis"), fm.quantityText(m.Kiekis));
+        b.setText(QStringLiteral("Suma"), mpAmount(m.Suma));
+        b.sums = mpSums(m);
+    };
+    mpFigureFooter(r.summary, QStringLiteral("Iš viso : "));
+    r.summary.beforePrint = [fm](ReportBand &b, ReportRun &run) {
+        mpSetFigures(b, mpFigures([&run](int i) { return run.total(i); }), fm);
+    };
+    return r;
+}
+
+// The short form: the model's lines, twelve figures each.
+BandedReport mpShort(const MovementPrintout &p) {
+    const Formats fm = Formats::company();
+    const auto lines = std::make_shared<QList<MovementLine>>(p.result.lines);
+    const bool twoLines = p.nameOnTwoLines;
+    BandedReport r;
+    r.landscape = true;
+    const int width = r.width() - 2 * r.margin;
+    mpHeading(r, p, width);
+
+    const int nameW = 300, colW = 64, x0 = nameW + 4;
+    const char *const titles[] = {"Pradinis likutis",        "Pirkimai", "Nurašymas", "Vidinis judėjimas ( + )",
+                                  "Vidinis judėjimas ( - )", "Galutin.likutis"};
+    ReportBand &c = r.columnHeader;
+    c.height = 2 * kRow + 6;
+    mpRule(c, 0, 0, width);
+    mpLabel(c, 0, 3, nameW, QStringLiteral("Kodas ir pavadinimas"));
+    for (int i = 0; i < 6; ++i) {
+        const int x = x0 + i * 2 * colW;
+        mpLabel(c, x, 3, 2 * colW, QString::fromUtf8(titles[i]), ReportLabel::Center);
+        mpLabel(c, x, 3 + kRow, colW, QStringLiteral("Kiekis"), ReportLabel::Right);
+        mpLabel(c, x + colW, 3 + kRow, colW, QStringLiteral("Suma"), ReportLabel::Right);
+    }
+    mpRule(c, 0, 2 * kRow + 4, width);
+
+    auto figures = [](const MovementLine &l) {
+        return QList<double>{l.startQty, l.start,      l.purchasedQty,  l.purchased, l.writtenOffQty, l.writtenOff,
+                             l.inQty,    l.in,         l.outQty,        l.out,       l.endQty,        l.end};
+    };
+    auto place = [&](ReportBand &b, int y) {
+        for (int i = 0; i < 12; ++i)
+            mpLabel(b, x0 + i * colW, y, colW, QString(), ReportLabel::Right, false, 8, QStringLiteral("f%1").arg(i));
+    };
+    auto fill = [fm, figures](ReportBand &b, const MovementLine &l) {
+        const QList<double> f = figures(l);
+        for (int i = 0; i < 12; ++i)
+            b.setText(QStringLiteral("f%1").arg(i), i % 2 ? mpAmount(f[i]) : fm.quantityText(f[i]));
+    };
+
+    r.rowCount = int(lines->size());
+    ReportBand &d = r.detail;
+    d.height = kRow;
+    mpLabel(d, 0, 0, 56, QString(), ReportLabel::Left, false, 8, QStringLiteral("code"));
+    mpLabel(d, 58, 0, nameW - 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
+    mpLabel(d, 58, kRow, nameW - 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
+    place(d, 0);
+    d.beforePrint = [lines, twoLines, fill](ReportBand &b, ReportRun &run) {
+        const MovementLine &l = lines->at(run.row);
+        const QString name = l.name.trimmed();
+        const bool second = twoLines && name.size() > kNameLength;
+        b.setText(QStringLiteral("code"), l.key);
+        b.setText(QStringLiteral("name"), second ? name.left(kNameLength) : name);
+        b.setText(QStringLiteral("name2"), second ? name.mid(kNameLength) : QString());
+        b.height = second ? 2 * kRow : kRow;
+        fill(b, l);
+    };
+    r.summary.height = kRow + 6;
+    mpRule(r.summary, 0, 1, width);
+    mpLabel(r.summary, 0, 4, nameW, QStringLiteral("Iš viso:"), ReportLabel::Left, true);
+    place(r.summary, 4);
+    const MovementLine total = p.result.total;
+    r.summary.beforePrint = [fill, total](ReportBand &b, ReportRun &) { fill(b, total); };
+    return r;
+}
+
+}  // namespace
+
+BandedReport BuildMovementPrintout(const MovementPrintout &p) {
+    return p.params.detailed ? mpDetailed(p) : mpShort(p);
+}
+
+}  // namespace lowvalue
