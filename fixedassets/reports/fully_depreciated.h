@@ -29,6 +29,7 @@ struct FullyDepreciatedRow {
     QString groupCode;
     double value = 0, accumulated = 0, remaining = 0;  // remaining: value less accumulated
     double norm = 0;
+    double period = 0;  // written-off and sold: the depreciation within the period
     QString purchaseMonth;  // "yyyy.mm"
     bool shortForm = false;  // a short group total: the code in column 2
 };

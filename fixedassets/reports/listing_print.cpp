@@ -9,7 +9,8 @@ namespace fixedassets {
 namespace {
 
 constexpr int kBalanceAccounts = 46, kAmortisationCodes = 44, kDepartments = 43, kPersons = 42, kClasses = 41,
-              kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45;
+              kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45,
+              kConserved = 39, kNewlyAcquired = 38, kWrittenOff = 37, kSold = 36;
 
 QString detailText(bool shortForm) { return shortForm ? QStringLiteral("(trumpai)") : QStringLiteral("(detaliai)"); }
 
@@ -39,9 +40,15 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(101, listing->printedTitle());
         setSlot(102, listing->printedPeriod());
         setSlot(103, detailText(listing->printedShortForm()));
+    } else if (type_ == kNewlyAcquired || type_ == kWrittenOff || type_ == kSold) {
+        // The reason in parentheses, as the title ends.
+        setSlot(101, listing->printedPeriod());
+        const QString title = listing->printedTitle();
+        const qsizetype open = title.indexOf(u'(');
+        setSlot(102, open < 0 ? QString() : title.mid(open));
     } else {
         setSlot(101, listing->printedPeriod());
-        if (type_ != kFuturePeriod && type_ != kFullyDepreciated)
+        if (type_ != kFuturePeriod && type_ != kFullyDepreciated && type_ != kConserved)
             setSlot(102, detailText(listing->printedShortForm()));
     }
     CardVariables cards;
@@ -50,7 +57,8 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
         printforms::TEilute &row = rows().AddRow();
         // A short form's "3 elm." names no card and gets no card variables.
         if (cells.size() > 2 && !cells.at(2).trimmed().isEmpty()) cards.PutITCardVariables(row, cells.at(2).trimmed());
-        for (int c = 0; c < 10; ++c) row.AddValue(121 + c, c < cells.size() ? cells.at(c) : QString());
+        const int columns = type_ == kNewlyAcquired ? 7 : 10;
+        for (int c = 0; c < columns; ++c) row.AddValue(121 + c, c < cells.size() ? cells.at(c) : QString());
     }
     cards.CloseITCardTables();
 }
@@ -63,14 +71,14 @@ void registerListingPrinting() {
         printVariable("Nusd. iš viso, Lt", 127),  printVariable("Lik. vertė, Lt", 128),
         printVariable("Am. norma, %", 129),       printVariable("Pajm. data", 130)};
     for (int type : {kBalanceAccounts, kAmortisationCodes, kDepartments, kPersons, kClasses, kAssetKinds, kLocations,
-                     kStates, kFuturePeriod, kFullyDepreciated}) {
+                     kStates, kFuturePeriod, kFullyDepreciated, kConserved}) {
         printforms::RegisterContainer(type, [type] { return std::make_unique<ListingContainer>(type); });
         printforms::VariablesMenus m;
         if (type == kBalanceAccounts) m.header << printVariable("Ataskaitos pavadinimas", 101);
         m.header << printVariable("Ataskaitos data", type == kBalanceAccounts ? 102 : 101);
         if (type == kBalanceAccounts)
             m.header << printVariable("Ataskaitos detalumas", 103);
-        else if (type != kFuturePeriod && type != kFullyDepreciated)
+        else if (type != kFuturePeriod && type != kFullyDepreciated && type != kConserved)
             m.header << printVariable("Ataskaitos detalumas", 102);
         printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
         m.rows = rowItems;
@@ -80,6 +88,24 @@ void registerListingPrinting() {
         m.rows << cardVariableItems();
         printforms::RegisterVariablesMenus(type, m);
     }
+    for (int type : {kWrittenOff, kSold}) {
+        printforms::RegisterContainer(type, [type] { return std::make_unique<ListingContainer>(type); });
+        printforms::VariablesMenus m;
+        m.header << printVariable("Ataskaitos data", 101) << printVariable("Ataskaitos detalumas", 102);
+        printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
+        m.rows = rowItems;
+        m.rows << cardVariableItems();
+        printforms::RegisterVariablesMenus(type, m);
+    }
+    printforms::RegisterContainer(kNewlyAcquired, [] { return std::make_unique<ListingContainer>(kNewlyAcquired); });
+    printforms::VariablesMenus m;
+    m.header << printVariable("Ataskaitos data", 101) << printVariable("Ataskaitos detalumas", 102);
+    printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
+    m.rows = {printVariable("* Eil. Nr.", 121),      printVariable("Am. šifras", 122), printVariable("Inv. Nr.", 123),
+              printVariable("Pavadinimas", 124),     printVariable("Prad. vertė, Lt", 125),
+              printVariable("Am. norma, %", 126),    printVariable("Pirk. data", 127)};
+    m.rows << cardVariableItems();
+    printforms::RegisterVariablesMenus(kNewlyAcquired, m);
 }
 
 }  // namespace fixedassets

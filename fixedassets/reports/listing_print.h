@@ -1,5 +1,6 @@
 // The printouts of the grouped depreciation listings (types 46, 44, 43, 42,
-// 41, 59, 60, 66 and 35) and of the fully depreciated assets (45): the header slots of the window that prints, then
+// 41, 59, 60, 66 and 35) and of the fully depreciated (45), conserved (39) and newly acquired (38,
+// slots 121 to 127), written-off (37) and sold (36) assets: the header slots of the window that prints, then
 // one row per grid row (slots 121 to 130) with the card variables of the rows
 // that name an inventory number.
 #pragma once

@@ -1,13 +1,18 @@
 #include "rent/ui/distribution_window.h"
 
+#include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/excel_handover.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
+#include "rent/distribution_output.h"
 #include "rent/rent_distribution.h"
 
 #include <QAbstractTableModel>
@@ -175,6 +180,7 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
+    sbXLS_ = button("sbXLS", QStringLiteral("Excel"), QStringLiteral("Ataskaitą į EXCEL"));
     sbtn5_ = button("SBtn5", QStringLiteral("Išsaugoti"), QStringLiteral("Išsaugoti"));
     sbtn6_ = button("SBtn6", QStringLiteral("Išskirstyti"), QStringLiteral("Išskirstyti skirtumą proporcingai pagal klientus"));
     btnPerskTarifa_ = button("btnPerskTarifa", QStringLiteral("Perskaičiuoti tarifą"),
@@ -194,6 +200,7 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
     bottom->addWidget(btnKeistTarifa_, 2, 1);
     bottom->addWidget(tarifas_, 2, 2);
     bottom->addWidget(sbtn5_, 2, 4);
+    bottom->addWidget(sbXLS_, 1, 4);
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -202,6 +209,7 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
     resize(860, 560);
 
     connect(sbtn5_, &QPushButton::clicked, this, [this] { recordOk(); });
+    connect(sbXLS_, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(sbtn6_, &QPushButton::clicked, this, [this] {
         model_->Isskirstyti();
         showModel();
@@ -310,11 +318,13 @@ void TfNuomIslPaskirstymas::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> TfNuomIslPaskirstymas::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionNutraukti});
+    return core::offeredOnly(
+        {core::ActionGerai, core::ActionNaujas, core::ActionPasalinti, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfNuomIslPaskirstymas::toolbarState() const {
-    core::ToolbarState s = core::availableOnly({core::ActionNaujas, core::ActionPasalinti, core::ActionNutraukti});
+    core::ToolbarState s =
+        core::availableOnly({core::ActionNaujas, core::ActionPasalinti, core::ActionSpausdinti, core::ActionNutraukti});
     s[core::ActionGerai] = model_->isModified() && !model_->isLocked() ? 1 : 0;
     return s;
 }
@@ -375,6 +385,79 @@ core::DictionaryDescription headerDescription() {
 }
 
 }  // namespace
+
+void TfNuomIslPaskirstymas::recordPrint() { PrintDocument(); }
+
+core::PageDescription TfNuomIslPaskirstymas::PrintDocument(const QString &pdfPath) {
+    const RentDistribution &d = *model_;
+    const core::CompanySettings &cs = core::companySettings();
+    const QString title = distributionTitle(d, windowTitle());
+    const QString heading = core::companyHeadingLine();
+    const QString today = core::systemDateText(core::today());
+    auto amount = [](double v) { return core::TextListPrinter::amount(v, 12); };
+    return core::PrintTextOutput(QStringLiteral("NuomIslPaskirst"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            t.skipLines(1);
+            t.text(0, heading);
+            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+            t.skipLines(1);
+            t.text(50, title, true, 12);
+            t.skipLines(2);
+            t.text(0, QString::number(d.header().Padalinys) + QStringLiteral("  ") + d.departmentName(), false, 10);
+            t.text(130, QStringLiteral("Nuomojamas plotas:"), false, 10);
+            t.text(165, amount(d.departmentArea()), false, 10);
+            t.skipLines(1);
+            t.text(0, QString::number(d.header().IslKodas) + QStringLiteral("  ") + d.itemName(), false, 10);
+            t.skipLines(1);
+            t.text(0, today, false, 10);
+            t.text(130, QStringLiteral("Bendra suma:"), false, 10);
+            t.text(165, amount(d.header().Suma), false, 10);
+            t.skipLines(1);
+            t.frame(190, 3, {20, 100, 120, 145, 165});
+            t.skipLines(1);
+            t.text(3, QStringLiteral("Klientas"));
+            t.text(45, QStringLiteral("Pavadinimas"));
+            t.text(103, QStringLiteral("Pr.kodas"));
+            t.text(127, QStringLiteral("Kiekis"));
+            t.text(150, QStringLiteral("Tarifas"));
+            t.text(173, QStringLiteral("Suma"));
+            t.skipLines(2);
+        };
+        if (!p.begin(15)) return;
+        if (d.lines().isEmpty()) {
+            p.end();  // the page head alone
+            return;
+        }
+        for (const DistributionLine &l : d.lines()) {
+            p.ensureRoom(3);
+            p.text(0, QString::number(l.Tpkodas).rightJustified(9, u' '));
+            p.text(20, l.KlientPava);
+            p.text(100, QString::number(l.Prkodas).rightJustified(9, u' '));
+            p.text(120, maskedNumber(l.Kiekis, cs.quantityFormat, 12));
+            p.text(145, maskedNumber(l.Tarifas, cs.salePriceFormat, 10));
+            p.text(165, amount(l.Suma));
+            p.skipLines(1);
+        }
+        p.ensureRoom(3);
+        p.text(100, QStringLiteral("Iš viso:"));
+        p.text(120, amount(d.quantityTotal()));
+        p.text(165, amount(d.amountTotal()));
+        p.skipLines(1);
+        p.text(100, QStringLiteral("Skirtumas:"));
+        p.text(165, amount(d.difference()));
+        p.skipLines(1);
+        p.text(100, QStringLiteral("Bendras klientų nuomojamas plotas"));
+        p.text(165, amount(d.areaTotal()));
+        p.end();
+    });
+}
+
+QString TfNuomIslPaskirstymas::sbXLSClick() {
+    excel::Workbook book = core::StartExcel(QStringLiteral("Nuoma"));
+    fillDistributionSheet(book.activeSheet(), *model_, windowTitle());
+    // Written and opened: there is no workbook left open in a running program here.
+    return core::FinishExcel(book, QStringLiteral("Nuoma.xlsx"));
+}
 
 void registerDistributionWindows(core::FormRegistry &registry) {
     using namespace ddf::nuoma1;

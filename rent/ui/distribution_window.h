@@ -2,6 +2,7 @@
 // and the list TfNuomIslPaskirst that opens it.
 #pragma once
 
+#include "core/page_description.h"
 #include "core/ui/record_toolbar.h"
 
 #include <QWidget>
@@ -35,11 +36,18 @@ public:
     QCheckBox *confirmBox() const { return checkBox1_; }
     QPushButton *spreadButton() const { return sbtn6_; }
     QPushButton *saveButton() const { return sbtn5_; }
+    QPushButton *excelButton() const { return sbXLS_; }
+
+    // The document as it stands on screen; both change nothing. The printout
+    // to the PDF path given (written, not opened); the workbook written.
+    core::PageDescription PrintDocument(const QString &pdfPath = QString());
+    QString sbXLSClick();
 
     void recordOk() override;
     void recordNew() override;
     void recordDelete() override;
     void recordCancel() override;
+    void recordPrint() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("TfNuomIslPaskirstymas"); }
@@ -61,7 +69,7 @@ private:
     QCheckBox *checkBox1_ = nullptr;
     QTableView *grid_ = nullptr;
     QLineEdit *viso_ = nullptr, *skirtumas_ = nullptr, *bkiekis_ = nullptr, *visoPlotas_ = nullptr, *tarifas_ = nullptr;
-    QPushButton *sbtn5_ = nullptr, *sbtn6_ = nullptr, *btnPerskTarifa_ = nullptr, *btnKeistTarifa_ = nullptr;
+    QPushButton *sbXLS_ = nullptr, *sbtn5_ = nullptr, *sbtn6_ = nullptr, *btnPerskTarifa_ = nullptr, *btnKeistTarifa_ = nullptr;
     bool closing_ = false;
     bool showing_ = false;
 };

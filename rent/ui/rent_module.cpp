@@ -49,7 +49,7 @@ core::DictionaryCardDef expenseCardDef() {
         {K::Radio, mn(Budas), QStringLiteral("Skaičiavimo metodas"),
          {QStringLiteral("  Pagal skaitliuko pokyčio rezultatus"), QStringLiteral("  Visa nurodytų paslaugų suma"),
           QStringLiteral("  Proporcingai nuomojamam plotui"),
-          QStringLiteral("  Proporcingai nuom. plotui be spec.klientų dalies")}}};
+          QStringLiteral("  Proporcingai nuom. plotui be specialiųjų klientų dalies")}}};
     return s;
 }
 

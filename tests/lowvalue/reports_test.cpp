@@ -299,13 +299,15 @@ TEST_F(ReportsTest, TheMovementPrintoutsSortRowsIntoTheirColumns) {
     EXPECT_TRUE(texts.contains("-50.01"));
     EXPECT_TRUE(texts.contains("279.99"));
 
-    // May: nothing moves, so no card gets a footer; the totals still print.
+    // May: only 15 moves (its last three written off), so 16 and 17 get no
+    // footer; 15's and the totals' print.
     out.params.from = "2024.05.01";
     out.params.to = "2024.05.31";
     out.result = BuildMovementTable(dataFolder(), out.params, tree);
     texts = printedTexts(BuildMovementPrintout(out));
     EXPECT_EQ(texts.count("Likutis"), 4);
-    EXPECT_EQ(texts.count("Pirkimai :"), 1);
+    EXPECT_EQ(texts.count("Pirkimai :"), 2);
+    EXPECT_EQ(texts.count("Nurašymas"), 1);
 
     // Nothing selected: headings and zero totals.
     out.params.cards = "99";

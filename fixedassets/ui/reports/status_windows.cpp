@@ -11,7 +11,11 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
-#include "fixedassets/reports/fully_depreciated.h"
+#include "fixedassets/reports/conserved_assets.h"
+#include "fixedassets/reports/disposed_assets.h"
+#include "fixedassets/settings.h"
+#include "fixedassets/reports/newly_acquired.h"
+#include "fixedassets/routines.h"
 #include "fixedassets/reports/report_sheet.h"
 #include "fixedassets/ui/reports/listing_windows.h"
 #include "platform/db/date_text.h"
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +44,74 @@ namespace {
 
 constexpr int kFullyDepreciatedType = 45;
 const QString kTitle = QStringLiteral("Pilnai nusidėvėjęs ilgalaikis turtas");
+constexpr int kConservedType = 39, kNewlyAcquiredType = 38, kWrittenOffType = 37, kSoldType = 36;
+const QString kNewlyAcquiredTitle = QStringLiteral("Naujai įsigytas ilgalaikis turtas");
+const QString kConservedTitle = QStringLiteral("Konservuotas ilgalaikis turtas");
+
+struct StatusFrame {
+    QLabel *title, *caption;
+    QToolButton *excel;
+    QTableWidget *grid;
+};
+
+QStringList StatusHeadings() {
+    return {QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),      QStringLiteral("Inv. Nr."),
+            QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"), QStringLiteral("N. iš viso"),
+            QStringLiteral("Lik. vertė"),  QStringLiteral("Norma, %"),    QStringLiteral("Pajm. data")};
+}
+
+// The frame the status reports share: title, date caption with "( Lt )", the
+// workbook button and the nine-column grid.
+StatusFrame BuildStatusFrame(QWidget *w, const QString &title, const QString &caption, const QStringList &headings) {
+    StatusFrame f{};
+    w->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(w);
+    f.title = new QLabel(title, w);
+    f.title->setObjectName(QStringLiteral("Panel4"));
+    f.title->setAlignment(Qt::AlignCenter);
+    QFont bold = f.title->font();
+    bold.setBold(true);
+    f.title->setFont(bold);
+    layout->addWidget(f.title);
+    auto *row = new QHBoxLayout;
+    f.caption = new QLabel(caption, w);
+    f.caption->setObjectName(QStringLiteral("Panel5"));
+    row->addStretch(1);
+    row->addWidget(f.caption);
+    row->addWidget(new QLabel(QStringLiteral("( Lt )"), w));
+    row->addStretch(1);
+    f.excel = new QToolButton(w);
+    f.excel->setObjectName(QStringLiteral("SpeedButton1"));
+    f.excel->setText(QStringLiteral("XLS"));
+    f.excel->setToolTip(QStringLiteral("Ataskaitą į EXCEL'į"));
+    row->addWidget(f.excel);
+    layout->addLayout(row);
+    f.grid = new QTableWidget(w);
+    f.grid->setObjectName(QStringLiteral("sgA"));
+    f.grid->setColumnCount(int(headings.size()));
+    f.grid->setHorizontalHeaderLabels(headings);
+    f.grid->verticalHeader()->hide();
+    const int widths[] = {50, 70, 70, 280, 90, 80, 90, 60, 70};
+    for (int c = 0; c < 9 && c < headings.size(); ++c) f.grid->setColumnWidth(c, widths[c]);
+    layout->addWidget(f.grid, 1);
+    w->resize(960, 560);
+    return f;
+}
+
+// A month "yyyy.mm" or the year with a period code.
+bool IsReportPeriod(const QString &text) {
+    static const QRegularExpression month(QStringLiteral("^\\d{4}\\.(0[1-9]|1[0-2])$"));
+    return DecodeReportPeriod(text, core::today()).recognised || month.match(text).hasMatch();
+}
+
+void FillStatusGrid(QTableWidget *grid, const FullyDepreciatedReport &report,
+                    QStringList (*cellsOf)(const FullyDepreciatedRow &)) {
+    grid->setRowCount(int(report.rows.size()));
+    for (int i = 0; i < report.rows.size(); ++i) {
+        const QStringList cells = cellsOf(report.rows.at(i));
+        for (int c = 0; c < cells.size(); ++c) grid->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
+}
 
 }  // namespace
 
@@ -185,51 +258,55 @@ bool TFrmITDlg1::eventFilter(QObject *o, QEvent *e) {
     return QDialog::eventFilter(o, e);
 }
 
+// ---- the shared frame
+
+StatusReportWindow::StatusReportWindow(int printType, const QString &workbook, const QString &folder, QWidget *parent)
+    : QWidget(parent), folder_(folder), printType_(printType), workbook_(workbook) {}
+
+void StatusReportWindow::adoptFrame(QLabel *title, QLabel *caption, QToolButton *excel, QTableWidget *grid) {
+    Panel4 = title, Panel5 = caption, SpeedButton1 = excel, sgA = grid;
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+QList<QStringList> StatusReportWindow::printedGrid() const { return GridTexts(sgA); }
+QString StatusReportWindow::printedTitle() const { return Panel4->text(); }
+QString StatusReportWindow::printedPeriod() const { return Panel5->text(); }
+
+QString StatusReportWindow::SpeedButton1Click() {
+    try {
+        excel::Workbook book = core::StartExcel(workbook_);
+        writeSheet(book.activeSheet());
+        return core::FinishExcel(book, workbook_);
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return QString();
+    }
+}
+
+void StatusReportWindow::recordOk() { core::closeInFrame(this); }
+void StatusReportWindow::recordPrint() { printforms::ShowPrintFormList(printType_, 1, this); }
+
+std::array<bool, core::RecordActionCount> StatusReportWindow::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
+}
+
+core::ToolbarState StatusReportWindow::toolbarState() const {
+    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
+}
+
 // ---- TfrmNusdTurt
 
 TfrmNusdTurt::TfrmNusdTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent)
-    : QWidget(parent), params_(params), folder_(folder) {
+    : StatusReportWindow(kFullyDepreciatedType, QStringLiteral("NT"), folder, parent), params_(params) {
     setObjectName(QStringLiteral("frmNusdTurt"));
-    setWindowTitle(kTitle);
-    auto *layout = new QVBoxLayout(this);
-    Panel4 = new QLabel(kTitle, this);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setAlignment(Qt::AlignCenter);
-    QFont bold = Panel4->font();
-    bold.setBold(true);
-    Panel4->setFont(bold);
-    layout->addWidget(Panel4);
-    auto *row = new QHBoxLayout;
-    Panel5 = new QLabel(QStringLiteral("( ") + params_.reportDate + QStringLiteral(" dienai )"), this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    row->addStretch(1);
-    row->addWidget(Panel5);
-    row->addWidget(new QLabel(QStringLiteral("( Lt )"), this));
-    row->addStretch(1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("XLS"));
-    SpeedButton1->setToolTip(QStringLiteral("Ataskaitą į EXCEL'į"));
-    row->addWidget(SpeedButton1);
-    layout->addLayout(row);
-    sgA = new QTableWidget(this);
-    sgA->setObjectName(QStringLiteral("sgA"));
-    sgA->setColumnCount(9);
-    QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),     QStringLiteral("Inv. Nr."),
-                         QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"), QStringLiteral("N. iš viso"),
-                         QStringLiteral("Lik. vertė"),  QStringLiteral("Norma, %"),    QStringLiteral("Pajm. data")};
+    QStringList headings = StatusHeadings();
     const bool grouped = params_.listingType == 1 || params_.listingType == 2;
     if (grouped && params_.shortForm) {
         for (int c : {0, 1, 7, 8}) headings[c].clear();
         headings[2] = QStringLiteral("Kodas");
     }
-    sgA->setHorizontalHeaderLabels(headings);
-    sgA->verticalHeader()->hide();
-    const int widths[] = {50, 70, 70, 280, 90, 80, 90, 60, 70};
-    for (int c = 0; c < 9; ++c) sgA->setColumnWidth(c, widths[c]);
-    layout->addWidget(sgA, 1);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    resize(960, 560);
+    const StatusFrame f = BuildStatusFrame(this, kTitle, QStringLiteral("( ") + params_.reportDate + QStringLiteral(" dienai )"), headings);
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
 
     FullyDepreciatedRequest r;
     r.date = params_.reportDate;
@@ -243,20 +320,12 @@ TfrmNusdTurt::TfrmNusdTurt(const FixedAssetReportParameters &params, const QStri
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);
     }
-    sgA->setRowCount(int(report.rows.size()));
-    for (int i = 0; i < report.rows.size(); ++i) {
-        const QStringList cells = FullyDepreciatedCells(report.rows.at(i));
-        for (int c = 0; c < cells.size(); ++c) sgA->setItem(i, c, new QTableWidgetItem(cells.at(c)));
-    }
+    FillStatusGrid(sgA, report, FullyDepreciatedCells);
     if (params_.listingType == 1) Panel4->setText(kTitle + QStringLiteral(" (pagal turto sąskaitą)"));
     if (params_.listingType == 2) Panel4->setText(kTitle + QStringLiteral(" (pagal padalinius)"));
     sgA->setFocus();
 }
 
-QList<QStringList> TfrmNusdTurt::printedGrid() const { return GridTexts(sgA); }
-
-QString TfrmNusdTurt::printedTitle() const { return Panel4->text(); }
-QString TfrmNusdTurt::printedPeriod() const { return Panel5->text(); }
 
 void TfrmNusdTurt::writeSheet(excel::Sheet &sheet) const {
     QStringList headings;
@@ -269,29 +338,166 @@ void TfrmNusdTurt::writeSheet(excel::Sheet &sheet) const {
     sheet.setText(2, 9, QStringLiteral("( Lt )"));
 }
 
-QString TfrmNusdTurt::SpeedButton1Click() {
+// ---- TfrmNeksTurt
+
+TfrmNeksTurt::TfrmNeksTurt(const QString &folder, QWidget *parent)
+    : StatusReportWindow(kConservedType, QStringLiteral("NE"), folder, parent) {
+    setObjectName(QStringLiteral("frmNeksTurt"));
+    const QString today = db::dateToText(core::today());
+    const StatusFrame f = BuildStatusFrame(this, kConservedTitle, QStringLiteral("( ") + today + QStringLiteral(" dienai )"),
+                                           StatusHeadings());
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
+    FullyDepreciatedReport report;
     try {
-        excel::Workbook book = core::StartExcel(QStringLiteral("NT"));
-        writeSheet(book.activeSheet());
-        return core::FinishExcel(book, QStringLiteral("NT"));
+        core::ProgressWindowProgress progress;
+        report = BuildConservedAssets(folder_, today, &progress);
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);
-        return QString();
     }
+    FillStatusGrid(sgA, report, ConservedAssetsCells);
+    sgA->setFocus();
 }
 
-void TfrmNusdTurt::recordOk() { core::closeInFrame(this); }
-void TfrmNusdTurt::recordPrint() { printforms::ShowPrintFormList(kFullyDepreciatedType, 1, this); }
 
-std::array<bool, core::RecordActionCount> TfrmNusdTurt::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti});
+void TfrmNeksTurt::writeSheet(excel::Sheet &sheet) const {
+    QStringList headings = StatusHeadings();
+    headings[2] = QStringLiteral("Inv.Nr.");
+    WriteReportGrid(sheet, headings, printedGrid(), 4, 7);
+    sheet.setText(2, 1, Panel5->text());
+    sheet.setBold(excel::Range(2, 1));
+    sheet.setText(2, 9, QStringLiteral("( Lt )"));
+    sheet.setBold(excel::Range(2, 9));
 }
 
-core::ToolbarState TfrmNusdTurt::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionSpausdinti});
+// ---- TfrmNaujTurt
+
+TfrmNaujTurt::TfrmNaujTurt(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent)
+    : StatusReportWindow(kNewlyAcquiredType, QStringLiteral("TN"), folder, parent), params_(params) {
+    setObjectName(QStringLiteral("frmNaujTurt"));
+    const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),      QStringLiteral("Inv. Nr."),
+                               QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"), QStringLiteral("Norma, %"),
+                               QStringLiteral("Pirk. data")};
+    QString title = kNewlyAcquiredTitle;
+    if (!params_.code.isNull()) title += QStringLiteral(" (") + params_.codeName + u')';
+    const StatusFrame f = BuildStatusFrame(
+        this, kNewlyAcquiredTitle, QStringLiteral("( už ") + params_.periodText.left(7) + QStringLiteral(" mėnesį )"), headings);
+    setWindowTitle(QStringLiteral("Naujai įsigytas turtas"));
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
+    Panel4->setText(title);
+    const ReportPeriod period = DecodeReportPeriod(params_.periodText, core::today());
+    Panel5->setText(period.caption);
+    FullyDepreciatedReport report;
+    try {
+        core::ProgressWindowProgress progress;
+        report = BuildNewlyAcquired(folder_, period.firstMonth, period.lastMonth, params_.code, &progress);
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+    }
+    FillStatusGrid(sgA, report, NewlyAcquiredCells);
+    sgA->setFocus();
+}
+
+
+void TfrmNaujTurt::writeSheet(excel::Sheet &sheet) const {
+    const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),      QStringLiteral("Inv.Nr."),
+                               QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"), QStringLiteral("Norma, %"),
+                               QStringLiteral("Pirk. data")};
+    WriteReportGrid(sheet, headings, printedGrid(), 4, 5);
+    sheet.setText(2, 1, Panel5->text());
+    sheet.setBold(excel::Range(2, 1));
+    sheet.setBold(excel::Range(2, 7));
+}
+
+// ---- TfrmAtaskNU, TfrmAtaskPA
+
+DisposedAssetsWindow::DisposedAssetsWindow(bool sold, const FixedAssetReportParameters &params, const QString &folder,
+                                           QWidget *parent)
+    : StatusReportWindow(sold ? kSoldType : kWrittenOffType, sold ? QStringLiteral("PA") : QStringLiteral("NU"), folder,
+                         parent),
+      sold_(sold), params_(params) {
+    setObjectName(sold ? QStringLiteral("frmAtaskPA") : QStringLiteral("frmAtaskNU"));
+    const QString title = sold ? QStringLiteral("Parduotas IT") : QStringLiteral("Nurašytas IT");
+    const bool years = sold && reloadModuleSettings().CALCMODE != QLatin1String("P");
+    const QStringList headings{QStringLiteral("Eil. Nr."),        QStringLiteral("Šifras"),
+                               QStringLiteral("Inv. Nr."),        QStringLiteral("Pavadinimas"),
+                               QStringLiteral("Prad. vertė"),     QStringLiteral("N. per laiktrp."),
+                               QStringLiteral("Nusd. iš viso"),   QStringLiteral("Lik. vertė"),
+                               years ? QStringLiteral("Norma, m.") : QStringLiteral("Norma, %"),
+                               sold ? QStringLiteral("Pard. data") : QStringLiteral("Nrš. data")};
+    const StatusFrame f = BuildStatusFrame(this, title, QStringLiteral("( už ") + params_.periodText + QStringLiteral(" mėnesį )"),
+                                           headings);
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
+    if (!params_.code.isNull()) Panel4->setText(title + QStringLiteral(" (") + params_.codeName + u')');
+    const ReportPeriod period = DecodeReportPeriod(params_.periodText, core::today());
+    Panel5->setText(period.caption);
+    DisposedAssetsRequest r;
+    r.sold = sold;
+    r.firstMonth = period.firstMonth;
+    r.lastMonth = period.lastMonth;
+    r.code = params_.code;
+    r.byKind = !sold && params_.codeField.compare(QLatin1String("ItRusis"), Qt::CaseInsensitive) == 0;
+    FullyDepreciatedReport report;
+    try {
+        core::ProgressWindowProgress progress;
+        report = BuildDisposedAssets(folder_, r, &progress);
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+    }
+    sgA->setRowCount(int(report.rows.size()));
+    for (int i = 0; i < report.rows.size(); ++i) {
+        const QStringList cells = DisposedAssetsCells(report.rows.at(i), sold);
+        for (int c = 0; c < cells.size(); ++c) sgA->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
+    sgA->setFocus();
+}
+
+
+void DisposedAssetsWindow::writeSheet(excel::Sheet &sheet) const {
+    const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Šifras"),        QStringLiteral("Inv.Nr."),
+                               QStringLiteral("Pavadinimas"), QStringLiteral("Prad. vertė"),   QStringLiteral("N. per laikt."),
+                               QStringLiteral("N. iš viso"),  QStringLiteral("Lik. vertė"),    sgA->horizontalHeaderItem(8)->text(),
+                               sold_ ? QStringLiteral("Pard. data") : QStringLiteral("Nuraš. data")};
+    WriteReportGrid(sheet, headings, printedGrid(), 4, 8);
+    sheet.setText(2, 1, Panel5->text());
+    sheet.setBold(excel::Range(2, 1));
+    sheet.setText(2, 10, sgA->horizontalHeaderItem(7)->text());
+    sheet.setBold(excel::Range(2, 10));
 }
 
 void registerStatusWindows(core::FormRegistry &registry) {
+    const auto disposed = [&registry](const char *cls, bool sold) {
+        registry.registerForm(QString::fromLatin1(cls), core::FormKind::N,
+                              [sold](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                                  const FixedAssetReportParameters p = reportParameters();
+                                  if (!IsReportPeriod(p.periodText)) {
+                                      core::ShowTranslatedException(core::ConvertError(p.periodText.toStdString()));
+                                      return nullptr;
+                                  }
+                                  QWidget *w = sold ? static_cast<QWidget *>(new TfrmAtaskPA(p, core::session().dataFolder))
+                                                    : new TfrmAtaskNU(p, core::session().dataFolder);
+                                  core::showWindow(w, area, {}, true);
+                                  return w;
+                              });
+    };
+    disposed("TfrmAtaskNU", false);
+    disposed("TfrmAtaskPA", true);
+    registry.registerForm(QStringLiteral("TfrmNaujTurt"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              const FixedAssetReportParameters p = reportParameters();
+                              if (!IsReportPeriod(p.periodText)) {
+                                  core::ShowTranslatedException(core::ConvertError(p.periodText.toStdString()));
+                                  return nullptr;
+                              }
+                              auto *w = new TfrmNaujTurt(p, core::session().dataFolder);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QStringLiteral("TfrmNeksTurt"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfrmNeksTurt(core::session().dataFolder);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
     registry.registerForm(QStringLiteral("TFrmITDlg1"), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *) -> QWidget * { return new TFrmITDlg1; });
     registry.registerForm(QStringLiteral("TfrmNusdTurt"), core::FormKind::N,

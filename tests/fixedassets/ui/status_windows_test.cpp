@@ -2,6 +2,7 @@
 
 #include "core/session_state.h"
 #include "fixedassets/reports/report_parameters.h"
+#include "fixedassets/reports/report_sheet.h"
 #include "fixedassets/ui/reports/status_windows.h"
 #include "platform/excel/workbook.h"
 #include "printforms/container.h"
@@ -51,6 +52,16 @@ protected:
     void TearDown() override {
         printforms::SetPrintingWindows({});
         WindowFixture::TearDown();
+    }
+    // F2 on the current cell, the old text selected away, the keys, Enter.
+    static void retypeCell(QTableWidget *grid, const QString &text) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = grid->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
     }
     QList<int> formLists;
     QString header;
@@ -112,6 +123,170 @@ TEST_F(StatusWindows, DateDialogByKeysThenTheReportPrintsType45AndExports) {
     EXPECT_DOUBLE_EQ(s.cell(7, 5).number, 600.0);
     press(core::ActionGerai);
     EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(StatusWindows, ConservedAssetsTodayByKeysPrintType39AndExport) {
+    auto *w = open<TfrmNeksTurt>("TfrmNeksTurt");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Konservuotas ilgalaikis turtas");
+    EXPECT_EQ(w->Panel4->text(), "Konservuotas ilgalaikis turtas");
+    EXPECT_EQ(w->Panel5->text(), "( 2025.06.15 dienai )");
+    // Neither card has an exploitation date: 402 at 650.00 - 50.00 with its
+    // last running total 600.00; 403 at 500.00 with its opening 100.00.
+    ASSERT_EQ(w->sgA->rowCount(), 5);
+    const auto row = [w](int r) {
+        QStringList cells;
+        for (int c = 0; c < 9; ++c) cells << w->sgA->item(r, c)->text().trimmed();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(row(1), "1||402|Turtas 402|600.00|600.00|0.00|0.00|<nėra>");
+    EXPECT_EQ(row(2), "2||403|Turtas 403|500.00|100.00|400.00|0.00|<nėra>");
+    EXPECT_EQ(row(4), "|||IŠ VISO ĮMONĖJE:|1100.00|700.00|400.00||");
+    EXPECT_TRUE(enabled(core::ActionGerai));
+    EXPECT_TRUE(enabled(core::ActionSpausdinti));
+    EXPECT_FALSE(enabled(core::ActionNaujas));
+    // The user clicks the grid's first cell, walks down to 403 and retypes its rest.
+    QTest::mouseClick(w->sgA->viewport(), Qt::LeftButton, {}, w->sgA->visualItemRect(w->sgA->item(0, 0)).center());
+    QTest::keyClick(w->sgA, Qt::Key_Down);
+    QTest::keyClick(w->sgA, Qt::Key_Down);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(w->sgA, Qt::Key_Right);
+    EXPECT_EQ(w->sgA->currentRow(), 2);
+    EXPECT_EQ(w->sgA->currentColumn(), 6);
+    retypeCell(w->sgA, "399.00");
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(formLists, QList<int>{39});
+    EXPECT_EQ(header, "( 2025.06.15 dienai )");
+    // Slot 127 takes column 6, slot 130 stays empty.
+    ASSERT_EQ(printed.size(), 5);
+    EXPECT_EQ(printed.at(1), "402|0.00||402");
+    EXPECT_EQ(printed.at(2), "403|399.00||403");
+    excel::Workbook book;
+    w->writeSheet(book.activeSheet());
+    const excel::Sheet &s = book.activeSheet();
+    EXPECT_EQ(s.cell(2, 1).text, "( 2025.06.15 dienai )");
+    EXPECT_EQ(s.cell(2, 9).text, "( Lt )");
+    EXPECT_EQ(s.cell(4, 3).text, "Inv.Nr.");
+    EXPECT_EQ(s.cell(4, 9).text, "Pajm. data");
+    EXPECT_EQ(s.cell(7, 3).text, "403");
+    EXPECT_DOUBLE_EQ(s.cell(7, 7).number, 399.0);
+    EXPECT_EQ(s.cell(7, 9).text, "<nėra>");
+    press(core::ActionGerai);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(StatusWindows, NewlyAcquiredOfAQuarterAndReasonByKeysPrintType38AndExport) {
+    card("501", {{AM::PradVerte, 100.006}, {AM::PirkData, "2025.03.31"}, {AM::PirkPriez, 3}});
+    card("502", {{AM::PradVerte, 200.0}, {AM::PirkData, "2025.01.05"}, {AM::PirkPriez, 1}});
+    FixedAssetReportParameters &p = reportParameters();
+    p.windowName = "frmNaujTurt";
+    p.periodText = "2025.K1";
+    p.code = 3;
+    p.codeName = "Pirkta";
+    p.accepted = true;
+    auto *w = open<TfrmNaujTurt>("TfrmNaujTurt");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Naujai įsigytas turtas");
+    EXPECT_EQ(w->Panel4->text(), "Naujai įsigytas ilgalaikis turtas (Pirkta)");
+    EXPECT_EQ(w->Panel5->text(), "( už 2025m.  I ketvirtį )");
+    ASSERT_EQ(w->sgA->columnCount(), 7);
+    ASSERT_EQ(w->sgA->rowCount(), 4);
+    EXPECT_EQ(w->sgA->item(1, 2)->text(), "501");
+    EXPECT_EQ(w->sgA->item(1, 4)->text(), PaddedAmount(100.006, 10));
+    EXPECT_EQ(w->sgA->item(1, 6)->text(), "2025.03.31");
+    EXPECT_EQ(w->sgA->item(3, 4)->text(), PaddedAmount(100.01, 10));
+    // A click on the grid's first cell, down to 501's name, retyped.
+    QTest::mouseClick(w->sgA->viewport(), Qt::LeftButton, {}, w->sgA->visualItemRect(w->sgA->item(0, 0)).center());
+    QTest::keyClick(w->sgA, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w->sgA, Qt::Key_Right);
+    EXPECT_EQ(w->sgA->currentColumn(), 3);
+    retypeCell(w->sgA, "Staklės");
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(formLists, QList<int>{38});
+    EXPECT_EQ(header, "( už 2025m.  I ketvirtį )");
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_EQ(printed.at(1), "501|2025.03.31||501");  // slot 127: the purchase date
+    auto c = printforms::CreateContainer(38);
+    c->prepare(1, w);
+    EXPECT_EQ(c->slot(102), "(Pirkta)");
+    EXPECT_EQ(c->rows().at(1).GetValue(124), "Staklės");
+    excel::Workbook book;
+    w->writeSheet(book.activeSheet());
+    const excel::Sheet &s = book.activeSheet();
+    EXPECT_EQ(s.cell(2, 1).text, "( už 2025m.  I ketvirtį )");
+    EXPECT_EQ(s.cell(4, 3).text, "Inv.Nr.");
+    EXPECT_EQ(s.cell(4, 7).text, "Pirk. data");
+    EXPECT_EQ(s.cell(6, 4).text, "Staklės");
+    EXPECT_DOUBLE_EQ(s.cell(6, 5).number, 100.01);
+    press(core::ActionGerai);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(StatusWindows, NewlyAcquiredTitleSlotAndAPeriodThatIsNone) {
+    reportParameters().periodText = "2025.03";
+    auto *w = open<TfrmNaujTurt>("TfrmNaujTurt");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Panel4->text(), "Naujai įsigytas ilgalaikis turtas");  // no reason
+    EXPECT_EQ(w->Panel5->text(), "( už 2025.03 mėnesį )");
+    auto c = printforms::CreateContainer(38);
+    ASSERT_TRUE(c);
+    c->prepare(1, w);
+    EXPECT_EQ(c->slot(102), "");
+    press(core::ActionGerai);
+    reportParameters().periodText = "2025.13";
+    EXPECT_EQ(core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfrmNaujTurt")), area), nullptr);
+    EXPECT_EQ(prompter_.texts().last(), "Neteisingai įvedėte duomenis. Taisykite !!! ");
+}
+
+TEST_F(StatusWindows, SoldAndWrittenOffOfAQuarterPrintTypes36And37) {
+    card("601", {{AM::PradVerte, 500.0}, {AM::Stovis, 4}, {AM::PardData, "2025.03.15"}, {AM::Priezastis, 1}});
+    element("601", "2025.03", 25.0, 225.0);
+    card("602", {{AM::PradVerte, 80.0}, {AM::PradNusdv, 5.0}, {AM::Stovis, 3}, {AM::NursData, "2025.02.01"},
+                 {AM::Priezastis, 2}});
+    FixedAssetReportParameters &p = reportParameters();
+    p.periodText = "2025.K1";
+    p.code = 1;
+    p.codeName = "Parduota";
+    auto *w = open<TfrmAtaskPA>("TfrmAtaskPA");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Panel4->text(), "Parduotas IT (Parduota)");
+    EXPECT_EQ(w->Panel5->text(), "( už 2025m.  I ketvirtį )");
+    EXPECT_EQ(w->sgA->horizontalHeaderItem(8)->text(), "Norma, %");
+    EXPECT_EQ(w->sgA->horizontalHeaderItem(9)->text(), "Pard. data");
+    ASSERT_EQ(w->sgA->rowCount(), 4);
+    EXPECT_EQ(w->sgA->item(1, 2)->text(), "601");
+    EXPECT_EQ(w->sgA->item(1, 5)->text().trimmed(), "25.00");
+    EXPECT_EQ(w->sgA->item(3, 7)->text().trimmed(), "275.00");
+    // A click on the grid and Down: the keys walk it.
+    QTest::mouseClick(w->sgA->viewport(), Qt::LeftButton, {}, w->sgA->visualItemRect(w->sgA->item(0, 0)).center());
+    QTest::keyClick(w->sgA, Qt::Key_Down);
+    EXPECT_EQ(w->sgA->currentRow(), 1);
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(formLists, QList<int>{36});
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_EQ(printed.at(1), "601|225.00|2025.03|601");  // 127 the running total, 130 the month
+    auto c = printforms::CreateContainer(36);
+    c->prepare(1, w);
+    EXPECT_EQ(c->slot(102), "(Parduota)");
+    excel::Workbook book;
+    w->writeSheet(book.activeSheet());
+    EXPECT_EQ(book.activeSheet().cell(2, 10).text, "Lik. vertė");
+    EXPECT_EQ(book.activeSheet().cell(4, 10).text, "Pard. data");
+    EXPECT_DOUBLE_EQ(book.activeSheet().cell(6, 6).number, 25.0);
+    press(core::ActionGerai);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+
+    p.code = QVariant();
+    p.codeName.clear();
+    auto *nu = open<TfrmAtaskNU>("TfrmAtaskNU");
+    ASSERT_TRUE(nu);
+    EXPECT_EQ(nu->Panel4->text(), "Nurašytas IT");
+    EXPECT_EQ(nu->sgA->horizontalHeaderItem(9)->text(), "Nrš. data");
+    ASSERT_EQ(nu->sgA->rowCount(), 4);
+    EXPECT_EQ(nu->sgA->item(1, 2)->text(), "602");
+    EXPECT_EQ(nu->sgA->item(1, 6)->text().trimmed(), "5.00");
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(formLists, (QList<int>{36, 37}));
+    press(core::ActionGerai);
 }
 
 TEST_F(StatusWindows, ADateThatIsNoDateOpensNoReport) {

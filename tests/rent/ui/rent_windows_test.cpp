@@ -285,4 +285,42 @@ TEST_F(RentWindows, ControlReportRunByKeysFlagsTheTenantAboveTheCoefficient) {
     EXPECT_EQ(reports, 2);
 }
 
+TEST_F(RentWindows, DistributionPrintedPageByPageAndEmptyWithTheHeadOnly) {
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"Suma", 500}});
+    add("nuoma1.db", {{"nr", 2}, {"data", "2024.04"}, {"IslKodas", 5}, {"padalinys", 3}, {"Suma", 0}});
+    for (int i = 1; i <= 120; ++i)
+        add("nuoma2.db", {{"nr", 1}, {"Tpkodas", i}, {"PrKodas", 105}, {"kiekis", 10}, {"tarifas", 0.5}, {"suma", 5},
+                          {"Dienos", 30}, {"sutartis", i}, {"data", "2024.03"}, {"NuomPlotas", 5}});
+    auto texts = [](const core::PageDescription &d, int page) {
+        QStringList out;
+        for (const core::PageItem &i : d.page(page))
+            if (i.kind == core::PageItem::Kind::Text) out << i.text.trimmed();
+        return out;
+    };
+    {
+        rent::TfNuomIslPaskirstymas w(dataFolder(), 1);
+        EXPECT_TRUE(w.offeredActions()[core::ActionSpausdinti]);
+        const core::PageDescription d = w.PrintDocument(QDir(workFolder()).filePath(QStringLiteral("p.pdf")));
+        ASSERT_GE(d.pageCount(), 2);  // 120 lines do not fit one page
+        for (int p = 0; p < d.pageCount(); ++p) {
+            const QStringList t = texts(d, p);
+            EXPECT_TRUE(t.contains(QStringLiteral("Lapas %1").arg(p + 1))) << p;
+            EXPECT_TRUE(t.contains("Nuomos paslaugų išlaidų paskirstymas už 2024.03")) << p;
+            EXPECT_TRUE(t.contains("Pr.kodas")) << p;
+        }
+        const QStringList last = texts(d, d.pageCount() - 1);
+        EXPECT_TRUE(last.contains("Iš viso:"));
+        EXPECT_TRUE(last.contains("600.00"));  // 120 x 5.00
+        EXPECT_TRUE(last.contains("-100.00"));  // 500.00 - 600.00
+        EXPECT_EQ(texts(d, 0).count("Iš viso:"), 0);
+    }
+    {
+        rent::TfNuomIslPaskirstymas w(dataFolder(), 2);
+        const core::PageDescription d = w.PrintDocument(QDir(workFolder()).filePath(QStringLiteral("e.pdf")));
+        ASSERT_EQ(d.pageCount(), 1);
+        EXPECT_TRUE(texts(d, 0).contains("Bendra suma:"));
+        EXPECT_FALSE(texts(d, 0).contains("Iš viso:"));
+    }
+}
+
 }  // namespace
