@@ -6,6 +6,7 @@
 #include "ddf/names.h"
 #include "fixedassets/card_print.h"
 #include "fixedassets/fixed_asset_state.h"
+#include "fixedassets/routines.h"
 #include "fixedassets/sql_names.h"
 #include "platform/db/date_text.h"
 #include "platform/db/query.h"
