@@ -152,19 +152,6 @@ void addAccountLines(const QString &folder, const char *table, int number, const
     }
 }
 
-// A number free in the header table and, where the document posts, among
-// the ledger's operations of its type.
-qint64 freeNumber(const QString &folder, const documents::NumberSeries &series, qint64 wanted, int ledgerType,
-                  bool *moved) {
-    qint64 number = documents::takeNumber(series, std::max<qint64>(1, wanted), 0);
-    if (ledgerType > 0) {
-        const documents::NumberSeries ops{folder, n(ddf::Buh1::table_), QString(), {ledgerType}, n(ddf::Buh1::Dnum)};
-        while (documents::numberTaken(ops, number) || documents::numberTaken(series, number)) ++number;
-    }
-    if (moved) *moved = number != wanted;
-    return number;
-}
-
 class Former {
 public:
     Former(const QString &folder, const CsvImportOptions &options) : folder_(folder), options_(options), lk_(folder) {}
@@ -247,13 +234,13 @@ public:
         bool moved = false;
         int book = 0;
         if (confirm) {
-            book = int(freeNumber(folder_, {folder_, n(ddf::pirknyg1::table_), QString(), {}, n(ddf::pirknyg1::FaktNr)},
+            book = int(freeDocumentNumber(folder_, {folder_, n(ddf::pirknyg1::table_), QString(), {}, n(ddf::pirknyg1::FaktNr)},
                                   lastBook + 1, post ? 4 : 0, &moved));
             if (moved && lastBook + 1 != book)
                 report.note(QStringLiteral("Pirkimų knygos numeris %1 užimtas, įrašyta %2: %3")
                                 .arg(lastBook + 1).arg(book).arg(d.number));
         }
-        const int invoice = int(freeNumber(folder_, {folder_, n(ddf::pirkim1::table_), QString(), {}, n(ddf::pirkim1::FaktNr)},
+        const int invoice = int(freeDocumentNumber(folder_, {folder_, n(ddf::pirkim1::table_), QString(), {}, n(ddf::pirkim1::FaktNr)},
                                            lastInvoice + 1, 0, nullptr));
         const QString today = core::systemDateText(core::today());
 
@@ -420,7 +407,7 @@ public:
         settings.open();
         settings.first();
         const qint64 last = settings.eof() ? 0 : settings.field(n(ddf::PARDSASK::Faktnr)).asInteger();
-        const int number = int(freeNumber(folder_, {folder_, n(ddf::pard1::table_), QString(), {}, n(ddf::pard1::FaktNr)},
+        const int number = int(freeDocumentNumber(folder_, {folder_, n(ddf::pard1::table_), QString(), {}, n(ddf::pard1::FaktNr)},
                                           last + 1, 0, nullptr));
         AccountSums sums;
         double net = 0, vat = 0, currencyTotal = 0;

@@ -104,15 +104,26 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         int line;
         QStringList f;
         dvt::ClientCard card;
+        QList<QStringList> details;
     };
     QList<Record> records;
     for (int i = 0; i < file.lines.size(); ++i) {
         // A blank line is no record.
         if (file.lines.at(i).trimmed().isEmpty()) continue;
-        Record r{i + 1, splitDvtRecord(file.lines.at(i)), {}};
+        Record r{i + 1, splitDvtRecord(file.lines.at(i)), {}, {}};
         if (r.f.at(0) == QLatin1String("99")) {
             const QString why = dvt::readCard(r.f, r.card);
             if (!why.isEmpty()) out.report.refused(r.line, why);
+        }
+        // A payment's or receipt's detail lines belong to it, whatever their
+        // kind field holds (also when the record turns out to be present);
+        // past the end of the file a line reads as empty.
+        if (r.f.at(0) == QLatin1String("2") || r.f.at(0) == QLatin1String("4")) {
+            const int count = r.f.at(19).trimmed().toInt();
+            for (int k = 0; k < count; ++k) {
+                ++i;
+                r.details << splitDvtRecord(i < file.lines.size() ? file.lines.at(i) : QString());
+            }
         }
         records.append(std::move(r));
     }
@@ -148,7 +159,7 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
             // A receipt without a company code is matched to its invoice by
             // the document forming, not here.
             if (company.isEmpty() && r.f.at(0) == QLatin1String("4")) {
-                documents.append({r.line, r.f, 0, QString()});
+                documents.append({r.line, r.f, 0, QString(), r.details});
                 continue;
             }
             if (!dvt::hasCompany(byCompany, company)) {
@@ -161,7 +172,7 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
                                                 QStringLiteral("4")};
             if (!kDocuments.contains(r.f.at(0))) continue;
             documents.append({r.line, r.f, int(byCompany.field(dvt::n(F::Tpkodas)).asInteger()),
-                              byCompany.field(dvt::n(F::TPav)).asString()});
+                              byCompany.field(dvt::n(F::TPav)).asString(), r.details});
         }
         if (beforeCommit) beforeCommit();
         tx.commit();

@@ -24,6 +24,9 @@ struct DvtDocumentRecord {
     QStringList fields;
     int client = 0;  // Tpkodas
     QString clientName;
+    // A payment's or receipt's paid-invoice lines (field 19 of them follow it
+    // in the file); empty when the record is its own one line.
+    QList<QStringList> details;
 };
 
 struct DvtImportResult {
@@ -35,6 +38,8 @@ struct DvtImportResult {
     int clientsAdded = 0;
     bool written = false;  // false when a bad value stopped the file
     QList<DvtDocumentRecord> documents;
+    int documentsFormed = 0;
+    bool cancelled = false;
     int finishingCode() const { return fileErrorCode ? fileErrorCode : report.finishingCode(); }
 };
 

@@ -1,7 +1,10 @@
 #include "exchange/imports/import_writer.h"
 
 #include "ddf/names.h"
+#include "documents/numbering.h"
 #include "platform/db/table.h"
+
+#include <algorithm>
 
 namespace exchange {
 
@@ -28,6 +31,18 @@ int appendClient(const QString &dataFolder, const NewClient &c) {
     t.field(n(F::Epastas)).setValue(c.email);
     t.post();
     return code;
+}
+
+qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &series, qint64 wanted,
+                          int ledgerType, bool *moved) {
+    qint64 number = documents::takeNumber(series, std::max<qint64>(1, wanted), 0);
+    if (ledgerType > 0) {
+        const documents::NumberSeries ops{folder, QString::fromLatin1(ddf::Buh1::table_), QString(), {ledgerType},
+                                          QString::fromLatin1(ddf::Buh1::Dnum)};
+        while (documents::numberTaken(ops, number) || documents::numberTaken(series, number)) ++number;
+    }
+    if (moved) *moved = number != wanted;
+    return number;
 }
 
 }  // namespace exchange

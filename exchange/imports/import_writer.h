@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace documents {
+struct NumberSeries;
+}
+
 namespace exchange {
 
 // A client new to the company, from the fields of an import file.
@@ -14,5 +18,11 @@ struct NewClient {
 // Appends the client: its code is the company code when that is a whole
 // number no client has, else the highest code + 1. Returns the code.
 int appendClient(const QString &dataFolder, const NewClient &client);
+
+// Inside the document's transaction: the wanted number when the header table
+// (and, for a document that posts, the ledger's operations of ledgerType)
+// has it free, else the next free one; *moved says whether it moved.
+qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &series, qint64 wanted,
+                          int ledgerType, bool *moved);
 
 }  // namespace exchange

@@ -3,6 +3,7 @@
 #include "core/menu_entries.h"
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
+#include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
@@ -13,6 +14,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerCsvImportWindow(registry);
     registerSalesCsvWindow(registry);
     registerClientImportWindow(registry);
+    registerDvtImportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -3,9 +3,12 @@
 #include "core/app_paths.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/main_window.h"
+#include "core/ui/work_progress_window.h"
 #include "core/messages.h"
 #include "exchange/exchange_hub.h"
 #include "exchange/imports/rkeeper_goods.h"
+#include "exchange/system_data.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileDialog>
@@ -41,6 +44,15 @@ TEksportas::TEksportas(const QString &modeText, QWidget *parent) : QWidget(paren
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(LBox);
     resize(560, 480);
+    chooseSystemFile = [this](bool exportMode) {
+        QFileDialog dlg(this, exportMode ? QStringLiteral("Save As") : QStringLiteral("Open"), QString(),
+                        QStringLiteral("Tekstinė byla (*.txb);;Visi tekstai (*.*)"));
+        dlg.setAcceptMode(exportMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(exportMode ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dlg.setDefaultSuffix(QStringLiteral("txt"));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+        return dlg.selectedFiles().first();
+    };
     chooseDatabase = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Importas iš bazės"), QString(),
                                             QStringLiteral("Duomenų bazes (*.pdb)"));
@@ -69,6 +81,9 @@ void TEksportas::LBoxDblClick() {
     case HubAction::Own:
         if (runOwn) runOwn(*this, item);
         else if (item.own == HubOwnAction::RKeeperGoods) ImportRKeeperGoods();
+        else if (item.own == HubOwnAction::SystemLoad || item.own == HubOwnAction::SystemDump ||
+                 item.own == HubOwnAction::SystemDumpAccounts)
+            ChooseSystemDataFile(item);
         else core::showNotAvailable(item.text);
         return;
     case HubAction::OtherDatabase:
@@ -84,6 +99,34 @@ void TEksportas::LBoxDblClick() {
         return;
     }
     registry.create(hubItemRequest(item), areaOf(this));
+}
+
+void TEksportas::ChooseSystemDataFile(const HubItem &item) {
+    const bool dump = item.own != HubOwnAction::SystemLoad;
+    const QString file = chooseSystemFile ? chooseSystemFile(dump) : QString();
+    if (file.isEmpty()) return;
+    if (dump)
+        ExportSystemData(QLatin1String(item.own == HubOwnAction::SystemDump ? kSystemGroup : kAccountsGroup), file);
+    else
+        ImportSystemData(file);
+}
+
+void TEksportas::ExportSystemData(const QString &group, const QString &file) {
+    core::ProgressWindowProgress progress;
+    const SystemDataResult r = DumpSystemData(core::session().dataFolder, group, file, &progress);
+    if (!r.error.isEmpty()) core::ShowErrorByCode(0, r.error);
+}
+
+void TEksportas::ImportSystemData(const QString &file) {
+    core::ProgressWindowProgress progress;
+    const SystemDataResult r =
+        LoadSystemData(core::session().dataFolder, file, LoadableTables(core::programFolder()), &progress);
+    if (!r.error.isEmpty()) {
+        core::ShowErrorByCode(0, r.error);
+        return;
+    }
+    // What other windows read before is stale now: the database is opened again.
+    if (core::TPforma *main = core::TPforma::instance()) main->OpenDatabase();
 }
 
 void TEksportas::ImportRKeeperGoods() {

@@ -28,6 +28,13 @@ public:
     bool exportMode() const;
 
     void LBoxDblClick();
+    // Import item 1 and export items 1 and 2: the file dialog, then the load
+    // or the dump of the selected item's group.
+    void ChooseSystemDataFile(const HubItem &item);
+    // Export item 1 group "s", item 2 group "sp"; no message when done.
+    void ExportSystemData(const QString &group, const QString &file);
+    // Replaces the tables the file names, then opens the database again.
+    void ImportSystemData(const QString &file);
     // Import item 8: the RKeeper menu into the goods (FAKTURA/RKeeper_Adresas of the .pdb).
     void ImportRKeeperGoods();
 
@@ -37,6 +44,8 @@ public:
     // The other-database choice's file dialog (tests answer it); empty
     // result: cancelled.
     std::function<QString()> chooseDatabase;
+    // The system data file dialog (tests answer it); empty result: cancelled.
+    std::function<QString(bool exportMode)> chooseSystemFile;
     // The hub's own imports and exports, by the item's own action (set by the
     // module once they are built; unset: "not ready").
     std::function<void(TEksportas &, const HubItem &)> runOwn;

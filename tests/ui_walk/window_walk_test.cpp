@@ -117,6 +117,7 @@ const WindowWalkRow kWalks[] = {
     {"TfImportCSV", Walk::Keys, "a document import: a file chosen first"},
     {"TfImportPardCSV", Walk::Keys, "a sales-invoice import: a file chosen first"},
     {"TfImportKlient", Walk::Keys, "a client import: a file chosen first"},
+    {"TfImportDvt", Walk::Keys, "a DVT import: a file chosen first; its code grid is typed in its own test"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},

@@ -77,12 +77,19 @@ TEST_F(HubWindowTest, ExportModeAndDoubleClick) {
     hub.show();
     ASSERT_EQ(hub.list()->count(), 22);
     EXPECT_TRUE(hub.exportMode());
+    QList<bool> asked;  // the file dialog, cancelled
+    hub.chooseSystemFile = [&](bool exportMode) {
+        asked << exportMode;
+        return QString();
+    };
     // Double click on the dump of the chart of accounts: an own export.
     QListWidgetItem *item = hub.list()->item(1);
     const QRect rect = hub.list()->visualItemRect(item);
     QTest::mouseClick(hub.list()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(hub.list()->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(hub.list()->currentRow(), 1);
+    EXPECT_EQ(asked, QList<bool>{true});
+    EXPECT_TRUE(prompter_.texts().isEmpty());
     QStringList ran;
     hub.runOwn = [&](exchange::TEksportas &, const exchange::HubItem &i) { ran << i.text; };
     QTest::mouseDClick(hub.list()->viewport(), Qt::LeftButton, {}, rect.center());

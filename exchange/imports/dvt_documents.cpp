@@ -1,0 +1,821 @@
+#include "exchange/imports/dvt_documents.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/table_changes.h"
+#include "core/work_progress.h"
+#include "ddf/names.h"
+#include "ddf/rows/ipl1.h"
+#include "ddf/rows/ipl2.h"
+#include "ddf/rows/mok1.h"
+#include "documents/amounts.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "exchange/imports/import_writer.h"
+#include "exchange/imports/text_records.h"
+#include "payments/paid_amounts.h"
+#include "platform/db/table.h"
+#include "stock/lot.h"
+#include "stock/lot_engine.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <optional>
+
+namespace exchange {
+
+// Named, not anonymous: the unity batch holds the other imports' helpers.
+namespace dvtdoc {
+
+QString nm(const char *name) { return QString::fromLatin1(name); }
+
+// The reasons a record is refused; nothing of it is written.
+struct Refusal {
+    QStringList reasons;
+};
+
+// The dictionaries of the run, opened once on their look-up indexes.
+class Lookups {
+public:
+    explicit Lookups(const QString &folder)
+        : accounts_(folder, nm(ddf::SASK::table_)), clients_(folder, nm(ddf::Pirktiek::table_)),
+          goods_(folder, nm(ddf::prekes::table_)), groups_(folder, nm(ddf::Lentyna::table_)),
+          codes_(folder, nm(ddf::ImportDVTPrekKod::table_)), methods_(folder, nm(ddf::mokejim::table_)) {
+        for (db::Table *t : {&accounts_, &clients_, &goods_, &groups_, &codes_, &methods_}) t->open(db::OpenMode::ReadOnly);
+    }
+    bool account(const QString &a) { return !a.trimmed().isEmpty() && accounts_.findKey({a}); }
+    QString clientAccount(int client, const char *field) {
+        return clients_.findKey({client}) ? clients_.field(nm(field)).asString() : QString();
+    }
+    std::optional<DvtCode> code(const QString &source) {
+        namespace F = ddf::ImportDVTPrekKod;
+        if (source.isEmpty() || !codes_.findKey({source})) return std::nullopt;
+        DvtCode c;
+        c.goods = int(codes_.field(nm(F::PrKodas)).asInteger());
+        c.Dsask1 = codes_.field(nm(F::Dsask1)).asString();
+        c.Ksask1 = codes_.field(nm(F::Ksask1)).asString();
+        c.Dsask2 = codes_.field(nm(F::Dsask2)).asString();
+        c.Ksask2 = codes_.field(nm(F::Ksask2)).asString();
+        c.Istraipsnis = codes_.field(nm(F::Istraipsnis)).asString();
+        c.Projekt = int(codes_.field(nm(F::Projekt)).asInteger());
+        c.Objekt = int(codes_.field(nm(F::Objekt)).asInteger());
+        return c;
+    }
+    // The goods' group, or none when the goods are missing.
+    struct Group {
+        QString purchase, sales;
+        bool stocked = false;
+    };
+    std::optional<Group> goodsGroup(int goods) {
+        if (!goods_.findKey({goods})) return std::nullopt;
+        Group g;
+        const int group = int(goods_.field(nm(ddf::prekes::LNr)).asInteger());
+        if (groups_.findKey({group})) {
+            g.purchase = groups_.field(nm(ddf::Lentyna::PirkSa)).asString();
+            g.sales = groups_.field(nm(ddf::Lentyna::PardSa)).asString();
+            g.stocked = groups_.field(nm(ddf::Lentyna::Poz)).asString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        }
+        return g;
+    }
+    struct Method {
+        QString money, header;
+    };
+    std::optional<Method> method(const QString &code) {
+        bool ok = false;
+        const int m = code.trimmed().toInt(&ok);
+        if (!ok || !methods_.findKey({m})) return std::nullopt;
+        return Method{methods_.field(nm(ddf::mokejim::bsask)).asString(), methods_.field(nm(ddf::mokejim::asask)).asString()};
+    }
+
+private:
+    db::Table accounts_, clients_, goods_, groups_, codes_, methods_;
+};
+
+// A settings record's posting start and counters.
+struct Counters {
+    QString postFrom;
+    qint64 invoice = 0, book = 0, payment = 0;
+};
+Counters readCounters(const QString &folder, bool purchases) {
+    Counters c;
+    db::Table t(folder, nm(purchases ? ddf::PIRKSASK::table_ : ddf::PARDSASK::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.first();
+    if (t.eof()) return c;
+    c.postFrom = t.field(QStringLiteral("Fdata")).asString().trimmed();
+    c.invoice = t.field(QStringLiteral("Faktnr")).asInteger();
+    c.payment = t.field(QStringLiteral("Moknr")).asInteger();
+    if (purchases) c.book = t.field(nm(ddf::PIRKSASK::Knygnr)).asInteger();
+    return c;
+}
+
+// Adds the amount to the account row of the document (the table's primary
+// key: number, account, side and the zero or given analytics), a new row
+// when there is none.
+void addAccountRow(const QString &folder, const char *table, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
+    db::Table t(folder, nm(table));
+    t.open();
+    // Key fields not given are zero (an empty text), as the other writers store them.
+    QVariantList values;
+    const QStringList fields = t.indexFields();
+    for (const QString &f : fields) {
+        QVariant v;
+        for (const auto &[name, value] : key)
+            if (name.compare(f, Qt::CaseInsensitive) == 0) v = value;
+        if (!v.isValid()) v = db::isTextType(t.field(f).type()) ? QVariant(QString()) : QVariant(0);
+        values << v;
+    }
+    auto money = [round](double v) { return round ? documents::round2(v) : v; };
+    if (t.findKey(values)) {
+        db::EditGuard e(t);
+        t.field(QStringLiteral("Suma")).setValue(money(t.field(QStringLiteral("Suma")).asFloat() + amount));
+        e.post();
+        return;
+    }
+    db::EditGuard e(t, db::EditGuard::Start::Insert);
+    for (qsizetype i = 0; i < fields.size(); ++i) t.field(fields.at(i)).setValue(values.at(i));
+    for (const auto &[name, value] : newValues) t.field(name).setValue(value);
+    t.field(QStringLiteral("Suma")).setValue(money(amount));
+    e.post();
+}
+
+core::OperationLine line(const QString &account, int side, double amount, const QString &text, int department = 0,
+                         int project = 0, int object = 0) {
+    core::OperationLine l;
+    l.Bsask = account;
+    l.Sapoz = side;
+    l.Suma = documents::round2(amount);
+    l.Tekstas = text;
+    if (department) l.Pkodas = QString::number(department);
+    if (project) l.Projekt = QString::number(project);
+    if (object) l.Objekt = QString::number(object);
+    return l;
+}
+
+void post(const QString &folder, int type, int number, const QString &date, const DvtDocumentRecord &r,
+          const QList<core::OperationLine> &lines) {
+    core::OperationHeader h;
+    h.Dtip = type;
+    h.Dnum = number;
+    h.Odata = date;
+    h.Rdata = date;
+    h.Koment = (QString::number(r.client) + QStringLiteral("  ") + r.clientName).left(255);
+    h.Dokumentas = r.fields.at(2);
+    core::LedgerPosting(folder).ReplaceOperation(h, lines, core::HeaderFields::Posting);
+}
+
+class Former {
+public:
+    Former(const QString &folder, const DvtOptions &options) : folder_(folder), options_(options), lk_(folder) {}
+
+    QSet<QString> touched;
+
+    // Checks the record and writes its document inside the open save; a
+    // Refusal before anything is written.
+    void form(DvtDocumentRecord &r, QString *formed) {
+        const QString kind = r.fields.at(0);
+        const std::optional<QString> date = readDate(r.fields.at(1));
+        if (!date) throw Refusal{{QStringLiteral("Klaidinga data: ") + r.fields.at(1)}};
+        if (kind == QLatin1String("1")) *formed = purchase(r, *date);
+        else if (kind == QLatin1String("3")) *formed = sale(r, *date);
+        else if (kind == QLatin1String("2")) *formed = payment(r, *date);
+        else *formed = receipt(r, *date);
+    }
+
+private:
+    double plainAmount(const QString &text, QStringList &why) {
+        if (text.trimmed().isEmpty()) return 0;
+        const std::optional<double> v = readNumber(text, options_.decimalSeparator);
+        if (!v) why << QStringLiteral("Klaidinga suma: ") + text;
+        return v.value_or(0);
+    }
+    double purchaseAmount(const QString &text, QStringList &why) {
+        if (text.trimmed().isEmpty()) return 0;
+        const std::optional<double> v = readDvtPurchaseAmount(text, options_.decimalSeparator);
+        if (!v) why << QStringLiteral("Klaidinga suma: ") + text;
+        return v.value_or(0);
+    }
+    // "Klaidinga sąskaita: " when the account is not in the chart.
+    bool checkAccount(const QString &account, QStringList &why) {
+        if (lk_.account(account)) return true;
+        why << QStringLiteral("Klaidinga sąskaita: ") + account;
+        return false;
+    }
+
+    QString purchase(const DvtDocumentRecord &r, const QString &date) {
+        namespace B = ddf::pirknyg1;
+        namespace I = ddf::pirkim1;
+        const QStringList &f = r.fields;
+        const core::CompanySettings &cs = core::companySettings();
+        QStringList why;
+        QString credit = f.at(4), vatAccount = f.at(8), debit;
+        if (!lk_.account(credit)) credit = lk_.clientAccount(r.client, ddf::Pirktiek::Ksask2);
+        if (!lk_.account(vatAccount)) vatAccount = cs.purchaseAccounts[1];
+        if (!lk_.account(credit)) credit = cs.purchaseAccounts[0];
+        DvtCode code;
+        bool stocked = false;
+        if (const std::optional<DvtCode> c = lk_.code(f.at(6))) {
+            code = *c;
+            if (const auto g = lk_.goodsGroup(code.goods)) {
+                debit = g->purchase;
+                stocked = g->stocked;
+            } else {
+                why << QStringLiteral("Klaidingas prekės kodas: ") + QString::number(code.goods);
+            }
+        } else {
+            why << QStringLiteral("Sąskaitos kodui: ") + f.at(6) + QStringLiteral(" nenurodytas prekės kodas.");
+        }
+        if (!code.Ksask1.isEmpty()) credit = code.Ksask1;
+        if (!code.Dsask1.isEmpty()) debit = code.Dsask1;
+        if (why.isEmpty() && checkAccount(credit, why)) checkAccount(debit, why);
+        const bool extra = !code.Dsask2.isEmpty() && !code.Ksask2.isEmpty();
+        if (why.isEmpty() && extra && checkAccount(code.Ksask2, why)) checkAccount(code.Dsask2, why);
+        const double amount = documents::round2(purchaseAmount(f.at(7), why));
+        const double vat = documents::round2(purchaseAmount(f.at(9), why));
+        const int department = f.at(17).trimmed().toInt();
+        if (!why.isEmpty()) throw Refusal{why};
+
+        const Counters c = readCounters(folder_, true);
+        const bool posts = c.postFrom <= date;
+        bool moved = false;
+        const int book = int(freeDocumentNumber(folder_, {folder_, nm(B::table_), QString(), {}, nm(B::FaktNr)},
+                                                c.book + 1, posts ? 4 : 0, &moved));
+        const int invoice = int(freeDocumentNumber(folder_, {folder_, nm(I::table_), QString(), {}, nm(I::FaktNr)},
+                                                   c.invoice + 1, 0, nullptr));
+        const QString today = core::systemDateText(core::today());
+        const double total = documents::round2(amount + vat);
+        {
+            db::Table t(folder_, nm(B::table_));
+            t.open();
+            db::EditGuard e(t, db::EditGuard::Start::Insert);
+            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            set(B::FaktNr, book);
+            set(B::FaktD, date);
+            set(B::TPoz, QStringLiteral("T"));
+            set(B::TpKodas, r.client);
+            set(B::TPav, r.clientName);
+            set(B::OData, date);
+            set(B::TFaktNr, f.at(2));
+            set(B::VKodas, 0);
+            set(B::BSask, credit);
+            set(B::KData, today);
+            set(B::Vkursas, 1);
+            set(B::Vkiekis, 1);
+            set(B::PKodas, department);
+            set(B::BuhPoz, posts);
+            set(B::Suma, total);
+            set(B::PVMSu, vat);
+            set(B::Vsuma, total);
+            e.post();
+        }
+        {
+            db::Table t(folder_, nm(I::table_));
+            t.open();
+            db::EditGuard e(t, db::EditGuard::Start::Insert);
+            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            set(I::FaktNr, invoice);
+            set(I::FaktD, date);
+            set(I::TPoz, QStringLiteral("T"));
+            set(I::TpKodas, r.client);
+            set(I::TPav, r.clientName);
+            set(I::Odata, date);
+            set(I::TFaktNr, f.at(2));
+            set(I::Tekstas, f.at(12));
+            set(I::VKodas, 0);
+            set(I::PKnyg, QStringLiteral("T"));
+            set(I::PKnyga, book);
+            set(I::BSask, credit);
+            set(I::PKodas, department);
+            set(I::KData, today);
+            set(I::Vkursas, 1);
+            set(I::Vkiekis, 1);
+            set(I::BuhPoz, posts);
+            set(I::PVMsu, vat);
+            set(I::Suma, amount);
+            set(I::Vsuma, amount);
+            e.post();
+        }
+        addAccountRow(folder_, ddf::pirknyg2::table_,
+                      {{nm(ddf::pirknyg2::Faktnr), book}, {nm(ddf::pirknyg2::Bsask), debit},
+                       {nm(ddf::pirknyg2::Pkodas), department}, {nm(ddf::pirknyg2::Projekt), code.Projekt},
+                       {nm(ddf::pirknyg2::Objekt), code.Objekt}, {nm(ddf::pirknyg2::Istraipsnis), code.Istraipsnis}},
+                      {{nm(ddf::pirknyg2::Sapoz), 1}, {nm(ddf::pirknyg2::Odata), date}, {nm(ddf::pirknyg2::Otipas), QStringLiteral("t")}},
+                      amount, true);
+        {
+            namespace L = ddf::pirkim2;
+            db::Table t(folder_, nm(L::table_));
+            t.open();
+            db::EditGuard e(t, db::EditGuard::Start::Insert);
+            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            set(L::FaktNr, invoice);
+            set(L::EilNr, 1);
+            set(L::PrKodas, code.goods);
+            set(L::FaktD, date);
+            set(L::TPoz, QStringLiteral("T"));
+            set(L::PrKaina, amount);
+            set(L::PrKiekis, 1);
+            set(L::PrSuma, amount);
+            set(L::Vkaina, amount);
+            set(L::Vsuma, amount);
+            set(L::PVMsuma, vat);
+            set(L::Projekt, code.Projekt);
+            set(L::Objekt, code.Objekt);
+            set(L::Istraipsnis, code.Istraipsnis);
+            set(L::Pkodas, department);
+            e.post();
+        }
+        auto accountRow = [&](const QString &account, int side, double sum) {
+            addAccountRow(folder_, ddf::pirkim3::table_,
+                          {{nm(ddf::pirkim3::Faktnr), invoice}, {nm(ddf::pirkim3::Bsask), account},
+                           {nm(ddf::pirkim3::Sapoz), side}, {nm(ddf::pirkim3::Pkodas), department},
+                           {nm(ddf::pirkim3::Projekt), code.Projekt}, {nm(ddf::pirkim3::Objekt), code.Objekt}},
+                          {{nm(ddf::pirkim3::Faktd), date}}, sum, true);
+        };
+        accountRow(debit, 1, amount);
+        accountRow(credit, 2, total);
+        if (std::fabs(vat) > 0.009) accountRow(vatAccount, 1, vat);
+        QList<core::OperationLine> ledger;
+        if (extra) {
+            accountRow(code.Dsask2, 1, total);
+            accountRow(code.Ksask2, 2, total);
+            ledger << line(code.Dsask2, 1, total, code.Ksask2, department, code.Projekt, code.Objekt)
+                   << line(code.Ksask2, 2, total, QString(), department, code.Projekt, code.Objekt);
+        }
+        ledger << line(debit, 1, amount, credit, department, code.Projekt, code.Objekt);
+        if (std::fabs(vat) > 0.009) ledger << line(vatAccount, 1, vat, QString(), department, code.Projekt, code.Objekt);
+        ledger << line(credit, 2, total, QString(), department, code.Projekt, code.Objekt);
+        if (posts) {
+            post(folder_, 4, book, date, r, ledger);
+            touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+        }
+        // A purchase of stocked goods brings its lot, as the purchase
+        // invoice's save does.
+        if (stocked) {
+            stock::NewLot lot;
+            lot.kind = stock::kPurchaseLots;
+            lot.document = invoice;
+            lot.line = 1;
+            lot.department = department;
+            lot.goods = code.goods;
+            lot.date = date;
+            lot.quantity = 1;
+            lot.quantityAsGiven = true;
+            lot.price = amount;
+            lot.sum = amount;
+            stock::LotEngine(folder_, stock::Formats::company()).receive(lot);
+        }
+        documents::raiseTableCounter(folder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Knygnr), book);
+        documents::raiseTableCounter(folder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Faktnr), invoice);
+        touched << nm(B::table_) << nm(I::table_) << nm(ddf::pirknyg2::table_) << nm(ddf::pirkim2::table_)
+                << nm(ddf::pirkim3::table_) << nm(ddf::PIRKSASK::table_);
+        QString text = QStringLiteral("Pirkimo faktūra %1 importuota: %2").arg(f.at(2)).arg(invoice);
+        if (moved) text += QStringLiteral(" (pirkimų knygos numeris %1 užimtas, įrašyta %2)").arg(c.book + 1).arg(book);
+        return text;
+    }
+
+    QString sale(const DvtDocumentRecord &r, const QString &date) {
+        namespace S = ddf::pard1;
+        const QStringList &f = r.fields;
+        const core::CompanySettings &cs = core::companySettings();
+        QStringList why;
+        QString revenue, buyer = f.at(4), vatAccount = f.at(8);
+        if (!lk_.account(vatAccount)) vatAccount = cs.salesAccounts[1];
+        if (!lk_.account(buyer)) {
+            buyer = lk_.clientAccount(r.client, ddf::Pirktiek::Ksask1);
+            if (!lk_.account(buyer)) buyer = cs.salesAccounts[0];
+        }
+        int goods = 0;
+        if (const std::optional<DvtCode> c = lk_.code(f.at(6))) {
+            goods = c->goods;
+            if (const auto g = lk_.goodsGroup(goods)) revenue = g->sales;
+            else why << QStringLiteral("Klaidingas prekės kodas: ") + QString::number(goods);
+        } else {
+            why << QStringLiteral("Sąskaitai: ") + f.at(6) + QStringLiteral(" nenurodytas prekės kodas.");
+        }
+        if (why.isEmpty() && checkAccount(revenue, why)) checkAccount(buyer, why);
+        const double amount = plainAmount(f.at(7), why);
+        const double vat = plainAmount(f.at(9), why);
+        if (!why.isEmpty()) throw Refusal{why};
+
+        const Counters c = readCounters(folder_, false);
+        const bool posts = c.postFrom <= date;
+        const int number = int(freeDocumentNumber(folder_, {folder_, nm(S::table_), QString(), {}, nm(S::FaktNr)},
+                                                  c.invoice + 1, posts ? 2 : 0, nullptr));
+        const double total = documents::round2(amount + vat);
+        {
+            db::Table t(folder_, nm(S::table_));
+            t.open();
+            db::EditGuard e(t, db::EditGuard::Start::Insert);
+            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            set(S::FaktNr, number);
+            set(S::FaktD, date);
+            set(S::TPoz, QStringLiteral("T"));
+            set(S::TpKodas, r.client);
+            set(S::TPav, r.clientName);
+            set(S::OData, date);
+            set(S::DokumentoNr, f.at(2));
+            set(S::Tekstas, f.at(12));
+            set(S::VKodas, 0);
+            set(S::BSask, buyer);
+            set(S::KData, core::systemDateText(core::today()));
+            set(S::Vkursas, 1);
+            set(S::Vkiekis, 1);
+            set(S::BuhPoz, posts);
+            set(S::Suma, total);
+            set(S::PVMSu, documents::round2(vat));
+            set(S::Vsuma, total);
+            e.post();
+        }
+        {
+            namespace L = ddf::pard2;
+            db::Table t(folder_, nm(L::table_));
+            t.open();
+            db::EditGuard e(t, db::EditGuard::Start::Insert);
+            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            set(L::FaktNr, number);
+            set(L::EilNr, 1);
+            set(L::PrKodas, goods);
+            set(L::FaktD, date);
+            set(L::TPoz, QStringLiteral("T"));
+            // The amount is the quantity and the price 1, as the source program keeps it.
+            set(L::PrKiekis, documents::round2(amount));
+            set(L::Kaina, 1);
+            set(L::PrSuma, documents::round2(amount));
+            set(L::Vkaina, 1);
+            set(L::Vsuma, documents::round2(amount));
+            set(L::PVMsuma, documents::round2(vat));
+            e.post();
+        }
+        auto accountRow = [&](const QString &account, int side, double sum) {
+            addAccountRow(folder_, ddf::pard3::table_,
+                          {{nm(ddf::pard3::FaktNr), number}, {nm(ddf::pard3::Bsask), account}, {nm(ddf::pard3::Sapoz), side}},
+                          {{nm(ddf::pard3::FaktD), date}}, sum, false);
+        };
+        accountRow(buyer, 1, amount + vat);
+        accountRow(revenue, 2, amount);
+        accountRow(vatAccount, 2, vat);
+        if (posts) {
+            QList<core::OperationLine> ledger{line(buyer, 1, amount + vat, revenue), line(revenue, 2, amount, QString())};
+            if (std::fabs(vat) > 0.009) ledger << line(vatAccount, 2, vat, QString());
+            post(folder_, 2, number, date, r, ledger);
+            touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+        }
+        documents::raiseTableCounter(folder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), number);
+        touched << nm(S::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_) << nm(ddf::PARDSASK::table_);
+        return QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(f.at(2)).arg(number);
+    }
+
+    // The record itself, or its detail lines.
+    static QList<QStringList> paidLines(const DvtDocumentRecord &r) {
+        return r.details.isEmpty() ? QList<QStringList>{r.fields} : r.details;
+    }
+
+    QString payment(const DvtDocumentRecord &r, const QString &date) {
+        namespace H = ddf::mok1;
+        const QStringList &f = r.fields;
+        const core::CompanySettings &cs = core::companySettings();
+        QStringList why;
+        QString supplier = f.at(6);
+        if (!lk_.account(supplier)) {
+            supplier = lk_.clientAccount(r.client, ddf::Pirktiek::Ksask2);
+            if (!lk_.account(supplier)) supplier = cs.purchaseAccounts[0];
+        }
+        const std::optional<DvtMethod> method = methodOf(f.at(15), why);
+        if (method && checkAccount(method->money, why)) checkAccount(supplier, why);
+        const double amount = plainAmount(f.at(5), why);
+        const QList<QStringList> lines = paidLines(r);
+        QList<double> amounts;
+        QStringList dates;
+        readLines(lines, why, &amounts, &dates);
+        if (!why.isEmpty()) throw Refusal{why};
+
+        const Counters c = readCounters(folder_, true);
+        // One posting decision per document, on its date.
+        const bool posts = c.postFrom <= date;
+        const int number = int(freeDocumentNumber(folder_, {folder_, nm(H::table_), QString(), {}, nm(H::Mnum)},
+                                                  c.payment + 1, posts ? 5 : 0, nullptr));
+        ddf::rows::mok1 h = header<ddf::rows::mok1>(r, number, date, method->header, amount, true, posts);
+        h.Ipoz = QStringLiteral("T");
+        writeRow(nm(H::table_), h);
+
+        payments::PaidDocument doc{payments::PaidSide::Payment, number, h.Avans, r.client, 0, false};
+        QList<core::OperationLine> ledger;
+        db::Table book(folder_, nm(ddf::pirknyg1::table_));
+        book.open(db::OpenMode::ReadOnly);
+        book.setIndex(nm(ddf::pirknyg1::TpKodas));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList &l = lines.at(i);
+            payments::PaidLine p;  // mok2.db spells its fields as ipl2.db
+            if (book.findKey({r.client, l.at(13)})) {
+                p.FaktNr = int(book.field(nm(ddf::pirknyg1::FaktNr)).asInteger());
+                // The paid invoice's account stays for the following lines.
+                supplier = book.field(nm(ddf::pirknyg1::BSask)).asString();
+            }
+            p.Mnum = number;
+            p.Mbud = l.at(15).trimmed().toInt();
+            p.Gkodas = r.client;
+            p.Mdata = dates.at(i);
+            p.Tpoz = QStringLiteral("T");
+            p.Bsask = supplier;
+            p.TfaktNr = l.at(13);
+            p.Faktd = readDate(l.at(14)).value_or(QString());
+            p.Suma = p.VSuma = p.SumDokVal = documents::round2(amounts.at(i));
+            writeRow(nm(ddf::mok2::table_), p);
+            pay(doc, p);
+            for (const auto &[account, side] : {std::pair{supplier, 1}, {method->money, 2}})
+                addAccountRow(folder_, ddf::mok3::table_,
+                              {{nm(ddf::mok3::Mnum), number}, {nm(ddf::mok3::Bsask), account}, {nm(ddf::mok3::Sapoz), side}},
+                              {}, amounts.at(i), true);
+            ledger << line(supplier, 1, amounts.at(i), method->money) << line(method->money, 2, amounts.at(i), QString());
+        }
+        if (posts) {
+            post(folder_, 5, number, date, r, ledger);
+            touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+        }
+        documents::raiseTableCounter(folder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Moknr), number);
+        touched << nm(H::table_) << nm(ddf::mok2::table_) << nm(ddf::mok3::table_) << nm(ddf::PIRKSASK::table_);
+        return QStringLiteral("Mokėjimas %1 importuotas: %2").arg(f.at(2)).arg(number);
+    }
+
+    QString receipt(DvtDocumentRecord &r, const QString &date) {
+        namespace H = ddf::ipl1;
+        QStringList &f = r.fields;
+        const core::CompanySettings &cs = core::companySettings();
+        QStringList why;
+        QString buyer = f.at(4);
+        if (!lk_.account(buyer)) {
+            buyer = lk_.clientAccount(r.client, ddf::Pirktiek::Ksask1);
+            if (!lk_.account(buyer)) buyer = cs.salesAccounts[0];
+        }
+        const std::optional<DvtMethod> method = methodOf(f.at(15), why);
+        if (method && why.isEmpty() && checkAccount(buyer, why)) checkAccount(method->money, why);
+        const double amount = plainAmount(f.at(5), why);
+        const QList<QStringList> lines = paidLines(r);
+        QList<double> amounts;
+        QStringList dates;
+        readLines(lines, why, &amounts, &dates);
+        if (!why.isEmpty()) throw Refusal{why};
+
+        const bool confirmed = options_.confirmReceipts;
+        const Counters c = readCounters(folder_, false);
+        const bool posts = confirmed && c.postFrom <= date;
+        const int number = int(freeDocumentNumber(folder_, {folder_, nm(H::table_), QString(), {}, nm(H::Mnum)},
+                                                  c.payment + 1, posts ? 3 : 0, nullptr));
+        const ddf::rows::ipl1 h = header<ddf::rows::ipl1>(r, number, date, method->header, amount, confirmed, posts);
+        writeRow(nm(H::table_), h);
+
+        payments::PaidDocument doc{payments::PaidSide::Receipt, number, h.Avans, r.client, 0, false};
+        QList<core::OperationLine> ledger;
+        db::Table invoices(folder_, nm(ddf::pard1::table_));
+        invoices.open(db::OpenMode::ReadOnly);
+        invoices.setIndex(nm(ddf::pard1::DokumentoNr));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList &l = lines.at(i);
+            ddf::rows::ipl2 p;
+            p.Faktd = readDate(l.at(14)).value_or(QString());
+            if (!l.at(13).isEmpty() && invoices.findKey({l.at(13)})) {
+                p.FaktNr = int(invoices.field(nm(ddf::pard1::FaktNr)).asInteger());
+                p.Faktd = invoices.field(nm(ddf::pard1::FaktD)).asString();
+                buyer = invoices.field(nm(ddf::pard1::BSask)).asString();
+            }
+            p.Mnum = number;
+            p.Mbud = l.at(15).trimmed().toInt();
+            p.Gkodas = r.client;
+            p.Mdata = dates.at(i);
+            if (confirmed) p.Tpoz = QStringLiteral("T");
+            p.Bsask = buyer;
+            p.TfaktNr = l.at(13);
+            p.Suma = p.VSuma = p.SumDokVal = documents::round2(amounts.at(i));
+            writeRow(nm(ddf::ipl2::table_), p);
+            if (!confirmed) continue;
+            pay(doc, p);
+            for (const auto &[account, side] : {std::pair{method->money, 1}, {buyer, 2}})
+                addAccountRow(folder_, ddf::ipl3::table_,
+                              {{nm(ddf::ipl3::Mnum), number}, {nm(ddf::ipl3::Bsask), account}, {nm(ddf::ipl3::Sapoz), side}},
+                              {}, amounts.at(i), true);
+            ledger << line(method->money, 1, amounts.at(i), buyer) << line(buyer, 2, amounts.at(i), QString());
+        }
+        if (posts) {
+            post(folder_, 3, number, date, r, ledger);
+            touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+        }
+        documents::raiseTableCounter(folder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Moknr), number);
+        touched << nm(H::table_) << nm(ddf::ipl2::table_) << nm(ddf::ipl3::table_) << nm(ddf::PARDSASK::table_);
+        return QStringLiteral("Įplauka %1 importuota: %2").arg(f.at(2)).arg(number);
+    }
+
+    using DvtMethod = Lookups::Method;
+    std::optional<DvtMethod> methodOf(const QString &code, QStringList &why) {
+        std::optional<DvtMethod> m = lk_.method(code);
+        if (!m) why << QStringLiteral("Klaidingas mokėjimo būdas: ") + code;
+        return m;
+    }
+
+    void readLines(const QList<QStringList> &lines, QStringList &why, QList<double> *amounts, QStringList *dates) {
+        for (const QStringList &l : lines) {
+            *amounts << plainAmount(l.at(5), why);
+            const std::optional<QString> d = readDate(l.at(1));
+            if (!d) why << QStringLiteral("Klaidinga data: ") + l.at(1);
+            *dates << d.value_or(QString());
+        }
+    }
+
+public:
+    // A receipt without a company code: the first sales invoice, in number
+    // order, whose document number from its second character begins with the
+    // receipt's invoice number gives the buyer and the whole number.
+    void matchInvoice(DvtDocumentRecord &r, QStringList &why) {
+        const QString wanted = r.fields.at(13);
+        db::Table t(folder_, nm(ddf::pard1::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (!wanted.isEmpty())
+            for (t.first(); !t.eof(); t.next()) {
+                const QString doc = t.field(nm(ddf::pard1::DokumentoNr)).asString();
+                if (doc.mid(1, wanted.size()) != wanted) continue;
+                r.client = int(t.field(nm(ddf::pard1::TpKodas)).asInteger());
+                r.clientName = t.field(nm(ddf::pard1::TPav)).asString();
+                r.fields[13] = doc;
+                if (r.details.isEmpty()) return;
+                for (QStringList &d : r.details)
+                    if (d.at(13) == wanted) d[13] = doc;
+                return;
+            }
+        why << QStringLiteral("Įplaukoje nurodytas klaidingas fakturos nr.: ") + r.fields.at(2) + QStringLiteral(" - ") + wanted;
+    }
+
+private:
+    // The header of a payment (mok1) or receipt (ipl1): the two tables spell
+    // their fields alike.
+    template <typename Row>
+    static Row header(const DvtDocumentRecord &r, int number, const QString &date, const QString &account,
+                      double amount, bool confirmed, bool posts) {
+        const QStringList &f = r.fields;
+        Row h;
+        h.Mnum = number;
+        h.Mdata = date;
+        h.Odata = date;
+        if (confirmed) h.Tpoz = QStringLiteral("T");
+        h.Tpkodas = r.client;
+        h.Tpav = r.clientName;
+        h.Mbud = f.at(15).trimmed().toInt();
+        h.Avans = f.at(18).trimmed().toInt();
+        h.Tekstas = f.at(12);
+        h.Asask = account;
+        h.Suma = documents::round2(amount);
+        h.VSuma = documents::round2(amount);
+        h.Vkursas = 1;
+        h.Vkiekis = 1;
+        h.Vkodas = 0;
+        h.BuhPoz = posts;
+        h.Kdata = core::systemDateText(core::today());
+        h.Pnum = f.at(2);
+        return h;
+    }
+
+    template <typename Row>
+    void writeRow(const QString &table, const Row &row) {
+        db::Table t(folder_, table);
+        t.open();
+        db::EditGuard e(t, db::EditGuard::Start::Insert);
+        row.write(t);
+        e.post();
+    }
+
+    // The paid amount of the invoice a line names; a line naming no invoice,
+    // or one not confirmed, pays nothing.
+    void pay(const payments::PaidDocument &doc, const payments::PaidLine &line) {
+        if (line.FaktNr == 0) return;
+        try {
+            payments::addPaid(folder_, doc, line);
+        } catch (const payments::PaidDocumentMissing &) {
+        }
+        touched << nm(doc.side == payments::PaidSide::Payment ? ddf::pirknyg1::table_ : ddf::pard1::table_);
+    }
+
+    QString folder_;
+    DvtOptions options_;
+    Lookups lk_;
+};
+
+// Whether the document record is in the data already (the reasons of the
+// source program's duplicate checks).
+class Present {
+public:
+    explicit Present(const QString &folder)
+        : book_(folder, nm(ddf::pirknyg1::table_)), payments_(folder, nm(ddf::mok1::table_)),
+          sales_(folder, nm(ddf::pard1::table_)), receipts_(folder, nm(ddf::ipl1::table_)),
+          receiptLines_(folder, nm(ddf::ipl2::table_)) {
+        for (db::Table *t : {&book_, &payments_, &sales_, &receipts_, &receiptLines_}) t->open(db::OpenMode::ReadOnly);
+        book_.setIndex(nm(ddf::pirknyg1::TpKodas));
+        payments_.setIndex(nm(ddf::mok1::Mdata));
+        sales_.setIndex(nm(ddf::pard1::DokumentoNr));
+        receipts_.setIndex(QStringLiteral("MbudPnum"));
+    }
+    // The protocol text when present, else empty.
+    QString check(const DvtDocumentRecord &r) {
+        const QStringList &f = r.fields;
+        const QString kind = f.at(0);
+        const QString date = readDate(f.at(1)).value_or(f.at(1));
+        if (kind == QLatin1String("1")) {
+            for (bool found = book_.findKey({r.client, f.at(2)}); found && !book_.eof() && book_.keyMatches({r.client, f.at(2)});
+                 book_.next())
+                if (book_.field(nm(ddf::pirknyg1::FaktD)).asString() == date)
+                    return QStringLiteral("Pirkimo faktūra: ") + f.at(2) + QStringLiteral(" jau yra.");
+        } else if (kind == QLatin1String("2")) {
+            for (bool found = payments_.findKey({date}); found && !payments_.eof() && payments_.keyMatches({date});
+                 payments_.next())
+                if (payments_.field(nm(ddf::mok1::Pnum)).asString() == f.at(2))
+                    return QStringLiteral("Mokėjimas: ") + f.at(2) + QStringLiteral(" jau yra.");
+        } else if (kind == QLatin1String("3")) {
+            if (sales_.findKey({f.at(2)}))
+                return QStringLiteral("Pardavimo faktūra: ") + f.at(2) + QStringLiteral(" jau yra.");
+        } else if (kind == QLatin1String("4")) {
+            if (receipts_.findKey({f.at(15).trimmed().toInt(), f.at(2)}) &&
+                receipts_.field(nm(ddf::ipl1::Mdata)).asString() == date) {
+                const int number = int(receipts_.field(nm(ddf::ipl1::Mnum)).asInteger());
+                for (bool found = receiptLines_.findKey({number}); found && !receiptLines_.eof() &&
+                                                                   receiptLines_.keyMatches({number});
+                     receiptLines_.next())
+                    if (receiptLines_.field(nm(ddf::ipl2::TfaktNr)).asString() == f.at(13))
+                        return QStringLiteral("Įplauka: ") + f.at(2) + QStringLiteral(" jau yra.");
+            }
+        }
+        return {};
+    }
+
+private:
+    db::Table book_, payments_, sales_, receipts_, receiptLines_;
+};
+
+}  // namespace dvtdoc
+
+std::optional<double> readDvtPurchaseAmount(const QString &text, QChar decimalSeparator) {
+    bool ok = false;
+    const QString t = text.trimmed();
+    // The plain reading: the workstation's separator only.
+    QString plain = t;
+    if (decimalSeparator != QLatin1Char('.')) plain.replace(decimalSeparator, QLatin1Char('.'));
+    if (decimalSeparator == QLatin1Char('.') || !t.contains(QLatin1Char('.'))) {
+        const double v = plain.toDouble(&ok);
+        if (ok && std::isfinite(v)) return v;
+    }
+    // The comma fall-back: the whole part, ".", at most two decimals.
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (comma < 0) return std::nullopt;
+    const double v = (t.left(comma) + QLatin1Char('.') + t.mid(comma + 1, 2)).toDouble(&ok);
+    if (ok && std::isfinite(v)) return v;
+    return std::nullopt;
+}
+
+DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, const QString &path,
+                          const DvtOptions &options) {
+    DvtImportResult out = ImportDvtClientsAndRecords(dataFolder, path);
+    if (!out.written) return out;
+    core::WorkProgressScope progress(options.progress, QStringLiteral("Prašom palaukti - formuoju dokumentus..."),
+                                     out.documents.size());
+    dvtdoc::Former former(dataFolder, options);
+    dvtdoc::Present present(dataFolder);
+    qint64 done = 0;
+    for (DvtDocumentRecord &r : out.documents) {
+        if (progress.cancelRequested()) {
+            out.cancelled = true;
+            break;
+        }
+        progress.step(++done);
+        if (r.fields.at(0) == QLatin1String("4") && r.client == 0) {
+            QStringList why;
+            former.matchInvoice(r, why);
+            if (!why.isEmpty()) {
+                out.report.refused(r.line, why.first());
+                continue;
+            }
+        }
+        const QString there = present.check(r);
+        if (!there.isEmpty()) {
+            out.report.refused(r.line, there);
+            continue;
+        }
+        try {
+            documents::DocumentSave save(pdbPath);
+            QString formed;
+            former.form(r, &formed);
+            save.commit([&] {
+                if (options.beforeCommit) options.beforeCommit(r);
+            });
+            out.report.imported(r.line, formed);
+            ++out.documentsFormed;
+        } catch (const dvtdoc::Refusal &refusal) {
+            for (const QString &why : refusal.reasons) out.report.refused(r.line, why);
+        } catch (const std::exception &e) {
+            out.report.refused(r.line, r.fields.at(2) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+    }
+    for (const QString &t : std::as_const(former.touched)) core::noteTableWritten(t);
+    return out;
+}
+
+}  // namespace exchange

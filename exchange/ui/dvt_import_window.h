@@ -1,0 +1,70 @@
+// "Importas iš DVT failo" (TfImportDvt): page "Importas" with the file, the
+// check box of confirmed receipts, "Importuoti" and the protocol; page
+// "Prekių kodai" with the code table, edited in place.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+class GridEditModel;
+class GridEditView;
+}
+
+namespace exchange {
+
+class TfImportDvt : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    TfImportDvt(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    ~TfImportDvt() override;
+
+    QLineEdit *fileEdit() const { return EditFailas; }
+    QCheckBox *confirmBox() const { return CheckBox1; }
+    QPushButton *importButton() const { return ImportuotiButton; }
+    QPlainTextEdit *protocol() const { return Memo1; }
+    QTabWidget *pages() const { return PageControl1; }
+    core::GridEditView *codeGrid() const { return Grid; }
+
+    void SpeedButton1Click();
+    void ImportuotiButtonClick();
+
+    core::ToolbarState toolbarState() const override { return {}; }
+    QString recordFormName() const override { return QStringLiteral("TfImportDvt"); }
+
+    // The file dialog (tests answer it); empty: cancelled.
+    std::function<QString(const QString &start)> chooseFile;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void writeSettings();
+
+    QString dataFolder_;
+    QString pdbPath_;
+    bool settingsWritten_ = false;
+    QTabWidget *PageControl1 = nullptr;
+    QLineEdit *EditFailas = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QPushButton *ImportuotiButton = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    core::GridEditModel *codes_ = nullptr;
+    core::GridEditView *Grid = nullptr;
+};
+
+void registerDvtImportWindow(core::FormRegistry &registry);
+
+}  // namespace exchange
