@@ -5,6 +5,7 @@
 #include "contracts/contract_settings.h"
 #include "contracts/open_requests.h"
 #include "contracts/order_file_import.h"
+#include "contracts/order_sheet.h"
 #include "contracts/order_settings.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -13,6 +14,7 @@
 #include "core/dates.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/error_messages.h"
+#include "core/excel_handover.h"
 #include "core/session_state.h"
 #include "core/ui/document_form.h"
 #include "core/ui/window_parts.h"
@@ -426,6 +428,8 @@ void ContractEditorWindow::build() {
             if (!path.isEmpty()) importFile(path);
         });
         fromFile->setObjectName(QStringLiteral("SpeedButton4"));
+        auto *toExcel = core::addPlainButton(goodsPage, under, QStringLiteral("Užsakymas į EXCEL"), [this] { sbXLSClick(); });
+        toExcel->setObjectName(QStringLiteral("sbXLS"));
     }
     under->addStretch(1);
     goodsLayout->addLayout(under);
@@ -764,6 +768,13 @@ bool ContractEditorWindow::importFile(const QString &path) {
     afterChange();
     showDocument();
     return true;
+}
+
+QString ContractEditorWindow::sbXLSClick() {
+    if (!order_) return QString();
+    excel::Workbook book = core::StartExcel(QStringLiteral("Uzsakymas"));
+    fillOrderSheet(book.activeSheet(), *doc_);
+    return core::FinishExcel(book, QStringLiteral("PARDUZSAK"));
 }
 
 void ContractEditorWindow::deleteLine() {

@@ -48,6 +48,8 @@ public:
     // "Importas iš CSV" after its file dialog: the file's lines appended to
     // the order as unsaved changes; false when the file cannot be read.
     bool importFile(const QString &path);
+    // "Užsakymas į EXCEL": the workbook "PARDUZSAK" written; its path.
+    QString sbXLSClick();
 
     // RecordWindow
     void recordOk() override;

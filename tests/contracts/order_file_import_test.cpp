@@ -1,9 +1,12 @@
 // "Importas iš CSV" of the order editor: lines of client order number;
-// article; text; quantity appended to a new sales order.
+// article; text; quantity appended to a new sales order; "Užsakymas į
+// EXCEL": the order as a priced sheet.
 #include "contracts_fixture.h"
 
 #include "contracts/contract_model.h"
 #include "contracts/order_file_import.h"
+#include "contracts/order_sheet.h"
+#include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 #include "support/query_plan_check.h"
 
@@ -80,6 +83,56 @@ TEST_F(OrderFileImportTest, WindowsBalticBytesLongLinesAndAnEmptyLastNumber) {
     contracts::ImportOrderLines(*order, ";ART-100;;2\n");
     EXPECT_EQ(order->header().SutNumeris, before);  // an empty number leaves the order's
     EXPECT_EQ(order->lines().size(), 2);
+}
+
+TEST_F(OrderFileImportTest, AnEmptyOrderSheetHasItsHeadingsAndZeroTotals) {
+    core::companySettings().company.IMPAV = QStringLiteral("UAB Tarvelis");
+    order->editHeader().SutNumeris = QStringLiteral("A17");
+    excel::Workbook book;
+    excel::Sheet &s = book.activeSheet();
+    contracts::fillOrderSheet(s, *order);
+    EXPECT_EQ(s.cell(1, 2).text, order->header().Data + "  Nr.A17");
+    EXPECT_EQ(s.cell(2, 1).text, "Pardavėjas: UAB Tarvelis");
+    EXPECT_EQ(s.cell(6, 1).text, "Pirkėjas: Pirkėjas    Įmonės kodas: ");
+    EXPECT_EQ(s.cell(9, 9).text, "Suma su nuolaida su PVM");
+    EXPECT_TRUE(s.format(9, 1).bold);
+    EXPECT_EQ(s.cell(10, 6).text, "Iš viso:");
+    EXPECT_DOUBLE_EQ(s.cell(10, 7).number, 0);
+    EXPECT_EQ(s.format(10, 7).numberFormat, "0.00");
+    EXPECT_EQ(s.cell(10, 7).kind, excel::CellKind::Number);
+}
+
+TEST_F(OrderFileImportTest, SheetPricesByTheLinesVatCode) {
+    // 10.00 on the net at 21 %: 12.10 with VAT, 2 of them 24.20, -5 % 22.99;
+    // 12.10 within 21 %: 10.00 without, 3 of them 36.30, no percent.
+    add("pvm.db", {{"PVMKod", 21}, {"PVMPr1", 21}});
+    add("pvm.db", {{"PVMKod", 22}, {"PVMPr2", 21}});
+    const int a = order->appendLine();
+    order->setLineGoods(a, 10);
+    order->setLineVat(a, 21);
+    order->setLinePrice(a, 10);
+    order->setLineQuantity(a, 2);
+    order->setLinePercent(a, -5);
+    const int b = order->appendLine();
+    order->setLineGoods(b, 11);
+    order->setLineVat(b, 22);
+    order->setLinePrice(b, 12.10);
+    order->setLineQuantity(b, 3);
+    excel::Workbook book;
+    excel::Sheet &s = book.activeSheet();
+    contracts::fillOrderSheet(s, *order);
+    EXPECT_EQ(s.cell(10, 3).text, "ART-1");
+    EXPECT_DOUBLE_EQ(s.cell(10, 5).number, 10);
+    EXPECT_DOUBLE_EQ(s.cell(10, 6).number, 12.10);
+    EXPECT_DOUBLE_EQ(s.cell(10, 7).number, 24.20);
+    EXPECT_DOUBLE_EQ(s.cell(10, 8).number, -5);
+    EXPECT_NEAR(s.cell(10, 9).number, 22.99, 1e-9);
+    EXPECT_NEAR(s.cell(11, 5).number, 10.00, 1e-9);
+    EXPECT_DOUBLE_EQ(s.cell(11, 6).number, 12.10);
+    EXPECT_NEAR(s.cell(11, 7).number, 36.30, 1e-9);
+    EXPECT_EQ(s.cell(12, 6).text, "Iš viso:");
+    EXPECT_NEAR(s.cell(12, 7).number, 60.50, 1e-9);
+    EXPECT_NEAR(s.cell(12, 9).number, 59.29, 1e-9);
 }
 
 }  // namespace

@@ -255,10 +255,13 @@ TEST_F(ContractWindows, AnOrderTakesItsLinesFromAFile) {
     r.carry(p);
     auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
-    bool button = false;
-    for (QPushButton *b : w->findChildren<QPushButton *>())
-        button |= b->objectName() == "SpeedButton4" && b->text() == "Importas iš CSV";
-    EXPECT_TRUE(button);
+    bool fromFile = false, toExcel = false;
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        fromFile |= b->objectName() == "SpeedButton4" && b->text() == "Importas iš CSV";
+        toExcel |= b->objectName() == "sbXLS" && b->text() == "Užsakymas į EXCEL";
+    }
+    EXPECT_TRUE(fromFile);
+    EXPECT_TRUE(toExcel);
     typeInto(w->edit("Klientas"), "7");
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("u.csv"));
