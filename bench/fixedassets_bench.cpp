@@ -7,7 +7,9 @@
 // cards and its workbook, the data checks, the picker's candidates for each
 // act, the lists of new cards and of balances, the mass transfer's selection
 // of all cards in use, forming a transfer act of 2,000 cards and posting a
-// write-off act of 500 lines. Reports the peak memory.
+// write-off act of 500 lines. Reports the peak memory. The reports: the
+// purchased (the year of the cards' purchase), written-off and sold assets
+// of a year and the balances at a date, each detailed.
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/company_settings.h"
@@ -22,6 +24,7 @@
 #include "fixedassets/data_checks.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/element_register.h"
+#include "fixedassets/reports/asset_events.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -341,8 +344,39 @@ void BM_WriteOffPosting(benchmark::State &state) {
     }
 }
 
+// The assets purchased, written off or sold in a year (the purchases in the
+// year the cards were bought), and the balances in the middle of the last year.
+void BM_AssetEventsOfAYear(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::AssetEventParams p;
+    p.kind = fixedassets::AssetEventKind(state.range(0));
+    const int year = p.kind == fixedassets::AssetEventKind::Purchases ? 2024 - kYears : 2024;
+    p.from = QStringLiteral("%1.01.01").arg(year);
+    p.to = QStringLiteral("%1.12.31").arg(year);
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    qsizetype lines = 0;
+    for (auto _ : state) lines = fixedassets::AssetEvents(c.dataFolder, p).lines.size();
+    state.counters["lines"] = double(lines);
+    countPeak(state, before);
+}
+
+void BM_AssetBalancesAtADate(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::AssetBalanceParams p;
+    p.date = QStringLiteral("2024.06.30");
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    qsizetype lines = 0;
+    for (auto _ : state) lines = fixedassets::AssetBalancesAtDate(c.dataFolder, p).lines.size();
+    state.counters["lines"] = double(lines);
+    countPeak(state, before);
+}
+
 }  // namespace
 
+BENCHMARK(BM_AssetEventsOfAYear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AssetBalancesAtADate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DepreciationRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DepreciationRecalculation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond)->Iterations(3);
