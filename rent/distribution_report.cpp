@@ -104,25 +104,56 @@ DistributionReport BuildDistributionReport(const QString &dataFolder, const Dist
     const QString confirmed = h.field(rptName(ddf::nuoma1::paskirstyta));
     if (params.documents == 0) where << QStringLiteral("COALESCE(%1, 0) <> 0").arg(confirmed);
     if (params.documents == 1) where << QStringLiteral("COALESCE(%1, 0) = 0").arg(confirmed);
-    QString order;
-    if (params.grouping == ReportGrouping::Department) order = h.field(hDept) + QStringLiteral(", ");
-    if (params.grouping == ReportGrouping::Tenant) order = l.field(lClient) + QStringLiteral(", ");
-    order += QStringLiteral("%1, %2, %3, %4").arg(h.field(hItem), h.field(hData), h.field(rptName(ddf::nuoma1::nr)),
-                                                    l.field(lClient));
-    const QString sql =
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, ")
-            .arg(h.field(hItem), h.field(hData), h.field(hDept), l.field(lClient), h.field(rptName(ddf::nuoma1::nr)),
-                 n.field(rptName(ddf::nuomisl::Tekstas)), n.field(rptName(ddf::nuomisl::Mvnt)),
-                 l.field(rptName(ddf::nuoma2::kiekis)), l.field(rptName(ddf::nuoma2::tarifas))) +
-        QStringLiteral("%1, %2, %3, %4 FROM %5 JOIN %6 ON %7 LEFT JOIN %8 ON %9 ")
-            .arg(l.field(rptName(ddf::nuoma2::suma)), pd.field(rptName(ddf::Padal::Pava)),
-                 c.field(rptName(ddf::Pirktiek::TPav)), c.field(rptName(ddf::Pirktiek::Tpkodas)), h.from(), l.from(),
-                 l.where(rptName(ddf::nuoma2::nr), QStringLiteral("="), h.field(rptName(ddf::nuoma1::nr))), n.from(),
-                 n.where(rptName(ddf::nuomisl::Kodas), QStringLiteral("="), h.field(hItem))) +
-        QStringLiteral("LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4 WHERE ")
-            .arg(pd.from(), pd.where(rptName(ddf::Padal::Kodas), QStringLiteral("="), h.field(hDept)), c.from(),
-                 c.where(rptName(ddf::Pirktiek::Tpkodas), QStringLiteral("="), l.field(lClient))) +
-        where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + order;
+    const bool detail = params.form == 1, finalOnly = params.form == 2;
+    const bool byDepartment = params.grouping == ReportGrouping::Department;
+    const bool byTenant = params.grouping == ReportGrouping::Tenant;
+    QString sql;
+    if (detail) {
+        // Every line, in the group's and item's order.
+        QString order;
+        if (byDepartment) order = h.field(hDept) + QStringLiteral(", ");
+        if (byTenant) order = l.field(lClient) + QStringLiteral(", ");
+        order += QStringLiteral("%1, %2, %3, %4").arg(h.field(hItem), h.field(hData), h.field(rptName(ddf::nuoma1::nr)),
+                                                        l.field(lClient));
+        sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, ")
+                  .arg(h.field(hItem), h.field(hData), h.field(hDept), l.field(lClient),
+                       h.field(rptName(ddf::nuoma1::nr)), n.field(rptName(ddf::nuomisl::Tekstas)),
+                       n.field(rptName(ddf::nuomisl::Mvnt)), l.field(rptName(ddf::nuoma2::kiekis)),
+                       l.field(rptName(ddf::nuoma2::tarifas))) +
+              QStringLiteral("%1, %2, %3, %4 FROM %5 JOIN %6 ON %7 LEFT JOIN %8 ON %9 ")
+                  .arg(l.field(rptName(ddf::nuoma2::suma)), pd.field(rptName(ddf::Padal::Pava)),
+                       c.field(rptName(ddf::Pirktiek::TPav)), c.field(rptName(ddf::Pirktiek::Tpkodas)), h.from(), l.from(),
+                       l.where(rptName(ddf::nuoma2::nr), QStringLiteral("="), h.field(rptName(ddf::nuoma1::nr))), n.from(),
+                       n.where(rptName(ddf::nuomisl::Kodas), QStringLiteral("="), h.field(hItem))) +
+              QStringLiteral("LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4 WHERE ")
+                  .arg(pd.from(), pd.where(rptName(ddf::Padal::Kodas), QStringLiteral("="), h.field(hDept)), c.from(),
+                       c.where(rptName(ddf::Pirktiek::Tpkodas), QStringLiteral("="), l.field(lClient))) +
+              where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + order;
+    } else {
+        // The short forms need the sums of each group's items only: summed by
+        // the engine, the names joined to the sums, not to every line.
+        const QString group = byDepartment ? h.field(hDept) : byTenant ? l.field(lClient) : QStringLiteral("0");
+        const QString inner =
+            QStringLiteral("SELECT %1 AS grp, %2 AS item, SUM(%3) AS q, SUM(%4) AS s FROM %5 JOIN %6 ON %7 WHERE %8 "
+                           "GROUP BY grp, item")
+                .arg(group, h.field(hItem), l.field(rptName(ddf::nuoma2::kiekis)), l.field(rptName(ddf::nuoma2::suma)),
+                     h.from(), l.from(),
+                     l.where(rptName(ddf::nuoma2::nr), QStringLiteral("="), h.field(rptName(ddf::nuoma1::nr))),
+                     where.join(QStringLiteral(" AND ")));
+        QString joins = QStringLiteral(" LEFT JOIN %1 ON %2")
+                            .arg(n.from(), n.where(rptName(ddf::nuomisl::Kodas), QStringLiteral("="), QStringLiteral("a.item")));
+        if (byDepartment)
+            joins += QStringLiteral(" LEFT JOIN %1 ON %2")
+                         .arg(pd.from(), pd.where(rptName(ddf::Padal::Kodas), QStringLiteral("="), QStringLiteral("a.grp")));
+        if (byTenant)
+            joins += QStringLiteral(" LEFT JOIN %1 ON %2")
+                         .arg(c.from(), c.where(rptName(ddf::Pirktiek::Tpkodas), QStringLiteral("="), QStringLiteral("a.grp")));
+        sql = QStringLiteral("SELECT a.item, '', a.grp, a.grp, 0, %1, %2, a.q, 0, a.s, %3, %4, 1 FROM (%5) a%6 "
+                             "ORDER BY a.grp, a.item")
+                  .arg(n.field(rptName(ddf::nuomisl::Tekstas)), n.field(rptName(ddf::nuomisl::Mvnt)),
+                       byDepartment ? pd.field(rptName(ddf::Padal::Pava)) : QStringLiteral("''"),
+                       byTenant ? c.field(rptName(ddf::Pirktiek::TPav)) : QStringLiteral("''"), inner, joins);
+    }
 
     struct Row {
         int item = 0, department = 0, nr = 0;
@@ -172,8 +203,6 @@ DistributionReport BuildDistributionReport(const QString &dataFolder, const Dist
     const auto next = [&g] { g << QStringList(6); };
     const auto number = [](double v, const QString &mask) { return maskedNumber(v, mask, 10); };
     const QString sumMask = QStringLiteral("0.00");
-    const bool detail = params.form == 1, finalOnly = params.form == 2;
-
     bool inItem = false;
     int itemCode = 0;
     QString itemText, itemUnit;
@@ -211,7 +240,6 @@ DistributionReport BuildDistributionReport(const QString &dataFolder, const Dist
             return report;
         }
         if (grouped) {
-            const bool byDepartment = params.grouping == ReportGrouping::Department;
             const QString value = byDepartment ? QString::number(r.department) : QString::number(r.client);
             if (!anyGroup || value != groupValue) {
                 if (anyGroup) {

@@ -11,7 +11,7 @@ namespace {
 constexpr int kBalanceAccounts = 46, kAmortisationCodes = 44, kDepartments = 43, kPersons = 42, kClasses = 41,
               kAssetKinds = 59, kLocations = 60, kStates = 66, kFuturePeriod = 35, kFullyDepreciated = 45,
               kConserved = 39, kNewlyAcquired = 38, kWrittenOff = 37, kSold = 36,
-              kValueChanges = 53;
+              kValueChanges = 53, kElementList = 33;
 
 QString detailText(bool shortForm) { return shortForm ? QStringLiteral("(trumpai)") : QStringLiteral("(detaliai)"); }
 
@@ -41,6 +41,14 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(101, listing->printedTitle());
         setSlot(102, listing->printedPeriod());
         setSlot(103, detailText(listing->printedShortForm()));
+    } else if (type_ == kElementList) {
+        if (const auto *list = dynamic_cast<const ElementListPrintSource *>(source)) {
+            setSlot(101, list->printedYear());
+            setSlot(102, list->printedMonth());
+            setSlot(103, list->printedFilter());
+            // The filter's code and name are offered to the form but not carried.
+            if (list->printedFilterIndex() != 0) setSlot(104, QString()), setSlot(105, QString());
+        }
     } else if (type_ == kValueChanges) {
         setSlot(101, listing->printedPeriod());
     } else if (type_ == kNewlyAcquired || type_ == kWrittenOff || type_ == kSold) {
@@ -63,6 +71,12 @@ void ListingContainer::Kopijuoti(const printforms::PrintSource *source) {
         const int inv = type_ == kValueChanges ? 1 : 2;
         if (cells.size() > inv && !cells.at(inv).trimmed().isEmpty()) cards.PutITCardVariables(row, cells.at(inv).trimmed());
         const int columns = type_ == kNewlyAcquired ? 7 : type_ == kValueChanges ? 8 : 10;
+        if (type_ == kElementList) {
+            // The period's depreciation (column 5) is not printed.
+            for (int c = 0, slot = 121; c < columns; ++c)
+                if (c != 5) row.AddValue(slot++, c < cells.size() ? cells.at(c) : QString());
+            continue;
+        }
         for (int c = 0; c < columns; ++c) row.AddValue(121 + c, c < cells.size() ? cells.at(c) : QString());
     }
     cards.CloseITCardTables();
@@ -122,6 +136,20 @@ void registerListingPrinting() {
               printVariable("Remonto išlaidos, Lt", 127), printVariable("Priežastis", 128)};
     v.rows << cardVariableItems();
     printforms::RegisterVariablesMenus(kValueChanges, v);
+
+    printforms::RegisterContainer(kElementList, [] { return std::make_unique<ListingContainer>(kElementList); });
+    printforms::VariablesMenus e;
+    e.header << printVariable("Metai", 101) << printVariable("Mėnuo", 102)
+             << printVariable("Filtro tipas", 103, "Filtras") << printVariable("Kodas", 104, "Filtras")
+             << printVariable("Pavadinimas", 105, "Filtras");
+    printforms::InsertSharedGroup(e.header, 0, printforms::SharedGroup::Company);
+    e.rows = {printVariable("* Eil. Nr.", 121),        printVariable("Am. šifras", 122),
+              printVariable("Inv. Nr.", 123),          printVariable("Pavadinimas", 124),
+              printVariable("Prad. vertė, Lt", 125),   printVariable("Nusd. iš viso, Lt", 126),
+              printVariable("Lik. vertė, Lt", 127),    printVariable("Am. norma, %", 128),
+              printVariable("Pajm. data", 129)};
+    e.rows << cardVariableItems();
+    printforms::RegisterVariablesMenus(kElementList, e);
 }
 
 }  // namespace fixedassets

@@ -1,6 +1,10 @@
 #include "stock/reports/grouped_write_off_printouts.h"
 
+#include "core/excel_handover.h"
 #include "core/rounding.h"
+#include "platform/excel/workbook.h"
+#include "printforms/fillers.h"
+#include "printforms/registry.h"
 #include "platform/db/query.h"
 #include "stock/reports/grouped_write_off.h"
 
@@ -487,6 +491,110 @@ std::vector<WriteOffActRow> WriteOffActTable::rows() const {
         out.push_back(std::move(a));
     }
     return out;
+}
+
+// ---------------------------------------------------------------- type 82
+
+TAtsNurVartContainer::TAtsNurVartContainer() : Container(Kind::Detail) {}
+
+void TAtsNurVartContainer::Kopijuoti(const printforms::PrintSource *source) {
+    printforms::SetCompanyVariables(*this);
+    if (const auto *act = dynamic_cast<const WriteOffActTable *>(source))
+        FillActRows(*act);
+}
+
+void TAtsNurVartContainer::FillActRows(const WriteOffActTable &act) {
+    setSlot(101, act.periodText);
+    const ReportDecimals d = ReportDecimals::company();
+    const int qd = maskDecimals(d.quantity), pd = maskDecimals(d.purchasePrice);
+    const auto text = [](const std::optional<double> &v, int decimals) {
+        return v ? fixedText(*v, decimals) : QString();
+    };
+    int number = 1;
+    for (const WriteOffActRow &a : act.rows()) {
+        printforms::TEilute &row = rows().AddRow();
+        row.AddValue(123, a.Pavadinimas);
+        if (a.Poz == 0) {
+            row.AddValue(126, text(a.PrKaina, pd));
+            row.AddValue(124, a.Vienet);
+            row.AddValue(121, QString::number(number++));
+        }
+        if (a.Poz != 1) {
+            row.AddValue(122, a.PrKodas);
+            row.AddValue(125, text(a.PrKiekis, qd));
+            row.AddValue(127, text(a.PrSuma, 2));
+        }
+    }
+}
+
+void registerWriteOffActContainer() {
+    printforms::RegisterContainer(kWriteOffActType, [] { return std::make_unique<TAtsNurVartContainer>(); });
+    const auto v = [](const char *caption, int slot, const char *submenu = nullptr) {
+        const QString c = QString::fromUtf8(caption);
+        return printforms::VariableItem{c, submenu ? QString::fromUtf8(submenu) + QStringLiteral(": ") + c : c, slot};
+    };
+    printforms::VariablesMenus menus;
+    menus.header = {v("Ataskaitinis laikotarpis", 101)};
+    printforms::InsertSharedGroup(menus.header, 0, printforms::SharedGroup::Company);
+    menus.rows = {v("* Eil. Nr.", 121),         v("Kodas", 122, "Prekė"), v("Pavadinimas", 123, "Prekė"),
+                  v("Mat.vnt", 124, "Prekė"),   v("Kiekis", 125),         v("Kaina", 126),
+                  v("Suma", 127)};
+    printforms::RegisterVariablesMenus(kWriteOffActType, menus);
+}
+
+// ---------------------------------------------------------------- workbook
+
+void writeWriteOffActSheet(excel::Sheet &s, const WriteOffActTable &act, const QString &heading,
+                           int quantityDecimals, int priceDecimals) {
+    const int qd = maskDecimals(quantityDecimals), pd = maskDecimals(priceDecimals);
+    const auto mask = [](int decimals) {
+        return decimals > 0 ? QStringLiteral("#0.") + QString(decimals, u'0') : QStringLiteral("#0");
+    };
+    s.setText(QStringLiteral("C3"), act.periodText);
+    s.setText(QStringLiteral("C2"), QStringLiteral("Medžiagų nurašymo aktas"));
+    const char *const titles[] = {"Eil. Nr.", "Kodas", "Pavadinimas", "Mat.vnt", "Kiekis", "Kaina", "Suma"};
+    for (int c = 0; c < 7; ++c)
+        s.setText(4, c + 1, QString::fromUtf8(titles[c]));
+    s.setBold(QStringLiteral("A1:G4"));
+    int row = 5, number = 1;
+    const auto figure = [&](int column, const std::optional<double> &v, const QString &format) {
+        if (!v)
+            return;
+        s.setNumber(row, column, *v);
+        s.setNumberFormat(excel::Range(row, column), format);
+    };
+    for (const WriteOffActRow &a : act.rows()) {
+        s.setText(row, 3, a.Pavadinimas);
+        if (a.Poz != 0)
+            s.setBold(excel::Range(row, 1, row, 7));
+        if (a.Poz == 0) {
+            figure(6, a.PrKaina, mask(pd));
+            s.setText(row, 4, a.Vienet);
+            s.setNumber(row, 1, number++);
+        }
+        if (a.Poz != 1) {
+            if (a.Poz == 0)
+                s.setValue(row, 2, a.PrKodas);
+            else
+                s.setText(row, 2, a.PrKodas);
+            figure(5, a.PrKiekis, mask(qd));
+            figure(7, a.PrSuma, QStringLiteral("#0.00"));
+        }
+        ++row;
+    }
+    s.setColumnWidth(QStringLiteral("A:A"), 8);
+    s.setColumnWidth(QStringLiteral("B:B"), 10);
+    s.setColumnWidth(QStringLiteral("C:C"), 40);
+    s.setColumnWidth(QStringLiteral("D:D"), 8);
+    s.setColumnWidth(QStringLiteral("E:G"), 12);
+    s.setText(QStringLiteral("A1"), heading);
+}
+
+QString ExportActToExcel(const WriteOffActTable &act, const QString &heading, int quantityDecimals,
+                         int priceDecimals) {
+    excel::Workbook book = core::StartExcel(QStringLiteral("AA"));
+    writeWriteOffActSheet(book.activeSheet(), act, heading, quantityDecimals, priceDecimals);
+    return core::FinishExcel(book, QStringLiteral("AA"));
 }
 
 }  // namespace stock

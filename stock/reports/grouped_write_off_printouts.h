@@ -6,12 +6,17 @@
 #pragma once
 
 #include "printforms/banded_report.h"
+#include "printforms/container.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace excel {
+class Sheet;
+}
 
 namespace stock {
 
@@ -42,10 +47,12 @@ printforms::BandedReport BuildWriteOffActPrintout(const GroupedWriteOffReport &r
 // The act table of one report window in the work folder, replaced by each
 // act prepared for a document or a workbook and dropped with the window.
 class ReportWorkTable;
-class WriteOffActTable {
+class WriteOffActTable : public printforms::PrintSource {
 public:
     explicit WriteOffActTable(QString workFolder);
-    ~WriteOffActTable();
+    ~WriteOffActTable() override;
+    // The report window's period text (slot 101, cell C3).
+    QString periodText;
     // Creates the table afresh (an earlier act's table is dropped) and writes
     // the rows in one transaction, quantities, prices and amounts rounded to
     // their formats.
@@ -59,5 +66,25 @@ private:
     QString folder_;
     std::unique_ptr<ReportWorkTable> table_;
 };
+
+// Type 82, "Nurašymo aktas (vart)": the company slots, 101 the period, a
+// print row per act-table row (121 the running number of goods lines,
+// 122-127 code, name, unit, quantity, price, amount by row kind). Without
+// an act table: the company slots only.
+inline constexpr int kWriteOffActType = 82;
+class TAtsNurVartContainer : public printforms::Container {
+public:
+    TAtsNurVartContainer();
+    void Kopijuoti(const printforms::PrintSource *source) override;
+    void FillActRows(const WriteOffActTable &act);
+};
+void registerWriteOffActContainer();
+
+// The act as workbook "AA" (sheet "AA", "Medžiagų nurašymo aktas"): the file
+// written, empty when none was.
+void writeWriteOffActSheet(excel::Sheet &sheet, const WriteOffActTable &act, const QString &heading,
+                           int quantityDecimals, int priceDecimals);
+QString ExportActToExcel(const WriteOffActTable &act, const QString &heading, int quantityDecimals,
+                         int priceDecimals);
 
 }  // namespace stock

@@ -4,7 +4,9 @@
 
 #include "core/work_progress.h"
 #include "fixedassets/reports/value_changes_report.h"
+#include "support/query_plan_check.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace fixedassets;
@@ -60,6 +62,8 @@ protected:
 const QString kBlankLine = "|||||||", kSeparator = "||||-----------------|-----------------|-----------------|";
 
 TEST_F(ValueChangesReportTest, DetailedChangesAndRepairs) {
+    // Every card and the period's entries are walked once.
+    testsupport::QueryPlanCheck plans(dataFolder(), {"amort", "itverte", "itremont"});
     EXPECT_EQ(grid(3), (QStringList{kBlankLine,
                                     "1|C1|Turtas C1|2024.05|1000.00|-400.00|50.00|",
                                     "|||||100.00||2025.01.01: Pagerinimas",
@@ -73,6 +77,7 @@ TEST_F(ValueChangesReportTest, DetailedChangesAndRepairs) {
                                     "|||||-0.10||2025.01.11: Pagerinimas",
                                     kSeparator,
                                     "||IŠ VISO ĮMONĖJE:||1320.00|-370.00|50.00|"}));
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
 }
 
 TEST_F(ValueChangesReportTest, ContentFormAndBudget) {

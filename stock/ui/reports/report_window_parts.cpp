@@ -4,6 +4,7 @@
 #include "core/ui/form_registry.h"
 #include "platform/ini/ini_file.h"
 #include "stock/ui/reports/balance_windows.h"
+#include "stock/ui/reports/grouped_write_off_window.h"
 #include "stock/ui/reports/cost_balance_windows.h"
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
@@ -140,6 +141,7 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerInternalMovementWindows(registry);
     registerTurnoverWindows(registry);
     registerWriteOffReportWindows(registry);
+    registerGroupedWriteOffWindow(registry);
 }
 
 }  // namespace stock

@@ -521,4 +521,40 @@ TEST_F(RentWindows, RentInvoicesFormedUnselectedRenumberedAndWritten) {
     EXPECT_EQ(counter.field("Faktnr").asInteger(), 5002);
 }
 
+TEST_F(RentWindows, TariffsPrintedPageByPageWithTheAreasAtTheEnd) {
+    for (int n = 1; n <= 120; ++n) contract(100 + n, 1 + n % 3, 10, "2024.01.01", "2024.12.31");
+    auto *w = open<rent::TfNuomIslTarifai>(core::OpenRequest(QStringLiteral("TfNuomIslTarifai")));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    EXPECT_EQ(w->excelButton()->toolTip(), "Ataskaitą į EXCEL");
+    typeInto(w->departmentEdit(), "3");
+    QTest::keyClick(w->departmentEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w->grid()->model()->rowCount(), 120);
+    auto texts = [](const core::PageDescription &d, int page) {
+        QStringList out;
+        for (const core::PageItem &i : d.page(page))
+            if (i.kind == core::PageItem::Kind::Text) out << i.text.trimmed();
+        return out;
+    };
+    const core::PageDescription d = w->PrintTariffs(QDir(workFolder()).filePath(QStringLiteral("t.pdf")));
+    ASSERT_GE(d.pageCount(), 2);
+    for (int p = 0; p < d.pageCount(); ++p) {
+        const QStringList t = texts(d, p);
+        EXPECT_TRUE(t.contains(QStringLiteral("Lapas %1").arg(p + 1))) << p;
+        EXPECT_TRUE(t.contains("Nuomos išlaidų tarifai - 2024.03.20")) << p;
+        EXPECT_TRUE(t.contains("Padalinys: 3  Prekybos centras")) << p;
+        EXPECT_TRUE(t.contains("Tarifas2")) << p;
+    }
+    const QStringList first = texts(d, 0);
+    EXPECT_TRUE(first.contains("101"));
+    EXPECT_FALSE(first.contains("Bendras išnuomotas plotas"));
+    const QStringList last = texts(d, d.pageCount() - 1);
+    EXPECT_TRUE(last.contains("Bendras išnuomotas plotas"));
+    EXPECT_TRUE(last.contains("1200.00"));  // 120 x 10
+    // Tenant 3 (every third contract) is the special client: 40 x 10.
+    EXPECT_TRUE(last.contains("Išskirtinių klientų išnuomotas plotas       400.00"));
+    EXPECT_TRUE(last.contains("400.00"));
+}
+
 }  // namespace
