@@ -30,13 +30,13 @@
 #include "fixedassets/data_checks.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/element_register.h"
+#include "fixedassets/reports/asset_events.h"
 #include "fixedassets/reports/card_printout.h"
 #include "fixedassets/reports/depreciation_listing.h"
 #include "fixedassets/reports/disposed_assets.h"
 #include "fixedassets/reports/fully_depreciated.h"
 #include "fixedassets/reports/investment_calculation.h"
 #include "fixedassets/reports/value_changes_report.h"
-#include "fixedassets/reports/asset_events.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -479,6 +479,8 @@ void BM_AssetBalancesAtADate(benchmark::State &state) {
 
 }  // namespace
 
+BENCHMARK(BM_AssetEventsOfAYear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AssetBalancesAtADate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Listing)->ArgsProduct({benchmark::CreateDenseRange(0, 13, 1), {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullyDepreciated)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Disposed)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -486,8 +488,6 @@ BENCHMARK(BM_ValueChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Investment)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CardPrintout)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AssetEventsOfAYear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AssetBalancesAtADate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DepreciationRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DepreciationRecalculation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond)->Iterations(3);

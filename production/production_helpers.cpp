@@ -78,6 +78,10 @@ QString productionQuantityFormat() {
     return MakeDecimalFormat(core::companySettings().company.Pr_Kiek).left(kFormatCapacity);
 }
 
+double RoundToFormat(double value, const QString &format) {
+    return formattedValue(value, format).toDouble();
+}
+
 void RoundFieldToFormat(db::Field field, const QString &format) {
     field.setAsString(formattedValue(field.asFloat(), format));
 }

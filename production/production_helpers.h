@@ -31,6 +31,9 @@ QString MakeDecimalFormat(int decimals);
 // The quantity format of the production windows: MakeDecimalFormat of the
 // company's quantity decimals, at most 10 characters.
 QString productionQuantityFormat();
+// The value formatted with the format and read back (the production windows'
+// rounding of quantities and sums).
+double RoundToFormat(double value, const QString &format);
 // Rewrites the field (of a record being edited) with its own value formatted
 // by the format, so the stored value keeps only the decimals shown; a blank
 // field becomes 0.

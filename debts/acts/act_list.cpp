@@ -11,13 +11,13 @@ namespace debts {
 
 namespace {
 
-QString L(const char *name) { return QString::fromLatin1(name); }
+QString actListField(const char *name) { return QString::fromLatin1(name); }
 
 }  // namespace
 
 core::SqlLines ActListSql(const ActListParams &p) {
     namespace S1 = ddf::Suder1;
-    const db::SqlTable a(p.dataFolder, L(S1::table_), QStringLiteral("suder1"));
+    const db::SqlTable a(p.dataFolder, actListField(S1::table_), QStringLiteral("suder1"));
     core::SqlLines s;
     s.lines << QStringLiteral("SELECT suder1.Numeris, suder1.Data, suder1.AktoNumeris, suder1.TPoz, suder1.KlientoKodas, "
                               "suder1.Asmuo, suder1.KlientoAsmuo, suder1.TiekejoKodas, suder1.SkoluSuderinimas, "
@@ -25,14 +25,14 @@ core::SqlLines ActListSql(const ActListParams &p) {
     s.lines << QStringLiteral(" FROM ") + a.from();
     const bool byCategory = !p.categories.trimmed().isEmpty();
     if (byCategory) {
-        const db::SqlTable c(p.dataFolder, L(ddf::Pirktiek::table_), QStringLiteral("pirktiek"));
+        const db::SqlTable c(p.dataFolder, actListField(ddf::Pirktiek::table_), QStringLiteral("pirktiek"));
         s.lines << QStringLiteral(" LEFT JOIN %1 ON %2")
-                       .arg(c.from(), c.where(L(ddf::Pirktiek::Tpkodas), QStringLiteral("="),
-                                              a.field(L(S1::KlientoKodas))));
+                       .arg(c.from(), c.where(actListField(ddf::Pirktiek::Tpkodas), QStringLiteral("="),
+                                              a.field(actListField(S1::KlientoKodas))));
     }
     // Both ends included: an act of the end day is listed.
     // The condition compares the key column and the field, each from and to.
-    const QString period = a.between(L(S1::Data), QStringLiteral("?"), QStringLiteral("?"));
+    const QString period = a.between(actListField(S1::Data), QStringLiteral("?"), QStringLiteral("?"));
     s.lines << QStringLiteral(" WHERE ") + period;
     for (int i = 0; i < period.count(QLatin1Char('?')) / 2; ++i) s.binds << p.periodFrom << p.periodTo;
     core::AppendValueListCondition(QStringLiteral("suder1.KlientoKodas"), p.clients, {}, &s);
@@ -41,7 +41,7 @@ core::SqlLines ActListSql(const ActListParams &p) {
     if (p.onlyConfirmed) s.lines << QStringLiteral(" and suder1.TPoz = 'T'");
     if (p.onlyReconciliation) s.lines << QStringLiteral(" and suder1.SkoluSuderinimas = 1");
     if (p.onlyThreeParty) s.lines << QStringLiteral(" and suder1.Trisalis = 1");
-    s.lines << QStringLiteral(" ORDER BY %1, %2").arg(a.key(L(S1::Data)), a.key(L(S1::Numeris)));
+    s.lines << QStringLiteral(" ORDER BY %1, %2").arg(a.key(actListField(S1::Data)), a.key(actListField(S1::Numeris)));
     return s;
 }
 
@@ -84,7 +84,7 @@ void TSuderSarContainer::Kopijuoti(const printforms::PrintSource *source) {
     setSlot(69, s->clients);
     setSlot(70, s->categories);
     // The supplier's values from the same client table, by key.
-    db::Table clients(s->dataFolder, L(ddf::Pirktiek::table_));
+    db::Table clients(s->dataFolder, actListField(ddf::Pirktiek::table_));
     clients.open(db::OpenMode::ReadOnly);
     static const std::pair<int, const char *> supplierFields[] = {
         {100, ddf::Pirktiek::Ikodas}, {101, ddf::Pirktiek::Kontakt}, {102, ddf::Pirktiek::Adres},
@@ -95,7 +95,7 @@ void TSuderSarContainer::Kopijuoti(const printforms::PrintSource *source) {
         fill.AddClientValues(row, a.KlientoKodas);
         if (a.hasSupplier && a.TiekejoKodas != printforms::kNoCode && clients.findKey({a.TiekejoKodas}))
             for (const auto &[slotNo, field] : supplierFields)
-                row.AddValue(slotNo, clients.field(L(field)).asString().trimmed());
+                row.AddValue(slotNo, clients.field(actListField(field)).asString().trimmed());
         row.AddValue(41, QString::number(a.Numeris));
         row.AddValue(42, a.Data);
         row.AddValue(43, a.AktoNumeris);

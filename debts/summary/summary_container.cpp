@@ -14,11 +14,11 @@ namespace debts {
 
 namespace {
 
-QString slotAmount(double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); }
+QString summarySlotAmount(double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); }
 
 // The base currency's name (stored as "EURAI") in small letters, so that
 // the words decline it ("eurų"), or its sign when it has no name.
-QString baseCurrencyWord(const QString &folder) {
+QString summaryCurrencyWord(const QString &folder) {
     db::Table t(folder, QString::fromLatin1(ddf::valiuta::table_));
     t.open(db::OpenMode::ReadOnly);
     if (!t.findKey({0})) return QStringLiteral("EUR");
@@ -28,9 +28,9 @@ QString baseCurrencyWord(const QString &folder) {
 }
 
 // The client names of the summary's client table, looked up by key.
-class ClientNames {
+class SummaryClientNames {
 public:
-    explicit ClientNames(const QString &folder) : t_(folder, QString::fromLatin1(ddf::Pirktiek::table_)) {
+    explicit SummaryClientNames(const QString &folder) : t_(folder, QString::fromLatin1(ddf::Pirktiek::table_)) {
         t_.open(db::OpenMode::ReadOnly);
     }
     QString name(qint64 code) {
@@ -65,7 +65,7 @@ void TKlientSkolContainer::Kopijuoti(const printforms::PrintSource *source) {
 void TKlientSkolContainer::KopijuotiDokumentus(const DebtSummary &s, printforms::VariableFillers &fill,
                                                bool oneClient) {
     const DebtSummaryParams &p = s.params();
-    ClientNames names(p.dataFolder);
+    SummaryClientNames names(p.dataFolder);
     double totalDebit = 0, totalCredit = 0;
     const std::vector<DebtDocumentRow> docs = s.allDocumentRows();
     for (size_t i = 0; i < docs.size();) {
@@ -87,35 +87,35 @@ void TKlientSkolContainer::KopijuotiDokumentus(const DebtSummary &s, printforms:
             row.AddValue(63, d.DokumentoNr.trimmed().isEmpty() ? d.DokumentNr : d.DokumentoNr);
             row.AddValue(53, d.DokumentData);
             if (q > 0) {
-                row.AddValue(54, slotAmount(q));
+                row.AddValue(54, summarySlotAmount(q));
                 debit += q;
             } else {
-                row.AddValue(55, slotAmount(-q));
+                row.AddValue(55, summarySlotAmount(-q));
                 credit -= q;
             }
             net += q;
-            row.AddValue(56, slotAmount(q));
-            row.AddValue(57, slotAmount(d.DebetoApyvarta));
-            row.AddValue(58, slotAmount(d.KreditoApyvarta));
-            row.AddValue(59, slotAmount(q + d.DebetoApyvarta - d.KreditoApyvarta));
+            row.AddValue(56, summarySlotAmount(q));
+            row.AddValue(57, summarySlotAmount(d.DebetoApyvarta));
+            row.AddValue(58, summarySlotAmount(d.KreditoApyvarta));
+            row.AddValue(59, summarySlotAmount(q + d.DebetoApyvarta - d.KreditoApyvarta));
             ++written;
         }
         if (written >= 2) {
             printforms::TEilute &total = rows().AddRow();
             total.AddValue(53, QStringLiteral("Iš viso:"));
-            total.AddValue(54, slotAmount(debit));
-            total.AddValue(55, slotAmount(credit));
-            total.AddValue(56, slotAmount(net));
+            total.AddValue(54, summarySlotAmount(debit));
+            total.AddValue(55, summarySlotAmount(credit));
+            total.AddValue(56, summarySlotAmount(net));
         }
         totalDebit += debit;
         totalCredit += credit;
     }
     setSlot(31, p.periodFrom);
     setSlot(32, p.periodTo);
-    setSlot(33, slotAmount(totalDebit));
-    setSlot(34, slotAmount(totalCredit));
-    setSlot(35, slotAmount(totalDebit - totalCredit));
-    setSlot(41, core::AmountInWords(baseCurrencyWord(p.dataFolder), QStringLiteral("ct"),
+    setSlot(33, summarySlotAmount(totalDebit));
+    setSlot(34, summarySlotAmount(totalCredit));
+    setSlot(35, summarySlotAmount(totalDebit - totalCredit));
+    setSlot(41, core::AmountInWords(summaryCurrencyWord(p.dataFolder), QStringLiteral("ct"),
                                     std::fabs(core::RoundToDecimals(2, totalDebit - totalCredit))));
 }
 
@@ -130,30 +130,30 @@ void TKlientSkolContainer::KopijuotiSuvestine(const DebtSummary &s, printforms::
         row.AddValue(51, r.Tekstas);
         if (!oneClient) fill.AddClientValues(row, int(r.Tpkodas));
         if (p.splitBalances) {
-            row.AddValue(54, slotAmount(amount(r.DebetoLikutis)));
-            row.AddValue(55, slotAmount(amount(r.KreditoLikutis)));
-            row.AddValue(56, slotAmount(amount(r.DebetoLikutis) - amount(r.KreditoLikutis)));
-            row.AddValue(59, slotAmount(amount(r.DebetoGalutLikutis)));
-            row.AddValue(60, slotAmount(amount(r.KreditoGalutLikutis)));
-            row.AddValue(61, slotAmount(amount(r.DebetoGalutLikutis) - amount(r.KreditoGalutLikutis)));
+            row.AddValue(54, summarySlotAmount(amount(r.DebetoLikutis)));
+            row.AddValue(55, summarySlotAmount(amount(r.KreditoLikutis)));
+            row.AddValue(56, summarySlotAmount(amount(r.DebetoLikutis) - amount(r.KreditoLikutis)));
+            row.AddValue(59, summarySlotAmount(amount(r.DebetoGalutLikutis)));
+            row.AddValue(60, summarySlotAmount(amount(r.KreditoGalutLikutis)));
+            row.AddValue(61, summarySlotAmount(amount(r.DebetoGalutLikutis) - amount(r.KreditoGalutLikutis)));
         } else {
-            row.AddValue(56, slotAmount(amount(r.DebetoLikutis)));
-            row.AddValue(61, slotAmount(amount(r.DebetoGalutLikutis)));
+            row.AddValue(56, summarySlotAmount(amount(r.DebetoLikutis)));
+            row.AddValue(61, summarySlotAmount(amount(r.DebetoGalutLikutis)));
         }
-        row.AddValue(57, slotAmount(amount(r.DebetoApyvarta)));
-        row.AddValue(58, slotAmount(amount(r.KreditoApyvarta)));
+        row.AddValue(57, summarySlotAmount(amount(r.DebetoApyvarta)));
+        row.AddValue(58, summarySlotAmount(amount(r.KreditoApyvarta)));
     }
     const SummarySums g = s.grandSums();
     setSlot(31, p.periodFrom);
     setSlot(32, p.periodTo);
-    setSlot(33, slotAmount(g.debitOpening));
-    setSlot(34, slotAmount(g.creditOpening));
-    setSlot(35, slotAmount(g.debitOpening - g.creditOpening));
-    setSlot(36, slotAmount(g.debitTurnover));
-    setSlot(37, slotAmount(g.creditTurnover));
-    setSlot(38, slotAmount(g.debitClosing));
-    setSlot(39, slotAmount(g.creditClosing));
-    setSlot(40, slotAmount(g.debitClosing - g.creditClosing));
+    setSlot(33, summarySlotAmount(g.debitOpening));
+    setSlot(34, summarySlotAmount(g.creditOpening));
+    setSlot(35, summarySlotAmount(g.debitOpening - g.creditOpening));
+    setSlot(36, summarySlotAmount(g.debitTurnover));
+    setSlot(37, summarySlotAmount(g.creditTurnover));
+    setSlot(38, summarySlotAmount(g.debitClosing));
+    setSlot(39, summarySlotAmount(g.creditClosing));
+    setSlot(40, summarySlotAmount(g.debitClosing - g.creditClosing));
 }
 
 printforms::VariablesMenus debtSummaryVariablesMenus() {

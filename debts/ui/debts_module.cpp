@@ -3,6 +3,7 @@
 #include "debts/acts/act_container.h"
 #include "debts/acts/act_list.h"
 #include "debts/ui/act_list_windows.h"
+#include "debts/ui/creditor_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
@@ -20,6 +21,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerDebtSummaryPrinting();
     registerActListWindows(registry);
     registerActListPrinting();
+    registerCreditorWindows(registry);
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }

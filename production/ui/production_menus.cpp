@@ -4,7 +4,9 @@
 #include "core/menu_entries.h"
 #include "core/session_state.h"
 #include "production/production_parameters.h"
+#include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
+#include "production/ui/recipe_windows.h"
 
 namespace production {
 
@@ -17,7 +19,11 @@ bool secondSet() { return core::session().ProductionVariant > 0; }
 
 ProductionModule::ProductionModule() { installProductionParametersHook(); }
 
-void ProductionModule::registerWindows(core::FormRegistry &registry) { registerPickerWindows(registry); }
+void ProductionModule::registerWindows(core::FormRegistry &registry) {
+    registerPickerWindows(registry);
+    registerParametersWindow(registry);
+    registerRecipeWindows(registry);
+}
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }
 

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "stock/reports/grouped_write_off.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stock {
@@ -242,26 +243,33 @@ BandedReport BuildWriteOffShortPrintout(const GroupedWriteOffReport &rep) {
     }
     const int xSum = int(pos);
     columns << Column{QStringLiteral("PrSuma"), QStringLiteral("Suma"), xSum, false, false, true};
+    // The columns as placed, drawn narrower when they would run off the
+    // page, so that every figure prints.
+    const double usable = r.landscape ? 277.0 : 190.0;
+    const double scale = std::min(1.0, usable / (xSum + 65));
+    const auto mm = [scale](double x) { return gwMm(x * scale); };
 
     QList<std::pair<int, QString>> captions;
     QList<int> right;
     for (int i = 0; i < columns.size(); ++i) {
-        captions << std::make_pair(gwMm(columns[i].x), columns[i].caption);
+        captions << std::make_pair(mm(columns[i].x), columns[i].caption);
         if (columns[i].price || columns[i].quantity || columns[i].amount)
             right << i;
     }
-    gwPageHeader(r, rep, QStringLiteral("Atsargų nurašymas (trumpa)"), gwMm(xSum + 65), captions, right);
+    gwPageHeader(r, rep, QStringLiteral("Atsargų nurašymas (trumpa)"), mm(xSum + 65), captions, right);
 
     for (int n = 0; n < groupLevels.size() && n < 10; ++n) {
         const QString f = groupLevels[n].field;
         const bool goodsLevel = groupLevels[n].code == QLatin1String("1");
-        const int x = gwMm(groupColumn[n]);
+        const int x = mm(groupColumn[n]);
         ReportGroup g;
         g.key = [s, f](int row) { return s->rows[size_t(row)].text(f); };
         const bool strong = n == 0 || n == 9;
         g.header.height = kGwRow;
-        gwLabel(g.header, x, 0, gwMm(62), QString(), QStringLiteral("code"), ReportLabel::Right, strong, true);
-        gwLabel(g.header, x + gwMm(68), 0, gwMm(130), QString(), QStringLiteral("name"), ReportLabel::Left, strong, true);
+        gwLabel(g.header, x, 0, mm(62), QString(), QStringLiteral("code"), ReportLabel::Right, strong, true);
+        const int pageWidth = r.width() - 2 * r.margin;
+        gwLabel(g.header, x + mm(68), 0, std::max(mm(62), pageWidth - x - mm(68)), QString(), QStringLiteral("name"),
+                ReportLabel::Left, strong, true);
         g.header.beforePrint = [s, f](ReportBand &b, ReportRun &run) {
             const QString v = s->rows[size_t(run.row)].text(f);
             b.setText(QStringLiteral("code"), v);
@@ -270,10 +278,10 @@ BandedReport BuildWriteOffShortPrintout(const GroupedWriteOffReport &rep) {
         ReportBand &ft = g.footer;
         ft.height = kGwRow;
         const bool bold = n == 0;
-        gwLabel(ft, 0, 0, gwMm(xSum) - 4, QString(), QStringLiteral("text"), ReportLabel::Left, bold, true);
-        gwLabel(ft, gwMm(xSum), 0, gwMm(62), QString(), QStringLiteral("sum"), ReportLabel::Right, bold, true);
+        gwLabel(ft, 0, 0, mm(xSum) - 4, QString(), QStringLiteral("text"), ReportLabel::Left, bold, true);
+        gwLabel(ft, mm(xSum), 0, mm(62), QString(), QStringLiteral("sum"), ReportLabel::Right, bold, true);
         if (goodsLevel && xQty >= 0)
-            gwLabel(ft, gwMm(xQty), 0, gwMm(62), QString(), QStringLiteral("qty"), ReportLabel::Right, bold, true);
+            gwLabel(ft, mm(xQty), 0, mm(62), QString(), QStringLiteral("qty"), ReportLabel::Right, bold, true);
         ft.beforePrint = [s, f, n, goodsLevel](ReportBand &b, ReportRun &run) {
             b.setText(QStringLiteral("text"), QStringLiteral("Iš viso: ") + s->rows[size_t(run.row)].text(f));
             b.setText(QStringLiteral("sum"), QStringLiteral("   ") + GwShared::a(run.groupSum(n, 0)));
@@ -287,7 +295,7 @@ BandedReport BuildWriteOffShortPrintout(const GroupedWriteOffReport &rep) {
     ReportBand &d = r.detail;
     d.height = kGwRow;
     for (const Column &c : columns)
-        gwLabel(d, gwMm(c.x), 0, gwMm(62), QString(), c.field,
+        gwLabel(d, mm(c.x), 0, mm(62), QString(), c.field,
                 c.price || c.quantity || c.amount ? ReportLabel::Right : ReportLabel::Left);
     d.beforePrint = [s, columns, goods](ReportBand &b, ReportRun &run) {
         const GroupedWriteOffRow &x = s->rows[size_t(run.row)];
@@ -305,7 +313,7 @@ BandedReport BuildWriteOffShortPrintout(const GroupedWriteOffReport &rep) {
     ReportBand &sum = r.summary;
     sum.height = kGwRow + 4;
     gwLabel(sum, 0, 4, 90, QStringLiteral("Iš viso:"), {}, ReportLabel::Left, true);
-    gwLabel(sum, gwMm(xSum), 4, gwMm(62), QString(), QStringLiteral("sum"), ReportLabel::Right, true);
+    gwLabel(sum, mm(xSum), 4, mm(62), QString(), QStringLiteral("sum"), ReportLabel::Right, true);
     sum.beforePrint = [s](ReportBand &b, ReportRun &run) { b.setText(QStringLiteral("sum"), GwShared::a(run.total(0))); };
     return r;
 }

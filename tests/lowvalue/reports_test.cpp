@@ -224,6 +224,18 @@ TEST_F(ReportsTest, ThePrintoutsShowTheLinesGroupsAndTotals) {
         EXPECT_EQ(BuildBalancePrintout(out).landscape, c.landscape) << c.captions.join(u',').toStdString();
     }
 
+    // The opening balances cut a name at 30, the balances at 50.
+    for (const auto &[kind, cut] : {std::pair{BalanceReportKind::Opening, 30}, std::pair{BalanceReportKind::Balances, 50}}) {
+        BalancePrintout names;
+        names.kind = kind;
+        ReportLine l;
+        l.KortNr = "90";
+        l.pavad = QString(60, u'n');
+        names.result.lines = {l};
+        names.result.built = true;
+        EXPECT_TRUE(printedTexts(BuildBalancePrintout(names)).contains(QString(cut, u'n'))) << cut;
+    }
+
     // The write-offs' values keep their cents.
     ReportParams w;
     w.from = "2024.04.01";

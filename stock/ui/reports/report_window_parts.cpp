@@ -8,6 +8,7 @@
 #include "stock/ui/reports/cost_balance_windows.h"
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
+#include "stock/ui/reports/movement_list_windows.h"
 #include "stock/ui/reports/movement_windows.h"
 #include "stock/ui/reports/turnover_windows.h"
 #include "stock/ui/reports/write_off_windows.h"
@@ -142,6 +143,7 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerTurnoverWindows(registry);
     registerWriteOffReportWindows(registry);
     registerGroupedWriteOffWindow(registry);
+    registerMovementListWindows(registry);
 }
 
 }  // namespace stock

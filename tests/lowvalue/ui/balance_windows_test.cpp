@@ -230,6 +230,10 @@ TEST_F(BalanceWindows, TheMovementReportTypedAndGroupedByTheKeyboard) {
     QList<lowvalue::MovementPrintout> moved;
     w->printout = [&moved](const lowvalue::MovementPrintout &p) { moved << p; };
     EXPECT_EQ(w->windowTitle(), QStringLiteral("TT. Judėjimas už laikotarpį"));
+    // Two hidden controls are remembered with the others.
+    ASSERT_NE(w->findChild<QLineEdit *>("ebDokNuo"), nullptr);
+    EXPECT_FALSE(w->findChild<QLineEdit *>("ebDokNuo")->isVisibleTo(w));
+    ASSERT_NE(w->findChild<QComboBox *>("ComboBox1"), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), w->ebLaikotarpis);
     typeAndEnter("2024.04.01-2024.04.30");
     EXPECT_EQ(QApplication::focusWidget(), w->ebKodas);

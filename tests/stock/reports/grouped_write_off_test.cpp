@@ -244,6 +244,15 @@ TEST_F(GroupedWriteOffTest, TheShortPrintoutPlacesItsColumns) {
     EXPECT_THAT(lines, testing::Contains(QStringLiteral("Iš viso: 6209|6.00")));
     r = run(params(GroupedWriteOffForm::Short, {"Sąskaita", "Padalinys", "Projektas", "Objektas"}));
     EXPECT_TRUE(stock::BuildWriteOffShortPrintout(*r).landscape);
+    // Every column within the page, in portrait and in landscape.
+    for (const QStringList &sort : {QStringList{"Padalinys", "Prekė"}, QStringList{"Sąskaita", "Padalinys", "Prekė"},
+                                    QStringList{"Sąskaita", "Padalinys", "Projektas", "Objektas", "Prekė"}}) {
+        r = run(params(GroupedWriteOffForm::Short, sort));
+        b = stock::BuildWriteOffShortPrintout(*r);
+        const core::PageDescription d = printforms::DescribeReport(b);
+        for (const core::PageItem &i : d.page(0))
+            EXPECT_LE(i.rect.left() + i.rect.width(), b.width() - b.margin + 1) << i.text.toStdString();
+    }
 }
 
 TEST_F(GroupedWriteOffTest, TheActRowsInPrintOrder) {

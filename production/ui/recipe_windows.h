@@ -1,0 +1,102 @@
+// The recipe list TfGamReceptSar and the recipe editor TGamRec over
+// production::RecipeModel.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+#include "production/recipes.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QLineEdit;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace production {
+
+class TfGamReceptSar : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    explicit TfGamReceptSar(const QString &dataFolder, QWidget *parent = nullptr);
+    ~TfGamReceptSar() override;
+    QTableWidget *grid() const { return grid_; }
+    void refresh();
+    // "Gerai", Enter and a double click; "Naujas".
+    void OpenRecipe();
+    void NewRecipe();
+
+    void recordOk() override { OpenRecipe(); }
+    void recordNew() override { NewRecipe(); }
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("fGamReceptSar"); }
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QString folder_;
+    QTableWidget *grid_ = nullptr;
+    std::vector<RecipeListRow> rows_;
+    int listener_ = 0;
+};
+
+class TGamRec : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    // productCode 0: a new recipe.
+    TGamRec(const QString &dataFolder, const QString &workFolder, int productCode, QWidget *parent = nullptr);
+    RecipeModel &model() { return model_; }
+    QLineEdit *edit(int n) const { return edits_[size_t(n - 1)]; }  // Edit1 ... Edit6
+    QTableWidget *materialGrid() const { return materials_; }
+    QTableWidget *costGrid() const { return costs_; }
+    QTabWidget *pages() const { return pages_; }
+
+    void ConfirmRecipe();
+    void DelBtnClick();
+
+    void recordOk() override { ConfirmRecipe(); }
+    void recordNew() override;
+    void recordCopy() override;
+    void recordDelete() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("GamRec"); }
+    bool leaveFocusedControl() override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void showHeader();
+    void showLines();
+    void cellEdited(QTableWidget *grid, int row, int column, const QString &text);
+    // Enter in a grid: the next column, or a new line after the last one.
+    void stepInGrid(QTableWidget *grid);
+    bool leaveProductCode();
+    bool leaveQuantity();
+    void moveTo(int direction);
+    void updateToolbar();
+
+    RecipeModel model_;
+    std::vector<QLineEdit *> edits_;
+    QTabWidget *pages_ = nullptr;
+    QTableWidget *materials_ = nullptr;
+    QTableWidget *costs_ = nullptr;
+    bool showing_ = false;
+    bool closing_ = false;
+};
+
+void registerRecipeWindows(core::FormRegistry &registry);
+
+}  // namespace production
