@@ -12,6 +12,8 @@
 // so every run finds the same open documents.
 #include "bench_database.h"
 #include "platform/db/date_text.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "report_bench_main.h"
@@ -160,19 +162,44 @@ debts::SettlementAct clientAct(const QString &data, const QString &debtDate) {
     return a;
 }
 
+// The raw reference of a summary: one aggregate per client over every
+// confirmed document of both sides up to the period's end, the sales
+// invoices with their account lines, the receipts' and payments' lines.
+void rawSummary(const QString &d, double reportSeconds) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto t = [&d](const char *name) { return db::Folder::sqlName(d, QString::fromLatin1(name)); };
+    db::Query q(d);
+    q.prepare(QStringLiteral("SELECT count(*), sum(s) FROM (SELECT c, sum(s) AS s FROM ("
+                             "SELECT h.TpKodas AS c, l.Suma AS s FROM %1 h JOIN %2 l ON l.FaktNr = h.FaktNr "
+                             "WHERE h.TPoz = 'T' AND h.FaktD <= ?1 "
+                             "UNION ALL SELECT Gkodas, -Suma FROM %3 WHERE Tpoz = 'T' AND Mdata <= ?1 "
+                             "UNION ALL SELECT TpKodas, -Suma FROM %4 WHERE TPoz = 'T' AND FaktD <= ?1 "
+                             "UNION ALL SELECT Gkodas, Suma FROM %5 WHERE Tpoz = 'T' AND Mdata <= ?1) GROUP BY c)")
+                  .arg(t(ddf::pard1::table_), t(ddf::pard3::table_), t(ddf::ipl2::table_), t(ddf::pirknyg1::table_),
+                       t(ddf::mok2::table_)));
+    q.bind(1, QStringLiteral("2024.12.31"));
+    q.exec();
+    const double raw = clock.nsecsElapsed() / 1e9;
+    std::printf("  report %.3f s; raw aggregate %.3f s (%lld clients, %.2f); ratio %.1f\n", reportSeconds, raw,
+                q.integer(0), q.real(1), raw > 0 ? reportSeconds / raw : 0.0);
+}
+
+void summaryRunOf(const QString &d, const QString &w, debts::SummaryReport report) {
+    QElapsedTimer clock;
+    clock.start();
+    debts::DebtSummary s(summaryRun(d, w, report));
+    s.build();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    std::printf("  %d rows, closing %.2f\n", s.rowCount(), s.grandSums().debitClosing);
+    rawSummary(d, seconds);
+}
+
 const std::vector<bench::ReportRun> kRuns = {
     {"summary by accounts, both sides, base currency, 2024",
-     [](const QString &d, const QString &w) {
-         debts::DebtSummary s(summaryRun(d, w, debts::SummaryReport::ByAccounts));
-         s.build();
-         std::printf("  %d rows, closing %.2f\n", s.rowCount(), s.grandSums().debitClosing);
-     }},
+     [](const QString &d, const QString &w) { summaryRunOf(d, w, debts::SummaryReport::ByAccounts); }},
     {"summary, totals only",
-     [](const QString &d, const QString &w) {
-         debts::DebtSummary s(summaryRun(d, w, debts::SummaryReport::TotalsOnly));
-         s.build();
-         std::printf("  %d rows, closing %.2f\n", s.rowCount(), s.grandSums().debitClosing);
-     }},
+     [](const QString &d, const QString &w) { summaryRunOf(d, w, debts::SummaryReport::TotalsOnly); }},
     {"open documents of client 1 (20,000 invoices), now",
      [](const QString &d, const QString &) {
          debts::SettlementAct a = clientAct(d, QString());

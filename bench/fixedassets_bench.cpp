@@ -1,13 +1,21 @@
 // The fixed assets over a generated company (fixed seed): 10,000 cards in 40
 // classes and 10 departments with ten years of monthly depreciation rows
 // (1,200,000), value changes on one card in ten, mileage on one in twenty,
-// opening balances on one in ten and 500 written-off cards. Timed: the run of
+// opening balances on one in ten, 500 written-off and 200 sold cards. Timed,
+// first (they only read): the reports through the models their windows
+// call: each grouped listing kind for a quarter and for a year, the fully
+// depreciated assets at a date, the written-off and sold assets and the
+// value changes of a year, the investment calculation of the year all cards
+// were bought in, the element list for a date and the card printout's rows
+// of all cards. Then the run of
 // the next month with departments from the period check to the posted
 // operation, its recalculation (the deletion included), the register of all
 // cards and its workbook, the data checks, the picker's candidates for each
 // act, the lists of new cards and of balances, the mass transfer's selection
 // of all cards in use, forming a transfer act of 2,000 cards and posting a
-// write-off act of 500 lines. Reports the peak memory.
+// write-off act of 500 lines. Reports the peak memory. The reports: the
+// purchased (the year of the cards' purchase), written-off and sold assets
+// of a year and the balances at a date, each detailed.
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/company_settings.h"
@@ -22,6 +30,13 @@
 #include "fixedassets/data_checks.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/element_register.h"
+#include "fixedassets/reports/asset_events.h"
+#include "fixedassets/reports/card_printout.h"
+#include "fixedassets/reports/depreciation_listing.h"
+#include "fixedassets/reports/disposed_assets.h"
+#include "fixedassets/reports/fully_depreciated.h"
+#include "fixedassets/reports/investment_calculation.h"
+#include "fixedassets/reports/value_changes_report.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -41,6 +56,7 @@ constexpr int kClasses = 40;
 constexpr int kDepartments = 10;
 constexpr int kYears = 10;  // of monthly depreciation rows before the period
 constexpr int kWrittenOff = 500;
+constexpr int kSold = 200;
 const char *const kPeriod = "2025.01";
 
 QString L(const char *n) { return QString::fromLatin1(n); }
@@ -54,7 +70,7 @@ void append(db::Table &t, const QList<QPair<const char *, QVariant>> &values) {
 // Every card starts the month before the first year of rows; norms of 5 to 9
 // per cent keep ten years' depreciation under the value. One card in ten is
 // an opening balance; every twentieth from the seventh is written off at the
-// end of the last year.
+// end of the last year, every fiftieth from the eleventh sold in its November.
 void generate(const QString &folder, int years) {
     std::mt19937 random(43);
     std::uniform_int_distribution<int> value(100000, 5000000), norm(5, 9), cls(1, kClasses), dept(1, kDepartments),
@@ -77,13 +93,15 @@ void generate(const QString &folder, int years) {
         const bool byMileage = i % 20 == 0;
         const bool balance = i % 10 == 3;
         const bool writtenOff = i % 20 == 7;
+        const bool sold = i % 50 == 11;
         const QString inv = QString::number(i);
         const QString start = QStringLiteral("%1.12.15").arg(2024 - years);
         append(cards, {{ITurtID, balance ? 999999999 : 999999998}, {InvNr, inv},
                        {Pavadinimas, QStringLiteral("Turtas %1").arg(i)}, {PradVerte, initial}, {PradNusdv, 0.0},
                        {LikvVerte, 1.0}, {AmNorma, rate}, {KortData, start}, {PirkData, start}, {EksplData, start},
-                       {Klase, QString::number(cls(random))}, {Padal, dept(random)}, {Stovis, writtenOff ? 3 : 1},
-                       {NursData, writtenOff ? QVariant("2024.12.20") : QVariant()}, {SkaicMetodas, byMileage ? 2 : 1},
+                       {Klase, QString::number(cls(random))}, {Padal, dept(random)}, {Stovis, writtenOff ? 3 : sold ? 4 : 1},
+                       {NursData, writtenOff ? QVariant("2024.12.20") : QVariant()},
+                       {PardData, sold ? QVariant("2024.11.15") : QVariant()}, {SkaicMetodas, byMileage ? 2 : 1},
                        {TurtoGrupe, 1}, {SuPVM, false}, {Likutis, balance}});
         double total = 0;
         const double monthly = core::RoundReal(2, (initial - 1) * rate / 1200);
@@ -111,8 +129,8 @@ struct Company : bench::ProgramCompany {
         QElapsedTimer timer;
         timer.start();
         generate(dataFolder, kYears);
-        std::fprintf(stderr, "%d cards with %d depreciation rows written in %.1f s\n", kCards, kCards * 12 * kYears,
-                     double(timer.elapsed()) / 1000);
+        std::fprintf(stderr, "%d cards (%d written off, %d sold) with %d depreciation rows written in %.1f s\n", kCards,
+                     kWrittenOff, kSold, kCards * 12 * kYears, double(timer.elapsed()) / 1000);
         core::session().dataFolder = dataFolder;
         core::session().userId = 1;
         core::companySettings().XLS_AUTOSAVE = 1;
@@ -139,6 +157,106 @@ void resetPeak() {
 void countPeak(benchmark::State &state, qint64 before) {
     state.counters["peak_MB"] = double(statusKb("VmHWM:")) / 1024;
     state.counters["peak_over_start_MB"] = double(statusKb("VmHWM:") - before) / 1024;
+}
+
+// Starts the peak count before the timed part; reports it after.
+struct Peak {
+    benchmark::State &state;
+    qint64 before;
+    explicit Peak(benchmark::State &s) : state(s) {
+        resetPeak();
+        before = statusKb("VmRSS:");
+    }
+    void report() { countPeak(state, before); }
+};
+
+// The reports: each reads only, timed through the model its window calls.
+void BM_Listing(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::ListingRequest r;
+    r.kind = int(state.range(0));
+    const bool year = state.range(1) == 1;
+    r.periodStart = r.disposalStart = year ? QStringLiteral("2024.01.01") : QStringLiteral("2024.10.01");
+    r.periodEnd = r.disposalEnd = QStringLiteral("2024.12.31");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peak peak(state);
+        state.ResumeTiming();
+        const fixedassets::DepreciationListing l = fixedassets::FillDepreciationListing(c.dataFolder, r);
+        state.PauseTiming();
+        state.counters["rows"] = double(l.rows.size());
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+template <class F>
+void timeReport(benchmark::State &state, F report) {
+    company();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peak peak(state);
+        state.ResumeTiming();
+        const double rows = report();
+        state.PauseTiming();
+        state.counters["rows"] = rows;
+        peak.report();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FullyDepreciated(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::FullyDepreciatedRequest r;
+        r.date = QStringLiteral("2025.01.01");
+        return double(fixedassets::BuildFullyDepreciated(company().dataFolder, r).rows.size());
+    });
+}
+
+void BM_Disposed(benchmark::State &state) {
+    timeReport(state, [&state] {
+        fixedassets::DisposedAssetsRequest r;
+        r.sold = state.range(0) == 1;
+        r.firstMonth = QStringLiteral("2024.01");
+        r.lastMonth = QStringLiteral("2024.12");
+        return double(fixedassets::BuildDisposedAssets(company().dataFolder, r).rows.size());
+    });
+}
+
+// 2023: the year of the value changes.
+void BM_ValueChanges(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::ValueChangesRequest r;
+        r.firstMonth = QStringLiteral("2023.01");
+        r.lastMonth = QStringLiteral("2023.12");
+        r.content = 3;
+        return double(fixedassets::BuildValueChangesReport(company().dataFolder, r).rows.size());
+    });
+}
+
+// The year every card was bought in: all of them, each with its year's rows.
+void BM_Investment(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::InvestmentRequest r;
+        r.year = 2024 - kYears;
+        r.group = 1;
+        return double(fixedassets::BuildInvestmentCalculation(company().dataFolder, r).rows.size());
+    });
+}
+
+void BM_ElementList(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::ListingRequest r;
+        r.kind = 12;
+        r.periodStart = r.periodEnd = r.disposalStart = r.disposalEnd = QStringLiteral("2024.06.01");
+        return double(fixedassets::FillDepreciationListing(company().dataFolder, r).rows.size());
+    });
+}
+
+void BM_CardPrintout(benchmark::State &state) {
+    timeReport(state, [] {
+        return double(fixedassets::BuildCardPrintoutRows(company().dataFolder, {QStringLiteral("2025.01.01"), {}, {}}).size());
+    });
 }
 
 // From the period check to the posted operation, as the window runs it.
@@ -204,17 +322,6 @@ void BM_RegisterWorkbook(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-
-// Starts the peak count before the timed part; reports it after.
-struct Peak {
-    benchmark::State &state;
-    qint64 before;
-    explicit Peak(benchmark::State &s) : state(s) {
-        resetPeak();
-        before = statusKb("VmRSS:");
-    }
-    void report() { countPeak(state, before); }
-};
 
 void BM_DataChecks(benchmark::State &state) {
     Company &c = company();
@@ -341,8 +448,46 @@ void BM_WriteOffPosting(benchmark::State &state) {
     }
 }
 
+// The assets purchased, written off or sold in a year (the purchases in the
+// year the cards were bought), and the balances in the middle of the last year.
+void BM_AssetEventsOfAYear(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::AssetEventParams p;
+    p.kind = fixedassets::AssetEventKind(state.range(0));
+    const int year = p.kind == fixedassets::AssetEventKind::Purchases ? 2024 - kYears : 2024;
+    p.from = QStringLiteral("%1.01.01").arg(year);
+    p.to = QStringLiteral("%1.12.31").arg(year);
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    qsizetype lines = 0;
+    for (auto _ : state) lines = fixedassets::AssetEvents(c.dataFolder, p).lines.size();
+    state.counters["lines"] = double(lines);
+    countPeak(state, before);
+}
+
+void BM_AssetBalancesAtADate(benchmark::State &state) {
+    Company &c = company();
+    fixedassets::AssetBalanceParams p;
+    p.date = QStringLiteral("2024.06.30");
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    qsizetype lines = 0;
+    for (auto _ : state) lines = fixedassets::AssetBalancesAtDate(c.dataFolder, p).lines.size();
+    state.counters["lines"] = double(lines);
+    countPeak(state, before);
+}
+
 }  // namespace
 
+BENCHMARK(BM_AssetEventsOfAYear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AssetBalancesAtADate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Listing)->ArgsProduct({benchmark::CreateDenseRange(0, 13, 1), {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullyDepreciated)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Disposed)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ValueChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Investment)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ElementList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CardPrintout)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DepreciationRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DepreciationRecalculation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond)->Iterations(3);

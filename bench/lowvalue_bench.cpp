@@ -4,7 +4,10 @@
 // models: a confirmed write-off and a confirmed transfer of 500 lines with
 // their postings, the Insert fill of one holder, the card list over all
 // cards and the card view of the card with 200 movements. Reports the peak
-// memory.
+// memory. The reports over the year of the rows: the balances detailed and
+// short by department, the balances at a date, the acquisitions and the
+// write-offs, the movement report by card and by department and the
+// inventory record of the whole company.
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/company_settings.h"
@@ -13,6 +16,10 @@
 #include "lowvalue/batches.h"
 #include "lowvalue/card_list.h"
 #include "lowvalue/card_view.h"
+#include "lowvalue/reports/balance_reports.h"
+#include "lowvalue/reports/inventory_record.h"
+#include "lowvalue/reports/movement_report.h"
+#include "lowvalue/reports/report_support.h"
 #include "lowvalue/transfer_document.h"
 #include "lowvalue/write_off_document.h"
 #include "platform/db/table.h"
@@ -210,6 +217,81 @@ void BM_CardViewOf200Movements(benchmark::State &state) {
     state.counters["movements"] = double(v.movements().size());
 }
 BENCHMARK(BM_CardViewOf200Movements)->Unit(benchmark::kMillisecond);
+
+// ---- the reports over the year 2023 (batches of 2023.01.10, write-offs of 2023.06.30)
+
+lowvalue::ReportParams reportParams(bool shortByDepartment) {
+    lowvalue::ReportParams p;
+    p.from = QStringLiteral("2023.01.01");
+    p.to = QStringLiteral("2023.12.31");
+    p.date = QStringLiteral("2023.12.31");
+    if (shortByDepartment) {
+        core::SortGroupPanel panel(QStringList{QStringLiteral("Padalinys")});
+        panel.AddSortField(0);
+        p.fields = panel.fieldTable();
+        p.form = lowvalue::ReportForm::Short;
+        p.detailByDepartment = false;
+    }
+    return p;
+}
+
+template <typename Report>
+void runReport(benchmark::State &state, bool shortByDepartment, Report report) {
+    Company &c = company();
+    const lowvalue::DepartmentTree tree(c.dataFolder);
+    const lowvalue::ReportParams p = reportParams(shortByDepartment);
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    qsizetype lines = 0;
+    for (auto _ : state) lines = report(c.dataFolder, p, tree, nullptr).lines.size();
+    state.counters["lines"] = double(lines);
+    countPeak(state, before);
+}
+
+void BM_BalancesDetailed(benchmark::State &state) { runReport(state, false, lowvalue::CurrentBalances); }
+BENCHMARK(BM_BalancesDetailed)->Unit(benchmark::kMillisecond);
+void BM_BalancesShortByDepartment(benchmark::State &state) { runReport(state, true, lowvalue::CurrentBalances); }
+BENCHMARK(BM_BalancesShortByDepartment)->Unit(benchmark::kMillisecond);
+void BM_BalancesAtADate(benchmark::State &state) { runReport(state, false, lowvalue::BalancesAtDate); }
+BENCHMARK(BM_BalancesAtADate)->Unit(benchmark::kMillisecond);
+void BM_AcquisitionsOfAYear(benchmark::State &state) { runReport(state, false, lowvalue::Acquisitions); }
+BENCHMARK(BM_AcquisitionsOfAYear)->Unit(benchmark::kMillisecond);
+void BM_WriteOffsOfAYear(benchmark::State &state) { runReport(state, false, lowvalue::WriteOffs); }
+BENCHMARK(BM_WriteOffsOfAYear)->Unit(benchmark::kMillisecond);
+
+void movements(benchmark::State &state, int grouping) {
+    Company &c = company();
+    const lowvalue::DepartmentTree tree(c.dataFolder);
+    lowvalue::MovementParams p;
+    p.from = QStringLiteral("2023.01.01");
+    p.to = QStringLiteral("2023.12.31");
+    p.grouping = grouping;
+    p.detailByDepartment = false;
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    qsizetype lines = 0;
+    for (auto _ : state) lines = lowvalue::BuildMovementTable(c.dataFolder, p, tree).lines.size();
+    state.counters["lines"] = double(lines);
+    countPeak(state, before);
+}
+void BM_MovementsOfAYearByCard(benchmark::State &state) { movements(state, 0); }
+BENCHMARK(BM_MovementsOfAYearByCard)->Unit(benchmark::kMillisecond);
+void BM_MovementsOfAYearByDepartment(benchmark::State &state) { movements(state, 2); }
+BENCHMARK(BM_MovementsOfAYearByDepartment)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryRecordOfTheCompany(benchmark::State &state) {
+    Company &c = company();
+    const lowvalue::DepartmentTree tree(c.dataFolder);
+    lowvalue::InventoryRecord rec(c.dataFolder);
+    rec.answers = silent();
+    rec.params.date = QStringLiteral("2024.01.01");
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    for (auto _ : state) rec.FormList(tree);
+    state.counters["lines"] = double(rec.lines().size());
+    countPeak(state, before);
+}
+BENCHMARK(BM_InventoryRecordOfTheCompany)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 #include "bench/stock_company.h"
 
 #include "core/company_settings.h"
+#include "printforms/banded_report.h"
+#include "stock/reports/grouped_write_off.h"
+#include "stock/reports/grouped_write_off_printouts.h"
 #include "stock/reports/quantity_turnover.h"
 #include "stock/reports/value_turnover.h"
 #include "stock/reports/write_off_report.h"
@@ -90,12 +93,22 @@ void stValueRun(const QString &d, const QString &w, const QString &departments) 
 }
 
 // The benchmark's copy gives its write-off lines 10 accounts, projects and
-// reasons (the generator writes none); then the year grouped by account in
-// the detailed form.
-void stWriteOffRun(const QString &d) {
+// reasons (the generator writes none).
+void stWriteOffAccounts(const QString &d) {
     db::Query(d).exec(QStringLiteral("UPDATE %1 SET Bsask = '620' || (Prkodas % 10), Projekt = Prkodas % 7, "
                                      "Priezastis = Prkodas % 5")
                           .arg(cb(d, ddf::atsnur2::table_)));
+}
+
+QString stWriteOffSums(const QString &d) {
+    return QStringLiteral("SELECT sum(l.Prkiekis), sum(l.PrSuma) FROM %1 h JOIN %2 l ON l.Nr = h.Nr "
+                          "WHERE h.Data BETWEEN '%3' AND '%4' AND h.Tpoz = 'T'")
+        .arg(cb(d, ddf::Atsnur1::table_), cb(d, ddf::atsnur2::table_), QLatin1String(kFirst), QLatin1String(kLast));
+}
+
+// The year grouped by account in the detailed form.
+void stWriteOffRun(const QString &d) {
+    stWriteOffAccounts(d);
     stock::WriteOffReportParams p;
     p.dataFolder = d;
     p.periodStart = QString::fromLatin1(kFirst);
@@ -109,12 +122,41 @@ void stWriteOffRun(const QString &d) {
     r.Calculate();
     const double s = clock.nsecsElapsed() / 1e9;
     std::printf("  %zu rows, quantity %.2f, amount %.2f\n", r.rows().size(), r.totalQuantity, r.totalAmount);
-    stRaw(d,
-          QStringLiteral("SELECT sum(l.Prkiekis), sum(l.PrSuma) FROM %1 h JOIN %2 l ON l.Nr = h.Nr "
-                         "WHERE h.Data BETWEEN '%3' AND '%4' AND h.Tpoz = 'T'")
-              .arg(cb(d, ddf::Atsnur1::table_), cb(d, ddf::atsnur2::table_), QLatin1String(kFirst),
-                   QLatin1String(kLast)),
-          s);
+    stRaw(d, stWriteOffSums(d), s);
+}
+
+// The grouped report of the year sorted by account and goods, grouped by
+// account: its work table and the detailed printout described to pages, or
+// the act prepared into its table.
+void stGroupedRun(const QString &d, const QString &w, bool act) {
+    stWriteOffAccounts(d);
+    stock::GroupedWriteOffParams p;
+    p.dataFolder = d;
+    p.workFolder = w;
+    p.heading = QStringLiteral("Bench");
+    p.periodStart = QString::fromLatin1(kFirst);
+    p.periodEnd = QString::fromLatin1(kLast);
+    p.periodText = p.periodStart + u'-' + p.periodEnd;
+    p.form = act ? stock::GroupedWriteOffForm::Act : stock::GroupedWriteOffForm::Detailed;
+    p.sortOrder = {QStringLiteral("Sąskaita"), QStringLiteral("Prekė")};
+    p.grouping = {QStringLiteral("Sąskaita")};
+    p.decimals = stock::ReportDecimals::company();
+    QElapsedTimer clock;
+    clock.start();
+    stock::GroupedWriteOffReport r(p);
+    r.Run();
+    const double query = clock.nsecsElapsed() / 1e9;
+    if (act) {
+        auto rows = std::make_shared<std::vector<stock::WriteOffActRow>>();
+        stock::BuildWriteOffActPrintout(r, {true, true}, rows).prepare();
+        stock::WriteOffActTable table(w);
+        table.CreateActTable(*rows, p.decimals.quantity, p.decimals.purchasePrice);
+        std::printf("  %zu work rows, %zu act rows; work table %.3f s\n", r.rows().size(), rows->size(), query);
+    } else {
+        const int pages = printforms::DescribeReport(stock::BuildWriteOffDetailPrintout(r)).pageCount();
+        std::printf("  %zu work rows, %d pages; work table %.3f s\n", r.rows().size(), pages, query);
+    }
+    stRaw(d, stWriteOffSums(d), clock.nsecsElapsed() / 1e9);
 }
 
 }  // namespace
@@ -136,6 +178,10 @@ int main(int argc, char **argv) {
          [](const QString &d, const QString &w) { stValueRun(d, w, QStringLiteral("1")); }},
         {"write-off report of the year by account, detailed (goal 2 s)",
          [](const QString &d, const QString &) { stWriteOffRun(d); }},
+        {"grouped write-off report of the year: work table, detailed printout to pages (goal 2 s)",
+         [](const QString &d, const QString &w) { stGroupedRun(d, w, false); }},
+        {"grouped write-off act of the year: act table prepared (goal 2 s)",
+         [](const QString &d, const QString &w) { stGroupedRun(d, w, true); }},
     };
     return bench::ReportBenchMain(argc, argv, runs, [](const QString &root) { return make(root); },
                                   [] { core::companySettings().company.Pr_Kiek = 2; });

@@ -33,9 +33,32 @@ const CaptionField kAssetCaptions[] = {
     {"Amort.šifras", "Amsifras", "S", true}, {"Stovis", "Stovis", "I", true},
 };
 
+const CaptionField kStockWriteOffCaptions[] = {
+    {"Prekė", "PrKodas", "I", true},    {"Padalinys", "Pkodas", "I", true}, {"Projektas", "Projekt", "I", true},
+    {"Objektas", "Objekt", "I", true},  {"Sąskaita", "Bsask", "S", true},   {"Priežastis", "Priezastis", "I", true},
+    {"Data", "Data", "S", true},        {"Dok.Nr", "Nr", "I", true},
+};
+
+const CaptionField kEventCaptions[] = {
+    {"Data", "Data", "S", true},           {"Inv. Nr.", "InvNr", "S", true},
+    {"Padalinys", "Padal", "I", true},     {"Buvimo vieta", "itvieta", "I", true},
+    {"Mat. atsk. asmuo", "MatAtsnew", "I", true}, {"Buh. klasė", "klase", "S", true},
+    {"Priežastis", "Priezastis", "I", true},
+};
+
 const CaptionField *captionOf(const QString &caption, CaptionMapping mapping) {
+    if (mapping == CaptionMapping::StockWriteOffs) {
+        for (const CaptionField &c : kStockWriteOffCaptions)
+            if (caption.trimmed() == QString::fromUtf8(c.caption)) return &c;
+        return nullptr;
+    }
     if (mapping == CaptionMapping::FixedAssets) {
         for (const CaptionField &c : kAssetCaptions)
+            if (caption.trimmed() == QString::fromUtf8(c.caption)) return &c;
+        return nullptr;
+    }
+    if (mapping == CaptionMapping::FixedAssetEvents) {
+        for (const CaptionField &c : kEventCaptions)
             if (caption.trimmed() == QString::fromUtf8(c.caption)) return &c;
         return nullptr;
     }

@@ -39,8 +39,12 @@ struct ReportPrintSettings {
 
 // Which caption list maps the captions: the reports' one, the opening
 // balances', where the person is MatAts and only the first nine are known,
-// or the fixed-asset reports' (AMORT.DB fields, captions trimmed).
-enum class CaptionMapping { Reports, OpeningBalances, FixedAssets };
+// the fixed-asset reports' (AMORT.DB fields, captions trimmed), or the
+// grouped stock write-off report's (write-off fields, captions trimmed).
+// FixedAssets: the balances at a date; FixedAssetEvents: the purchased,
+// written-off or sold assets ("Data" and "Priežastis" stand for the event's
+// own date and reason).
+enum class CaptionMapping { Reports, OpeningBalances, FixedAssets, FixedAssetEvents, StockWriteOffs };
 
 struct SortField {
     QString name;

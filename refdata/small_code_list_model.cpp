@@ -91,7 +91,7 @@ bool SmallCodeListModel::deleteRow(int row) {
     }
     if (core::AskByCode(7) != core::Answer::Yes) return false;
     grid_->removeRows(row, 1);
-    return save();
+    return list_.deleteWaitsForSave || save();
 }
 
 bool SmallCodeListModel::confirmClose() {
@@ -107,6 +107,16 @@ bool SmallCodeListModel::confirmClose() {
 
 QString ExportSmallCodeList(const QString &folder, const SmallCodeList &list) {
     using K = core::ListExportColumn::Kind;
+    if (!list.exportWidths.isEmpty()) {
+        QList<core::ListExportColumn> columns;
+        QStringList fields;
+        for (int c = 0; c < list.columns.size() && c < list.exportWidths.size(); ++c) {
+            columns << core::ListExportColumn{list.columns.at(c).title, list.exportWidths.at(c), K::Text};
+            fields << list.columns.at(c).field;
+        }
+        return core::ExportListToExcel(list.caption, list.exportFile, columns,
+                                       core::tableExportRows(folder, list.table, QString(), fields));
+    }
     const QList<core::ListExportColumn> columns = {{QStringLiteral("Kodas"), list.exportWidthA, K::Code},
                                                    {QStringLiteral("Pavadinimas"), list.exportWidthB, K::Text}};
     return core::ExportListToExcel(list.caption, list.exportFile, columns,

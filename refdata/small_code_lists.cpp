@@ -74,6 +74,21 @@ QList<SmallCodeList> makeLists() {
                                      column(ddf::Islaidos::Bsask, "Kredit.sąsk", K::Text, 10),
                                      column(ddf::Islaidos::PVM, "PVM", K::Integer)});
     expenses.geraiPostsAndCloses = true;
+    SmallCodeList categories =
+        member("TPoFPirkTiekKat", "Klientų kategorijos", ddf::pirktiekkat::table_, V::Editor,
+               {column(ddf::pirktiekkat::Kodas, "Kodas", K::Integer),
+                column(ddf::pirktiekkat::Pavadinimas, "Pavadinimas", K::Text, 40),
+                column(ddf::pirktiekkat::Kainorastis, "Kainoraštis", K::Integer)});
+    categories.deleteWaitsForSave = true;
+    SmallCodeList drivers = member("TfVairuotojai", "Vairuotojai", ddf::Vairuotojai::table_, V::Editor,
+                                   {column(ddf::Vairuotojai::Kodas, "Kodas", K::Integer),
+                                    column(ddf::Vairuotojai::Pavarde, "Pavardė, vardas", K::Text, 30),
+                                    column(ddf::Vairuotojai::Transportas, "Transportas", K::Text, 20),
+                                    column(ddf::Vairuotojai::Numeris, "Numeris", K::Text, 10),
+                                    column(ddf::Vairuotojai::AsmensKodas, "Asmens kodas", K::Text, 11)});
+    drivers.postsEmptyKey = true;
+    drivers.exportFile = listName("VAIRUOT");
+    drivers.exportWidths = {6, 30, 20, 10, 15};
     return {
         withExport(member("TfMiestai", "Miestai", ddf::miestai::table_, V::Editor,
                           {column(ddf::miestai::kodas, "Kodas", K::Integer), column(ddf::miestai::pavad, "Pavadinimas", K::Text, 30)}),
@@ -94,6 +109,8 @@ QList<SmallCodeList> makeLists() {
         series,
         member("TfImokos", "Mokesčių, rinkliavų ir kitų įmokų kodai", ddf::imokos::table_, V::Plain,
                {column(ddf::imokos::Kodas, "Kodas", K::Text, 10), column(ddf::imokos::Tekstas, "Tekstas", K::Text, 100)}),
+        categories,
+        drivers,
     };
 }
 

@@ -1,7 +1,8 @@
-// The ten small code lists edited in one grid each (cities, projects,
-// objects, routes, excise rates, write-off reasons, purchase expenses,
-// public-procurement codes, sales document series, tax payment codes),
-// described once as data: one grid window serves them all.
+// The small code lists edited in one grid each (cities, projects, objects,
+// routes, excise rates, write-off reasons, purchase expenses,
+// public-procurement codes, sales document series, tax payment codes,
+// client categories, drivers), described once as data: one grid window
+// serves them all.
 #pragma once
 
 #include "core/dictionary/grid_edit_model.h"
@@ -36,6 +37,12 @@ struct SmallCodeList {
     double exportWidthA = 0;
     double exportWidthB = 0;
     QString exportFile;
+    // Every column exported as text under its title, with these widths (the
+    // drivers); empty: code and name only, as above.
+    QList<double> exportWidths;
+    // A deleted row waits for "Gerai" like any edit (client categories);
+    // otherwise it goes at once.
+    bool deleteWaitsForSave = false;
 };
 
 const QList<SmallCodeList> &smallCodeLists();

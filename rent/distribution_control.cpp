@@ -43,7 +43,7 @@ ControlReport BuildDistributionControl(const QString &dataFolder, const ControlP
     const double coefficient = coefficientText.isEmpty() ? 0.0 : core::RoundToDecimals(2, coefficientText.toDouble());
 
     // The lines of the department's distributions in the months, each with its
-    // item's kind and its tenant's name; headers are few (one per item and month).
+    // item's kind and its tenant's name.
     const db::SqlTable l(dataFolder, ctlName(ddf::nuoma2::table_), QStringLiteral("l"));
     const db::SqlTable h(dataFolder, ctlName(ddf::nuoma1::table_), QStringLiteral("h"));
     const db::SqlTable n(dataFolder, ctlName(ddf::nuomisl::table_), QStringLiteral("n"));
@@ -53,7 +53,7 @@ ControlReport BuildDistributionControl(const QString &dataFolder, const ControlP
     if (params.documents == 1) confirmed = QStringLiteral(" AND COALESCE(%1, 0) = 0").arg(h.field(ctlName(ddf::nuoma1::paskirstyta)));
     const QString sql =
         QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 JOIN %8 ON %9 LEFT JOIN %10 ON %11 LEFT JOIN %12 ON %13 "
-                       "WHERE %14 AND %15 AND %16")
+                       "WHERE %14 AND %15 AND %16 AND %17 AND %18")
             .arg(l.field(ctlName(ddf::nuoma2::Tpkodas)), l.field(ctlName(ddf::nuoma2::kiekis)), l.field(ctlName(ddf::nuoma2::tarifas)),
                  l.field(ctlName(ddf::nuoma2::NuomPlotas)), n.field(ctlName(ddf::nuomisl::Pozymis)), c.field(ctlName(ddf::Pirktiek::TPav)),
                  h.from(), l.from(), l.where(ctlName(ddf::nuoma2::nr), QStringLiteral("="), h.field(ctlName(ddf::nuoma1::nr))))
@@ -61,7 +61,11 @@ ControlReport BuildDistributionControl(const QString &dataFolder, const ControlP
                  c.from(), c.where(ctlName(ddf::Pirktiek::Tpkodas), QStringLiteral("="), l.field(ctlName(ddf::nuoma2::Tpkodas))),
                  h.where(ctlName(ddf::nuoma1::padalinys), QStringLiteral("="), QStringLiteral(":d")),
                  l.field(ctlName(ddf::nuoma2::data)) + QStringLiteral(" <= :to"),
-                 l.field(ctlName(ddf::nuoma2::data)) + QStringLiteral(" >= :from")) +
+                 l.field(ctlName(ddf::nuoma2::data)) + QStringLiteral(" >= :from"),
+                 // A line's month is its header's: the header's bounds find the
+                 // department's months by its index.
+                 h.key(ctlName(ddf::nuoma1::data)) + QStringLiteral(" <= :to"),
+                 h.key(ctlName(ddf::nuoma1::data)) + QStringLiteral(" >= :from")) +
         confirmed +
         QStringLiteral(" ORDER BY %1, %2, %3")
             .arg(l.field(ctlName(ddf::nuoma2::Tpkodas)), l.field(ctlName(ddf::nuoma2::data)), l.field(ctlName(ddf::nuoma2::nr)));

@@ -4,6 +4,7 @@
 #include "core/text_helpers.h"
 #include "platform/excel/workbook.h"
 #include "rent/rent_distribution.h"
+#include "rent/rent_tariffs.h"
 
 namespace rent {
 
@@ -54,6 +55,43 @@ void fillDistributionSheet(excel::Sheet &s, const RentDistribution &d, const QSt
     s.setText(row, 3, QStringLiteral("Skirtumas:"));
     s.setNumberFormat(excel::Range(row, 6), amount);
     s.setNumber(row, 6, d.difference());
+}
+
+void fillTariffsSheet(excel::Sheet &s, const RentTariffs &t, const QString &caption, const QString &dateText) {
+    const QString price = core::companySettings().salePriceFormat;
+    const QString area = QStringLiteral("0.00");
+    s.setColumnWidth(excel::Range(QStringLiteral("A1:F1")), 10);
+    s.setColumnWidth(2, 40);
+    s.setText(QStringLiteral("B1"), caption + QStringLiteral(" - ") + dateText);
+    if (t.department() >= 0) s.setText(QStringLiteral("A2"), QString::number(t.department()));
+    s.setText(QStringLiteral("B2"), t.departmentName());
+    const excel::Range heads(QStringLiteral("A3:F3"));
+    s.setVerticalAlignment(heads, excel::VerticalAlignment::Center);
+    s.setBorders(heads, excel::Outline | excel::InsideVertical);
+    s.setRowHeight(3, 25);
+    s.setBold(heads);
+    const char *const titles[] = {"Klientas", "Pavadinimas", "Sutartis", "Plotas", "Tarifas1", "Tarifas2"};
+    for (int c = 0; c < 6; ++c) s.setText(3, c + 1, QString::fromLatin1(titles[c]));
+    int row = 4;
+    for (const TariffRow &r : t.rows()) {
+        s.setText(row, 1, QString::number(r.Kodas));
+        s.setText(row, 2, r.Pavadinimas);
+        s.setText(row, 3, QString::number(r.Sutartis));
+        s.setNumberFormat(excel::Range(row, 4), area);
+        s.setNumber(row, 4, r.Plotas);
+        s.setNumberFormat(excel::Range(row, 5, row, 6), price);
+        s.setNumber(row, 5, r.Tarifas1);
+        s.setNumber(row, 6, r.Tarifas2);
+        ++row;
+    }
+    ++row;
+    s.setText(row, 2, QStringLiteral("Bendras išnuomotas plotas"));
+    s.setNumberFormat(excel::Range(row, 4), area);
+    s.setNumber(row, 4, t.totalArea());
+    ++row;
+    s.setText(row, 2, QStringLiteral("Išskirtinių klientų išnuomotas plotas"));
+    s.setNumberFormat(excel::Range(row, 4), area);
+    s.setNumber(row, 4, t.specialArea());
 }
 
 }  // namespace rent

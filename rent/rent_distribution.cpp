@@ -114,6 +114,30 @@ void RentDistribution::NewDocument() {
     departmentArea_ = 0;
 }
 
+int RentDistribution::neighbourDocument(Move move) const {
+    const db::SqlTable h(folder_, dn(ddf::nuoma1::table_), QStringLiteral("h"));
+    const QString nr = h.field(dn(ddf::nuoma1::nr));
+    QString sql;
+    switch (move) {
+    case Move::First: sql = QStringLiteral("SELECT MIN(%1) FROM %2").arg(nr, h.from()); break;
+    case Move::Last: sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(nr, h.from()); break;
+    case Move::Previous:
+        sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3")
+                  .arg(nr, h.from(), h.where(dn(ddf::nuoma1::nr), QStringLiteral("<"), QStringLiteral(":nr")));
+        break;
+    case Move::Next:
+        sql = QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3")
+                  .arg(nr, h.from(), h.where(dn(ddf::nuoma1::nr), QStringLiteral(">"), QStringLiteral(":nr")));
+        break;
+    }
+    db::Query q(folder_);
+    q.prepare(sql);
+    if (move == Move::Previous || move == Move::Next) q.bind(QStringLiteral("nr"), h_.Nr);
+    q.exec();
+    const int target = q.eof() || q.value(0).isNull() ? 0 : int(q.value(0).toLongLong());
+    return target == h_.Nr && !isNew_ ? 0 : target;
+}
+
 bool RentDistribution::ShowDocument(int number) {
     {
         db::Table t(folder_, dn(ddf::nuoma1::table_));

@@ -43,6 +43,10 @@ public:
     void NewDocument();
     // The stored document; false when there is none of that number.
     bool ShowDocument(int nr);
+    // Where the navigation buttons go in number order from the document on
+    // screen: the stored document's number, 0 when none (already at that end).
+    enum class Move { First, Previous, Next, Last };
+    int neighbourDocument(Move move) const;
 
     // The header edits. A department or item text that is no whole number is
     // -1 and distributes nothing.

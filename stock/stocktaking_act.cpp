@@ -204,16 +204,14 @@ double StocktakingAct::SpreadCountedQuantity(int department, int goods, double q
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].Kodas == goods)
             codeRows << int(i);
-    return spread(department, goods, quantity, codeRows);
-}
-
-double StocktakingAct::spread(int department, int goods, double quantity, const QList<int> &codeRows) {
-    const int pd = h_.decimals.purchasePrice;
-    // The open lots of the item in the department, newest first.
     db::Table lots(h_.dataFolder, LotTable());
     lots.open(db::OpenMode::ReadOnly);
     const QList<Lot> open = OpenLots(lots, department, goods, LotOrder::ByDate, 0);
-    std::vector<Lot> list(open.crbegin(), open.crend());
+    return spread(quantity, codeRows, std::span<const Lot>(open.constData(), size_t(open.size())));
+}
+
+double StocktakingAct::spread(double quantity, const QList<int> &codeRows, std::span<const Lot> oldestFirst) {
+    const int pd = h_.decimals.purchasePrice;
     const auto rowOf = [&](double price) -> int {
         const QString text = fixedText(saRound(price, pd), pd);
         for (int i : codeRows)
@@ -229,7 +227,8 @@ double StocktakingAct::spread(int department, int goods, double quantity, const 
     };
     double left = quantity;
     int last = -1;
-    for (const Lot &l : list) {
+    for (auto it = oldestFirst.rbegin(); it != oldestFirst.rend(); ++it) {
+        const Lot &l = *it;
         if (left < 0.000001)
             break;
         if (l.Pardpoz || l.Data > h_.reportDate)
@@ -280,6 +279,21 @@ void StocktakingAct::ImportCollector(const std::function<bool(int, int)> &progre
             byCode[*rows_[i].Kodas] << int(i);
     db::Table goods(h_.dataFolder, saT(ddf::prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
+    // The department's open lots by goods and date, read once when the first
+    // code of several rows needs them.
+    std::optional<QList<Lot>> departmentLots;
+    const auto lotsOfCode = [&](int code) {
+        if (!departmentLots) {
+            db::Table lots(h_.dataFolder, LotTable());
+            lots.open(db::OpenMode::ReadOnly);
+            departmentLots = OpenLotsOfDepartment(lots, department);
+        }
+        const Lot *all = departmentLots->constData();
+        const Lot *end = all + departmentLots->size();
+        const Lot *from = std::lower_bound(all, end, code, [](const Lot &l, int c) { return l.Prkodas < c; });
+        const Lot *to = std::upper_bound(from, end, code, [](int c, const Lot &l) { return c < l.Prkodas; });
+        return std::span<const Lot>(from, to);
+    };
     bool changed = false;
     int done = 0;
     const int total = int(file.counts.size());
@@ -297,7 +311,7 @@ void StocktakingAct::ImportCollector(const std::function<bool(int, int)> &progre
         if (rows.size() == 1) {
             setCounted(rows.front(), c.Kiekis);
         } else if (rows.size() > 1) {
-            const double rest = spread(department, int(c.Kodas), c.Kiekis, rows);
+            const double rest = spread(c.Kiekis, rows, lotsOfCode(int(c.Kodas)));
             if (rest >= 0.000001)
                 importMessages << QStringLiteral("Prekė %1: %2 daugiau nei likučiai")
                                       .arg(c.Kodas)

@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace excel {
@@ -24,6 +25,8 @@ class Sheet;
 }
 
 namespace stock {
+
+struct Lot;
 
 // What the balances-at-cost window hands the act.
 struct StocktakingHandover {
@@ -123,7 +126,9 @@ public:
 private:
     void writeRow(int row);
     void writeAll();
-    double spread(int department, int goods, double quantity, const QList<int> &codeRows);
+    // Spreads a count over the code's rows by its open lots (oldest first),
+    // newest lot first; returns what no lot took.
+    double spread(double quantity, const QList<int> &codeRows, std::span<const Lot> oldestFirst);
     // An import changes many rows: they are written once at its end.
     bool deferWrites_ = false;
     StocktakingHandover h_;

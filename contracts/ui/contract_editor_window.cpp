@@ -4,6 +4,7 @@
 #include "contracts/contract_model.h"
 #include "contracts/contract_settings.h"
 #include "contracts/open_requests.h"
+#include "contracts/order_file_import.h"
 #include "contracts/order_settings.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -23,6 +24,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -414,6 +417,16 @@ void ContractEditorWindow::build() {
     }
     lineDelete_ = core::addPlainButton(goodsPage, under, QStringLiteral("Pašalinti eilutę"), [this] { deleteLine(); });
     lineDelete_->setObjectName(QStringLiteral("PrekesDelBtn"));
+    if (orders) {
+        auto *fromFile = core::addPlainButton(goodsPage, under, QStringLiteral("Importas iš CSV"), [this] {
+            if (readOnly_) return;
+            const QString path = QFileDialog::getOpenFileName(
+                this, QStringLiteral("Pasirinkti failą"), OrderSettings().importKatalogas,
+                QStringLiteral("MS Excel bylos (csv) (*.csv);;Tekstiniai failai (*.txt)"));
+            if (!path.isEmpty()) importFile(path);
+        });
+        fromFile->setObjectName(QStringLiteral("SpeedButton4"));
+    }
     under->addStretch(1);
     goodsLayout->addLayout(under);
 
@@ -738,6 +751,19 @@ void ContractEditorWindow::navigate(int to) {
 
 void ContractEditorWindow::amend() {
     if (contract_ && contract_->SukurtiPakeitima()) showDocument();
+}
+
+bool ContractEditorWindow::importFile(const QString &path) {
+    if (readOnly_ || !order_) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        core::ShowErrorByCode(0, QStringLiteral("Nepavyko perskaityti failo %1.").arg(path));
+        return false;
+    }
+    ImportOrderLines(*doc_, f.readAll());
+    afterChange();
+    showDocument();
+    return true;
 }
 
 void ContractEditorWindow::deleteLine() {

@@ -45,6 +45,9 @@ public:
 
     // Shows the model's values in every control.
     void showDocument();
+    // "Importas iš CSV" after its file dialog: the file's lines appended to
+    // the order as unsaved changes; false when the file cannot be read.
+    bool importFile(const QString &path);
 
     // RecordWindow
     void recordOk() override;

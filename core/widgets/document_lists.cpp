@@ -116,7 +116,10 @@ QList<GridColumn> DocumentListWindow::gridColumns() const {
     for (const ListColumn &c : def_.columns) {
         GridColumn g{c.field, c.title};
         if (c.field.compare(QLatin1String("Suma"), Qt::CaseInsensitive) == 0) g.format = QStringLiteral("0.00");
-        if (c.field.isEmpty() && def_.mark) {
+        if (c.calc) {
+            g.inputs = c.inputs;
+            g.calc = c.calc;
+        } else if (c.field.isEmpty() && def_.mark) {
             g.inputs = def_.markInputs;
             g.calc = [mark = def_.mark, term = cashTerm_](const QVariantList &v) -> QVariant {
                 return mark(v, term);

@@ -36,8 +36,12 @@ class TDataSource;
 struct GridColumn;
 
 struct ListColumn {
-    QString field;  // empty for the computed mark
+    QString field;  // empty for a computed column
     QString title;
+    // A computed column of its own (without it an empty field is the mark):
+    // the fields it reads and its value from them.
+    QStringList inputs = {};
+    std::function<QVariant(const QVariantList &inputs)> calc = {};
 };
 
 // Builders for the lists' tables: a column of a field (its title the field's

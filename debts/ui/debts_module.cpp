@@ -1,7 +1,11 @@
 #include "debts/ui/debts_module.h"
 
 #include "debts/acts/act_container.h"
+#include "debts/acts/act_list.h"
+#include "debts/ui/act_list_windows.h"
+#include "debts/ui/creditor_windows.h"
 #include "debts/settlement_act_names.h"
+#include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
 #include "debts/ui/settlement_act_window.h"
 #include "debts/ui/summary_windows.h"
@@ -14,6 +18,10 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerSummaryWindows(registry);
     registerOverdueWindows(registry);
     registerSettlementActPrinting();
+    registerDebtSummaryPrinting();
+    registerActListWindows(registry);
+    registerActListPrinting();
+    registerCreditorWindows(registry);
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }

@@ -38,10 +38,10 @@ namespace debts {
 
 namespace {
 
-constexpr int kClientPick = 10, kCityPick = 43, kManagerPick = 1, kAccountPick = 4;
-const char kCaption[] = "Uždelstos klientų skolos";
+constexpr int kOverdueClientPick = 10, kOverdueCityPick = 43, kOverdueManagerPick = 1, kOverdueAccountPick = 4;
+const char kOverdueCaption[] = "Uždelstos klientų skolos";
 
-QString amountCell(double v) { return std::abs(v) > 0.009 ? QString::number(v, 'f', 2) : QString(); }
+QString overdueAmountCell(double v) { return std::abs(v) > 0.009 ? QString::number(v, 'f', 2) : QString(); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ QString amountCell(double v) { return std::abs(v) > 0.009 ? QString::number(v, '
 TfUzdelstuSkoluUzkl::TfUzdelstuSkoluUzkl(QMdiArea *area, bool buyers, QWidget *parent)
     : ReportQueryWindow(area, parent), buyers_(buyers) {
     setObjectName(QString::fromLatin1(kOverdueQueryClass));
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(QString::fromUtf8(kOverdueCaption));
     setProperty("helpContext", 33074);
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
@@ -83,10 +83,10 @@ TfUzdelstuSkoluUzkl::TfUzdelstuSkoluUzkl(QMdiArea *area, bool buyers, QWidget *p
     v->addWidget(box);
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
     v->addStretch();
-    keys.picks = {{EditKlientas, kClientPick},
-                  {EditMiestas, kCityPick},
-                  {EditVadybininkas, kManagerPick},
-                  {EditBsask, kAccountPick}};
+    keys.picks = {{EditKlientas, kOverdueClientPick},
+                  {EditMiestas, kOverdueCityPick},
+                  {EditVadybininkas, kOverdueManagerPick},
+                  {EditBsask, kOverdueAccountPick}};
     keys.last = EditBsask;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
 }
@@ -143,7 +143,7 @@ void TfUzdelstuSkoluUzkl::recordOk() {
 TfUzdelstSkoluAtask::TfUzdelstSkoluAtask(const OverdueDebtParams &params, QWidget *parent)
     : ReportResultWindow(true, parent), report_(std::make_unique<OverdueDebts>(params)) {
     setObjectName(QString::fromLatin1(kOverdueReportClass));
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(QString::fromUtf8(kOverdueCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
     buildWithProgress([this](core::WorkProgress &progress) { report_->build(&progress); });
@@ -175,7 +175,7 @@ TfUzdelstSkoluAtask::TfUzdelstSkoluAtask(const OverdueDebtParams &params, QWidge
         model_->setItem(row, 0, new QStandardItem(QString::number(r.client)));
         model_->setItem(row, 1, new QStandardItem(r.name));
         for (int c = 0; c < report_->amountColumns(); ++c) {
-            auto *item = new QStandardItem(amountCell(r.amount(c, p.intervals)));
+            auto *item = new QStandardItem(overdueAmountCell(r.amount(c, p.intervals)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             model_->setItem(row, 2 + c, item);
         }
@@ -211,7 +211,7 @@ namespace {
 
 // The four-interval form in the page's five amount columns; the twelve
 // interval form on a landscape page with every interval.
-void printReport(core::TextListPrinter &pr, const OverdueDebts &d, const QStringList &labels, const QString &caption) {
+void printOverdueReport(core::TextListPrinter &pr, const OverdueDebts &d, const QStringList &labels, const QString &caption) {
     const int K = d.params().intervals;
     const bool wide = K == 12;
     const int columns = d.amountColumns();
@@ -275,7 +275,7 @@ core::PageDescription TfUzdelstSkoluAtask::Print(const QString &pdfPath) {
     core::PageDescription description;
     {
         core::TextListPrinter p(printer);
-        printReport(p, *report_, {Label1->text(), Label2->text(), Label4->text(), Label5->text()}, windowTitle());
+        printOverdueReport(p, *report_, {Label1->text(), Label2->text(), Label4->text(), Label5->text()}, windowTitle());
         description = p.description();
     }
     if (!pdf.isEmpty() && !file.finish()) return description;

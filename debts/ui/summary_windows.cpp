@@ -8,7 +8,9 @@
 #include "core/work_progress.h"
 #include "debts/open_requests.h"
 #include "debts/summary/summary_outputs.h"
+#include "debts/summary/summary_container.h"
 #include "debts/ui/summary_print.h"
+#include "printforms/printing.h"
 #include "debts/ui/act_forming_window.h"
 #include <QMdiArea>
 #include "core/clock.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QStyle>
 #include <QLocale>
 #include <QFont>
 #include <QFontMetrics>
@@ -289,7 +292,12 @@ TfKlientoSkola::TfKlientoSkola(const DebtSummaryParams &params, QWidget *parent)
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { OpenActForming(); });
-    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton4, SpeedButton2}) buttons->addWidget(b);
+    SpeedButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    for (QPushButton *b : {SpeedButton1, sbXLS, SpeedButton3, SpeedButton4, SpeedButton2}) buttons->addWidget(b);
     buttons->addStretch();
     v->addLayout(buttons);
     connect(sbXLS, &QPushButton::clicked, this, [this] { ExportToExcel(); });
@@ -375,6 +383,11 @@ QString baseCurrencySign() {
 }  // namespace
 
 void TfKlientoSkola::recordPrint() { PrintReport(); }
+
+void TfKlientoSkola::SpeedButton1Click() {
+    const SummaryPrintSource source(*summary_);
+    printforms::ShowPrintFormList(kDebtSummaryDocumentType, 1, &source);
+}
 
 QWidget *TfKlientoSkola::OpenActForming() {
     auto *w = new TfSuderAktFormav(*summary_);

@@ -67,6 +67,9 @@ public:
     // Where the CSV files go, asked from the start folder (tests replace it).
     std::function<QString(const QString &start)> folderChooser;
     QPushButton *sbXLS, *SpeedButton3, *SpeedButton4, *SpeedButton2;
+    // The picture button: the stored forms of the summary (type 9).
+    QPushButton *SpeedButton1;
+    void SpeedButton1Click();
     // "Skolų suderinimo aktai": the act forming over this summary.
     QWidget *OpenActForming();
     QSpinBox *SpinEdit1 = nullptr;

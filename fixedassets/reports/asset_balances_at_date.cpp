@@ -31,14 +31,98 @@ QVariant AssetBalanceLine::value(const QString &field) const {
     if (f == QLatin1String("invnr")) return InvNr;
     if (f == QLatin1String("padal")) return Padal;
     if (f == QLatin1String("itvieta")) return ITVieta;
-    if (f == QLatin1String("matatsk")) return MatAtsk;
+    if (f == QLatin1String("matatsk") || f == QLatin1String("matatsnew")) return MatAtsk;
     if (f == QLatin1String("klase")) return Klase;
     if (f == QLatin1String("itrusis")) return ITRusis;
     if (f == QLatin1String("amsifras")) return AmSifras;
     if (f == QLatin1String("stovis")) return Stovis;
     if (f == QLatin1String("turtogrupe")) return TurtoGrupe;
     if (f == QLatin1String("pavadinimas")) return Pavadinimas;
+    if (f == QLatin1String("data")) return Data;
+    if (f == QLatin1String("priezastis")) return Priezastis;
+    if (f == QLatin1String("pirkdata")) return PirkData;
     return {};
+}
+
+QString assetDateText(const QVariant &v) {
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy.MM.dd"));
+    return v.toString();
+}
+
+QStringList assetLineFields() {
+    return {QStringLiteral("InvNr"),     QStringLiteral("Pavadinimas"), QStringLiteral("Klase"),
+            QStringLiteral("AmSifras"),  QStringLiteral("Padal"),       QStringLiteral("MatAtsk"),
+            QStringLiteral("ITVieta"),   QStringLiteral("ITRusis"),     QStringLiteral("Stovis"),
+            QStringLiteral("TurtoGrupe"), QStringLiteral("PradVerte"),  QStringLiteral("PradNusdv"),
+            QStringLiteral("TechDuomenys"), QStringLiteral("PirkData"), QStringLiteral("EksplData")};
+}
+
+AssetBalanceLine assetLineFrom(const db::Query &q) {
+    AssetBalanceLine l;
+    l.InvNr = q.value(0).toString();
+    l.Pavadinimas = q.value(1).toString();
+    l.Klase = q.value(2).toString();
+    l.AmSifras = q.value(3).toString();
+    l.Padal = q.value(4).toInt();
+    l.MatAtsk = q.value(5).toInt();
+    l.ITVieta = q.value(6).toInt();
+    l.ITRusis = q.value(7).toInt();
+    l.Stovis = q.value(8).toInt();
+    l.TurtoGrupe = q.value(9).toInt();
+    l.PradVerte = q.value(10).toDouble();
+    l.PradNusdv = q.value(11).toDouble();
+    l.TechDuomenys = q.value(12).toString();
+    l.PirkData = assetDateText(q.value(13));
+    l.EksplData = assetDateText(q.value(14));
+    return l;
+}
+
+void totalAssetLines(AssetBalanceResult &r) {
+    r.value = r.depreciation = 0;
+    for (const AssetBalanceLine &l : r.lines) {
+        r.value += l.PradVerte;
+        r.depreciation += l.PradNusdv;
+    }
+    r.value = core::RoundReal(2, r.value);
+    r.depreciation = core::RoundReal(2, r.depreciation);
+    r.built = true;
+}
+
+void OrderAssetLines(QList<AssetBalanceLine> &lines, const core::ReportFieldTable &fields, bool shortForm) {
+    QStringList order;
+    bool invChosen = false;
+    for (const core::ReportField &e : fields) {
+        order << e.name;
+        if (e.name.compare(QLatin1String("InvNr"), Qt::CaseInsensitive) == 0) invChosen = true;
+    }
+    const QStringList groupBy = order;
+    if (!invChosen) order << QStringLiteral("InvNr");
+    std::stable_sort(lines.begin(), lines.end(), [&](const AssetBalanceLine &x, const AssetBalanceLine &y) {
+        for (const QString &field : order) {
+            const int c = abCompare(x.value(field), y.value(field));
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    if (!shortForm) return;
+    // One line per combination of the sort fields, its values summed.
+    QList<AssetBalanceLine> grouped;
+    QHash<QString, int> at;
+    for (const AssetBalanceLine &l : lines) {
+        QStringList key;
+        for (const QString &field : groupBy) key << l.value(field).toString().toUpper();
+        const QString k = key.join(QChar(0x1f));
+        const auto it = at.constFind(k);
+        if (it == at.constEnd()) {
+            at.insert(k, int(grouped.size()));
+            grouped << l;
+        } else {
+            grouped[*it].PradVerte += l.PradVerte;
+            grouped[*it].PradNusdv += l.PradNusdv;
+        }
+    }
+    lines = grouped;
 }
 
 AssetBalanceResult AssetBalancesAtDate(const QString &folder, const AssetBalanceParams &p,
@@ -50,9 +134,7 @@ AssetBalanceResult AssetBalancesAtDate(const QString &folder, const AssetBalance
     core::SqlLines sql;
     const db::SqlTable a(folder, abT(ddf::AMORT::table_), QStringLiteral("a"));
     QStringList cols;
-    for (const char *c : {"InvNr", "Pavadinimas", "Klase", "AmSifras", "Padal", "MatAtsk", "ITVieta", "ITRusis",
-                          "Stovis", "TurtoGrupe", "PradVerte", "PradNusdv"})
-        cols << a.field(abT(c));
+    for (const QString &c : assetLineFields()) cols << a.field(c);
     // Acquired on or before the date, neither written off nor sold by then.
     // The date is named: a key-column condition may write it twice.
     sql.lines << QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4 IS NULL OR %4 > :date) AND (%5 IS NULL OR %5 > :date)")
@@ -88,20 +170,7 @@ AssetBalanceResult AssetBalancesAtDate(const QString &folder, const AssetBalance
             r.cancelled = true;
             return r;
         }
-        AssetBalanceLine l;
-        l.InvNr = q.value(0).toString();
-        l.Pavadinimas = q.value(1).toString();
-        l.Klase = q.value(2).toString();
-        l.AmSifras = q.value(3).toString();
-        l.Padal = q.value(4).toInt();
-        l.MatAtsk = q.value(5).toInt();
-        l.ITVieta = q.value(6).toInt();
-        l.ITRusis = q.value(7).toInt();
-        l.Stovis = q.value(8).toInt();
-        l.TurtoGrupe = q.value(9).toInt();
-        l.PradVerte = q.value(10).toDouble();
-        l.PradNusdv = q.value(11).toDouble();
-        lines << l;
+        lines << assetLineFrom(q);
     }
     q.close();
 
@@ -140,49 +209,9 @@ AssetBalanceResult AssetBalancesAtDate(const QString &folder, const AssetBalance
         l.PradNusdv = core::RoundReal(2, l.PradNusdv);
     }
 
-    // The order of the sort fields, the inventory number last unless chosen.
-    QStringList order;
-    bool invChosen = false;
-    for (const core::ReportField &e : p.fields) {
-        order << e.name;
-        if (e.name.compare(QLatin1String("InvNr"), Qt::CaseInsensitive) == 0) invChosen = true;
-    }
-    const QStringList groupBy = order;
-    if (!invChosen) order << QStringLiteral("InvNr");
-    std::stable_sort(lines.begin(), lines.end(), [&](const AssetBalanceLine &x, const AssetBalanceLine &y) {
-        for (const QString &field : order) {
-            const int c = abCompare(x.value(field), y.value(field));
-            if (c != 0) return c < 0;
-        }
-        return false;
-    });
-    if (p.shortForm) {
-        // One line per combination of the sort fields, its values summed.
-        QList<AssetBalanceLine> grouped;
-        QHash<QString, int> at;
-        for (const AssetBalanceLine &l : lines) {
-            QStringList key;
-            for (const QString &field : groupBy) key << l.value(field).toString().toUpper();
-            const QString k = key.join(QChar(0x1f));
-            const auto it = at.constFind(k);
-            if (it == at.constEnd()) {
-                at.insert(k, int(grouped.size()));
-                grouped << l;
-            } else {
-                grouped[*it].PradVerte += l.PradVerte;
-                grouped[*it].PradNusdv += l.PradNusdv;
-            }
-        }
-        lines = grouped;
-    }
-    for (const AssetBalanceLine &l : lines) {
-        r.value += l.PradVerte;
-        r.depreciation += l.PradNusdv;
-    }
-    r.value = core::RoundReal(2, r.value);
-    r.depreciation = core::RoundReal(2, r.depreciation);
+    OrderAssetLines(lines, p.fields, p.shortForm);
     r.lines = lines;
-    r.built = true;
+    totalAssetLines(r);
     return r;
 }
 

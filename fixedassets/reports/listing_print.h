@@ -1,6 +1,8 @@
 // The printouts of the grouped depreciation listings (types 46, 44, 43, 42,
-// 41, 59, 60, 66 and 35) and of the fully depreciated (45), conserved (39) and newly acquired (38,
-// slots 121 to 127), written-off (37) and sold (36) assets: the header slots of the window that prints, then
+// 21, 41, 59, 60, 66 and 35) and of the fully depreciated (45), conserved (39) and newly acquired (38,
+// slots 121 to 127), written-off (37) and sold (36) assets and of the value
+// changes and repairs (53, slots 121 to 128) and of the element list for a
+// date (33, slots 121 to 129 without the period's depreciation): the header slots of the window that prints, then
 // one row per grid row (slots 121 to 130) with the card variables of the rows
 // that name an inventory number.
 #pragma once
@@ -23,6 +25,15 @@ public:
     virtual QString printedFolder() const = 0;
 };
 
+// The element list for a date adds its year, month and filter choices.
+class ElementListPrintSource : public ListingPrintSource {
+public:
+    virtual QString printedYear() const = 0;
+    virtual QString printedMonth() const = 0;
+    virtual QString printedFilter() const = 0;
+    virtual int printedFilterIndex() const = 0;
+};
+
 class ListingContainer : public printforms::Container {
 public:
     explicit ListingContainer(int type) : Container(Kind::Detail), type_(type) {}
@@ -34,7 +45,7 @@ private:
     int type_;
 };
 
-// The document types of the listing kinds (0 and 1 share 46; 10 is 35).
+// The document types of the listing kinds (0 and 1 share 46; 5 is 21, 10 is 35).
 int ListingDocumentType(int kind);
 void registerListingPrinting();
 

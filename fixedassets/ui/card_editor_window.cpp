@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -195,8 +196,11 @@ TfrmITElmKrt::TfrmITElmKrt(const QString &folder, const FixedAssetSettings &sett
     printMenu_->addAction(QStringLiteral("Kortelė"), this, [this] {
         printforms::ShowPrintFormList(kCardDocumentType, 1, model_.get());
     });
-    printMenu_->addAction(QStringLiteral("Visos korteles"), this,
-                          [] { core::showNotAvailable(QStringLiteral("IT kortelių spausdinimas")); });
+    printMenu_->addAction(QStringLiteral("Visos korteles"), this, [this] {
+        QMdiArea *area = nullptr;
+        for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+        core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfrmITKortSp")), area);
+    });
 
     if (!invNr.isEmpty()) model_->load(invNr);
     if (!model_->hasCard()) model_->move(CardModel::Move::First);

@@ -20,9 +20,14 @@
 #include "fixedassets/card_lists.h"
 #include "fixedassets/ui/act_windows.h"
 #include "fixedassets/ui/transfer_windows.h"
+#include "fixedassets/ui/reports/asset_report_windows.h"
 #include "fixedassets/ui/reports/report_dialogs.h"
 #include "fixedassets/ui/reports/listing_windows.h"
 #include "fixedassets/ui/reports/status_windows.h"
+#include "fixedassets/ui/reports/investment_window.h"
+#include "fixedassets/ui/reports/element_list_window.h"
+#include "fixedassets/ui/reports/card_printout_window.h"
+#include "fixedassets/ui/reports/user_report_window.h"
 #include "fixedassets/reports/listing_print.h"
 #include "fixedassets/acts/act_print.h"
 #include "fixedassets/acts/move_act.h"
@@ -47,7 +52,15 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerReportDialogs(registry);
     registerListingWindows(registry);
     registerStatusWindows(registry);
+    registerInvestmentWindow(registry);
+    registerElementListWindow(registry);
+    registerCardPrintoutWindow(registry);
+    registerUserReportWindow(registry);
+    registerAssetReportWindows(registry);
     registerListingPrinting();
+    registerInvestmentPrinting();
+    registerCardPrintout();
+    registerUserReportPrinting();
     registerActPrinting();
     registerMoveActPrinting();
     registerListPrinting();

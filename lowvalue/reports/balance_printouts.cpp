@@ -162,7 +162,8 @@ BandedReport bpDetailed(const BalancePrintout &p) {
     const Formats fm = Formats::company();
     const auto rows = std::make_shared<QList<ReportLine>>(p.result.lines);
     const auto captions = std::make_shared<GroupCaptions>(p.dataFolder, kind == BalanceReportKind::WriteOffs);
-    const int nameLength = period ? 30 : 50;
+    // The period reports and the opening balances cut names at 30.
+    const int nameLength = period || kind == BalanceReportKind::Opening ? 30 : 50;
     const bool twoLines = p.settings.nameOnTwoLines;
 
     BandedReport r;

@@ -188,8 +188,9 @@ void InventoryRecord::recalcTotals() {
     countedValue_ = Formats::amount(countedValue_);
 }
 
-void InventoryRecord::applySortIndex() {
-    const int by = params.sortBy;
+void InventoryRecord::applySortIndex() { orderBy(params.sortBy); }
+
+void InventoryRecord::orderBy(int by) {
     std::stable_sort(lines_.begin(), lines_.end(), [by](const InventoryLine &a, const InventoryLine &b) {
         if (by == 1) return a.PavChar.compare(b.PavChar, Qt::CaseInsensitive) < 0;
         if (by == 2 && a.Pkodas != b.Pkodas) return a.Pkodas < b.Pkodas;

@@ -63,8 +63,10 @@ public:
     double countedQuantity() const { return countedQty_; }
     double CountedValueTotal() const { return countedValue_; }
 
-    // ApplySortIndex, then Poz on the last row only.
+    // ApplySortIndex, then Poz on the last row only. orderBy puts the lines
+    // in one of the orders (0 card number, 1 name, 2 department and card).
     void applySortIndex();
+    void orderBy(int by);
     void markLastRow();
 
     // SearchFromTop / SearchNext: by card number (the nearest not below the

@@ -3,8 +3,12 @@
 #include "core/company_settings.h"
 #include "lowvalue/batches.h"
 #include "lowvalue/code_names.h"
+#include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -118,6 +122,54 @@ std::shared_ptr<QList<MovementRow>> mpSorted(const MovementPrintout &p) {
         return a.Data < b.Data;
     });
     return rows;
+}
+
+// TransferPartyText for every transfer of the rows: the sending department
+// (for a batch a transfer brought in) and the receiving one (for the
+// transfer's own rows), "code:name", read from the transfer headers by the
+// documents' numbers in a few bound statements. Empty when the document or
+// its department is missing.
+struct TransferParties {
+    QHash<int, QString> sending, receiving;
+};
+TransferParties mpTransferParties(const QString &folder, const QList<MovementRow> &rows, Names &names) {
+    TransferParties out;
+    if (folder.isEmpty()) return out;
+    QList<int> docs;
+    QSet<int> seen;
+    for (const MovementRow &m : rows) {
+        const MovementColumn c = movementColumn(m);
+        if ((c == ColumnIn || c == ColumnOut) && !seen.contains(m.DNum)) {
+            seen.insert(m.DNum);
+            docs << m.DNum;
+        }
+    }
+    db::Query q(folder);
+    const db::SqlTable h(folder, QString::fromLatin1(ddf::TTVid1::table_), QStringLiteral("h"));
+    constexpr int kChunk = 500;
+    for (qsizetype at = 0; at < docs.size(); at += kChunk) {
+        const QList<int> part = docs.mid(at, kChunk);
+        QStringList marks;
+        // Named, as the condition names each twice (key column and field).
+        for (qsizetype i = 0; i < part.size(); ++i) marks << QStringLiteral(":d%1").arg(i);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5")
+                      .arg(h.field(QStringLiteral("DokNr")), h.field(QStringLiteral("Pkodas")),
+                           h.field(QStringLiteral("GPKodas")), h.from(),
+                           h.in(QStringLiteral("DokNr"), marks.join(u','))));
+        for (qsizetype i = 0; i < part.size(); ++i) q.bind(QStringLiteral("d%1").arg(i), part.at(i));
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            const int doc = q.value(0).toInt();
+            if (!q.value(1).isNull())
+                out.sending.insert(doc, QString::number(q.value(1).toInt()) + QLatin1Char(':') +
+                                            names.department(q.value(1).toInt()));
+            if (!q.value(2).isNull())
+                out.receiving.insert(doc, QString::number(q.value(2).toInt()) + QLatin1Char(':') +
+                                              names.department(q.value(2).toInt()));
+        }
+        q.close();
+    }
+    return out;
 }
 
 const char *const kDetailedCaptions[] = {"Pr.likutis:", "Pirkimai :", "Vidinis(+):", "Vidinis(-):", "Nurašymas:",
@@ -242,7 +294,8 @@ BandedReport mpDetailed(const MovementPrintout &p) {
             if (m.IrasoPoz == 1 && !suppliers->contains(m.TPkodas))
                 suppliers->insert(m.TPkodas, cn.supplier(m.TPkodas).value_or(QString()));
     }
-    d.beforePrint = [rows, fm, suppliers](ReportBand &b, ReportRun &run) {
+    const auto parties = std::make_shared<TransferParties>(mpTransferParties(folder, *rows, *names));
+    d.beforePrint = [rows, fm, suppliers, parties](ReportBand &b, ReportRun &run) {
         const MovementRow &m = rows->at(run.row);
         b.setText(QStringLiteral("DNum"), m.IrasoPoz == 0 ? QString() : QString::number(m.DNum));
         b.setText(QStringLiteral("Data"), m.IrasoPoz == 0 ? QString() : m.Data);
@@ -253,7 +306,11 @@ BandedReport mpDetailed(const MovementPrintout &p) {
             text = QStringLiteral("PI: ") + QString::number(m.TPkodas) + QLatin1Char(':') + suppliers->value(m.TPkodas);
             break;
         case ColumnIn:
-        case ColumnOut: text = QStringLiteral("VJ: "); break;
+        case ColumnOut:
+            // A received batch names who sent it, the transfer's row whom it went to.
+            text = QStringLiteral("VJ: ") +
+                   (m.IrasoPoz == 1 ? parties->sending.value(m.DNum) : parties->receiving.value(m.DNum));
+            break;
         case ColumnWriteOffs: text = QStringLiteral("Nurašymas"); break;
         }
         b.setText(QStringLiteral("text"), text);

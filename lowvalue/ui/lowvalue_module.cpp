@@ -5,6 +5,7 @@
 #include "lowvalue/ui/dictionary_windows.h"
 #include "lowvalue/ui/document_windows.h"
 #include "lowvalue/ui/reports/balance_windows.h"
+#include "lowvalue/ui/reports/inventory_window.h"
 #include "lowvalue/ui/reports/movement_window.h"
 #include "lowvalue/undo_steps.h"
 
@@ -16,6 +17,7 @@ void LowValueModule::registerWindows(core::FormRegistry &registry) {
     registerCardWindows(registry);
     registerBalanceWindows(registry);
     registerMovementWindow(registry);
+    registerInventoryWindow(registry);
     registerLowValueContainers();
 }
 

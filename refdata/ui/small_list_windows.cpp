@@ -15,7 +15,7 @@ namespace refdata {
 
 namespace {
 
-// Accounts (kind 4) and VAT codes (kind 12) picked on '+'.
+// Accounts (kind 4), VAT codes (kind 12) and price lists (kind 21) picked on '+'.
 QMap<int, int> smallListPickKinds(const SmallCodeList &list) {
     QMap<int, int> kinds;
     for (int c = 0; c < list.columns.size(); ++c) {
@@ -25,6 +25,8 @@ QMap<int, int> smallListPickKinds(const SmallCodeList &list) {
             kinds.insert(c, 4);
         else if (list.table == QLatin1String(ddf::Islaidos::table_) && f == QLatin1String(ddf::Islaidos::PVM))
             kinds.insert(c, 12);
+        else if (list.table == QLatin1String(ddf::pirktiekkat::table_) && f == QLatin1String(ddf::pirktiekkat::Kainorastis))
+            kinds.insert(c, 21);  // price lists
     }
     return kinds;
 }

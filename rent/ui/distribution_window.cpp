@@ -12,13 +12,18 @@
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "rent/distribution_output.h"
 #include "rent/rent_distribution.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,7 +191,19 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
     btnPerskTarifa_ = button("btnPerskTarifa", QStringLiteral("Perskaičiuoti tarifą"),
                              QStringLiteral("Perskaičiuoti tarifą : bendrasuma/bendraskiekis"));
     btnKeistTarifa_ = button("btnKeistTarifa", QStringLiteral("Pakeisti tarifą"), QStringLiteral("Pakeisti tarifą"));
+    const char *navNames[] = {"SBtn1", "SBtn2", "SBtn3", "SBtn4"};
+    const QString navTexts[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+    const QString navHints[] = {QStringLiteral("Pirmas įrašas"), QStringLiteral("Ankstesnis įrašas"),
+                                QStringLiteral("Kitas įrašas"), QStringLiteral("Paskutinis įrašas")};
+    auto *navRow = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        nav_[i] = button(navNames[i], navTexts[i], navHints[i]);
+        navRow->addWidget(nav_[i]);
+        connect(nav_[i], &QPushButton::clicked, this, [this, i] { navigate(i); });
+    }
+    navRow->addStretch();
     auto *bottom = new QGridLayout;
+    bottom->addLayout(navRow, 3, 0, 1, 2);
     bottom->addWidget(new QLabel(QStringLiteral("Iš viso")), 0, 0);
     bottom->addWidget(viso_, 0, 1);
     bottom->addWidget(new QLabel(QStringLiteral("Skirtumas")), 0, 2);
@@ -360,14 +377,26 @@ bool TfNuomIslPaskirstymas::eventFilter(QObject *o, QEvent *e) {
     return QWidget::eventFilter(o, e);
 }
 
+bool TfNuomIslPaskirstymas::askSaveChanges() {
+    if (!model_->isModified() || model_->isLocked()) return true;
+    const core::Answer a = core::AskByCode(2);
+    return !(a == core::Answer::Cancel || a == core::Answer::Closed ||
+             (a == core::Answer::Yes && !model_->SaveDocument()));
+}
+
+void TfNuomIslPaskirstymas::navigate(int move) {
+    const int target = model_->neighbourDocument(static_cast<RentDistribution::Move>(move));
+    if (target <= 0 || !askSaveChanges()) return;
+    // "Ne" drops the edits: the stored document is read again.
+    if (!model_->ShowDocument(target)) return;
+    setWindowTitle(caption_);
+    showModel();
+}
+
 void TfNuomIslPaskirstymas::closeEvent(QCloseEvent *e) {
-    if (!closing_ && model_->isModified() && !model_->isLocked()) {
-        const core::Answer a = core::AskByCode(2);
-        if (a == core::Answer::Cancel || a == core::Answer::Closed ||
-            (a == core::Answer::Yes && !model_->SaveDocument())) {
-            e->ignore();
-            return;
-        }
+    if (!closing_ && !askSaveChanges()) {
+        e->ignore();
+        return;
     }
     e->accept();
 }
@@ -375,6 +404,27 @@ void TfNuomIslPaskirstymas::closeEvent(QCloseEvent *e) {
 namespace {
 
 QString ln(const char *n) { return QString::fromLatin1(n); }
+
+// The department names of the list's name column: the small dictionary read
+// once, and again when the grid draws after a second (a renamed department
+// shows on the next refresh), not a read per row.
+QString listDepartmentName(int code) {
+    static QHash<int, QString> names;
+    static QString folder;
+    static QElapsedTimer age;
+    const QString current = core::session().dataFolder;
+    if (current != folder || !age.isValid() || age.elapsed() > 1000) {
+        names.clear();
+        folder = current;
+        age.start();
+        const db::SqlTable p(current, ln(ddf::Padal::table_), QStringLiteral("p"));
+        db::Query q(current);
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3")
+                      .arg(p.field(ln(ddf::Padal::Kodas)), p.field(ln(ddf::Padal::Pava)), p.from()));
+        for (q.exec(); !q.eof(); q.next()) names.insert(int(q.value(0).toLongLong()), q.value(1).toString());
+    }
+    return names.value(code);
+}
 
 core::DictionaryDescription headerDescription() {
     core::DictionaryDescription d;
@@ -466,12 +516,22 @@ void registerDistributionWindows(core::FormRegistry &registry) {
     s.caption = QStringLiteral("Nuomos paslaugų išlaidų paskirstymas");
     s.cardClass = QStringLiteral("TfNuomIslPaskirstymas");
     s.table = ln(table_);
+    core::GridColumn confirmed{QString(), QStringLiteral("Patv")};
+    confirmed.inputs = {ln(paskirstyta)};
+    confirmed.calc = [](const QVariantList &v) -> QVariant { return v.value(0).toBool() ? QStringLiteral("T") : QString(); };
+    core::GridColumn name{QString(), QStringLiteral("Pavadinimas")};
+    name.inputs = {ln(padalinys)};
+    name.calc = [](const QVariantList &v) -> QVariant { return v.value(0).isNull() ? QString() : listDepartmentName(v.value(0).toInt()); };
     s.columns = {{ln(nr), QStringLiteral("Nr")},
                  {ln(data), QStringLiteral("Data")},
                  {ln(IslKodas), QStringLiteral("Išl.kodas")},
+                 confirmed,
                  {ln(padalinys), QStringLiteral("Padalinys")},
-                 {ln(Suma), QStringLiteral("Suma")}};
-    s.orders = {ln(nr), QString(), QString(), QString(), QString()};
+                 name,
+                 {ln(Suma), QStringLiteral("Suma"), QStringLiteral("0.00")}};
+    // By a title: number, month, department (also "Patv"); the item has no index.
+    const QString byDepartment = ln(padalinys) + u';' + ln(data);
+    s.orders = {ln(nr), ln(data), QString(), byDepartment, byDepartment, QString(), QString()};
     s.description = headerDescription;
     s.offersCopy = false;
     // Documents are deleted in their own window, unconfirmed only.

@@ -37,6 +37,8 @@ public:
     QPushButton *spreadButton() const { return sbtn6_; }
     QPushButton *saveButton() const { return sbtn5_; }
     QPushButton *excelButton() const { return sbXLS_; }
+    // SBtn1..SBtn4: first, previous, next, last document.
+    QPushButton *navigationButton(int i) const { return nav_[i]; }
 
     // The document as it stands on screen; both change nothing. The printout
     // to the PDF path given (written, not opened); the workbook written.
@@ -60,6 +62,9 @@ private:
     void showModel();
     void showTotals();
     void headerExit(QLineEdit *e);
+    // The pending-change question before moving or closing: false to stay.
+    bool askSaveChanges();
+    void navigate(int move);
 
     std::unique_ptr<RentDistribution> model_;
     DistributionLinesModel *lines_ = nullptr;
@@ -69,6 +74,7 @@ private:
     QCheckBox *checkBox1_ = nullptr;
     QTableView *grid_ = nullptr;
     QLineEdit *viso_ = nullptr, *skirtumas_ = nullptr, *bkiekis_ = nullptr, *visoPlotas_ = nullptr, *tarifas_ = nullptr;
+    QPushButton *nav_[4] = {};
     QPushButton *sbXLS_ = nullptr, *sbtn5_ = nullptr, *sbtn6_ = nullptr, *btnPerskTarifa_ = nullptr, *btnKeistTarifa_ = nullptr;
     bool closing_ = false;
     bool showing_ = false;

@@ -5,7 +5,9 @@
 #include "ddf/names.h"
 #include "rent/expense_items.h"
 #include "rent/ui/control_windows.h"
+#include "rent/ui/distribution_report_windows.h"
 #include "rent/ui/distribution_window.h"
+#include "rent/ui/invoice_forming_window.h"
 #include "rent/ui/tariffs_window.h"
 
 namespace rent {
@@ -60,6 +62,8 @@ void RentModule::registerWindows(core::FormRegistry &registry) {
     registerTariffsWindow(registry);
     registerDistributionWindows(registry);
     registerControlWindows(registry);
+    registerDistributionReportWindows(registry);
+    registerInvoiceFormingWindow(registry);
 }
 
 void RentModule::registerMenus(core::MenuRegistry &menus) {

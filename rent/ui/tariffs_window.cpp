@@ -1,10 +1,16 @@
 #include "rent/ui/tariffs_window.h"
 
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/excel_handover.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
+#include "rent/distribution_output.h"
 #include "rent/rent_tariffs.h"
 
 #include <QAbstractTableModel>
@@ -107,6 +113,12 @@ TfNuomIslTarifai::TfNuomIslTarifai(const QString &dataFolder, QWidget *parent)
     btnKeistTarifa_->setObjectName(QStringLiteral("btnKeistTarifa"));
     btnKeistTarifa_->setToolTip(QStringLiteral("Pakeisti tarifą"));
     top->addWidget(btnKeistTarifa_, 0, 3);
+    sbXLS_ = new QPushButton(QStringLiteral("Excel"));
+    sbXLS_->setObjectName(QStringLiteral("sbXLS"));
+    sbXLS_->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
+    sbXLS_->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(sbXLS_, 0, 4);
+    connect(sbXLS_, &QPushButton::clicked, this, [this] { sbXLSClick(); });
 
     grid_ = new QTableView;
     grid_->setObjectName(QStringLiteral("DBGrid"));
@@ -189,11 +201,11 @@ void TfNuomIslTarifai::recordCancel() {
 }
 
 std::array<bool, core::RecordActionCount> TfNuomIslTarifai::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfNuomIslTarifai::toolbarState() const {
-    core::ToolbarState s = core::availableOnly({core::ActionNutraukti});
+    core::ToolbarState s = core::availableOnly({core::ActionSpausdinti, core::ActionNutraukti});
     s[core::ActionGerai] = model_->isModified() ? 1 : 0;
     return s;
 }
@@ -229,6 +241,64 @@ void TfNuomIslTarifai::closeEvent(QCloseEvent *e) {
         }
     }
     e->accept();
+}
+
+core::PageDescription TfNuomIslTarifai::PrintTariffs(const QString &pdfPath) {
+    const RentTariffs &t = *model_;
+    const QString title = windowTitle() + QStringLiteral(" - ") + core::systemDateText(core::today());
+    const QString heading = core::companyHeadingLine();
+    const QString price = core::companySettings().salePriceFormat;
+    const QString department =
+        QStringLiteral("Padalinys: ") + (t.department() >= 0 ? QString::number(t.department()) : QString()) +
+        QStringLiteral("  ") + t.departmentName();
+    auto area = [](double v) { return core::TextListPrinter::amount(v, 12); };
+    return core::PrintTextOutput(QStringLiteral("NuomIslTarifai"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &h) {
+            h.skipLines(1);
+            h.text(0, heading);
+            h.text(170, QStringLiteral("Lapas ") + QString::number(h.pageNumber()));
+            h.skipLines(1);
+            h.text(50, title, true, 12);
+            h.skipLines(2);
+            h.text(0, department, false, 10);
+            h.skipLines(1);
+            h.frame(190, 3, {20, 100, 120, 145, 165});
+            h.skipLines(1);
+            h.text(3, QStringLiteral("Klientas"));
+            h.text(45, QStringLiteral("Pavadinimas"));
+            h.text(103, QStringLiteral("Sutartis"));
+            h.text(127, QStringLiteral("Plotas"));
+            h.text(150, QStringLiteral("Tarifas1"));
+            h.text(173, QStringLiteral("Tarifas2"));
+            h.skipLines(2);
+        };
+        if (!p.begin(15)) return;
+        for (const TariffRow &r : t.rows()) {
+            p.ensureRoom(3);
+            p.text(0, QString::number(r.Kodas).rightJustified(9, u' '));
+            p.text(20, r.Pavadinimas);
+            p.text(100, QString::number(r.Sutartis).rightJustified(9, u' '));
+            p.text(120, area(r.Plotas));
+            p.text(145, maskedNumber(r.Tarifas1, price, 10));
+            p.text(165, maskedNumber(r.Tarifas2, price, 10));
+            p.skipLines(1);
+        }
+        p.skipLines(1);
+        p.ensureRoom(3);
+        p.text(20, QStringLiteral("Bendras išnuomotas plotas"));
+        p.text(120, area(t.totalArea()));
+        p.skipLines(1);
+        p.text(20, QStringLiteral("Išskirtinių klientų išnuomotas plotas") + QStringLiteral("  ") + editIskPlotas_->text());
+        p.text(120, area(t.specialArea()));
+        p.end();
+    });
+}
+
+QString TfNuomIslTarifai::sbXLSClick() {
+    excel::Workbook book = core::StartExcel(QStringLiteral("Nuoma"));
+    fillTariffsSheet(book.activeSheet(), *model_, windowTitle(), core::systemDateText(core::today()));
+    // Written and opened: there is no workbook left open in a running program here.
+    return core::FinishExcel(book, QStringLiteral("NuomIslTarifai"));
 }
 
 void registerTariffsWindow(core::FormRegistry &registry) {

@@ -2,6 +2,7 @@
 // rent::RentTariffs.
 #pragma once
 
+#include "core/page_description.h"
 #include "core/ui/record_toolbar.h"
 
 #include <QWidget>
@@ -32,12 +33,19 @@ public:
     QLineEdit *departmentEdit() const { return editPadalinys_; }
     QTableView *grid() const { return grid_; }
     QPushButton *recalcButton() const { return btnKeistTarifa_; }
+    QPushButton *excelButton() const { return sbXLS_; }
+
+    // The printout to the PDF path given (written, not opened).
+    core::PageDescription PrintTariffs(const QString &pdfPath = QString());
+    // The workbook written.
+    QString sbXLSClick();
     QString totalAreaText() const;
     QString specialAreaText() const;
     QString departmentNameText() const;
 
     void recordOk() override;
     void recordCancel() override;
+    void recordPrint() override { PrintTariffs(); }
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("TfNuomIslTarifai"); }
@@ -58,6 +66,7 @@ private:
     QLineEdit *editPlotas_ = nullptr;
     QLineEdit *editIskPlotas_ = nullptr;
     QPushButton *btnKeistTarifa_ = nullptr;
+    QPushButton *sbXLS_ = nullptr;
     QTableView *grid_ = nullptr;
     bool closing_ = false;
 };

@@ -5,6 +5,7 @@
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "stock/reports/balance_report_model.h"
+#include "stock/reports/grouped_write_off_printouts.h"
 #include "stock/reports/lot_balance_outputs.h"
 #include "stock/reports/internal_movement_report.h"
 #include "stock/reports/purchase_price_balance.h"
@@ -113,6 +114,7 @@ void registerStockReportContainers() {
     registerPurchasePriceContainer();
     registerMovementContainers();
     registerTurnoverContainer();
+    registerWriteOffActContainer();
     printforms::RegisterContainer(kStockBalanceReportType, [] { return std::make_unique<TAtsrgLikContainer>(); });
     printforms::RegisterContainer(kStockMovementReportType, [] { return std::make_unique<TAtsrgJudContainer>(); });
 

@@ -69,15 +69,18 @@ struct SlSaleLine {
     bool notStocked = false;
 };
 
-// The links that take part in a join, with the ends of its first key.
+// The links that take part in a join, each beside its key (sorted as pairs,
+// so a comparison reads no link), with the ends of the key's first column.
+template <size_t N>
 struct SlJoin {
-    std::vector<quint32> links;
+    using Key = std::array<qint64, N>;
+    std::vector<std::pair<Key, quint32>> links;
     qint64 lo = 0, hi = -1;
 };
 
 template <size_t N, class Take>
-SlJoin slJoin(const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
-    SlJoin j;
+SlJoin<N> slJoin(const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
+    SlJoin<N> j;
     for (size_t i = 0; i < raws.size(); ++i) {
         const SlRaw &r = raws[i];
         bool given = take(r);
@@ -85,12 +88,14 @@ SlJoin slJoin(const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, 
             given = given && (r.given & (1u << k));
         if (!given)
             continue;
-        const qint64 v = r.key(keys[0]);
-        if (j.links.empty() || v < j.lo)
-            j.lo = v;
-        if (j.links.empty() || v > j.hi)
-            j.hi = v;
-        j.links.push_back(quint32(i));
+        typename SlJoin<N>::Key key;
+        for (size_t c = 0; c < N; ++c)
+            key[c] = r.key(keys[c]);
+        if (j.links.empty() || key[0] < j.lo)
+            j.lo = key[0];
+        if (j.links.empty() || key[0] > j.hi)
+            j.hi = key[0];
+        j.links.emplace_back(key, quint32(i));
     }
     return j;
 }
@@ -98,37 +103,32 @@ SlJoin slJoin(const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, 
 // Walks the statement's rows, read in the order of their key columns,
 // beside the join's links sorted by the same key: onRow(link, row number)
 // for each link of each row's key (a row whose key holds a blank joins
-// nothing). The statement binds :lo and :hi, the ends of the first key.
+// nothing), links of one key in their table's order. The statement binds
+// :lo and :hi, the ends of the first key.
 template <size_t N, class OnRow>
-void slMerge(std::vector<SlRaw> &raws, SlJoin &j, const std::array<SlKey, N> &keys, db::Query &q,
-             const std::array<int, N> &columns, OnRow onRow) {
+void slMerge(std::vector<SlRaw> &raws, SlJoin<N> &j, db::Query &q, const std::array<int, N> &columns, OnRow onRow) {
     if (j.links.empty())
         return;
-    using Key = std::array<qint64, N>;
-    const auto keyOf = [&](quint32 i) {
-        Key k;
-        for (size_t c = 0; c < N; ++c)
-            k[c] = raws[i].key(keys[c]);
-        return k;
-    };
-    std::sort(j.links.begin(), j.links.end(), [&](quint32 a, quint32 b) { return keyOf(a) < keyOf(b); });
+    std::sort(j.links.begin(), j.links.end());
     q.bind(QStringLiteral("lo"), j.lo);
     q.bind(QStringLiteral("hi"), j.hi);
+    const auto &links = j.links;
     size_t at = 0;
     qint64 rowNo = 0;
-    Key row{};
-    for (q.exec(); !q.eof() && at < j.links.size(); q.next(), ++rowNo) {
+    typename SlJoin<N>::Key row{};
+    for (q.exec(); !q.eof() && at < links.size(); q.next(), ++rowNo) {
         bool whole = true;
         for (size_t c = 0; c < N && whole; ++c)
             whole = slKey(q, columns[c], row[c]);
         if (!whole)
             continue;
-        while (at < j.links.size() && keyOf(j.links[at]) < row)
+        while (at < links.size() && links[at].first < row)
             ++at;
-        for (size_t i = at; i < j.links.size() && keyOf(j.links[i]) == row; ++i)
-            onRow(raws[j.links[i]], rowNo);
+        for (size_t i = at; i < links.size() && links[i].first == row; ++i)
+            onRow(raws[links[i].second], rowNo);
     }
     q.close();
+    j.links = {};
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
         const db::SqlTable h(f, slT(pard1::table_), QStringLiteral("h"));
         const db::SqlTable t(f, slT(Mter::table_), QStringLiteral("t"));
         constexpr std::array<SlKey, 1> keys{KInvoice};
-        SlJoin j = slJoin(raws, keys, any);
+        auto j = slJoin(raws, keys, any);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 <= :last "
                                  "ORDER BY %11")
@@ -207,7 +207,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
                            h.between(slT(pard1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")))
                       .arg(h.field(slT(pard1::FaktD)), h.key(slT(pard1::FaktNr))));
         q.bind(QStringLiteral("last"), lastDate);
-        slMerge(raws, j, keys, q, std::array<int, 1>{0}, [&q](SlRaw &r, qint64) {
+        slMerge(raws, j, q, std::array<int, 1>{0}, [&q](SlRaw &r, qint64) {
             SaleLink &l = r.link;
             r.headed = true;
             l.date = slDate(QString::fromUtf8(q.utf8(1)));
@@ -224,7 +224,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     {
         const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
         constexpr std::array<SlKey, 2> keys{KInvoice, KSaleLine};
-        SlJoin j = slJoin(raws, keys, [](const SlRaw &r) { return r.headed; });
+        auto j = slJoin(raws, keys, [](const SlRaw &r) { return r.headed; });
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 ORDER BY %7, %8, %9")
                       .arg(sl.field(slT(pard2::FaktNr)), sl.field(slT(pard2::EilNr)), sl.field(slT(pard2::PKodas)),
@@ -234,7 +234,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
         // The rows of a key come one after another, so each link's rows
         // stand together in saleLines.
         qint64 lastRow = -1;
-        slMerge(raws, j, keys, q, std::array<int, 2>{0, 1}, [&](SlRaw &r, qint64 rowNo) {
+        slMerge(raws, j, q, std::array<int, 2>{0, 1}, [&](SlRaw &r, qint64 rowNo) {
             if (rowNo != lastRow) {
                 SlSaleLine line;
                 line.department.read(q, 2);
@@ -252,19 +252,19 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     {
         const db::SqlTable ph(f, slT(pirkim1::table_), QStringLiteral("ph"));
         constexpr std::array<SlKey, 1> keys{KLot};
-        SlJoin j = slJoin(raws, keys, receipt);
+        auto j = slJoin(raws, keys, receipt);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
                       .arg(ph.field(slT(pirkim1::FaktNr)), ph.field(slT(pirkim1::PKodas)), ph.from(),
                            ph.between(slT(pirkim1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")),
                            ph.key(slT(pirkim1::FaktNr))));
-        slMerge(raws, j, keys, q, std::array<int, 1>{0},
+        slMerge(raws, j, q, std::array<int, 1>{0},
                 [&q](SlRaw &r, qint64) { r.purchaseHeadDepartment.read(q, 1); });
     }
     {
         const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
         constexpr std::array<SlKey, 3> keys{KLot, KLine, KGoods};
-        SlJoin j = slJoin(raws, keys, receipt);
+        auto j = slJoin(raws, keys, receipt);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %8, %9, %10")
                       .arg(pl.field(slT(pirkim2::FaktNr)), pl.field(slT(pirkim2::EilNr)),
@@ -273,7 +273,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
                            pl.between(slT(pirkim2::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")),
                            pl.key(slT(pirkim2::FaktNr)), pl.key(slT(pirkim2::EilNr)))
                       .arg(pl.key(slT(pirkim2::PrKodas))));
-        slMerge(raws, j, keys, q, std::array<int, 3>{0, 1, 2}, [&q](SlRaw &r, qint64) {
+        slMerge(raws, j, q, std::array<int, 3>{0, 1, 2}, [&q](SlRaw &r, qint64) {
             r.purchaseLineDepartment.read(q, 3);
             if (q.kind(4) != db::Query::Kind::Null)
                 r.link.lotPrice = q.real(4);
@@ -284,13 +284,13 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     {
         const db::SqlTable mh(f, slT(Pvid1::table_), QStringLiteral("mh"));
         constexpr std::array<SlKey, 1> keys{KLot};
-        SlJoin j = slJoin(raws, keys, movement);
+        auto j = slJoin(raws, keys, movement);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
                       .arg(mh.field(slT(Pvid1::Nr)), mh.field(slT(Pvid1::Gavejas)), mh.from(),
                            mh.between(slT(Pvid1::Nr), QStringLiteral(":lo"), QStringLiteral(":hi")),
                            mh.key(slT(Pvid1::Nr))));
-        slMerge(raws, j, keys, q, std::array<int, 1>{0},
+        slMerge(raws, j, q, std::array<int, 1>{0},
                 [&q](SlRaw &r, qint64) { r.link.lotDepartment = int(q.integer(1)); });
     }
 
@@ -316,19 +316,20 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     const double scale = std::pow(10.0, priceDecimals);
     const auto same = [scale](double a, double b) { return std::llround(a * scale) == std::llround(b * scale); };
 
-    // The links of a header, in goods order, each once per sales line.
-    std::vector<quint32> order;
+    // The links of a header, in goods order (a goods item's links in their
+    // table's order), each once per sales line.
+    std::vector<std::pair<int, quint32>> order;
+    order.reserve(raws.size());
     qint64 count = 0;
     for (size_t i = 0; i < raws.size(); ++i)
         if (raws[i].headed) {
-            order.push_back(quint32(i));
+            order.emplace_back(raws[i].link.goods, quint32(i));
             count += std::max(1, raws[i].saleCount);
         }
-    std::stable_sort(order.begin(), order.end(),
-                     [&raws](quint32 a, quint32 b) { return raws[a].link.goods < raws[b].link.goods; });
+    std::sort(order.begin(), order.end());
     links_.reserve(size_t(count));
-    for (quint32 i : order) {
-        SlRaw &r = raws[i];
+    for (const auto &entry : order) {
+        SlRaw &r = raws[entry.second];
         SaleLink &l = r.link;
         if (l.lotKind == kMovementLots) {
             const MovementPrice key{l.lotNumber, l.lotLine, qint64(l.goods), 0};

@@ -661,22 +661,41 @@ QString ReportWorkTable::selectInKeyOrder() const {
 }
 
 void ReportWorkTable::replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row) {
-    db::Query q(folder_);
-    QStringList names, marks;
-    for (int i = 0; i < def_.fields.size(); ++i) {
+    const int fields = int(def_.fields.size());
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
         names << QLatin1Char('"') + def_.fields[i].name + QLatin1Char('"');
-        marks << QStringLiteral("?%1").arg(i + 1);
-    }
+    // Rows go in batches, many rows to one statement: a report's tens of
+    // thousands of rows are not as many statements.
+    const qint64 batch = std::max(1, std::min(256, 30000 / std::max(1, fields)));
+    const auto insert = [&](qint64 rows) {
+        QStringList tuples;
+        for (qint64 r = 0; r < rows; ++r) {
+            QStringList marks;
+            for (int c = 0; c < fields; ++c)
+                marks << QStringLiteral("?%1").arg(r * fields + c + 1);
+            tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(sqlName(), names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+    };
     db::Transaction tr;
+    db::Query q(folder_);
     q.exec(QStringLiteral("DELETE FROM %1").arg(sqlName()));
-    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(sqlName(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    qint64 prepared = 0;
     QVariantList values;
-    for (qint64 i = 0; i < count; ++i) {
-        values.clear();
-        row(i, values);
-        for (int c = 0; c < values.size(); ++c)
-            q.bind(c + 1, values[c]);
+    for (qint64 first = 0; first < count; first += batch) {
+        const qint64 rows = std::min(batch, count - first);
+        if (rows != prepared) {
+            q.prepare(insert(rows));
+            prepared = rows;
+        }
+        for (qint64 r = 0; r < rows; ++r) {
+            values.clear();
+            row(first + r, values);
+            for (int c = 0; c < values.size(); ++c)
+                q.bind(int(r * fields + c + 1), values[c]);
+        }
         q.exec();
     }
     tr.commit();

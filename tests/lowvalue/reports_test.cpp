@@ -3,6 +3,7 @@
 #include "lowvalue/code_names.h"
 #include "lowvalue/reports/balance_printouts.h"
 #include "lowvalue/reports/balance_reports.h"
+#include "lowvalue/reports/inventory_printouts.h"
 #include "lowvalue/reports/inventory_record.h"
 #include "lowvalue/reports/movement_printouts.h"
 #include "lowvalue/reports/movement_report.h"
@@ -37,6 +38,8 @@ protected:
         batch("16", 1, 4, 8, 4, 50, 200, "2024.01.01",
               {{"Priezastis", 2}, {"DTipas", 0}, {"PardKie", 1.0}, {"PardSum", 50.0}});
         batch("16", 2, 5, 8, 1, 50, 50, "2024.04.10", {{"Priezastis", 2}, {"DTipas", 2}});
+        insert("TTVid1.db", {{"DokNr", 1}, {"FaktNr", 1}, {"FaktD", "2024.04.10"}, {"TPoz", "T"}, {"Suma", 50.0},
+                             {"Pkodas", 4}, {"MatAts", 8}, {"GPKodas", 5}, {"GMatats", 8}});
         move("TTVid4.db", "16", 1, "2024.04.10", 1, 4, 8, 1, 50.00, 2);
         insert("TTLikuc.db", {{"KortNr", "16"}, {"KortEil", 1}, {"Data", "2024.01.01"}, {"Pkodas", 4}, {"MatAts", 8},
                               {"Kaina", 50.0}, {"Kiekis", 4.0}, {"Suma", 200.0}, {"Priezastis", 2}, {"Klase", "K1"},
@@ -221,6 +224,18 @@ TEST_F(ReportsTest, ThePrintoutsShowTheLinesGroupsAndTotals) {
         EXPECT_EQ(BuildBalancePrintout(out).landscape, c.landscape) << c.captions.join(u',').toStdString();
     }
 
+    // The opening balances cut a name at 30, the balances at 50.
+    for (const auto &[kind, cut] : {std::pair{BalanceReportKind::Opening, 30}, std::pair{BalanceReportKind::Balances, 50}}) {
+        BalancePrintout names;
+        names.kind = kind;
+        ReportLine l;
+        l.KortNr = "90";
+        l.pavad = QString(60, u'n');
+        names.result.lines = {l};
+        names.result.built = true;
+        EXPECT_TRUE(printedTexts(BuildBalancePrintout(names)).contains(QString(cut, u'n'))) << cut;
+    }
+
     // The write-offs' values keep their cents.
     ReportParams w;
     w.from = "2024.04.01";
@@ -298,6 +313,9 @@ TEST_F(ReportsTest, TheMovementPrintoutsSortRowsIntoTheirColumns) {
     EXPECT_TRUE(texts.contains("Iš viso : "));
     EXPECT_TRUE(texts.contains("-50.01"));
     EXPECT_TRUE(texts.contains("279.99"));
+    // The transfer of 16: the received batch names the sender, the transfer's row the receiver.
+    EXPECT_EQ(texts.count("VJ: 4:Padalinys 4"), 1);
+    EXPECT_EQ(texts.count("VJ: 5:Padalinys 5"), 1);
 
     // May: only 15 moves (its last three written off), so 16 and 17 get no
     // footer; 15's and the totals' print.
@@ -369,6 +387,147 @@ TEST_F(ReportsTest, TheInventoryRecordCountsAndCompares) {
     EXPECT_TRUE(rec.lines().isEmpty());
 }
 
+// The texts of one page of a printout.
+QStringList pageTexts(const printforms::BandedReport &r, int page) {
+    const core::PageDescription d = printforms::DescribeReport(r);
+    QStringList out;
+    if (page < d.pageCount())
+        for (const core::PageItem &item : d.page(page))
+            if (item.kind == core::PageItem::Kind::Text) out << item.text;
+    return out;
+}
+
+qsizetype countStarting(const QStringList &texts, const QString &start) {
+    return std::count_if(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(start); });
+}
+
+TEST_F(ReportsTest, TheCountsResultIsInWholeUnits) {
+    const struct {
+        std::optional<double> counted, countedValue;
+        double book, bookValue;
+        double shortQty, shortValue, surplusQty, surplusValue;
+    } cases[] = {
+        {4.4, 44, 4, 40, 0, 0, 0, 0},      // a fraction of a unit makes no result
+        {5, 50, 4, 40, 0, 0, 1, 10},       // a surplus with the value difference
+        {2, 20, 3, 30, 1, 10, 0, 0},       // a shortage of 1 with 10.00
+        {2.5, 25, 2, 20, 0, 0, 0, 0},      // halves go to the even number
+        {std::nullopt, std::nullopt, 2, 30, 2, 30, 0, 0},  // nothing counted: all short
+    };
+    for (const auto &c : cases) {
+        InventoryLine l;
+        l.FaktKiekis = c.counted;
+        l.FaktVerte = c.countedValue;
+        l.BuhKiekis = c.book;
+        l.BuhVerte = c.bookValue;
+        const InventoryResult r = inventoryResult(l);
+        EXPECT_EQ(QList<double>({r.shortQty, r.shortValue, r.surplusQty, r.surplusValue}),
+                  QList<double>({c.shortQty, c.shortValue, c.surplusQty, c.surplusValue}))
+            << c.counted.value_or(-1) << " against " << c.book;
+    }
+}
+
+// At 2024.05.15 the books hold 15 3/49.99, 16 4/200.00, 17 2/30.00; one
+// unit of 17 is counted, so 17 is short of 1 unit worth 15.00.
+TEST_F(ReportsTest, TheInventoryPrintoutsListCompareAndClose) {
+    DepartmentTree tree(dataFolder());
+    InventoryRecord rec(dataFolder());
+    rec.params.date = "2024.05.15";
+    ASSERT_TRUE(rec.FormList(tree));
+    rec.setCountedQuantity(2, 1);
+    rec.markLastRow();
+    InventoryPrintTexts t;
+    t.number = "7";
+    t.chairman = "Pirmininkas";
+    t.members = {"Narys A", "", "", ""};
+    int pages = 0;
+    const printforms::BandedReport statement =
+        BuildInventoryPrintout(rec.lines(), t, InventoryForm::Statement, false, rec.CountedValueTotal(), dataFolder());
+    EXPECT_TRUE(statement.landscape);
+    QStringList texts = printedTexts(statement, &pages);
+    // Title sheet, one list sheet without a footer, the closing sheet.
+    EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(texts.contains("TRUMPALAIKIO  MATERIALIOJO  TURTO  INVENTORIZACIJOS  APRAŠAS Nr. 7"));
+    EXPECT_EQ(countStarting(texts, "Visų lape įrašytų"), 0);
+    const qsizetype row17 = texts.indexOf("17");
+    ASSERT_GE(row17, 0);
+    // Price, counted, book, shortage and surplus after its unit.
+    const qsizetype unit17 = texts.indexOf("vnt", row17);
+    ASSERT_GT(unit17, row17);
+    EXPECT_EQ(texts.mid(unit17 + 1, 9), (QStringList{"15.00", "1", "15.00", "2", "30.00", "1", "15.00", "-", "-"}));
+    const qsizetype total = texts.indexOf("IŠ  VISO:");
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(texts.mid(total + 1, 8), (QStringList{"8", "264.99", "9", "279.99", "1", "15.00", "0", "0.00"}));
+    EXPECT_EQ(countStarting(texts, " KIEKIS : 8 ( "), 1);
+    EXPECT_EQ(countStarting(texts, "Faktiškai rasta turto ir įrašyta į inventorizacijos aprašo lapus   KIEKIS : 8 ( "), 1);
+    EXPECT_EQ(countStarting(texts, "Inventorizacijos aprašo Nr.  7  paskutiniojo įrašo Nr.  3 ("), 1);
+    EXPECT_TRUE(pageTexts(statement, 2).contains("Baigiamasis lapas"));
+
+    // With nothing counted the counted and result columns stay blank.
+    InventoryRecord blank(dataFolder());
+    blank.params.date = "2024.05.15";
+    blank.params.countedEqualsBooks = false;
+    ASSERT_TRUE(blank.FormList(tree));
+    blank.markLastRow();
+    texts = printedTexts(
+        BuildInventoryPrintout(blank.lines(), t, InventoryForm::Statement, false, blank.CountedValueTotal(), dataFolder()));
+    const qsizetype none = texts.indexOf("IŠ  VISO:");
+    ASSERT_GE(none, 0);
+    EXPECT_EQ(texts.mid(none + 1, 2), (QStringList{"9", "279.99"}));
+    EXPECT_FALSE(texts.contains("-"));
+
+    // By department: each department's subtotals at its head.
+    rec.params.sortBy = 2;
+    ASSERT_TRUE(rec.FormList(tree));
+    rec.setCountedQuantity(2, 1);  // 17, in department 1
+    rec.markLastRow();
+    texts = printedTexts(
+        BuildInventoryPrintout(rec.lines(), t, InventoryForm::Statement, true, rec.CountedValueTotal(), dataFolder()));
+    const qsizetype head1 = texts.indexOf("1 Padalinys 1");
+    ASSERT_GE(head1, 0);
+    EXPECT_EQ(texts.mid(head1 + 1, 8), (QStringList{"7", "214.99", "8", "229.99", "1", "15.00", "-", "-"}));
+    EXPECT_LT(head1, texts.indexOf("15"));
+    EXPECT_GE(texts.indexOf("5 Padalinys 5"), 0);
+}
+
+// Forty lines of the description: the title, two list sheets (the first
+// with its footer, the second holding the last row and the totals), the
+// closing sheet.
+TEST_F(ReportsTest, TheInventoryDescriptionRunsOverSheets) {
+    QList<InventoryLine> lines;
+    for (int i = 1; i <= 40; ++i) {
+        InventoryLine l;
+        l.KortNr = QString::number(100 + i);
+        l.PavChar = QStringLiteral("Daiktas %1").arg(i);
+        l.kaina = 2;
+        l.FaktKiekis = l.BuhKiekis = 1;
+        l.FaktVerte = l.BuhVerte = 2;
+        l.Pastabos = i == 3 ? QStringLiteral("sugedęs") : QString();
+        lines << l;
+    }
+    lines.last().Poz = true;
+    InventoryPrintTexts t;
+    int pages = 0;
+    const printforms::BandedReport r =
+        BuildInventoryPrintout(lines, t, InventoryForm::Description, false, 80, QString());
+    EXPECT_FALSE(r.landscape);
+    const QStringList texts = printedTexts(r, &pages);
+    ASSERT_EQ(pages, 4);
+    EXPECT_TRUE(texts.contains("sugedęs"));
+    const QStringList first = pageTexts(r, 1), second = pageTexts(r, 2);
+    EXPECT_EQ(countStarting(first, "Visų lape įrašytų turto objektų kiekių suma : "), 1);
+    EXPECT_EQ(countStarting(second, "Visų lape įrašytų"), 0);
+    // The footer counts the rows so far and sums the sheet's counted quantity.
+    const qsizetype onFirst = countStarting(first, "Daiktas ");
+    const QString footer = QStringLiteral("Paskutinis lape esančio įrašo eilės numeris: %1 (").arg(onFirst);
+    EXPECT_EQ(countStarting(first, footer), 1);
+    EXPECT_EQ(countStarting(first, QStringLiteral("Visų lape įrašytų turto objektų kiekių suma : %1 ( ").arg(onFirst)), 1);
+    EXPECT_TRUE(second.contains("Daiktas 40"));
+    const qsizetype total = second.indexOf("IŠ  VISO:");
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(second.mid(total + 1, 4), (QStringList{"40", "80.00", "40", "80.00"}));
+    EXPECT_EQ(countStarting(pageTexts(r, 3), "Inventorizacijos aprašo Nr.    paskutiniojo įrašo Nr.  40 ("), 1);
+}
+
 TEST_F(ReportsTest, EachBatchesOutflowComesOffItsOwnLine) {
     // Card 30: 2 at 40.00 written off wholly, and 1 at 45.00.
     batch("30", 1, 2, 7, 2, 40, 80, "2024.01.10", {{"PardKie", 2.0}, {"PardSum", 80.0}, {"PardPoz", true}});
@@ -387,7 +546,7 @@ TEST_F(ReportsTest, EachBatchesOutflowComesOffItsOwnLine) {
 
 TEST_F(ReportsTest, ReportsReadOnTheirIndexes) {
     DepartmentTree tree(dataFolder());
-    testsupport::QueryPlanCheck plans(dataFolder(), {"ttkort", "TTLikuc", "Padal", "asmenys"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"ttkort", "TTLikuc", "Padal", "asmenys", "TTVid1"});
     ReportParams p;
     p.date = "2024.05.15";
     p.from = "2024.04.01";
@@ -399,7 +558,12 @@ TEST_F(ReportsTest, ReportsReadOnTheirIndexes) {
     m.from = p.from;
     m.to = p.to;
     m.grouping = 1;
-    BuildMovementTable(dataFolder(), m, tree);
+    MovementPrintout out;
+    out.params = m;
+    out.params.detailed = true;
+    out.dataFolder = dataFolder();
+    out.result = BuildMovementTable(dataFolder(), m, tree);
+    BuildMovementPrintout(out);
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
 }
 

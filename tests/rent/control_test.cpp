@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(DistributionControl, TenantsAndTotalAgainstTheCoefficient) {
-    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("nuoma1")});
+    testsupport::QueryPlanCheck plans(dataFolder());
     const rent::ControlReport r = run("2.5");
     EXPECT_EQ(r.departmentName, "Prekybos centras");
     EXPECT_FALSE(r.cutShort);

@@ -2,7 +2,11 @@
 
 #include "core/dictionary/dictionary_card_model.h"
 #include "platform/db/table.h"
+#include "platform/process/launcher.h"
 #include "rent/expense_items.h"
+#include "support/xlsx_reader.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,30 @@ TEST_F(RentFixture, ExpenseItemAsTheDistributionReadsIt) {
     EXPECT_FALSE(unknown.found);
     EXPECT_EQ(unknown.Pozymis, 0);
     EXPECT_EQ(unknown.Budas, 0);
+}
+
+TEST_F(RentFixture, ExpenseListWorkbookHoldsEveryItemInCodeOrder) {
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    const QString file = rent::ExportExpenseItems(dataFolder(), QStringLiteral("Nuomos paslaugų išlaidos"));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("NUOMISL"))) << file.toStdString();
+    testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("A1").text, "Kodas");
+    EXPECT_EQ(s.cell("B1").text, "Tekstas");
+    EXPECT_EQ(s.cell("C1").text, "Mvnt");
+    // Items 5..9 of the fixture, codes as texts.
+    const char *const texts[] = {"Šildymas", "Valymas", "Elektra", "Apsauga", "Remontas"};
+    for (int i = 0; i < 5; ++i) {
+        const QString row = QString::number(i + 2);
+        EXPECT_EQ(s.cell("A" + row).text, QString::number(5 + i));
+        EXPECT_EQ(s.cell("A" + row).type, testsupport::XlsxCell::Text);
+        EXPECT_EQ(s.cell("B" + row).text, QString::fromUtf8(texts[i]));
+        EXPECT_EQ(s.cell("C" + row).text, "kv.m");
+    }
+    EXPECT_TRUE(s.cell("A7").text.isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
+#include "platform/excel/workbook.h"
+#include "rent/distribution_output.h"
 #include "rent/rent_tariffs.h"
 #include "support/query_plan_check.h"
 
@@ -142,6 +144,32 @@ TEST_F(TariffsTest, RefusedSaveWritesNothingAndStaysChanged) {
     m->beforeCommit = nullptr;
     EXPECT_TRUE(m->SaveTariffs());
     EXPECT_DOUBLE_EQ(stored("sutart1.db", {0, 21, 0}, "Tarifas1"), 0.5);
+}
+
+TEST_F(TariffsTest, SheetHoldsTheRowsAndBothAreas) {
+    auto m = loaded();
+    m->RecalcTariffs();
+    excel::Workbook book;
+    excel::Sheet &s = book.activeSheet();
+    rent::fillTariffsSheet(s, *m, QStringLiteral("Nuomos išlaidų tarifai"), QStringLiteral("2024.03.20"));
+    EXPECT_EQ(s.cell(1, 2).text, "Nuomos išlaidų tarifai - 2024.03.20");
+    EXPECT_EQ(s.cell(2, 1).text, "3");
+    EXPECT_EQ(s.cell(2, 2).text, "Prekybos centras");
+    EXPECT_EQ(s.cell(3, 5).text, "Tarifas1");
+    EXPECT_TRUE(s.format(3, 6).bold);
+    EXPECT_EQ(s.cell(4, 1).text, "1");
+    EXPECT_EQ(s.cell(4, 2).text, "A nuomininkas");
+    EXPECT_EQ(s.cell(4, 3).text, "21");
+    EXPECT_DOUBLE_EQ(s.cell(4, 4).number, 100);
+    EXPECT_EQ(s.format(4, 4).numberFormat, "0.00");
+    EXPECT_DOUBLE_EQ(s.cell(4, 5).number, 0.50);
+    EXPECT_DOUBLE_EQ(s.cell(4, 6).number, 0.67);
+    EXPECT_DOUBLE_EQ(s.cell(6, 6).number, 0.33);
+    EXPECT_EQ(s.cell(7, 1).kind, excel::CellKind::Empty);
+    EXPECT_EQ(s.cell(8, 2).text, "Bendras išnuomotas plotas");
+    EXPECT_DOUBLE_EQ(s.cell(8, 4).number, 200);
+    EXPECT_EQ(s.cell(9, 2).text, "Išskirtinių klientų išnuomotas plotas");
+    EXPECT_DOUBLE_EQ(s.cell(9, 4).number, 50);
 }
 
 }  // namespace

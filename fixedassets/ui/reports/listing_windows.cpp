@@ -30,6 +30,7 @@ const ListingMember kMembers[] = {
     {"TfrmITAmsifras", "frmITAmsifras", "Nusidėvėjimas pagal amortizacinius šifrus", 2},
     {"TfrmITPadal", "frmITPadal", "Nusidėvėjimas pagal padalinius", 3},
     {"TfrmITasmen", "frmITasmen", "Nusidėvėjimas pagal materialiai atsakingus asmenis", 4},
+    {"TfrmITPriemone", "frmITPriemone", "Nusidėvėjimas pagal priemones", 5},
     {"TfrmItAtKlases", "frmItAtKlases", "Nusidėvėjimas pagal IT klases", 6},
     {"TfrmITAtRusys", "frmITAtRusys", "Nusidėvėjimas pagal turto rūšis", 7},
     {"TfrmItAtBuv", "frmItAtBuv", "Nusidėvėjimas pagal turto buvimo vietas", 9},
@@ -144,19 +145,23 @@ void ListingWindow::Form(int kind) {
     } else {
         r.condition = params_.condition;
     }
+    FormListingGrid(sgA, folder_, r);
+    sgA->setFocus();
+}
+
+void FormListingGrid(QTableWidget *grid, const QString &folder, const ListingRequest &request) {
     DepreciationListing listing;
     try {
         core::ProgressWindowProgress progress;
-        listing = FillDepreciationListing(folder_, r, &progress);
+        listing = FillDepreciationListing(folder, request, &progress);
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);
     }
-    sgA->setRowCount(int(listing.rows.size()));
+    grid->setRowCount(int(listing.rows.size()));
     for (int i = 0; i < listing.rows.size(); ++i) {
         const QStringList cells = ListingRowCells(listing.rows.at(i));
-        for (int c = 0; c < cells.size(); ++c) sgA->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+        for (int c = 0; c < cells.size(); ++c) grid->setItem(i, c, new QTableWidgetItem(cells.at(c)));
     }
-    sgA->setFocus();
 }
 
 QString ListingWindow::residualHeading() const { return sgA->horizontalHeaderItem(7)->text(); }

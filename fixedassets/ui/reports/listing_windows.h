@@ -76,6 +76,11 @@ private:
 // The texts of a report grid, row by row, as the user left them.
 QList<QStringList> GridTexts(const QTableWidget *grid);
 
+struct ListingRequest;
+// The listing of the request into the grid, under the progress window
+// (engine errors shown, the grid then empty).
+void FormListingGrid(QTableWidget *grid, const QString &folder, const ListingRequest &request);
+
 // The period text of TITDialogas as its two dates; false when it is no "from-to" of dates.
 bool SplitListingPeriod(const QString &periodText, QString *from, QString *to);
 

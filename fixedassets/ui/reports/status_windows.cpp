@@ -15,6 +15,7 @@
 #include "fixedassets/reports/disposed_assets.h"
 #include "fixedassets/settings.h"
 #include "fixedassets/reports/newly_acquired.h"
+#include "fixedassets/reports/value_changes_report.h"
 #include "fixedassets/routines.h"
 #include "fixedassets/reports/report_sheet.h"
 #include "fixedassets/ui/reports/listing_windows.h"
@@ -44,7 +45,7 @@ namespace {
 
 constexpr int kFullyDepreciatedType = 45;
 const QString kTitle = QStringLiteral("Pilnai nusidėvėjęs ilgalaikis turtas");
-constexpr int kConservedType = 39, kNewlyAcquiredType = 38, kWrittenOffType = 37, kSoldType = 36;
+constexpr int kConservedType = 39, kNewlyAcquiredType = 38, kWrittenOffType = 37, kSoldType = 36, kValueChangesType = 53;
 const QString kNewlyAcquiredTitle = QStringLiteral("Naujai įsigytas ilgalaikis turtas");
 const QString kConservedTitle = QStringLiteral("Konservuotas ilgalaikis turtas");
 
@@ -274,7 +275,7 @@ QString StatusReportWindow::printedPeriod() const { return Panel5->text(); }
 
 QString StatusReportWindow::SpeedButton1Click() {
     try {
-        excel::Workbook book = core::StartExcel(workbook_);
+        excel::Workbook book = core::StartExcel(sheet_.isEmpty() ? workbook_ : sheet_);
         writeSheet(book.activeSheet());
         return core::FinishExcel(book, workbook_);
     } catch (const std::exception &e) {
@@ -464,6 +465,57 @@ void DisposedAssetsWindow::writeSheet(excel::Sheet &sheet) const {
     sheet.setBold(excel::Range(2, 10));
 }
 
+// ---- TfrmAtaskVKR
+
+TfrmAtaskVKR::TfrmAtaskVKR(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent)
+    : StatusReportWindow(kValueChangesType, QStringLiteral("VKR"), folder, parent), params_(params) {
+    setObjectName(QStringLiteral("frmAtaskVKR"));
+    setSheetName(QStringLiteral("IN"));
+    const QString title = QStringLiteral("Vertės keitimai, remonto išlaidos");
+    const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Inv. Nr."),
+                               QStringLiteral("Pavadinimas"), QStringLiteral("Pirk. data"),
+                               QStringLiteral("Prad. vertė"), QStringLiteral("Vertės keitimai"),
+                               QStringLiteral("Rem. išlaidos"), QStringLiteral("Priežastis")};
+    const StatusFrame f = BuildStatusFrame(this, title, QStringLiteral("( už ") + params_.periodText + QStringLiteral(" mėnesį )"),
+                                           headings);
+    adoptFrame(f.title, f.caption, f.excel, f.grid);
+    const int widths[] = {50, 70, 260, 70, 90, 100, 90, 260};
+    for (int c = 0; c < 8; ++c) sgA->setColumnWidth(c, widths[c]);
+    const ReportPeriod period = DecodeReportPeriod(params_.periodText, core::today());
+    Panel5->setText(ValueChangesCaption(period.caption, params_.shortForm, params_.reportContent));
+    ValueChangesRequest r;
+    r.firstMonth = period.firstMonth;
+    r.lastMonth = period.lastMonth;
+    r.content = params_.reportContent;
+    r.shortForm = params_.shortForm;
+    r.budget = reloadModuleSettings().BUDGET;
+    ValueChangesReport report;
+    try {
+        core::ProgressWindowProgress progress;
+        report = BuildValueChangesReport(folder_, r, &progress);
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+    }
+    sgA->setRowCount(int(report.rows.size()));
+    for (int i = 0; i < report.rows.size(); ++i) {
+        const QStringList cells = ValueChangeCells(report.rows.at(i));
+        for (int c = 0; c < cells.size(); ++c) sgA->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
+    sgA->setFocus();
+}
+
+void TfrmAtaskVKR::writeSheet(excel::Sheet &sheet) const {
+    const QStringList headings{QStringLiteral("Eil. Nr."),    QStringLiteral("Inv.Nr."),
+                               QStringLiteral("Pavadinimas"), QStringLiteral("Pirk. data"),
+                               QStringLiteral("Prad. vertė"), QStringLiteral("Vertės keitimai"),
+                               QStringLiteral("Remonto išlaidos"), QStringLiteral("Priežastis")};
+    WriteReportGrid(sheet, headings, printedGrid(), 4, 6);
+    sheet.setText(2, 1, Panel4->text());
+    sheet.setText(3, 1, Panel5->text());
+    sheet.setBold(excel::Range(2, 1, 3, 1));
+    sheet.setBold(excel::Range(3, 8));
+}
+
 void registerStatusWindows(core::FormRegistry &registry) {
     const auto disposed = [&registry](const char *cls, bool sold) {
         registry.registerForm(QString::fromLatin1(cls), core::FormKind::N,
@@ -489,6 +541,17 @@ void registerStatusWindows(core::FormRegistry &registry) {
                                   return nullptr;
                               }
                               auto *w = new TfrmNaujTurt(p, core::session().dataFolder);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QStringLiteral("TfrmAtaskVKR"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              const FixedAssetReportParameters p = reportParameters();
+                              if (!IsReportPeriod(p.periodText)) {
+                                  core::ShowTranslatedException(core::ConvertError(p.periodText.toStdString()));
+                                  return nullptr;
+                              }
+                              auto *w = new TfrmAtaskVKR(p, core::session().dataFolder);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

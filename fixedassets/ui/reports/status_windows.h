@@ -2,7 +2,7 @@
 // window TfrmNusdTurt over the window-free report, printing through type 45;
 // the conserved assets TfrmNeksTurt (type 39) and the newly acquired
 // TfrmNaujTurt (38), the written-off TfrmAtaskNU (37) and sold TfrmAtaskPA
-// (36) in the same frame.
+// (36), the value changes and repairs TfrmAtaskVKR (53) in the same frame.
 #pragma once
 
 #include "core/ui/record_toolbar.h"
@@ -87,13 +87,15 @@ public:
 
 protected:
     StatusReportWindow(int printType, const QString &workbook, const QString &folder, QWidget *parent);
+    // The sheet's name where it differs from the file's code.
+    void setSheetName(const QString &name) { sheet_ = name; }
     void adoptFrame(QLabel *title, QLabel *caption, QToolButton *excel, QTableWidget *grid);
 
     QString folder_;
 
 private:
     int printType_;
-    QString workbook_;
+    QString workbook_, sheet_;
 };
 
 class TfrmNusdTurt : public StatusReportWindow {
@@ -166,6 +168,22 @@ class TfrmAtaskPA : public DisposedAssetsWindow {
 public:
     TfrmAtaskPA(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent = nullptr)
         : DisposedAssetsWindow(true, params, folder, parent) {}
+};
+
+// "Vertės keitimai, remonto išlaidos" of the period dialog's period, form
+// and content, printing through type 53.
+class TfrmAtaskVKR : public StatusReportWindow {
+    Q_OBJECT
+public:
+    TfrmAtaskVKR(const FixedAssetReportParameters &params, const QString &folder, QWidget *parent = nullptr);
+
+    void writeSheet(excel::Sheet &sheet) const override;
+
+    QString recordFormName() const override { return QStringLiteral("frmAtaskVKR"); }
+    bool printedShortForm() const override { return params_.shortForm; }
+
+private:
+    FixedAssetReportParameters params_;
 };
 
 void registerStatusWindows(core::FormRegistry &registry);

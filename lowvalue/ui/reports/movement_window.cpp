@@ -62,6 +62,13 @@ TfrmTTJudAt::TfrmTTJudAt(QMdiArea *area, QWidget *parent) : ReportQueryWindow(ar
     fl->addWidget(cbEmpty);
     fl->addWidget(CheckBox3);
     v->addWidget(form);
+    // Remembered with the others though never shown.
+    auto *documentFrom = new QLineEdit(this);
+    documentFrom->setObjectName(QStringLiteral("ebDokNuo"));
+    documentFrom->hide();
+    auto *index = new QComboBox(this);
+    index->setObjectName(QStringLiteral("ComboBox1"));
+    index->hide();
     QPushButton *clear = nullptr;
     v->addLayout(rememberRow(&CheckBoxIsiminti, &clear, "SpeedButton2"));
     CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));

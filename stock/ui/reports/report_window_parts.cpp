@@ -4,9 +4,11 @@
 #include "core/ui/form_registry.h"
 #include "platform/ini/ini_file.h"
 #include "stock/ui/reports/balance_windows.h"
+#include "stock/ui/reports/grouped_write_off_window.h"
 #include "stock/ui/reports/cost_balance_windows.h"
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
+#include "stock/ui/reports/movement_list_windows.h"
 #include "stock/ui/reports/movement_windows.h"
 #include "stock/ui/reports/turnover_windows.h"
 #include "stock/ui/reports/write_off_windows.h"
@@ -140,6 +142,8 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerInternalMovementWindows(registry);
     registerTurnoverWindows(registry);
     registerWriteOffReportWindows(registry);
+    registerGroupedWriteOffWindow(registry);
+    registerMovementListWindows(registry);
 }
 
 }  // namespace stock

@@ -43,6 +43,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,6 +241,44 @@ TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
     EXPECT_DOUBLE_EQ(lines[0].Kiekis, 2);
     EXPECT_DOUBLE_EQ(lines[0].Proc, -5);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 30.00);
+}
+
+// "Importas iš CSV": a file's lines appended to a new order as unsaved lines,
+// saved by "Gerai" with the client order number of the file's last line.
+TEST_F(ContractWindows, AnOrderTakesItsLinesFromAFile) {
+    add("prekes.db", {{"PrKodas", 40}, {"PrPav", "Varžtai"}, {"Artikulas", "ART-1"}});
+    add("prekes.db", {{"PrKodas", 41}, {"PrPav", "Veržlės"}, {"Artikulas", "ART-100"}});
+    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
+    r.NewRecordRequested = 1;
+    contracts::ContractRequest p;
+    p.ContractKind = 2;
+    r.carry(p);
+    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    bool button = false;
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        button |= b->objectName() == "SpeedButton4" && b->text() == "Importas iš CSV";
+    EXPECT_TRUE(button);
+    typeInto(w->edit("Klientas"), "7");
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("u.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("A17;ART-1;x;2,5\r\nA18;ART-100;;3\r\nA19;NERA;;1\r\n");
+    f.close();
+    EXPECT_FALSE(w->importFile(QDir(dir.path()).filePath(QStringLiteral("nera.csv"))));
+    ASSERT_TRUE(w->importFile(path));
+    ASSERT_EQ(w->goodsGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(w->goodsGrid()->model()->index(1, 0).data().toString(), "41");
+    gerai();
+    contracts::ContractHeader h;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 2, 1, 0, &h, &lines, nullptr));
+    EXPECT_EQ(h.SutNumeris, "A19");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].PrKodas, 40);
+    EXPECT_DOUBLE_EQ(lines[0].Kiekis, 2.5);
+    EXPECT_DOUBLE_EQ(lines[1].Kiekis, 3);
 }
 
 // "Spausdinti" on a shown contract and a shown order: the forms of type 3, one

@@ -304,3 +304,46 @@ TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTick
 }
 
 }  // namespace
+
+#include "debts/summary/summary_container.h"
+#include "printforms/printing.h"
+
+namespace {
+
+// The picture button offers the forms of type 9 over the summary of the
+// window pressed: two summaries open print their own figures.
+TEST_F(SummaryWindowsTest, ThePictureButtonPrintsItsOwnSummaryThroughTypeNine) {
+    client(102, QStringLiteral("UAB Antras"));
+    sale(3, "2024.01.20", 50, "2410", 102);
+    auto summaryOf = [&](const QString &clients) {
+        debts::DebtSummaryParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = workFolder();
+        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+        p.periodFrom = QStringLiteral("2024.02.01");
+        p.periodTo = QStringLiteral("2024.02.29");
+        p.clientRange = clients;
+        p.report = debts::SummaryReport::ByDocuments;
+        auto *w = new TfKlientoSkola(p);
+        w->show();
+        return std::unique_ptr<TfKlientoSkola>(w);
+    };
+    auto first = summaryOf(QStringLiteral("101"));
+    auto second = summaryOf(QStringLiteral("102"));
+    std::vector<std::pair<int, QString>> shown;  // type, slot 33
+    printforms::PrintingWindows fake;
+    fake.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        EXPECT_EQ(copies, 1);
+        debts::TKlientSkolContainer c;
+        c.prepare(1, source);
+        shown.emplace_back(type, c.slot(33));
+    };
+    printforms::SetPrintingWindows(fake);
+    QTest::mouseClick(second->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(first->SpeedButton1, Qt::LeftButton);
+    printforms::SetPrintingWindows({});
+    // 101 opens the period at 121.00 (paid in February), 102 at 50.00.
+    EXPECT_EQ(shown, (std::vector<std::pair<int, QString>>{{9, "50.00"}, {9, "121.00"}}));
+}
+
+}  // namespace

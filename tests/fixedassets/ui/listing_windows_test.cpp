@@ -113,6 +113,27 @@ TEST_F(ListingWindows, LocationListingByKeysShowsTheQuarterAndPrintsType60) {
     EXPECT_TRUE(reportParameters().condition.isEmpty());
 }
 
+TEST_F(ListingWindows, SupplierListingByKeysGroupsBySupplierAndPrintsType21) {
+    namespace AM = ddf::AMORT;
+    insert(ddf::Pirktiek::table_, {{ddf::Pirktiek::Tpkodas, 7}, {ddf::Pirktiek::TPav, "UAB Tiekėjas"}});
+    card("301", {{AM::PradVerte, 500.0}, {AM::PirkData, "2024.02.01"}, {AM::TieKodas, 7}});
+    card("302", {{AM::PradVerte, 90.0}, {AM::PirkData, "2024.02.01"}, {AM::TieKodas, 8}});
+    runDialog("frmITPriemone", 60050, "2024.04.01-2024.06.30", "7");
+    auto *w = open<ListingWindow>("TfrmITPriemone");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Nusidėvėjimas pagal priemones");
+    // Only the supplier typed; the card of supplier 8 and those without one are left out.
+    const QStringList lines = cardLines(w);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).contains("UAB Tiekėjas")) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), "301|Turtas 301|500.00|0.00|0.00|500.00");
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(formLists, QList<int>{21});
+    EXPECT_EQ(printedHeader, "( už 2024.04.01-2024.06.30 )||");
+    EXPECT_EQ(printedRows.at(2), "301|500.00|301");
+    press(core::ActionNutraukti);
+}
+
 TEST_F(ListingWindows, TwoWindowsPrintAndExportTheirOwnRowsAsEdited) {
     runDialog("frmItAtBuv", 60080, "2024.04.01-2024.06.30", "3");
     auto *quarter = open<ListingWindow>("TfrmItAtBuv");

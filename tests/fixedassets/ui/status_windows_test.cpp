@@ -289,6 +289,62 @@ TEST_F(StatusWindows, SoldAndWrittenOffOfAQuarterPrintTypes36And37) {
     press(core::ActionGerai);
 }
 
+TEST_F(StatusWindows, ValueChangesOfAQuarterByKeysPrintType53AndExport) {
+    card("701", {{AM::PradVerte, 900.0}, {AM::PirkData, "2024.11.05"}});
+    valueChange("701", 1, "2025.02.03", 90.0);
+    repair("701", 1, "2025.03.31", 45.5);
+    FixedAssetReportParameters &p = reportParameters();
+    p.windowName = "frmAtaskVKR";
+    p.periodText = "2025.K1";
+    p.reportContent = 3;
+    auto *w = open<TfrmAtaskVKR>("TfrmAtaskVKR");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Vertės keitimai, remonto išlaidos");
+    EXPECT_EQ(w->Panel5->text(), "( už 2025m.  I ketvirtį )  (detali, vertės keitimai + remonto išlaidos)");
+    ASSERT_EQ(w->sgA->columnCount(), 8);
+    EXPECT_EQ(w->sgA->horizontalHeaderItem(6)->text(), "Rem. išlaidos");
+    // 402's change of March 2024 lies outside the quarter: 701 alone.
+    ASSERT_EQ(w->sgA->rowCount(), 6);
+    EXPECT_EQ(w->sgA->item(1, 0)->text(), core::PadNumberLeft("1", 5));
+    EXPECT_EQ(w->sgA->item(1, 1)->text(), "701");
+    EXPECT_EQ(w->sgA->item(1, 3)->text(), "2024.11");
+    EXPECT_EQ(w->sgA->item(1, 5)->text(), PaddedAmount(90.0, 10));
+    EXPECT_EQ(w->sgA->item(3, 7)->text(), "2025.03.31: Remontas");
+    EXPECT_EQ(w->sgA->item(5, 6)->text().trimmed(), "45.50");
+    // The keys walk down to the repair's reason, retyped.
+    QTest::mouseClick(w->sgA->viewport(), Qt::LeftButton, {}, w->sgA->visualItemRect(w->sgA->item(0, 0)).center());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w->sgA, Qt::Key_Down);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(w->sgA, Qt::Key_Right);
+    EXPECT_EQ(w->sgA->currentColumn(), 7);
+    retypeCell(w->sgA, "Dažymas");
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(formLists, QList<int>{53});
+    EXPECT_EQ(header, w->Panel5->text());
+    auto c = printforms::CreateContainer(53);
+    ASSERT_TRUE(c);
+    c->prepare(1, w);
+    ASSERT_EQ(c->rows().count(), 6);
+    EXPECT_EQ(c->rows().at(1).GetValue(122), "701");
+    EXPECT_EQ(c->rows().at(1).GetValue(30), "701");  // the card's variables on its summary line
+    EXPECT_EQ(c->rows().at(2).GetValue(30), "");     // none on an entry line
+    EXPECT_EQ(c->rows().at(3).GetValue(128), "Dažymas");
+    EXPECT_EQ(c->rows().at(3).GetValue(127).trimmed(), "45.50");
+    excel::Workbook book;
+    w->writeSheet(book.activeSheet());
+    const excel::Sheet &s = book.activeSheet();
+    EXPECT_EQ(s.cell(2, 1).text, "Vertės keitimai, remonto išlaidos");
+    EXPECT_EQ(s.cell(3, 1).text, w->Panel5->text());
+    EXPECT_EQ(s.cell(4, 7).text, "Remonto išlaidos");
+    EXPECT_EQ(s.cell(6, 2).text, "701");
+    EXPECT_DOUBLE_EQ(s.cell(6, 6).number, 90.0);
+    EXPECT_EQ(s.cell(8, 8).text, "Dažymas");
+    EXPECT_DOUBLE_EQ(s.cell(10, 7).number, 45.5);
+    press(core::ActionGerai);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    p.periodText = "2025.13";
+    EXPECT_EQ(core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfrmAtaskVKR")), area), nullptr);
+}
+
 TEST_F(StatusWindows, ADateThatIsNoDateOpensNoReport) {
     reportParameters().reportDate = "2024.13.01";
     EXPECT_EQ(core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfrmNusdTurt")), area), nullptr);

@@ -3,7 +3,10 @@
 #include "core/ui/sort_group_panel.h"
 #include "lowvalue/ui/card_windows.h"
 #include "lowvalue/ui/reports/balance_windows.h"
+#include "lowvalue/ui/reports/inventory_window.h"
 #include "lowvalue/ui/reports/movement_window.h"
+#include "lowvalue/reports/inventory_printouts.h"
+#include "lowvalue/reports/inventory_record.h"
 #include "lowvalue/reports/movement_printouts.h"
 #include "support/printing_windows.h"
 
@@ -227,6 +230,10 @@ TEST_F(BalanceWindows, TheMovementReportTypedAndGroupedByTheKeyboard) {
     QList<lowvalue::MovementPrintout> moved;
     w->printout = [&moved](const lowvalue::MovementPrintout &p) { moved << p; };
     EXPECT_EQ(w->windowTitle(), QStringLiteral("TT. Judėjimas už laikotarpį"));
+    // Two hidden controls are remembered with the others.
+    ASSERT_NE(w->findChild<QLineEdit *>("ebDokNuo"), nullptr);
+    EXPECT_FALSE(w->findChild<QLineEdit *>("ebDokNuo")->isVisibleTo(w));
+    ASSERT_NE(w->findChild<QComboBox *>("ComboBox1"), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), w->ebLaikotarpis);
     typeAndEnter("2024.04.01-2024.04.30");
     EXPECT_EQ(QApplication::focusWidget(), w->ebKodas);
@@ -269,6 +276,100 @@ TEST_F(BalanceWindows, TheMovementReportTypedAndGroupedByTheKeyboard) {
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Ataskaita"));
     preview->close();
     EXPECT_TRUE(enabled(core::ActionGerai));
+}
+
+
+// The inventory record of department 1 on 2024.06.15: 16 holds 3 at 50.00
+// there (one of its four went to department 5), 17 2 at 15.00; book 5 / 180.00.
+TEST_F(BalanceWindows, TheInventoryRecordFormedCountedAndPrintedByTheKeyboard) {
+    auto *w = open<lowvalue::TfrmTTInvenT>("TfrmTTInvenT");
+    ASSERT_NE(w, nullptr);
+    QList<lowvalue::InventoryForm> printedForms;
+    QList<QStringList> printedPages;
+    w->printout = [&](const printforms::BandedReport &r, lowvalue::InventoryForm f) {
+        printedForms << f;
+        printedPages << QStringList{QString::number(r.pageCount())};
+    };
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TT inventorizacijos aprašas"));
+    EXPECT_EQ(w->EBInvData->text(), "2024.06.15");
+    EXPECT_TRUE(w->rbKortNr->isChecked());
+    EXPECT_TRUE(w->cbFaktas->isChecked());
+    EXPECT_FALSE(w->cbDetail->isEnabled());
+    EXPECT_FALSE(enabled(core::ActionSpausdinti));
+    EXPECT_EQ(QApplication::focusWidget(), w->ebNr);
+    typeAndEnter("12");
+    EXPECT_EQ(QApplication::focusWidget(), w->ebPadalinys);
+    typeAndEnter("1");
+    EXPECT_EQ(w->lblPadalinys->text(), "Padalinys 1");
+    EXPECT_EQ(QApplication::focusWidget(), w->ebMatats);
+    typeAndEnter("99");  // no such person: an empty name
+    EXPECT_TRUE(w->lblMatats->text().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    w->ebMatats->clear();
+    // "Padalinį" enables the detail box.
+    QTest::mouseClick(w->rbPadal, Qt::LeftButton);
+    EXPECT_TRUE(w->cbDetail->isEnabled());
+    QTest::mouseClick(w->rbKortNr, Qt::LeftButton);
+
+    press(core::ActionGerai);
+    EXPECT_EQ(w->pages->currentIndex(), 1);
+    EXPECT_TRUE(enabled(core::ActionSpausdinti));
+    ASSERT_EQ(w->record().lines().size(), 2);
+    EXPECT_EQ(w->lblBuhKiekis->text(), "5");
+    EXPECT_EQ(w->lblBuhVerte->text(), "180.00");
+    EXPECT_EQ(w->lblFaktVerte->text(), "180.00");
+    EXPECT_EQ(w->grid->currentIndex().row(), 0);
+
+    // 2 of 16 counted: 100.00; Enter goes on to the value, then to 17's quantity.
+    typeCell(w->grid, "2");
+    EXPECT_EQ(w->grid->currentIndex().column(), 6);
+    QTest::keyClick(w->grid, Qt::Key_Return);
+    EXPECT_EQ(w->grid->currentIndex().row(), 1);
+    EXPECT_EQ(w->grid->currentIndex().column(), 5);
+    typeCell(w->grid, "x1");  // no number: refused, 17 keeps its count
+    EXPECT_DOUBLE_EQ(*w->record().lines()[1].FaktKiekis, 2);
+    EXPECT_DOUBLE_EQ(*w->record().lines()[0].FaktVerte, 100);
+    EXPECT_EQ(w->lblFaktKiekis->text(), "4");
+    EXPECT_EQ(w->lblFaktVerte->text(), "130.00");
+
+    // Search by name, then on.
+    QTest::mouseClick(w->sbByName, Qt::LeftButton);
+    w->Edit1->setFocus();
+    typeAndEnter("daiktas");
+    EXPECT_TRUE(w->sbNext->isVisibleTo(w));
+    EXPECT_EQ(w->sbNext->text(), "daiktas");
+    EXPECT_EQ(w->grid->currentIndex().row(), 0);
+    QTest::mouseClick(w->sbNext, Qt::LeftButton);
+    EXPECT_EQ(w->grid->currentIndex().row(), 1);
+
+    QTest::mouseClick(w->sbStatement, Qt::LeftButton);
+    QTest::mouseClick(w->sbDescription, Qt::LeftButton);
+    ASSERT_EQ(printedForms.size(), 2);
+    EXPECT_EQ(printedForms[0], lowvalue::InventoryForm::Statement);
+    EXPECT_EQ(printedForms[1], lowvalue::InventoryForm::Description);
+    EXPECT_EQ(printedPages[0], QStringList{"3"});
+    EXPECT_TRUE(w->record().lines().last().Poz);
+
+    // As the window opens it, the preview "Ataskaita".
+    w->printout = [](const printforms::BandedReport &r, lowvalue::InventoryForm) {
+        printforms::ShowReportPreview(r, QStringLiteral("Ataskaita"));
+    };
+    QTest::mouseClick(w->sbStatement, Qt::LeftButton);
+    printforms::ReportPreviewWindow *preview = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (auto *v = dynamic_cast<printforms::ReportPreviewWindow *>(x)) preview = v;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Ataskaita"));
+    preview->close();
+
+    // Forming again discards the counted figures.
+    press(core::ActionGerai);
+    EXPECT_EQ(w->lblFaktVerte->text(), "180.00");
+    // "x" as the department: the conversion message, an empty list.
+    w->ebPadalinys->setText("x");
+    press(core::ActionGerai);
+    EXPECT_TRUE(w->record().lines().isEmpty());
+    EXPECT_EQ(w->lblBuhVerte->text(), "0.00");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ using refdata::SmallListVariant;
 
 class SmallCodeLists : public testsupport::CompanyFixture {};
 
-TEST_F(SmallCodeLists, TenMembersInThreeVariantsOverTheirOwnTables) {
+TEST_F(SmallCodeLists, TwelveMembersInThreeVariantsOverTheirOwnTables) {
     const QList<refdata::SmallCodeList> &lists = refdata::smallCodeLists();
-    ASSERT_EQ(lists.size(), 10);
+    ASSERT_EQ(lists.size(), 12);
     struct Case {
         const char *className;
         SmallListVariant variant;
@@ -33,6 +33,8 @@ TEST_F(SmallCodeLists, TenMembersInThreeVariantsOverTheirOwnTables) {
         {"TfVPkodai", SmallListVariant::Plain, 2, "VPkodai"},
         {"TfDokumentuNr", SmallListVariant::SaveAndClose, 3, ""},
         {"TfImokos", SmallListVariant::Plain, 2, ""},
+        {"TPoFPirkTiekKat", SmallListVariant::Editor, 3, ""},
+        {"TfVairuotojai", SmallListVariant::Editor, 5, "VAIRUOT"},
     };
     for (const Case &c : cases) {
         const refdata::SmallCodeList *l = refdata::findSmallCodeList(QString::fromLatin1(c.className));

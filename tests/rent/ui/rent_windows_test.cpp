@@ -1,5 +1,7 @@
 // The rent windows as a person uses them: the expense-item list and card,
-// the tariff window typed into, recomputed by its button and saved by "Gerai".
+// the tariff window typed into, recomputed by its button and saved by "Gerai",
+// the distribution's list and document window with its navigation, the
+// reports run by keys.
 #include "../rent_fixture.h"
 
 #include "core/prompter.h"
@@ -10,13 +12,18 @@
 #include "platform/db/table.h"
 #include "rent/ui/rent_module.h"
 #include "rent/ui/control_windows.h"
+#include "rent/ui/distribution_report_windows.h"
 #include "rent/ui/distribution_window.h"
+#include "rent/ui/invoice_forming_window.h"
+#include "rent/invoice_forming.h"
+#include "rent/rent_distribution.h"
 #include "rent/ui/tariffs_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QApplication>
@@ -25,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -321,6 +329,232 @@ TEST_F(RentWindows, DistributionPrintedPageByPageAndEmptyWithTheHeadOnly) {
         EXPECT_TRUE(texts(d, 0).contains("Bendra suma:"));
         EXPECT_FALSE(texts(d, 0).contains("Iš viso:"));
     }
+}
+
+TEST_F(RentWindows, DistributionNavigationAsksAboutPendingChanges) {
+    for (int nr : {1, 2, 3})
+        add("nuoma1.db", {{"nr", nr}, {"data", QStringLiteral("2024.0%1").arg(nr)}, {"IslKodas", 5}, {"padalinys", 3},
+                          {"Suma", 100 * nr}, {"paskirstyta", nr == 1}});
+    core::OpenRequest r(QStringLiteral("TfNuomIslPaskirstymas"));
+    r.RecordKey = 2;
+    auto *w = open<rent::TfNuomIslPaskirstymas>(r);
+    ASSERT_TRUE(w);
+    QLineEdit *nr = w->edit("DBEdit1");
+    QLineEdit *suma = w->edit("DBEditSuma");
+    const QStringList hints{"Pirmas įrašas", "Ankstesnis įrašas", "Kitas įrašas", "Paskutinis įrašas"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w->navigationButton(i)->toolTip(), hints.at(i));
+    auto click = [&](int i) {
+        QTest::mouseClick(w->navigationButton(i), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    click(0);
+    EXPECT_EQ(nr->text(), "1");
+    EXPECT_TRUE(w->model().isLocked());  // the confirmed one
+    click(1);  // already first
+    EXPECT_EQ(nr->text(), "1");
+    click(3);
+    EXPECT_EQ(nr->text(), "3");
+    click(2);  // already last
+    EXPECT_EQ(nr->text(), "3");
+    EXPECT_TRUE(prompter.asked.empty());
+
+    // A changed amount: "Atsisakyti" stays with the edit, "Ne" drops it, "Taip" saves it.
+    typeInto(suma, "350");
+    QTest::keyClick(suma, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->model().isModified());
+    prompter.answers = {core::Answer::Cancel};
+    click(1);
+    EXPECT_EQ(nr->text(), "3");
+    EXPECT_EQ(suma->text(), "350.00");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.texts().value(0), "Dokumentas buvo pakeistas. Ar išsaugoti?");
+    prompter.answers = {core::Answer::No};
+    click(1);
+    EXPECT_EQ(nr->text(), "2");
+    EXPECT_DOUBLE_EQ(stored("nuoma1.db", {3}, "Suma"), 300);
+    click(2);
+    EXPECT_EQ(suma->text(), "300.00");
+    typeInto(suma, "375");
+    QTest::keyClick(suma, Qt::Key_Tab);
+    QApplication::processEvents();
+    prompter.answers = {core::Answer::Yes};
+    click(0);
+    EXPECT_EQ(nr->text(), "1");
+    EXPECT_DOUBLE_EQ(stored("nuoma1.db", {3}, "Suma"), 375);
+    EXPECT_EQ(prompter.asked.size(), 3u);
+}
+
+TEST_F(RentWindows, DistributionListShowsTheConfirmedMarkAndTheDepartmentName) {
+    add("Padal.db", {{"Kodas", 4}, {"Pava", "Sandėlis"}});
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"Suma", 1200}, {"paskirstyta", true}});
+    add("nuoma1.db", {{"nr", 2}, {"data", "2024.02"}, {"IslKodas", 6}, {"padalinys", 4}, {"Suma", 50}, {"paskirstyta", false}});
+    auto *list = open<core::DictionaryListWindow>(core::OpenRequest(QStringLiteral("TfNuomIslPaskirst")));
+    ASSERT_TRUE(list);
+    const QAbstractItemModel *m = list->grid()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    QStringList titles;
+    for (int c = 0; c < m->columnCount(); ++c) titles << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"Nr", "Data", "Išl.kodas", "Patv", "Padalinys", "Pavadinimas", "Suma"}));
+    EXPECT_EQ(m->index(0, 3).data().toString(), "T");
+    EXPECT_EQ(m->index(1, 3).data().toString(), "");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "Prekybos centras");
+    EXPECT_EQ(m->index(1, 5).data().toString(), "Sandėlis");
+    EXPECT_EQ(m->index(0, 6).data().toString(), "1200.00");
+}
+
+TEST_F(RentWindows, DistributionReportRunByKeysGroupedByDepartment) {
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"paskirstyta", true}});
+    add("nuoma2.db", {{"nr", 1}, {"Tpkodas", 1}, {"PrKodas", 105}, {"kiekis", 1200}, {"tarifas", 0.5}, {"suma", 660.67},
+                      {"sutartis", 21}, {"data", "2024.03"}, {"NuomPlotas", 100}});
+    add("nuoma2.db", {{"nr", 1}, {"Tpkodas", 2}, {"PrKodas", 105}, {"kiekis", 759.24}, {"tarifas", 0.25}, {"suma", 209},
+                      {"sutartis", 22}, {"data", "2024.03"}, {"NuomPlotas", 50}});
+    auto *query = open<rent::TfNuomIslaidUzkl>(core::OpenRequest(QStringLiteral("TfNuomIslaidUzkl")));
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->windowTitle(), "Nuomos paslaugų išlaidų paskirstymas");
+    EXPECT_EQ(query->ComboBoxGrupavimas->currentText(), "");
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    typeKeys(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Return);
+    ASSERT_TRUE(query->KlientasEdit->hasFocus());
+    QTest::keyClick(query->KlientasEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->PadalinysEdit->hasFocus());
+    typeKeys(query->PadalinysEdit, QStringLiteral("3"));
+    QTest::keyClick(query->PadalinysEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->IslaidaEdit->hasFocus());
+    QTest::keyClick(query->IslaidaEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->ComboBoxGrupavimas->hasFocus());
+    query->ComboBoxGrupavimas->setCurrentIndex(1);
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);
+
+    auto *report = qobject_cast<rent::TfNuomIslaidAtask *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->windowTitle(), "Nuomos paslaugų išlaidų paskirstymas - (tik patvirtinti)");
+    EXPECT_EQ(report->LabelPadalinys->text(), "Padalinys: 3  Prekybos centras");
+    EXPECT_EQ(report->LabelKlientas->text(), "Klientas: Visi");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "                   Turinys");
+    ASSERT_EQ(m->rowCount(), 5);
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Prekybos centras");
+    EXPECT_EQ(m->index(1, 1).data().toString(), "Šildymas");
+    EXPECT_EQ(m->index(1, 3).data().toString(), "1959.24");
+    EXPECT_EQ(m->index(1, 5).data().toString(), "869.67");
+    EXPECT_EQ(m->index(2, 5).data().toString(), "869.67");
+    EXPECT_EQ(m->index(4, 4).data().toString(), "Iš viso:");
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("RENT_GRAB")) report->grab().save(qEnvironmentVariable("RENT_GRAB"));
+
+    const core::PageDescription printed = report->PrintReport(QDir(workFolder()).filePath(QStringLiteral("r.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    for (const char *want : {"Lapas 1", "Nuomos paslaugų išlaidų paskirstymas - (tik patvirtinti)", "Klientas: Visi",
+                             "Turinys", "Tarifas", "Prekybos centras", "Šildymas", "869.67", "Iš viso:"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+}
+
+TEST_F(RentWindows, RentInvoicesFormedUnselectedRenumberedAndWritten) {
+    add("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}});
+    add("prekes.db", {{"PrKodas", 205}, {"PrPav", "Nuoma"}, {"Vienet", "kv.m"}, {"PVMKodas", 1}});
+    add("PARDSASK.DB", {{"Faktnr", 5000}});
+    add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"paskirstyta", true}});
+    const double amounts[] = {660.67, 209.00, 330.33};
+    for (int c = 1; c <= 3; ++c)
+        add("nuoma2.db", {{"nr", 1}, {"Tpkodas", c}, {"PrKodas", 205}, {"kiekis", 1200}, {"tarifas", 0.5},
+                          {"suma", amounts[c - 1]}, {"sutartis", 20 + c}, {"data", "2024.03"}});
+    auto *w = open<rent::TfNuomFaktForm>(core::OpenRequest(QStringLiteral("TfNuomFaktForm")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Pardavimo faktūrų už nuomos paslaugas formavimas");
+    EXPECT_EQ(w->EditData->text(), "2024.03");
+    EXPECT_EQ(w->EditFaktData->text(), "2024.03.20");
+    EXPECT_EQ(w->EditNr->text(), "5001");
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    ASSERT_TRUE(w->EditData->hasFocus());
+    typeInto(w->EditData, "3");
+    QTest::keyClick(w->EditData, Qt::Key_Return);
+    EXPECT_EQ(w->EditData->text(), "2024.03");
+    ASSERT_TRUE(w->EditPadalinys->hasFocus());
+    typeKeys(w->EditPadalinys, "3");
+    QTest::keyClick(w->EditPadalinys, Qt::Key_Return);
+    QTest::keyClick(w->EditFaktData, Qt::Key_Return);
+    ASSERT_TRUE(w->EditNr->hasFocus());
+    QTest::keyClick(w->EditNr, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->SMDBGrid1->hasFocus());
+    const QAbstractItemModel *m = w->SMDBGrid1->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "Pažym.");
+    EXPECT_EQ(m->index(1, 3).data().toString(), "B nuomininkas");
+    EXPECT_EQ(w->Edit1->text(), "       1200.00");
+    EXPECT_EQ(w->Edit2->text(), "        252.00");
+    EXPECT_EQ(w->Edit3->text(), "       1452.00");
+    EXPECT_EQ(w->Edit4->text(), "     3");
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+
+    // The second invoice unselected by Space, then dropped and the rest renumbered.
+    QTest::keyClick(w->SMDBGrid1, Qt::Key_Down);
+    QTest::keyClick(w->SMDBGrid1, Qt::Key_Space);
+    EXPECT_EQ(w->Edit4->text(), "     2");
+    EXPECT_EQ(w->Edit1->text(), "        991.00");
+    QTest::mouseClick(w->PerNumeruotiButton, Qt::LeftButton);
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(1, 0).data().toInt(), 5002);
+    EXPECT_EQ(m->index(1, 2).data().toInt(), 3);
+    w->SMDBGrid1->setCurrentIndex(m->index(1, 0));
+    w->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(w->DBGrid1->model()->index(0, 5).data().toString(), "330.33");
+    EXPECT_EQ(w->LabelBsuma->text(), "Bendra suma 399.70");
+    if (!qEnvironmentVariableIsEmpty("RENT_GRAB")) w->grab().save(qEnvironmentVariable("RENT_GRAB"));
+
+    prompter.answers = {core::Answer::Yes};
+    press(core::ActionGerai);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_DOUBLE_EQ(stored("pard1.db", {5001}, "Suma"), 799.41);
+    EXPECT_DOUBLE_EQ(stored("pard1.db", {5002}, "Suma"), 399.70);
+    db::Table counter(dataFolder(), QStringLiteral("PARDSASK.DB"));
+    counter.open(db::OpenMode::ReadOnly);
+    counter.first();
+    EXPECT_EQ(counter.field("Faktnr").asInteger(), 5002);
+}
+
+TEST_F(RentWindows, TariffsPrintedPageByPageWithTheAreasAtTheEnd) {
+    for (int n = 1; n <= 120; ++n) contract(100 + n, 1 + n % 3, 10, "2024.01.01", "2024.12.31");
+    auto *w = open<rent::TfNuomIslTarifai>(core::OpenRequest(QStringLiteral("TfNuomIslTarifai")));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    EXPECT_EQ(w->excelButton()->toolTip(), "Ataskaitą į EXCEL");
+    typeInto(w->departmentEdit(), "3");
+    QTest::keyClick(w->departmentEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w->grid()->model()->rowCount(), 120);
+    auto texts = [](const core::PageDescription &d, int page) {
+        QStringList out;
+        for (const core::PageItem &i : d.page(page))
+            if (i.kind == core::PageItem::Kind::Text) out << i.text.trimmed();
+        return out;
+    };
+    const core::PageDescription d = w->PrintTariffs(QDir(workFolder()).filePath(QStringLiteral("t.pdf")));
+    ASSERT_GE(d.pageCount(), 2);
+    for (int p = 0; p < d.pageCount(); ++p) {
+        const QStringList t = texts(d, p);
+        EXPECT_TRUE(t.contains(QStringLiteral("Lapas %1").arg(p + 1))) << p;
+        EXPECT_TRUE(t.contains("Nuomos išlaidų tarifai - 2024.03.20")) << p;
+        EXPECT_TRUE(t.contains("Padalinys: 3  Prekybos centras")) << p;
+        EXPECT_TRUE(t.contains("Tarifas2")) << p;
+    }
+    const QStringList first = texts(d, 0);
+    EXPECT_TRUE(first.contains("101"));
+    EXPECT_FALSE(first.contains("Bendras išnuomotas plotas"));
+    const QStringList last = texts(d, d.pageCount() - 1);
+    EXPECT_TRUE(last.contains("Bendras išnuomotas plotas"));
+    EXPECT_TRUE(last.contains("1200.00"));  // 120 x 10
+    // Tenant 3 (every third contract) is the special client: 40 x 10.
+    EXPECT_TRUE(last.contains("Išskirtinių klientų išnuomotas plotas       400.00"));
+    EXPECT_TRUE(last.contains("400.00"));
 }
 
 }  // namespace

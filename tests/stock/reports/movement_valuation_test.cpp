@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "core/text_helpers.h"
+#include "platform/db/db_types.h"
 #include "platform/excel/workbook.h"
 #include "printforms/registry.h"
 #include "stock/reports/internal_movement_report.h"
@@ -104,6 +105,44 @@ TEST_F(MovementValuationTest, ThePurchasePriceBalanceOfTheExample) {
     EXPECT_NE(one.resultTableName(), two.resultTableName());
     EXPECT_EQ(one.departmentLabel(), QStringLiteral("Padalinys: 1: Sandėlis"));
     EXPECT_EQ(one.goodsLabel(), QStringLiteral("Prekių intervalas: Visos prekės."));
+}
+
+// A work table of many rows is written many rows to a statement: every row
+// comes back, the last short batch too, and a failing row leaves the rows
+// the table held.
+TEST_F(MovementValuationTest, AWorkTableTakesEveryRowOrNone) {
+    stock::ReportWorkTable t(work_.path(), QStringLiteral("At600a"), stock::at600aDef());
+    const auto fill = [&](qint64 count, qint64 repeated) {
+        t.replaceRows(count, [&](qint64 i, QVariantList &v) {
+            const qint64 key = i == repeated ? i - 1 : i;
+            v << int(key / 100) << int(key % 100) << 1 << 0.5 * double(key)
+              << (i % 7 ? QVariant(QStringLiteral("Prekė %1").arg(i)) : QVariant()) << QStringLiteral("vnt") << 2.0
+              << double(key) << QString::number(key) << QVariant() << QStringLiteral("2.000");
+        });
+    };
+    const auto read = [&] {
+        db::Query q(work_.path());
+        QStringList out;
+        for (q.exec(t.selectInKeyOrder()); !q.eof(); q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.integer(0)).arg(q.integer(1)).arg(q.real(3)).arg(
+                       q.value(4).toString(), q.value(8).toString());
+        return out;
+    };
+    for (const qint64 count : {0, 1, 255, 256, 600}) {
+        SCOPED_TRACE(count);
+        fill(count, -1);
+        const QStringList rows = read();
+        ASSERT_EQ(rows.size(), count);
+        for (qint64 i = 0; i < count; ++i)
+            EXPECT_EQ(rows[i], QStringLiteral("%1|%2|%3|%4|%5")
+                                   .arg(i / 100)
+                                   .arg(i % 100)
+                                   .arg(0.5 * double(i))
+                                   .arg(i % 7 ? QStringLiteral("Prekė %1").arg(i) : QString(), QString::number(i)));
+    }
+    const QStringList before = read();
+    EXPECT_THROW(fill(700, 650), db::DbError);
+    EXPECT_EQ(read(), before);
 }
 
 TEST_F(MovementValuationTest, SmallAndNegativeBalancesGoByTheQuantityDecimals) {

@@ -186,6 +186,43 @@ TEST_F(StocktakingActTest, ACountBeyondTheLotsStaysOnTheRowThatTookTheLastPortio
     }
 }
 
+// The import reads the department's open lots once for every code; each
+// code's rows come out as the spread of that code alone (its own lots, read
+// by themselves) gives them, beside other codes' and departments' lots.
+TEST_F(StocktakingActTest, TheImportSpreadsEachCodeAsItsOwnLotsAlone) {
+    db::Folder::emptyTable(dataFolder(), stock::LotTable());
+    putLot({"B21", 1, "2024.01.01", 5, 1.00, 5.00, 0, 0, 11});
+    putLot({"B22", 1, "2024.01.02", 3, 2.00, 6.00, 0, 0, 11});
+    putLot({"B23", 2, "2024.01.03", 4, 2.00, 8.00, 0, 0, 11});  // another department
+    putLot({"B24", 1, "2024.01.03", 2, 5.00, 10.00, 0, 0, 12});
+    putLot({"B25", 1, "2024.01.04", 1, 3.00, 3.00, 1, 3.00, 12});  // used up
+    putLot({"B26", 1, "2024.01.05", 2, 3.00, 6.00, 0, 0, 12});
+    putLot({"B27", 1, "2024.01.01", 9, 3.00, 27.00, 0, 0, 10});
+    stock::StocktakingHandover h;
+    h.dataFolder = dataFolder();
+    h.workFolder = work_.path();
+    h.reportDate = QStringLiteral("2024.03.31");
+    h.departmentCode = QStringLiteral("1");
+    h.decimals = stock::ReportDecimals::company();
+    h.rows = {{"11", "Veržlės", "vnt", "1.00", "5", "5.00"}, {"11", "Veržlės", "vnt", "2.00", "3", "6.00"},
+              {"12", "Kaiščiai", "vnt", "3.00", "2", "6.00"}, {"12", "Kaiščiai", "vnt", "5.00", "2", "10.00"},
+              {"13", "Poveržlės", "vnt", "7.00", "1", "7.00"}};
+    StocktakingAct imported(h);
+    count({{12, 5.0}, {13, 1.0}, {11, 6.0}});
+    imported.ImportCollector();
+
+    StocktakingAct alone(h);
+    EXPECT_NEAR(alone.SpreadCountedQuantity(1, 12, 5.0), 1.0, 1e-9);
+    alone.setCounted(4, 1.0);
+    EXPECT_NEAR(alone.SpreadCountedQuantity(1, 11, 6.0), 0.0, 1e-9);
+    EXPECT_EQ(actRows(imported), actRows(alone));
+    QStringList counts;
+    for (const ActRow &r : imported.rows())
+        counts << opt(r.FaktKiekis, 3);
+    EXPECT_EQ(counts, (QStringList{"3.000", "3.000", "2.000", "3.000", "1.000"}));
+    EXPECT_EQ(imported.importMessages, QStringList{"Prekė 12: 1.000 daugiau nei likučiai"});
+}
+
 TEST_F(StocktakingActTest, BadCollectorFilesAndNoDepartmentChangeNothing) {
     auto several = act(false, "1-2");
     count({{10, 3.0}});

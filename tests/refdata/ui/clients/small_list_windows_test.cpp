@@ -7,6 +7,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/small_code_list_model.h"
 #include "refdata/small_code_lists.h"
@@ -370,6 +371,131 @@ TEST_F(SmallListWindows, AnEditorListRereadsItsTableOnActivation) {
     w->recordCancel();
     area.closeAllSubWindows();
     registry.clearFactories();
+}
+
+}  // namespace
+
+namespace {
+
+// A cell typed as a person does: the editor opened on the current cell,
+// the text typed, Enter to commit and move to the next cell.
+void typeCell(core::GridEditView *v, const QString &text) {
+    v->setFocus();
+    v->edit(v->currentIndex());
+    // The editor of this cell (the one of the cell before may not be gone yet).
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : v->findChildren<QLineEdit *>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    const QModelIndex at = v->currentIndex();
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Enter commits the cell; where it stays there, Enter again moves on.
+    if (v->currentIndex() == at) QTest::keyClick(v, Qt::Key_Return);
+}
+
+// Client categories and drivers typed by keys: Enter past the last cell
+// appends a row; "Gerai" writes them; a taken code is message 32 with every
+// edit kept and nothing written.
+TEST_F(SmallListWindows, CategoriesAndDriversTypedByKeysAndATakenCodeKeepsEveryEdit) {
+    struct Case {
+        const char *className;
+        const char *table;
+        QStringList first, second;
+    } cases[] = {
+        {"TPoFPirkTiekKat", "pirktiekkat.db", {"3", "Didmena", "2"}, {"3", "Mažmena", ""}},
+        {"TfVairuotojai", "Vairuotojai.db", {"7", "Jonaitis, Jonas", "Volvo", "ABC123", "38001010000"},
+         {"7", "Petraitis", "MAN", "XYZ", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.className);
+        prompter_.asked.clear();
+        db::Folder::emptyTable(dataFolder(), QString::fromLatin1(c.table));
+        std::unique_ptr<core::GridDictionaryWindow> w(open(c.className));
+        core::GridEditView *v = w->view();
+        core::GridEditModel *m = v->editModel();
+        w->recordNew();
+        v->setCurrentIndex(m->index(0, 0));
+        for (const QString &t : c.first) typeCell(v, t);
+        // Enter in the last cell appended the second row.
+        ASSERT_EQ(m->rowCount(), 2);
+        EXPECT_EQ(v->currentIndex().row(), 1);
+        EXPECT_EQ(v->currentIndex().column(), 0);
+        w->recordOk();
+        EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+        EXPECT_EQ(rows(QString::fromLatin1(c.table)), 1);
+        EXPECT_TRUE(w->isVisible());
+        // The same code again, and a changed name on the first row.
+        ASSERT_TRUE(m->setText(0, 1, QStringLiteral("Pakeista")));
+        m->insertRows(m->rowCount(), 1);
+        for (int i = 0; i < c.second.size(); ++i) ASSERT_TRUE(m->setText(m->rowCount() - 1, i, c.second.at(i)));
+        w->recordOk();
+        EXPECT_EQ(prompter_.texts(), QStringList{"Nepavyko išsaugoti. Yra pasikartojančių kodų."});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(m->isModified());
+        EXPECT_EQ(m->value(0, m->columns().at(1).field).toString(), "Pakeista");
+        EXPECT_EQ(m->value(m->rowCount() - 1, m->columns().at(1).field).toString(), c.second.at(1));
+        EXPECT_EQ(rows(QString::fromLatin1(c.table)), 1);
+        {
+            db::Table t(dataFolder(), QString::fromLatin1(c.table));
+            t.open(db::OpenMode::ReadOnly);
+            ASSERT_TRUE(t.findKey({c.first.at(0).toInt()}));
+            EXPECT_EQ(t.field(m->columns().at(1).field).asString(), c.first.at(1));
+        }
+        prompter_.answers = {core::Answer::No};
+        w->close();
+    }
+}
+
+// A deleted category waits for "Gerai": closing with "Ne" keeps it, with
+// "Taip" it goes; a deleted driver goes at once.
+TEST_F(SmallListWindows, ADeletedCategoryWaitsForTheSaveADriverGoesAtOnce) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("pirktiekkat.db"));
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("Vairuotojai.db"));
+    add("pirktiekkat.db", {{"Kodas", 1}, {"Pavadinimas", "A"}});
+    add("Vairuotojai.db", {{"Kodas", 4}, {"Pavarde", "Vairuotojas"}});
+    for (core::Answer closing : {core::Answer::No, core::Answer::Yes}) {
+        std::unique_ptr<core::GridDictionaryWindow> w(open("TPoFPirkTiekKat"));
+        w->view()->setCurrentIndex(w->view()->editModel()->index(0, 0));
+        prompter_.answers = {core::Answer::Yes, closing};
+        w->recordDelete();
+        EXPECT_EQ(rows("pirktiekkat.db"), 1);
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(rows("pirktiekkat.db"), closing == core::Answer::No ? 1 : 0);
+    }
+    std::unique_ptr<core::GridDictionaryWindow> d(open("TfVairuotojai"));
+    d->view()->setCurrentIndex(d->view()->editModel()->index(0, 0));
+    prompter_.answers = {core::Answer::Yes};
+    d->recordDelete();
+    EXPECT_EQ(rows("Vairuotojai.db"), 0);
+}
+
+// The drivers' workbook: every column under its title, codes as texts.
+TEST_F(SmallListWindows, TheDriversWorkbook) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("Vairuotojai.db"));
+    add("Vairuotojai.db", {{"Kodas", 12}, {"Pavarde", "Jonaitis"}, {"Transportas", "Volvo"}, {"Numeris", "ABC"},
+                           {"AsmensKodas", "38001010000"}});
+    add("Vairuotojai.db", {{"Kodas", 3}, {"Pavarde", "Petraitis"}});
+    QTemporaryDir dir;
+    core::session().workFolder = dir.path();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    const QString file =
+        refdata::ExportSmallCodeList(dataFolder(), *refdata::findSmallCodeList(QStringLiteral("TfVairuotojai")));
+    core::session().workFolder.clear();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("VAIRUOT"))) << file.toStdString();
+    testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    const QStringList titles{"Kodas", "Pavardė, vardas", "Transportas", "Numeris", "Asmens kodas"};
+    const QStringList cells{"A1", "B1", "C1", "D1", "E1"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.cell(cells[i]).text, titles[i]);
+    EXPECT_EQ(s.cell("A2").text, "3");
+    EXPECT_EQ(s.cell("B2").text, "Petraitis");
+    EXPECT_EQ(s.cell("A3").text, "12");
+    EXPECT_EQ(s.cell("E3").text, "38001010000");
 }
 
 }  // namespace

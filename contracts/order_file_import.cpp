@@ -1,0 +1,110 @@
+#include "contracts/order_file_import.h"
+
+#include "contracts/contract_model.h"
+#include "core/company_settings.h"
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+#include "platform/text/cp1257.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace contracts {
+
+namespace {
+
+QString ofiName(const char *n) { return QString::fromLatin1(n); }
+
+double ofiConvert(const QString &text, QChar separator, bool *ok) {
+    QString t = text.trimmed();
+    if (separator != QLatin1Char('.')) {
+        if (t.contains(QLatin1Char('.'))) {
+            *ok = false;
+            return 0;
+        }
+        t.replace(separator, QLatin1Char('.'));
+    }
+    return t.toDouble(ok);
+}
+
+int ofiDecimals(const QString &mask) {
+    const qsizetype dot = mask.lastIndexOf(u'.');
+    return dot < 0 ? 0 : int(mask.size() - dot - 1);
+}
+
+}  // namespace
+
+double orderFileQuantity(const QString &text, QChar separator) {
+    bool ok = false;
+    double v = ofiConvert(text, separator, &ok);
+    if (ok) return v;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) return 0;
+    const QString rebuilt = text.left(comma).trimmed() + QLatin1Char('.') + text.mid(comma + 1, 3);
+    v = rebuilt.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file, QChar separator) {
+    OrderFileResult result;
+    const QString folder = order.dataFolder();
+    const db::SqlTable p(folder, ofiName(ddf::prekes::table_), QStringLiteral("p"));
+    const QString article = p.field(ofiName(ddf::prekes::Artikulas));
+    // One read per distinct article: the index finds the candidates (an
+    // article of fewer than 12 characters must be the whole field; one of 12
+    // its beginning), the exact comparison counts case.
+    db::Query exact(folder), prefix(folder);
+    exact.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = :a ORDER BY %1 LIMIT 1")
+                      .arg(p.field(ofiName(ddf::prekes::PrKodas)), p.from(),
+                           p.where(ofiName(ddf::prekes::Artikulas), QStringLiteral("="), QStringLiteral(":a")), article));
+    prefix.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= :lo AND %3 < :hi AND substr(%4, 1, 12) = :a "
+                                  "ORDER BY %1 LIMIT 1")
+                       .arg(p.field(ofiName(ddf::prekes::PrKodas)), p.from(), p.key(ofiName(ddf::prekes::Artikulas)),
+                            article));
+    QHash<QString, int> goodsOf;
+    const auto goods = [&](const QString &a) {
+        const auto it = goodsOf.constFind(a);
+        if (it != goodsOf.cend()) return *it;
+        int code = 0;
+        if (!a.isEmpty() && a.size() <= 12) {
+            db::Query &q = a.size() < 12 ? exact : prefix;
+            q.bind(QStringLiteral("a"), a);
+            if (a.size() == 12) {
+                // The key compares without regard to case: the range holds
+                // every spelling of the beginning.
+                q.bind(QStringLiteral("lo"), a.toLower());
+                q.bind(QStringLiteral("hi"), a.toLower() + QChar(0xFFFF));
+            }
+            q.exec();
+            if (!q.eof()) code = int(q.value(0).toLongLong());
+        }
+        goodsOf.insert(a, code);
+        return code;
+    };
+
+    const int decimals = ofiDecimals(core::companySettings().quantityFormat);
+    QString lastNumber;
+    const QStringList lines = text::decodeUtf8OrCp1257(file).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.isEmpty()) continue;
+        line = line.left(255);
+        const QStringList f = line.split(QLatin1Char(';'));
+        ++result.linesRead;
+        lastNumber = f.value(0);
+        const double quantity = orderFileQuantity(f.mid(3).join(QLatin1Char(';')), separator);
+        if (quantity <= 0.0000009) continue;
+        const int code = goods(f.value(1));
+        if (code == 0) continue;
+        const int row = order.appendLine();
+        order.setLineGoods(row, code);
+        order.setLineQuantity(row, core::RoundToDecimals(decimals, quantity));
+        ++result.linesAdded;
+    }
+    if (result.linesRead > 0 && !lastNumber.trimmed().isEmpty()) order.editHeader().SutNumeris = lastNumber;
+    return result;
+}
+
+}  // namespace contracts

@@ -1,0 +1,69 @@
+// The creditor debt by expense items: the query window TfSkolosPagalStrUzkl
+// and the report window TfSkolosPagalStr over debts::CreditorDebts.
+#pragma once
+
+#include "core/page_description.h"
+#include "core/ui/report_windows.h"
+#include "debts/creditor_debts.h"
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace debts {
+
+inline constexpr char kCreditorQueryClass[] = "TfSkolosPagalStrUzkl";
+inline constexpr char kCreditorReportClass[] = "TfSkolosPagalStr";
+
+class TfSkolosPagalStrUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfSkolosPagalStrUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfSkolosPagalStrUzkl() override;
+
+    void recordOk() override;  // ShowReport
+    CreditorDebtParams parameters();
+
+    QLineEdit *EditLaikotarpis, *EditPadalinys, *EditProjektas, *EditObjektas, *EditKlientas;
+    QRadioButton *Trumpa, *Detali;
+    QCheckBox *CheckBoxIsiminti = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+class TfSkolosPagalStr : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfSkolosPagalStr(const CreditorDebtParams &params, QWidget *parent = nullptr);
+    ~TfSkolosPagalStr() override;
+
+    const CreditorDebts &report() const { return *report_; }
+    QTableView *grid() const { return grid_; }
+    void recordPrint() override;
+    // The printout (a PDF at pdfPath when given).
+    core::PageDescription Print(const QString &pdfPath = QString());
+    // The workbook "Suvestinė"; the file written, empty when none was.
+    QString sbXLSClick();
+
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+    QPushButton *sbXLS;
+
+private:
+    std::unique_ptr<CreditorDebts> report_;
+    QStandardItemModel *model_;
+    QTableView *grid_;
+};
+
+void registerCreditorWindows(core::FormRegistry &registry);
+
+}  // namespace debts

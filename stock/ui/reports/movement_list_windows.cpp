@@ -1,0 +1,239 @@
+#include "stock/ui/reports/movement_list_windows.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "stock/ui/reports/report_window_parts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace stock {
+
+namespace {
+
+constexpr int kMlHelp = 43079;
+constexpr int kMlDepartmentPick = 16;
+
+}  // namespace
+
+// ---------------------------------------------------------------- grid model
+
+MovementListModel::MovementListModel(const MovementDocumentList &list, QObject *parent)
+    : QAbstractTableModel(parent), list_(list), rows_(int(list.rows().size())) {}
+
+void MovementListModel::reload() {
+    beginResetModel();
+    rows_ = int(list_.rows().size());
+    endResetModel();
+}
+
+int MovementListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+
+int MovementListModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : list_.columnCount();
+}
+
+QVariant MovementListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= list_.columnCount())
+        return {};
+    const MovementListRow &r = list_.rows()[size_t(index.row())];
+    if (role == KindRole)
+        return int(r.kind);
+    // Codes and sums without their padding, right-aligned, so that they never elide.
+    const bool number = index.column() >= 5 || (index.column() >= 1 && index.column() <= 3);
+    if (role == Qt::TextAlignmentRole && number)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::DisplayRole)
+        return number ? r.cells.value(index.column()).trimmed() : r.cells.value(index.column());
+    return {};
+}
+
+QVariant MovementListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= list_.columnCount())
+        return {};
+    return list_.titles().at(section);
+}
+
+// ---------------------------------------------------------------- query window
+
+TfAtsargVidDokumUzkl::TfAtsargVidDokumUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fAtsargVidDokumUzkl"));
+    setWindowTitle(MovementDocumentList::caption());
+    setProperty("helpContext", kMlHelp);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
+    Edit2 = labelledEdit(grid, "Edit2", "Siuntėjas", 1);
+    Edit3 = labelledEdit(grid, "Edit3", "Gavėjas", 2);
+    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas",
+                                    {QString(), QStringLiteral("Siuntėjas"), QStringLiteral("Gavėjas")});
+    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 3, 0);
+    grid->addWidget(ComboBoxGrupavimas, 3, 1);
+    CheckBoxPardKaina = new QCheckBox(QStringLiteral("Suma pagal pard.kainą"), this);
+    CheckBoxPardKaina->setObjectName(QStringLiteral("CheckBoxPardKaina"));
+    CheckBoxPardKaina->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(CheckBoxPardKaina);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    keys.period = Edit1;
+    keys.picks = {{Edit2, kMlDepartmentPick}, {Edit3, kMlDepartmentPick}};
+    keys.last = Edit3;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+}
+
+TfAtsargVidDokumUzkl::~TfAtsargVidDokumUzkl() = default;
+
+MovementListParams TfAtsargVidDokumUzkl::parameters() const {
+    MovementListParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.heading = core::companyHeadingLine();
+    normalizePeriod(Edit1, &p.periodStart, &p.periodEnd);
+    p.periodText = Edit1->text();
+    p.senders = Edit2->text().trimmed();
+    p.receivers = Edit3->text().trimmed();
+    p.grouping = ComboBoxGrupavimas->currentText();
+    p.saleValue = CheckBoxPardKaina->isChecked();
+    return p;
+}
+
+void TfAtsargVidDokumUzkl::recordOk() {
+    try {
+        const MovementListParams p = parameters();
+        core::WaitCursor wait;
+        openReport(new TfAtsargVidDokum(p));
+    } catch (const core::ConvertError &e) {
+        core::HandleApplicationError(e);
+    }
+}
+
+// ---------------------------------------------------------------- list window
+
+TfAtsargVidDokum::TfAtsargVidDokum(const MovementListParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), list_(new MovementDocumentList(params)) {
+    model_ = new MovementListModel(*list_, this);
+    setObjectName(QStringLiteral("fAtsargVidDokum"));
+    setWindowTitle(MovementDocumentList::caption());
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    Label1 = reportLabel(this, "Label1", params.heading, true);
+    top->addWidget(Label1, 1);
+    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
+    v->addLayout(top);
+    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
+    LabelSiuntejas = headLabel(v, "LabelSiuntejas");
+    LabelGavejas = headLabel(v, "LabelGavejas");
+    LabelLaikotarpis->setText(list_->LabelLaikotarpis);
+    LabelSiuntejas->setText(list_->LabelSiuntejas);
+    LabelGavejas->setText(list_->LabelGavejas);
+    AtaskGrid = reportGrid(model_, 2, true);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    const QList<int> widths = list_->columnWidths();
+    v->addWidget(AtaskGrid, 1);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    resize(params.saleValue ? 700 : 640, 520);
+    buildWithProgress([this](core::WorkProgress &progress) { list_->Calculate(&progress); });
+    model_->reload();
+    // The designed widths, wider where this font needs it.
+    for (int c = 0; c < widths.size(); ++c) {
+        AtaskGrid->resizeColumnToContents(c);
+        AtaskGrid->setColumnWidth(c, std::max(widths[c], AtaskGrid->columnWidth(c)));
+    }
+    AtaskGrid->setFocus();
+    if (model_->rowCount() > 0)
+        AtaskGrid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfAtsargVidDokum::~TfAtsargVidDokum() = default;
+
+void TfAtsargVidDokum::recordPrint() { PrintReport(); }
+
+core::PageDescription TfAtsargVidDokum::PrintReport(const QString &pdfPath) {
+    const MovementDocumentList &r = *list_;
+    const bool sale = r.params().saleValue;
+    const QString today = core::systemDateText(core::today());
+    return core::PrintTextOutput(QStringLiteral("VidDokum"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            t.skipLines(1);
+            t.text(0, r.params().heading);
+            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+            t.skipLines(2);
+            t.text(60, MovementDocumentList::caption(), true);
+            t.skipLines(2);
+            t.text(0, r.LabelLaikotarpis);
+            t.skipLines(1);
+            t.text(0, r.LabelSiuntejas);
+            t.text(110, r.LabelGavejas);
+            t.skipLines(1);
+            t.text(0, today);
+            t.skipLines(1);
+            QList<double> rules{20, 38, 55, 72, 150};
+            if (sale)
+                rules << 175;
+            t.frame(sale ? 200 : 175, 3, rules);
+            t.skipLines(1);
+            t.text(6, QStringLiteral("Data"));
+            t.text(23, QStringLiteral("Numeris"));
+            t.text(40, QStringLiteral("Siuntėjas"));
+            t.text(57, QStringLiteral("Gavėjas"));
+            t.text(105, QStringLiteral("Komentaras"));
+            t.text(158, QStringLiteral("Suma"));
+            if (sale)
+                t.text(177, QStringLiteral("Pard.suma"));
+            t.skipLines(2);
+        };
+        if (!p.begin(sale ? 5 : 10))
+            return;
+        const double x[] = {0, 20, 38, 55, 73, 150, 175};
+        for (const MovementListRow &row : r.rows()) {
+            p.ensureRoom(3);
+            for (int c = 0; c < r.columnCount(); ++c)
+                if (!row.cells.value(c).isEmpty())
+                    p.text(x[c], row.cells.value(c));
+            p.skipLines(1);
+        }
+        p.skipLines(2);
+        p.text(0, QStringLiteral("Atsakingas asmuo ____________________________"));
+        p.end();
+    });
+}
+
+QString TfAtsargVidDokum::sbXLSClick() {
+    try {
+        return ExportMovementListToExcel(*list_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void registerMovementListWindows(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfAtsargVidDokumUzkl"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfAtsargVidDokumUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace stock
