@@ -16,6 +16,24 @@ void ReportBand::setText(const QString &labelName, const QString &text) {
         l->text = text;
 }
 
+ReportLabel &addLabel(ReportBand &b, int x, int y, int w, const QString &text, ReportLabel::Align align, bool bold,
+                      int size, const QString &name) {
+    ReportLabel l;
+    l.x = x;
+    l.y = y;
+    l.width = w;
+    l.height = 14;
+    l.text = text;
+    l.pointSize = size;
+    l.bold = bold;
+    l.align = align;
+    l.name = name;
+    b.labels << l;
+    return b.labels.last();
+}
+
+void addRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
+
 namespace {
 
 void addInto(QList<double> &into, const QList<double> &values) {

@@ -72,6 +72,13 @@ struct ReportBand {
     void setText(const QString &labelName, const QString &text);
 };
 
+// A one-line label (14 high) added to a band, and a thin horizontal rule: the
+// pieces every hand-laid printout is drawn with.
+ReportLabel &addLabel(ReportBand &b, int x, int y, int w, const QString &text,
+                      ReportLabel::Align align = ReportLabel::Left, bool bold = false, int size = 8,
+                      const QString &name = QString());
+void addRule(ReportBand &b, int x, int y, int w);
+
 // A group header and footer pair breaking on a key of the data row. The
 // first group is the outermost.
 struct ReportGroup {

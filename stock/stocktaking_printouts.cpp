@@ -16,26 +16,11 @@ using printforms::ReportBand;
 using printforms::ReportLabel;
 using printforms::ReportRun;
 using printforms::ReportShape;
+using printforms::addLabel;
+using printforms::addRule;
 
 constexpr int kLine = 17;
 
-ReportLabel &spLabel(ReportBand &b, int x, int y, int w, const QString &text, ReportLabel::Align align = ReportLabel::Left,
-                     bool bold = false, int size = 8, const QString &name = QString()) {
-    ReportLabel l;
-    l.x = x;
-    l.y = y;
-    l.width = w;
-    l.height = 14;
-    l.text = text;
-    l.pointSize = size;
-    l.bold = bold;
-    l.align = align;
-    l.name = name;
-    b.labels << l;
-    return b.labels.last();
-}
-
-void spRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
 void spBox(ReportBand &b, int x, int y, int w, int h) { b.shapes << ReportShape{ReportShape::Frame, x, y, w, h, 1}; }
 
 // One column of the rows: its place and width.
@@ -114,67 +99,67 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
         ReportBand &b = r.title;
         b.height = 1;  // sized to the page
         int y = 0;
-        spLabel(b, 0, y, c.width - 120, texts.companyHeading, ReportLabel::Left, true, 9);
-        spLabel(b, c.width - 120, y, 120, QStringLiteral("Titulinis lapas"), ReportLabel::Right);
+        addLabel(b, 0, y, c.width - 120, texts.companyHeading, ReportLabel::Left, true, 9);
+        addLabel(b, c.width - 120, y, 120, QStringLiteral("Titulinis lapas"), ReportLabel::Right);
         y += 2 * kLine;
         if (!sheet && texts.approved) {
-            spLabel(b, c.width - 260, y, 260, QStringLiteral("Tvirtinu"));
-            spLabel(b, c.width - 260, y + kLine, 260, texts.approval);
+            addLabel(b, c.width - 260, y, 260, QStringLiteral("Tvirtinu"));
+            addLabel(b, c.width - 260, y + kLine, 260, texts.approval);
         }
         y += 3 * kLine;
-        spLabel(b, 0, y, c.width, title + QStringLiteral(" Nr.") + number, ReportLabel::Center, true, 11);
+        addLabel(b, 0, y, c.width, title + QStringLiteral(" Nr.") + number, ReportLabel::Center, true, 11);
         y += 2 * kLine;
-        spLabel(b, 100, y, c.width - 200, texts.departmentName, ReportLabel::Center);
-        spRule(b, 100, y + 15, c.width - 200);
-        spLabel(b, 100, y + kLine, c.width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
+        addLabel(b, 100, y, c.width - 200, texts.departmentName, ReportLabel::Center);
+        addRule(b, 100, y + 15, c.width - 200);
+        addLabel(b, 100, y + kLine, c.width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
         y += 3 * kLine;
-        spLabel(b, 0, y, 160, QStringLiteral("Komisijos pirmininkas : "));
-        spLabel(b, 0, y + 2 * kLine, 160, QStringLiteral("Nariai :"));
+        addLabel(b, 0, y, 160, QStringLiteral("Komisijos pirmininkas : "));
+        addLabel(b, 0, y + 2 * kLine, 160, QStringLiteral("Nariai :"));
         for (const QString &line : spCommittee(texts)) {
-            spLabel(b, 170, y, c.width - 170, line);
+            addLabel(b, 170, y, c.width - 170, line);
             y += kLine;
         }
         y += kLine;
-        spLabel(b, 0, y, c.width, QStringLiteral("Komisijos sudarymo pagrindas (įsakymo data, Nr.) ") + texts.basis);
+        addLabel(b, 0, y, c.width, QStringLiteral("Komisijos sudarymo pagrindas (įsakymo data, Nr.) ") + texts.basis);
         y += kLine;
-        spLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Inventorizacija atlikta pagal (data)  ") + texts.date + QStringLiteral("  apskaitos duomenis"));
         y += 2 * kLine;
         const auto responsible = [&](int at) {
-            spLabel(b, 0, at, c.width, QStringLiteral("Materialiai atsakingas asmuo (vardas, pavardė, pareigos)"));
+            addLabel(b, 0, at, c.width, QStringLiteral("Materialiai atsakingas asmuo (vardas, pavardė, pareigos)"));
             at += kLine;
-            spLabel(b, 170, at, c.width - 170, spPersonLine(texts.responsible[0]));
+            addLabel(b, 170, at, c.width - 170, spPersonLine(texts.responsible[0]));
             for (int i = 1; i < 3; ++i)
                 if (!texts.responsible[size_t(i)].trimmed().isEmpty()) {
                     at += kLine;
-                    spLabel(b, 170, at, c.width - 170, spPersonLine(texts.responsible[size_t(i)]));
+                    addLabel(b, 170, at, c.width - 170, spPersonLine(texts.responsible[size_t(i)]));
                 }
             return at + kLine;
         };
         y = responsible(y) + kLine;
-        spLabel(b, 0, y, c.width, QStringLiteral("P A T V I R T I N I M A S"), ReportLabel::Center, true);
+        addLabel(b, 0, y, c.width, QStringLiteral("P A T V I R T I N I M A S"), ReportLabel::Center, true);
         y += kLine;
-        ReportLabel &statement = spLabel(
+        ReportLabel &statement = addLabel(
             b, 0, y, c.width,
             QStringLiteral("Iki inventorizacijos pradžios visi vertybių užpajamavimo ir nurašymo dokumentai pateikti "
                            "buhalterijai, visos materialinės vertybės perduotos mano (mūsų) materialinėn atsakomybėn, "
                            "užpajamuotos, o išduotosios - nurašytos."));
         statement.wrap = true;
         y += 3 * kLine;
-        spLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Paskutiniojo perduoto į buhalteriją pajamų dokumento Nr. ") + texts.receiptDocument);
         y += kLine;
-        spLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Paskutiniojo perduoto į buhalteriją išlaidų dokumento Nr. ") + texts.issueDocument);
         y = responsible(y + 2 * kLine) + kLine;
-        spLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija pradėta: ") + texts.started);
+        addLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija pradėta: ") + texts.started);
         y += kLine;
-        spLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija baigta:   ") + texts.finished);
+        addLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija baigta:   ") + texts.finished);
         y += 2 * kLine;
-        spLabel(b, 0, y, 260, QStringLiteral("Inventorizacijos aprašas surašytas"));
+        addLabel(b, 0, y, 260, QStringLiteral("Inventorizacijos aprašas surašytas"));
         spBox(b, 270, y - 2, 200, 20);
         y += 2 * kLine;
-        spLabel(b, 0, y, 260, QStringLiteral("Šį inventorizacijos aprašą sudaro"));
+        addLabel(b, 0, y, 260, QStringLiteral("Šį inventorizacijos aprašą sudaro"));
         spBox(b, 270, y - 2, 200, 20);
     }
 
@@ -182,47 +167,47 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
     {
         ReportBand &b = r.pageHeader;
         b.height = 7 * kLine + 38;
-        spLabel(b, 0, 0, c.width - 330, texts.companyHeading);
-        spLabel(b, 0, kLine, c.width - 330, texts.departmentName);
-        spLabel(b, 0, 2 * kLine, c.width - 330, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Left, false, 7);
+        addLabel(b, 0, 0, c.width - 330, texts.companyHeading);
+        addLabel(b, 0, kLine, c.width - 330, texts.departmentName);
+        addLabel(b, 0, 2 * kLine, c.width - 330, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Left, false, 7);
         const QString insert = number.isEmpty()
                                    ? QStringLiteral(" Inventorizacijos aprašo Nr.          intarpas")
                                    : QStringLiteral("Inventorizacijos aprašo Nr.  ") + number + QStringLiteral("  intarpas");
-        spLabel(b, c.width - 320, 0, 320, insert, ReportLabel::Right);
-        spLabel(b, c.width - 120, kLine, 120, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
-        spLabel(b, 0, 3 * kLine, c.width, title, ReportLabel::Center, true, 10);
+        addLabel(b, c.width - 320, 0, 320, insert, ReportLabel::Right);
+        addLabel(b, c.width - 120, kLine, 120, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+        addLabel(b, 0, 3 * kLine, c.width, title, ReportLabel::Center, true, 10);
         const int t = 5 * kLine;
         const int h = 2 * kLine + 38 - 4;
         spBox(b, 0, t, sheet ? c.surplusA.x + c.surplusA.w : c.note.x + c.note.w, h);
         const auto head = [&](const SpColumn &col, const QString &a, const QString &b2 = QString()) {
-            spLabel(b, col.x, t + 4, col.w, a, ReportLabel::Center, false, 7);
+            addLabel(b, col.x, t + 4, col.w, a, ReportLabel::Center, false, 7);
             if (!b2.isEmpty())
-                spLabel(b, col.x, t + 4 + 14, col.w, b2, ReportLabel::Center, false, 7);
+                addLabel(b, col.x, t + 4 + 14, col.w, b2, ReportLabel::Center, false, 7);
         };
         head(c.nr, QStringLiteral("Eil."));
         head(c.name, QStringLiteral("Pavadinimas,rūšis"), QStringLiteral("Kodas"));
         head(c.unit, QStringLiteral("Matavimo"), QStringLiteral("rodiklis"));
         head(c.price, QStringLiteral("Įsigijimo"), QStringLiteral("vertė"));
-        spLabel(b, c.countedQ.x, t + 4, c.countedQ.w + c.countedA.w, QStringLiteral("Faktinis likutis"),
+        addLabel(b, c.countedQ.x, t + 4, c.countedQ.w + c.countedA.w, QStringLiteral("Faktinis likutis"),
                 ReportLabel::Center, false, 7);
-        spLabel(b, c.countedQ.x, t + 22, c.countedQ.w, QStringLiteral("kiekis"), ReportLabel::Center, false, 7);
-        spLabel(b, c.countedA.x, t + 22, c.countedA.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
-        spLabel(b, c.bookQ.x, t + 4, c.bookQ.w + c.bookA.w, QStringLiteral("Pagal buh.duomenis"), ReportLabel::Center,
+        addLabel(b, c.countedQ.x, t + 22, c.countedQ.w, QStringLiteral("kiekis"), ReportLabel::Center, false, 7);
+        addLabel(b, c.countedA.x, t + 22, c.countedA.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
+        addLabel(b, c.bookQ.x, t + 4, c.bookQ.w + c.bookA.w, QStringLiteral("Pagal buh.duomenis"), ReportLabel::Center,
                 false, 7);
-        spLabel(b, c.bookQ.x, t + 22, c.bookQ.w, QStringLiteral("kiekis"), ReportLabel::Center, false, 7);
-        spLabel(b, c.bookA.x, t + 22, c.bookA.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
+        addLabel(b, c.bookQ.x, t + 22, c.bookQ.w, QStringLiteral("kiekis"), ReportLabel::Center, false, 7);
+        addLabel(b, c.bookA.x, t + 22, c.bookA.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
         head(c.note, QStringLiteral("Pastabos"));
         if (sheet) {
-            spLabel(b, c.shortQ.x, t + 2, c.surplusA.x + c.surplusA.w - c.shortQ.x,
+            addLabel(b, c.shortQ.x, t + 2, c.surplusA.x + c.surplusA.w - c.shortQ.x,
                     QStringLiteral("Inventorizavimo rezultatai"), ReportLabel::Center, false, 7);
-            spLabel(b, c.shortQ.x, t + 16, c.shortQ.w + c.shortA.w, QStringLiteral("trūkumas"), ReportLabel::Center,
+            addLabel(b, c.shortQ.x, t + 16, c.shortQ.w + c.shortA.w, QStringLiteral("trūkumas"), ReportLabel::Center,
                     false, 7);
-            spLabel(b, c.surplusQ.x, t + 16, c.surplusQ.w + c.surplusA.w, QStringLiteral("perteklius"),
+            addLabel(b, c.surplusQ.x, t + 16, c.surplusQ.w + c.surplusA.w, QStringLiteral("perteklius"),
                     ReportLabel::Center, false, 7);
             for (const SpColumn &col : {c.shortQ, c.surplusQ})
-                spLabel(b, col.x, t + 30, col.w, QStringLiteral("Kiekis"), ReportLabel::Center, false, 7);
+                addLabel(b, col.x, t + 30, col.w, QStringLiteral("Kiekis"), ReportLabel::Center, false, 7);
             for (const SpColumn &col : {c.shortA, c.surplusA})
-                spLabel(b, col.x, t + 30, col.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
+                addLabel(b, col.x, t + 30, col.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
         }
         b.beforePrint = [](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
@@ -245,7 +230,7 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
                 break;
             const bool number = (i >= 4 && i <= 8) || i >= 10;
             const int y = i == 2 ? 16 : i == 9 ? 32 : 2;
-            spLabel(b, cols[i].x, y, i == 9 ? c.width - cols[i].x : cols[i].w, QString(),
+            addLabel(b, cols[i].x, y, i == 9 ? c.width - cols[i].x : cols[i].w, QString(),
                     number || i == 0 ? ReportLabel::Right : ReportLabel::Left, false, 8, names[i]);
         }
         b.beforePrint = [rows, d, countedShown, sheet, c](ReportBand &band, ReportRun &run) {
@@ -306,8 +291,8 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
     {
         ReportBand &b = r.pageFooter;
         b.height = 2 * kLine + 6;
-        spLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        spLabel(b, 0, 4 + kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("sum"));
+        addLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+        addLabel(b, 0, 4 + kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("sum"));
         b.beforePrint = [d](ReportBand &band, ReportRun &run) {
             const int n = run.rowsPrinted;
             band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris: ") +
@@ -325,8 +310,8 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
     {
         ReportBand &b = r.summary;
         b.height = 3 * kLine + 16;
-        spLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        spLabel(b, c.name.x, 4 + kLine, 200, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
+        addLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+        addLabel(b, c.name.x, 4 + kLine, 200, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
         const QList<QPair<QString, SpColumn>> totals{{QStringLiteral("cq"), c.countedQ}, {QStringLiteral("ca"), c.countedA},
                                                      {QStringLiteral("bq"), c.bookQ},    {QStringLiteral("ba"), c.bookA},
                                                      {QStringLiteral("sq"), c.shortQ},   {QStringLiteral("sa"), c.shortA},
@@ -334,10 +319,10 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
         for (int i = 0; i < totals.size(); ++i) {
             if (!sheet && i >= 4)
                 break;
-            spLabel(b, totals[i].second.x, 4 + kLine, totals[i].second.w, QString(), ReportLabel::Right, true, 8,
+            addLabel(b, totals[i].second.x, 4 + kLine, totals[i].second.w, QString(), ReportLabel::Right, true, 8,
                     totals[i].first);
         }
-        spLabel(b, 0, 4 + 2 * kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found")).wrap = true;
+        addLabel(b, 0, 4 + 2 * kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found")).wrap = true;
         const QString sign = texts.currencySign;
         b.beforePrint = [d, sheet, state, sign](ReportBand &band, ReportRun &run) {
             const int n = run.rowsPrinted;
@@ -377,16 +362,16 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
     {
         ReportBand &b = r.closing;
         int y = 0;
-        spLabel(b, 0, y, c.width, QStringLiteral("Baigiamasis lapas"), ReportLabel::Center, true, 10);
+        addLabel(b, 0, y, c.width, QStringLiteral("Baigiamasis lapas"), ReportLabel::Center, true, 10);
         y += 2 * kLine;
-        ReportLabel &statement = spLabel(
+        ReportLabel &statement = addLabel(
             b, 0, y, c.width,
             QStringLiteral("     Visą šiame inventorizacijos apraše išvardytą turtą komisija,man dalyvaujant, patikrino "
                            "natūra ir įrašė  į aprašą, todėl inventorizacijos komisijai pretenzijų neturiu. Už "
                            "išvardyto turto išsaugojimą atsakau."));
         statement.wrap = true;
         y += 3 * kLine;
-        spLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Materialiai atsakingas asmuo :          ") +
                     (texts.responsible[0].trimmed().isEmpty() ? QString() : spPersonLine(texts.responsible[0])))
             .wrap = true;
@@ -394,30 +379,30 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
         for (int i = 1; i < 3; ++i)
             if (!texts.responsible[size_t(i)].trimmed().isEmpty()) {
                 y += kLine;
-                spLabel(b, 250, y, c.width - 250, spPersonLine(texts.responsible[size_t(i)]));
+                addLabel(b, 250, y, c.width - 250, spPersonLine(texts.responsible[size_t(i)]));
             }
         y += 2 * kLine;
-        spLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Inventorizacijos aprašo Nr.  ") + number + QStringLiteral("  paskutiniojo įrašo Nr.  ") +
                     QString::number(rows->size()));
         y += kLine;
-        spLabel(b, 0, y, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found")).wrap = true;
+        addLabel(b, 0, y, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found")).wrap = true;
         y += 3 * kLine;
-        spLabel(b, 0, y, 160, QStringLiteral("Komisijos pirmininkas : "));
-        spLabel(b, 0, y + 2 * kLine, 160, QStringLiteral("Nariai : "));
+        addLabel(b, 0, y, 160, QStringLiteral("Komisijos pirmininkas : "));
+        addLabel(b, 0, y + 2 * kLine, 160, QStringLiteral("Nariai : "));
         for (const QString &line : spCommittee(texts)) {
-            spLabel(b, 170, y, c.width - 170, line);
+            addLabel(b, 170, y, c.width - 170, line);
             y += kLine;
         }
         y += kLine;
-        spLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Inventorizacijos aprašą Nr.") + number +
                     QStringLiteral("  su buhalterinės apskaitos duomenimis sutikrino"));
         y += 2 * kLine;
-        spLabel(b, 0, y, 160, QStringLiteral("Sutikrinimo data"));
+        addLabel(b, 0, y, 160, QStringLiteral("Sutikrinimo data"));
         spBox(b, 170, y - 2, 200, 20);
         y += 2 * kLine;
-        spLabel(b, 0, y, 160, QStringLiteral("Priedai"));
+        addLabel(b, 0, y, 160, QStringLiteral("Priedai"));
         spBox(b, 170, y - 2, 200, 20);
         b.height = y + 2 * kLine;
         b.beforePrint = [state](ReportBand &band, ReportRun &) {

@@ -20,29 +20,12 @@ using printforms::ReportGroup;
 using printforms::ReportLabel;
 using printforms::ReportRun;
 using printforms::ReportShape;
+using printforms::addLabel;
+using printforms::addRule;
 
 constexpr int kRow = 16;
 constexpr int kMaxGroups = 10;
 constexpr int kMaxColumns = 10;
-
-ReportLabel &apLabel(ReportBand &b, int x, int y, int w, const QString &text,
-                     ReportLabel::Align align = ReportLabel::Left, bool bold = false, int size = 8,
-                     const QString &name = QString()) {
-    ReportLabel l;
-    l.x = x;
-    l.y = y;
-    l.width = w;
-    l.height = 14;
-    l.text = text;
-    l.pointSize = size;
-    l.bold = bold;
-    l.align = align;
-    l.name = name;
-    b.labels << l;
-    return b.labels.last();
-}
-
-void apRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
 
 QString apAmount(double v) { return QString::number(core::RoundReal(2, v), 'f', 2); }
 
@@ -110,15 +93,15 @@ private:
 // The page header on every page: the company, the page, the title.
 void apHeading(BandedReport &r, const QString &title, const QString &subtitle, int width) {
     ReportBand &h = r.pageHeader;
-    apLabel(h, 0, 0, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
-    apLabel(h, width - 80, 0, 80, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+    addLabel(h, 0, 0, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
+    addLabel(h, width - 80, 0, 80, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
     h.beforePrint = [](ReportBand &b, ReportRun &run) {
         b.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
     };
-    apLabel(h, 0, kRow + 4, width, title, ReportLabel::Center, true, 10);
+    addLabel(h, 0, kRow + 4, width, title, ReportLabel::Center, true, 10);
     int y = 2 * kRow + 8;
     if (!subtitle.isEmpty()) {
-        apLabel(h, 0, y, width, subtitle, ReportLabel::Center);
+        addLabel(h, 0, y, width, subtitle, ReportLabel::Center);
         y += kRow + 2;
     }
     h.height = y + 2;
@@ -126,9 +109,9 @@ void apHeading(BandedReport &r, const QString &title, const QString &subtitle, i
 
 // The three amounts of a row, a group or the report.
 void apAmountLabels(ReportBand &b, int y, int x, int step, bool residual, bool bold) {
-    apLabel(b, x, y, step - 4, QString(), ReportLabel::Right, bold, 8, QStringLiteral("value"));
-    apLabel(b, x + step, y, step - 4, QString(), ReportLabel::Right, bold, 8, QStringLiteral("depreciation"));
-    if (residual) apLabel(b, x + 2 * step, y, step - 4, QString(), ReportLabel::Right, bold, 8, QStringLiteral("residual"));
+    addLabel(b, x, y, step - 4, QString(), ReportLabel::Right, bold, 8, QStringLiteral("value"));
+    addLabel(b, x + step, y, step - 4, QString(), ReportLabel::Right, bold, 8, QStringLiteral("depreciation"));
+    if (residual) addLabel(b, x + 2 * step, y, step - 4, QString(), ReportLabel::Right, bold, 8, QStringLiteral("residual"));
 }
 
 void apSetAmounts(ReportBand &b, double value, double depreciation, double residual) {
@@ -153,11 +136,11 @@ void apGroups(BandedReport &r, const QList<QString> &groupFields, const std::sha
         ReportGroup g;
         g.key = [rows, field](int row) { return apValue(rows->at(row), field).toUpper(); };
         g.header.height = kRow + 2;
-        apLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("text"));
+        addLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("text"));
         g.header.beforePrint = [text](ReportBand &b, ReportRun &run) { b.setText(QStringLiteral("text"), text(run.row)); };
         g.footer.height = kRow + 4;
-        apRule(g.footer, 0, 1, amountsX + 3 * step);
-        apLabel(g.footer, 0, 3, std::max(amountsX - 6, 40), QString(), ReportLabel::Left, true, 8, QStringLiteral("text"));
+        addRule(g.footer, 0, 1, amountsX + 3 * step);
+        addLabel(g.footer, 0, 3, std::max(amountsX - 6, 40), QString(), ReportLabel::Left, true, 8, QStringLiteral("text"));
         apAmountLabels(g.footer, 3, amountsX, step, residual, true);
         const int level = int(r.groups.size());
         g.footer.beforePrint = [text, level, footerText](ReportBand &b, ReportRun &run) {
@@ -170,8 +153,8 @@ void apGroups(BandedReport &r, const QList<QString> &groupFields, const std::sha
 
 void apSummary(BandedReport &r, const QString &caption, int amountsX, int step, bool residual) {
     r.summary.height = kRow + 6;
-    apRule(r.summary, 0, 1, amountsX + 3 * step);
-    apLabel(r.summary, 0, 4, std::max(amountsX - 6, 40), caption, ReportLabel::Left, true);
+    addRule(r.summary, 0, 1, amountsX + 3 * step);
+    addLabel(r.summary, 0, 4, std::max(amountsX - 6, 40), caption, ReportLabel::Left, true);
     apAmountLabels(r.summary, 4, amountsX, step, residual, true);
     r.summary.beforePrint = [](ReportBand &b, ReportRun &run) { apSetAmounts(b, run.total(0), run.total(1), run.total(2)); };
 }
@@ -214,37 +197,37 @@ BandedReport apDetailed(const AssetPrintout &p) {
               reasonX = personX + 44, lastX = reasonX + 44;
     ReportBand &c = r.columnHeader;
     c.height = kRow + 6;
-    apRule(c, 0, 0, width);
-    apLabel(c, 0, 3, valueX - 4, QStringLiteral("Inventorinis Nr. ir pavadinimas"), ReportLabel::Left, false, 7);
-    apLabel(c, valueX, 3, step - 4, QStringLiteral("Prad.vertė"), ReportLabel::Right, false, 7);
-    apLabel(c, valueX + step, 3, step - 4,
+    addRule(c, 0, 0, width);
+    addLabel(c, 0, 3, valueX - 4, QStringLiteral("Inventorinis Nr. ir pavadinimas"), ReportLabel::Left, false, 7);
+    addLabel(c, valueX, 3, step - 4, QStringLiteral("Prad.vertė"), ReportLabel::Right, false, 7);
+    addLabel(c, valueX + step, 3, step - 4,
             purchases ? QStringLiteral("Užp.nusid.") : QStringLiteral("Nusidėv."), ReportLabel::Right, false, 7);
     const QString dateTitle = p.report == AssetReport::WriteOffs ? QStringLiteral("Nuraš.data")
                               : p.report == AssetReport::Sales   ? QStringLiteral("Pard.data")
                                                                  : QStringLiteral("Uzpaj.data");
-    apLabel(c, dateX, 3, 62, dateTitle, ReportLabel::Left, false, 7);
-    apLabel(c, padalX, 3, 38, QStringLiteral("Padal."), ReportLabel::Left, false, 7);
-    apLabel(c, vietaX, 3, 42, QStringLiteral("Buv.vieta"), ReportLabel::Left, false, 7);
-    apLabel(c, personX, 3, 42, QStringLiteral("Mat.ats."), ReportLabel::Left, false, 7);
-    apLabel(c, reasonX, 3, 42, balances ? QStringLiteral("Klasė") : QStringLiteral("Priežast"), ReportLabel::Left, false, 7);
-    apLabel(c, lastX, 3, width - lastX, purchases ? QStringLiteral("Ekspl.data") : QStringLiteral("Lik.vertė"),
+    addLabel(c, dateX, 3, 62, dateTitle, ReportLabel::Left, false, 7);
+    addLabel(c, padalX, 3, 38, QStringLiteral("Padal."), ReportLabel::Left, false, 7);
+    addLabel(c, vietaX, 3, 42, QStringLiteral("Buv.vieta"), ReportLabel::Left, false, 7);
+    addLabel(c, personX, 3, 42, QStringLiteral("Mat.ats."), ReportLabel::Left, false, 7);
+    addLabel(c, reasonX, 3, 42, balances ? QStringLiteral("Klasė") : QStringLiteral("Priežast"), ReportLabel::Left, false, 7);
+    addLabel(c, lastX, 3, width - lastX, purchases ? QStringLiteral("Ekspl.data") : QStringLiteral("Lik.vertė"),
             ReportLabel::Right, false, 7);
-    apRule(c, 0, kRow + 4, width);
+    addRule(c, 0, kRow + 4, width);
 
     r.rowCount = int(rows->size());
     ReportBand &d = r.detail;
     d.height = kRow;
-    apLabel(d, 0, 0, nameX - 2, QString(), ReportLabel::Left, false, 8, QStringLiteral("InvNr"));
-    apLabel(d, nameX, 0, valueX - nameX - 4, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-    apLabel(d, nameX, kRow, valueX - nameX - 4, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
-    apLabel(d, valueX, 0, step - 4, QString(), ReportLabel::Right, false, 8, QStringLiteral("value"));
-    apLabel(d, valueX + step, 0, step - 4, QString(), ReportLabel::Right, false, 8, QStringLiteral("depreciation"));
-    apLabel(d, dateX, 0, 62, QString(), ReportLabel::Left, false, 8, QStringLiteral("date"));
-    apLabel(d, padalX, 0, 38, QString(), ReportLabel::Left, false, 8, QStringLiteral("Padal"));
-    apLabel(d, vietaX, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("ITVieta"));
-    apLabel(d, personX, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("MatAtsk"));
-    apLabel(d, reasonX, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("reason"));
-    apLabel(d, lastX, 0, width - lastX, QString(), ReportLabel::Right, false, 8, QStringLiteral("last"));
+    addLabel(d, 0, 0, nameX - 2, QString(), ReportLabel::Left, false, 8, QStringLiteral("InvNr"));
+    addLabel(d, nameX, 0, valueX - nameX - 4, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
+    addLabel(d, nameX, kRow, valueX - nameX - 4, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
+    addLabel(d, valueX, 0, step - 4, QString(), ReportLabel::Right, false, 8, QStringLiteral("value"));
+    addLabel(d, valueX + step, 0, step - 4, QString(), ReportLabel::Right, false, 8, QStringLiteral("depreciation"));
+    addLabel(d, dateX, 0, 62, QString(), ReportLabel::Left, false, 8, QStringLiteral("date"));
+    addLabel(d, padalX, 0, 38, QString(), ReportLabel::Left, false, 8, QStringLiteral("Padal"));
+    addLabel(d, vietaX, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("ITVieta"));
+    addLabel(d, personX, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("MatAtsk"));
+    addLabel(d, reasonX, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("reason"));
+    addLabel(d, lastX, 0, width - lastX, QString(), ReportLabel::Right, false, 8, QStringLiteral("last"));
     const bool twoLines = p.nameOnTwoLines;
     d.beforePrint = [rows, nameLength, twoLines, balances, purchases](ReportBand &b, ReportRun &run) {
         const AssetBalanceLine &l = rows->at(run.row);
@@ -328,17 +311,17 @@ BandedReport apShort(const AssetPrintout &p) {
 
     ReportBand &c = r.columnHeader;
     c.height = kRow + 6;
-    apRule(c, 0, 0, amountsX + 3 * step);
-    for (const Column &col : columns) apLabel(c, col.x, 3, 62, apColumnTitle(col.field), ReportLabel::Left, false, 7);
-    apLabel(c, amountsX, 3, step - 4, QStringLiteral("Prad.vertė"), ReportLabel::Right, false, 7);
-    apLabel(c, amountsX + step, 3, step - 4, QStringLiteral("Užp.nusid"), ReportLabel::Right, false, 7);
-    if (!purchases) apLabel(c, amountsX + 2 * step, 3, step - 4, QStringLiteral("Lik.vertė"), ReportLabel::Right, false, 7);
-    apRule(c, 0, kRow + 4, amountsX + 3 * step);
+    addRule(c, 0, 0, amountsX + 3 * step);
+    for (const Column &col : columns) addLabel(c, col.x, 3, 62, apColumnTitle(col.field), ReportLabel::Left, false, 7);
+    addLabel(c, amountsX, 3, step - 4, QStringLiteral("Prad.vertė"), ReportLabel::Right, false, 7);
+    addLabel(c, amountsX + step, 3, step - 4, QStringLiteral("Užp.nusid"), ReportLabel::Right, false, 7);
+    if (!purchases) addLabel(c, amountsX + 2 * step, 3, step - 4, QStringLiteral("Lik.vertė"), ReportLabel::Right, false, 7);
+    addRule(c, 0, kRow + 4, amountsX + 3 * step);
 
     r.rowCount = int(rows->size());
     ReportBand &d = r.detail;
     d.height = kRow;
-    for (const Column &col : columns) apLabel(d, col.x, 0, 62, QString(), ReportLabel::Left, false, 8, col.field);
+    for (const Column &col : columns) addLabel(d, col.x, 0, 62, QString(), ReportLabel::Left, false, 8, col.field);
     apAmountLabels(d, 0, amountsX, step, !purchases, false);
     d.beforePrint = [rows, columns, purchases](ReportBand &b, ReportRun &run) {
         const AssetBalanceLine &l = rows->at(run.row);

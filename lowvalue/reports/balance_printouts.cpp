@@ -19,29 +19,12 @@ using printforms::ReportGroup;
 using printforms::ReportLabel;
 using printforms::ReportRun;
 using printforms::ReportShape;
+using printforms::addLabel;
+using printforms::addRule;
 
 constexpr int kRow = 16;
 constexpr int kMaxGroups = 10;
 constexpr int kMaxColumns = 10;
-
-ReportLabel &bpLabel(ReportBand &b, int x, int y, int w, const QString &text,
-                     ReportLabel::Align align = ReportLabel::Left, bool bold = false, int size = 8,
-                     const QString &name = QString()) {
-    ReportLabel l;
-    l.x = x;
-    l.y = y;
-    l.width = w;
-    l.height = 14;
-    l.text = text;
-    l.pointSize = size;
-    l.bold = bold;
-    l.align = align;
-    l.name = name;
-    b.labels << l;
-    return b.labels.last();
-}
-
-void bpRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
 
 QString bpAmount(double v) { return QString::number(Formats::amount(v), 'f', 2); }
 
@@ -91,11 +74,11 @@ void bpGroups(BandedReport &r, const BalancePrintout &p, const std::shared_ptr<Q
         ReportGroup g;
         g.key = [rows, field](int row) { return bpValueText(rows->at(row), field).toUpper(); };
         g.header.height = kRow + 2;
-        bpLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("value"));
+        addLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("value"));
         g.header.beforePrint = [text](ReportBand &b, ReportRun &run) { b.setText(QStringLiteral("value"), text(run.row)); };
         g.footer.height = kRow + 4;
-        bpLabel(g.footer, 0, 2, sumX - 6, QString(), ReportLabel::Left, true, 8, QStringLiteral("caption"));
-        bpLabel(g.footer, sumX, 2, 65, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
+        addLabel(g.footer, 0, 2, sumX - 6, QString(), ReportLabel::Left, true, 8, QStringLiteral("caption"));
+        addLabel(g.footer, sumX, 2, 65, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
         const int level = int(r.groups.size());
         g.footer.beforePrint = [text, level](ReportBand &b, ReportRun &run) {
             b.setText(QStringLiteral("caption"), QStringLiteral("Iš viso pagal :") + text(run.row));
@@ -108,7 +91,7 @@ void bpGroups(BandedReport &r, const BalancePrintout &p, const std::shared_ptr<Q
 void bpHeading(BandedReport &r, const QString &title, const QString &subtitle, int width, bool titleWithSubtitle) {
     ReportBand &h = r.pageHeader;
     int y = 0;
-    bpLabel(h, 0, y, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
+    addLabel(h, 0, y, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
     h.labels << ReportLabel{};
     ReportLabel &page = h.labels.last();
     page.x = width - 80;
@@ -123,12 +106,12 @@ void bpHeading(BandedReport &r, const QString &title, const QString &subtitle, i
     };
     y += kRow + 4;
     if (titleWithSubtitle) {
-        bpLabel(h, 0, y, width, title + subtitle, ReportLabel::Center, true, 10);
+        addLabel(h, 0, y, width, title + subtitle, ReportLabel::Center, true, 10);
         y += kRow + 4;
     } else {
-        bpLabel(h, 0, y, width, title, ReportLabel::Center, true, 10);
+        addLabel(h, 0, y, width, title, ReportLabel::Center, true, 10);
         y += kRow + 4;
-        bpLabel(h, 0, y, width, subtitle, ReportLabel::Center);
+        addLabel(h, 0, y, width, subtitle, ReportLabel::Center);
         y += kRow + 2;
     }
     h.height = y + 2;
@@ -136,9 +119,9 @@ void bpHeading(BandedReport &r, const QString &title, const QString &subtitle, i
 
 void bpSummary(BandedReport &r, const QString &caption, int sumX) {
     r.summary.height = kRow + 6;
-    bpRule(r.summary, 0, 1, sumX + 65);
-    bpLabel(r.summary, 0, 4, sumX - 6, caption, ReportLabel::Left, true);
-    bpLabel(r.summary, sumX, 4, 65, QString(), ReportLabel::Right, true, 8, QStringLiteral("total"));
+    addRule(r.summary, 0, 1, sumX + 65);
+    addLabel(r.summary, 0, 4, sumX - 6, caption, ReportLabel::Left, true);
+    addLabel(r.summary, sumX, 4, 65, QString(), ReportLabel::Right, true, 8, QStringLiteral("total"));
     r.summary.beforePrint = [](ReportBand &b, ReportRun &run) { b.setText(QStringLiteral("total"), bpAmount(run.total(0))); };
 }
 
@@ -198,14 +181,14 @@ BandedReport bpDetailed(const BalancePrintout &p) {
                                                                    : QStringLiteral("Tiekėjo kodas ir pavadinimas");
     ReportBand &c = r.columnHeader;
     c.height = kRow + 6;
-    bpRule(c, 0, 0, width);
-    bpLabel(c, 0, 3, 60 + nameW, QStringLiteral("Kortelės Nr. ir pavadinimas"));
-    bpLabel(c, priceX, 3, 64, QStringLiteral("Kaina"), ReportLabel::Right);
-    bpLabel(c, qtyX, 3, 58, QStringLiteral("Kiekis"), ReportLabel::Right);
-    bpLabel(c, sumX, 3, 65, QStringLiteral("Suma"), ReportLabel::Right);
-    for (const Extra &e : extras) bpLabel(c, e.x, 3, e.w, e.title);
-    if (period) bpLabel(c, lastX, 3, width - lastX, lastTitle);
-    bpRule(c, 0, kRow + 4, width);
+    addRule(c, 0, 0, width);
+    addLabel(c, 0, 3, 60 + nameW, QStringLiteral("Kortelės Nr. ir pavadinimas"));
+    addLabel(c, priceX, 3, 64, QStringLiteral("Kaina"), ReportLabel::Right);
+    addLabel(c, qtyX, 3, 58, QStringLiteral("Kiekis"), ReportLabel::Right);
+    addLabel(c, sumX, 3, 65, QStringLiteral("Suma"), ReportLabel::Right);
+    for (const Extra &e : extras) addLabel(c, e.x, 3, e.w, e.title);
+    if (period) addLabel(c, lastX, 3, width - lastX, lastTitle);
+    addRule(c, 0, kRow + 4, width);
 
     // Supplier or reason names, each looked up once.
     auto lastTexts = std::make_shared<QHash<int, QString>>();
@@ -227,15 +210,15 @@ BandedReport bpDetailed(const BalancePrintout &p) {
     r.rowCount = int(rows->size());
     ReportBand &d = r.detail;
     d.height = kRow;
-    bpLabel(d, 0, 0, 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("KortNr"));
-    bpLabel(d, 60, 0, nameW, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-    bpLabel(d, unitX, 0, 34, QString(), ReportLabel::Right, false, 8, QStringLiteral("unit"));
-    bpLabel(d, priceX, 0, 64, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kaina"));
-    bpLabel(d, qtyX, 0, 58, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kiekis"));
-    bpLabel(d, sumX, 0, 65, QString(), ReportLabel::Right, false, 8, QStringLiteral("Suma"));
-    for (const Extra &e : extras) bpLabel(d, e.x, 0, e.w, QString(), ReportLabel::Left, false, 8, e.field);
-    if (period) bpLabel(d, lastX, 0, width - lastX, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-    bpLabel(d, 60, kRow, nameW, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
+    addLabel(d, 0, 0, 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("KortNr"));
+    addLabel(d, 60, 0, nameW, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
+    addLabel(d, unitX, 0, 34, QString(), ReportLabel::Right, false, 8, QStringLiteral("unit"));
+    addLabel(d, priceX, 0, 64, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kaina"));
+    addLabel(d, qtyX, 0, 58, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kiekis"));
+    addLabel(d, sumX, 0, 65, QString(), ReportLabel::Right, false, 8, QStringLiteral("Suma"));
+    for (const Extra &e : extras) addLabel(d, e.x, 0, e.w, QString(), ReportLabel::Left, false, 8, e.field);
+    if (period) addLabel(d, lastX, 0, width - lastX, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+    addLabel(d, 60, kRow, nameW, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
     d.beforePrint = [rows, fm, extras, nameLength, twoLines, lastTexts, kind](ReportBand &b, ReportRun &run) {
         const ReportLine &l = rows->at(run.row);
         const QString name = (l.pavad + QLatin1Char(' ') + l.Artikulas).trimmed();
@@ -297,16 +280,16 @@ BandedReport bpShort(const BalancePrintout &p) {
 
     ReportBand &c = r.columnHeader;
     c.height = kRow + 6;
-    bpRule(c, 0, 0, sumX + 65);
-    for (const Column &col : columns) bpLabel(c, col.x, 3, col.w, reportColumn(col.field).title);
-    bpLabel(c, sumX, 3, 65, QStringLiteral("Suma"), ReportLabel::Right);
-    bpRule(c, 0, kRow + 4, sumX + 65);
+    addRule(c, 0, 0, sumX + 65);
+    for (const Column &col : columns) addLabel(c, col.x, 3, col.w, reportColumn(col.field).title);
+    addLabel(c, sumX, 3, 65, QStringLiteral("Suma"), ReportLabel::Right);
+    addRule(c, 0, kRow + 4, sumX + 65);
 
     r.rowCount = int(rows->size());
     ReportBand &d = r.detail;
     d.height = kRow;
-    for (const Column &col : columns) bpLabel(d, col.x, 0, col.w, QString(), ReportLabel::Left, false, 8, col.field);
-    bpLabel(d, sumX, 0, 65, QString(), ReportLabel::Right, false, 8, QStringLiteral("LSuma"));
+    for (const Column &col : columns) addLabel(d, col.x, 0, col.w, QString(), ReportLabel::Left, false, 8, col.field);
+    addLabel(d, sumX, 0, 65, QString(), ReportLabel::Right, false, 8, QStringLiteral("LSuma"));
     d.beforePrint = [rows, columns](ReportBand &b, ReportRun &run) {
         const ReportLine &l = rows->at(run.row);
         for (const Column &col : columns) b.setText(col.field, bpValueText(l, col.field));

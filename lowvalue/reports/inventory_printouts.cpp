@@ -21,27 +21,10 @@ using printforms::ReportGroup;
 using printforms::ReportLabel;
 using printforms::ReportRun;
 using printforms::ReportShape;
+using printforms::addLabel;
+using printforms::addRule;
 
 constexpr int kLine = 16;
-
-ReportLabel &ipLabel(ReportBand &b, int x, int y, int w, const QString &text,
-                     ReportLabel::Align align = ReportLabel::Left, bool bold = false, int size = 8,
-                     const QString &name = QString()) {
-    ReportLabel l;
-    l.x = x;
-    l.y = y;
-    l.width = w;
-    l.height = 14;
-    l.text = text;
-    l.pointSize = size;
-    l.bold = bold;
-    l.align = align;
-    l.name = name;
-    b.labels << l;
-    return b.labels.last();
-}
-
-void ipRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
 
 struct Col {
     int x = 0, w = 0;
@@ -120,10 +103,10 @@ QStringList ipCommission(const InventoryPrintTexts &t) {
 }
 
 int ipCommissionBlock(ReportBand &b, int y, int width, const InventoryPrintTexts &t, const QString &membersCaption) {
-    ipLabel(b, 0, y, 170, QStringLiteral("Komisijos pirmininkas : "));
-    ipLabel(b, 0, y + 3 * kLine, 170, membersCaption);
+    addLabel(b, 0, y, 170, QStringLiteral("Komisijos pirmininkas : "));
+    addLabel(b, 0, y + 3 * kLine, 170, membersCaption);
     for (const QString &line : ipCommission(t)) {
-        ipLabel(b, 180, y, width - 180, line);
+        addLabel(b, 180, y, width - 180, line);
         y += kLine;
     }
     return y;
@@ -177,103 +160,103 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
         ReportBand &b = r.title;
         b.height = 1;
         int y = 0;
-        ipLabel(b, c.width - 160, y, 160, QStringLiteral("Titulinis lapas"), ReportLabel::Right);
+        addLabel(b, c.width - 160, y, 160, QStringLiteral("Titulinis lapas"), ReportLabel::Right);
         y += kLine;
-        ipLabel(b, 0, y, c.width, texts.companyHeading, ReportLabel::Left, true, 9);
+        addLabel(b, 0, y, c.width, texts.companyHeading, ReportLabel::Left, true, 9);
         y += 3 * kLine;
-        ipLabel(b, 0, y, c.width, title + QStringLiteral(" Nr. ") + texts.number, ReportLabel::Center, true, 11);
+        addLabel(b, 0, y, c.width, title + QStringLiteral(" Nr. ") + texts.number, ReportLabel::Center, true, 11);
         y += 2 * kLine;
-        ipLabel(b, 100, y, c.width - 200, departmentLine, ReportLabel::Center);
-        ipRule(b, 100, y + 15, c.width - 200);
-        ipLabel(b, 100, y + kLine, c.width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
+        addLabel(b, 100, y, c.width - 200, departmentLine, ReportLabel::Center);
+        addRule(b, 100, y + 15, c.width - 200);
+        addLabel(b, 100, y + kLine, c.width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
         y += 3 * kLine;
         y = ipCommissionBlock(b, y, c.width, texts, QStringLiteral("Nariai :")) + kLine;
-        ipLabel(b, 0, y, c.width, QStringLiteral("Komisijos sudarymo pagrindas (įsakymo data, Nr.)") + u' ' + texts.basis);
+        addLabel(b, 0, y, c.width, QStringLiteral("Komisijos sudarymo pagrindas (įsakymo data, Nr.)") + u' ' + texts.basis);
         y += kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Inventorizacija atlikta pagal (data)  ") + texts.booksDate +
                     QStringLiteral("  apskaitos duomenis"));
         y += 2 * kLine;
         const QString responsibleLine =
             QStringLiteral("Materialiai atsakingas asmuo (vardas, pavardė, pareigos)") + QStringLiteral("   ") + responsible;
-        ipLabel(b, 0, y, c.width, responsibleLine);
+        addLabel(b, 0, y, c.width, responsibleLine);
         y += 2 * kLine;
-        ipLabel(b, 0, y, c.width, QStringLiteral("P A T V I R T I N I M A S"), ReportLabel::Center, true);
+        addLabel(b, 0, y, c.width, QStringLiteral("P A T V I R T I N I M A S"), ReportLabel::Center, true);
         y += kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Iki inventorizacijos pradžios visi vertybių užpajamavimo ir nurašymo dokumentai "
                                "pateikti buhalterijai, visos materialinės vertybės perduotos mano (mūsų) materialinėn "
                                "atsakomybėn, užpajamuotos, o išduotosios - nurašytos."))
             .wrap = true;
         y += 3 * kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Paskutiniojo perduoto į buhalteriją pajamų dokumento Nr.") + QStringLiteral("  ") +
                     texts.receiptDocument);
         y += kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Paskutiniojo perduoto į buhalteriją išlaidų dokumento Nr.") + QStringLiteral("  ") +
                     texts.issueDocument);
         y += 2 * kLine;
-        ipLabel(b, 0, y, c.width, responsibleLine);
+        addLabel(b, 0, y, c.width, responsibleLine);
         y += 2 * kLine;
-        ipLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija pradėta: ") + QStringLiteral("  ") + texts.started);
+        addLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija pradėta: ") + QStringLiteral("  ") + texts.started);
         y += kLine;
-        ipLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija baigta:   ") + QStringLiteral("  ") + texts.finished);
+        addLabel(b, 0, y, c.width, QStringLiteral("Inventorizacija baigta:   ") + QStringLiteral("  ") + texts.finished);
         y += 2 * kLine;
-        ipLabel(b, 0, y, 260, QStringLiteral("Inventorizacijos aprašas surašytas"));
-        ipRule(b, 270, y + 14, 260);
+        addLabel(b, 0, y, 260, QStringLiteral("Inventorizacijos aprašas surašytas"));
+        addRule(b, 270, y + 14, 260);
         y += 2 * kLine;
-        ipLabel(b, 0, y, 260, QStringLiteral("Šį inventorizacijos aprašą sudaro"));
-        ipRule(b, 270, y + 14, 260);
+        addLabel(b, 0, y, 260, QStringLiteral("Šį inventorizacijos aprašą sudaro"));
+        addRule(b, 270, y + 14, 260);
     }
 
     // ---- sheet header with the column headings
     {
         ReportBand &b = r.pageHeader;
-        ipLabel(b, 0, 0, c.width - 200, texts.companyHeading);
-        ipLabel(b, c.width - 200, 0, 200, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
-        ipLabel(b, c.width - 200, kLine, 200, QStringLiteral("intarpas"), ReportLabel::Right);
-        ipLabel(b, 0, 2 * kLine, c.width, title, ReportLabel::Center, true, 10);
-        ipLabel(b, 0, 3 * kLine, c.width, numberLine, ReportLabel::Center);
-        ipLabel(b, 100, 4 * kLine, c.width - 200, statement ? departmentLine : QString(), ReportLabel::Center);
-        ipRule(b, 100, 4 * kLine + 15, c.width - 200);
-        ipLabel(b, 100, 5 * kLine, c.width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
+        addLabel(b, 0, 0, c.width - 200, texts.companyHeading);
+        addLabel(b, c.width - 200, 0, 200, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+        addLabel(b, c.width - 200, kLine, 200, QStringLiteral("intarpas"), ReportLabel::Right);
+        addLabel(b, 0, 2 * kLine, c.width, title, ReportLabel::Center, true, 10);
+        addLabel(b, 0, 3 * kLine, c.width, numberLine, ReportLabel::Center);
+        addLabel(b, 100, 4 * kLine, c.width - 200, statement ? departmentLine : QString(), ReportLabel::Center);
+        addRule(b, 100, 4 * kLine + 15, c.width - 200);
+        addLabel(b, 100, 5 * kLine, c.width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
         const int t = 6 * kLine + 4;
-        ipRule(b, 0, t, c.width);
+        addRule(b, 0, t, c.width);
         const auto head = [&](const Col &col, const QString &a, const QString &b2 = QString(), int dy = 0) {
-            ipLabel(b, col.x, t + 4 + dy, col.w, a, ReportLabel::Center, false, 7);
-            if (!b2.isEmpty()) ipLabel(b, col.x, t + 18 + dy, col.w, b2, ReportLabel::Center, false, 7);
+            addLabel(b, col.x, t + 4 + dy, col.w, a, ReportLabel::Center, false, 7);
+            if (!b2.isEmpty()) addLabel(b, col.x, t + 18 + dy, col.w, b2, ReportLabel::Center, false, 7);
         };
         const int dy = statement ? 0 : 0;
         head(c.nr, QStringLiteral("Eil."));
         head(c.card, QStringLiteral("Kort.Nr"));
-        ipLabel(b, c.name.x, t + 4, statement ? c.name.w : 300, QStringLiteral("Trumpalaikio turto pavadinimas"),
+        addLabel(b, c.name.x, t + 4, statement ? c.name.w : 300, QStringLiteral("Trumpalaikio turto pavadinimas"),
                 ReportLabel::Left, false, 7);
         const int figures = statement ? 0 : 2 * 14;
         head(c.date, QStringLiteral("Pirkimo"), QStringLiteral("data"), figures + dy);
         head(c.unit, QStringLiteral("Matavimo"), QStringLiteral("rodiklis"), figures);
         head(c.price, QStringLiteral("Kaina, Lt"), QString(), figures);
         const QString valueHeading = statement ? QStringLiteral("vertė") : QStringLiteral("Suma");
-        ipLabel(b, c.fq.x, t + 4 + figures, c.fq.w + c.fv.w, QStringLiteral("Faktiškai rasta"), ReportLabel::Center,
+        addLabel(b, c.fq.x, t + 4 + figures, c.fq.w + c.fv.w, QStringLiteral("Faktiškai rasta"), ReportLabel::Center,
                 false, 7);
         head(Col{c.fq.x, c.fq.w}, QString(), QStringLiteral("kiekis"), figures);
         head(Col{c.fv.x, c.fv.w}, QString(), valueHeading, figures);
-        ipLabel(b, c.bq.x, t + 4 + figures, c.bq.w + c.bv.w, QStringLiteral("Pagal buh.duomenis"), ReportLabel::Center,
+        addLabel(b, c.bq.x, t + 4 + figures, c.bq.w + c.bv.w, QStringLiteral("Pagal buh.duomenis"), ReportLabel::Center,
                 false, 7);
         head(Col{c.bq.x, c.bq.w}, QString(), QStringLiteral("kiekis"), figures);
         head(Col{c.bv.x, c.bv.w}, QString(), valueHeading, figures);
         if (statement) {
-            ipLabel(b, c.sq.x, t + 2, c.pv.x + c.pv.w - c.sq.x, QStringLiteral("Inventorizavimo rezultatai"),
+            addLabel(b, c.sq.x, t + 2, c.pv.x + c.pv.w - c.sq.x, QStringLiteral("Inventorizavimo rezultatai"),
                     ReportLabel::Center, false, 7);
-            ipLabel(b, c.sq.x, t + 16, c.sq.w + c.sv.w, QStringLiteral("trūkumas"), ReportLabel::Center, false, 7);
-            ipLabel(b, c.pq.x, t + 16, c.pq.w + c.pv.w, QStringLiteral("perteklius"), ReportLabel::Center, false, 7);
-            for (const Col &col : {c.sq, c.pq}) ipLabel(b, col.x, t + 30, col.w, QStringLiteral("Kiekis"), ReportLabel::Center, false, 7);
-            for (const Col &col : {c.sv, c.pv}) ipLabel(b, col.x, t + 30, col.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
+            addLabel(b, c.sq.x, t + 16, c.sq.w + c.sv.w, QStringLiteral("trūkumas"), ReportLabel::Center, false, 7);
+            addLabel(b, c.pq.x, t + 16, c.pq.w + c.pv.w, QStringLiteral("perteklius"), ReportLabel::Center, false, 7);
+            for (const Col &col : {c.sq, c.pq}) addLabel(b, col.x, t + 30, col.w, QStringLiteral("Kiekis"), ReportLabel::Center, false, 7);
+            for (const Col &col : {c.sv, c.pv}) addLabel(b, col.x, t + 30, col.w, QStringLiteral("Suma"), ReportLabel::Center, false, 7);
         } else {
-            ipLabel(b, c.name.x, t + 4 + 4 * 14, 200, QStringLiteral("Pastabos"), ReportLabel::Left, false, 7);
+            addLabel(b, c.name.x, t + 4 + 4 * 14, 200, QStringLiteral("Pastabos"), ReportLabel::Left, false, 7);
         }
         const int h = statement ? 3 * 14 + 8 : 5 * 14 + 8;
-        ipRule(b, 0, t + h, c.width);
+        addRule(b, 0, t + h, c.width);
         b.height = t + h + 2;
         b.beforePrint = [](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
@@ -301,14 +284,14 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
         g.key = [rows](int row) { return QString::number(rows->at(row).Pkodas); };
         ReportBand &h = g.header;
         h.height = kLine + 4;
-        ipLabel(h, 0, 2, statement ? c.fq.x - 4 : c.width, QString(), ReportLabel::Left, true, 8,
+        addLabel(h, 0, 2, statement ? c.fq.x - 4 : c.width, QString(), ReportLabel::Left, true, 8,
                 QStringLiteral("department"));
         const QList<QPair<QString, Col>> cols{{QStringLiteral("fq"), c.fq}, {QStringLiteral("fv"), c.fv},
                                               {QStringLiteral("bq"), c.bq}, {QStringLiteral("bv"), c.bv},
                                               {QStringLiteral("sq"), c.sq}, {QStringLiteral("sv"), c.sv},
                                               {QStringLiteral("pq"), c.pq}, {QStringLiteral("pv"), c.pv}};
         if (statement)
-            for (const auto &[name, col] : cols) ipLabel(h, col.x, 2, col.w, QString(), ReportLabel::Right, true, 8, name);
+            for (const auto &[name, col] : cols) addLabel(h, col.x, 2, col.w, QString(), ReportLabel::Right, true, 8, name);
         h.beforePrint = [rows, subs, names, statement, fm, cols](ReportBand &b, ReportRun &run) {
             const int code = rows->at(run.row).Pkodas;
             b.setText(QStringLiteral("department"), QString::number(code) + u' ' + names->value(code));
@@ -329,20 +312,20 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
     {
         ReportBand &b = r.detail;
         const int y = c.figuresY;
-        ipLabel(b, c.nr.x, 2, c.nr.w, QString(), ReportLabel::Right, false, 8, QStringLiteral("nr"));
-        ipLabel(b, c.card.x, 2, c.card.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("card"));
-        ipLabel(b, c.name.x, 2, c.name.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-        ipLabel(b, c.date.x, y + 2, c.date.w, QString(), ReportLabel::Center, false, 8, QStringLiteral("date"));
-        ipLabel(b, c.unit.x, y + 2, c.unit.w, QString(), ReportLabel::Center, false, 8, QStringLiteral("unit"));
+        addLabel(b, c.nr.x, 2, c.nr.w, QString(), ReportLabel::Right, false, 8, QStringLiteral("nr"));
+        addLabel(b, c.card.x, 2, c.card.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("card"));
+        addLabel(b, c.name.x, 2, c.name.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
+        addLabel(b, c.date.x, y + 2, c.date.w, QString(), ReportLabel::Center, false, 8, QStringLiteral("date"));
+        addLabel(b, c.unit.x, y + 2, c.unit.w, QString(), ReportLabel::Center, false, 8, QStringLiteral("unit"));
         const QList<QPair<QString, Col>> figures{{QStringLiteral("price"), c.price}, {QStringLiteral("fq"), c.fq},
                                                  {QStringLiteral("fv"), c.fv},       {QStringLiteral("bq"), c.bq},
                                                  {QStringLiteral("bv"), c.bv},       {QStringLiteral("sq"), c.sq},
                                                  {QStringLiteral("sv"), c.sv},       {QStringLiteral("pq"), c.pq},
                                                  {QStringLiteral("pv"), c.pv}};
         for (const auto &[name, col] : figures)
-            if (col.w > 0) ipLabel(b, col.x, y + 2, col.w, QString(), ReportLabel::Right, false, 8, name);
+            if (col.w > 0) addLabel(b, col.x, y + 2, col.w, QString(), ReportLabel::Right, false, 8, name);
         if (!statement)
-            ipLabel(b, c.name.x, 2 * kLine + 2, c.name.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("note"));
+            addLabel(b, c.name.x, 2 * kLine + 2, c.name.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("note"));
         const int summaryHeight = 4 * kLine + 8;
         b.beforePrint = [rows, fm, counted, statement, c, summaryHeight](ReportBand &band, ReportRun &run) {
             const InventoryLine &l = rows->at(run.row);
@@ -380,10 +363,10 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
     {
         ReportBand &b = r.pageFooter;
         b.height = 3 * kLine + 6;
-        ipRule(b, 0, 1, c.width);
-        ipLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        ipLabel(b, 0, 4 + kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
-        ipLabel(b, 0, 4 + 2 * kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("value"));
+        addRule(b, 0, 1, c.width);
+        addLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+        addLabel(b, 0, 4 + kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
+        addLabel(b, 0, 4 + 2 * kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("value"));
         b.beforePrint = [fm, counted, statement](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("last"),
                          QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' + ipNumber(run.rowsPrinted));
@@ -403,17 +386,17 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
     {
         ReportBand &b = r.summary;
         b.height = 4 * kLine + 8;
-        ipRule(b, 0, 1, c.width);
-        ipLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        ipLabel(b, c.name.x, 4 + kLine, 160, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
+        addRule(b, 0, 1, c.width);
+        addLabel(b, 0, 4, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+        addLabel(b, c.name.x, 4 + kLine, 160, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
         const QList<QPair<QString, Col>> cols{{QStringLiteral("fq"), c.fq}, {QStringLiteral("fv"), c.fv},
                                               {QStringLiteral("bq"), c.bq}, {QStringLiteral("bv"), c.bv},
                                               {QStringLiteral("sq"), c.sq}, {QStringLiteral("sv"), c.sv},
                                               {QStringLiteral("pq"), c.pq}, {QStringLiteral("pv"), c.pv}};
         for (const auto &[name, col] : cols)
-            if (col.w > 0) ipLabel(b, col.x, 4 + kLine, col.w, QString(), ReportLabel::Right, true, 8, name);
-        ipLabel(b, 0, 4 + 2 * kLine, c.width, QStringLiteral("Faktiškai rasto turto ir įrašyta į aprašo lapus:"));
-        ipLabel(b, 0, 4 + 3 * kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
+            if (col.w > 0) addLabel(b, col.x, 4 + kLine, col.w, QString(), ReportLabel::Right, true, 8, name);
+        addLabel(b, 0, 4 + 2 * kLine, c.width, QStringLiteral("Faktiškai rasto turto ir įrašyta į aprašo lapus:"));
+        addLabel(b, 0, 4 + 3 * kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
         b.beforePrint = [fm, counted, statement, cols](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("last"),
                          QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' + ipNumber(run.rowsPrinted));
@@ -430,41 +413,41 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
     {
         ReportBand &b = r.closing;
         int y = 0;
-        ipLabel(b, c.width - 160, y, 160, QStringLiteral("Baigiamasis lapas"), ReportLabel::Right);
+        addLabel(b, c.width - 160, y, 160, QStringLiteral("Baigiamasis lapas"), ReportLabel::Right);
         y += kLine;
-        ipLabel(b, 0, y, c.width, texts.companyHeading, ReportLabel::Left, true, 9);
+        addLabel(b, 0, y, c.width, texts.companyHeading, ReportLabel::Left, true, 9);
         y += 2 * kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("  Visą šiame inventorizacijos apraše išvardytą turtą komisija,man dalyvaujant,patikrino "
                                "natūra ir įrašė  į aprašą, todėl inventorizacijos komisijai pretenzijų neturiu.Už "
                                "išvardyto turto išsaugojimą atsakau."))
             .wrap = true;
         y += 3 * kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Materialiai atsakingas asmuo :          ") + QStringLiteral("  ") + responsible);
-        ipRule(b, 420, y + 14, 220);
-        ipLabel(b, 420, y + kLine, 220, QStringLiteral("(parašas,data)"), ReportLabel::Center, false, 7);
+        addRule(b, 420, y + 14, 220);
+        addLabel(b, 420, y + kLine, 220, QStringLiteral("(parašas,data)"), ReportLabel::Center, false, 7);
         y += 3 * kLine;
-        ipLabel(b, 0, y, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("number"));
+        addLabel(b, 0, y, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("number"));
         y += 2 * kLine;
         if (statement) {
-            ipLabel(b, 0, y, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
+            addLabel(b, 0, y, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
             y += 2 * kLine;
         } else {
-            ipLabel(b, 0, y, c.width, QStringLiteral("Faktiškai rasta turto ir įrašyta į inventorizacijos aprašo lapus :"));
-            ipLabel(b, 0, y + kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
+            addLabel(b, 0, y, c.width, QStringLiteral("Faktiškai rasta turto ir įrašyta į inventorizacijos aprašo lapus :"));
+            addLabel(b, 0, y + kLine, c.width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
             y += 3 * kLine;
         }
         y = ipCommissionBlock(b, y, c.width, texts, QStringLiteral("Nariai : ")) + kLine;
-        ipLabel(b, 0, y, c.width,
+        addLabel(b, 0, y, c.width,
                 QStringLiteral("Inventorizacijos aprašą Nr.") + texts.number +
                     QStringLiteral("  su buhalterinės apskaitos duomenimis sutikrino"));
         y += 2 * kLine;
-        ipLabel(b, 0, y, 160, QStringLiteral("Sutikrinimo data"));
-        ipRule(b, 170, y + 14, 200);
+        addLabel(b, 0, y, 160, QStringLiteral("Sutikrinimo data"));
+        addRule(b, 170, y + 14, 200);
         y += 2 * kLine;
-        ipLabel(b, 0, y, 160, QStringLiteral("Priedai"));
-        ipRule(b, 170, y + 14, 400);
+        addLabel(b, 0, y, 160, QStringLiteral("Priedai"));
+        addRule(b, 170, y + 14, 400);
         b.height = y + 2 * kLine;
         const QString number = texts.number;
         b.beforePrint = [fm, counted, statement, number](ReportBand &band, ReportRun &run) {

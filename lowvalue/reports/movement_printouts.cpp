@@ -23,44 +23,29 @@ using printforms::ReportGroup;
 using printforms::ReportLabel;
 using printforms::ReportRun;
 using printforms::ReportShape;
+using printforms::addLabel;
+using printforms::addRule;
 
 constexpr int kRow = 16;
 constexpr int kNameLength = 40;
 
-void mpLabel(ReportBand &b, int x, int y, int w, const QString &text, ReportLabel::Align align = ReportLabel::Left,
-             bool bold = false, int size = 8, const QString &name = QString()) {
-    ReportLabel l;
-    l.x = x;
-    l.y = y;
-    l.width = w;
-    l.height = 14;
-    l.text = text;
-    l.pointSize = size;
-    l.bold = bold;
-    l.align = align;
-    l.name = name;
-    b.labels << l;
-}
-
 // Values print with cents wherever the quantities print in their own format.
 QString mpAmount(double v) { return QString::number(Formats::amount(v), 'f', 2); }
-
-void mpRule(ReportBand &b, int x, int y, int w) { b.shapes << ReportShape{ReportShape::Line, x, y, w, 0, 1}; }
 
 // The page header of both forms: the company, the page, the title with the
 // period and the filters under it.
 void mpHeading(BandedReport &r, const MovementPrintout &p, int width) {
     ReportBand &h = r.pageHeader;
-    mpLabel(h, 0, 0, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
-    mpLabel(h, width - 80, 0, 80, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+    addLabel(h, 0, 0, width - 80, core::companySettings().companyTitle, ReportLabel::Left, true, 9);
+    addLabel(h, width - 80, 0, 80, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
     h.beforePrint = [](ReportBand &b, ReportRun &run) {
         b.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
     };
     const QString period = p.params.from + QLatin1Char('-') + p.params.to;
     QString filters = p.result.subtitle;
     if (filters.startsWith(period)) filters = filters.mid(period.size()).trimmed();
-    mpLabel(h, 0, kRow + 4, width, QStringLiteral("TT.  Judėjimas už   ") + period, ReportLabel::Center, true, 10);
-    mpLabel(h, 0, 2 * kRow + 8, width, filters, ReportLabel::Center);
+    addLabel(h, 0, kRow + 4, width, QStringLiteral("TT.  Judėjimas už   ") + period, ReportLabel::Center, true, 10);
+    addLabel(h, 0, 2 * kRow + 8, width, filters, ReportLabel::Center);
     h.height = 3 * kRow + 12;
 }
 
@@ -179,8 +164,8 @@ const char *const kDetailedCaptions[] = {"Pr.likutis:", "Pirkimai :", "Vidinis(+
 // lines, each a caption with quantity and value in the quantity format.
 void mpFigureFooter(ReportBand &b, const QString &caption) {
     b.height = 3 * kRow + 4;
-    mpRule(b, 0, 1, 718);
-    mpLabel(b, 0, 3, 216, caption, ReportLabel::Left, true, 8, QStringLiteral("caption"));
+    addRule(b, 0, 1, 718);
+    addLabel(b, 0, 3, 216, caption, ReportLabel::Left, true, 8, QStringLiteral("caption"));
     // Start and end on the first line, the four movements on the second.
     struct Place {
         int column, x, y;
@@ -188,9 +173,9 @@ void mpFigureFooter(ReportBand &b, const QString &caption) {
     const Place places[] = {{0, 220, 3},          {5, 400, 3},          {1, 0, 3 + kRow + 4},
                             {4, 180, 3 + kRow + 4}, {2, 360, 3 + kRow + 4}, {3, 540, 3 + kRow + 4}};
     for (const Place &pl : places) {
-        mpLabel(b, pl.x, pl.y, 62, QString::fromUtf8(kDetailedCaptions[pl.column]), ReportLabel::Left, true);
-        mpLabel(b, pl.x + 62, pl.y, 48, QString(), ReportLabel::Right, false, 8, QStringLiteral("q%1").arg(pl.column));
-        mpLabel(b, pl.x + 112, pl.y, 62, QString(), ReportLabel::Right, false, 8, QStringLiteral("v%1").arg(pl.column));
+        addLabel(b, pl.x, pl.y, 62, QString::fromUtf8(kDetailedCaptions[pl.column]), ReportLabel::Left, true);
+        addLabel(b, pl.x + 62, pl.y, 48, QString(), ReportLabel::Right, false, 8, QStringLiteral("q%1").arg(pl.column));
+        addLabel(b, pl.x + 112, pl.y, 62, QString(), ReportLabel::Right, false, 8, QStringLiteral("v%1").arg(pl.column));
     }
 }
 
@@ -213,17 +198,17 @@ BandedReport mpDetailed(const MovementPrintout &p) {
 
     ReportBand &c = r.columnHeader;
     c.height = kRow + 6;
-    mpRule(c, 0, 0, width);
+    addRule(c, 0, 0, width);
     const int xDoc = 0, xDate = 50, xText = 124, xDep = 390, xPerson = 436, xPrice = 480, xQty = 558, xSum = 630;
-    mpLabel(c, xDoc, 3, 48, QStringLiteral("Dok.Nr"));
-    mpLabel(c, xDate, 3, 72, QStringLiteral("Data"));
-    mpLabel(c, xText, 3, 264, QStringLiteral("Kortelės Nr. ir pavadinimas"));
-    mpLabel(c, xDep, 3, 44, QStringLiteral("Padal."));
-    mpLabel(c, xPerson, 3, 42, QStringLiteral("Asmuo"));
-    mpLabel(c, xPrice, 3, 76, QStringLiteral("Kaina"), ReportLabel::Right);
-    mpLabel(c, xQty, 3, 70, QStringLiteral("Kiekis"), ReportLabel::Right);
-    mpLabel(c, xSum, 3, width - xSum, QStringLiteral("Suma"), ReportLabel::Right);
-    mpRule(c, 0, kRow + 4, width);
+    addLabel(c, xDoc, 3, 48, QStringLiteral("Dok.Nr"));
+    addLabel(c, xDate, 3, 72, QStringLiteral("Data"));
+    addLabel(c, xText, 3, 264, QStringLiteral("Kortelės Nr. ir pavadinimas"));
+    addLabel(c, xDep, 3, 44, QStringLiteral("Padal."));
+    addLabel(c, xPerson, 3, 42, QStringLiteral("Asmuo"));
+    addLabel(c, xPrice, 3, 76, QStringLiteral("Kaina"), ReportLabel::Right);
+    addLabel(c, xQty, 3, 70, QStringLiteral("Kiekis"), ReportLabel::Right);
+    addLabel(c, xSum, 3, width - xSum, QStringLiteral("Suma"), ReportLabel::Right);
+    addRule(c, 0, kRow + 4, width);
 
     // The person or department around the cards.
     if (grouping == 1 || grouping == 2) {
@@ -239,7 +224,7 @@ BandedReport mpDetailed(const MovementPrintout &p) {
                    (grouping == 1 ? names->person(code) : names->department(code));
         };
         g.header.height = kRow + 2;
-        mpLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("value"));
+        addLabel(g.header, 0, 2, width, QString(), ReportLabel::Left, true, 8, QStringLiteral("value"));
         g.header.beforePrint = [text](ReportBand &b, ReportRun &run) { b.setText(QStringLiteral("value"), text(run.row)); };
         mpFigureFooter(g.footer, QString());
         const QString caption = grouping == 1 ? QStringLiteral("Iš viso pagal asmenį :")
@@ -257,7 +242,7 @@ BandedReport mpDetailed(const MovementPrintout &p) {
         ReportGroup g;
         g.key = [rows](int row) { return rows->at(row).KortNr.toUpper(); };
         g.header.height = kRow + 2;
-        mpLabel(g.header, xText, 2, width - xText, QString(), ReportLabel::Left, true, 8, QStringLiteral("card"));
+        addLabel(g.header, xText, 2, width - xText, QString(), ReportLabel::Left, true, 8, QStringLiteral("card"));
         g.header.beforePrint = [rows, cardNames](ReportBand &b, ReportRun &run) {
             const QString nr = rows->at(run.row).KortNr;
             b.setText(QStringLiteral("card"), nr + QLatin1Char(' ') + cardNames->value(nr));
@@ -278,14 +263,14 @@ BandedReport mpDetailed(const MovementPrintout &p) {
     r.rowCount = int(rows->size());
     ReportBand &d = r.detail;
     d.height = kRow;
-    mpLabel(d, xDoc, 0, 48, QString(), ReportLabel::Left, false, 8, QStringLiteral("DNum"));
-    mpLabel(d, xDate, 0, 72, QString(), ReportLabel::Left, false, 8, QStringLiteral("Data"));
-    mpLabel(d, xText, 0, 264, QString(), ReportLabel::Left, false, 8, QStringLiteral("text"));
-    mpLabel(d, xDep, 0, 44, QString(), ReportLabel::Left, false, 8, QStringLiteral("Pkodas"));
-    mpLabel(d, xPerson, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("Matats"));
-    mpLabel(d, xPrice, 0, 76, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kaina"));
-    mpLabel(d, xQty, 0, 70, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kiekis"));
-    mpLabel(d, xSum, 0, width - xSum, QString(), ReportLabel::Right, false, 8, QStringLiteral("Suma"));
+    addLabel(d, xDoc, 0, 48, QString(), ReportLabel::Left, false, 8, QStringLiteral("DNum"));
+    addLabel(d, xDate, 0, 72, QString(), ReportLabel::Left, false, 8, QStringLiteral("Data"));
+    addLabel(d, xText, 0, 264, QString(), ReportLabel::Left, false, 8, QStringLiteral("text"));
+    addLabel(d, xDep, 0, 44, QString(), ReportLabel::Left, false, 8, QStringLiteral("Pkodas"));
+    addLabel(d, xPerson, 0, 42, QString(), ReportLabel::Left, false, 8, QStringLiteral("Matats"));
+    addLabel(d, xPrice, 0, 76, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kaina"));
+    addLabel(d, xQty, 0, 70, QString(), ReportLabel::Right, false, 8, QStringLiteral("Kiekis"));
+    addLabel(d, xSum, 0, width - xSum, QString(), ReportLabel::Right, false, 8, QStringLiteral("Suma"));
     const QString folder = p.dataFolder;
     auto suppliers = std::make_shared<QHash<int, QString>>();
     if (!folder.isEmpty()) {
@@ -343,15 +328,15 @@ BandedReport mpShort(const MovementPrintout &p) {
                                   "Vidinis judėjimas ( - )", "Galutin.likutis"};
     ReportBand &c = r.columnHeader;
     c.height = 2 * kRow + 6;
-    mpRule(c, 0, 0, width);
-    mpLabel(c, 0, 3, nameW, QStringLiteral("Kodas ir pavadinimas"));
+    addRule(c, 0, 0, width);
+    addLabel(c, 0, 3, nameW, QStringLiteral("Kodas ir pavadinimas"));
     for (int i = 0; i < 6; ++i) {
         const int x = x0 + i * 2 * colW;
-        mpLabel(c, x, 3, 2 * colW, QString::fromUtf8(titles[i]), ReportLabel::Center);
-        mpLabel(c, x, 3 + kRow, colW, QStringLiteral("Kiekis"), ReportLabel::Right);
-        mpLabel(c, x + colW, 3 + kRow, colW, QStringLiteral("Suma"), ReportLabel::Right);
+        addLabel(c, x, 3, 2 * colW, QString::fromUtf8(titles[i]), ReportLabel::Center);
+        addLabel(c, x, 3 + kRow, colW, QStringLiteral("Kiekis"), ReportLabel::Right);
+        addLabel(c, x + colW, 3 + kRow, colW, QStringLiteral("Suma"), ReportLabel::Right);
     }
-    mpRule(c, 0, 2 * kRow + 4, width);
+    addRule(c, 0, 2 * kRow + 4, width);
 
     auto figures = [](const MovementLine &l) {
         return QList<double>{l.startQty, l.start,      l.purchasedQty,  l.purchased, l.writtenOffQty, l.writtenOff,
@@ -359,7 +344,7 @@ BandedReport mpShort(const MovementPrintout &p) {
     };
     auto place = [&](ReportBand &b, int y) {
         for (int i = 0; i < 12; ++i)
-            mpLabel(b, x0 + i * colW, y, colW, QString(), ReportLabel::Right, false, 8, QStringLiteral("f%1").arg(i));
+            addLabel(b, x0 + i * colW, y, colW, QString(), ReportLabel::Right, false, 8, QStringLiteral("f%1").arg(i));
     };
     auto fill = [fm, figures](ReportBand &b, const MovementLine &l) {
         const QList<double> f = figures(l);
@@ -370,9 +355,9 @@ BandedReport mpShort(const MovementPrintout &p) {
     r.rowCount = int(lines->size());
     ReportBand &d = r.detail;
     d.height = kRow;
-    mpLabel(d, 0, 0, 56, QString(), ReportLabel::Left, false, 8, QStringLiteral("code"));
-    mpLabel(d, 58, 0, nameW - 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-    mpLabel(d, 58, kRow, nameW - 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
+    addLabel(d, 0, 0, 56, QString(), ReportLabel::Left, false, 8, QStringLiteral("code"));
+    addLabel(d, 58, 0, nameW - 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
+    addLabel(d, 58, kRow, nameW - 58, QString(), ReportLabel::Left, false, 8, QStringLiteral("name2"));
     place(d, 0);
     d.beforePrint = [lines, twoLines, fill](ReportBand &b, ReportRun &run) {
         const MovementLine &l = lines->at(run.row);
@@ -385,8 +370,8 @@ BandedReport mpShort(const MovementPrintout &p) {
         fill(b, l);
     };
     r.summary.height = kRow + 6;
-    mpRule(r.summary, 0, 1, width);
-    mpLabel(r.summary, 0, 4, nameW, QStringLiteral("Iš viso:"), ReportLabel::Left, true);
+    addRule(r.summary, 0, 1, width);
+    addLabel(r.summary, 0, 4, nameW, QStringLiteral("Iš viso:"), ReportLabel::Left, true);
     place(r.summary, 4);
     const MovementLine total = p.result.total;
     r.summary.beforePrint = [fill, total](ReportBand &b, ReportRun &) { fill(b, total); };
