@@ -9,6 +9,7 @@
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/data_controls.h"
 #include "core/widgets/search_panel.h"
@@ -31,11 +32,6 @@ namespace {
 namespace H = ddf::sutart1;
 QString sn(const char *s) { return QString::fromLatin1(s); }
 
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 }  // namespace
 
 TPoFSutartSar::TPoFSutartSar(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
@@ -136,7 +132,7 @@ void TPoFSutartSar::Gerai(bool newRecord) {
         p.Pakeitimas = int(table_->field(sn(H::Pakeitimas)).asInteger());
     }
     r.carry(p);
-    core::FormRegistry::instance().create(r, areaOf(this));
+    core::FormRegistry::instance().create(r, core::enclosingMdiArea(this));
 }
 
 void TPoFSutartSar::recordNew() {

@@ -4,6 +4,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/work_progress_window.h"
 #include "core/messages.h"
 #include "exchange/exchange_hub.h"
@@ -20,12 +21,6 @@
 namespace exchange {
 
 namespace {
-
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -98,7 +93,7 @@ void TEksportas::LBoxDblClick() {
         core::showNotAvailable(item.text);
         return;
     }
-    registry.create(hubItemRequest(item), areaOf(this));
+    registry.create(hubItemRequest(item), core::enclosingMdiArea(this));
 }
 
 void TEksportas::ChooseSystemDataFile(const HubItem &item) {
@@ -157,7 +152,7 @@ void TEksportas::openOtherDatabase(const HubItem &item) {
             core::showNotAvailable(item.text);
             return;
         }
-        registry.create(hubItemRequest(item, c.dataFolder), areaOf(this));
+        registry.create(hubItemRequest(item, c.dataFolder), core::enclosingMdiArea(this));
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/wait_cursor.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
@@ -42,12 +43,6 @@ namespace {
 QString awField(const char *f) { return QString::fromLatin1(f); }
 
 QString awText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
-
-QMdiArea *awAreaOf(const QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 
 PickerCaller callerOf(ActKind kind) {
     switch (kind) {
@@ -712,7 +707,7 @@ void ActListWindow::showLines() {
 
 ActWindow *ActListWindow::actWindow() {
     core::OpenRequest request(QString::fromLatin1(actClassName(kind_)));
-    return qobject_cast<ActWindow *>(core::FormRegistry::instance().openSingle(request, awAreaOf(this)));
+    return qobject_cast<ActWindow *>(core::FormRegistry::instance().openSingle(request, core::enclosingMdiArea(this)));
 }
 
 void ActListWindow::OpenSelectedAct() {

@@ -4,6 +4,7 @@
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/wait_cursor.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/filter_window.h"
@@ -32,12 +33,6 @@ namespace {
 namespace LW = ddf::AMORT;
 
 QString lw(const char *f) { return QString::fromLatin1(f); }
-
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 
 QString amountText(double v) { return QString::asprintf("%10.2f", v); }
 
@@ -177,7 +172,7 @@ void CardListWindow::openSelectedCard() {
     core::OpenRequest r(kind_ == CardListKind::Balances ? QStringLiteral("TfrmLikuciai") : QStringLiteral("TfrmTurtas1"));
     r.RecordKey = grid_->gridModel()->value(row, lw(LW::InvNr));
     refreshOnActivation_ = true;
-    core::FormRegistry::instance().open(r, areaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void CardListWindow::NewCard() {
@@ -197,7 +192,7 @@ void CardListWindow::NewCard() {
         }
     }
     refreshOnActivation_ = true;
-    core::FormRegistry::instance().open(r, areaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void CardListWindow::recordPrint() {

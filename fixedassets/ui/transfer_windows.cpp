@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/wait_cursor.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
@@ -43,12 +44,6 @@ namespace HD = ddf::ITPerdav;
 namespace MV = ddf::PerkAkt;
 
 QString twField(const char *f) { return QString::fromLatin1(f); }
-
-QMdiArea *twAreaOf(const QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 
 bool twStepKey(QKeyEvent *k, bool *next) {
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
@@ -505,7 +500,7 @@ MassTransferWindow::MassTransferWindow(TransferKind kind, const QString &folder,
     formAct_->setObjectName(QStringLiteral("bbAktas"));
     core::addPlainButton(movePage, mb, QStringLiteral("Perdavimo aktų sąrašas"), [this] {
         core::WaitCursor wait;
-        core::FormRegistry::instance().create(QStringLiteral("TfrmITPerkel_List"), twAreaOf(this));
+        core::FormRegistry::instance().create(QStringLiteral("TfrmITPerkel_List"), core::enclosingMdiArea(this));
     })->setObjectName(QStringLiteral("bbPAList"));
     ml->addLayout(mb);
     if (kind == TransferKind::NumberToPersonDepartment) {
@@ -658,7 +653,7 @@ int MassTransferWindow::FormAct() {
     }
     core::OpenRequest r(QStringLiteral("TfrmPerkAkt"));
     r.RecordKey = id;
-    core::FormRegistry::instance().open(r, twAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
     return id;
 }
 
@@ -1021,7 +1016,7 @@ void TfrmITPerkel_List::OpenSelectedAct() {
     if (r < 0 || r >= rows_.size()) return;
     core::OpenRequest request(QStringLiteral("TfrmPerkAkt"));
     request.RecordKey = rows_.at(r).id;
-    core::FormRegistry::instance().open(request, twAreaOf(this));
+    core::FormRegistry::instance().open(request, core::enclosingMdiArea(this));
 }
 
 std::array<bool, core::RecordActionCount> TfrmITPerkel_List::offeredActions() const {

@@ -3,6 +3,7 @@
 #include "core/asks.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
+#include "core/ui/mdi_area.h"
 #include "core/widgets/sort_grid.h"
 #include "lowvalue/card_view.h"
 #include "lowvalue/code_names.h"
@@ -63,12 +64,6 @@ void cwMoveButtons(QWidget *owner, QBoxLayout *row, QPushButton *(&b)[4], const 
         QObject::connect(b[i], &QPushButton::clicked, owner, [move, i] { move(i); });
         row->addWidget(b[i]);
     }
-}
-
-QMdiArea *cwArea(QWidget *w) {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
 }
 
 }  // namespace
@@ -365,7 +360,7 @@ void TfrmTTKorsar::recordOk() {
         return self->moveCurrent(move);
     };
     r.carry(p);
-    core::FormRegistry::instance().create(r, cwArea(this));
+    core::FormRegistry::instance().create(r, core::enclosingMdiArea(this));
 }
 
 void TfrmTTKorsar::recordCancel() { core::closeWithFrame(this); }
@@ -661,7 +656,7 @@ void TfrmTTPirkS::recordOk() {
     PurchaseLineRequest p;
     p.line = lineModel_->value(row, "Fiktiv").toInt();
     r.carry(p);
-    core::FormRegistry::instance().openSingle(r, cwArea(this));
+    core::FormRegistry::instance().openSingle(r, core::enclosingMdiArea(this));
 }
 
 void TfrmTTPirkS::recordCancel() { core::closeWithFrame(this); }

@@ -1,6 +1,7 @@
 #include "purchases/ui/invoice_window.h"
 
 #include "contracts/open_requests.h"
+#include "core/ui/mdi_area.h"
 #include "debts/open_requests.h"
 #include "payments/open_requests.h"
 #include "purchases/invoice/invoice_links.h"
@@ -940,12 +941,6 @@ void TPirkimas::TabbedNoteClick() {
 
 namespace {
 
-QMdiArea *pwAreaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
-
 }  // namespace
 
 void TPirkimas::SpeedButton4Click() {
@@ -954,7 +949,7 @@ void TPirkimas::SpeedButton4Click() {
     r.NewRecordRequested = 1;
     r.ListIndexFields = QStringLiteral("Faktnr");
     r.carry(saleRequestOf(model_));
-    core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
+    core::FormRegistry::instance().openSingle(r, core::enclosingMdiArea(this));
 }
 
 void TPirkimas::SpeedButton5Click() {
@@ -971,7 +966,7 @@ void TPirkimas::SpeedButton6Click() {
     p.client = model_.header.TpKodas;
     p.contract = model_.header.Sutartis;
     r.carry(p);
-    core::FormRegistry::instance().open(r, pwAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void TPirkimas::SpeedButton9Click() {
@@ -985,7 +980,7 @@ void TPirkimas::SpeedButton9Click() {
     p.invoiceDate = model_.header.FaktD;
     core::OpenRequest r(QStringLiteral("TfMokAvansKoreg"));
     r.carry(p);
-    core::FormRegistry::instance().open(r, pwAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void TPirkimas::SpeedButton7Click() {
@@ -999,7 +994,7 @@ void TPirkimas::SpeedButton7Click() {
     payments::VatOffsetRequest p;
     p.offset = vatOffsetOf(model_);
     r.carry(p);
-    core::FormRegistry::instance().openSingle(r, pwAreaOf(this));
+    core::FormRegistry::instance().openSingle(r, core::enclosingMdiArea(this));
 }
 
 void TPirkimas::openContractPicker(QWidget *target, int kind) {
@@ -1009,7 +1004,7 @@ void TPirkimas::openContractPicker(QWidget *target, int kind) {
     p.ClientText = model_.header.TpKodas != 0 ? QString::number(model_.header.TpKodas) : QString();
     r.carry(p);
     r.PickTarget = target;
-    core::FormRegistry::instance().open(r, pwAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void TPirkimas::notReady() {

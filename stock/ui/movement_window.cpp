@@ -1,6 +1,7 @@
 #include "stock/ui/movement_window.h"
 #include "contracts/open_requests.h"
 #include "core/ui/document_form.h"
+#include "core/ui/mdi_area.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -43,13 +44,6 @@ double mwTyped(const QString &text) {
     bool ok = false;
     const double v = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
     return ok ? v : 0;
-}
-
-QMdiArea *mwArea(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p))
-            return a;
-    return nullptr;
 }
 
 enum Page { kCost, kSale, kAccounts, kPhysical, kArticle };
@@ -486,7 +480,7 @@ void TVidinis::openChooser(const QString &className, int row, bool lotMode) {
     r.RecordKey = model_.senderCode();
     r.RequestedWindowKind = lotMode ? 1 : 0;
     r.PickTarget = this;
-    core::FormRegistry::instance().open(r, mwArea(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 bool TVidinis::gridKey(BufferGridView *grid, QKeyEvent *k) {

@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "core/widgets/period_keys.h"
 #include "platform/db/date_text.h"
 
@@ -27,13 +28,6 @@ const char *windowOf(CorrectionDocument kind) {
     case CorrectionDocument::Movement: return "TVidinis";
     }
     return "";
-}
-
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *area = qobject_cast<QMdiArea *>(p))
-            return area;
-    return nullptr;
 }
 
 }  // namespace
@@ -122,7 +116,7 @@ void TfPardFaktPertvirt::run(const std::function<void(StockCorrection &)> &comma
         core::ShowErrorByCode(0, stop.text());
         core::OpenRequest request(QString::fromLatin1(windowOf(stop.kind())));
         request.DocumentToOpen = stop.number();
-        core::FormRegistry::instance().open(request, areaOf(this));
+        core::FormRegistry::instance().open(request, core::enclosingMdiArea(this));
         return;
     }
     core::ShowErrorByCode(0, QStringLiteral("Pabaiga."), core::MessageKind::Information);

@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/pdf_target.h"
 #include "core/ui/progress_window.h"
 #include "printforms/canvas.h"
@@ -98,13 +99,6 @@ core::PageDescription spPrint(const Drawer &draw, const QString &pdfPath) {
     return pages;
 }
 
-QMdiArea *spArea(QWidget *w) {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p))
-            return a;
-    return nullptr;
-}
-
 // A4 at dpi less 5 mm on each side, as a printer's printable area.
 int spWidth(int dpi) { return int(std::lround(200 / 25.4 * dpi)); }
 int spHeight(int dpi) { return int(std::lround(287 / 25.4 * dpi)); }
@@ -147,7 +141,7 @@ void OpenWaybill(int sourceKind, int number, QWidget *parent) {
     core::OpenRequest r(QStringLiteral("TfVaztarastis"));
     r.RequestedWindowKind = sourceKind;
     r.DocumentToOpen = number;
-    core::FormRegistry::instance().open(r, spArea(parent));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(parent));
 }
 
 std::function<bool(int, int)> collectorProgress(QWidget *) {

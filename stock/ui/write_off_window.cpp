@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
@@ -47,13 +48,6 @@ double woTyped(const QString &text) {
 }
 
 int woInt(const QString &text) { return text.trimmed().toInt(); }
-
-QMdiArea *woArea(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p))
-            return a;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -658,7 +652,7 @@ void TNurasymas::openLotChooser(int row) {
     r.RecordKey = model_.departmentCode();
     r.RequestedWindowKind = 1;
     r.PickTarget = this;
-    core::FormRegistry::instance().open(r, woArea(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void TNurasymas::endRow(BufferGridView *grid) {

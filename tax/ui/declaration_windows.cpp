@@ -12,7 +12,7 @@
 #include "tax/amount_texts.h"
 #include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
-#include "tax/ui/mdi_area.h"
+#include "core/ui/mdi_area.h"
 #include "tax/vat/declaration_definition.h"
 
 #include <QHeaderView>
@@ -132,7 +132,7 @@ void TfPVMdeklaUzkl::recordOk() {
     p.periodStart = from;
     p.periodEnd = to;
     r.carry(p);
-    core::FormRegistry::instance().open(r, mdiAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 std::array<bool, core::RecordActionCount> TfPVMdeklaUzkl::offeredActions() const {

@@ -5,7 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "platform/db/db_types.h"
 #include "tax/open_requests.h"
-#include "tax/ui/mdi_area.h"
+#include "core/ui/mdi_area.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -92,7 +92,7 @@ void TFinRod::openViewer(QChar code, bool isNew) {
     p.code = code;
     p.newDefinition = isNew;
     r.carry(p);
-    core::FormRegistry::instance().open(r, mdiAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void TFinRod::recordOk() {

@@ -10,7 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "tax/open_requests.h"
-#include "tax/ui/mdi_area.h"
+#include "core/ui/mdi_area.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -89,7 +89,7 @@ TFFinList::TFFinList(const core::OpenRequest &request, QWidget *parent)
         PaymentMethodsRequest p;
         p.lineTable = store_.lineTable(code_);
         r.carry(p);
-        core::FormRegistry::instance().open(r, mdiAreaOf(this));
+        core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
     });
     nav->addWidget(methods_);
     layout->addLayout(nav);
@@ -240,7 +240,7 @@ void TFFinList::openEditor(bool isNew, bool copy) {
     p.newLine = isNew;
     p.copy = copy;
     r.carry(p);
-    core::FormRegistry::instance().open(r, mdiAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 void TFFinList::recordOk() {

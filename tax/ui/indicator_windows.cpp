@@ -17,7 +17,7 @@
 #include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
 #include "tax/ui/indicator_print.h"
-#include "tax/ui/mdi_area.h"
+#include "core/ui/mdi_area.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -99,7 +99,7 @@ void TfAtVartSar::recordOk() {
     p.reportModeCode = mode_;
     p.definition = rows_[size_t(row)];
     r.carry(p);
-    core::FormRegistry::instance().open(r, mdiAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 std::array<bool, core::RecordActionCount> TfAtVartSar::offeredActions() const {
@@ -235,7 +235,7 @@ void TAp2Forma::recordOk() {
     ComputationRequest p;
     p.params = params;
     r.carry(p);
-    core::FormRegistry::instance().open(r, mdiAreaOf(this));
+    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 std::array<bool, core::RecordActionCount> TAp2Forma::offeredActions() const {

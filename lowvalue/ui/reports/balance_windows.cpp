@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/sort_group_panel.h"
 #include "core/ui/window_parts.h"
@@ -58,12 +59,6 @@ QStringList bwFiles(const char *a, const char *b, const char *c, const char *d) 
 }
 
 bool bwIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QMdiArea *bwArea(QWidget *w) {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -348,7 +343,7 @@ void TfrmTLikS::reread() {
                     std::move(values));
     if (!rows_.isEmpty()) grid_->selectRow(at);
     // The toolbar follows the list while it is the active window.
-    QMdiArea *area = bwArea(this);
+    QMdiArea *area = core::enclosingMdiArea(this);
     if (area && area->activeSubWindow() && area->activeSubWindow()->widget() == this) {
         const core::ToolbarState t = toolbarState();
         core::SetToolbarState(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
@@ -380,7 +375,7 @@ void TfrmTLikS::openCard(int mode) {
     p.mode = OpeningCardRequest::Mode(mode);
     p.card = currentCard();
     r.carry(p);
-    core::FormRegistry::instance().create(r, bwArea(this));
+    core::FormRegistry::instance().create(r, core::enclosingMdiArea(this));
 }
 
 void TfrmTLikS::recordOk() {
@@ -402,7 +397,7 @@ void TfrmTLikS::recordDelete() {
 
 void TfrmTLikS::recordPrint() {
     if (rows_.isEmpty()) return;
-    core::FormRegistry::instance().create(core::OpenRequest(QStringLiteral("TfrmTlikSp")), bwArea(this));
+    core::FormRegistry::instance().create(core::OpenRequest(QStringLiteral("TfrmTlikSp")), core::enclosingMdiArea(this));
 }
 
 void TfrmTLikS::recordCancel() { core::closeWithFrame(this); }

@@ -1,0 +1,12 @@
+// The work area a window sits in (the windows it opens go there too).
+#pragma once
+
+class QMdiArea;
+class QWidget;
+
+namespace core {
+
+// The nearest window area above w, or nullptr (a window shown on its own).
+QMdiArea *enclosingMdiArea(const QWidget *w);
+
+}  // namespace core
