@@ -601,9 +601,13 @@ CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdb
     QSet<QString> touched;
     qint64 done = 0;
     for (CsvDocument &d : out.documents) {
-        if (progress && progress->cancelRequested()) {
+        // A cancel forms nothing more; each document left is refused so the
+        // run ends with the protocol, never as a finished import.
+        if (out.cancelled || (progress && progress->cancelRequested())) {
             out.cancelled = true;
-            break;
+            d.formedNumber = d.formedBookNumber = 0;
+            out.report.refused(d.sourceLine, d.number + QStringLiteral(": importas nutrauktas"));
+            continue;
         }
         Former former(dataFolder, options);
         try {

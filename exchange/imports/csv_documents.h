@@ -56,6 +56,7 @@ struct CsvImportResult {
     QString fileError;
     ImportReport report;
     QList<CsvDocument> documents;  // accepted at reading, in file order
+    // Cancelled after a document: the ones left are refused, unformed.
     bool cancelled = false;
     int finishingCode() const { return fileErrorCode ? fileErrorCode : report.finishingCode(); }
 };

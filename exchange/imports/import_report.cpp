@@ -1,5 +1,7 @@
 #include "exchange/imports/import_report.h"
 
+#include "platform/output/output_file.h"
+
 namespace exchange {
 
 namespace {
@@ -34,6 +36,12 @@ QStringList ImportReport::allLines() const {
     for (const Entry &e : entries_)
         out << (e.imported ? QString() : QStringLiteral("KLAIDA ")) + lineText(e);
     return out;
+}
+
+bool ImportReport::save(const QString &path, QString *error) const {
+    QString text;
+    for (const QString &l : allLines()) text += l + QStringLiteral("\r\n");
+    return output::writeFile(path, text.toUtf8(), error);
 }
 
 void ImportReport::clear() {

@@ -30,6 +30,9 @@ public:
     QStringList errorLines() const;
     // Every entry, for saving.
     QStringList allLines() const;
+    // Writes allLines() to the file the user names (UTF-8, CR LF) through
+    // output::OutputFile: a refused or failed write leaves the file as it was.
+    bool save(const QString &path, QString *error = nullptr) const;
     // The catalogue code of the finishing message.
     int finishingCode(bool payments = false) const { return anyRefused() ? (payments ? 36 : 43) : 35; }
     void clear();

@@ -7,6 +7,7 @@
 #include "core/company_settings.h"
 #include "core/clock.h"
 #include "core/prompter.h"
+#include "core/work_progress.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
@@ -208,6 +209,58 @@ TEST_F(CsvDocumentsTest, TakenOperationNumberMovesTheBookEntry) {
     EXPECT_EQ(row("Buh1.db", {{"Dtip", 4}, {"Dnum", 41}}).value("Koment").toString().trimmed(), QStringLiteral("Ranka"));
     EXPECT_EQ(entries(41), QStringList());
     EXPECT_EQ(entries(42).size(), 3);
+}
+
+TEST_F(CsvDocumentsTest, TheReportIsSavedWholeAndARefusedTargetKeepsNothing) {
+    const exchange::CsvImportResult r = run(file(theFile()));
+    const QString path = work_.filePath(QStringLiteral("protokolas.txt"));
+    QString error;
+    ASSERT_TRUE(r.report.save(path, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // Refusals while reading, then the documents formed.
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("KLAIDA 3 eilutė: Pardavimo faktūrą jau yra: SF12\r\n"
+                                                             "KLAIDA 5 eilutė: Klaidinga data: SF13\r\n"
+                                                             "1 eilutė: Pirkimo faktūra PF7 importuota: 71\r\n"));
+    // A folder is no file to write: refused with a message, nothing made.
+    EXPECT_FALSE(r.report.save(work_.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// "Nutraukti" pressed while the first document is formed.
+class CancelAfterFirst : public core::WorkProgress {
+public:
+    void step(qint64 done) override { done_ = done; }
+    bool cancelRequested() override { return done_ >= 1; }
+    qint64 done_ = 0;
+};
+
+TEST_F(CsvDocumentsTest, ACancelKeepsTheFormedDocumentAndRefusesTheRest) {
+    QStringList lines = theFile().mid(0, 2);
+    lines << record({{1, "1"}, {3, "PF"}, {4, "8"}, {5, "2024.03.06"}, {12, "111111111"}, {14, QStringLiteral("UAB Tiekėjas")},
+                     {21, "EUR"}, {28, "12.10"}})
+          << record({{1, "11"}, {3, "A-1"}, {8, "1"}, {9, "vnt"}, {10, "10.00"}, {11, "10.00"}, {12, "10.00"}, {13, "21"},
+                     {15, "2.10"}, {16, "12.10"}});
+    CancelAfterFirst cancel;
+    exchange::CsvImportOptions o;
+    o.progress = &cancel;
+    const exchange::CsvImportResult r = run(file(lines), o);
+    EXPECT_TRUE(r.cancelled);
+    // PF7 whole (book 41, invoice 71, operation 4/41); PF8 never begun.
+    EXPECT_EQ(count("pirknyg1.db"), 1);
+    EXPECT_EQ(row("pirknyg1.db", {}).value("FaktNr").toInt(), 41);
+    EXPECT_EQ(count("pirkim1.db"), 1);
+    EXPECT_EQ(row("pirkim1.db", {}).value("FaktNr").toInt(), 71);
+    EXPECT_EQ(entries(41).size(), 3);
+    EXPECT_EQ(entries(42), QStringList());
+    const auto counters = row("PIRKSASK.DB", {});
+    EXPECT_EQ(counters.value("Knygnr").toInt(), 41);
+    EXPECT_EQ(counters.value("Faktnr").toInt(), 71);
+    ASSERT_EQ(r.documents.size(), 2);
+    EXPECT_EQ(r.documents.at(1).formedNumber, 0);
+    // Not a finished import: the rest is in the protocol, message 43.
+    EXPECT_EQ(r.report.errorLines(), QStringList{QStringLiteral("3 eilutė: PF8: importas nutrauktas")});
+    EXPECT_EQ(r.finishingCode(), 43);
 }
 
 TEST_F(CsvDocumentsTest, FailureBeforeTheCommitChangesNothing) {

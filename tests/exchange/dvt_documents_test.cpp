@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "maintenance/closing/stock_lot_rebuild.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
@@ -215,6 +216,23 @@ TEST_F(DvtDocumentsTest, PurchasesFormedWithTheBookTheCodeTableAndThePostingStar
         if (!e.imported) refused << QStringLiteral("%1 %2").arg(e.line).arg(e.text);
     EXPECT_EQ(refused, QStringList({"3 Sąskaitos kodui: ZZZ nenurodytas prekės kodas.", "7 Klaidinga data: 2024.02.30",
                                     "8 Klaidinga suma: 12,5x"}));
+}
+
+TEST_F(DvtDocumentsTest, TheStockLotRecalculationKeepsTheImportedLot) {
+    run(file(theFile()));
+    // PF12 is the only stocked purchase: invoice 73, goods 11, 1 at 30.00,
+    // nothing issued from it. The rebuild writes the same lot (the entry date
+    // and empty issued amounts are the lot engine's, as for any purchase saved).
+    const QStringList lotFields{"Pkodas", "Dtipas", "Dnum", "Eilnr", "FaktNr", "PrKodas", "Data",
+                                "Kiekis", "Kaina", "Suma", "PardPoz"};
+    const QStringList lot{"0.00 1.00 73.00 1.00  11.00 2024.03.10 1.00 30.00 30.00 False"};
+    EXPECT_EQ(rows("PrekJud.db", lotFields).join(u'\n').toStdString(), lot.join(u'\n').toStdString());
+    const closing::StockLotRebuildResult r = closing::RecalculateStockLots({dataFolder(), work_.path(), QString()});
+    ASSERT_FALSE(r.cancelled);
+    EXPECT_EQ(r.lots, 1);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    EXPECT_EQ(rows("PrekJud.db", lotFields).join(u'\n').toStdString(), lot.join(u'\n').toStdString());
+    EXPECT_DOUBLE_EQ(row("PrekJud.db", {}).value("PardKie").toDouble(), 0.0);
 }
 
 TEST_F(DvtDocumentsTest, SalePaymentAndReceiptWithPaidAmounts) {

@@ -110,4 +110,39 @@ TEST_F(CsvImportWindowTest, OpenedFromTheHubAndRunByKeys) {
     delete hub.data();
 }
 
+// "Nutraukti" of the progress window, pressed while the first invoice is formed.
+class CancelAfterFirst : public core::WorkProgress {
+public:
+    void step(qint64 done) override { done_ = done; }
+    bool cancelRequested() override { return done_ >= 1; }
+    qint64 done_ = 0;
+};
+
+TEST_F(CsvImportWindowTest, ACancelledRunEndsWithTheProtocolNotAsFinished) {
+    const QString path = work_.filePath(QStringLiteral("docs.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("3;;SF;1;2024.03.05;;;;;;;777;;UAB Pirkejas;;;;;;;;;;;;;;10.00;\r\n"
+                "31;;X-1;Daiktas;;;;1;vnt;10.00;10.00;10.00;0;;0;10.00;;;;;;;;;;;;;\r\n"
+                "3;;SF;2;2024.03.06;;;;;;;777;;UAB Pirkejas;;;;;;;;;;;;;;10.00;\r\n"
+                "31;;X-1;Daiktas;;;;1;vnt;10.00;10.00;10.00;0;;0;10.00;;;;;;;;;;;;;\r\n");
+    }
+    const qsizetype invoices = testsupport::TableSnapshot(dataFolder(), {QStringLiteral("pard1.db")}).size();
+    exchange::TfImportCSV w(dataFolder(), pdbPath());
+    w.progress = [] { return std::unique_ptr<core::WorkProgress>(new CancelAfterFirst); };
+    w.show();
+    w.fileEdit()->setFocus();
+    w.fileEdit()->clear();
+    QTest::keyClicks(w.fileEdit(), path);
+    w.importButton()->setFocus();
+    QTest::keyClick(w.importButton(), Qt::Key_Return);
+
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_EQ(prompter_.texts().at(0), QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą."));
+    EXPECT_EQ(w.pages()->currentWidget(), w.errorMemo());
+    EXPECT_EQ(w.errorMemo()->toPlainText(), QStringLiteral("3 eilutė: SF2: importas nutrauktas"));
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), {QStringLiteral("pard1.db")}).size(), invoices + 1);
+}
+
 }  // namespace
