@@ -111,13 +111,33 @@ void ReportQueryWindow::openReport(QWidget *report) {
 std::array<bool, RecordActionCount> ReportQueryWindow::offeredActions() const {
     std::array<bool, RecordActionCount> a{};
     a[ActionGerai] = true;
+    a[ActionSpausdinti] = a[ActionNutraukti] = printsItself;
     return a;
 }
 
 ToolbarState ReportQueryWindow::toolbarState() const {
     ToolbarState s{};
     s[ActionGerai] = 1;
+    s[ActionSpausdinti] = s[ActionNutraukti] = printsItself ? 1 : 0;
     return s;
+}
+
+void ReportQueryWindow::recordPrint() {
+    if (printsItself) recordOk();
+}
+
+void ReportQueryWindow::recordCancel() {
+    if (printsItself) closeWithFrame(this);
+}
+
+void ReportQueryWindow::runKeepingToolbar(const std::function<void()> &run) {
+    try {
+        run();
+    } catch (const ConvertError &e) {
+        HandleApplicationError(e);
+    }
+    const ToolbarState t = toolbarState();
+    SetToolbarState(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
 }
 
 bool ReportQueryWindow::leavePeriod() {

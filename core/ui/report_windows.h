@@ -42,6 +42,10 @@ public:
     std::array<bool, RecordActionCount> offeredActions() const override;
     ToolbarState toolbarState() const override;
     bool leaveFocusedControl() override;
+    // A window that previews its own printout prints as "Gerai" does and
+    // closes on "Nutraukti".
+    void recordPrint() override;
+    void recordCancel() override;
 
     // How the keys of the watched controls behave; set by the window.
     struct Keys {
@@ -92,8 +96,16 @@ protected:
     // the edit keeps what was typed. False when refused.
     bool leavePeriod();
 
+    // Runs the report with a conversion error shown; the toolbar is set again
+    // after it (the preview is a window of its own: this one stays active and
+    // its "Gerai" usable, whether anything was shown or not).
+    void runKeepingToolbar(const std::function<void()> &run);
+
     Keys keys;
     bool resetToolbarOnClose = false;
+    // The window previews its own printout: "Gerai", "Spausdinti" and
+    // "Nutraukti" on the toolbar.
+    bool printsItself = false;
 
 private:
     QMdiArea *area_;

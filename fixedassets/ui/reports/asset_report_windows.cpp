@@ -58,6 +58,7 @@ bool arIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key
 
 AssetReportWindow::AssetReportWindow(bool atDate, QMdiArea *area, QWidget *parent)
     : ReportQueryWindow(area, parent), atDate_(atDate) {
+    printsItself = true;
     setObjectName(atDate ? QStringLiteral("frmItLikSp") : QStringLiteral("frmItPirkSp"));
     setWindowTitle(atDate ? QStringLiteral("IT. Likučiai datai") : QStringLiteral("Pirktas,nurašytas arba parduotas IT"));
     // The balances window has no help number: its controls go under "Query0".
@@ -240,29 +241,7 @@ bool AssetReportWindow::RunReport() {
 }
 
 void AssetReportWindow::recordOk() {
-    try {
-        RunReport();
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
-    // The preview is a window of its own: this window stays active and its
-    // "Gerai" usable, whether anything was shown or not.
-    const core::ToolbarState t = toolbarState();
-    core::SetToolbarState(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
-}
-
-void AssetReportWindow::recordCancel() { core::closeWithFrame(this); }
-
-std::array<bool, core::RecordActionCount> AssetReportWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionSpausdinti] = a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState AssetReportWindow::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionSpausdinti] = s[core::ActionNutraukti] = 1;
-    return s;
+    runKeepingToolbar([this] { RunReport(); });
 }
 
 void AssetReportWindow::closeEvent(QCloseEvent *e) {

@@ -30,10 +30,6 @@ public:
     ~AssetReportWindow() override;
 
     void recordOk() override;
-    void recordPrint() override { recordOk(); }
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
 
     // False when nothing was shown (the short form without sort fields, a
     // cancelled run).

@@ -83,6 +83,7 @@ const BalanceWindowSpec &balanceWindowSpec(BalanceReportKind kind) {
 
 BalanceQueryWindow::BalanceQueryWindow(BalanceReportKind kind, QMdiArea *area, QWidget *parent)
     : ReportQueryWindow(area, parent), spec_(balanceWindowSpec(kind)) {
+    printsItself = true;
     using K = BalanceReportKind;
     setObjectName(QString::fromLatin1(spec_.objectName));
     setWindowTitle(bwU(spec_.caption));
@@ -263,29 +264,7 @@ bool BalanceQueryWindow::RunReport() {
 }
 
 void BalanceQueryWindow::recordOk() {
-    try {
-        RunReport();
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
-    // The preview is a window of its own: this window stays active and its
-    // "Gerai" usable, whether anything was shown or not.
-    const core::ToolbarState t = toolbarState();
-    core::SetToolbarState(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
-}
-
-void BalanceQueryWindow::recordCancel() { core::closeWithFrame(this); }
-
-std::array<bool, core::RecordActionCount> BalanceQueryWindow::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionSpausdinti] = a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState BalanceQueryWindow::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionSpausdinti] = s[core::ActionNutraukti] = 1;
-    return s;
+    runKeepingToolbar([this] { RunReport(); });
 }
 
 void BalanceQueryWindow::closeEvent(QCloseEvent *e) {

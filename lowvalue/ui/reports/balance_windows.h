@@ -46,10 +46,6 @@ public:
     ~BalanceQueryWindow() override;
 
     void recordOk() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    void recordPrint() override { recordOk(); }
 
     // RunReport: the sort texts and group fields from the panel, the report
     // built with a progress window, then its printout. False when nothing

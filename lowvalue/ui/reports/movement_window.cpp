@@ -26,6 +26,7 @@ constexpr int kMoveDepartmentPick = 16, kMovePersonPick = 1;
 }
 
 TfrmTTJudAt::TfrmTTJudAt(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    printsItself = true;
     setObjectName(QStringLiteral("frmTTJudAt"));
     setWindowTitle(QStringLiteral("TT. Judėjimas už laikotarpį"));
     setProperty("helpContext", 73005);
@@ -134,28 +135,7 @@ bool TfrmTTJudAt::RunReport() {
 }
 
 void TfrmTTJudAt::recordOk() {
-    try {
-        RunReport();
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
-    // The preview is a window of its own: this one stays active and usable.
-    const core::ToolbarState t = toolbarState();
-    core::SetToolbarState(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
-}
-
-void TfrmTTJudAt::recordCancel() { core::closeWithFrame(this); }
-
-std::array<bool, core::RecordActionCount> TfrmTTJudAt::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionGerai] = a[core::ActionSpausdinti] = a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfrmTTJudAt::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionGerai] = s[core::ActionSpausdinti] = s[core::ActionNutraukti] = 1;
-    return s;
+    runKeepingToolbar([this] { RunReport(); });
 }
 
 void ShowMovementPrintout(const MovementPrintout &p) {

@@ -25,10 +25,6 @@ public:
     ~TfrmTTJudAt() override;
 
     void recordOk() override;
-    void recordPrint() override { recordOk(); }
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
 
     // False when nothing was printed (an unknown form, a cancelled run).
     bool RunReport();
