@@ -26,7 +26,7 @@ const QString kClientSection = QStringLiteral("ImportasKlientu");
 }  // namespace
 
 TfImportKlient::TfImportKlient(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : ImportWindow(dataFolder, pdbPath, parent) {
     setObjectName(QStringLiteral("fImportKlient"));
     setWindowTitle(QStringLiteral("Klientų importas"));
     auto *grid = new QGridLayout(this);
@@ -99,30 +99,16 @@ void TfImportKlient::SpeedButton3Click() {
     core::ShowErrorByCode(35);
 }
 
-void TfImportKlient::writeSettings() {
-    if (settingsWritten_ || pdbPath_.isEmpty()) return;
-    settingsWritten_ = true;
+void TfImportKlient::settingsChanges(ini::IniFile::Changes &c) {
     // The next import goes on after the last client made.
     if (nextCode_ > 0) EditKodas->setText(QString::number(nextCode_));
-    ini::IniFile::Changes c;
     c.writeString(kClientSection, QStringLiteral("Kodas"), EditKodas->text());
     c.writeString(kClientSection, QStringLiteral("Adresas"), EditFailas->text());
-    ini::IniFile f(pdbPath_);
-    (void)f.update(c);
-}
-
-void TfImportKlient::closeEvent(QCloseEvent *e) {
-    writeSettings();
-    QWidget::closeEvent(e);
 }
 
 void registerClientImportWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfImportKlient"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfImportKlient(core::session().dataFolder, core::session().pdbPath);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerImportWindow(registry, QStringLiteral("TfImportKlient"),
+                         [](const QString &data, const QString &pdb) -> ImportWindow * { return new TfImportKlient(data, pdb); });
 }
 
 }  // namespace exchange

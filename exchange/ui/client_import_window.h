@@ -2,7 +2,7 @@
 // "Importuoti".
 #pragma once
 
-#include "core/ui/record_toolbar.h"
+#include "exchange/ui/import_window.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class FormRegistry;
 
 namespace exchange {
 
-class TfImportKlient : public QWidget, public core::RecordWindow {
+class TfImportKlient : public ImportWindow {
     Q_OBJECT
 public:
     TfImportKlient(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -31,21 +31,16 @@ public:
     void SpeedButton2Click();
     void SpeedButton3Click();
 
-    core::ToolbarState toolbarState() const override { return {}; }
     QString recordFormName() const override { return QStringLiteral("TfImportKlient"); }
 
     std::function<QString(const QString &start)> chooseFile;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void writeSettings();
+    void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString dataFolder_;
-    QString pdbPath_;
-    bool settingsWritten_ = false;
     int nextCode_ = -1;  // -1: not run
     QLineEdit *EditFailas = nullptr;
     QToolButton *SpeedButton2 = nullptr;

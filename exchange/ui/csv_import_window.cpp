@@ -56,7 +56,7 @@ void fillGrid(QTableWidget *g, const QList<CsvDocument> &docs, bool purchases) {
 }  // namespace
 
 TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : ImportWindow(dataFolder, pdbPath, parent) {
     setObjectName(QStringLiteral("fImportCSV"));
     setWindowTitle(QStringLiteral("Dokumentų importas iš CSV"));
     auto *layout = new QVBoxLayout(this);
@@ -139,28 +139,14 @@ void TfImportCSV::ImportuotiButtonClick() {
     core::ShowErrorByCode(r.finishingCode());
 }
 
-void TfImportCSV::writeSettings() {
-    if (settingsWritten_ || pdbPath_.isEmpty()) return;
-    settingsWritten_ = true;
-    ini::IniFile::Changes c;
+void TfImportCSV::settingsChanges(ini::IniFile::Changes &c) {
     c.writeString(kCsvSection, QStringLiteral("Adresas"), EditFailas->text());
     c.writeBool(kCsvSection, QStringLiteral("PirkimaiTvirtinti"), CheckBox1->isChecked());
-    ini::IniFile f(pdbPath_);
-    (void)f.update(c);
-}
-
-void TfImportCSV::closeEvent(QCloseEvent *e) {
-    writeSettings();
-    QWidget::closeEvent(e);
 }
 
 void registerCsvImportWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfImportCSV"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfImportCSV(core::session().dataFolder, core::session().pdbPath);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerImportWindow(registry, QStringLiteral("TfImportCSV"),
+                         [](const QString &data, const QString &pdb) -> ImportWindow * { return new TfImportCSV(data, pdb); });
 }
 
 }  // namespace exchange

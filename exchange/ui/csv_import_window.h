@@ -3,7 +3,7 @@
 // and the error protocol "Klaidos".
 #pragma once
 
-#include "core/ui/record_toolbar.h"
+#include "exchange/ui/import_window.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ class WorkProgress;
 
 namespace exchange {
 
-class TfImportCSV : public QWidget, public core::RecordWindow {
+class TfImportCSV : public ImportWindow {
     Q_OBJECT
 public:
     TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -42,21 +42,15 @@ public:
     void SpeedButton1Click();
     void ImportuotiButtonClick();
 
-    core::ToolbarState toolbarState() const override { return {}; }
     QString recordFormName() const override { return QStringLiteral("TfImportCSV"); }
 
     std::function<QString(const QString &start)> chooseFile;
     std::function<std::unique_ptr<core::WorkProgress>()> progress;
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void writeSettings();
+    void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString dataFolder_;
-    QString pdbPath_;
-    bool settingsWritten_ = false;
     QLineEdit *EditFailas = nullptr;
     QToolButton *SpeedButton1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;

@@ -55,7 +55,7 @@ QList<core::GridEditColumn> codeColumns() {
 }  // namespace
 
 TfImportDvt::TfImportDvt(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : ImportWindow(dataFolder, pdbPath, parent) {
     setObjectName(QStringLiteral("fImportDvt"));
     setWindowTitle(QStringLiteral("Importas iš DVT failo"));
     PageControl1 = new QTabWidget(this);
@@ -154,28 +154,14 @@ void TfImportDvt::ImportuotiButtonClick() {
     if (!r.report.anyRefused()) core::ShowErrorByCode(35);
 }
 
-void TfImportDvt::writeSettings() {
-    if (settingsWritten_ || pdbPath_.isEmpty()) return;
-    settingsWritten_ = true;
-    ini::IniFile::Changes c;
+void TfImportDvt::settingsChanges(ini::IniFile::Changes &c) {
     c.writeString(kDvtSection, QStringLiteral("Adresas"), EditFailas->text());
     c.writeBool(kDvtSection, QStringLiteral("Tvirtinti"), CheckBox1->isChecked());
-    ini::IniFile f(pdbPath_);
-    (void)f.update(c);
-}
-
-void TfImportDvt::closeEvent(QCloseEvent *e) {
-    writeSettings();
-    QWidget::closeEvent(e);
 }
 
 void registerDvtImportWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfImportDvt"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfImportDvt(core::session().dataFolder, core::session().pdbPath);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerImportWindow(registry, QStringLiteral("TfImportDvt"),
+                         [](const QString &data, const QString &pdb) -> ImportWindow * { return new TfImportDvt(data, pdb); });
 }
 
 }  // namespace exchange

@@ -3,7 +3,7 @@
 // "Prekių kodai" with the code table, edited in place.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
+#include "exchange/ui/import_window.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ class GridEditView;
 
 namespace exchange {
 
-class TfImportDvt : public QWidget, public core::RecordWindow {
+class TfImportDvt : public ImportWindow {
     Q_OBJECT
 public:
     TfImportDvt(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -40,21 +40,15 @@ public:
     void SpeedButton1Click();
     void ImportuotiButtonClick();
 
-    core::ToolbarState toolbarState() const override { return {}; }
     QString recordFormName() const override { return QStringLiteral("TfImportDvt"); }
 
     // The file dialog (tests answer it); empty: cancelled.
     std::function<QString(const QString &start)> chooseFile;
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void writeSettings();
+    void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString dataFolder_;
-    QString pdbPath_;
-    bool settingsWritten_ = false;
     QTabWidget *PageControl1 = nullptr;
     QLineEdit *EditFailas = nullptr;
     QToolButton *SpeedButton1 = nullptr;

@@ -38,7 +38,7 @@ const QString kSalesCsvSection = QStringLiteral("ImportasPardCSV");
 }  // namespace
 
 TfImportPardCSV::TfImportPardCSV(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : ImportWindow(dataFolder, pdbPath, parent) {
     setObjectName(QStringLiteral("fImportPardCSV"));
     setWindowTitle(QStringLiteral("Pardavimo faktūrų importas iš CSV"));
     auto *layout = new QVBoxLayout(this);
@@ -170,28 +170,14 @@ void TfImportPardCSV::ImportuotiButtonClick() {
     core::ShowErrorByCode(r.finishingCode());
 }
 
-void TfImportPardCSV::writeSettings() {
-    if (settingsWritten_ || pdbPath_.isEmpty()) return;
-    settingsWritten_ = true;
-    ini::IniFile::Changes c;
+void TfImportPardCSV::settingsChanges(ini::IniFile::Changes &c) {
     c.writeString(kSalesCsvSection, QStringLiteral("Adresas"), EditFailas->text());
     c.writeString(kSalesCsvSection, QStringLiteral("PVMkodas"), EditPVM->text());
-    ini::IniFile f(pdbPath_);
-    (void)f.update(c);
-}
-
-void TfImportPardCSV::closeEvent(QCloseEvent *e) {
-    writeSettings();
-    QWidget::closeEvent(e);
 }
 
 void registerSalesCsvWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfImportPardCSV"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfImportPardCSV(core::session().dataFolder, core::session().pdbPath);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerImportWindow(registry, QStringLiteral("TfImportPardCSV"),
+                         [](const QString &data, const QString &pdb) -> ImportWindow * { return new TfImportPardCSV(data, pdb); });
 }
 
 }  // namespace exchange

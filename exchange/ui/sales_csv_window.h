@@ -3,7 +3,7 @@
 // the error protocol "Klaidos".
 #pragma once
 
-#include "core/ui/record_toolbar.h"
+#include "exchange/ui/import_window.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ class TValiutDlg;
 
 namespace exchange {
 
-class TfImportPardCSV : public QWidget, public core::RecordWindow {
+class TfImportPardCSV : public ImportWindow {
     Q_OBJECT
 public:
     TfImportPardCSV(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -43,7 +43,6 @@ public:
     void ImportuotiButtonClick();
     void Edit1Exit();
 
-    core::ToolbarState toolbarState() const override { return {}; }
     QString recordFormName() const override { return QStringLiteral("TfImportPardCSV"); }
 
     std::function<QString(const QString &start)> chooseFile;
@@ -52,14 +51,10 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void writeSettings();
+    void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString dataFolder_;
-    QString pdbPath_;
-    bool settingsWritten_ = false;
     QLineEdit *EditFailas = nullptr;
     QToolButton *SpeedButton1 = nullptr;
     QLineEdit *EditPVM = nullptr;
