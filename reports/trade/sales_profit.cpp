@@ -300,7 +300,7 @@ void ProfitBuild::readLinks() {
     const db::SqlTable pi(folder_, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
     const db::SqlTable pv(folder_, QLatin1String(Pvid1::table_), QStringLiteral("pv"));
     const QString kind = QStringLiteral("coalesce(%1, 0)").arg(l.field(QStringLiteral("Dtipas")));
-    const QString receipt = QStringLiteral("%1 IN (%2, %3, %4)")
+    const QString receipt = QStringLiteral("(%1 IN (%2, %3, %4))")
                                 .arg(kind)
                                 .arg(stock::kPurchaseLots)
                                 .arg(stock::kSalesReturnLots)

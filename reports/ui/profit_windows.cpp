@@ -14,6 +14,7 @@
 #include "reports/trade/profit_output.h"
 #include "reports/ui/radio_group.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -311,6 +312,160 @@ void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r
     printer.end();
 }
 
+// ---------------------------------------------------------------- sales below cost
+
+TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fPardPigiauSavik"));
+    setWindowTitle(QString::fromUtf8(kBelowCostQueryCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *grid = new QGridLayout(this);
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis periodas", 0);
+    grid->setRowStretch(1, 1);
+    keys.period = Edit1;
+    keys.last = Edit1;
+    reportOpener = [area](const BelowCostParams &p) {
+        BelowCostRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kBelowCostReportClass)).carry(r),
+                                              area);
+    };
+    resize(380, 90);
+    Edit1->setFocus();
+}
+
+TfPardPigiauSavik::~TfPardPigiauSavik() = default;
+
+BelowCostParams TfPardPigiauSavik::parameters() {
+    BelowCostParams p;
+    p.dataFolder = core::session().dataFolder;
+    normalizePeriod(Edit1, &p.dateFrom, &p.dateTo);
+    p.periodText = Edit1->text();
+    return p;
+}
+
+void TfPardPigiauSavik::recordOk() {
+    runKeepingToolbar([this] {
+        const BelowCostParams p = parameters();
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+class BelowCostModel : public QAbstractTableModel {
+public:
+    explicit BelowCostModel(const BelowCostResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
+    void reload() {
+        beginResetModel();
+        rows_ = int(r_.rows.size());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 9; }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= 9) return {};
+        const bool number = index.column() == 0 || index.column() >= 2;
+        if (role == Qt::DisplayRole)
+            return belowCostCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
+        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 9)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return belowCostTitles().value(section);
+    }
+
+private:
+    const BelowCostResult &r_;
+    int rows_ = 0;
+};
+
+TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), model_(new BelowCostModel(result_, this)) {
+    setObjectName(QStringLiteral("fPardPigiauSavikA"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *labels = new QVBoxLayout;
+    top->addLayout(labels, 1);
+    Label1 = headLabel(labels, "Label1");
+    Label2 = headLabel(labels, "Label2");
+    sbXLS = excelButton("sbXLS");
+    sbXLS->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(sbXLS, 0, Qt::AlignTop);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    v->addLayout(top);
+    Grid = reportGrid(model_, 2, false);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    setColumnWidths(Grid, {64, 64, 64, 63, 74, 75, 74, 75, 65});
+    v->addWidget(Grid, 1);
+    resize(700, 460);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildBelowCost(params, &progress); });
+    model_->reload();
+    setWindowTitle(result_.caption);
+    Label1->setText(core::companyHeadingLine());
+    Label2->setText(result_.label2);
+    Grid->setFocus();
+    if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPardPigiauSavikA::~TfPardPigiauSavikA() = default;
+
+void TfPardPigiauSavikA::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPardPigiauSavikA::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("PardPigiauSavik"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printBelowCost(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString TfPardPigiauSavikA::sbXLSClick() {
+    try {
+        return ExportBelowCostToExcel(result_, core::systemDateText(core::today()));
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
+    const QString today = core::systemDateText(core::today());
+    const QStringList titles = belowCostTitles();
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(180, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(1);
+        p.text(40, r.caption, true, 12);
+        p.skipLines(2);
+        p.text(0, r.label2, false, 10);
+        p.text(175, today, false, 10);
+        p.skipLines(1);
+        p.frame(200, 3, {20, 40, 60, 80, 105, 130, 155, 180});
+        p.skipLines(1);
+        const double xs[] = {3, 25, 45, 65, 83, 112, 134, 164, 182};
+        for (int c = 0; c < 9; ++c) p.text(xs[c], titles[c].trimmed());
+        p.skipLines(2);
+    };
+    if (!printer.begin(10)) return;
+    const double xs[] = {0, 20, 41, 60, 80, 105, 130, 155, 180};
+    for (const BelowCostRow &row : r.rows) {
+        printer.ensureRoom(3);
+        for (int c = 0; c < 9; ++c) {
+            const QString cell = belowCostCell(r, row, c);
+            if (!cell.isEmpty()) printer.text(xs[c], cell);
+        }
+        printer.skipLines(1);
+    }
+    printer.end();
+}
+
 // ---------------------------------------------------------------- registration
 
 void registerProfitWindows(core::FormRegistry &registry) {
@@ -326,6 +481,20 @@ void registerProfitWindows(core::FormRegistry &registry) {
                               if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
                               if (params.workFolder.isEmpty()) params.workFolder = core::session().workFolder;
                               QWidget *w = new TfPardPelnas(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kBelowCostQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPardPigiauSavik(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kBelowCostReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<BelowCostRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = new TfPardPigiauSavikA(params);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

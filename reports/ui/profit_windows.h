@@ -6,6 +6,7 @@
 
 #include "core/open_request.h"
 #include "core/ui/report_windows.h"
+#include "reports/trade/below_cost.h"
 #include "reports/trade/sales_profit.h"
 
 #include <functional>
@@ -77,7 +78,53 @@ private:
 // The printout of the report on the printer.
 void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r);
 
-// Registers the two windows.
+// ---------------------------------------------------------------- sales below cost
+
+struct BelowCostRequest : core::OpenPayload {
+    BelowCostParams params;
+};
+
+inline constexpr char kBelowCostQueryClass[] = "TfPardPigiauSavik";
+inline constexpr char kBelowCostReportClass[] = "TfPardPigiauSavikA";
+
+// The period only; Enter in it runs the report.
+class TfPardPigiauSavik : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfPardPigiauSavik(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfPardPigiauSavik() override;
+
+    QLineEdit *Edit1;
+    void recordOk() override;
+    BelowCostParams parameters();
+    std::function<void(const BelowCostParams &)> reportOpener;
+};
+
+class BelowCostModel;
+
+class TfPardPigiauSavikA : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent = nullptr);
+    ~TfPardPigiauSavikA() override;
+
+    const BelowCostResult &result() const { return result_; }
+    QLabel *Label1, *Label2;
+    QPushButton *sbXLS;
+    QTableView *Grid;
+
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+
+private:
+    BelowCostResult result_;
+    BelowCostModel *model_;
+};
+
+void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);
+
+// Registers the windows of the sales profit and of the sales below cost.
 void registerProfitWindows(core::FormRegistry &registry);
 
 }  // namespace trade

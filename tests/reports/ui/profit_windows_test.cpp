@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<trade::TfPardPelnas *>(w)) delete w;
+            if (qobject_cast<trade::TfPardPelnas *>(w) || qobject_cast<trade::TfPardPigiauSavikA *>(w)) delete w;
         core::FormRegistry::instance().clearFactories();
         JournalCompany::TearDown();
     }
@@ -185,6 +185,58 @@ TEST_F(ProfitWindows, ThePrintoutOfTheShortAndDetailedForms) {
         EXPECT_TRUE(detailed.contains(QString::fromUtf8(item))) << item << "\n" << detailed.toStdString();
     for (const QString &item : {at(40, 13, "8.00"), at(40, 14, "8.00"), at(115, 14, "2.00"), at(140, 14, "16.00")})
         EXPECT_TRUE(detailed.contains(item)) << item.toStdString() << "\n" << detailed.toStdString();
+}
+
+TEST_F(ProfitWindows, BelowCostByKeysAndItsPrintout) {
+    put("pard2.db", {{"FaktNr", 2}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 1.50}, {"PrKiekis", 2}, {"PVM", 1}});
+    sale(2, "2024.03.06", 5, 3.00, 0);
+    put("pard4.db", {{"Faktnr", 2}, {"Pirknr", 7}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 2}, {"Prsuma", 4.00},
+                     {"Dtipas", 1}});
+    QWidget *created = core::FormRegistry::instance().create(
+        core::OpenRequest(QString::fromLatin1(trade::kBelowCostQueryClass)), nullptr);
+    std::unique_ptr<trade::TfPardPigiauSavik> w(qobject_cast<trade::TfPardPigiauSavik *>(created));
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->windowTitle(), "Pardavimai mažesni už savikainą");
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Edit1->setFocus();
+    QTest::keyClicks(w->Edit1, "2024.03.01-2024.03.31");
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    std::vector<trade::TfPardPigiauSavikA *> opened;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<trade::TfPardPigiauSavikA *>(t)) opened.push_back(r);
+    ASSERT_EQ(opened.size(), 1u);
+    trade::TfPardPigiauSavikA *report = opened.front();
+    EXPECT_EQ(report->windowTitle(), "Prekės,parduotos mažesnėmis kainomis negu savikaina");
+    EXPECT_EQ(report->Label1->text(), "UAB Bandymas - 123456789");
+    EXPECT_EQ(report->Label2->text(), "Ataskaitinis laikotarpis :  2024.03.01-2024.03.31");
+    QAbstractItemModelTester tester(report->Grid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    const QAbstractItemModel *m = report->Grid->model();
+    // Invoice 1 sold at 3.00 from a lot at 2.00; invoice 2 at 1.50.
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "2");
+    EXPECT_EQ(m->index(0, 8).data().toString(), "1.00");
+    EXPECT_EQ(m->index(1, 7).data().toString(), "Iš viso:");
+    EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), "Skirtumas");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(work_.path()).filePath("pigiau.pdf"));
+    core::TextListPrinter p(printer);
+    trade::printBelowCost(p, report->result());
+    const QString dump = testsupport::textListDump(p);
+    const auto at = [](int x, int line, const QString &text) {
+        return QStringLiteral("text %1 line %2 %3\"%4\"").arg(x).arg(line).arg(QString(), text);
+    };
+    for (const QString &item :
+         {at(180, 1, QStringLiteral("Lapas 1")), QStringLiteral("text 40 line 2 bold \"Prekės,parduotos mažesnėmis kainomis negu savikaina\""),
+          at(0, 4, report->Label2->text()), at(175, 4, QStringLiteral("2024.04.02")),
+          QStringLiteral("frame 0 line 5 width 200 lines 3"), at(182, 6, QStringLiteral("Skirtumas")),
+          at(0, 8, core::PadNumberLeft(QStringLiteral("2"), 9)), at(180, 8, core::PadNumberLeft(QStringLiteral("1.00"), 10)),
+          at(155, 9, QStringLiteral("Iš viso:"))})
+        EXPECT_TRUE(dump.contains(item)) << item.toStdString() << "\n" << dump.toStdString();
 }
 
 }  // namespace
