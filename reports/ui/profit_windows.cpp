@@ -12,6 +12,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
 #include "reports/trade/profit_output.h"
+#include "reports/ui/analysis_windows.h"
 #include "reports/ui/radio_group.h"
 
 #include <QAbstractTableModel>
@@ -469,6 +470,7 @@ void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
 // ---------------------------------------------------------------- registration
 
 void registerProfitWindows(core::FormRegistry &registry) {
+    registerAnalysisWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

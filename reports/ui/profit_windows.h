@@ -124,7 +124,8 @@ private:
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);
 
-// Registers the windows of the sales profit and of the sales below cost.
+// Registers the windows of the sales profit, the sales below cost and the
+// sales and purchase analysis.
 void registerProfitWindows(core::FormRegistry &registry);
 
 }  // namespace trade

@@ -10,6 +10,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
 #include "platform/text/cp1257.h"
+#include "reports/ui/analysis_windows.h"
 #include "reports/ui/profit_windows.h"
 #include "support/text_list_dump.h"
 
@@ -56,7 +57,9 @@ protected:
     }
     void TearDown() override {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<trade::TfPardPelnas *>(w) || qobject_cast<trade::TfPardPigiauSavikA *>(w)) delete w;
+            if (qobject_cast<trade::TfPardPelnas *>(w) || qobject_cast<trade::TfPardPigiauSavikA *>(w) ||
+                qobject_cast<trade::TfPardAnalize *>(w))
+                delete w;
         core::FormRegistry::instance().clearFactories();
         JournalCompany::TearDown();
     }
@@ -237,6 +240,54 @@ TEST_F(ProfitWindows, BelowCostByKeysAndItsPrintout) {
           at(0, 8, core::PadNumberLeft(QStringLiteral("2"), 9)), at(180, 8, core::PadNumberLeft(QStringLiteral("1.00"), 10)),
           at(155, 9, QStringLiteral("Iš viso:"))})
         EXPECT_TRUE(dump.contains(item)) << item.toStdString() << "\n" << dump.toStdString();
+}
+
+TEST_F(ProfitWindows, AnalysisOfSalesAndOfPurchasesByKeys) {
+    const auto open = [](int kind) {
+        core::OpenRequest r{QString::fromLatin1(trade::kAnalysisQueryClass)};
+        r.RequestedWindowKind = kind;
+        auto *w = qobject_cast<trade::TfPardAnalizeUzkl *>(core::FormRegistry::instance().create(r, nullptr));
+        EXPECT_NE(w, nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return std::unique_ptr<trade::TfPardAnalizeUzkl>(w);
+    };
+    auto purchases = open(2);
+    EXPECT_EQ(purchases->windowTitle(), "Pirkimų analizė");
+    EXPECT_EQ(purchases->property("helpContext").toInt(), 23062);
+    EXPECT_TRUE(purchases->EditVairuot->isHidden());
+    EXPECT_TRUE(purchases->EditAsmuo->isHidden());
+    auto w = open(1);
+    EXPECT_EQ(w->windowTitle(), "Pardavimų analizė");
+    EXPECT_EQ(w->property("helpContext").toInt(), 33062);
+    EXPECT_FALSE(w->EditVairuot->isHidden());
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->EditLaikotarpis->setFocus();
+    QTest::keyClicks(w->EditLaikotarpis, "2024.03.01-2024.03.31");
+    QTest::keyClick(w->EditLaikotarpis, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->EditKlientas);
+    w->ComboBoxStulp->setCurrentText(QStringLiteral("Mėnuo"));
+    w->ComboBoxGrupavimas->setFocus();
+    QTest::keyClick(w->ComboBoxGrupavimas, Qt::Key_Return);
+    std::vector<trade::TfPardAnalize *> opened;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<trade::TfPardAnalize *>(t)) opened.push_back(r);
+    ASSERT_EQ(opened.size(), 1u);
+    trade::TfPardAnalize *report = opened.front();
+    EXPECT_EQ(report->windowTitle(), "Pardavimų analizė - (pagal kiekius)");
+    QAbstractItemModelTester tester(report->AtaskGrid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->columnCount(), 4);
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Kovas");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Varžtas");
+    EXPECT_EQ(m->index(0, 3).data().toString(), "8.00");
+    EXPECT_EQ(m->index(2, 1).data().toString(), "Iš viso:");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "9.00");
+    report->chooseFolder = [&](const QString &) { return work_.path(); };
+    const QString csv = report->SpeedButton3Click();
+    EXPECT_EQ(QFileInfo(csv).fileName(), "PardavimuAnalize.csv");
+    EXPECT_TRUE(prompter_.texts().last().contains(csv));
 }
 
 }  // namespace
