@@ -156,8 +156,13 @@ void TfImpKodai::settingsChanges(ini::IniFile::Changes &c) {
 void registerPayrollCodesWindow(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfImpKodai"), core::FormKind::F,
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfImpKodai(core::session().dataFolder, core::session().pdbPath,
-                                                          r.payloadOr<RecodingTablesRequest>().folder);
+                              // The tables belong to a payroll folder: the payroll import window names it.
+                              const QString folder = r.payloadOr<RecodingTablesRequest>().folder;
+                              if (folder.isEmpty()) {
+                                  core::ShowErrorByCode(0, QStringLiteral("Nenurodytas importo aplankas."));
+                                  return nullptr;
+                              }
+                              QWidget *w = new TfImpKodai(core::session().dataFolder, core::session().pdbPath, folder);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

@@ -8,6 +8,7 @@
 #include "core/ui/mdi_area.h"
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
+#include "exchange/imports/payroll_payments.h"
 #include "exchange/open_requests.h"
 #include "platform/ini/ini_file.h"
 
@@ -17,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -128,7 +130,7 @@ void TfBuhImport::SpeedButton2Click() {
 void TfBuhImport::ImportuotiButtonClick() {
     Memo1->clear();
     if (mode_ != kPayrollLedgerType) {
-        core::showNotAvailable(QStringLiteral("Mokėjimai iš darbo užmokesčio"));
+        ImportPayments();
         return;
     }
     PayrollMonthOptions o;
@@ -149,6 +151,28 @@ void TfBuhImport::ImportuotiButtonClick() {
     Memo1->setPlainText(r.protocol.join(QLatin1Char('\n')));
     core::ShowErrorByCode(r.finishingCode());
     if (r.finishingCode() == 35) close();
+}
+
+void TfBuhImport::ImportPayments() {
+    const ini::IniFile pdb(pdbPath_);
+    const QString section = QString::fromLatin1(kPayrollSettingsSection);
+    PayrollPaymentsOptions o;
+    o.ownFolders = ownFolders();
+    o.decimalSeparator = QLocale().decimalPoint().at(0);
+    o.receiptPaymentCode = pdb.readString(section, QStringLiteral("IplaukuMokKodas"));
+    o.formReceipts = pdb.readBool(section, QStringLiteral("FormuotiIplaukas"), false);
+    const PayrollPaymentsResult r = ImportPayrollPayments(dataFolder_, EditFailas->text().trimmed(), o);
+    if (r.stopped()) {
+        core::ShowErrorByCode(r.stopCode, r.stopMessage);
+        return;
+    }
+    Memo1->setPlainText(r.messages.join(QLatin1Char('\n')));
+    if (!r.error.isEmpty()) {
+        core::ShowErrorByCode(0, r.error);
+        return;
+    }
+    core::ShowErrorByCode(r.finishingCode());
+    if (r.errors == 0) close();
 }
 
 void TfBuhImport::settingsChanges(ini::IniFile::Changes &c) {

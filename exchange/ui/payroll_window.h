@@ -48,6 +48,8 @@ public:
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;
     QStringList ownFolders() const;
+    // Item 7: the payments of KFIuzm.db; the error list in Memo1.
+    void ImportPayments();
 
     int mode_;
     QLineEdit *EditFailas = nullptr;

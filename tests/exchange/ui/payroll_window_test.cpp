@@ -174,11 +174,19 @@ TEST_F(PayrollWindowTest, ARefusedRowKeepsTheWindowOpenWithItsProtocol) {
     EXPECT_TRUE(livePayrollWindow<exchange::TfImpKodai>().isNull());
 }
 
-TEST_F(PayrollWindowTest, PaymentsModeHidesTheMonth) {
+TEST_F(PayrollWindowTest, PaymentsModeHidesTheMonthAndNeedsItsTable) {
     exchange::TfBuhImport w(dataFolder(), pdbPath(), 5);
     w.show();
     EXPECT_FALSE(w.yearEdit()->isVisible());
     EXPECT_FALSE(w.monthEdit()->isVisible());
+    // No KFIuzm.db in the folder: said, the window stays.
+    w.folderEdit()->setFocus();
+    QTest::keyClicks(w.folderEdit(), payroll_.path());
+    w.importButton()->setFocus();
+    QTest::keyClick(w.importButton(), Qt::Key_Return);
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts().at(0).startsWith(QStringLiteral("Nurodytu adresu importo failo nėra.")));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(PayrollWindowTest, RecodingTablesKeepTheirSettingsAndDeleteAfterTheQuestion) {
