@@ -16,6 +16,9 @@
 
 namespace exchange {
 
+// The .pdb section of the payroll imports' settings (the folder, the receipts).
+inline constexpr char kPayrollSettingsSection[] = "BuhImportas";
+
 enum class PayrollCode { Department, Debit, Credit, Project, Object, ExpenseItem, PaymentCode };
 
 struct PayrollCodeTable {

@@ -118,6 +118,8 @@ const WindowWalkRow kWalks[] = {
     {"TfImportPardCSV", Walk::Keys, "a sales-invoice import: a file chosen first"},
     {"TfImportKlient", Walk::Keys, "a client import: a file chosen first"},
     {"TfImportDvt", Walk::Keys, "a DVT import: a file chosen first; its code grid is typed in its own test"},
+    {"TfBuhImport", Walk::Keys, "a payroll import: a folder chosen first"},
+    {"TfImpKodai", Walk::None, "opened by the payroll import's \"Perkodavimo lentelės\" over its folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
