@@ -291,6 +291,8 @@ const WindowWalkRow kWalks[] = {
     {"TPoFSutartis", Walk::Keys, kOwnTests},
     {"TPoFSutartParam", Walk::Keys, kOwnTests},
     {"TPoFSutartFormav", Walk::Keys, kOwnTests},
+    {"TfUzsakFakturuFormav", Walk::Keys, kOwnTests},
+    {"TFUzsakImp", Walk::Keys, "an import of pasted text: \"Importuoti\" writes the orders, \"Gerai\" nothing"},
     {"TPoFUzsakParam", Walk::Keys, kOwnTests},
     {"TPoFUzsakymas", Walk::Keys, kOwnTests},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
