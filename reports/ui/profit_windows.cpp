@@ -13,6 +13,7 @@
 #include "platform/output/output_file.h"
 #include "reports/trade/profit_output.h"
 #include "reports/ui/analysis_windows.h"
+#include "reports/ui/supplier_goods_windows.h"
 #include "reports/ui/radio_group.h"
 
 #include <QAbstractTableModel>
@@ -471,6 +472,7 @@ void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
 
 void registerProfitWindows(core::FormRegistry &registry) {
     registerAnalysisWindows(registry);
+    registerSupplierGoodsWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

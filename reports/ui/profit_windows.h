@@ -124,8 +124,8 @@ private:
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);
 
-// Registers the windows of the sales profit, the sales below cost and the
-// sales and purchase analysis.
+// Registers the windows of the sales profit, the sales below cost, the
+// sales and purchase analysis and the supplier goods sold.
 void registerProfitWindows(core::FormRegistry &registry);
 
 }  // namespace trade
