@@ -34,12 +34,6 @@ inline constexpr char kSgAgentas[] = "Agentas";
 constexpr int kSgCodeUpper = 2147483640;
 constexpr int kSgSmallUpper = 32760;
 
-QString sgFixed(double v, int decimals) {
-    QString t = QString::number(v, 'f', decimals);
-    if (t.startsWith(u'-') && t.toDouble() == 0) t.remove(0, 1);
-    return t;
-}
-
 }  // namespace
 
 QStringList supplierGoodsGroupings() {
@@ -79,7 +73,7 @@ QStringList supplierGoodsTitles(bool salesPrice) {
 QString supplierGoodsCell(const SupplierGoodsResult &r, const SupplierGoodsRow &row, int column) {
     const int width = r.salesPrice ? 11 : 12;
     const auto num = [&](const std::optional<double> &v, int decimals) {
-        return v ? core::PadNumberLeft(sgFixed(*v, decimals), width) : QString();
+        return v ? core::PadNumberLeft(fixedNumber(*v, decimals), width) : QString();
     };
     const int priceDecimals = r.salesPrice ? r.salePriceDecimals : r.purchasePriceDecimals;
     switch (column) {
@@ -95,7 +89,7 @@ QString supplierGoodsCell(const SupplierGoodsResult &r, const SupplierGoodsRow &
     }
 }
 
-QString supplierGoodsTotal(double value) { return core::PadNumberLeft(sgFixed(value, 2), 15); }
+QString supplierGoodsTotal(double value) { return core::PadNumberLeft(fixedNumber(value, 2), 15); }
 
 namespace {
 
@@ -592,7 +586,7 @@ QByteArray supplierGoodsCsv(const SupplierGoodsResult &r, const QString &company
         for (int c = 0; c < titles.size(); ++c) text += supplierGoodsCell(r, row, c).trimmed() + u';';
         text += eol;
     }
-    text += QStringLiteral(";;;;;") + sgFixed(r.total, 2) + u';' + eol;
+    text += QStringLiteral(";;;;;") + fixedNumber(r.total, 2) + u';' + eol;
     return text::toCp1257(text);
 }
 

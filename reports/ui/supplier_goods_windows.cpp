@@ -10,8 +10,8 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
-#include "platform/ini/ini_file.h"
-#include "platform/output/output_file.h"
+#include "reports/trade/journal_rows.h"
+#include "reports/ui/csv_output.h"
 #include "reports/ui/radio_group.h"
 
 #include <QAbstractTableModel>
@@ -254,27 +254,9 @@ QString SupplierGoodsWindow::sbXLSClick() {
 }
 
 QString SupplierGoodsWindow::SpeedButton3Click() {
-    const QString pdb = core::session().pdbPath;
-    const QString section = QStringLiteral("TiekejuPardPrekes"), key = QStringLiteral("CSVKatalogas");
-    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(section, key, QString());
-    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
-    const QString folder = chooseFolder ? chooseFolder(start) : start;
-    if (folder.isEmpty()) return QString();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kSupplierGoodsCsvName));
-    output::OutputFile file(path);
-    const QByteArray bytes = supplierGoodsCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today()));
-    if (!file.open() || !file.write(bytes) || !file.commit()) {
-        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
-                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
-        return QString();
-    }
-    if (!pdb.isEmpty()) {
-        ini::IniFile::Changes folderKey;
-        folderKey.writeString(section, key, folder);
-        (void)ini::IniFile(pdb).update(folderKey);  // only the folder proposed next time
-    }
-    core::ShowErrorByCode(41, path);
-    return path;
+    return WriteReportCsv(QStringLiteral("TiekejuPardPrekes"), QString::fromLatin1(kSupplierGoodsCsvName),
+                          supplierGoodsCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today())),
+                          chooseFolder);
 }
 
 void printSupplierGoods(core::TextListPrinter &printer, const SupplierGoodsResult &r) {
@@ -333,11 +315,7 @@ void printSupplierGoods(core::TextListPrinter &printer, const SupplierGoodsResul
         printer.skipLines(1);
     }
     printer.text(20, QStringLiteral("Iš viso:"));
-    const auto total = [&](double v) {
-        QString t = QString::number(v, 'f', 2);
-        if (t.startsWith(u'-') && t.toDouble() == 0) t.remove(0, 1);
-        return core::PadNumberLeft(t, price ? 11 : 12);
-    };
+    const auto total = [&](double v) { return core::PadNumberLeft(fixedNumber(v, 2), price ? 11 : 12); };
     if (price) {
         printer.text(140, total(r.total));
         printer.text(180, total(r.totalVat));
