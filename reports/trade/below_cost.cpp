@@ -22,11 +22,7 @@ QStringList belowCostTitles() {
 }
 
 QString belowCostCell(const BelowCostResult &r, const BelowCostRow &row, int column) {
-    const auto num = [](double v, int decimals, int width) {
-        QString t = QString::number(v, 'f', decimals);
-        if (t.startsWith(u'-') && t.toDouble() == 0) t.remove(0, 1);
-        return core::PadNumberLeft(t, width);
-    };
+    const auto num = [](double v, int decimals, int width) { return core::PadNumberLeft(fixedNumber(v, decimals), width); };
     if (row.total) {
         if (column == 7) return QStringLiteral("Iš viso:");
         return column == 8 ? num(row.difference, 2, 10) : QString();

@@ -38,12 +38,6 @@ inline constexpr char kAnArtikulas[] = "Artikulas";
 constexpr int kAnCodeUpper = 2147483640;
 constexpr int kAnSmallUpper = 32760;
 
-QString anFixed(double v, int decimals) {
-    QString t = QString::number(v, 'f', decimals);
-    if (t.startsWith(u'-') && t.toDouble() == 0) t.remove(0, 1);
-    return t;
-}
-
 }  // namespace
 
 QStringList analysisGroupings() {
@@ -137,8 +131,8 @@ QString analysisCell(const AnalysisResult &r, const AnalysisRow &row, int column
     if (column == 0) return row.code;
     if (column == 1) return row.name;
     if (!row.hasValues || column < 2) return QString();
-    if (column - 2 < periods) return core::PadNumberLeft(anFixed(row.cells[size_t(column - 2)], r.decimals), 9);
-    if (column - 2 == periods) return core::PadNumberLeft(anFixed(row.total, r.decimals), 10);
+    if (column - 2 < periods) return core::PadNumberLeft(fixedNumber(row.cells[size_t(column - 2)], r.decimals), 9);
+    if (column - 2 == periods) return core::PadNumberLeft(fixedNumber(row.total, r.decimals), 10);
     return QString();
 }
 

@@ -36,13 +36,6 @@ constexpr int kSmallUpper = 32760;
 
 QString padded(const QString &text) { return core::PadNumberLeft(text, 12); }
 
-QString fixed(double v, int decimals) {
-    QString t = QString::number(v, 'f', decimals);
-    // -0.00 is 0.00.
-    if (t.startsWith(u'-') && t.toDouble() == 0) t.remove(0, 1);
-    return t;
-}
-
 }  // namespace
 
 QStringList salesProfitGroupings() {
@@ -65,7 +58,7 @@ QStringList salesProfitTitles() {
 
 QString profitCell(const SalesProfitResult &r, const ProfitRow &row, int column) {
     const auto num = [](const std::optional<double> &v, int decimals) {
-        return v ? padded(fixed(*v, decimals)) : QString();
+        return v ? padded(fixedNumber(*v, decimals)) : QString();
     };
     switch (column) {
     case 0: return row.code;
@@ -74,7 +67,7 @@ QString profitCell(const SalesProfitResult &r, const ProfitRow &row, int column)
     case 3: return num(row.price, r.priceDecimals);
     case 4: return num(row.sales, 2);
     case 5:
-        if (row.percent) return padded(fixed(*row.percent, 2) + u'%');
+        if (row.percent) return padded(fixedNumber(*row.percent, 2) + u'%');
         return num(row.unitCost, r.priceDecimals);
     case 6: return num(row.cost, 2);
     case 7: return num(row.profit, 2);
@@ -476,7 +469,7 @@ bool ProfitBuild::plain(core::WorkProgressScope &progress, SaleRows &rows) {
                     r_.errors << QStringLiteral("Fakt.numeris:  %1   Preke:  %2  Pard2:%3  Pard4:%4")
                                      .arg(faktNr)
                                      .arg(first.goods)
-                                     .arg(fixed(invoiceLines_, qd), fixed(invoiceLinks_, qd));
+                                     .arg(fixedNumber(invoiceLines_, qd), fixedNumber(invoiceLinks_, qd));
             } else if (sign > 0) {
                 addLotCosts(first.goods, faktNr, sign, false);
             }
@@ -578,6 +571,7 @@ void ProfitBuild::run() {
     r_.quantityDecimals = company.Pr_Kiek;
     r_.priceDecimals = company.Pirk_Kain;
     r_.form = p_.form;
+    r_.dataFolder = folder_;
     detailed_ = p_.form == 1;
     totalsOnly_ = p_.form == 2;
     labels();

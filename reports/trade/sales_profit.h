@@ -56,6 +56,7 @@ struct ProfitRow {
 // A finished report, as its window shows it; also the source the printed
 // form of type 77 copies from.
 struct SalesProfitResult : printforms::PrintSource {
+    QString dataFolder;  // where the printed form finds the goods
     int form = 0;
     bool grouped = false;
     QString caption;

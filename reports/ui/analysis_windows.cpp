@@ -9,8 +9,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
-#include "platform/ini/ini_file.h"
-#include "platform/output/output_file.h"
+#include "printforms/printing.h"
+#include "reports/trade/profit_container.h"
+#include "reports/ui/csv_output.h"
 #include "reports/ui/radio_group.h"
 
 #include <QComboBox>
@@ -31,8 +32,6 @@ namespace {
 enum AnalysisPick { kAnPickEmployees = 1, kAnPickGoods = 7, kAnPickClients = 10, kAnPickGroups = 11,
                     kAnPickDepartments = 16, kAnPickCategories = 28, kAnPickDrivers = 29, kAnPickCities = 43,
                     kAnPickRoutes = 52, kAnPickArticles = 54 };
-
-const QString kAnalysisCsvKey = QStringLiteral("CSVKatalogas");
 
 }  // namespace
 
@@ -157,8 +156,12 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     LabelVairuot = headLabel(right, "LabelVairuot");
     LabelMiestas = headLabel(right, "LabelMiestas");
     sbXLS = excelButton("sbXLS");
+    SpeedButton1 = new QPushButton(QStringLiteral("Formos"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Spausdinti formą"));
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     SpeedButton3 = csvButton("SpeedButton3");
-    for (QPushButton *b : {sbXLS, SpeedButton3}) {
+    for (QPushButton *b : {sbXLS, SpeedButton1, SpeedButton3}) {
         b->setFocusPolicy(Qt::NoFocus);
         top->addWidget(b, 0, Qt::AlignTop);
     }
@@ -199,28 +202,13 @@ QString TfPardAnalize::sbXLSClick() {
     }
 }
 
+void TfPardAnalize::SpeedButton1Click() { printforms::ShowPrintFormList(kAnalysisFormType, 1, &result_); }
+
 QString TfPardAnalize::SpeedButton3Click() {
-    const QString pdb = core::session().pdbPath;
     const QString section = result_.kind == 2 ? QStringLiteral("PirkimuAnalize") : QStringLiteral("PardavimuAnalize");
-    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(section, kAnalysisCsvKey, QString());
-    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
-    const QString folder = chooseFolder ? chooseFolder(start) : start;
-    if (folder.isEmpty()) return QString();
-    const QString path = QDir(folder).filePath(analysisCsvName(result_.kind));
-    output::OutputFile file(path);
-    const QByteArray bytes = analysisCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today()));
-    if (!file.open() || !file.write(bytes) || !file.commit()) {
-        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
-                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
-        return QString();
-    }
-    if (!pdb.isEmpty()) {
-        ini::IniFile::Changes folderKey;
-        folderKey.writeString(section, kAnalysisCsvKey, folder);
-        (void)ini::IniFile(pdb).update(folderKey);  // only the folder proposed next time
-    }
-    core::ShowErrorByCode(41, path);
-    return path;
+    return WriteReportCsv(section, analysisCsvName(result_.kind),
+                          analysisCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today())),
+                          chooseFolder);
 }
 
 void registerAnalysisWindows(core::FormRegistry &registry) {

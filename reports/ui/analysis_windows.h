@@ -57,10 +57,12 @@ public:
 
     const AnalysisResult &result() const { return result_; }
     QLabel *LabelLaikotarpis, *LabelKlientas, *LabelPadalinys, *LabelAgentas, *LabelVairuot, *LabelMiestas;
-    QPushButton *sbXLS, *SpeedButton3;
+    QPushButton *sbXLS, *SpeedButton1, *SpeedButton3;
     QTableView *AtaskGrid;
 
     QString sbXLSClick();
+    // The printed forms of type 64 over this window's result.
+    void SpeedButton1Click();
     // The CSV file in the folder the user chooses; its path, empty when none.
     QString SpeedButton3Click();
     std::function<QString(const QString &start)> chooseFolder;

@@ -9,10 +9,12 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
-#include "platform/ini/ini_file.h"
-#include "platform/output/output_file.h"
+#include "printforms/printing.h"
+#include "reports/trade/profit_container.h"
 #include "reports/trade/profit_output.h"
 #include "reports/ui/analysis_windows.h"
+#include "reports/ui/csv_output.h"
+#include "reports/ui/supplier_goods_windows.h"
 #include "reports/ui/radio_group.h"
 
 #include <QAbstractTableModel>
@@ -34,8 +36,6 @@ namespace trade {
 namespace {
 
 constexpr int kSalesProfitHelpContext = 99955;
-const QString kProfitCsvSection = QStringLiteral("PardPelnas");
-const QString kCsvFolderKey = QStringLiteral("CSVKatalogas");
 
 // The pick-list kinds of the edits.
 enum ProfitPick { kPickEmployees = 1, kPickGoods = 7, kPickClients = 10, kPickGoodsGroups = 11,
@@ -161,8 +161,12 @@ TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
     LabelGrupe = headLabel(right, "LabelGrupe");
     LabelAgentas = headLabel(right, "LabelAgentas");
     sbXLS = excelButton("sbXLS");
+    SpeedButton3 = new QPushButton(QStringLiteral("Formos"), this);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setToolTip(QStringLiteral("Spausdinti formą"));
     SpeedButton4 = csvButton("SpeedButton4");
-    for (QPushButton *b : {sbXLS, SpeedButton4}) {
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton4}) {
         b->setFocusPolicy(Qt::NoFocus);
         top->addWidget(b, 0, Qt::AlignTop);
     }
@@ -213,28 +217,12 @@ QString TfPardPelnas::sbXLSClick() {
     }
 }
 
+void TfPardPelnas::SpeedButton3Click() { printforms::ShowPrintFormList(kSalesProfitFormType, 1, &result_); }
+
 QString TfPardPelnas::SpeedButton4Click() {
-    const QString pdb = core::session().pdbPath;
-    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(kProfitCsvSection, kCsvFolderKey, QString());
-    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
-    const QString folder = chooseFolder ? chooseFolder(start) : start;
-    if (folder.isEmpty()) return QString();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kSalesProfitCsvName));
-    output::OutputFile file(path);
-    const QByteArray bytes =
-        salesProfitCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today()));
-    if (!file.open() || !file.write(bytes) || !file.commit()) {
-        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
-                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
-        return QString();
-    }
-    if (!pdb.isEmpty()) {
-        ini::IniFile::Changes folderKey;
-        folderKey.writeString(kProfitCsvSection, kCsvFolderKey, folder);
-        (void)ini::IniFile(pdb).update(folderKey);  // only the folder proposed next time
-    }
-    core::ShowErrorByCode(41, path);
-    return path;
+    return WriteReportCsv(QStringLiteral("PardPelnas"), QString::fromLatin1(kSalesProfitCsvName),
+                          salesProfitCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today())),
+                          chooseFolder);
 }
 
 // ---------------------------------------------------------------- printout
@@ -470,7 +458,9 @@ void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
 // ---------------------------------------------------------------- registration
 
 void registerProfitWindows(core::FormRegistry &registry) {
+    registerProfitContainers();
     registerAnalysisWindows(registry);
+    registerSupplierGoodsWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

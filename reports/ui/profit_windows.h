@@ -57,7 +57,7 @@ public:
 
     const SalesProfitResult &result() const { return result_; }
     QLabel *LabelLaikotarpis, *LabelKlientas, *LabelPreke, *LabelGrupe, *LabelPadalinys, *LabelAgentas;
-    QPushButton *sbXLS, *SpeedButton4;
+    QPushButton *sbXLS, *SpeedButton3, *SpeedButton4;
     QTableView *AtaskGrid;
 
     // "Spausdinti": the text printout (a PDF there when the path is given).
@@ -65,6 +65,8 @@ public:
     core::PageDescription PrintReport(const QString &pdfPath = QString());
     // The workbook; the file written, empty when none.
     QString sbXLSClick();
+    // The printed forms of type 77 over this window's result.
+    void SpeedButton3Click();
     // The CSV file in the folder the user chooses; its path, empty when none.
     QString SpeedButton4Click();
     // Asks for the CSV file's folder (the start proposed); tests replace it.
@@ -124,8 +126,8 @@ private:
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);
 
-// Registers the windows of the sales profit, the sales below cost and the
-// sales and purchase analysis.
+// Registers the windows of the sales profit, the sales below cost, the
+// sales and purchase analysis and the supplier goods sold.
 void registerProfitWindows(core::FormRegistry &registry);
 
 }  // namespace trade

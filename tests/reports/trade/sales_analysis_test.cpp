@@ -4,6 +4,7 @@
 #include "reports/trade/journal_fixture.h"
 
 #include "platform/text/cp1257.h"
+#include "reports/trade/profit_container.h"
 #include "reports/trade/sales_analysis.h"
 #include "support/query_plan_check.h"
 
@@ -168,6 +169,18 @@ TEST_F(SalesAnalysis, CsvOfTwelveMonthsHasFifteenFieldsALine) {
     for (int i = 6; i < 9; ++i) EXPECT_EQ(lines[i].count(u';'), 15) << lines[i].toStdString();
     EXPECT_EQ(lines[7], "10;Varžtas;0.00;5.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;5.00;");
     EXPECT_EQ(trade::analysisCsvName(2), "PirkimuAnalize.csv");
+
+    // The form of type 64: the column titles in the heading slots, the rows trimmed.
+    trade::TPardAnalizContainer c;
+    c.prepare(1, &r);
+    ASSERT_EQ(c.rows().count(), 2);
+    EXPECT_EQ(c.slot(31), "Kovas");
+    EXPECT_EQ(c.slot(42), "Vasaris");
+    EXPECT_EQ(c.slot(43), "Iš viso");
+    EXPECT_EQ(c.slot(22), "Pardavimų analizė - (pagal kiekius)");
+    EXPECT_EQ(c.rows().at(0).GetValue(81), "10");
+    EXPECT_EQ(c.rows().at(0).GetValue(84), "5.00");
+    EXPECT_EQ(c.rows().at(0).GetValue(95), "5.00");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "reports/trade/journal_fixture.h"
 
 #include "platform/text/cp1257.h"
+#include "reports/trade/profit_container.h"
 #include "reports/trade/sales_profit.h"
 #include "support/query_plan_check.h"
 
@@ -312,6 +313,44 @@ TEST_F(SalesProfit, CsvFileInWindows1257) {
               "10;Varžtas;6.00;3.00;18.00;2.07;12.40;5.60;;\r\n"
               ";;;;;;;;;\r\n"
               ";Iš viso:;6.00;;18.00;45.16%;12.40;5.60;;\r\n");
+}
+
+TEST_F(SalesProfit, TheFormOfType77CopiesItsOwnResultAndGoodsOnlyForGoods) {
+    saleAndReturn();
+    put("prekes.db", {{"PrKodas", 30}, {"PrPav", "Alyva"}, {"LNr", 1}, {"MaxKiekis", 0.5}});
+    sale(3, "2024.03.25", 6, 8.00, 0);
+    line(3, 1, 30, 2.00, 4, 8.00);
+    const SalesProfitResult plain = build(params());
+    const SalesProfitResult byClient = build(params(0, "Klientas"));
+    const auto goodsSlots = [](const printforms::TEilute &row) {
+        int n = 0;
+        for (const auto &[slot, value] : row.pairs())
+            if (slot >= 40 && slot <= 59 && !value.isEmpty()) ++n;
+        return n;
+    };
+    trade::TPardPelnasContainer first, second;
+    first.prepare(1, &plain);
+    second.prepare(1, &byClient);
+    ASSERT_EQ(first.rows().count(), int(plain.rows.size()));
+    ASSERT_EQ(second.rows().count(), int(byClient.rows.size()));
+    EXPECT_EQ(first.rows().at(0).GetValue(79), "10");
+    EXPECT_EQ(first.rows().at(1).GetValue(79), "30");
+    EXPECT_EQ(first.rows().at(1).GetValue(101), "2.00");  // 4 × 0.5 litres
+    EXPECT_EQ(first.rows().at(3).GetValue(78), "Iš viso:");
+    EXPECT_EQ(first.rows().at(3).GetValue(101), "2.00");
+    EXPECT_GT(goodsSlots(first.rows().at(0)), 0);
+    // The client heading of the grouped report holds a client code: no goods variables.
+    EXPECT_EQ(second.rows().at(0).GetValue(79), "5");
+    EXPECT_EQ(second.rows().at(0).GetValue(78), "Pirkėjas");
+    EXPECT_EQ(goodsSlots(second.rows().at(0)), 0);
+    EXPECT_GT(goodsSlots(second.rows().at(1)), 0);
+    EXPECT_EQ(first.slot(104), "Parduotų prekių pelnas/nuostolis");
+    EXPECT_EQ(first.slot(105), "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
+    // Printed without a report: the company only.
+    trade::TPardPelnasContainer alone;
+    alone.prepare(1, nullptr);
+    EXPECT_EQ(alone.rows().count(), 0);
+    EXPECT_TRUE(alone.slot(104).isEmpty());
 }
 
 }  // namespace

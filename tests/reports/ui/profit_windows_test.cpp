@@ -12,6 +12,8 @@
 #include "platform/text/cp1257.h"
 #include "reports/ui/analysis_windows.h"
 #include "reports/ui/profit_windows.h"
+#include "reports/ui/supplier_goods_windows.h"
+#include <QRadioButton>
 #include "support/text_list_dump.h"
 
 #include <QAbstractItemModelTester>
@@ -58,7 +60,7 @@ protected:
     void TearDown() override {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<trade::TfPardPelnas *>(w) || qobject_cast<trade::TfPardPigiauSavikA *>(w) ||
-                qobject_cast<trade::TfPardAnalize *>(w))
+                qobject_cast<trade::TfPardAnalize *>(w) || qobject_cast<trade::SupplierGoodsWindow *>(w))
                 delete w;
         core::FormRegistry::instance().clearFactories();
         JournalCompany::TearDown();
@@ -288,6 +290,72 @@ TEST_F(ProfitWindows, AnalysisOfSalesAndOfPurchasesByKeys) {
     const QString csv = report->SpeedButton3Click();
     EXPECT_EQ(QFileInfo(csv).fileName(), "PardavimuAnalize.csv");
     EXPECT_TRUE(prompter_.texts().last().contains(csv));
+}
+
+TEST_F(ProfitWindows, SupplierGoodsAtCostAndAtTheSalesPriceByKeys) {
+    QWidget *created = core::FormRegistry::instance().create(
+        core::OpenRequest(QString::fromLatin1(trade::kSupplierGoodsQueryClass)), nullptr);
+    std::unique_ptr<trade::TfTiekPardPrekesUzkl> w(qobject_cast<trade::TfTiekPardPrekesUzkl *>(created));
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->windowTitle(), "Tiekėjų parduotos pekės");
+    EXPECT_EQ(w->property("helpContext").toInt(), 23072);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->LaikotarpisEdit->setFocus();
+    QTest::keyClicks(w->LaikotarpisEdit, "2024.03.01-2024.03.31");
+    QTest::keyClick(w->LaikotarpisEdit, Qt::Key_Return);
+    for (QLineEdit *e : {w->TiekejasEdit, w->KategTiekEdit, w->PrekeEdit, w->GrupeEdit}) {
+        ASSERT_EQ(QApplication::focusWidget(), e) << e->objectName().toStdString();
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w->PadalinysEdit);
+    QTest::keyClick(w->PadalinysEdit, Qt::Key_Return);  // runs the report
+    const auto opened = [] {
+        std::vector<trade::SupplierGoodsWindow *> out;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<trade::SupplierGoodsWindow *>(t)) out.push_back(r);
+        return out;
+    };
+    ASSERT_EQ(opened().size(), 1u);
+    auto *cost = qobject_cast<trade::TfTiekPardPrekes *>(opened().front());
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->windowTitle(), "Tiekėjų parduotos prekes");
+    QAbstractItemModelTester tester(cost->AtaskGrid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(cost->AtaskGrid->model()->index(0, 5).data().toString(), "16.00");
+    EXPECT_EQ(cost->Edit1->text().trimmed(), "16.00");
+    // At the sales price: the other window.
+    auto *priceButton = w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_1"));
+    ASSERT_NE(priceButton, nullptr);
+    QTest::mouseClick(priceButton, Qt::LeftButton, {}, QPoint(6, priceButton->height() / 2));
+    w->PadalinysEdit->setFocus();
+    QTest::keyClick(w->PadalinysEdit, Qt::Key_Return);
+    ASSERT_EQ(opened().size(), 2u);
+    trade::TfTiekPardPrekPardKaina *price = nullptr;
+    for (auto *r : opened())
+        if (auto *p = qobject_cast<trade::TfTiekPardPrekPardKaina *>(r)) price = p;
+    ASSERT_NE(price, nullptr);
+    const QAbstractItemModel *m = price->AtaskGrid->model();
+    ASSERT_EQ(m->columnCount(), 8);
+    EXPECT_EQ(m->index(0, 4).data().toString(), "3.00");
+    EXPECT_EQ(m->index(0, 7).data().toString(), "24.00");
+    EXPECT_EQ(price->Edit2->text().trimmed(), "24.00");
+    price->chooseFolder = [&](const QString &) { return work_.path(); };
+    EXPECT_EQ(QFileInfo(price->SpeedButton3Click()).fileName(), "TiekejuPardPrekes.CSV");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(work_.path()).filePath("tiekeju.pdf"));
+    core::TextListPrinter p(printer);
+    trade::printSupplierGoods(p, cost->result());
+    const QString dump = testsupport::textListDump(p);
+    for (const QString &item :
+         {QStringLiteral("text 50 line 3 bold \"Tiekėjų parduotos prekes\""), QStringLiteral("frame 0 line 8 width 190 lines 3"),
+          QStringLiteral("text 122 line 9 \"Kiekis\""), QStringLiteral("text 0 line 11 \"10\""),
+          QStringLiteral("text 20 line 12 \"Iš viso:\""),
+          QStringLiteral("text 165 line 12 \"%1\"").arg(core::PadNumberLeft(QStringLiteral("16.00"), 12))})
+        EXPECT_TRUE(dump.contains(item)) << item.toStdString() << "\n" << dump.toStdString();
 }
 
 }  // namespace
