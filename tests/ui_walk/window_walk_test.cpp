@@ -346,6 +346,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmITSarasas", Walk::Keys, "a report's own query: \"Gerai\" forms its grid, nothing is stored"},
     {"TfrmITKortSp", Walk::Keys, "a printout's query: \"Gerai\" shows the form list, nothing is stored"},
     {"TfrmAtaskVart", Walk::Keys, kReport},
+    {"TfrmITVartAtaskP", Walk::Keys, kQuery},
     {"TfrmITVartApyskaita", Walk::Keys, "a report's own query: \"Gerai\" computes into a preview or a workbook, nothing is stored"},
     {"TfrmAtaskVKR", Walk::None, "the value changes and repairs: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
