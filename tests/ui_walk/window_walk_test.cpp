@@ -399,6 +399,7 @@ protected:
     // focus on its first control; null when it showed no window of its own.
     QPointer<QWidget> open(const QString &cls) {
         modals.clear();
+        walked = cls;
         prompter_.asked.clear();
         // A window of its own that closed (a report, a pick list) leaves no
         // window active; the user clicks the program again.
