@@ -154,6 +154,13 @@ TPoFSkolAnalizApibr2::TPoFSkolAnalizApibr2(const core::OpenRequest &request, QWi
         startNew();
     } else if (std::optional<AnalysisDefinition> d = LoadAnalysisDefinitionById(folder, request.DocumentToOpen)) {
         showDefinition(*d);
+    } else if (const QList<AnalysisDefinitionHeader> all = AnalysisDefinitionList(folder);
+               request.DocumentToOpen == 0 && !all.isEmpty()) {
+        // Opened without a list position: the definition with the highest code.
+        if (std::optional<AnalysisDefinition> last = LoadAnalysisDefinition(folder, all.last().Kodas))
+            showDefinition(*last);
+        else
+            startNew();
     } else {
         startNew();
     }
@@ -237,7 +244,13 @@ void TPoFSkolAnalizApibr2::rowChosen() {
     sbPasalinti->setEnabled(has);
 }
 
+void TPoFSkolAnalizApibr2::takeHeader() {
+    def_.Kodas = DBEditKodas->text().trimmed().toInt();
+    def_.Pavadinimas = DBEditPavadinimas->text().left(40);
+}
+
 void TPoFSkolAnalizApibr2::addColumn() {
+    takeHeader();  // the grid is filled again below the typed code and name
     if (!AddAnalysisColumn(def_)) return;  // A to Z: no 27th column
     const AnalysisDefinition d = def_;
     const int at = int(d.columns.size()) - 1;
@@ -251,6 +264,7 @@ void TPoFSkolAnalizApibr2::addColumn() {
 void TPoFSkolAnalizApibr2::deleteColumn() {
     const int row = Grid->currentRow();
     if (row < 0 || row >= def_.columns.size()) return;
+    takeHeader();
     AnalysisDefinition d = def_;
     RemoveAnalysisColumn(d, row);
     showDefinition(d);
@@ -281,8 +295,7 @@ bool TPoFSkolAnalizApibr2::leaveFocusedControl() {
 
 bool TPoFSkolAnalizApibr2::Issaugoti() {
     leaveFocusedControl();
-    def_.Kodas = DBEditKodas->text().trimmed().toInt();
-    def_.Pavadinimas = DBEditPavadinimas->text().left(40);
+    takeHeader();
     try {
         const AnalysisSaveResult r = SaveAnalysisDefinition(core::session().dataFolder, def_);
         if (!r.saved) {

@@ -67,6 +67,7 @@ protected:
 
 private:
     void showDefinition(const AnalysisDefinition &d);
+    void takeHeader();
     void startNew();
     void cellEdited(int row, int column);
     void rowChosen();

@@ -192,7 +192,7 @@ const WindowWalkRow kWalks[] = {
     {"TPardSar", Walk::Keys, kList},
     {"TPoFSudSar", Walk::Keys, kList},
     {"TPoFSkolAnalizApibr1", Walk::Keys, kList},
-    {"TPoFSkolAnalizApibr2", Walk::Keys, kOwnTests},
+    {"TPoFSkolAnalizApibr2", Walk::Saves, ""},
     {"TParUzsSar", Walk::Keys, kList},
     {"TIplSar", Walk::Keys, kList},
     {"TPirkSar", Walk::Keys, kList},

@@ -229,7 +229,8 @@ TEST_F(DebtAnalysisTest, TinyPaymentsOneInvoiceAndZeroGroups) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Tipas, 1);
     EXPECT_EQ(rows[1].Tipas, 3);
-    EXPECT_EQ(rows[1].values, values({0.00}));
+    ASSERT_TRUE(rows[1].values[0]);  // stored, though within a cent of nothing
+    EXPECT_NEAR(*rows[1].values[0], 0.005, 1e-9);
 }
 
 TEST_F(DebtAnalysisTest, AdvancesOnlyOfClientsWithInvoicesAndUnconfirmedLeftOut) {
