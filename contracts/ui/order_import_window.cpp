@@ -20,6 +20,7 @@ const char kCaption[] = "Užsakymų importas iš interneto";
 TFUzsakImp::TFUzsakImp(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFUzsakImp"));
     setWindowTitle(QString::fromUtf8(kCaption));
+    setModal(true);
     auto *layout = new QVBoxLayout(this);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo"));

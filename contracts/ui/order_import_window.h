@@ -1,5 +1,4 @@
-// TFUzsakImp "Užsakymų importas iš interneto": a window of its own (not
-// modal: the program stays usable while the text is pasted) with the pasted
+// TFUzsakImp "Užsakymų importas iš interneto": a modal window with the pasted
 // order lines and "Importuoti" over contracts::ImportPastedOrders.
 #pragma once
 
