@@ -50,7 +50,7 @@ protected:
             // work it shows (a slow machine keeps it up past one tick).
             QWidget *modal = QApplication::activeModalWidget();
             // A window that is modal by itself (the one under walk) stays up.
-            if (modal && modal->objectName() != QLatin1String("frmProcess") && modal->objectName() != walked) {
+            if (modal && modal->objectName() != QLatin1String("frmProcess") && (walked.isEmpty() || modal->objectName() != walked)) {
                 modals << modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
             }
