@@ -7,11 +7,15 @@
 // 150,000 receipt lines paying them. The runs: one month's proposals for
 // all contracts; the creation of those invoices, one transaction each; the
 // late interest of client 1 (1,000 invoices); the picker's rows filtered by
-// a client; the save of a 300-line contract.
+// a client; the save of a 300-line contract. The company also holds
+// 10,000 sales orders of five lines (2024): the forming of an invoice from
+// each, one transaction each; the import of 10,000 pasted order lines.
 #include "bench_database.h"
 #include "contracts/contract_forming.h"
 #include "contracts/contract_model.h"
 #include "contracts/late_interest.h"
+#include "contracts/order_forming.h"
+#include "contracts/order_text_import.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -27,7 +31,7 @@
 
 namespace {
 
-constexpr int kClients = 2000, kContracts = 10000, kInvoices = 100000, kReceiptLines = 150000;
+constexpr int kClients = 2000, kContracts = 10000, kInvoices = 100000, kReceiptLines = 150000, kOrders = 10000;
 
 using bench::AppendRow;
 using bench::OpenTable;
@@ -82,6 +86,22 @@ int make(const QString &root) {
                     AppendRow(*lines, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"EilNr", e}, {"PrKodas", e},
                                     {"Kaina", price}, {"Kiekis", 1.0}, {"Suma", price}, {"PVMKodas", 21}});
             }
+        }
+        tx.commit();
+    }
+    {
+        db::Transaction tx;
+        auto heads = OpenTable(folder, ddf::sutart1::table_);
+        auto lines = OpenTable(folder, ddf::sutart3::table_);
+        for (int n = 1; n <= kOrders; ++n) {
+            const QString date = db::dateToText(QDate(2024, 1, 1).addDays(n % 366));
+            AppendRow(*heads, {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                               {"Klientas", 1 + n % kClients}, {"Data", date}, {"Susumuota", 50.0},
+                               {"SusumuotaPVM", 10.5}, {"SusumuotaViso", 60.5}, {"VSuma", 60.5}});
+            for (int e = 1; e <= 5; ++e)
+                AppendRow(*lines, {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"EilNr", e},
+                                   {"PrKodas", 1 + (n + e) % 300}, {"Kaina", 5.0}, {"Kiekis", 2.0}, {"Suma", 10.0},
+                                   {"PVMKodas", 21}});
         }
         tx.commit();
     }
@@ -163,6 +183,31 @@ const std::vector<bench::ReportRun> kRuns = {
          const qint64 count = t.recordCount();
          const db::Table::Rows rows = t.rowsAt(0, 30, {1, 4, 7, 8});
          std::printf("  %lld rows, %d read\n", count, int(rows.rids.size()));
+     }},
+    {"invoices formed from the 10,000 orders of 2024, one transaction each",
+     [](const QString &d, const QString &) {
+         QElapsedTimer clock;
+         clock.start();
+         contracts::OrderInvoiceForming f(d);
+         f.Atrinkti(QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31"));
+         const double listed = clock.nsecsElapsed() / 1e9;
+         const contracts::OrderFormingResult r =
+             f.Formuoti(QStringLiteral("2025.01.02"), QStringLiteral("300001"), QString());
+         std::printf("  %d listed in %.2f s, %d invoices formed, %d not\n", int(f.rows().size()), listed,
+                     int(r.invoices.size()), int(r.refused.size()));
+     }},
+    {"10,000 pasted order lines imported (2,000 orders of five lines)",
+     [](const QString &d, const QString &) {
+         QString text;
+         for (int i = 0; i < 10000; ++i)
+             text += QStringLiteral("2024-06-%1#%2#0#%3#%4\n")
+                         .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                         .arg(1 + i / 5)
+                         .arg(1 + i % 300)
+                         .arg(1 + i % 7);
+         const contracts::OrderTextImportResult r = contracts::ImportPastedOrders(text, d);
+         std::printf("  %d orders imported, %d refused, %d lines not read\n", int(r.imported.size()),
+                     int(r.refused.size()), int(r.errors.size()));
      }},
     {"save of a 300-line contract",
      [](const QString &d, const QString &w) {

@@ -2,6 +2,7 @@
 
 #include "bank/open_requests.h"
 #include "exchange/open_requests.h"
+#include "exchange/outside_folder.h"
 #include "platform/ini/ini_file.h"
 #include "sales/open_requests.h"
 
@@ -23,14 +24,6 @@ HubItem other(const char *text, const char *cls) {
 }
 HubItem own(const char *text, HubOwnAction what) {
     return HubItem{QString::fromUtf8(text), QString(), HubAction::Own, what, 0};
-}
-
-// A folder as the file system resolves it (links followed), for comparing.
-QString canonicalFolder(const QString &path) {
-    if (path.isEmpty()) return QString();
-    const QFileInfo fi(path);
-    const QString c = fi.canonicalFilePath();
-    return QDir::cleanPath(c.isEmpty() ? fi.absoluteFilePath() : c);
 }
 
 }  // namespace
@@ -145,14 +138,11 @@ OtherDatabaseChoice checkOtherDatabase(const QString &pdbPath, const QString &ow
         c.refusal = QStringLiteral("Pasirinkote ne šios versijos duomenų bazę!");
         return c;
     }
-    const QString other = canonicalFolder(folder);
-    for (const QString &own : {ownDataFolder, workFolder, programFolder}) {
-        if (!own.isEmpty() && other.compare(canonicalFolder(own), Qt::CaseInsensitive) == 0) {
-            c.refusal = QStringLiteral("Negalima importuoti duomenų iš tos pačios bazės!");
-            return c;
-        }
+    if (isOwnFolder(folder, {ownDataFolder, workFolder, programFolder})) {
+        c.refusal = QStringLiteral("Negalima importuoti duomenų iš tos pačios bazės!");
+        return c;
     }
-    c.dataFolder = other;
+    c.dataFolder = canonicalFolder(folder);
     return c;
 }
 

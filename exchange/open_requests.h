@@ -14,6 +14,12 @@ struct PayrollImportRequest : core::OpenPayload {
     int mode = 15;
 };
 
+// TfImpKodai: the payroll folder whose recoding tables it edits (made there
+// by the payroll import window before it opens this one).
+struct RecodingTablesRequest : core::OpenPayload {
+    QString folder;
+};
+
 // TPoFImport and TfAtsarguBuhImport: the data folder of the other company
 // database chosen in the hub.
 struct OtherDatabaseRequest : core::OpenPayload {

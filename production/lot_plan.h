@@ -35,6 +35,7 @@ struct PlanRecipeLine {
     QString Pavadinimas;
     double Kiekis = 0;   // for one batch
     double Kiekis1 = 0;  // the batch
+    QString Mat;         // the material's unit
 };
 
 struct PlanInput {

@@ -1,5 +1,8 @@
 #include "production/recipes.h"
 
+#include "core/company_settings.h"
+#include "platform/excel/workbook.h"
+
 #include "core/dates.h"
 #include "core/table_changes.h"
 #include "core/text_helpers.h"
@@ -10,6 +13,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/excel/workbook.h"
 #include "production/pick_result.h"
 #include "production/production_helpers.h"
 
@@ -436,6 +440,47 @@ RecipeModel::SaveResult RecipeModel::ConfirmRecipe() {
     const SaveResult r = SaveRecipe();
     if (r == SaveResult::Saved || r == SaveResult::NothingChanged) copy_ = false;
     return r;
+}
+
+void RecipeModel::FillRecipeSheet(excel::Sheet &sheet) const {
+    const int decimals = core::companySettings().company.Pr_Kiek;
+    const QString quantityFormat = decimals <= 0 ? QStringLiteral("0") : MakeDecimalFormat(decimals);
+    const auto quantityText = [&](double v) { return QString::number(v, 'f', std::max(decimals, 0)); };
+    sheet.setColumnWidth(excel::Range("A:D"), 10);
+    sheet.setColumnWidth(2, 30);
+    sheet.setText("A1", QStringLiteral("Gaminys"));
+    sheet.setText("B1", QString::number(productCode_) + QStringLiteral("  ") + productName_);
+    sheet.setText("A2", QStringLiteral("Mat.vnt. ") + productUnit_);
+    sheet.setText("B2", QStringLiteral("Kiekis ") + quantityText_);
+    sheet.setText("C2", QStringLiteral("Data ") + dateText_);
+    const char *titles[] = {"Kodas", "Pavadinimas", "Kiekis", "Vnt"};
+    for (int c = 0; c < 4; ++c) sheet.setText(4, c + 1, QString::fromLatin1(titles[c]));
+    sheet.setVerticalAlignment(excel::Range("A4:D4"), excel::VerticalAlignment::Center);
+    sheet.setBorders(excel::Range("A4:D4"), excel::Outline);
+    sheet.setRowHeight(4, 25);
+    sheet.setBold(excel::Range("A1:D4"));
+    int row = 5;
+    for (const RecipeMaterial &m : materials_) {
+        sheet.setText(row, 1, QString::number(m.MedzKod));
+        sheet.setText(row, 2, m.MedzPavad);
+        sheet.setNumberFormat(excel::Range(row, 3), quantityFormat);
+        sheet.setText(row, 3, quantityText(m.MedzKiek));
+        sheet.setText(row, 4, m.MedzVnt);
+        ++row;
+    }
+    ++row;
+    sheet.setText(row, 2, QStringLiteral("Medžiagų kiekio suma"));
+    sheet.setText(row, 3, KiekiuSuma());
+    if (costs_.empty()) return;
+    row += 2;
+    sheet.setText(row, 1, QStringLiteral("Papildomos išlaidos"));
+    for (const RecipeCost &c : costs_) {
+        ++row;
+        sheet.setText(row, 1, c.Sask);
+        sheet.setText(row, 2, c.Pavad);
+        sheet.setNumberFormat(excel::Range(row, 3), QStringLiteral("0.00"));
+        sheet.setText(row, 3, QString::number(c.Suma, 'f', 2));
+    }
 }
 
 RecipeModel::SaveResult RecipeModel::SaveRecipe() {

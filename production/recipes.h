@@ -14,6 +14,10 @@
 #include <optional>
 #include <vector>
 
+namespace excel {
+class Sheet;
+}
+
 namespace production {
 
 struct ProductionPickResult;
@@ -109,6 +113,10 @@ public:
 
     // Edit6: the material quantities above 0 summed, "0.000".
     QString KiekiuSuma() const;
+
+    // "Ataskaitą į EXCEL": the recipe as it stands in the editor laid out on
+    // the sheet (every value a text; the workbook is saved as "GamRecept").
+    void FillRecipeSheet(excel::Sheet &sheet) const;
 
     // ---- commands
     // "Gerai": an empty date refuses (focus Edit5), else SaveRecipe.

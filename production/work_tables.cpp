@@ -8,6 +8,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "production/lot_plan.h"
 #include "production/production_helpers.h"
 
 namespace production {
@@ -141,12 +142,12 @@ void DeleteRecipeBlock(documents::WorkTable &recipe, int product) {
     q.exec();
 }
 
-void LoadBaseRecipe(documents::WorkTable &recipe, const QString &dataFolder, int product) {
+std::vector<PlanRecipeLine> BaseRecipeLines(const QString &dataFolder, int product) {
     namespace R = ddf::Gamrecpt;
     namespace C = ddf::RecpSask;
     namespace G = ddf::prekes;
     const QString format = productionQuantityFormat();
-    QList<QVariantList> lines;
+    std::vector<PlanRecipeLine> lines;
     double batch = 1;
     {
         db::Query q(dataFolder);
@@ -164,9 +165,14 @@ void LoadBaseRecipe(documents::WorkTable &recipe, const QString &dataFolder, int
             // One batch for the whole product: its first row's.
             if (first) batch = q.value(2).toDouble();
             first = false;
-            lines << QVariantList{QVariant(), product, 0, QString::number(q.value(0).toInt()),
-                                  TrimBlanks(q.value(3).toString()), q.value(4).toString(),
-                                  RoundToFormat(q.value(1).toDouble(), format), QVariant()};
+            PlanRecipeLine l;
+            l.GamPrKod = product;
+            l.Poz = 0;
+            l.MedzKod = q.value(0).toInt();
+            l.Pavadinimas = TrimBlanks(q.value(3).toString());
+            l.Mat = q.value(4).toString();
+            l.Kiekis = RoundToFormat(q.value(1).toDouble(), format);
+            lines.push_back(l);
         }
     }
     {
@@ -178,19 +184,30 @@ void LoadBaseRecipe(documents::WorkTable &recipe, const QString &dataFolder, int
                            s.where(wtLatin(ddf::SASK::BSASK), QStringLiteral("="), c.field(wtLatin(C::Sask))),
                            c.where(wtLatin(C::GamPrKod), QStringLiteral("="), QStringLiteral(":p")), c.key(wtLatin(C::Sask))));
         q.bind(QStringLiteral("p"), product);
-        for (q.exec(); !q.eof(); q.next())
-            lines << QVariantList{QVariant(), product, 1, q.value(0).toString(), TrimBlanks(q.value(2).toString()),
-                                  QVariant(), RoundToFormat(q.value(1).toDouble(), format), QVariant()};
+        for (q.exec(); !q.eof(); q.next()) {
+            PlanRecipeLine l;
+            l.GamPrKod = product;
+            l.Poz = 1;
+            l.Sask = q.value(0).toString();
+            l.Pavadinimas = TrimBlanks(q.value(2).toString());
+            l.Kiekis = RoundToFormat(q.value(1).toDouble(), format);
+            lines.push_back(l);
+        }
     }
     const double batchRounded = RoundToFormat(batch, format);
+    for (PlanRecipeLine &l : lines) l.Kiekis1 = batchRounded;
+    return lines;
+}
+
+void LoadBaseRecipe(documents::WorkTable &recipe, const QString &dataFolder, int product) {
+    const std::vector<PlanRecipeLine> lines = BaseRecipeLines(dataFolder, product);
     db::Transaction tr{db::Transaction::Deferred{}};
     DeleteRecipeBlock(recipe, product);
     db::Table t(recipe.folder(), recipe.name());
     t.open();
-    for (QVariantList &line : lines) {
-        line[RlKiekis1] = batchRounded;
-        t.appendRecord(line);
-    }
+    for (const PlanRecipeLine &l : lines)
+        t.appendRecord({QVariant(), product, l.Poz, l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask, l.Pavadinimas,
+                        l.Poz == 0 ? QVariant(l.Mat) : QVariant(), l.Kiekis, l.Kiekis1});
     t.close();
     tr.commit();
 }

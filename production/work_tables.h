@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 struct TableDef;
@@ -15,6 +16,8 @@ class WorkTable;
 }
 
 namespace production {
+
+struct PlanRecipeLine;
 
 // Each layout's first field is the buffer's own row number (its key).
 db::TableDef productLinesLayout();   // GamVrem3
@@ -42,11 +45,14 @@ enum RecipeLineField { RlFiktiv, RlGamPrKod, RlPoz, RlKodas, RlPavadinimas, RlMa
 
 // Removes the product's rows from a recipe-lines buffer.
 void DeleteRecipeBlock(documents::WorkTable &recipe, int product);
-// Replaces the product's rows of a recipe-lines buffer by its base recipe:
-// material lines (Poz 0) with the goods' name and unit, then cost lines
-// (Poz 1) with the account's name; every line carries the batch of the
-// product's first recipe row (1 when it has none), quantities and sums in
-// the production quantity format. Two queries whatever the recipe's size.
+// The product's base recipe as recipe lines: material lines (Poz 0) with the
+// goods' name and unit in code order, then cost lines (Poz 1) with the
+// account's name; every line carries the batch of the product's first
+// recipe row (1 when it has none), quantities and sums in the production
+// quantity format. Two queries whatever the recipe's size.
+std::vector<PlanRecipeLine> BaseRecipeLines(const QString &dataFolder, int product);
+// Replaces the product's rows of a recipe-lines buffer by its base recipe
+// (BaseRecipeLines).
 void LoadBaseRecipe(documents::WorkTable &recipe, const QString &dataFolder, int product);
 
 }  // namespace production

@@ -355,6 +355,22 @@ bool LotEngine::takeFromLot(const LotKey &key, double q, double amount, bool *ta
     return true;
 }
 
+bool LotEngine::takePlanned(const Lot &planned, double q, double issuedCost) {
+    requireTransaction("A planned take");
+    if (!d->at(planned.rid)) return false;
+    db::Table &t = d->edit;
+    core::holdSourceRecord(t);
+    const Lot lot = LotAt(t);
+    if (!(lot.key() == planned.key()) || lot.Pkodas != planned.Pkodas || lot.Data != planned.Data) return false;
+    db::EditGuard e(t);
+    const double issued = d->quantity(lot.Pardkie + q);
+    t.field(PrekJud::PardKie).setAsFloat(issued);
+    t.field(PrekJud::PardSum).setAsFloat(money(issuedCost));
+    if (d->quantity(lot.Kiekis - issued) == 0) t.field(PrekJud::PardPoz).setAsBoolean(true);
+    e.post();
+    return true;
+}
+
 // ------------------------------------------------------------ issue
 
 namespace {

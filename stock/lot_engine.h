@@ -195,6 +195,13 @@ public:
     // decimals); a lot that is gone is passed over (true, taken false).
     bool takeFromLot(const LotKey &lot, double quantity, double amount, bool *taken = nullptr);
 
+    // A take a plan made from one lot (a production document's): the lot
+    // read again by its row, its issued quantity raised by quantity (to the
+    // quantity decimals), its issued cost set to issuedCost (to the cent),
+    // used up when nothing remains at the quantity decimals. False, and
+    // nothing changed, when the lot is gone or is no longer the lot planned.
+    bool takePlanned(const Lot &planned, double quantity, double issuedCost);
+
     // Issues the request's quantity; each lot's portion goes to `portion`
     // after the lot is posted.
     IssueResult issue(const IssueRequest &request, const std::function<void(const Portion &)> &portion = {});

@@ -4,6 +4,8 @@
 #include "contracts/ui/contract_list_window.h"
 #include "contracts/ui/contract_picker_window.h"
 #include "contracts/ui/forming_window.h"
+#include "contracts/ui/order_forming_window.h"
+#include "contracts/ui/order_import_window.h"
 #include "contracts/ui/settings_windows.h"
 
 namespace contracts {
@@ -14,6 +16,8 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerContractEditors(registry);
     registerContractPicker(registry);
     registerFormingWindow(registry);
+    registerOrderImportWindow(registry);
+    registerOrderFormingWindow(registry);
 }
 
 }  // namespace contracts

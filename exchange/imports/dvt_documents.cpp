@@ -112,50 +112,6 @@ Counters readCounters(const QString &folder, bool purchases) {
     return c;
 }
 
-// Adds the amount to the account row of the document (the table's primary
-// key: number, account, side and the zero or given analytics), a new row
-// when there is none.
-void addAccountRow(const QString &folder, const char *table, const QList<QPair<QString, QVariant>> &key,
-                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
-    db::Table t(folder, nm(table));
-    t.open();
-    // Key fields not given are zero (an empty text), as the other writers store them.
-    QVariantList values;
-    const QStringList fields = t.indexFields();
-    for (const QString &f : fields) {
-        QVariant v;
-        for (const auto &[name, value] : key)
-            if (name.compare(f, Qt::CaseInsensitive) == 0) v = value;
-        if (!v.isValid()) v = db::isTextType(t.field(f).type()) ? QVariant(QString()) : QVariant(0);
-        values << v;
-    }
-    auto money = [round](double v) { return round ? documents::round2(v) : v; };
-    if (t.findKey(values)) {
-        db::EditGuard e(t);
-        t.field(QStringLiteral("Suma")).setValue(money(t.field(QStringLiteral("Suma")).asFloat() + amount));
-        e.post();
-        return;
-    }
-    db::EditGuard e(t, db::EditGuard::Start::Insert);
-    for (qsizetype i = 0; i < fields.size(); ++i) t.field(fields.at(i)).setValue(values.at(i));
-    for (const auto &[name, value] : newValues) t.field(name).setValue(value);
-    t.field(QStringLiteral("Suma")).setValue(money(amount));
-    e.post();
-}
-
-core::OperationLine line(const QString &account, int side, double amount, const QString &text, int department = 0,
-                         int project = 0, int object = 0) {
-    core::OperationLine l;
-    l.Bsask = account;
-    l.Sapoz = side;
-    l.Suma = documents::round2(amount);
-    l.Tekstas = text;
-    if (department) l.Pkodas = QString::number(department);
-    if (project) l.Projekt = QString::number(project);
-    if (object) l.Objekt = QString::number(object);
-    return l;
-}
-
 void post(const QString &folder, int type, int number, const QString &date, const DvtDocumentRecord &r,
           const QList<core::OperationLine> &lines) {
     core::OperationHeader h;
@@ -342,12 +298,12 @@ private:
         if (extra) {
             accountRow(code.Dsask2, 1, total);
             accountRow(code.Ksask2, 2, total);
-            ledger << line(code.Dsask2, 1, total, code.Ksask2, department, code.Projekt, code.Objekt)
-                   << line(code.Ksask2, 2, total, QString(), department, code.Projekt, code.Objekt);
+            ledger << postingLine(code.Dsask2, 1, total, code.Ksask2, department, code.Projekt, code.Objekt)
+                   << postingLine(code.Ksask2, 2, total, QString(), department, code.Projekt, code.Objekt);
         }
-        ledger << line(debit, 1, amount, credit, department, code.Projekt, code.Objekt);
-        if (std::fabs(vat) > 0.009) ledger << line(vatAccount, 1, vat, QString(), department, code.Projekt, code.Objekt);
-        ledger << line(credit, 2, total, QString(), department, code.Projekt, code.Objekt);
+        ledger << postingLine(debit, 1, amount, credit, department, code.Projekt, code.Objekt);
+        if (std::fabs(vat) > 0.009) ledger << postingLine(vatAccount, 1, vat, QString(), department, code.Projekt, code.Objekt);
+        ledger << postingLine(credit, 2, total, QString(), department, code.Projekt, code.Objekt);
         if (posts) {
             post(folder_, 4, book, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
@@ -459,8 +415,8 @@ private:
         accountRow(revenue, 2, amount);
         accountRow(vatAccount, 2, vat);
         if (posts) {
-            QList<core::OperationLine> ledger{line(buyer, 1, amount + vat, revenue), line(revenue, 2, amount, QString())};
-            if (std::fabs(vat) > 0.009) ledger << line(vatAccount, 2, vat, QString());
+            QList<core::OperationLine> ledger{postingLine(buyer, 1, amount + vat, revenue), postingLine(revenue, 2, amount, QString())};
+            if (std::fabs(vat) > 0.009) ledger << postingLine(vatAccount, 2, vat, QString());
             post(folder_, 2, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
@@ -530,7 +486,7 @@ private:
                 addAccountRow(folder_, ddf::mok3::table_,
                               {{nm(ddf::mok3::Mnum), number}, {nm(ddf::mok3::Bsask), account}, {nm(ddf::mok3::Sapoz), side}},
                               {}, amounts.at(i), true);
-            ledger << line(supplier, 1, amounts.at(i), method->money) << line(method->money, 2, amounts.at(i), QString());
+            ledger << postingLine(supplier, 1, amounts.at(i), method->money) << postingLine(method->money, 2, amounts.at(i), QString());
         }
         if (posts) {
             post(folder_, 5, number, date, r, ledger);
@@ -597,7 +553,7 @@ private:
                 addAccountRow(folder_, ddf::ipl3::table_,
                               {{nm(ddf::ipl3::Mnum), number}, {nm(ddf::ipl3::Bsask), account}, {nm(ddf::ipl3::Sapoz), side}},
                               {}, amounts.at(i), true);
-            ledger << line(method->money, 1, amounts.at(i), buyer) << line(buyer, 2, amounts.at(i), QString());
+            ledger << postingLine(method->money, 1, amounts.at(i), buyer) << postingLine(buyer, 2, amounts.at(i), QString());
         }
         if (posts) {
             post(folder_, 3, number, date, r, ledger);

@@ -1,6 +1,8 @@
 #include "exchange/imports/import_writer.h"
 
+#include "core/ledger/ledger_posting.h"
 #include "ddf/names.h"
+#include "documents/amounts.h"
 #include "documents/numbering.h"
 #include "platform/db/table.h"
 
@@ -43,6 +45,47 @@ qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &
     }
     if (moved) *moved = number != wanted;
     return number;
+}
+
+void addAccountRow(const QString &folder, const char *table, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
+    db::Table t(folder, QString::fromLatin1(table));
+    t.open();
+    // Key fields not given are zero (an empty text), as the other writers store them.
+    QVariantList values;
+    const QStringList fields = t.indexFields();
+    for (const QString &f : fields) {
+        QVariant v;
+        for (const auto &[name, value] : key)
+            if (name.compare(f, Qt::CaseInsensitive) == 0) v = value;
+        if (!v.isValid()) v = db::isTextType(t.field(f).type()) ? QVariant(QString()) : QVariant(0);
+        values << v;
+    }
+    auto money = [round](double v) { return round ? documents::round2(v) : v; };
+    if (t.findKey(values)) {
+        db::EditGuard e(t);
+        t.field(QStringLiteral("Suma")).setValue(money(t.field(QStringLiteral("Suma")).asFloat() + amount));
+        e.post();
+        return;
+    }
+    db::EditGuard e(t, db::EditGuard::Start::Insert);
+    for (qsizetype i = 0; i < fields.size(); ++i) t.field(fields.at(i)).setValue(values.at(i));
+    for (const auto &[name, value] : newValues) t.field(name).setValue(value);
+    t.field(QStringLiteral("Suma")).setValue(money(amount));
+    e.post();
+}
+
+core::OperationLine postingLine(const QString &account, int side, double amount, const QString &text, int department,
+                                int project, int object) {
+    core::OperationLine l;
+    l.Bsask = account;
+    l.Sapoz = side;
+    l.Suma = documents::round2(amount);
+    l.Tekstas = text;
+    if (department) l.Pkodas = QString::number(department);
+    if (project) l.Projekt = QString::number(project);
+    if (object) l.Objekt = QString::number(object);
+    return l;
 }
 
 }  // namespace exchange

@@ -2,8 +2,14 @@
 // the document (or file) that needs it.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
+namespace core {
+struct OperationLine;
+}
 namespace documents {
 struct NumberSeries;
 }
@@ -24,5 +30,16 @@ int appendClient(const QString &dataFolder, const NewClient &client);
 // has it free, else the next free one; *moved says whether it moved.
 qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &series, qint64 wanted,
                           int ledgerType, bool *moved);
+
+// Adds the amount to the account row of the document (the table's primary
+// key: number, account, side and the zero or given analytics), a new row
+// when there is none; newValues are written only into a new row.
+void addAccountRow(const QString &folder, const char *table, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
+
+// An entry line of a document's operation; a zero department, project or
+// object is left empty.
+core::OperationLine postingLine(const QString &account, int side, double amount, const QString &text,
+                                int department = 0, int project = 0, int object = 0);
 
 }  // namespace exchange

@@ -91,6 +91,7 @@ TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWid
     pages_->addTab(purchases_, QStringLiteral("Pirkimai"));
     pages_->addTab(sales_, QStringLiteral("Pardavimai"));
     pages_->addTab(errors_, QStringLiteral("Klaidos"));
+    pages_->setCornerWidget(makeSaveReportButton(pages_));
     layout->addWidget(pages_, 1);
     resize(720, 460);
 
@@ -127,6 +128,7 @@ void TfImportCSV::ImportuotiButtonClick() {
     fillGrid(purchases_, r.documents, true);
     fillGrid(sales_, r.documents, false);
     errors_->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
+    keepReport(r.report);
     if (r.fileErrorCode == 22) {
         core::ShowErrorByCode(22);
         return;

@@ -85,6 +85,7 @@ TfImportDvt::TfImportDvt(const QString &dataFolder, const QString &pdbPath, QWid
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     grid->addWidget(Memo1, 3, 0, 1, 3);
+    grid->addWidget(makeSaveReportButton(importPage), 4, 0, 1, 3, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
     PageControl1->addTab(importPage, QStringLiteral("Importas"));
@@ -151,6 +152,7 @@ void TfImportDvt::ImportuotiButtonClick() {
     }
     // The protocol lists the problems; the message only when there were none.
     Memo1->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
+    keepReport(r.report);
     if (!r.report.anyRefused()) core::ShowErrorByCode(35);
 }
 

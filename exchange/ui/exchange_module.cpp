@@ -4,6 +4,8 @@
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dvt_import_window.h"
+#include "exchange/ui/payroll_codes_window.h"
+#include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
@@ -15,6 +17,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerSalesCsvWindow(registry);
     registerClientImportWindow(registry);
     registerDvtImportWindow(registry);
+    registerPayrollWindow(registry);
+    registerPayrollCodesWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

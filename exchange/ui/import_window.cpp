@@ -1,14 +1,47 @@
 #include "exchange/ui/import_window.h"
 
+#include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "exchange/imports/import_report.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QPushButton>
 
 namespace exchange {
 
 ImportWindow::ImportWindow(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {}
+    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    chooseReportFile = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Išsaugoti kaip"), QString(),
+                                            QStringLiteral("Tekstinė byla (*.txt)"));
+    };
+}
+
+ImportWindow::~ImportWindow() = default;
+
+QPushButton *ImportWindow::makeSaveReportButton(QWidget *parent) {
+    saveReport_ = new QPushButton(QStringLiteral("Išsaugoti protokolą"), parent);
+    saveReport_->setObjectName(QStringLiteral("SaveReportButton"));
+    saveReport_->setAutoDefault(true);
+    saveReport_->setEnabled(false);
+    connect(saveReport_, &QPushButton::clicked, this, [this] { SaveReportClick(); });
+    return saveReport_;
+}
+
+void ImportWindow::keepReport(const ImportReport &report) {
+    report_ = std::make_unique<ImportReport>(report);
+    if (saveReport_) saveReport_->setEnabled(true);
+}
+
+void ImportWindow::SaveReportClick() {
+    if (!report_ || !chooseReportFile) return;
+    const QString path = chooseReportFile();
+    if (path.isEmpty()) return;
+    QString error;
+    if (!report_->save(path, &error)) core::ShowErrorByCode(0, error);
+}
 
 void ImportWindow::writeSettings() {
     if (settingsWritten_ || pdbPath_.isEmpty()) return;

@@ -8,7 +8,11 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QMdiArea;
+class QPushButton;
 
 namespace core {
 class FormRegistry;
@@ -16,13 +20,28 @@ class FormRegistry;
 
 namespace exchange {
 
+class ImportReport;
+
 class ImportWindow : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
+    ~ImportWindow() override;
     core::ToolbarState toolbarState() const override { return {}; }
+
+    // "Išsaugoti protokolą": the last run's report (every line, imported or
+    // refused) to a text file the user names; disabled until a run.
+    QPushButton *saveReportButton() const { return saveReport_; }
+    void SaveReportClick();
+    // The file to save to (the dialog by default; tests replace it); empty cancels.
+    std::function<QString()> chooseReportFile;
 
 protected:
     ImportWindow(const QString &dataFolder, const QString &pdbPath, QWidget *parent);
+
+    // The save button, made once by the window that places it.
+    QPushButton *makeSaveReportButton(QWidget *parent);
+    // Keeps the finished run's report for the save button.
+    void keepReport(const ImportReport &report);
 
     // The window's remembered controls, as changes to the settings file.
     virtual void settingsChanges(ini::IniFile::Changes &c) = 0;
@@ -36,6 +55,8 @@ protected:
 
 private:
     bool settingsWritten_ = false;
+    QPushButton *saveReport_ = nullptr;
+    std::unique_ptr<ImportReport> report_;
 };
 
 // Registers an import window opened by its class name over the session's company.

@@ -88,6 +88,7 @@ TfImportPardCSV::TfImportPardCSV(const QString &dataFolder, const QString &pdbPa
     errors_->setReadOnly(true);
     pages_->addTab(grid_, QStringLiteral("Pardavimai"));
     pages_->addTab(errors_, QStringLiteral("Klaidos"));
+    pages_->setCornerWidget(makeSaveReportButton(pages_));
     layout->addWidget(pages_, 1);
     resize(680, 440);
     setTabOrder(EditFailas, SpeedButton1);
@@ -158,6 +159,7 @@ void TfImportPardCSV::ImportuotiButtonClick() {
         for (int c = 0; c < cells.size(); ++c) grid_->setItem(at, c, new QTableWidgetItem(cells.at(c)));
     }
     errors_->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
+    keepReport(r.report);
     if (r.fileErrorCode) {
         core::ShowErrorByCode(r.fileErrorCode);
         return;

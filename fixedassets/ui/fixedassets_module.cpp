@@ -28,6 +28,8 @@
 #include "fixedassets/ui/reports/element_list_window.h"
 #include "fixedassets/ui/reports/card_printout_window.h"
 #include "fixedassets/ui/reports/user_report_window.h"
+#include "fixedassets/ui/reports/form_no3_window.h"
+#include "fixedassets/ui/reports/user_report_query_window.h"
 #include "fixedassets/reports/listing_print.h"
 #include "fixedassets/acts/act_print.h"
 #include "fixedassets/acts/move_act.h"
@@ -56,6 +58,8 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerElementListWindow(registry);
     registerCardPrintoutWindow(registry);
     registerUserReportWindow(registry);
+    registerFormNo3Window(registry);
+    registerUserReportQueryWindow(registry);
     registerAssetReportWindows(registry);
     registerListingPrinting();
     registerInvestmentPrinting();

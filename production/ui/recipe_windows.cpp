@@ -1,6 +1,7 @@
 #include "production/ui/recipe_windows.h"
 
 #include "core/dates.h"
+#include "core/excel_handover.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "core/ui/form_registry.h"
@@ -195,6 +196,12 @@ TGamRec::TGamRec(const QString &dataFolder, const QString &workFolder, int produ
     del->setFocusPolicy(Qt::NoFocus);
     connect(del, &QToolButton::clicked, this, [this] { DelBtnClick(); });
     buttons->addWidget(del);
+    auto *xls = new QToolButton(this);
+    xls->setObjectName(QStringLiteral("sbXLS"));
+    xls->setText(QStringLiteral("Ataskaitą į EXCEL"));
+    xls->setFocusPolicy(Qt::NoFocus);
+    connect(xls, &QToolButton::clicked, this, [this] { sbXLSClick(); });
+    buttons->addWidget(xls);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -477,6 +484,13 @@ void TGamRec::ConfirmRecipe() {
         showHeader();
         showLines();
     }
+}
+
+QString TGamRec::sbXLSClick() {
+    excel::Workbook book = core::StartExcel(windowTitle());
+    model_.FillRecipeSheet(book.activeSheet());
+    lastWorkbook_ = core::FinishExcel(book, QStringLiteral("GamRecept"));
+    return lastWorkbook_;
 }
 
 void TGamRec::DelBtnClick() {

@@ -63,6 +63,10 @@ public:
 
     void ConfirmRecipe();
     void DelBtnClick();
+    // "Ataskaitą į EXCEL": the sheet of the recipe, saved as "GamRecept";
+    // the file written (empty when none was).
+    QString sbXLSClick();
+    const QString &lastWorkbook() const { return lastWorkbook_; }
 
     void recordOk() override { ConfirmRecipe(); }
     void recordNew() override;
@@ -96,6 +100,7 @@ private:
     bool pickKey(QObject *o, const QKeyEvent *k);
 
     RecipeModel model_;
+    QString lastWorkbook_;
     int pickFor_ = 0;
     int pickRow_ = -1;
     std::vector<QLineEdit *> edits_;

@@ -18,11 +18,13 @@ QStringList groupJournalTitles() {
             QStringLiteral("        Pavadinimas"), QStringLiteral("   Mok.suma"), QStringLiteral("  PVM suma")};
 }
 
-QString paddedAmount(double value, int width) {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00")) text = QStringLiteral("0.00");
-    return core::PadNumberLeft(text, width);
+QString fixedNumber(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(u'-') && text.toDouble() == 0) text.remove(0, 1);
+    return text;
 }
+
+QString paddedAmount(double value, int width) { return core::PadNumberLeft(fixedNumber(value, 2), width); }
 
 QString journalCell(const JournalRow &row, int column) {
     const bool document = row.kind == JournalRow::Document;

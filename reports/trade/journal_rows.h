@@ -79,6 +79,8 @@ QStringList groupJournalTitles();
 QString journalCell(const JournalRow &row, int column);
 // "0.00" padded to the width; -0.00 shows as 0.00.
 QString paddedAmount(double value, int width = 12);
+// The value with the decimals; a negative zero shows without its sign.
+QString fixedNumber(double value, int decimals);
 
 class JournalModel : public QAbstractTableModel {
 public:

@@ -3,6 +3,7 @@
 #include "ddf/names.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
+#include "platform/excel/workbook.h"
 #include "production/pick_result.h"
 #include "production/production_parameters.h"
 #include "production/recipes.h"
@@ -104,6 +105,34 @@ TEST_F(RecipeFixture, SaveWritesEveryLineWithTheBatchAndDateAndMarksTheProduct) 
     EXPECT_EQ(m->costs()[0].Pavad, S("Sąskaita 6000"));
     EXPECT_EQ(m->KiekiuSuma(), "6.000");
     EXPECT_FALSE(m->modified());
+}
+
+TEST_F(RecipeFixture, TheSheetLaysOutTheRecipeAsTextsWithItsFormats) {
+    saveBaseRecipe();
+    core::companySettings().company.Pr_Kiek = 3;
+    auto m = editor();
+    m->openExisting(100);
+    excel::Workbook book;
+    excel::Sheet &sheet = book.addSheet(QStringLiteral("Receptūra"));
+    m->FillRecipeSheet(sheet);
+    const auto text = [&](int row, int column) {
+        const excel::CellValue v = sheet.cell(row, column);
+        EXPECT_EQ(v.kind, v.text.isEmpty() ? excel::CellKind::Empty : excel::CellKind::Text) << row << "," << column;
+        return v.text;
+    };
+    QStringList rows;
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 4; ++c) cells << text(r, c);
+        rows << cells.join(u'|');
+    }
+    EXPECT_THAT(rows, testing::ElementsAre(S("Gaminys|100  Pyragas||"), S("Mat.vnt. vnt|Kiekis 5.000|Data 2024.01.05|"),
+                                           "|||", "Kodas|Pavadinimas|Kiekis|Vnt", "11|Miltai|4.000|kg",
+                                           "12|Cukrus|2.000|kg", "|||", S("|Medžiagų kiekio suma|6.000|"), "|||",
+                                           S("Papildomos išlaidos|||"), S("6000|Sąskaita 6000|1.50|")));
+    EXPECT_DOUBLE_EQ(sheet.columnWidth(1), 10);
+    EXPECT_DOUBLE_EQ(sheet.columnWidth(2), 30);
+    EXPECT_DOUBLE_EQ(sheet.rowHeight(4), 25);
 }
 
 TEST_F(RecipeFixture, RefusedSavesWriteNothing) {

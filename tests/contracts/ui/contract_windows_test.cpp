@@ -11,6 +11,8 @@
 #include "contracts/ui/contract_picker_window.h"
 #include "contracts/ui/contract_windows_module.h"
 #include "contracts/ui/forming_window.h"
+#include "contracts/ui/order_forming_window.h"
+#include "contracts/ui/order_import_window.h"
 #include "contracts/ui/settings_windows.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -42,7 +44,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QFile>
 #include <QDir>
 #include <QTemporaryDir>
@@ -602,3 +607,67 @@ TEST_F(ContractWindows, TheOrderSettingsWindowAsksBeforeClosing) {
 }
 
 }  // namespace
+
+TEST_F(ContractWindows, PastedOrdersImportedByImportuoti) {
+    auto *w = dynamic_cast<contracts::TFUzsakImp *>(open(core::OpenRequest(QStringLiteral("TFUzsakImp"))));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Užsakymų importas iš interneto"));
+    QPointer<contracts::TFUzsakImp> alive(w);
+    // A line that does not convert: named, nothing written, the window stays.
+    w->memo()->setFocus();
+    QTest::keyClicks(w->memo(), QStringLiteral("2024-03-05#7#0#10#x"));
+    QTest::mouseClick(w->importButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked.back().text,
+              QStringLiteral("Nieko neimportuota:\nEilutė 1: \"x\" nėra sveikasis skaičius (kiekis)."));
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(versions(2, 1), QStringList());
+    // Mended, with a short line below it that the import drops.
+    w->memo()->selectAll();
+    QTest::keyClicks(w->memo(), QStringLiteral("2024-03-05#7#0#10#3"));
+    QTest::keyClick(w->memo(), Qt::Key_Return);
+    QTest::keyClicks(w->memo(), QStringLiteral("2024-03-05#7#0"));
+    QTest::mouseClick(w->importButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.asked.back().caption, QStringLiteral("Užsakymų importas iš interneto"));
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Importas atliktas!"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(versions(2, 1), QStringList{"0 7"});
+}
+
+TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
+    for (int n : {1, 2})
+        add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                           {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 2}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10},
+                       {"Kaina", 5.0}, {"Kiekis", 2.0}, {"Suma", 10.0}, {"PVMKodas", 21}});
+    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QPointer<contracts::TfUzsakFakturuFormav> alive(w);
+    EXPECT_EQ(w->edit("Edit1")->text(), "1");
+    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->grid()->rowCount(), 2);
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "2");
+    // The first order unticked by the space bar on its tick.
+    w->grid()->setFocus();
+    w->grid()->setCurrentCell(0, 5);
+    QTest::keyClick(w->grid(), Qt::Key_Space);
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "1");
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    db::Table t(dataFolder(), "pard1.db");
+    t.open(db::OpenMode::ReadOnly);
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.field("Uzsakymas").asInteger(), 2);
+    EXPECT_EQ(t.field("FaktD").asString(), "2024.03.05");
+}

@@ -145,4 +145,50 @@ TEST_F(CsvImportWindowTest, ACancelledRunEndsWithTheProtocolNotAsFinished) {
     EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), {QStringLiteral("pard1.db")}).size(), invoices + 1);
 }
 
+// "Išsaugoti protokolą": the run's every line to the file the user names;
+// a file that cannot be written gets its message and the window stays.
+TEST_F(CsvImportWindowTest, TheReportIsSavedToTheFileTheUserNames) {
+    const QString path = work_.filePath(QStringLiteral("docs.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("3;;SF;1;2024.03.05;;;;;;;777;;UAB Pirkejas;;;;;;;;;;;;;;10.00;\r\n"
+                "31;;X-1;Daiktas;;;;1;vnt;10.00;10.00;10.00;0;;0;10.00;;;;;;;;;;;;;\r\n"
+                "3;;SF;2;2024.02.30;;;;;;;777;;UAB Pirkejas;;;;;;;;;;;;;;10.00;\r\n");
+    }
+    exchange::TfImportCSV w(dataFolder(), pdbPath());
+    w.progress = [] { return std::unique_ptr<core::WorkProgress>(); };
+    QString target = work_.filePath(QStringLiteral("protokolas.txt"));
+    int asked = 0;
+    w.chooseReportFile = [&] {
+        ++asked;
+        return target;
+    };
+    w.show();
+    // Nothing to save before a run.
+    EXPECT_FALSE(w.saveReportButton()->isEnabled());
+    w.fileEdit()->setFocus();
+    w.fileEdit()->clear();
+    QTest::keyClicks(w.fileEdit(), path);
+    w.importButton()->setFocus();
+    QTest::keyClick(w.importButton(), Qt::Key_Return);
+    ASSERT_TRUE(w.saveReportButton()->isEnabled());
+
+    QTest::mouseClick(w.saveReportButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()),
+              QStringLiteral("KLAIDA 3 eilutė: Klaidinga data: SF2\r\n1 eilutė: Pardavimo faktūra SF1 importuota: 1\r\n"));
+    EXPECT_EQ(prompter_.texts().size(), 1);  // only the run's own message
+
+    // A folder where the file should be: refused with a message, nothing made.
+    target = work_.path();
+    w.saveReportButton()->setFocus();
+    QTest::keyClick(w.saveReportButton(), Qt::Key_Space);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(prompter_.texts().size(), 2);
+    EXPECT_TRUE(w.isVisible());
+}
+
 }  // namespace

@@ -13,9 +13,11 @@
 #include "production/ui/recipe_windows.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
+#include "support/xlsx_reader.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -238,6 +240,20 @@ TEST_F(ProductionWindows, ARecipeTypedByKeysIsSavedAndListed) {
     QTest::mouseClick(again->findChild<QWidget *>(L("DelBtn")), Qt::LeftButton);
     EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Ar tikrai pašalinti iš recepto kodą12")));
     EXPECT_EQ(again->materialGrid()->rowCount(), 1);
+    // "Ataskaitą į EXCEL": the recipe as the editor shows it, saved as GamRecept.
+    core::companySettings().XLS_AUTOSAVE = 1;
+    QTest::mouseClick(again->findChild<QWidget *>(L("sbXLS")), Qt::LeftButton);
+    core::companySettings().XLS_AUTOSAVE = 0;
+    ASSERT_FALSE(again->lastWorkbook().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(again->lastWorkbook()).fileName().startsWith(L("GamRecept")));
+    {
+        const testsupport::XlsxFile x(again->lastWorkbook());
+        ASSERT_TRUE(x.ok()) << x.error().toStdString();
+        EXPECT_EQ(x.sheet(0).cell(L("B1")).text, "100  Pyragas");
+        EXPECT_EQ(x.sheet(0).cell(L("A5")).text, "11");
+        EXPECT_EQ(x.sheet(0).cell(L("B7")).text, QStringLiteral("Medžiagų kiekio suma"));
+        EXPECT_EQ(x.sheet(0).cell(L("C7")).text, "4.000");
+    }
     // Closing asks; "Ne" drops the change.
     prompter_.answers = {core::Answer::No};
     press(core::ActionNutraukti);

@@ -1,0 +1,70 @@
+// "Pardavimo faktūrų formavimas iš užsakymų" (TfUzsakFakturuFormav): the
+// sales orders of a period listed, each ticked one written as an unapproved
+// sales invoice (header and lines) in a write transaction of its own, its
+// invoice number checked and its document series kept inside it. The list
+// is this object's own.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+class WorkProgress;
+}
+
+namespace contracts {
+
+struct OrderToInvoice {  // a PardUzsak row
+    int Numeris = 0;
+    QString Data;
+    int TpKodas = 0;
+    QString TPav;
+    double Suma = 0;  // SusumuotaViso
+    bool Formuoti = true;
+    int Padalinys = 0;
+    int TpPadalinys = 0;
+    QString Komentaras;
+    int Asmuo = 0;
+    int Agentas = 0;
+};
+
+struct OrderFormingResult {
+    QList<int> invoices;    // written, in order
+    QStringList refused;    // orders left out, with the reason
+    bool cancelled = false;
+};
+
+class OrderInvoiceForming {
+public:
+    explicit OrderInvoiceForming(const QString &dataFolder = QString());
+
+    // Opening: the highest invoice number + 1 and the series' next document
+    // number (param.db 106: Lauk1 + Lauk2 + 1 padded to Pav2 digits); empty
+    // without a series.
+    int nextInvoiceNumber() const;
+    QString proposedDocumentNumber() const;
+
+    // "Atrinkti": the sales orders dated from..to (yyyy.mm.dd), all ticked.
+    // A cancel keeps the rows listed so far (false).
+    bool Atrinkti(const QString &from, const QString &to, core::WorkProgress *progress = nullptr);
+    const QList<OrderToInvoice> &rows() const { return rows_; }
+    void setTicked(int row, bool on);
+    int tickedCount() const;
+
+    // "Formuoti": each ticked order an invoice dated invoiceDate, numbered
+    // from startNumber (1 when not a number; a taken number gives the
+    // highest + 1), with document numbers from documentNumber on (its last
+    // Pav2 characters the number).
+    OrderFormingResult Formuoti(const QString &invoiceDate, const QString &startNumber,
+                                const QString &documentNumber, core::WorkProgress *progress = nullptr);
+
+private:
+    bool formOne(const OrderToInvoice &o, int *number, const QString &date, const QString &docNumber,
+                 const QString &prefix, qint64 docValue, QString *reason);
+
+    QString folder_;
+    QList<OrderToInvoice> rows_;
+};
+
+}  // namespace contracts

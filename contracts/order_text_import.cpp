@@ -1,0 +1,297 @@
+#include "contracts/order_text_import.h"
+
+#include "contracts/contract_lookups.h"
+#include "contracts/contract_records.h"
+#include "core/error_messages.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
+#include "core/work_progress.h"
+#include "ddf/names.h"
+#include "platform/db/db_types.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <optional>
+
+namespace contracts {
+
+namespace {
+
+QString tn(const char *s) { return QString::fromLatin1(s); }
+
+bool toInt(const QString &text, int *out) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok) *out = v;
+    return ok;
+}
+
+struct PastedOrder {
+    int firstLine = 0;
+    QString date;
+    int client = 0, clientDepartment = 0;
+    QList<PastedOrderLine> lines;
+};
+
+struct ClientRow {
+    double pnuol = 0;
+    int priceList = 0;
+};
+
+struct GoodsRow {
+    double rkaina = 0;
+    int vat = -1;  // -1: none
+};
+
+// What the orders look up, each code read once on its key.
+class ImportLookups {
+public:
+    explicit ImportLookups(const QString &folder) : folder_(folder), vat_(folder) {}
+
+    std::optional<ClientRow> client(int code) {
+        const auto it = clients_.constFind(code);
+        if (it != clients_.constEnd()) return *it;
+        std::optional<ClientRow> row;
+        db::Table t(folder_, tn(ddf::Pirktiek::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (t.findKey({code})) {
+            ClientRow c;
+            c.pnuol = t.field(tn(ddf::Pirktiek::Pnuol)).asFloat();
+            c.priceList = int(t.field(tn(ddf::Pirktiek::Kainorastis)).asInteger());
+            row = c;
+        }
+        clients_.insert(code, row);
+        return row;
+    }
+
+    std::optional<GoodsRow> goods(int code) {
+        const auto it = goods_.constFind(code);
+        if (it != goods_.constEnd()) return *it;
+        std::optional<GoodsRow> row;
+        db::Table t(folder_, tn(ddf::prekes::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (t.findKey({code})) {
+            GoodsRow g;
+            g.rkaina = t.field(tn(ddf::prekes::RKaina)).asFloat();
+            const db::Field vat = t.field(tn(ddf::prekes::PVMKodas));
+            g.vat = vat.isNull() ? -1 : int(vat.asInteger());
+            row = g;
+        }
+        goods_.insert(code, row);
+        return row;
+    }
+
+    // The client's own price list's price; 0 when the list has none.
+    double listPrice(int list, int goods) {
+        const qint64 key = (qint64(list) << 32) | quint32(goods);
+        const auto it = prices_.constFind(key);
+        if (it != prices_.constEnd()) return *it;
+        double price = 0;
+        db::Table t(folder_, tn(ddf::kainos::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (t.findKey({goods, list})) price = t.field(tn(ddf::kainos::Kaina)).asFloat();
+        prices_.insert(key, price);
+        return price;
+    }
+
+    const VatCode *vat(int code) const { return code < 0 ? nullptr : vat_.vat(code); }
+
+private:
+    QString folder_;
+    ContractLookups vat_;
+    QHash<int, std::optional<ClientRow>> clients_;
+    QHash<int, std::optional<GoodsRow>> goods_;
+    QHash<qint64, double> prices_;
+};
+
+// The highest number of sutart1.db over every kind, on the Numeris index.
+int highestNumber(const QString &folder) {
+    db::Table t(folder, tn(ddf::sutart1::table_));
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndex(QStringLiteral("Numeris"));
+    t.last();
+    return t.eof() && t.bof() ? 0 : int(t.field(tn(ddf::sutart1::Numeris)).asInteger());
+}
+
+QString orderName(const PastedOrder &o) {
+    return QStringLiteral("Užsakymas iš eilutės %1 (klientas %2, padalinys %3)")
+        .arg(o.firstLine)
+        .arg(o.client)
+        .arg(o.clientDepartment);
+}
+
+}  // namespace
+
+QStringList keptPastedLines(const QString &text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList kept;
+    for (const QString &line : t.split(QLatin1Char('\n')))
+        if (line.size() >= kPastedLineMinimum) kept << line;
+    return kept;
+}
+
+bool decodePastedLine(const QString &line, int lineNo, PastedOrderLine *out, QString *error) {
+    const auto fail = [&](const QString &what) {
+        if (error) *error = QStringLiteral("Eilutė %1: %2").arg(lineNo).arg(what);
+        return false;
+    };
+    PastedOrderLine l;
+    l.lineNo = lineNo;
+    QString d = line.left(10);
+    if (d.size() == 10) {
+        d[4] = QLatin1Char('.');
+        d[7] = QLatin1Char('.');
+    }
+    const QDate date = QDate::fromString(d, QStringLiteral("yyyy.MM.dd"));
+    if (!date.isValid()) return fail(QStringLiteral("\"%1\" nėra data.").arg(line.left(10)));
+    l.date = d;
+    // From character 12 the four fields, each to the next '#'; the quantity
+    // to the end of the line.
+    const QString rest = line.mid(11);
+    QStringList f = rest.split(QLatin1Char('#'));
+    while (f.size() > 4) f[3] += QLatin1Char('#') + f.takeAt(4);
+    while (f.size() < 4) f << QString();
+    const struct {
+        int *to;
+        const char *name;
+    } fields[] = {{&l.client, "kliento kodas"},
+                  {&l.clientDepartment, "kliento padalinys"},
+                  {&l.goods, "prekės kodas"},
+                  {&l.quantity, "kiekis"}};
+    for (int i = 0; i < 4; ++i)
+        if (!toInt(f[i], fields[i].to))
+            return fail(QStringLiteral("\"%1\" nėra sveikasis skaičius (%2).")
+                            .arg(f[i].trimmed(), QString::fromUtf8(fields[i].name)));
+    *out = l;
+    return true;
+}
+
+QString OrderTextImportResult::summary() const {
+    if (!errors.isEmpty())
+        return QStringLiteral("Nieko neimportuota:\n") + errors.join(QLatin1Char('\n'));
+    QString s = refused.isEmpty() && !cancelled ? QStringLiteral("Importas atliktas!")
+                                                : QStringLiteral("Importuota užsakymų: %1.").arg(imported.size());
+    if (!refused.isEmpty()) s += QStringLiteral("\nNeimportuota:\n") + refused.join(QLatin1Char('\n'));
+    if (cancelled) s += QStringLiteral("\nImportas nutrauktas.");
+    return s;
+}
+
+OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dataFolder,
+                                         core::WorkProgress *progress) {
+    const QString folder = dataFolder.isEmpty() ? core::session().dataFolder : dataFolder;
+    OrderTextImportResult r;
+    const QStringList lines = keptPastedLines(text);
+
+    // Every line decoded first: a line that does not convert changes nothing.
+    QList<PastedOrder> orders;
+    for (int i = 0; i < lines.size(); ++i) {
+        PastedOrderLine l;
+        QString error;
+        if (!decodePastedLine(lines[i], i + 1, &l, &error)) {
+            r.errors << error;
+            continue;
+        }
+        if (orders.isEmpty() || orders.last().client != l.client ||
+            orders.last().clientDepartment != l.clientDepartment) {
+            PastedOrder o;
+            o.firstLine = l.lineNo;
+            o.date = l.date;
+            o.client = l.client;
+            o.clientDepartment = l.clientDepartment;
+            orders << o;
+        }
+        orders.last().lines << l;
+    }
+    if (!r.errors.isEmpty()) return r;
+
+    ImportLookups look(folder);
+    core::WorkProgressScope scope(progress, QStringLiteral("Užsakymų importas iš interneto"), orders.size());
+    int done = 0;
+    for (const PastedOrder &o : orders) {
+        if (scope.stepAndCancelled(++done)) {
+            r.cancelled = true;
+            break;
+        }
+        const std::optional<ClientRow> client = look.client(o.client);
+        if (!client) {
+            r.refused << orderName(o) + QStringLiteral(": nėra kliento %1.").arg(o.client);
+            continue;
+        }
+        ContractHeader h;
+        h.PirkPard = kSalesOrder;
+        h.Pakeitimas = 0;
+        h.Paskutinis = true;
+        h.Data = o.date;
+        h.Klientas = o.client;
+        h.TpPadalinys = o.clientDepartment;
+        h.Rusis = 1000;
+        h.VKodas = 0;
+        h.Proc = client->pnuol;
+        h.Komentaras = QStringLiteral("Užsakyta per internetą");
+
+        QList<GoodsLine> goodsLines;
+        QString missing;
+        double net = 0, vat = 0;
+        for (const PastedOrderLine &pl : o.lines) {
+            const std::optional<GoodsRow> g = look.goods(pl.goods);
+            if (!g) {
+                missing = QStringLiteral(": eilutėje %1 nėra prekės %2.").arg(pl.lineNo).arg(pl.goods);
+                break;
+            }
+            GoodsLine l;
+            l.EilNr = goodsLines.size() + 1;
+            l.PrKodas = pl.goods;
+            l.Kiekis = pl.quantity;
+            l.Kaina = client->priceList == 0 ? g->rkaina : look.listPrice(client->priceList, pl.goods);
+            l.PVMKodas = g->vat;
+            l.Proc = client->pnuol;
+            l.ProcBlank = false;
+            l.Suma = (l.Kaina + l.Kaina * client->pnuol / 100) * l.Kiekis;
+            const VatSplit s = splitByVat(look.vat(l.PVMKodas), l.Suma);
+            net += s.net;
+            vat += s.vat;
+            goodsLines << l;
+        }
+        if (!missing.isEmpty()) {
+            r.refused << orderName(o) + missing;
+            continue;
+        }
+        // The order editor's sums, so that an imported order equals the same order typed.
+        h.Susumuota = core::RoundToDecimals(2, net);
+        h.SusumuotaPVM = core::RoundToDecimals(2, vat);
+        h.SusumuotaViso = core::RoundToDecimals(2, h.Susumuota + h.SusumuotaPVM);
+        h.VSuma = h.SusumuotaViso;
+        h.VSumaBlank = false;
+
+        try {
+            db::Transaction tx;
+            h.Numeris = highestNumber(folder) + 1;
+            h.SutNumeris = QString::number(h.Numeris);
+            db::Table t(folder, tn(ddf::sutart1::table_));
+            t.open();
+            {
+                db::EditGuard g(t, db::EditGuard::Start::Insert);
+                writeHeader(t, h);
+                g.post();
+            }
+            replaceVersionRows(folder, h, goodsLines, {});
+            tx.commit();
+            r.imported << h.Numeris;
+        } catch (const db::DbError &e) {
+            r.refused << orderName(o) + QStringLiteral(": ") + core::translatedExceptionText(e);
+        }
+    }
+    if (!r.imported.isEmpty()) {
+        core::noteTableWritten(tn(ddf::sutart1::table_));
+        core::noteTableWritten(tn(ddf::sutart3::table_));
+    }
+    return r;
+}
+
+}  // namespace contracts

@@ -1,0 +1,204 @@
+#include "contracts/ui/order_forming_window.h"
+
+#include "contracts/order_forming.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/work_progress_window.h"
+#include "core/widgets/period_keys.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace contracts {
+
+namespace {
+
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy.MM.dd")); }
+
+enum Column { ColNumeris, ColData, ColKlientas, ColPavadinimas, ColSuma, ColFormuoti, ColumnCount };
+
+}  // namespace
+
+TfUzsakFakturuFormav::TfUzsakFakturuFormav(QWidget *parent)
+    : QWidget(parent), forming_(std::make_unique<OrderInvoiceForming>(core::session().dataFolder)) {
+    setObjectName(QStringLiteral("TfUzsakFakturuFormav"));
+    setWindowTitle(QStringLiteral("Pardavimo faktūrų formavimas iš užsakymų"));
+    const auto line = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    period_ = line("EditLaikotarpis");
+    date_ = line("EditData");
+    start_ = line("Edit1");
+    document_ = line("EditDokumentoNr");
+    count_ = new QLineEdit(this);
+    count_->setObjectName(QStringLiteral("Edit2"));
+    count_->setReadOnly(true);
+    count_->setFocusPolicy(Qt::NoFocus);
+    select_ = new QPushButton(QStringLiteral("Atrinkti"), this);
+    select_->setObjectName(QStringLiteral("Button1"));
+    form_ = new QPushButton(QStringLiteral("Formuoti"), this);
+    form_->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton *b : {select_, form_}) b->installEventFilter(this);
+
+    auto *top = new QFormLayout;
+    top->addRow(QStringLiteral("Laikotarpis"), period_);
+    top->addRow(QStringLiteral("Faktūrų data"), date_);
+    top->addRow(QStringLiteral("Pradėti nuo numerio"), start_);
+    top->addRow(QStringLiteral("Dokumento Nr."), document_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(select_);
+    buttons->addWidget(form_);
+    buttons->addStretch();
+    top->addRow(buttons);
+
+    grid_ = new QTableWidget(0, ColumnCount, this);
+    grid_->setObjectName(QStringLiteral("SMDBGrid1"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Numeris"), QStringLiteral("Data"), QStringLiteral("Klientas"),
+                                      QStringLiteral("Pavadinimas"), QStringLiteral("Suma"),
+                                      QStringLiteral("Formuoti")});
+    grid_->verticalHeader()->hide();
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->horizontalHeader()->setSectionResizeMode(ColPavadinimas, QHeaderView::Stretch);
+    connect(grid_, &QTableWidget::itemChanged, this, &TfUzsakFakturuFormav::itemChanged);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(new QLabel(QStringLiteral("Iš viso faktūrų sk. :"), this));
+    bottom->addWidget(count_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(bottom);
+
+    const QString today = dateText(core::today());
+    date_->setText(today);
+    period_->setText(today + QLatin1Char('-') + today);
+    from_ = to_ = today;
+    start_->setText(QString::number(forming_->nextInvoiceNumber()));
+    document_->setText(forming_->proposedDocumentNumber());
+    connect(select_, &QPushButton::clicked, this, &TfUzsakFakturuFormav::Button1Click);
+    connect(form_, &QPushButton::clicked, this, &TfUzsakFakturuFormav::Button2Click);
+    resize(760, 520);
+}
+
+TfUzsakFakturuFormav::~TfUzsakFakturuFormav() = default;
+
+QLineEdit *TfUzsakFakturuFormav::edit(const char *name) const {
+    return findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+void TfUzsakFakturuFormav::normalizePeriod() {
+    QString text = period_->text();
+    core::NormalizePeriodEdit(&text, &from_, &to_);
+    period_->setText(text);
+}
+
+void TfUzsakFakturuFormav::Button1Click() {
+    normalizePeriod();
+    core::ProgressWindowProgress progress;
+    forming_->Atrinkti(from_, to_, &progress);
+    showRows();
+}
+
+void TfUzsakFakturuFormav::showRows() {
+    filling_ = true;
+    const QList<OrderToInvoice> &rows = forming_->rows();
+    grid_->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const OrderToInvoice &o = rows[i];
+        const auto cell = [&](int column, const QString &text, bool right) {
+            auto *item = new QTableWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(i, column, item);
+        };
+        cell(ColNumeris, QString::number(o.Numeris), true);
+        cell(ColData, o.Data, false);
+        cell(ColKlientas, o.TpKodas == 0 ? QString() : QString::number(o.TpKodas), true);
+        cell(ColPavadinimas, o.TPav, false);
+        cell(ColSuma, QString::number(o.Suma, 'f', 2), true);
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tick->setCheckState(o.Formuoti ? Qt::Checked : Qt::Unchecked);
+        grid_->setItem(i, ColFormuoti, tick);
+    }
+    filling_ = false;
+    count_->setText(QString::number(forming_->tickedCount()).rightJustified(8));
+    if (!rows.isEmpty()) grid_->setCurrentCell(0, ColFormuoti);
+}
+
+void TfUzsakFakturuFormav::itemChanged(QTableWidgetItem *item) {
+    if (filling_ || item->column() != ColFormuoti) return;
+    forming_->setTicked(item->row(), item->checkState() == Qt::Checked);
+    count_->setText(QString::number(forming_->tickedCount()).rightJustified(8));
+}
+
+void TfUzsakFakturuFormav::Button2Click() {
+    core::ProgressWindowProgress progress;
+    const OrderFormingResult r =
+        forming_->Formuoti(date_->text(), start_->text(), document_->text(), &progress);
+    if (!r.refused.isEmpty() || r.cancelled) {
+        QStringList lines{QStringLiteral("Suformuota faktūrų: %1.").arg(r.invoices.size())};
+        if (!r.refused.isEmpty()) lines << QStringLiteral("Nesuformuota:") << r.refused;
+        if (r.cancelled) lines << QStringLiteral("Formavimas nutrauktas.");
+        core::ShowErrorByCode(0, lines.join(QLatin1Char('\n')));
+        // What is left stays listed for another try.
+        start_->setText(QString::number(forming_->nextInvoiceNumber()));
+        document_->setText(forming_->proposedDocumentNumber());
+        return;
+    }
+    core::ShowErrorByCode(0, QStringLiteral("Pardavimo faktūros suformuotos."), core::MessageKind::Information);
+    close();
+}
+
+bool TfUzsakFakturuFormav::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == period_ && !k->text().isEmpty()) {
+            QChar key = k->text().at(0);
+            core::PickPeriodOnKey(period_, &key);
+            if (key.isNull()) return true;
+        }
+        if (qobject_cast<QLineEdit *>(o) &&
+            (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down)) {
+            focusNextChild();
+            return true;
+        }
+        if (qobject_cast<QLineEdit *>(o) && k->key() == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        if (o == period_) normalizePeriod();
+        if (o == date_ && !date_->text().trimmed().isEmpty())
+            if (const std::optional<QString> d = core::ExpandTypedDate(date_->text())) date_->setText(*d);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void registerOrderFormingWindow(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfUzsakFakturuFormav"), core::FormKind::F,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfUzsakFakturuFormav;
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace contracts

@@ -1,0 +1,46 @@
+// "Vartotojo ataskaita", the query: the period and eight filters, the short
+// or detailed form, the sorting and grouping lists; "Gerai" computes the
+// report and opens its output window (TfrmAtaskVart) with the lines.
+#pragma once
+
+#include "core/ui/report_windows.h"
+
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
+class QRadioButton;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace fixedassets {
+
+class TfrmITVartAtaskP : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    TfrmITVartAtaskP(QMdiArea *area, QWidget *parent = nullptr);
+
+    void recordOk() override;
+    // False when nothing was shown (no grouping, the detailed form without
+    // a sort field, a cancelled run, a wrong filter).
+    bool FormReport();
+
+    QLineEdit *ebLaikotarpis = nullptr, *ebPadal = nullptr, *ebMAA = nullptr, *ebPirkData = nullptr,
+              *ebBuhKlase = nullptr, *ebBV = nullptr, *ebSkaicMet = nullptr, *ebTurtoGrupe = nullptr, *ebTR = nullptr;
+    QRadioButton *rbT = nullptr, *rbD = nullptr;
+    QGroupBox *gbS = nullptr, *gbG = nullptr;
+    QListWidget *lbSF = nullptr, *lbSO = nullptr, *lbGF = nullptr, *lbGO = nullptr;
+    // Įkelti, Aukštyn, Žemyn, Pašalinti of each list pair.
+    QToolButton *sbSI = nullptr, *sbSU = nullptr, *sbSD = nullptr, *sbSR = nullptr;
+    QToolButton *sbGI = nullptr, *sbGU = nullptr, *sbGD = nullptr, *sbGR = nullptr;
+    QCheckBox *CheckBoxIsiminti = nullptr;
+
+private:
+    void formChanged();
+};
+
+void registerUserReportQueryWindow(core::FormRegistry &registry);
+
+}  // namespace fixedassets

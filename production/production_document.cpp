@@ -1,0 +1,804 @@
+#include "production/production_document.h"
+
+#include "core/clock.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/ledger/source_records.h"
+#include "core/lock_wait.h"
+#include "core/rounding.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
+#include "ddf/names.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "documents/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "production/production_helpers.h"
+#include "production/production_parameters.h"
+#include "production/work_tables.h"
+#include "stock/lot_engine.h"
+#include "stock/stock_documents.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace production {
+
+namespace {
+
+using namespace ddf;
+
+QString pdT(const char *name) { return QString::fromLatin1(name); }
+
+double money(double v) { return core::RoundToDecimals(2, v); }
+
+// A save stopped inside its transaction: the text is shown, all is rolled back.
+struct SaveStop {
+    QString text;
+    ProductionDocument::SaveResult result = ProductionDocument::SaveResult::Refused;
+};
+
+// Whether another production receipt carries the document number: among
+// the receipts of the production supplier (every production receipt names
+// it) and among the applied recipes, which keep the number of documents
+// saved under an earlier supplier code too. The document's own rows (its
+// purchase number, its stored number and date) do not count.
+bool numberTakenByOther(const QString &folder, int tiek, int number, int ownPurchase, int ownNumber,
+                        const QString &ownDate) {
+    {
+        db::Query q(folder);
+        const db::SqlTable p(folder, pdT(pirkim1::table_), QStringLiteral("p"));
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5")
+                      .arg(p.field(pdT(pirkim1::FaktNr)), p.field(pdT(pirkim1::Gpoz)), p.from(),
+                           p.where(pdT(pirkim1::TpKodas), QStringLiteral("="), QStringLiteral(":t")),
+                           p.where(pdT(pirkim1::TFaktNr), QStringLiteral("="), QStringLiteral(":n"))));
+        q.bind(QStringLiteral("t"), tiek);
+        q.bind(QStringLiteral("n"), QString::number(number));
+        for (q.exec(); !q.eof(); q.next())
+            if (q.value(0).toInt() != ownPurchase && q.value(1).toString().trimmed() == QLatin1String("G")) return true;
+    }
+    db::Query q(folder);
+    const db::SqlTable r(folder, pdT(Gamrecis::table_), QStringLiteral("r"));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                  .arg(r.field(pdT(Gamrecis::FaktD)), r.from(),
+                       r.where(pdT(Gamrecis::FaktNr), QStringLiteral("="), QStringLiteral(":n"))));
+    q.bind(QStringLiteral("n"), number);
+    for (q.exec(); !q.eof(); q.next())
+        if (!(number == ownNumber && q.value(0).toString() == ownDate)) return true;
+    return false;
+}
+
+void removeRange(const QString &folder, const char *table, const QVariantList &key) {
+    db::Table t(folder, pdT(table));
+    t.open();
+    t.setRange(key, key);
+    core::removeSourceRange(t);
+}
+
+int tiekOf(const QString &folder) {
+    ProductionParameters parameters(folder);
+    parameters.load();
+    return parameters.values().Tiek;
+}
+
+QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
+
+}  // namespace
+
+ProductionDocument::ProductionDocument(const QString &dataFolder, const QString &pdbPath)
+    : folder_(dataFolder), pdbPath_(pdbPath) {}
+
+ProductionDocument::Department ProductionDocument::department(int code) const {
+    Department d;
+    db::Table t(folder_, pdT(Padal::table_));
+    t.open(db::OpenMode::ReadOnly);
+    if (code == 0 || !t.findKey({code})) return d;
+    d.found = true;
+    d.Bsask = t.field(Padal::Bsask).asString().trimmed();
+    d.Subsask = t.field(Padal::Subsask).asString().trimmed();
+    d.name = t.field(Padal::Pava).asString().trimmed();
+    return d;
+}
+
+bool ProductionDocument::personExists(int code) const {
+    db::Table t(folder_, pdT(asmenys::table_));
+    t.open(db::OpenMode::ReadOnly);
+    return code != 0 && t.findKey({code});
+}
+
+bool ProductionDocument::checkHeader() {
+    const struct {
+        int code;
+        bool department;
+        Field field;
+    } order[] = {{header.issuingDepartment, true, IssuingDepartmentField},
+                 {header.receivingDepartment, true, ReceivingDepartmentField},
+                 {header.issuingPerson, false, IssuingPersonField},
+                 {header.receivingPerson, false, ReceivingPersonField}};
+    for (const auto &c : order) {
+        const bool found = c.department ? department(c.code).found : personExists(c.code);
+        if (!found) {
+            answers.show(core::Ask::refusal(0, ProductionMessage(c.department ? 7 : 8)));
+            failed_ = c.field;
+            return false;
+        }
+    }
+    if (!QDate::fromString(header.date, QStringLiteral("yyyy.MM.dd")).isValid()) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(18)));
+        failed_ = DateField;
+        return false;
+    }
+    bool ok = false;
+    const int number = TrimBlanks(header.numberText).toInt(&ok);
+    if (!ok || number <= 0) {
+        answers.show(core::Ask::refusal(0, QStringLiteral("Blogas dokumento numeris!")));
+        failed_ = NumberField;
+        return false;
+    }
+    return true;
+}
+
+void ProductionDocument::ApplyProductAccounts() {
+    const PlanReaders read = databasePlanReaders(folder_);
+    const Department d = department(header.receivingDepartment);
+    for (ProductionLine &line : lines) {
+        QString account = read.groupPurchaseAccount(line.PrKodas).trimmed();
+        if (!d.Bsask.isEmpty()) {
+            account = d.Bsask;
+        } else if (!d.Subsask.isEmpty()) {
+            const QString longer = (account + d.Subsask).left(10);
+            if (read.account(longer)) account = longer;
+        }
+        line.Sask = account;
+    }
+}
+
+std::vector<PlanRecipeLine> ProductionDocument::chosenRecipe() const {
+    if (header.recipeChoice != 1 || !header.confirm) return recipe;
+    std::vector<PlanRecipeLine> base;
+    std::set<int> seen;
+    for (const ProductionLine &line : lines) {
+        if (!seen.insert(line.PrKodas).second) continue;
+        for (PlanRecipeLine &l : BaseRecipeLines(folder_, line.PrKodas)) base.push_back(std::move(l));
+    }
+    return base;
+}
+
+bool ProductionDocument::CheckRecipeDuplicates() { return checkDuplicates(chosenRecipe()); }
+
+bool ProductionDocument::checkDuplicates(const std::vector<PlanRecipeLine> &chosen) {
+    std::map<int, QStringList> repeated;
+    std::set<std::tuple<int, int, QString>> seen;
+    for (const PlanRecipeLine &l : chosen)
+        if (!seen.insert({l.GamPrKod, l.Poz, codeOf(l)}).second) repeated[l.GamPrKod] << codeOf(l);
+    for (const auto &[product, codes] : repeated)
+        answers.show(core::Ask::refusal(0, QStringLiteral("receptūroje ") + QString::number(product) +
+                                               QStringLiteral(" kartojasi medžiagos:") + u' ' + codes.join(u' ')));
+    return repeated.empty();
+}
+
+PlanInput ProductionDocument::planInput(const std::vector<PlanRecipeLine> &chosen) const {
+    ProductionParameters parameters(folder_);
+    parameters.load();
+    const Department issuing = department(header.issuingDepartment);
+    const Department receiving = department(header.receivingDepartment);
+    PlanInput in;
+    in.issuingDepartment = header.issuingDepartment;
+    in.date = header.date;
+    in.issuingBsask = issuing.Bsask;
+    in.issuingSubsask = issuing.Subsask;
+    in.receivingBsask = receiving.Bsask;
+    in.receivingSubsask = receiving.Subsask;
+    in.roundingDebit = parameters.values().Sask.trimmed();
+    in.roundingCredit = parameters.values().SaskK.trimmed();
+    for (const ProductionLine &line : lines) in.products.push_back({line.PrKodas, line.Kiekis, line.Sask.trimmed()});
+    in.recipe = chosen;
+    in.formats = stock::Formats::company();
+    return in;
+}
+
+LotPlan ProductionDocument::Preview() {
+    shortages_.clear();
+    const std::vector<PlanRecipeLine> chosen = chosenRecipe();
+    if (!checkDuplicates(chosen)) return LotPlan{false};
+    LotPlan plan = PlanMaterialLots(planInput(chosen), databasePlanReaders(folder_));
+    if (plan.badBatchProduct != 0) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(22) + u' ' + QString::number(plan.badBatchProduct)));
+        return plan;
+    }
+    shortages_ = plan.shortages;
+    for (ProductionLine &line : lines) {
+        line.Kaina = line.Suma = 0;
+        for (const PlanProduct &p : plan.products)
+            if (p.PrKodas == line.PrKodas) {
+                line.Kaina = p.Kaina;
+                line.Suma = p.Suma;
+            }
+    }
+    valueTotal_ = plan.total;
+    return plan;
+}
+
+ProductionDocument::SaveResult ProductionDocument::Save() {
+    failed_ = NoField;
+    if (!checkHeader()) return SaveResult::Refused;
+    const int number = TrimBlanks(header.numberText).toInt();
+    const bool confirm = header.confirm;
+    const std::vector<PlanRecipeLine> chosen = chosenRecipe();
+    if (!checkDuplicates(chosen)) return SaveResult::Refused;
+    // A batch of 0 or less would divide by nothing.
+    for (const ProductionLine &line : lines)
+        for (const PlanRecipeLine &l : chosen)
+            if (line.Kiekis > 0 && l.GamPrKod == line.PrKodas && l.Kiekis1 <= 0) {
+                answers.show(core::Ask::refusal(0, ProductionMessage(22) + u' ' + QString::number(line.PrKodas)));
+                return SaveResult::Refused;
+            }
+    for (const char *table : {pirkim1::table_, pirkim2::table_, Atsnur1::table_, atsnur2::table_, Gamrecis::table_,
+                              PrekJud::table_}) {
+        db::Table t(folder_, pdT(table));
+        t.open(db::OpenMode::ReadOnly);
+        if (core::WaitForTableUnlock(t)) return SaveResult::Refused;
+    }
+    const QString quantityFormat = productionQuantityFormat();
+    const QString priceFormat = productionPriceFormat();
+    const stock::Formats formats = stock::Formats::company();
+    ProductionParameters parameters(folder_);
+    parameters.load();
+    const int tiek = parameters.values().Tiek;
+    int purchase = purchaseNumber_;
+    int writeOff = writeOffNumber_;
+    double quantityTotal = 0, valueTotal = 0;
+    std::vector<ProductionLine> saved = lines;
+    std::vector<PlanShortage> shortages;
+    try {
+        documents::DocumentSave save(pdbPath_);
+        if (numberTakenByOther(folder_, tiek, number, isNew_ ? 0 : purchaseNumber_, isNew_ ? 0 : storedNumber_,
+                               storedDate_)) {
+            failed_ = NumberField;
+            throw SaveStop{ProductionMessage(19)};
+        }
+        stock::keepCounter(folder_, stock::kWriteOffCounter, 0, false);
+        db::Table head(folder_, pdT(pirkim1::table_));
+        head.open();
+        db::Table writeOffHead(folder_, pdT(Atsnur1::table_));
+        writeOffHead.open();
+        if (isNew_) {
+            purchase = int(documents::takeNextNumber({folder_, pdT(pirkim1::table_), {}, {}, pdT(pirkim1::FaktNr)}));
+            writeOff = int(documents::takeNextNumber({folder_, pdT(Atsnur1::table_), {}, {}, pdT(Atsnur1::Nr)}));
+        } else {
+            if (!head.findKey({purchase})) throw SaveStop{QStringLiteral("klaida Pirkim2"), SaveResult::Failed};
+            // Confirmed by another station meanwhile: never issued twice.
+            if (head.field(pirkim1::TPoz).asString().trimmed() == QLatin1String("T"))
+                throw SaveStop{ProductionMessage(10)};
+            if (!writeOffHead.findKey({writeOff})) throw SaveStop{QStringLiteral("klaida Atsnur1"), SaveResult::Failed};
+        }
+        // The old rows: the applied recipe under the number and date it was
+        // stored with, the purchase and write-off lines.
+        if (!isNew_) {
+            removeRange(folder_, Gamrecis::table_, {storedNumber_, storedDate_});
+            removeRange(folder_, pirkim2::table_, {purchase});
+            removeRange(folder_, atsnur2::table_, {writeOff});
+            removeRange(folder_, pirkim3::table_, {purchase});
+        }
+
+        // The applied recipe, in GamPr order.
+        {
+            std::vector<PlanRecipeLine> ordered = chosen;
+            std::stable_sort(ordered.begin(), ordered.end(), [](const PlanRecipeLine &a, const PlanRecipeLine &b) {
+                return std::tuple(a.GamPrKod, a.Poz, codeOf(a)) < std::tuple(b.GamPrKod, b.Poz, codeOf(b));
+            });
+            db::Table t(folder_, pdT(Gamrecis::table_));
+            t.open();
+            for (const PlanRecipeLine &l : ordered) {
+                db::EditGuard row(t, db::EditGuard::Start::Insert);
+                t.field(Gamrecis::GamPrKod).setAsInteger(l.GamPrKod);
+                t.field(Gamrecis::Kiekis).setAsFloat(RoundToFormat(l.Kiekis1, quantityFormat));
+                t.field(Gamrecis::Poz).setAsInteger(l.Poz);
+                t.field(Gamrecis::FaktNr).setAsInteger(number);
+                t.field(Gamrecis::FaktD).setAsString(header.date);
+                if (l.Poz == 0) {
+                    t.field(Gamrecis::MedzKod).setAsInteger(l.MedzKod);
+                    t.field(Gamrecis::MedzVnt).setAsString(l.Mat);
+                } else {
+                    t.field(Gamrecis::Sask).setAsString(l.Sask);
+                }
+                t.field(Gamrecis::MedzKiek).setAsFloat(RoundToFormat(l.Kiekis, quantityFormat));
+                row.post();
+            }
+        }
+
+        LotPlan plan;
+        if (confirm) {
+            plan = PlanMaterialLots(planInput(chosen), databasePlanReaders(folder_));
+            if (!plan.ok) {
+                shortages = plan.shortages;
+                throw SaveStop{QStringLiteral("Trūksta medžiagu"), SaveResult::Short};
+            }
+            for (ProductionLine &line : saved) {
+                line.Kaina = line.Suma = 0;
+                for (const PlanProduct &p : plan.products)
+                    if (p.PrKodas == line.PrKodas) {
+                        line.Kaina = p.Kaina;
+                        line.Suma = p.Suma;
+                    }
+            }
+        }
+
+        // The product lines (and when confirming their lots), in code order.
+        {
+            std::vector<const ProductionLine *> ordered;
+            for (const ProductionLine &line : saved)
+                if (line.Kiekis > 0) ordered.push_back(&line);
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const ProductionLine *a, const ProductionLine *b) { return a->PrKodas < b->PrKodas; });
+            std::unique_ptr<stock::LotEngine> engine;
+            if (confirm) engine = std::make_unique<stock::LotEngine>(folder_, formats);
+            db::Table t(folder_, pdT(pirkim2::table_));
+            t.open();
+            int lineNo = 0;
+            for (const ProductionLine *line : ordered) {
+                ++lineNo;
+                const double kaina = RoundToFormat(line->Kaina, priceFormat);
+                const double kiekis = RoundToFormat(line->Kiekis, quantityFormat);
+                const double suma = money(line->Suma);
+                db::EditGuard row(t, db::EditGuard::Start::Insert);
+                if (line->GamData.isEmpty())
+                    t.field(pirkim2::GamData).clear();
+                else
+                    t.field(pirkim2::GamData).setAsString(line->GamData);
+                t.field(pirkim2::FaktNr).setAsInteger(purchase);
+                t.field(pirkim2::EilNr).setAsInteger(lineNo);
+                t.field(pirkim2::PrKodas).setAsInteger(line->PrKodas);
+                t.field(pirkim2::FaktD).setAsString(header.date);
+                if (confirm) t.field(pirkim2::TPoz).setAsString(QStringLiteral("T"));
+                t.field(pirkim2::PrKaina).setAsFloat(kaina);
+                t.field(pirkim2::Vkaina).setAsFloat(kaina);
+                t.field(pirkim2::PirkKaina).setAsFloat(kaina);
+                t.field(pirkim2::PrKiekis).setAsFloat(kiekis);
+                t.field(pirkim2::PrSuma).setAsFloat(suma);
+                t.field(pirkim2::Vsuma).setAsFloat(suma);
+                t.field(pirkim2::Pkodas).setAsInteger(header.receivingDepartment);
+                row.post();
+                if (confirm) {
+                    stock::NewLot lot;
+                    lot.kind = stock::kProductionLots;
+                    lot.document = purchase;
+                    lot.line = lineNo;
+                    lot.department = header.receivingDepartment;
+                    lot.goods = line->PrKodas;
+                    lot.date = header.date;
+                    lot.quantity = kiekis;
+                    lot.price = kaina;
+                    lot.sum = suma;
+                    lot.user = QString::number(core::session().userId);
+                    engine->receive(lot);
+                }
+                quantityTotal += line->Kiekis;
+                valueTotal += line->Suma;
+            }
+            // The materials' lots: each take written over the lot read again.
+            if (confirm)
+                for (const PlanLot &lot : plan.lots)
+                    if (lot.Pardkie > 0 && !engine->takePlanned(lot.lot, lot.Pardkie, lot.Pardsum))
+                        throw SaveStop{QStringLiteral("Klaida nurašant PREKJUD"), SaveResult::Failed};
+        }
+        quantityTotal = RoundToFormat(quantityTotal, quantityFormat);
+        valueTotal = money(valueTotal);
+
+        // The purchase header.
+        {
+            QString supplierName;
+            db::Table suppliers(folder_, pdT(Pirktiek::table_));
+            suppliers.open(db::OpenMode::ReadOnly);
+            const bool supplierFound = suppliers.findKey({tiek});
+            if (supplierFound) supplierName = suppliers.field(Pirktiek::TPav).asString();
+            const bool found = head.findKey({purchase});
+            db::EditGuard row(head, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+            if (!found) {
+                head.field(pirkim1::FaktNr).setAsInteger(purchase);
+                head.field(pirkim1::Gpoz).setAsString(QStringLiteral("G"));
+            }
+            head.field(pirkim1::PFaktNr).setAsString(QString::number(writeOff));
+            head.field(pirkim1::FaktD).setAsString(header.date);
+            head.field(pirkim1::ASuma).setAsFloat(quantityTotal);
+            if (confirm) {
+                head.field(pirkim1::TPoz).setAsString(QStringLiteral("T"));
+                head.field(pirkim1::Suma).setAsFloat(valueTotal);
+                head.field(pirkim1::Vsuma).setAsFloat(valueTotal);
+                head.field(pirkim1::SandSuma).setAsFloat(valueTotal);
+            } else {
+                head.field(pirkim1::TPoz).clear();
+                head.field(pirkim1::Suma).setAsFloat(0);
+                head.field(pirkim1::Vsuma).setAsFloat(0);
+                head.field(pirkim1::SandSuma).setAsFloat(0);
+            }
+            head.field(pirkim1::TpKodas).setAsInteger(tiek);
+            if (supplierFound) head.field(pirkim1::TPav).setAsString(supplierName);
+            head.field(pirkim1::PKodas).setAsInteger(header.receivingDepartment);
+            head.field(pirkim1::TFaktNr).setAsString(QString::number(number));
+            head.field(pirkim1::IsKur).setAsInteger(header.issuingDepartment);
+            head.field(pirkim1::DVieta).setAsInteger(header.issuingPerson);
+            head.field(pirkim1::Matats).setAsInteger(header.receivingPerson);
+            head.field(pirkim1::KData).setAsDate(core::today());
+            head.field(pirkim1::Vkursas).setAsFloat(1);
+            head.field(pirkim1::Vkiekis).setAsInteger(1);
+            head.field(pirkim1::VKodas).setAsInteger(0);
+            head.field(pirkim1::BuhPoz).setAsBoolean(false);
+            row.post();
+        }
+
+        double writeOffTotal = 0;
+        if (confirm) {
+            // Operation 11: for each debit account its credit pairs, then the debit.
+            std::vector<PlanPair> pairs = plan.pairs;
+            std::stable_sort(pairs.begin(), pairs.end(), [](const PlanPair &a, const PlanPair &b) {
+                return std::pair(a.debit, a.credit) < std::pair(b.debit, b.credit);
+            });
+            documents::PostingBuilder op(11, purchase);
+            op.setHeader(header.date, header.date,
+                         QStringLiteral("Gamyba.Padalinys ") + QString::number(header.issuingDepartment) +
+                             QStringLiteral("->") + QString::number(header.receivingDepartment),
+                         QString::number(number));
+            for (size_t i = 0; i < pairs.size();) {
+                const QString debit = pairs[i].debit;
+                double debitTotal = 0;
+                while (i < pairs.size() && pairs[i].debit == debit) {
+                    const QString credit = pairs[i].credit;
+                    double sum = 0;
+                    for (; i < pairs.size() && pairs[i].debit == debit && pairs[i].credit == credit; ++i)
+                        sum = money(sum + pairs[i].Suma);
+                    if (sum > 0) {
+                        op.add({credit, documents::Side::Credit, sum, header.issuingDepartment, 0, 0, debit, QString()});
+                        debitTotal = money(debitTotal + sum);
+                    }
+                }
+                if (debitTotal > 0)
+                    op.add({debit, documents::Side::Debit, debitTotal, header.receivingDepartment, 0, 0, QString(),
+                            QString()});
+            }
+            core::LedgerPosting posting(folder_);
+            op.post(posting);
+
+            // The purchase account lines, in account order.
+            std::vector<PlanAccountLine> accounts = plan.accountLines;
+            std::stable_sort(accounts.begin(), accounts.end(),
+                             [](const PlanAccountLine &a, const PlanAccountLine &b) { return a.GSask < b.GSask; });
+            db::Table p3(folder_, pdT(pirkim3::table_));
+            p3.open();
+            for (const PlanAccountLine &a : accounts) {
+                const double difference = money(a.SumaD - a.SumaK);
+                db::EditGuard row(p3, db::EditGuard::Start::Insert);
+                p3.field(pirkim3::Faktnr).setAsInteger(purchase);
+                p3.field(pirkim3::Faktd).setAsString(header.date);
+                p3.field(pirkim3::Bsask).setAsString(a.GSask);
+                p3.field(pirkim3::Pkodas).setAsInteger(header.receivingDepartment);
+                p3.field(pirkim3::Sapoz).setAsInteger(difference > 0 ? 1 : 2);
+                p3.field(pirkim3::Suma).setAsFloat(difference > 0 ? difference : money(-difference));
+                row.post();
+            }
+
+            // The write-off lines, by product then material.
+            std::vector<PlanTake> takes = plan.takes;
+            std::stable_sort(takes.begin(), takes.end(), [](const PlanTake &a, const PlanTake &b) {
+                return std::pair(a.GamPrKod, a.PrKodas) < std::pair(b.GamPrKod, b.PrKodas);
+            });
+            db::Table t(folder_, pdT(atsnur2::table_));
+            t.open();
+            int lineNo = 0;
+            for (const PlanTake &take : takes) {
+                const stock::Lot &lot = plan.lots[size_t(take.lotIndex)].lot;
+                const double suma = money(take.PrSuma);
+                db::EditGuard row(t, db::EditGuard::Start::Insert);
+                t.field(atsnur2::Nr).setAsInteger(writeOff);
+                t.field(atsnur2::Data).setAsString(header.date);
+                t.field(atsnur2::EilNr).setAsInteger(++lineNo);
+                t.field(atsnur2::Prkodas).setAsInteger(take.PrKodas);
+                t.field(atsnur2::FaktNr).setAsInteger(lot.Dnum);
+                t.field(atsnur2::FaktEilNr).setAsInteger(lot.Eilnr);
+                t.field(atsnur2::Dtipas).setAsInteger(lot.Dtipas);
+                t.field(atsnur2::Tpoz).setAsString(QStringLiteral("T"));
+                t.field(atsnur2::PrKaina).setAsFloat(RoundToFormat(take.PrKaina, priceFormat));
+                t.field(atsnur2::Prkiekis).setAsFloat(RoundToFormat(take.PrKiekis, quantityFormat));
+                t.field(atsnur2::PrSuma).setAsFloat(suma);
+                t.field(atsnur2::GamKod).setAsInteger(take.GamPrKod);
+                t.field(atsnur2::Bsask).setAsString(take.GamSask);
+                row.post();
+                writeOffTotal = money(writeOffTotal + suma);
+            }
+        }
+
+        // The write-off header.
+        {
+            const bool found = writeOffHead.findKey({writeOff});
+            db::EditGuard row(writeOffHead, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+            if (!found) {
+                writeOffHead.field(Atsnur1::Nr).setAsInteger(writeOff);
+                writeOffHead.field(Atsnur1::Npoz).setAsInteger(3);
+            }
+            writeOffHead.field(Atsnur1::Data).setAsString(header.date);
+            if (confirm)
+                writeOffHead.field(Atsnur1::Tpoz).setAsString(QStringLiteral("T"));
+            else
+                writeOffHead.field(Atsnur1::Tpoz).clear();
+            writeOffHead.field(Atsnur1::Suma).setAsFloat(writeOffTotal);
+            writeOffHead.field(Atsnur1::Koment).setAsString(QStringLiteral("Gamyba.Dokumento Nr ") +
+                                                          QString::number(number));
+            writeOffHead.field(Atsnur1::Pkodas).setAsInteger(header.issuingDepartment);
+            writeOffHead.field(Atsnur1::TfaktNr).setAsString(QString::number(number));
+            writeOffHead.field(Atsnur1::Dvieta).setAsInteger(core::session().userId);
+            row.post();
+        }
+        if (isNew_) stock::keepCounter(folder_, stock::kWriteOffCounter, writeOff, true);
+        documents::raiseTableCounter(folder_, pdT(Gamparam::table_), pdT(Gamparam::DokNr), number);
+        save.commit(beforeCommit);
+    } catch (const SaveStop &stop) {
+        shortages_ = shortages;
+        answers.show(core::Ask::refusal(0, stop.text));
+        modified_ = true;
+        return stop.result;
+    } catch (const db::DbError &e) {
+        answers.show(core::Ask::failure(e));
+        modified_ = true;
+        return SaveResult::Failed;
+    }
+    lines = saved;
+    shortages_.clear();
+    purchaseNumber_ = purchase;
+    writeOffNumber_ = writeOff;
+    storedNumber_ = number;
+    storedDate_ = header.date;
+    quantityTotal_ = quantityTotal;
+    valueTotal_ = valueTotal;
+    confirmed_ = confirm;
+    isNew_ = false;
+    modified_ = false;
+    for (const char *table : {pirkim1::table_, Atsnur1::table_, Gamrecis::table_, PrekJud::table_})
+        core::noteTableWritten(pdT(table));
+    return SaveResult::Saved;
+}
+
+void ProductionDocument::clear() {
+    header = ProductionHeader();
+    lines.clear();
+    recipe.clear();
+    shortages_.clear();
+    isNew_ = true;
+    modified_ = false;
+    confirmed_ = false;
+    purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
+    storedDate_.clear();
+    quantityTotal_ = valueTotal_ = 0;
+    failed_ = NoField;
+}
+
+int ProductionDocument::ReserveDocumentNumber() const {
+    ProductionParameters parameters(folder_);
+    parameters.load();
+    int number = std::max(parameters.values().DokNr, 1);
+    while (numberTakenByOther(folder_, parameters.values().Tiek, number, 0, 0, QString())) ++number;
+    return number;
+}
+
+void ProductionDocument::OpenNewProductionDocument() {
+    clear();
+    header.date = core::today().toString(QStringLiteral("yyyy.MM.dd"));
+    header.numberText = QString::number(ReserveDocumentNumber());
+    modified_ = true;
+}
+
+bool ProductionDocument::OpenProductionDocument(int purchaseNumber) {
+    clear();
+    if (!load(purchaseNumber)) return false;
+    if (!confirmed_) ApplyProductAccounts();
+    return true;
+}
+
+bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
+    clear();
+    if (!load(purchaseNumber)) return false;
+    isNew_ = true;
+    confirmed_ = false;
+    header.confirm = false;
+    purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
+    storedDate_.clear();
+    for (ProductionLine &line : lines) line.Kaina = line.Suma = 0;
+    valueTotal_ = 0;
+    header.numberText = QString::number(ReserveDocumentNumber());
+    ApplyProductAccounts();
+    modified_ = true;
+    return true;
+}
+
+bool ProductionDocument::load(int purchaseNumber) {
+    const QString quantityFormat = productionQuantityFormat();
+    {
+        db::Table head(folder_, pdT(pirkim1::table_));
+        head.open(db::OpenMode::ReadOnly);
+        if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
+            answers.show(core::Ask::refusal(0, QStringLiteral("Gamyb1.db nerastas dokumentas ") +
+                                                   QString::number(purchaseNumber)));
+            return false;
+        }
+        header.numberText = TrimBlanks(head.field(pirkim1::TFaktNr).asString());
+        header.date = head.field(pirkim1::FaktD).asString();
+        header.issuingDepartment = int(head.field(pirkim1::IsKur).asInteger());
+        header.receivingDepartment = int(head.field(pirkim1::PKodas).asInteger());
+        header.issuingPerson = int(head.field(pirkim1::DVieta).asInteger());
+        header.receivingPerson = int(head.field(pirkim1::Matats).asInteger());
+        confirmed_ = head.field(pirkim1::TPoz).asString().trimmed().toUpper() == QLatin1String("T");
+        header.confirm = confirmed_;
+        header.recipeChoice = 0;
+        purchaseNumber_ = purchaseNumber;
+        writeOffNumber_ = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
+        storedNumber_ = header.numberText.toInt();
+        storedDate_ = header.date;
+        quantityTotal_ = head.field(pirkim1::ASuma).asFloat();
+        valueTotal_ = confirmed_ ? head.field(pirkim1::Suma).asFloat() : 0;
+        isNew_ = false;
+    }
+    // The lines with their goods' names (stocked goods only).
+    {
+        db::Query q(folder_);
+        const db::SqlTable p(folder_, pdT(pirkim2::table_), QStringLiteral("p"));
+        const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
+        const db::SqlTable l(folder_, pdT(Lentyna::table_), QStringLiteral("l"));
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 LEFT JOIN %11 ON %12 "
+                                 "WHERE %13 ORDER BY %14, %15")
+                      .arg(p.field(pdT(pirkim2::PrKodas)), p.field(pdT(pirkim2::PrKiekis)), p.field(pdT(pirkim2::PrKaina)),
+                           p.field(pdT(pirkim2::PrSuma)), p.field(pdT(pirkim2::GamData)), g.field(pdT(prekes::PrPav)),
+                           l.field(pdT(Lentyna::Poz)), p.from(), g.from(),
+                           g.where(pdT(prekes::PrKodas), QStringLiteral("="), p.field(pdT(pirkim2::PrKodas))), l.from(),
+                           l.where(pdT(Lentyna::Lnr), QStringLiteral("="), g.field(pdT(prekes::LNr))),
+                           p.where(pdT(pirkim2::FaktNr), QStringLiteral("="), QStringLiteral(":n")),
+                           p.key(pdT(pirkim2::FaktNr)), p.key(pdT(pirkim2::EilNr))));
+        q.bind(QStringLiteral("n"), purchaseNumber);
+        double quantities = 0;
+        for (q.exec(); !q.eof(); q.next()) {
+            ProductionLine line;
+            line.PrKodas = q.value(0).toInt();
+            line.Kiekis = RoundToFormat(q.value(1).toDouble(), quantityFormat);
+            if (confirmed_) {
+                line.Kaina = q.value(2).toDouble();
+                line.Suma = q.value(3).toDouble();
+            }
+            line.GamData = q.value(4).toString();
+            const bool stocked = q.value(6).toString().trimmed().toUpper() == QLatin1String("S");
+            line.Pavadinimas = stocked ? TrimBlanks(q.value(5).toString()) : ProductionMessage(3);
+            quantities += line.Kiekis;
+            lines.push_back(line);
+        }
+        if (quantityTotal_ == 0) quantityTotal_ = RoundToFormat(quantities, quantityFormat);
+    }
+    // The stored accounts: each product's group account (the rule comes on top while editable).
+    {
+        const PlanReaders read = databasePlanReaders(folder_);
+        for (ProductionLine &line : lines) line.Sask = read.groupPurchaseAccount(line.PrKodas).trimmed();
+    }
+    // The recipe as applied, with the materials' and accounts' names.
+    {
+        db::Query q(folder_);
+        const db::SqlTable r(folder_, pdT(Gamrecis::table_), QStringLiteral("r"));
+        const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
+        const db::SqlTable a(folder_, pdT(SASK::table_), QStringLiteral("a"));
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 LEFT JOIN %11 ON %12 LEFT JOIN %13 ON %14 "
+                                 "WHERE %15 AND %16 ORDER BY %17, %18, %19")
+                      .arg(r.field(pdT(Gamrecis::GamPrKod)), r.field(pdT(Gamrecis::Poz)), r.field(pdT(Gamrecis::MedzKod)),
+                           r.field(pdT(Gamrecis::Sask)), r.field(pdT(Gamrecis::MedzKiek)), r.field(pdT(Gamrecis::MedzVnt)),
+                           r.field(pdT(Gamrecis::Kiekis)), g.field(pdT(prekes::PrPav)), a.field(pdT(SASK::SAPAV)))
+                      .arg(r.from(), g.from(), g.where(pdT(prekes::PrKodas), QStringLiteral("="), r.field(pdT(Gamrecis::MedzKod))),
+                           a.from(), a.where(pdT(SASK::BSASK), QStringLiteral("="), r.field(pdT(Gamrecis::Sask))),
+                           r.where(pdT(Gamrecis::FaktNr), QStringLiteral("="), QStringLiteral(":n")),
+                           r.where(pdT(Gamrecis::FaktD), QStringLiteral("="), QStringLiteral(":d")),
+                           r.key(pdT(Gamrecis::GamPrKod)), r.key(pdT(Gamrecis::Poz)))
+                      .arg(r.key(pdT(Gamrecis::MedzKod))));
+        q.bind(QStringLiteral("n"), storedNumber_);
+        q.bind(QStringLiteral("d"), storedDate_);
+        for (q.exec(); !q.eof(); q.next()) {
+            PlanRecipeLine l;
+            l.GamPrKod = q.value(0).toInt();
+            l.Poz = q.value(1).toInt();
+            if (l.Poz == 0) {
+                l.MedzKod = q.value(2).toInt();
+                l.Pavadinimas = TrimBlanks(q.value(7).toString());
+                l.Mat = q.value(5).toString();
+            } else {
+                l.Sask = q.value(3).toString().trimmed();
+                l.Pavadinimas = TrimBlanks(q.value(8).toString());
+            }
+            l.Kiekis = RoundToFormat(q.value(4).toDouble(), quantityFormat);
+            // Every stored row carries its batch.
+            l.Kiekis1 = RoundToFormat(q.value(6).toDouble(), quantityFormat);
+            recipe.push_back(l);
+        }
+    }
+    if (recipe.empty() && !lines.empty()) {
+        answers.show(core::Ask::notice(0, QStringLiteral("Receptūra pagal dok-tą nebuvo išsauguota.Atstatoma pagal bazinę")));
+        std::set<int> seen;
+        for (const ProductionLine &line : lines)
+            if (seen.insert(line.PrKodas).second)
+                for (PlanRecipeLine &l : BaseRecipeLines(folder_, line.PrKodas)) recipe.push_back(std::move(l));
+    }
+    return true;
+}
+
+std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder) {
+    std::vector<ProductionListRow> out;
+    db::Query q(dataFolder);
+    const db::SqlTable p(dataFolder, pdT(pirkim1::table_), QStringLiteral("p"));
+    const db::SqlTable d(dataFolder, pdT(Padal::table_), QStringLiteral("d"));
+    const QStringList columns{p.field(pdT(pirkim1::Suma)),   p.field(pdT(pirkim1::ASuma)),  d.field(pdT(Padal::Pava)),
+                              p.field(pdT(pirkim1::Gpoz)),   p.field(pdT(pirkim1::FaktNr)), p.field(pdT(pirkim1::TFaktNr)),
+                              p.field(pdT(pirkim1::FaktD)),  p.field(pdT(pirkim1::TPoz)),   p.field(pdT(pirkim1::IsKur)),
+                              p.field(pdT(pirkim1::PKodas)), p.field(pdT(pirkim1::DVieta)), p.field(pdT(pirkim1::PFaktNr)),
+                              p.field(pdT(pirkim1::Matats))};
+    // The department joins as optional: a document whose department was
+    // removed is still listed (with no name), so it can be opened and deleted.
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 WHERE %5")
+                  .arg(columns.join(QStringLiteral(", ")), p.from(), d.from(),
+                       d.where(pdT(Padal::Kodas), QStringLiteral("="), p.field(pdT(pirkim1::IsKur))),
+                       p.where(pdT(pirkim1::TpKodas), QStringLiteral("="), QStringLiteral(":t"))));
+    const int tiek = tiekOf(dataFolder);
+    q.bind(QStringLiteral("t"), tiek);
+    for (q.exec(); !q.eof(); q.next()) {
+        if (q.value(3).toString().trimmed() != QLatin1String("G")) continue;
+        ProductionListRow r;
+        r.Suma = q.value(0).toDouble();
+        r.ASuma = q.value(1).toDouble();
+        r.PadPav = TrimBlanks(q.value(2).toString());
+        r.TfaktNr = q.value(4).toInt();
+        r.FaktNr = TrimBlanks(q.value(5).toString()).toInt();
+        r.FaktD = q.value(6).toString();
+        r.TPoz = q.value(7).toString().trimmed();
+        r.Iskur = q.value(8).toInt();
+        r.PKodas = q.value(9).toInt();
+        r.DVieta = q.value(10).toInt();
+        r.PFaktNr = q.value(11).toString().trimmed();
+        r.Matats = q.value(12).toInt();
+        r.TPKodas = tiek;
+        out.push_back(r);
+    }
+    // In document-number order, then by purchase number.
+    std::stable_sort(out.begin(), out.end(), [](const ProductionListRow &a, const ProductionListRow &b) {
+        return std::pair(a.FaktNr, a.TfaktNr) < std::pair(b.FaktNr, b.TfaktNr);
+    });
+    return out;
+}
+
+bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, const core::Answers &answers) {
+    try {
+        db::Transaction tx;
+        db::Table head(dataFolder, pdT(pirkim1::table_));
+        head.open();
+        if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
+            answers.show(core::Ask::refusal(0, QStringLiteral("Pašalinimas.Klaida")));
+            return false;
+        }
+        if (head.field(pirkim1::TPoz).asString().trimmed() == QLatin1String("T")) {
+            answers.show(core::Ask::refusal(0, ProductionMessage(21)));
+            return false;
+        }
+        const int writeOff = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
+        const int number = TrimBlanks(head.field(pirkim1::TFaktNr).asString()).toInt();
+        const QString date = head.field(pirkim1::FaktD).asString();
+        removeRange(dataFolder, pirkim1::table_, {purchaseNumber});
+        removeRange(dataFolder, pirkim2::table_, {purchaseNumber});
+        removeRange(dataFolder, Atsnur1::table_, {writeOff});
+        removeRange(dataFolder, atsnur2::table_, {writeOff});
+        removeRange(dataFolder, Gamrecis::table_, {number, date});
+        tx.commit();
+    } catch (const db::DbError &e) {
+        answers.show(core::Ask::failure(e));
+        return false;
+    }
+    for (const char *table : {pirkim1::table_, Atsnur1::table_, Gamrecis::table_})
+        core::noteTableWritten(pdT(table));
+    return true;
+}
+
+}  // namespace production

@@ -1,0 +1,160 @@
+// The production document that writes its materials off (TGamDok4Form):
+// its header, product lines and the recipe as applied, the lot plan's
+// preview, the save in one write transaction (purchase receipt of the
+// products, write-off of the materials, the applied recipe, and when
+// confirmed the lots, the purchase account lines and ledger operation 11),
+// and the deletion of an unconfirmed document. Window free.
+#pragma once
+
+#include "core/asks.h"
+#include "production/lot_plan.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace production {
+
+// A product line (GamVrem3).
+struct ProductionLine {
+    int PrKodas = 0;
+    QString Pavadinimas;
+    double Kiekis = 0;
+    QString Sask;     // the product's account: its group's purchase account by the receiving department's rule
+    QString GamData;  // the date of the recipe applied, yyyy.mm.dd or empty
+    double Kaina = 0; // out of the plan
+    double Suma = 0;
+};
+
+struct ProductionHeader {
+    QString numberText;  // "Dokum.Nr"
+    QString date;        // yyyy.mm.dd
+    int issuingDepartment = 0;
+    int receivingDepartment = 0;
+    int issuingPerson = 0;    // "Pagamino"
+    int receivingPerson = 0;  // "Priėmė"
+    bool confirm = false;     // "Patvirtinti"
+    // "Medžiagu nurašymas pagal": 0 the document's recipe, 1 the base recipe.
+    int recipeChoice = 0;
+};
+
+class ProductionDocument {
+public:
+    // The edit a refused save sends the focus to.
+    enum Field { NoField, NumberField, DateField, IssuingDepartmentField, ReceivingDepartmentField,
+                 IssuingPersonField, ReceivingPersonField };
+    enum class SaveResult { Saved, Refused, Short, Failed };
+
+    ProductionDocument(const QString &dataFolder, const QString &pdbPath);
+
+    core::Answers answers;
+    // Runs inside the save's transaction before it commits (tests).
+    std::function<void()> beforeCommit;
+
+    ProductionHeader header;
+    std::vector<ProductionLine> lines;
+    // The recipe as applied on the document (Gamvre25); with choice 1 a
+    // confirmed save takes the base recipes of the products instead.
+    std::vector<PlanRecipeLine> recipe;
+
+    bool isNew() const { return isNew_; }
+    bool modified() const { return modified_; }
+    void setModified() { modified_ = true; }
+    int purchaseNumber() const { return purchaseNumber_; }  // "Pirkimo Nr."
+    int writeOffNumber() const { return writeOffNumber_; }  // "Nuraš.Nr."
+    bool confirmed() const { return confirmed_; }
+    double quantityTotal() const { return quantityTotal_; }
+    double valueTotal() const { return valueTotal_; }  // "SUMA"
+    Field failedField() const { return failed_; }
+    // The shortages of the last plan (gamvre81).
+    const std::vector<PlanShortage> &shortages() const { return shortages_; }
+
+    // ---- opening (the list's three ways)
+    // A new document: today's date, recipe choice 0, a number proposed;
+    // modified.
+    void OpenNewProductionDocument();
+    // The stored production document of the purchase number: header, lines
+    // (a confirmed one's with their prices and sums) and the applied recipe
+    // (the base recipes, with a message, when none was stored). False, with
+    // "Gamyb1.db nerastas dokumentas " and the number, when there is none.
+    bool OpenProductionDocument(int purchaseNumber);
+    // A new document made from the stored one: its header (the date too),
+    // its lines without prices and sums and its recipe, not confirmed, a
+    // number proposed; modified.
+    bool OpenProductionDocumentCopy(int purchaseNumber);
+    // Gamparam.db DokNr (at least 1), moved on past the numbers production
+    // receipts carry. Read only: the save takes the number.
+    int ReserveDocumentNumber() const;
+
+    // The receiving department's account rule over every line: the goods
+    // group's purchase account, replaced by the department's Bsask, or
+    // lengthened by its Subsask when that account exists.
+    void ApplyProductAccounts();
+    // The plan as the save would run it now (read only); the lines get their
+    // Kaina and Suma, the shortages are kept.
+    LotPlan Preview();
+
+    // A product whose chosen recipe lists a code twice under one Poz:
+    // "receptūroje <product> kartojasi medžiagos: <codes>"; false then.
+    bool CheckRecipeDuplicates();
+
+    // The checks, then one write transaction; the document keeps its edits
+    // (and stays new) when anything fails.
+    SaveResult Save();
+
+private:
+    struct Department {
+        bool found = false;
+        QString Bsask, Subsask, name;
+    };
+    Department department(int code) const;
+    bool personExists(int code) const;
+    bool checkHeader();
+    bool checkDuplicates(const std::vector<PlanRecipeLine> &chosen);
+    std::vector<PlanRecipeLine> chosenRecipe() const;
+    PlanInput planInput(const std::vector<PlanRecipeLine> &chosen) const;
+    bool load(int purchaseNumber);
+    void clear();
+
+    QString folder_;
+    QString pdbPath_;
+    bool isNew_ = true;
+    bool modified_ = false;
+    bool confirmed_ = false;
+    int purchaseNumber_ = 0;
+    int writeOffNumber_ = 0;
+    // The number and date its applied recipe is stored under.
+    int storedNumber_ = 0;
+    QString storedDate_;
+    double quantityTotal_ = 0;
+    double valueTotal_ = 0;
+    Field failed_ = NoField;
+    std::vector<PlanShortage> shortages_;
+};
+
+// A row of the production document list (TGamSar4Form).
+struct ProductionListRow {
+    int TfaktNr = 0;  // the purchase number
+    int FaktNr = 0;   // the document number
+    QString FaktD;
+    QString TPoz;
+    int Iskur = 0, PKodas = 0, TPKodas = 0, DVieta = 0, Matats = 0;
+    QString PFaktNr;  // the write-off number
+    double Suma = 0;
+    double ASuma = 0;
+    QString PadPav;  // the issuing department's name; empty when it is gone
+};
+
+// The production receipts of the production supplier (Gamparam.db Tiek) in
+// document-number order, with the issuing department's name. One query.
+std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder);
+
+// Deletes an unconfirmed production document, found by its purchase number:
+// its purchase header and lines, its write-off header and lines and its
+// applied recipe, in one transaction. A confirmed one is refused
+// ("Dokumentas patvirtintas.Pašalinti negalima!"). False when nothing was
+// deleted.
+bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, const core::Answers &answers);
+
+}  // namespace production

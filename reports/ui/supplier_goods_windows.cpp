@@ -1,0 +1,350 @@
+#include "reports/ui/supplier_goods_windows.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "reports/trade/journal_rows.h"
+#include "reports/ui/csv_output.h"
+#include "reports/ui/radio_group.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace trade {
+
+namespace {
+
+enum SupplierPick { kSgPickEmployees = 1, kSgPickSuppliers = 6, kSgPickGoods = 7, kSgPickClients = 10,
+                    kSgPickGroups = 11, kSgPickDepartments = 16, kSgPickCategories = 28 };
+
+}  // namespace
+
+TfTiekPardPrekesUzkl::TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fTiekPardPrekesUzkl"));
+    setWindowTitle(QString::fromUtf8(kSupplierGoodsQueryCaption));
+    setProperty("helpContext", 23072);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    LaikotarpisEdit = labelledEdit(grid, "LaikotarpisEdit", "Ataskaitinis laikotarpis", row++);
+    TiekejasEdit = labelledEdit(grid, "TiekejasEdit", "Tiekėjas", row++);
+    KategTiekEdit = labelledEdit(grid, "KategTiekEdit", "Tiekėjo kategorija", row++);
+    PrekeEdit = labelledEdit(grid, "PrekeEdit", "Prekė", row++);
+    GrupeEdit = labelledEdit(grid, "GrupeEdit", "Grupė", row++);
+    PadalinysEdit = labelledEdit(grid, "PadalinysEdit", "Padalinys", row++);
+    PirkejasEdit = labelledEdit(grid, "PirkejasEdit", "Pirkėjas", row++);
+    KategorijaEdit = labelledEdit(grid, "KategorijaEdit", "Pirkėjo kategorija", row++);
+    AgentasEdit = labelledEdit(grid, "AgentasEdit", "Agentas", row++);
+    ComboBoxGrupavimas = new QComboBox(this);
+    ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
+    ComboBoxGrupavimas->addItems(supplierGoodsGroupings());
+    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
+    grid->addWidget(ComboBoxGrupavimas, row++, 1);
+    auto *radios = new QHBoxLayout;
+    RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
+                                            {QStringLiteral("Trumpa"), QStringLiteral("Detali"),
+                                             QStringLiteral("Galutinės sumos")});
+    RadioGroup1 = new JournalRadioGroup(this, "RadioGroup1", QStringLiteral(" Kaina "),
+                                        {QStringLiteral("Savikaina"), QStringLiteral("Pardavimo kaina")});
+    radios->addWidget(RadioGroupForma);
+    radios->addWidget(RadioGroup1);
+    v->addLayout(radios);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    keys.period = LaikotarpisEdit;
+    keys.picks = {{TiekejasEdit, kSgPickSuppliers},  {KategTiekEdit, kSgPickCategories}, {PrekeEdit, kSgPickGoods},
+                  {GrupeEdit, kSgPickGroups},        {PadalinysEdit, kSgPickDepartments}, {PirkejasEdit, kSgPickClients},
+                  {KategorijaEdit, kSgPickCategories}, {AgentasEdit, kSgPickEmployees}};
+    // Enter in the department runs the report.
+    keys.last = PadalinysEdit;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [area](const SupplierGoodsParams &p) {
+        SupplierGoodsRequest r;
+        r.params = p;
+        const char *cls = p.salesPrice ? kSupplierGoodsPriceClass : kSupplierGoodsCostClass;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(cls)).carry(r), area);
+    };
+    LaikotarpisEdit->setFocus();
+}
+
+TfTiekPardPrekesUzkl::~TfTiekPardPrekesUzkl() = default;
+
+SupplierGoodsParams TfTiekPardPrekesUzkl::parameters() {
+    SupplierGoodsParams p;
+    p.dataFolder = core::session().dataFolder;
+    normalizePeriod(LaikotarpisEdit, &p.dateFrom, &p.dateTo);
+    p.periodText = LaikotarpisEdit->text();
+    p.form = RadioGroupForma->index();
+    p.salesPrice = RadioGroup1->index() == 1;
+    p.grouping = ComboBoxGrupavimas->currentText();
+    p.supplier = TiekejasEdit->text();
+    p.supplierCategory = KategTiekEdit->text();
+    p.goods = PrekeEdit->text();
+    p.group = GrupeEdit->text();
+    p.department = PadalinysEdit->text();
+    p.buyer = PirkejasEdit->text();
+    p.buyerCategory = KategorijaEdit->text();
+    p.agent = AgentasEdit->text();
+    return p;
+}
+
+void TfTiekPardPrekesUzkl::recordOk() {
+    runKeepingToolbar([this] {
+        const SupplierGoodsParams p = parameters();
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+class SupplierGoodsModel : public QAbstractTableModel {
+public:
+    SupplierGoodsModel(const SupplierGoodsResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
+    void reload() {
+        beginResetModel();
+        rows_ = int(r_.rows.size());
+        columns_ = r_.salesPrice ? 8 : 6;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : columns_; }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+        if (role == Qt::DisplayRole)
+            return supplierGoodsCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
+        if (role == Qt::TextAlignmentRole)
+            return int((index.column() >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return supplierGoodsTitles(r_.salesPrice).value(section).trimmed();
+    }
+
+private:
+    const SupplierGoodsResult &r_;
+    int rows_ = 0, columns_ = 0;
+};
+
+SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), model_(new SupplierGoodsModel(result_, this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout, *right = new QVBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
+    LabelTiekejas = headLabel(left, "LabelTiekejas");
+    LabelPadalinys = headLabel(left, "LabelPadalinys");
+    LabelPreke = headLabel(right, "LabelPreke");
+    LabelGrupe = headLabel(right, "LabelGrupe");
+    if (!params.salesPrice) LabelPirkejas = headLabel(right, "LabelPirkejas");
+    sbXLS = excelButton("sbXLS");
+    SpeedButton3 = csvButton("SpeedButton3");
+    for (QPushButton *b : {sbXLS, SpeedButton3}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        top->addWidget(b, 0, Qt::AlignTop);
+    }
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    v->addLayout(top);
+    AtaskGrid = reportGrid(model_, 2, false);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    v->addWidget(AtaskGrid, 1);
+    auto *totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
+    const auto totalEdit = [&](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        totals->addWidget(e);
+        return e;
+    };
+    Edit1 = totalEdit("Edit1");
+    if (params.salesPrice) Edit2 = totalEdit("Edit2");
+    v->addLayout(totals);
+    chooseFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    resize(760, 500);
+    const bool whole =
+        buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSupplierGoods(params, &progress); });
+    model_->reload();
+    const int columns = model_->columnCount();
+    AtaskGrid->setColumnWidth(0, 60);
+    AtaskGrid->setColumnWidth(1, 240);
+    AtaskGrid->setColumnWidth(2, 40);
+    for (int c = 3; c < columns; ++c) AtaskGrid->setColumnWidth(c, 84);
+    setWindowTitle(result_.caption);
+    LabelLaikotarpis->setText(result_.labelLaikotarpis);
+    LabelTiekejas->setText(result_.labelTiekejas);
+    LabelPadalinys->setText(result_.labelPadalinys);
+    LabelPreke->setText(result_.labelPreke);
+    LabelGrupe->setText(result_.labelGrupe);
+    if (LabelPirkejas) LabelPirkejas->setText(result_.labelPirkejas);
+    // A cancelled build shows no totals.
+    if (whole && !result_.cancelled) {
+        Edit1->setText(supplierGoodsTotal(result_.total));
+        if (Edit2) Edit2->setText(supplierGoodsTotal(result_.totalVat));
+    }
+    AtaskGrid->setFocus();
+}
+
+SupplierGoodsWindow::~SupplierGoodsWindow() = default;
+
+TfTiekPardPrekes::TfTiekPardPrekes(const SupplierGoodsParams &params, QWidget *parent)
+    : SupplierGoodsWindow([&] {
+          SupplierGoodsParams p = params;
+          p.salesPrice = false;
+          return p;
+      }(), parent) {
+    setObjectName(QStringLiteral("fTiekPardPrekes"));
+}
+
+TfTiekPardPrekPardKaina::TfTiekPardPrekPardKaina(const SupplierGoodsParams &params, QWidget *parent)
+    : SupplierGoodsWindow([&] {
+          SupplierGoodsParams p = params;
+          p.salesPrice = true;
+          return p;
+      }(), parent) {
+    setObjectName(QStringLiteral("fTiekPardPrekPardKaina"));
+}
+
+void SupplierGoodsWindow::recordPrint() { PrintReport(); }
+
+core::PageDescription SupplierGoodsWindow::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("TiekPardPrekes"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString SupplierGoodsWindow::sbXLSClick() {
+    try {
+        return ExportSupplierGoodsToExcel(result_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString SupplierGoodsWindow::SpeedButton3Click() {
+    return WriteReportCsv(QStringLiteral("TiekejuPardPrekes"), QString::fromLatin1(kSupplierGoodsCsvName),
+                          supplierGoodsCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today())),
+                          chooseFolder);
+}
+
+void printSupplierGoods(core::TextListPrinter &printer, const SupplierGoodsResult &r) {
+    const bool price = r.salesPrice;
+    const QString today = core::systemDateText(core::today());
+    const double right = price ? 120 : 140;
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(2);
+        p.text(50, r.caption, true);
+        p.skipLines(2);
+        p.text(0, r.labelLaikotarpis);
+        p.text(right, r.labelPreke);
+        p.skipLines(1);
+        p.text(0, r.labelPadalinys);
+        p.text(right, r.labelGrupe);
+        p.skipLines(1);
+        p.text(0, r.labelTiekejas);
+        p.text(right, today);
+        p.skipLines(1);
+        if (!price && r.buyerFilter) {
+            p.text(0, r.labelPirkejas);
+            p.skipLines(1);
+        }
+        if (price) {
+            p.frame(200, 4, {20, 85, 100, 120, 140, 160, 180});
+            p.skipLines(1);
+            const std::pair<double, const char *> heads[] = {{5, "Kodas"},   {40, "Pavadinimas"}, {87, "M.vnt."},
+                                                             {105, "Kiekis"}, {125, "Kaina"},      {145, "Suma"},
+                                                             {165, "Kaina"},  {185, "Suma"}};
+            for (const auto &[x, t] : heads) p.text(x, QString::fromUtf8(t));
+            p.skipLines(1);
+            const std::pair<double, const char *> second[] = {
+                {123, "be PVM"}, {143, "be PVM"}, {163, "su PVM"}, {183, "su PVM"}};
+            for (const auto &[x, t] : second) p.text(x, QString::fromUtf8(t));
+        } else {
+            p.frame(190, 3, {20, 100, 115, 140, 165});
+            p.skipLines(1);
+            const std::pair<double, const char *> heads[] = {{5, "Kodas"},    {50, "Pavadinimas"}, {102, "M.vnt."},
+                                                             {122, "Kiekis"}, {150, "Kaina"},      {173, "Suma"}};
+            for (const auto &[x, t] : heads) p.text(x, QString::fromUtf8(t));
+        }
+        p.skipLines(2);
+    };
+    if (!printer.begin(price ? 10 : 20)) return;
+    const std::vector<double> xs = price ? std::vector<double>{0, 20, 85, 100, 120, 140, 160, 180}
+                                         : std::vector<double>{0, 20, 105, 115, 140, 165};
+    for (const SupplierGoodsRow &row : r.rows) {
+        printer.ensureRoom(3);
+        for (size_t c = 0; c < xs.size(); ++c) {
+            const QString cell = supplierGoodsCell(r, row, int(c));
+            if (!cell.isEmpty()) printer.text(xs[c], cell);
+        }
+        printer.skipLines(1);
+    }
+    printer.text(20, QStringLiteral("Iš viso:"));
+    const auto total = [&](double v) { return core::PadNumberLeft(fixedNumber(v, 2), price ? 11 : 12); };
+    if (price) {
+        printer.text(140, total(r.total));
+        printer.text(180, total(r.totalVat));
+    } else {
+        printer.text(165, total(r.total));
+    }
+    printer.end();
+}
+
+void registerSupplierGoodsWindows(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kSupplierGoodsQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfTiekPardPrekesUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    const auto report = [&registry](const char *cls, bool salesPrice) {
+        registry.registerForm(QString::fromLatin1(cls), core::FormKind::N,
+                              [salesPrice](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                                  auto params = request.payloadOr<SupplierGoodsRequest>().params;
+                                  if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                                  QWidget *w = salesPrice ? static_cast<QWidget *>(new TfTiekPardPrekPardKaina(params))
+                                                          : static_cast<QWidget *>(new TfTiekPardPrekes(params));
+                                  core::showWindow(w, area, {}, true);
+                                  return w;
+                              });
+    };
+    report(kSupplierGoodsCostClass, false);
+    report(kSupplierGoodsPriceClass, true);
+}
+
+}  // namespace trade

@@ -1,0 +1,289 @@
+// The payroll month into the ledger, with hand-worked figures: equal keys
+// summed under the first row's date and name, a client row as a purchase
+// invoice, the month's earlier operations replaced, a second run leaving one
+// set; a refused row, a missing or wrong month, a failure before the commit
+// each leaving the ledger as it was.
+#include "exchange/imports/payroll_ledger.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/ledger/ledger_posting.h"
+#include "exchange/imports/payroll_codes.h"
+#include "platform/db/db_types.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "support/company_fixture.h"
+#include "support/company_session.h"
+#include "support/paradox_writer.h"
+#include "support/table_rows.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = QList<QVariant>;
+
+class PayrollLedgerTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        testsupport::StartSession(dataFolder(), work_.path());
+        core::setClock(QDateTime(QDate(2024, 6, 10), QTime(9, 0)));
+        core::companySettings().company.Pr_Kiek = 2;
+        for (const char *t : {"PIRKSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "Buh1.db", "buh2.db",
+                              "pirknyg1.db", "pirkim1.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        add(dataFolder(), "Pirktiek.db", {{"Tpkodas", 501}, {"TPav", QStringLiteral("UAB Tiekėjas")}, {"Ikodas", "111111111"}});
+        add(dataFolder(), "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"PirkSa", "6301"}});
+        add(dataFolder(), "prekes.db", {{"PrKodas", 10}, {"PrPav", "Draudimas"}, {"LNr", 4}});
+        add(dataFolder(), "PIRKSASK.DB", {{"Fdata", "2024.01.01"}});
+        // May's earlier import (replaced) and April's (kept).
+        operation(1, "2024.05.31", 999.00);
+        operation(2, "2024.04.30", 10.00);
+
+        const QString f = payroll_.path();
+        exchange::OpenRecodingTables(f, {dataFolder(), work_.path()});
+        add(f, "PadalKodai.db", {{"UzmPkodas", 7}, {"Pkodas", 3}});
+        add(f, "DsaskKodai.db", {{"UzmDsask", "6000"}, {"Dsask", "6301"}});
+        add(f, "DsaskKodai.db", {{"UzmDsask", "6010"}, {"Dsask", "6302"}});
+        add(f, "KsaskKodai.db", {{"UzmKsask", "4480"}, {"Ksask", "4481"}});
+        add(f, "ProjektKodai.db", {{"UzmProjekt", "P1"}, {"Projekt", 12}});
+        add(f, "ObjektKodai.db", {{"UzmPriemone", 1}, {"Objektas", 5}});
+        add(f, "IstraipsnKodai.db", {{"UzmIstraipsnis", "S1"}, {"Istraipsnis", "2.1.1"}});
+    }
+    void TearDown() override {
+        testsupport::EndSession();
+        CompanyFixture::TearDown();
+    }
+    static void add(const QString &folder, const char *table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(folder, QString::fromLatin1(table), values);
+    }
+    void operation(int number, const char *date, double amount) {
+        db::Transaction tx;
+        core::OperationHeader h;
+        h.Dtip = 15;
+        h.Dnum = number;
+        h.Odata = h.Rdata = QString::fromLatin1(date);
+        core::LedgerPosting(dataFolder())
+            .ReplaceOperation(h, {{QStringLiteral("6301"), QString(), QString(), 1, amount, {}, {}, {}},
+                                  {QStringLiteral("4481"), QString(), QString(), 2, amount, {}, {}, {}}},
+                              core::HeaderFields::Posting);
+        tx.commit();
+    }
+    // Data, Dvieta, Mokr, Dsask, Krsask, Straip, Projekt, Priemone, Pavad, Suma[, K_TKODAS]
+    void month(const char *file, const QList<Row> &rows, bool clientField = true) {
+        QList<testsupport::ParadoxField> fields{{"Data", pxfDate, 4},    {"Dvieta", pxfShort, 2}, {"Mokr", pxfShort, 2},
+                                               {"Dsask", pxfAlpha, 10},  {"Krsask", pxfAlpha, 10}, {"Straip", pxfAlpha, 10},
+                                               {"Projekt", pxfAlpha, 10}, {"Priemone", pxfShort, 2}, {"Pavad", pxfAlpha, 40},
+                                               {"Suma", pxfNumber, 8}};
+        if (clientField) fields.append({"K_TKODAS", pxfAlpha, 12});
+        ASSERT_TRUE(testsupport::WriteParadoxTable(payroll_.filePath(QString::fromLatin1(file)), fields, rows));
+    }
+    QList<Row> may() {
+        return {
+            {"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Atlyginimai", 1000.00, QVariant()},
+            {"2024.05.30", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Kitas", 234.56, QVariant()},
+            {"2024.05.31", 7, 2, "6010", "4480", "S9", "P1", 1, "Premijos", 100.00, QVariant()},
+            {"2024.05.31", 7, 3, "6000", "4480", "S1", QVariant(), 1, "Draudimas", 50.00, "111111111"},
+            {"2024.05.31", 7, 5, "6000", "4480", QVariant(), QVariant(), 1, QStringLiteral("Įmoka"), 20.00, "999"},
+        };
+    }
+    exchange::PayrollMonthResult run(const char *monthText = "5", const char *year = "2024",
+                                     std::function<void()> beforeCommit = {}) {
+        exchange::PayrollMonthOptions o;
+        o.year = QString::fromLatin1(year);
+        o.month = QString::fromLatin1(monthText);
+        o.ownFolders = {dataFolder(), work_.path()};
+        o.beforeCommit = std::move(beforeCommit);
+        return exchange::ImportPayroll(dataFolder(), payroll_.path(), o);
+    }
+    QStringList rows(const char *table) { return testsupport::TableSnapshot(dataFolder(), {QString::fromLatin1(table)}); }
+    // Each operation as "type/number date comment document" and its lines
+    // as "account side amount department project object text".
+    QStringList ledger() {
+        QStringList out;
+        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
+        h.open(db::OpenMode::ReadOnly);
+        for (h.first(); !h.eof(); h.next())
+            out << QStringLiteral("%1/%2 %3 %4 %5 [%6]")
+                       .arg(h.field("Dtip").asInteger())
+                       .arg(h.field("Dnum").asInteger())
+                       .arg(h.field("Odata").asString(), h.field("Rdata").asString(), h.field("Koment").asString(),
+                            h.field("Dokumentas").asString());
+        db::Table l(dataFolder(), QStringLiteral("buh2.db"));
+        l.open(db::OpenMode::ReadOnly);
+        for (l.first(); !l.eof(); l.next())
+            out << QStringLiteral("  %1/%2 %3 %4 %5 %6 %7 %8 [%9]")
+                       .arg(l.field("Dtip").asInteger())
+                       .arg(l.field("Dnum").asInteger())
+                       .arg(l.field("Bsask").asString())
+                       .arg(l.field("Sapoz").asInteger())
+                       .arg(l.field("Suma").asFloat(), 0, 'f', 2)
+                       .arg(l.field("Pkodas").asString(), l.field("Projekt").asString(), l.field("Objekt").asString(),
+                            l.field("Tekstas").asString());
+        return out;
+    }
+    QStringList everything() {
+        return testsupport::TableSnapshot(dataFolder(), {QStringLiteral("Buh1.db"), QStringLiteral("buh2.db"),
+                                                         QStringLiteral("dkapm.db"), QStringLiteral("bh1.db"),
+                                                         QStringLiteral("pirknyg1.db"), QStringLiteral("pirknyg2.db"),
+                                                         QStringLiteral("pirkim1.db"), QStringLiteral("pirkim2.db"),
+                                                         QStringLiteral("pirkim3.db"), QStringLiteral("PIRKSASK.DB")});
+    }
+    QString protocolFile() {
+        QFile f(payroll_.filePath(QStringLiteral("UzmImportoKlaidos.TXT")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+    }
+    QTemporaryDir work_;
+    QTemporaryDir payroll_;
+};
+
+TEST_F(PayrollLedgerTest, AMonthReplacesItsEarlierOperationsAndAClientRowBecomesAPurchase) {
+    month("Uzm05.db", may());
+    const exchange::PayrollMonthResult r = run("5");
+    ASSERT_FALSE(r.stopped()) << r.stopMessage.toStdString();
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.finishingCode(), 35);
+    EXPECT_EQ(r.removed, 1);
+    EXPECT_EQ(r.operations, 3);
+    EXPECT_EQ(r.purchases, 1);
+    EXPECT_EQ(r.protocol, (QStringList{QStringLiteral("Įrašo Nr:3    Nerastas islaidu straipsnis:  S9"),
+                                       QStringLiteral("Įrašo Nr:5    Nerastas klientas:  999")}));
+    EXPECT_EQ(protocolFile(), r.protocol.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+    // Keys in order: (3, 6301, 4481, 0, 5) of Mokr 1, 3 (the purchase), 5; then 6302 of Mokr 2.
+    // Mokr 1: 1000.00 + 234.56 under the first row's date and name.
+    EXPECT_EQ(ledger().join(u'\n').toStdString(), (QStringList{
+                            QStringLiteral("4/1 2024.05.31 2024.05.31 501  UAB Tiekėjas [3-3]"),
+                            QStringLiteral("15/2 2024.04.30 2024.04.30  []"),
+                            QStringLiteral("15/3 2024.05.31 2024.05.31 Atlyginimai [1]"),
+                            QStringLiteral("15/4 2024.05.31 2024.05.31 Įmoka [5]"),
+                            QStringLiteral("15/5 2024.05.31 2024.05.31 Premijos [2]"),
+                            QStringLiteral("  4/1 6301 1 50.00 3  5 [4481]"),
+                            QStringLiteral("  4/1 4481 2 50.00 3  5 []"),
+                            QStringLiteral("  15/2 6301 1 10.00    []"),
+                            QStringLiteral("  15/2 4481 2 10.00    []"),
+                            QStringLiteral("  15/3 6301 1 1234.56 3  5 []"),
+                            QStringLiteral("  15/3 4481 2 1234.56 3  5 []"),
+                            QStringLiteral("  15/4 6301 1 20.00 3  5 []"),
+                            QStringLiteral("  15/4 4481 2 20.00 3  5 []"),
+                            QStringLiteral("  15/5 6302 1 100.00 3 12 5 []"),
+                            QStringLiteral("  15/5 4481 2 100.00 3 12 5 []"),
+                        }.join(u'\n').toStdString()));
+    // The purchase: the amount as a quantity at price 1, no VAT, the
+    // translated expense item on the book's and the line's rows.
+    EXPECT_EQ(rows("pirknyg1.db").size(), 1);
+    db::Table book(dataFolder(), QStringLiteral("pirknyg1.db"));
+    book.open(db::OpenMode::ReadOnly);
+    book.first();
+    EXPECT_EQ(book.field("FaktNr").asInteger(), 1);
+    EXPECT_EQ(book.field("TpKodas").asInteger(), 501);
+    EXPECT_EQ(book.field("TFaktNr").asString(), QStringLiteral("3-3"));
+    EXPECT_EQ(book.field("BSask").asString(), QStringLiteral("4481"));
+    EXPECT_DOUBLE_EQ(book.field("Suma").asFloat(), 50.00);
+    EXPECT_DOUBLE_EQ(book.field("PVMSu").asFloat(), 0);
+    EXPECT_TRUE(book.field("BuhPoz").asBoolean());
+    EXPECT_EQ(book.field("KData").asString(), QStringLiteral("2024.06.10"));
+    db::Table inv(dataFolder(), QStringLiteral("pirkim1.db"));
+    inv.open(db::OpenMode::ReadOnly);
+    inv.first();
+    EXPECT_EQ(inv.field("FaktNr").asInteger(), 1);
+    EXPECT_EQ(inv.field("PKnyga").asInteger(), 1);
+    EXPECT_EQ(inv.field("PKnyg").asString(), QStringLiteral("T"));
+    db::Table line(dataFolder(), QStringLiteral("pirkim2.db"));
+    line.open(db::OpenMode::ReadOnly);
+    line.setRange({1}, {1});
+    line.first();
+    ASSERT_FALSE(line.eof());
+    EXPECT_EQ(line.field("PrKodas").asInteger(), 10);
+    EXPECT_DOUBLE_EQ(line.field("PrKiekis").asFloat(), 50.00);
+    EXPECT_DOUBLE_EQ(line.field("PrKaina").asFloat(), 1);
+    EXPECT_DOUBLE_EQ(line.field("PrSuma").asFloat(), 50.00);
+    EXPECT_EQ(line.field("Istraipsnis").asString(), QStringLiteral("2.1.1"));
+    db::Table bookLine(dataFolder(), QStringLiteral("pirknyg2.db"));
+    bookLine.open(db::OpenMode::ReadOnly);
+    bookLine.setRange({1}, {1});
+    bookLine.first();
+    ASSERT_FALSE(bookLine.eof());
+    EXPECT_EQ(bookLine.field("Bsask").asString(), QStringLiteral("6301"));
+    EXPECT_EQ(bookLine.field("Istraipsnis").asString(), QStringLiteral("2.1.1"));
+    EXPECT_DOUBLE_EQ(bookLine.field("Suma").asFloat(), 50.00);
+    db::Table counters(dataFolder(), QStringLiteral("PIRKSASK.DB"));
+    counters.open(db::OpenMode::ReadOnly);
+    counters.first();
+    EXPECT_EQ(counters.field("Knygnr").asInteger(), 1);
+    EXPECT_EQ(counters.field("Faktnr").asInteger(), 1);
+
+    // Again, the month typed "05": one set of operations, the purchase found.
+    const QStringList firstLedger = ledger();
+    const exchange::PayrollMonthResult again = run("05");
+    ASSERT_TRUE(again.error.isEmpty());
+    EXPECT_EQ(again.removed, 3);
+    EXPECT_EQ(again.purchases, 0);
+    EXPECT_EQ(again.purchasesPresent, 1);
+    QStringList expected = firstLedger;
+    // The purchase's operation and April's stay; May's three are written anew under the same numbers.
+    EXPECT_EQ(ledger(), expected);
+    EXPECT_EQ(rows("pirknyg1.db").size(), 1);
+    EXPECT_EQ(rows("pirkim2.db").size(), 1);
+}
+
+TEST_F(PayrollLedgerTest, WithoutTheClientFieldEveryRowIsAnOperation) {
+    QList<Row> rows = may();
+    for (Row &r : rows) r.removeLast();
+    month("Uzm05.db", rows, false);
+    const exchange::PayrollMonthResult r = run();
+    EXPECT_EQ(r.operations, 4);
+    EXPECT_EQ(r.purchases, 0);
+    EXPECT_EQ(r.protocol, QStringList{QStringLiteral("Įrašo Nr:3    Nerastas islaidu straipsnis:  S9")});
+    EXPECT_TRUE(this->rows("pirknyg1.db").isEmpty());
+}
+
+// Nothing replaced: the ledger as it was, the reason given.
+TEST_F(PayrollLedgerTest, ARefusedRowOrAWrongMonthChangesNothing) {
+    month("Uzm05.db", may());
+    month("Uzm06.db", {{"2024.06.30", 9, 1, "6000", "4480", QVariant(), QVariant(), 1, "A", 1.0, QVariant()},
+                       {"2024.06.30", 7, 1, "6000", "4480", QVariant(), "P2", 1, "B", 1.0, QVariant()},
+                       {"2024.06.30", 7, 1, "7000", "4480", QVariant(), QVariant(), 2, "C", 1.0, QVariant()}});
+    month("Uzm07.db", {});
+    const QStringList before = everything();
+    struct Case {
+        const char *month, *year;
+        int stopCode;
+        QString stopMessage;
+        QStringList protocol;
+    };
+    const Case cases[] = {
+        {"6", "2024", 0, QString(),
+         {QStringLiteral("Įrašo Nr:1    Nerastas padalinys:  9"), QStringLiteral("Įrašo Nr:2    Nerastas projektas:  P2"),
+          QStringLiteral("Įrašo Nr:3    Nerasta debeto sąskaita:  7000")}},
+        {"8", "2024", 22, QStringLiteral("Nurodytu adresu importo failo nėra. "), {}},
+        {"7", "2024", 0, QStringLiteral("Importo faile duomenų nėra."), {}},
+        {"5", "2023", 0, QStringLiteral("Ne tų metų duomenys:2024"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        const exchange::PayrollMonthResult r = run(c.month, c.year);
+        EXPECT_EQ(r.stopCode, c.stopCode);
+        EXPECT_EQ(r.stopMessage, c.stopMessage);
+        EXPECT_EQ(r.protocol, c.protocol);
+        if (!r.stopped()) EXPECT_EQ(r.finishingCode(), 43);
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(PayrollLedgerTest, AFailureBeforeTheCommitLeavesEverythingAsItWas) {
+    month("Uzm05.db", may());
+    const QStringList before = everything();
+    const exchange::PayrollMonthResult r =
+        run("5", "2024", [] { throw db::DbError(db::ErrorCode::KeyViolation, QStringLiteral("bandymas")); });
+    EXPECT_EQ(r.error, QStringLiteral("bandymas"));
+    EXPECT_EQ(r.operations, 0);
+    EXPECT_EQ(everything(), before);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Supplier goods sold: the trace of a sold lot back to its supplier through
+// the movements, the department of the lot, the cost and the sales-price
+// values of the portions, groups and totals, worked out by hand.
+#include "reports/trade/journal_fixture.h"
+
+#include "platform/text/cp1257.h"
+#include "reports/trade/supplier_goods.h"
+#include "support/query_plan_check.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using journaltest::FieldValues;
+using journaltest::JournalCompany;
+
+class SupplierGoods : public JournalCompany {
+protected:
+    void SetUp() override {
+        JournalCompany::SetUp();
+        for (const char *t : {"pard4.db", "prekes.db", "Lentyna.db", "Pvid1.db", "pvid2.db", "pirktiekkat.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        put("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}, {"LNr", 1}});
+        put("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}});
+        put("pvm.db", {{"PVMKod", 2}, {"PVMPr1", 21}, {"PVMPr2", 21}});
+        client(5, "Pirkėjas");
+        client(200, "Tiekėjas A", {{"PTKat", 3}});
+        client(300, "Tiekėjas B");
+        // Purchase 7 from 200 into department 1; movement 3 moves 3 of it to
+        // department 2; purchase 8 from 300 into department 2.
+        put("pirkim1.db", {{"FaktNr", 7}, {"FaktD", "2024.03.01"}, {"TpKodas", 200}, {"TPoz", "T"}});
+        put("pirkim2.db", {{"FaktNr", 7}, {"EilNr", 1}, {"PrKodas", 10}, {"Pkodas", 1}, {"PrKaina", 2.00}});
+        put("Pvid1.db", {{"Nr", 3}, {"Data", "2024.03.02"}, {"Gavejas", 2}, {"Siuntejas", 1}});
+        put("pvid2.db", {{"Nr", 3}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 3}, {"Kaina", 2.00}, {"FaktNr", 7},
+                         {"FaktEilnr", 1}, {"Dtipas", 1}});
+        put("pirkim1.db", {{"FaktNr", 8}, {"FaktD", "2024.03.03"}, {"TpKodas", 300}, {"TPoz", "T"}});
+        put("pirkim2.db", {{"FaktNr", 8}, {"EilNr", 1}, {"PrKodas", 10}, {"Pkodas", 2}, {"PrKaina", 2.40}});
+    }
+    // Invoice 5 in department 2 sells 5 at 3.00: 3 from the movement lot, 2 from purchase 8.
+    void invoice5(double suma = 15.00, double vat = 3.15, int code = 1) {
+        sale(5, "2024.03.05", 5, suma, vat, true, "N", {{"PKodas", 2}});
+        put("pard2.db", {{"FaktNr", 5}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 3.00}, {"PrKiekis", 5},
+                         {"PrSuma", suma}, {"PVMsuma", vat}, {"PVM", code}});
+        link(5, 3, 10, 3, 6.00, 2);
+        link(5, 8, 10, 2, 4.80, 1);
+    }
+    void link(int nr, int lot, int goods, double qty, double suma, int kind) {
+        put("pard4.db", {{"Faktnr", nr}, {"Pirknr", lot}, {"Eilnr", 1}, {"Prkodas", goods}, {"Prkiekis", qty},
+                         {"Prsuma", suma}, {"Dtipas", kind}});
+    }
+    trade::SupplierGoodsParams params(bool salesPrice = false) const {
+        trade::SupplierGoodsParams p;
+        p.dataFolder = dataFolder();
+        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+        p.dateFrom = QStringLiteral("2024.03.01");
+        p.dateTo = QStringLiteral("2024.03.31");
+        p.salesPrice = salesPrice;
+        return p;
+    }
+    std::string rows(const trade::SupplierGoodsParams &p, trade::SupplierGoodsResult *out = nullptr) {
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm"});
+        const trade::SupplierGoodsResult r = trade::BuildSupplierGoods(p);
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+        QStringList lines;
+        for (const trade::SupplierGoodsRow &row : r.rows) {
+            QStringList cells;
+            for (int c = 0; c < (r.salesPrice ? 8 : 6); ++c) cells << trade::supplierGoodsCell(r, row, c).trimmed();
+            lines << cells.join(u'|');
+        }
+        lines << QStringLiteral("total %1 %2").arg(r.total, 0, 'f', 2).arg(r.totalVat, 0, 'f', 2);
+        if (out) *out = r;
+        return lines.join(u'\n').toStdString();
+    }
+};
+
+TEST_F(SupplierGoods, TheTraceOfALot) {
+    const QHash<int, int> invoices{{7, 200}, {8, 300}};
+    // Movement lines: (number, line) -> their own source lot.
+    QHash<QPair<int, int>, trade::LotSource> movements{{{3, 1}, {1, 7, 1}},   // from purchase 7
+                                                       {{4, 1}, {2, 3, 1}},   // from movement 3
+                                                       {{5, 1}, {2, 6, 1}},   // 5 and 6 loop
+                                                       {{6, 1}, {2, 5, 1}},
+                                                       {{9, 1}, {3, 40, 1}}};  // from a sales-return lot
+    const auto purchase = [&](int invoice) -> std::optional<int> {
+        if (!invoices.contains(invoice)) return std::nullopt;
+        return invoices.value(invoice);
+    };
+    const auto movement = [&](int number, int line, int) -> std::optional<trade::LotSource> {
+        if (!movements.contains({number, line})) return std::nullopt;
+        return movements.value({number, line});
+    };
+    struct Case {
+        int kind, number, expected;
+    };
+    for (const Case &c : {Case{1, 8, 300}, Case{1, 99, -1}, Case{2, 3, 200}, Case{2, 4, 200}, Case{2, 5, -1},
+                          Case{2, 77, -1}, Case{2, 9, -1}, Case{3, 40, -1}, Case{4, 41, -1}})
+        EXPECT_EQ(trade::traceSupplier(c.kind, c.number, 1, 10, purchase, movement), c.expected)
+            << c.kind << "/" << c.number;
+}
+
+TEST_F(SupplierGoods, AtCostBySupplierAndDepartment) {
+    invoice5();
+    trade::SupplierGoodsParams p = params();
+    p.supplier = QStringLiteral("200");
+    trade::SupplierGoodsResult r;
+    EXPECT_EQ(rows(p, &r), "10|Varžtas|vnt|3.00|2.00|6.00\ntotal 6.00 6.00");
+    EXPECT_EQ(r.caption, "Tiekėjų parduotos prekes");
+    EXPECT_EQ(r.labelTiekejas, "Tiekėjas: 200  Tiekėjas A");
+    p.supplier = QStringLiteral("300");
+    EXPECT_EQ(rows(p), "10|Varžtas|vnt|2.00|2.40|4.80\ntotal 4.80 4.80");
+    EXPECT_EQ(rows(params()), "10|Varžtas|vnt|5.00|2.16|10.80\ntotal 10.80 10.80");
+    trade::SupplierGoodsParams department = params();
+    department.department = QStringLiteral("2");
+    EXPECT_EQ(rows(department), "10|Varžtas|vnt|5.00|2.16|10.80\ntotal 10.80 10.80");
+    department.department = QStringLiteral("1");
+    EXPECT_EQ(rows(department), "total 0.00 0.00");
+    trade::SupplierGoodsParams category = params();
+    category.supplierCategory = QStringLiteral("3");
+    EXPECT_EQ(rows(category), "10|Varžtas|vnt|3.00|2.00|6.00\ntotal 6.00 6.00");
+    // Detailed: the portions, the item, a blank row.
+    trade::SupplierGoodsParams detailed = params();
+    detailed.form = 1;
+    EXPECT_EQ(rows(detailed), "|5  2024.03.05  Klientas 5||3.00|2.00|6.00\n"
+                              "|5  2024.03.05  Klientas 5||2.00|2.40|4.80\n"
+                              "10|Varžtas|vnt|5.00|2.16|10.80\n"
+                              "|||||\n"
+                              "total 10.80 10.80");
+}
+
+TEST_F(SupplierGoods, AtTheSalesPrice) {
+    invoice5();
+    trade::SupplierGoodsParams p = params(true);
+    p.supplier = QStringLiteral("200");
+    trade::SupplierGoodsResult r;
+    EXPECT_EQ(rows(p, &r), "10|Varžtas|vnt|3.00|3.00|9.00|3.63|10.89\ntotal 9.00 10.89");
+    EXPECT_EQ(r.caption, "Tiekėjų parduotos prekės pardavimo kaina");
+    // A VAT-inclusive line of 5 for 121.00 issued from two lots counts its net amount once.
+    for (const char *t : {"pard1.db", "pard2.db", "pard4.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+    invoice5(121.00, 21.00, 2);
+    EXPECT_EQ(rows(params(true)), "10|Varžtas|vnt|5.00|20.00|100.00|24.20|121.00\ntotal 100.00 121.00");
+}
+
+TEST_F(SupplierGoods, ReturnsGroupsAndTheCsvFile) {
+    invoice5();
+    sale(6, "2024.03.20", 5, 3.00, 0, true, "G");
+    put("pard2.db", {{"FaktNr", 6}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 3.00}, {"PrKiekis", 1}, {"PrSuma", 3.00},
+                     {"PVM", 1}});
+    link(6, 8, 10, 1, 2.40, 1);
+    trade::SupplierGoodsParams grouped = params();
+    grouped.grouping = QStringLiteral("Klientas");
+    EXPECT_EQ(rows(grouped), "5|Pirkėjas||||\n"
+                             "10|Varžtas|vnt|4.00|2.10|8.40\n"
+                             "|||4.00||8.40\n"
+                             "|||||\n"
+                             "total 8.40 8.40");
+    grouped.form = 2;
+    trade::SupplierGoodsResult r;
+    EXPECT_EQ(rows(grouped, &r), "5|Pirkėjas||4.00||8.40\n|||||\ntotal 8.40 8.40");
+    const QString text = text::fromCp1257(trade::supplierGoodsCsv(r, "UAB Bandymas - 123456789", "2024.04.02"));
+    EXPECT_EQ(text.toStdString(), "UAB Bandymas - 123456789\r\n"
+                                  "2024.04.02;Tiekėjų parduotos prekes;\r\n"
+                                  "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31\r\n"
+                                  "Tiekėjas: Visi;\r\n"
+                                  "Padalinys: Visi;;;;Grupė:Visos;\r\n"
+                                  "\r\n"
+                                  "Kodas;Pavadinimas;Vnt.;Kiekis;Kaina;Suma;\r\n"
+                                  "5;Pirkėjas;;4.00;;8.40;\r\n"
+                                  ";;;;;;\r\n"
+                                  ";;;;;8.40;\r\n");
+}
+
+}  // namespace
