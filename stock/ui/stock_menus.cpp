@@ -30,7 +30,7 @@ void StockModule::registerMenus(core::MenuRegistry &menus) {
         I(127, "&7. Atsargų vidinis judėjimas", N("TfVidJudUzkl")),
         I(128, "&8. Atsargų nurašymai", N("TfAtsargNurasymUzkl")),
         I(129, "&9. Atsargų vidinio judėjimo dokumentų sąrašas", N("TfAtsargVidDokumUzkl")),
-        I(130, "&A. Atsargų likučių trūkumai", N("TfAtsargTrukUzkl")),
+        I(130, "&A. Atsargų likučių trūkumai", F("TfAtsargTrukUzkl")),
         I(131, "&B. Atsargų pajamavimas pagal padalinius", N("TfPadalPajamUzkl")),
         I(132, "&C. Atsargų nurašymai pagal grupes", N("TfrmAtsNurasVart")),
     });

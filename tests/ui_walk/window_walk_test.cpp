@@ -267,6 +267,8 @@ const WindowWalkRow kWalks[] = {
     {"TfAtsargNurasymUzkl", Walk::Keys, kQuery},
     {"TfrmAtsNurasVart", Walk::Keys, kQuery},
     {"TfAtsargVidDokumUzkl", Walk::Keys, kQuery},
+    {"TfAtsargTrukUzkl", Walk::Keys, kQuery},
+    {"TfPadalPajamUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},

@@ -6,10 +6,12 @@
 #include "stock/ui/reports/balance_windows.h"
 #include "stock/ui/reports/grouped_write_off_window.h"
 #include "stock/ui/reports/cost_balance_windows.h"
+#include "stock/ui/reports/department_receipts_windows.h"
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
 #include "stock/ui/reports/movement_list_windows.h"
 #include "stock/ui/reports/movement_windows.h"
+#include "stock/ui/reports/shortage_windows.h"
 #include "stock/ui/reports/turnover_windows.h"
 #include "stock/ui/reports/write_off_windows.h"
 
@@ -144,6 +146,8 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerWriteOffReportWindows(registry);
     registerGroupedWriteOffWindow(registry);
     registerMovementListWindows(registry);
+    registerShortageWindows(registry);
+    registerDepartmentReceiptsWindows(registry);
 }
 
 }  // namespace stock

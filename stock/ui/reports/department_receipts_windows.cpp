@@ -1,0 +1,245 @@
+#include "stock/ui/reports/department_receipts_windows.h"
+
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "stock/ui/reports/report_window_parts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace stock {
+
+namespace {
+
+constexpr int kDrHelp = 43056;
+constexpr int kDrGoodsPick = 7, kDrGroupPick = 11, kDrDepartmentPick = 16;
+
+}  // namespace
+
+// ---------------------------------------------------------------- grid model
+
+DepartmentReceiptsModel::DepartmentReceiptsModel(const DepartmentReceipts &report, QObject *parent)
+    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
+
+void DepartmentReceiptsModel::reload() {
+    beginResetModel();
+    rows_ = int(report_.rows().size());
+    endResetModel();
+}
+
+int DepartmentReceiptsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DepartmentReceiptsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
+
+QVariant DepartmentReceiptsModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    const ReceiptRow &r = report_.rows()[size_t(index.row())];
+    if (role == KindRole)
+        return int(r.kind);
+    const bool number = index.column() == 0 || index.column() >= 3;
+    if (role == Qt::TextAlignmentRole && number)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::DisplayRole)
+        return report_.cells(r).value(index.column());
+    return {};
+}
+
+QVariant DepartmentReceiptsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= 7)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    return DepartmentReceipts::titles().at(section);
+}
+
+// ---------------------------------------------------------------- query window
+
+TfPadalPajamUzkl::TfPadalPajamUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fPadalPajamUzkl"));
+    setWindowTitle(DepartmentReceipts::caption());
+    setProperty("helpContext", kDrHelp);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
+    EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", 1);
+    EditPreke = labelledEdit(grid, "EditPreke", "Prekė", 2);
+    EditGrupe = labelledEdit(grid, "EditGrupe", "Prekės grupė", 3);
+    RadioGroupForma = std::make_unique<RadioChoice>(this, "RadioGroupForma", QStringLiteral(" Forma "),
+                                                    QStringList{QStringLiteral("Detali"), QStringLiteral("Trumpa")});
+    v->addWidget(RadioGroupForma->box());
+    CheckBox4 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+    CheckBox4->installEventFilter(this);
+    v->addWidget(CheckBox4);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    keys.period = EditLaikotarpis;
+    keys.picks = {{EditPadalinys, kDrDepartmentPick}, {EditPreke, kDrGoodsPick}, {EditGrupe, kDrGroupPick}};
+    keys.last = CheckBox4;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+}
+
+TfPadalPajamUzkl::~TfPadalPajamUzkl() = default;
+
+DepartmentReceiptsParams TfPadalPajamUzkl::parameters() const {
+    DepartmentReceiptsParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.workFolder = core::session().workFolder;
+    p.heading = core::companyHeadingLine();
+    normalizePeriod(EditLaikotarpis, &p.periodStart, &p.periodEnd);
+    p.periodText = EditLaikotarpis->text();
+    p.departments = EditPadalinys->text().trimmed();
+    p.goods = EditPreke->text().trimmed();
+    p.groups = EditGrupe->text().trimmed();
+    p.shortForm = RadioGroupForma->index() == 1;
+    p.subDepartments = CheckBox4->isChecked();
+    p.decimals = ReportDecimals::company();
+    return p;
+}
+
+void TfPadalPajamUzkl::recordOk() {
+    try {
+        const DepartmentReceiptsParams p = parameters();
+        core::WaitCursor wait;
+        openReport(new TfPadalPajamAtask(p));
+    } catch (const core::ConvertError &e) {
+        core::HandleApplicationError(e);
+    }
+}
+
+// ---------------------------------------------------------------- report window
+
+TfPadalPajamAtask::TfPadalPajamAtask(const DepartmentReceiptsParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), report_(new DepartmentReceipts(params)) {
+    model_ = new DepartmentReceiptsModel(*report_, this);
+    setObjectName(QStringLiteral("fPadalPajamAtask"));
+    setWindowTitle(DepartmentReceipts::caption());
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    Label1 = reportLabel(this, "Label1", params.heading, true);
+    top->addWidget(Label1, 1);
+    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
+    v->addLayout(top);
+    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
+    LabelPadalinys = headLabel(v, "LabelPadalinys");
+    LabelPreke = headLabel(v, "LabelPreke");
+    LabelGrupe = headLabel(v, "LabelGrupe");
+    LabelLaikotarpis->setText(report_->LabelLaikotarpis);
+    LabelPadalinys->setText(report_->LabelPadalinys);
+    LabelPreke->setText(report_->LabelPreke);
+    LabelGrupe->setText(report_->LabelGrupe);
+    Grid = reportGrid(model_, 2, true);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    v->addWidget(Grid, 1);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    resize(720, 520);
+    report_->Calculate();
+    model_->reload();
+    const int widths[] = {60, 250, 40, 69, 68, 68, 68};
+    for (int c = 0; c < 7; ++c) {
+        Grid->resizeColumnToContents(c);
+        Grid->setColumnWidth(c, std::max(widths[c], Grid->columnWidth(c)));
+    }
+    Grid->setFocus();
+    if (model_->rowCount() > 0)
+        Grid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPadalPajamAtask::~TfPadalPajamAtask() = default;
+
+void TfPadalPajamAtask::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPadalPajamAtask::PrintReport(const QString &pdfPath) {
+    const DepartmentReceipts &r = *report_;
+    const auto pad = [](const QString &t) { return core::PadNumberLeft(t, 12); };
+    return core::PrintTextOutput(QStringLiteral("PadalPajam"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            t.text(0, r.params().heading);
+            t.text(175, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+            t.skipLines(1);
+            t.text(50, DepartmentReceipts::caption(), true);
+            t.skipLines(2);
+            t.text(0, r.LabelLaikotarpis);
+            t.skipLines(1);
+            if (!r.LabelPadalinys.isEmpty()) {
+                t.text(0, r.LabelPadalinys);
+                t.skipLines(1);
+            }
+            t.text(0, r.LabelPreke);
+            t.text(120, r.LabelGrupe);
+            t.skipLines(1);
+            t.frame(200, 3, {20, 90, 100, 125, 150, 175});
+            t.skipLines(1);
+            t.text(5, QStringLiteral("Kodas"));
+            t.text(40, QStringLiteral("Pavadinimas"));
+            t.text(91, QStringLiteral("Mvnt"));
+            t.text(105, QStringLiteral("Kaina"));
+            t.text(135, QStringLiteral("Kiekis"));
+            t.text(153, QStringLiteral("Fiz.kiekis"));
+            t.text(185, QStringLiteral("Suma"));
+            t.skipLines(2);
+        };
+        if (!p.begin(5))
+            return;
+        for (const ReceiptRow &row : r.rows()) {
+            p.ensureRoom(5);
+            const QStringList c = r.cells(row);
+            p.text(0, c[0].isEmpty() ? QString() : core::PadNumberLeft(c[0], 9));
+            p.text(20, row.Pavad);
+            p.text(92, row.Mvnt);
+            if (row.Kaina)
+                p.text(100, pad(c[3]));
+            if (row.Kiekis) {
+                p.text(125, pad(c[4]));
+                p.text(150, pad(fixedText(row.FizinisKiekis.value_or(0), 2)));
+            }
+            if (row.Suma)
+                p.text(175, pad(c[6]));
+            p.skipLines(1);
+        }
+        p.end();
+    });
+}
+
+QString TfPadalPajamAtask::sbXLSClick() {
+    try {
+        return ExportDepartmentReceiptsToExcel(*report_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void registerDepartmentReceiptsWindows(core::FormRegistry &registry) {
+    registry.registerForm(QStringLiteral("TfPadalPajamUzkl"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPadalPajamUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace stock

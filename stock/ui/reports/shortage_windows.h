@@ -1,0 +1,84 @@
+// Stock shortages below the minimum stock: the query window
+// "TfAtsargTrukUzkl" (one window; it stays open) and the report window
+// "TfAtsargTruk" with its text print, workbook "AtTruk" and CSV file
+// "AtsarguTruk.CSV".
+#pragma once
+
+#include "core/ui/report_windows.h"
+#include "stock/reports/stock_shortages.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace core {
+class PageDescription;
+}
+
+namespace stock {
+
+class RadioChoice;
+
+class ShortageModel : public QAbstractTableModel {
+public:
+    static constexpr int KindRole = Qt::UserRole + 1;
+    ShortageModel(const StockShortages &report, QObject *parent = nullptr);
+    void reload();
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const StockShortages &report_;
+    int rows_ = 0;
+};
+
+class TfAtsargTrukUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfAtsargTrukUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfAtsargTrukUzkl() override;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
+    QComboBox *ComboBoxGrupavimas;
+    std::unique_ptr<RadioChoice> RadioGroupKaina;
+    QCheckBox *CheckBoxIsiminti;
+    QPushButton *SpeedButton1;
+
+    void recordOk() override;
+    ShortageParams parameters() const;
+};
+
+class TfAtsargTruk : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfAtsargTruk(const ShortageParams &params, QWidget *parent = nullptr);
+    ~TfAtsargTruk() override;
+
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+    QTableView *Grid;
+    QLineEdit *Edit1;
+    QPushButton *sbXLS, *SpeedButton3;
+
+    const StockShortages &report() const { return *report_; }
+    ShortageModel *model() const { return model_; }
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+    // The CSV into the folder chosen (remembered; the work folder at first);
+    // its path, empty when nothing was written.
+    QString SpeedButton3Click();
+    std::function<QString(const QString &start)> folderChooser;
+
+private:
+    std::unique_ptr<StockShortages> report_;
+    ShortageModel *model_;
+};
+
+void registerShortageWindows(core::FormRegistry &registry);
+
+}  // namespace stock
