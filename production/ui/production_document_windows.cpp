@@ -124,7 +124,14 @@ void TGamSar4Form::openEditor(int purchaseNumber, bool copy) {
     else
         r.DocumentToOpen = purchaseNumber;
     r.CopyRequested = copy ? 1 : 0;
-    core::FormRegistry::instance().create(r, areaOf(this));
+    QWidget *editor = core::FormRegistry::instance().create(r, areaOf(this));
+    if (!editor) return;
+    // The list waits for its editor: enabled again when the editor goes.
+    setEnabled(false);
+    connect(editor, &QObject::destroyed, this, [this] {
+        setEnabled(true);
+        grid_->setFocus();
+    });
 }
 
 void TGamSar4Form::Atidaryti() {

@@ -398,6 +398,7 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     EXPECT_EQ(w->edit(1)->text(), "1");
     EXPECT_EQ(w->edit(2)->text(), core::today().toString(L("yyyy.MM.dd")));
     EXPECT_TRUE(w->edit(1)->hasFocus());
+    EXPECT_FALSE(list->isEnabled());  // the list waits for its editor
     QTest::keyClick(w->edit(1), Qt::Key_Return);
     ASSERT_TRUE(w->edit(2)->hasFocus());
     w->edit(2)->selectAll();
@@ -455,6 +456,8 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     press(core::ActionNutraukti);
     QApplication::processEvents();
     ASSERT_EQ(list->grid()->rowCount(), 1);  // the list refreshed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(list->grid()->item(0, 0)->text(), "1");
     EXPECT_EQ(list->grid()->item(0, 1)->text(), "2024.03.15");
     EXPECT_EQ(list->grid()->item(0, 5)->text(), QStringLiteral("Sandėlis"));
@@ -488,6 +491,21 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
         EXPECT_EQ(t.field("PrKiekis").asFloat(), 12);
     }
     ASSERT_EQ(list->grid()->rowCount(), 1);
+
+    // A new document is modified at once: closing asks, "Ne" stores nothing.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    press(core::ActionNaujas);
+    auto *fresh = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->edit(1)->text(), "2");
+    const int asked = int(prompter_.texts().size());
+    prompter_.answers = {core::Answer::No};
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
 }
 
 }  // namespace production_windows_test
