@@ -757,9 +757,23 @@ void TGamDok4Form::recordDelete() {
         return;
     }
     if (model_.answers.answer(core::Ask::question(0, ProductionMessage(9))) != core::Answer::Yes) return;
-    if (!model_.isNew() && !DeleteProductionDocument(folder_, model_.purchaseNumber(), model_.answers)) return;
-    closing_ = true;
-    core::closeInFrame(this);
+    // The deleted document's place in the list (a new one: the first).
+    int at = 0;
+    const int purchase = model_.isNew() ? 0 : model_.purchaseNumber();
+    if (purchase > 0) {
+        const std::vector<ProductionListRow> before = productionDocumentList(folder_);
+        for (int i = 0; i < int(before.size()); ++i)
+            if (before[size_t(i)].TfaktNr == purchase) at = i;
+        if (!DeleteProductionDocument(folder_, purchase, model_.answers)) return;
+    }
+    const std::vector<ProductionListRow> rows = productionDocumentList(folder_);
+    if (rows.empty()) {
+        closing_ = true;
+        core::closeInFrame(this);
+        return;
+    }
+    // The document now at that place, or the last one when it was the last.
+    OpenProductionDocument(rows[size_t(qMin(at, int(rows.size()) - 1))].TfaktNr);
 }
 
 void TGamDok4Form::recordCancel() { core::closeInFrame(this); }

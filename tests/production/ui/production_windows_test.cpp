@@ -492,6 +492,22 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     }
     ASSERT_EQ(list->grid()->rowCount(), 1);
 
+    // "Pašalinti" on a new document: after "Taip" the listed one is shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    press(core::ActionNaujas);
+    auto *dropped = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(dropped);
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionPasalinti);
+    EXPECT_EQ(dropped->edit(1)->text(), "1");
+    EXPECT_EQ(dropped->productGrid()->item(0, 2)->text(), "12.00");
+    EXPECT_FALSE(dropped->model().modified());
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     // A new document is modified at once: closing asks, "Ne" stores nothing.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
     QApplication::processEvents();
