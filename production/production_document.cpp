@@ -577,6 +577,95 @@ void ProductionDocument::clear() {
     failed_ = NoField;
 }
 
+QString ProductionDocument::departmentName(int code, bool &found) const {
+    const Department d = department(code);
+    found = d.found;
+    return d.name;
+}
+
+QString ProductionDocument::personName(int code, bool &found) const {
+    db::Table t(folder_, pdT(asmenys::table_));
+    t.open(db::OpenMode::ReadOnly);
+    found = code != 0 && t.findKey({code});
+    return found ? t.field(asmenys::Pava).asString().trimmed() : QString();
+}
+
+bool ProductionDocument::setProductCode(size_t row, int code) {
+    if (row > lines.size()) return false;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i != row && lines[i].PrKodas == code) {
+            answers.show(core::Ask::refusal(0, ProductionMessage(20)));
+            return false;
+        }
+    QString recipeDate;
+    bool hasRecipe = false;
+    {
+        db::Table r(folder_, pdT(Gamrecpt::table_));
+        r.open(db::OpenMode::ReadOnly);
+        r.setRange({code}, {code});
+        r.first();
+        hasRecipe = code > 0 && !r.eof();
+        if (hasRecipe) recipeDate = r.field(Gamrecpt::GamData).asString();
+    }
+    if (!hasRecipe) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(6)));
+        return false;
+    }
+    db::Table goods(folder_, pdT(prekes::table_));
+    db::Table groups(folder_, pdT(Lentyna::table_));
+    goods.open(db::OpenMode::ReadOnly);
+    groups.open(db::OpenMode::ReadOnly);
+    const GoodsLookup g = lookupStockGoods(goods, groups, code);
+    if (!g.found) {
+        answers.show(core::Ask::refusal(0, g.name));
+        return false;
+    }
+    if (row == lines.size()) lines.emplace_back();
+    ProductionLine &line = lines[row];
+    line.PrKodas = code;
+    line.Pavadinimas = g.name;
+    line.Vnt = g.unit;
+    line.GamData = recipeDate;
+    ApplyProductAccounts();
+    modified_ = true;
+    tidyLines();
+    return true;
+}
+
+bool ProductionDocument::setProductQuantity(size_t row, const QString &text) {
+    if (row >= lines.size()) return false;
+    const QString t = TrimBlanks(text).replace(u',', u'.');
+    bool ok = true;
+    const double value = t.isEmpty() ? 0 : t.toDouble(&ok);
+    if (!ok) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(25)));
+        return false;
+    }
+    lines[row].Kiekis = RoundToFormat(value, productionQuantityFormat());
+    if (lines[row].Kiekis == 0) lines.erase(lines.begin() + std::ptrdiff_t(row));
+    modified_ = true;
+    tidyLines();
+    return true;
+}
+
+void ProductionDocument::tidyLines() {
+    // A line still without its quantity is the one being typed: it stays
+    // until its quantity is given.
+    std::set<int> listed;
+    for (const ProductionLine &l : lines) listed.insert(l.PrKodas);
+    recipe.erase(std::remove_if(recipe.begin(), recipe.end(),
+                                [&](const PlanRecipeLine &r) { return !listed.count(r.GamPrKod); }),
+                 recipe.end());
+    std::set<int> withRecipe;
+    for (const PlanRecipeLine &r : recipe) withRecipe.insert(r.GamPrKod);
+    for (const ProductionLine &l : lines)
+        if (l.PrKodas > 0 && !withRecipe.count(l.PrKodas))
+            for (PlanRecipeLine &r : BaseRecipeLines(folder_, l.PrKodas)) recipe.push_back(std::move(r));
+    double total = 0;
+    for (const ProductionLine &l : lines) total += l.Kiekis;
+    quantityTotal_ = RoundToFormat(total, productionQuantityFormat());
+}
+
 int ProductionDocument::ReserveDocumentNumber() const {
     ProductionParameters parameters(folder_);
     parameters.load();

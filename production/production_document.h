@@ -25,6 +25,7 @@ struct ProductionLine {
     QString GamData;  // the date of the recipe applied, yyyy.mm.dd or empty
     double Kaina = 0; // out of the plan
     double Suma = 0;
+    QString Vnt;  // the goods' unit, shown only
 };
 
 struct ProductionHeader {
@@ -94,6 +95,25 @@ public:
     // The plan as the save would run it now (read only); the lines get their
     // Kaina and Suma, the shortages are kept.
     LotPlan Preview();
+
+    // ---- the window's edits
+    // A department's name ("Padalinys"), a person's ("Mat.atsak."); found
+    // false when the code is not there.
+    QString departmentName(int code, bool &found) const;
+    QString personName(int code, bool &found) const;
+    // A product typed on line row (row == lines.size() appends one). Refused
+    // with a message, the lines unchanged: a product without a base recipe
+    // ("Nėra receptūros!"), no stocked goods item ("Tokio kodo nėra !!!"), or
+    // already on another line ("Toks kodas jau yra!"). Otherwise the line
+    // takes its name, unit, recipe date and account (the receiving
+    // department's rule) and the recipe follows the lines.
+    bool setProductCode(size_t row, int code);
+    // A typed quantity (empty counts as 0; a comma is a decimal point);
+    // false, with "Blogas kiekis!", for no number. A line of 0 goes.
+    bool setProductQuantity(size_t row, const QString &text);
+    // The product lines' rule after a line is posted: recipe lines of products no longer listed go, a listed product
+    // without recipe lines gets its base recipe; the quantity total again.
+    void tidyLines();
 
     // A product whose chosen recipe lists a code twice under one Poz:
     // "receptūroje <product> kartojasi medžiagos: <codes>"; false then.

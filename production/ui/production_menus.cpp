@@ -7,6 +7,7 @@
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
+#include "production/ui/production_document_windows.h"
 #include "production/ui/recipe_windows.h"
 
 namespace production {
@@ -25,6 +26,7 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerParametersWindow(registry);
     registerRecipeWindows(registry);
     registerNeedsWindow(registry);
+    registerProductionDocumentWindows(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

@@ -160,6 +160,8 @@ const WindowWalkRow kWalks[] = {
     {"TfGamReceptSar", Walk::Keys, kList},
     {"TGamRec", Walk::Keys, "a recipe needs a stocked product, a batch and a date: typed whole in its own window tests"},
     {"TGamkalF", Walk::Keys, "its products need a recipe and a department: typed whole in its own window tests"},
+    {"TGamSar4Form", Walk::Keys, kList},
+    {"TGamDok4Form", Walk::Keys, kDocument},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
@@ -9,6 +10,7 @@
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
+#include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
 #include "production/ui/recipe_windows.h"
 #include "support/company_session.h"
@@ -360,6 +362,166 @@ TEST_F(ProductionWindows, ABadBatchKeepsTheFocusAndWritesNothing) {
     press(core::ActionGerai);
     EXPECT_TRUE(TableSnapshot(dataFolder(), {L(ddf::Gamrecpt::table_), L(ddf::RecpSask::table_)}).isEmpty());
     prompter_.answers = {core::Answer::No};
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// A production document typed as a person does: "Naujas" in the list, the
+// header with Enter, a refused department, the product grid with Enter, saved
+// with "Gerai", the list refreshed, opened again with Enter, a quantity
+// changed and saved by "Taip" on closing.
+TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    InsertRow(f, L(ddf::Gamrecpt::table_),
+              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    {
+        db::Table g(f, L(ddf::Gamparam::table_));
+        g.open();
+        g.first();
+        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+        g.field("Tiek").setAsInteger(5);
+        e.post();
+    }
+    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->grid()->rowCount(), 0);
+    EXPECT_FALSE(toolbar->button(core::ActionGerai)->isEnabled());
+    press(core::ActionNaujas);
+    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->edit(1)->text(), "1");
+    EXPECT_EQ(w->edit(2)->text(), core::today().toString(L("yyyy.MM.dd")));
+    EXPECT_TRUE(w->edit(1)->hasFocus());
+    EXPECT_FALSE(list->isEnabled());  // the list waits for its editor
+    QTest::keyClick(w->edit(1), Qt::Key_Return);
+    ASSERT_TRUE(w->edit(2)->hasFocus());
+    w->edit(2)->selectAll();
+    QTest::keyClicks(w->edit(2), "2024.03.15");
+    QTest::keyClick(w->edit(2), Qt::Key_Return);
+    QWidget *box = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QCheckBox *>(box));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(w->edit(3)->hasFocus());
+    // A department that does not exist keeps the focus.
+    QTest::keyClicks(w->edit(3), "9");
+    QTest::keyClick(w->edit(3), Qt::Key_Return);
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Tokio padalinio nėra!")));
+    EXPECT_TRUE(w->edit(3)->hasFocus());
+    w->edit(3)->clear();
+    type(w->edit(3), "1");
+    EXPECT_EQ(w->findChild<QLabel *>(L("Label5"))->text(), QStringLiteral("Sandėlis"));
+    EXPECT_TRUE(w->edit(4)->hasFocus());
+    type(w->edit(4), "5");
+    type(w->edit(5), "2");
+    type(w->edit(6), "6");
+    EXPECT_EQ(w->findChild<QLabel *>(L("Label12"))->text(), "Petras");
+    QTableWidget *g = w->productGrid();
+    ASSERT_TRUE(g->hasFocus());
+    // A product without a recipe is refused, the code column kept.
+    typeCell(g, "12");
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Nėra receptūros!")));
+    EXPECT_TRUE(w->model().lines.empty());
+    EXPECT_EQ(g->currentColumn(), 0);
+    typeCell(g, "100");
+    EXPECT_EQ(g->item(0, 1)->text(), "Pyragas");
+    EXPECT_EQ(g->item(0, 7)->text(), "2024.01.05");
+    EXPECT_EQ(g->currentColumn(), 2);  // the name skipped
+    typeCell(g, "10");
+    ASSERT_EQ(g->rowCount(), 2);  // Enter in the quantity appends a line
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    EXPECT_EQ(w->edit(8)->text(), "10.00");
+    ASSERT_EQ(w->model().recipe.size(), 1u);  // the base recipe applied
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_TRUE(w->edit(1)->hasFocus());
+    press(core::ActionGerai);
+    EXPECT_FALSE(w->model().modified());
+    EXPECT_FALSE(w->model().isNew());
+    const int purchase = w->model().purchaseNumber();
+    EXPECT_GT(purchase, 0);
+    {
+        db::Table t(f, L(ddf::pirkim2::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.first();
+        ASSERT_FALSE(t.eof());
+        EXPECT_EQ(t.field("PrKodas").asInteger(), 100);
+        EXPECT_EQ(t.field("PrKiekis").asFloat(), 10);
+    }
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    ASSERT_EQ(list->grid()->rowCount(), 1);  // the list refreshed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(list->grid()->item(0, 0)->text(), "1");
+    EXPECT_EQ(list->grid()->item(0, 1)->text(), "2024.03.15");
+    EXPECT_EQ(list->grid()->item(0, 5)->text(), QStringLiteral("Sandėlis"));
+
+    // Opened again with Enter; a changed quantity saved by "Taip" on closing.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *again = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, w);
+    EXPECT_EQ(again->edit(3)->text(), "1");
+    EXPECT_EQ(again->edit(6)->text(), "6");
+    QTableWidget *g2 = again->productGrid();
+    ASSERT_GE(g2->rowCount(), 1);
+    EXPECT_EQ(g2->item(0, 0)->text(), "100");
+    EXPECT_EQ(g2->item(0, 2)->text(), "10.00");
+    EXPECT_FALSE(again->model().modified());
+    g2->setCurrentCell(0, 2);
+    typeCell(g2, "12");
+    EXPECT_TRUE(again->model().modified());
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    {
+        db::Table t(f, L(ddf::pirkim2::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.first();
+        ASSERT_FALSE(t.eof());
+        EXPECT_EQ(t.field("PrKiekis").asFloat(), 12);
+    }
+    ASSERT_EQ(list->grid()->rowCount(), 1);
+
+    // "Pašalinti" on a new document: after "Taip" the listed one is shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    press(core::ActionNaujas);
+    auto *dropped = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(dropped);
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionPasalinti);
+    EXPECT_EQ(dropped->edit(1)->text(), "1");
+    EXPECT_EQ(dropped->productGrid()->item(0, 2)->text(), "12.00");
+    EXPECT_FALSE(dropped->model().modified());
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A new document is modified at once: closing asks, "Ne" stores nothing.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    press(core::ActionNaujas);
+    auto *fresh = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->edit(1)->text(), "2");
+    const int asked = int(prompter_.texts().size());
+    prompter_.answers = {core::Answer::No};
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
 }
 
 }  // namespace production_windows_test

@@ -1,0 +1,835 @@
+#include "production/ui/production_document_windows.h"
+
+#include "core/dates.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
+#include "production/production_helpers.h"
+
+#include <QAbstractItemDelegate>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace production {
+
+namespace {
+
+QMdiArea *areaOf(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
+    return nullptr;
+}
+
+QString quantityText(double v) {
+    return core::FormatNumberText(QString::number(v, 'g', 17), productionQuantityFormat());
+}
+QString moneyText(double v) { return QString::number(v, 'f', 2); }
+
+QTableWidgetItem *cell(const QString &text, bool editable) {
+    auto *item = new QTableWidgetItem(text);
+    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QTableWidget *makeGrid(QWidget *parent, const QStringList &captions, const char *name) {
+    auto *g = new QTableWidget(0, int(captions.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(captions);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+const QString kCaption = QStringLiteral("Gamyba.Dokumentas");
+
+}  // namespace
+
+// ---- the list
+
+TGamSar4Form::TGamSar4Form(const QString &dataFolder, QWidget *parent) : QWidget(parent), folder_(dataFolder) {
+    setObjectName(QStringLiteral("GamSar4Form"));
+    setWindowTitle(QStringLiteral("Gamyba.Dokumentai"));
+    auto *layout = new QVBoxLayout(this);
+    grid_ = makeGrid(this,
+                     {QStringLiteral("Numeris"), QStringLiteral("Data"), QStringLiteral("Pirk.Nr"), QStringLiteral("Tpoz"),
+                      QStringLiteral("Padalinys"), QStringLiteral("Pavadinimas"), QStringLiteral("Suma")},
+                     "DBSortGrid1");
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, c == 1 ? 80 : 64);
+    grid_->setColumnWidth(5, 235);
+    grid_->setColumnWidth(6, 77);
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { Atidaryti(); });
+    layout->addWidget(grid_);
+    // Saves of this station show at once; those of other stations when the
+    // list is opened again.
+    listener_ = core::listenForTableWrites([this](const QString &table) {
+        if (core::sameTable(table, QString::fromLatin1("pirkim1.db"))) refresh();
+    });
+    refresh();
+}
+
+TGamSar4Form::~TGamSar4Form() { core::stopListeningForTableWrites(listener_); }
+
+void TGamSar4Form::refresh() {
+    const ProductionListRow *was = current();
+    const int keep = was ? was->TfaktNr : 0;
+    rows_ = productionDocumentList(folder_);
+    grid_->setRowCount(int(rows_.size()));
+    int at = 0;
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        const ProductionListRow &r = rows_[size_t(i)];
+        grid_->setItem(i, 0, cell(QString::number(r.FaktNr), false));
+        grid_->setItem(i, 1, cell(r.FaktD, false));
+        grid_->setItem(i, 2, cell(QString::number(r.TfaktNr), false));
+        grid_->setItem(i, 3, cell(r.TPoz, false));
+        grid_->setItem(i, 4, cell(QString::number(r.Iskur), false));
+        grid_->setItem(i, 5, cell(r.PadPav, false));
+        grid_->setItem(i, 6, cell(moneyText(r.Suma), false));
+        if (r.TfaktNr == keep) at = i;
+    }
+    if (!rows_.empty()) grid_->setCurrentCell(at, 0);
+    core::showToolbarStateOf(this, *this);
+}
+
+const ProductionListRow *TGamSar4Form::current() const {
+    const int row = grid_ ? grid_->currentRow() : -1;
+    return row >= 0 && row < int(rows_.size()) ? &rows_[size_t(row)] : nullptr;
+}
+
+void TGamSar4Form::openEditor(int purchaseNumber, bool copy) {
+    core::OpenRequest r(QStringLiteral("TGamDok4Form"));
+    if (purchaseNumber == 0)
+        r.NewRecordRequested = 1;
+    else
+        r.DocumentToOpen = purchaseNumber;
+    r.CopyRequested = copy ? 1 : 0;
+    QWidget *editor = core::FormRegistry::instance().create(r, areaOf(this));
+    if (!editor) return;
+    // The list waits for its editor: enabled again when the editor goes.
+    setEnabled(false);
+    connect(editor, &QObject::destroyed, this, [this] {
+        setEnabled(true);
+        grid_->setFocus();
+    });
+}
+
+void TGamSar4Form::Atidaryti() {
+    if (const ProductionListRow *r = current()) openEditor(r->TfaktNr, false);
+}
+
+void TGamSar4Form::Naujas() { openEditor(0, false); }
+
+void TGamSar4Form::Kopija() {
+    if (const ProductionListRow *r = current()) openEditor(r->TfaktNr, true);
+}
+
+void TGamSar4Form::Pasalinti() {
+    const ProductionListRow *r = current();
+    if (!r) return;
+    core::Answers answers = core::promptAnswers();
+    if (r->TPoz.trimmed().toUpper() == QLatin1String("T")) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(24)));
+    } else if (answers.answer(core::Ask::question(0, ProductionMessage(9))) == core::Answer::Yes) {
+        DeleteProductionDocument(folder_, r->TfaktNr, answers);
+        refresh();
+    }
+    grid_->setFocus();
+}
+
+void TGamSar4Form::recordCancel() { core::closeInFrame(this); }
+
+std::array<bool, core::RecordActionCount> TGamSar4Form::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionNutraukti});
+}
+
+core::ToolbarState TGamSar4Form::toolbarState() const {
+    if (rows_.empty()) return core::availableOnly({core::ActionNaujas, core::ActionNutraukti});
+    return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                                core::ActionNutraukti});
+}
+
+bool TGamSar4Form::eventFilter(QObject *o, QEvent *e) {
+    if (o == grid_ && e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(e))) {
+        Atidaryti();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---- the editor
+
+TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), model_(dataFolder, pdbPath), folder_(dataFolder) {
+    setObjectName(QStringLiteral("GamDok4Form"));
+    setWindowTitle(kCaption);
+    model_.answers = core::promptAnswers();
+    auto *layout = new QVBoxLayout(this);
+    for (int i = 1; i <= 9; ++i) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i));
+        e->installEventFilter(this);
+        edits_.push_back(e);
+    }
+    for (int i : {7, 8, 9}) {
+        edit(i)->setReadOnly(true);
+        edit(i)->setFocusPolicy(Qt::NoFocus);
+    }
+    for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(n));
+        l->setMinimumWidth(160);
+        names_.push_back(l);
+    }
+    purchaseNumber_ = new QLabel(this);
+    purchaseNumber_->setObjectName(QStringLiteral("Label17"));
+    writeOffNumber_ = new QLabel(this);
+    writeOffNumber_->setObjectName(QStringLiteral("Label18"));
+    confirm_ = new QCheckBox(QStringLiteral("Patvirtinti"), this);
+    confirm_->setObjectName(QStringLiteral("CheckBox1"));
+    confirm_->installEventFilter(this);
+    recalculate_ = new QLabel(QStringLiteral("Perskaičiuokite likučius"), this);
+    recalculate_->setObjectName(QStringLiteral("Label14"));
+    recalculate_->hide();
+
+    auto *head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Dokum.Nr"), this), 0, 0);
+    head->addWidget(edit(1), 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 2);
+    head->addWidget(edit(2), 0, 3);
+    head->addWidget(confirm_, 0, 4);
+    head->addWidget(new QLabel(QStringLiteral("Pirkimo Nr."), this), 0, 5);
+    head->addWidget(purchaseNumber_, 0, 6);
+    head->addWidget(new QLabel(QStringLiteral("Nuraš.Nr."), this), 0, 7);
+    head->addWidget(writeOffNumber_, 0, 8);
+    head->addWidget(new QLabel(QStringLiteral("Pagamino:  Padalinys"), this), 1, 0);
+    head->addWidget(edit(3), 1, 1);
+    head->addWidget(names_[0], 1, 2, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("Mat.atsak."), this), 1, 4);
+    head->addWidget(edit(4), 1, 5);
+    head->addWidget(names_[1], 1, 6, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Priėmė:  Padalinys"), this), 2, 0);
+    head->addWidget(edit(5), 2, 1);
+    head->addWidget(names_[2], 2, 2, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("Mat.atsak."), this), 2, 4);
+    head->addWidget(edit(6), 2, 5);
+    head->addWidget(names_[3], 2, 6, 1, 3);
+    layout->addLayout(head);
+
+    auto *buttons = new QHBoxLayout;
+    const char *moves[] = {"Pirmas įrašas", "Ankstesnis įrašas", "Kitas įrašas", "Paskutinis įrašas"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("SBtn%1").arg(i + 1));
+        b->setText(QString::fromUtf8(moves[i]));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, i] { moveTo(i + 1); });
+        buttons->addWidget(b);
+    }
+    delBtn_ = new QToolButton(this);
+    delBtn_->setObjectName(QStringLiteral("DelBtn"));
+    delBtn_->setText(QStringLiteral("Pašalinti"));
+    delBtn_->setToolTip(QStringLiteral("Pašalinti prekinę eilutę"));
+    delBtn_->setFocusPolicy(Qt::NoFocus);
+    connect(delBtn_, &QToolButton::clicked, this, [this] { DelBtnClick(); });
+    buttons->addWidget(delBtn_);
+    auto *save = new QToolButton(this);
+    save->setObjectName(QStringLiteral("SBtn5"));
+    save->setText(QStringLiteral("Užrašyti"));
+    save->setFocusPolicy(Qt::NoFocus);
+    connect(save, &QToolButton::clicked, this, [this] { Uzrasyti(); });
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    buttons->addWidget(recalculate_);
+    layout->addLayout(buttons);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("TabbedNotebook1"));
+    products_ = makeGrid(this,
+                         {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"),
+                          QStringLiteral("Vnt"), QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask"),
+                          QStringLiteral("Data")},
+                         "DBGrid1");
+    products_->setColumnWidth(1, 240);
+    products_->installEventFilter(this);
+    connect(products_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!showing_) productCellEdited(item->row(), item->column(), item->text());
+    });
+    // Enter that ends a cell's edit steps on as Enter on the cell does.
+    connect(products_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (closing_ || hint != QAbstractItemDelegate::SubmitModelCache) return;
+                QTimer::singleShot(0, this, [this] { stepInProducts(); });
+            });
+    materials_ = makeGrid(this,
+                          {QStringLiteral("Pagam.pr."), QStringLiteral("Medžiagos"), QStringLiteral("Pavadinimas"),
+                           QStringLiteral("Kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"),
+                           QStringLiteral("Sąskaita")},
+                          "DBGrid3");
+    materials_->setColumnWidth(2, 220);
+    accounts_ = makeGrid(this,
+                         {QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"), QStringLiteral("Debetas"),
+                          QStringLiteral("Kreditas")},
+                         "DBGrid4");
+    accounts_->setColumnWidth(1, 220);
+    auto *recipePage = new QWidget(this);
+    {
+        auto *v = new QVBoxLayout(recipePage);
+        recipeHeading_ = new QLabel(recipePage);
+        recipeHeading_->setObjectName(QStringLiteral("Label19"));
+        v->addWidget(recipeHeading_);
+        auto *poz = new QLabel(QStringLiteral("0- medžiagos, 1-sąskaitos"), recipePage);
+        poz->setObjectName(QStringLiteral("Label20"));
+        v->addWidget(poz);
+        recipe_ = makeGrid(recipePage,
+                           {QStringLiteral("Poz"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
+                            QStringLiteral("Mat"), QStringLiteral("Kiekis"), QStringLiteral("Recept.kiekis")},
+                           "DBGrid2");
+        recipe_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        recipe_->setColumnWidth(2, 220);
+        v->addWidget(recipe_, 1);
+    }
+    auto *parametersPage = new QWidget(this);
+    {
+        auto *v = new QVBoxLayout(parametersPage);
+        auto *box = new QGroupBox(QStringLiteral("Medžiagu nurašymas pagal"), parametersPage);
+        box->setObjectName(QStringLiteral("RadioGroup1"));
+        auto *b = new QVBoxLayout(box);
+        documentRecipe_ = new QRadioButton(QStringLiteral("Receptūrą nurodytą dokumente"), box);
+        baseRecipe_ = new QRadioButton(QStringLiteral("Bazinę receptūrą"), box);
+        documentRecipe_->setChecked(true);
+        b->addWidget(documentRecipe_);
+        b->addWidget(baseRecipe_);
+        connect(baseRecipe_, &QRadioButton::toggled, this, [this](bool on) {
+            if (showing_) return;
+            model_.header.recipeChoice = on ? 1 : 0;
+            recipeKind_->setText(on ? QStringLiteral("bazinę receptūrą") : QStringLiteral("receptūrą nurodytą dokumente"));
+            recalculate_->show();
+        });
+        v->addWidget(box);
+        v->addStretch(1);
+    }
+    auto *shortagePage = new QWidget(this);
+    {
+        auto *v = new QVBoxLayout(shortagePage);
+        shortages_ = makeGrid(shortagePage,
+                              {QStringLiteral("Gaminys"), QStringLiteral("Medžiagos"), QStringLiteral("Pavadinimas"),
+                               QStringLiteral("Trūksta")},
+                              "StringGrid1");
+        const int widths[] = {68, 68, 200, 68};
+        for (int i = 0; i < 4; ++i) shortages_->setColumnWidth(i, widths[i]);
+        v->addWidget(shortages_, 1);
+    }
+    pages_->addTab(products_, QStringLiteral("Pagam.produkcija"));
+    pages_->addTab(materials_, QStringLiteral("Medžiagos"));
+    pages_->addTab(accounts_, QStringLiteral("Sąskaitos"));
+    pages_->addTab(recipePage, QStringLiteral("Receptūra"));
+    pages_->addTab(parametersPage, QStringLiteral("Parametrai"));
+    pages_->addTab(shortagePage, QStringLiteral("Trūkumai"));
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+        delBtn_->setToolTip(page == 3 ? QStringLiteral("Pašalinti recepto eilutę")
+                                      : QStringLiteral("Pašalinti prekinę eilutę"));
+        delBtn_->setEnabled(page == 0 && !readOnly_);
+        if (page == 1) showPreview();
+        if (page == 3) showRecipe();
+    });
+    layout->addWidget(pages_, 1);
+
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(new QLabel(QStringLiteral("Medžiagos nurašamos pagal "), this));
+    recipeKind_ = new QLabel(QStringLiteral("receptūrą nurodytą dokumente"), this);
+    recipeKind_->setObjectName(QStringLiteral("Label23"));
+    foot->addWidget(recipeKind_);
+    foot->addStretch(1);
+    foot->addWidget(new QLabel(QStringLiteral("Pagam.produkcijos kiekis"), this));
+    foot->addWidget(edit(8));
+    foot->addWidget(new QLabel(QStringLiteral("Medžiagų kiekis"), this));
+    foot->addWidget(edit(9));
+    foot->addWidget(new QLabel(QStringLiteral("SUMA"), this));
+    foot->addWidget(edit(7));
+    layout->addLayout(foot);
+
+    setTabOrder(edit(1), edit(2));
+    setTabOrder(edit(2), confirm_);
+    setTabOrder(confirm_, edit(3));
+    for (int i = 3; i < 6; ++i) setTabOrder(edit(i), edit(i + 1));
+    setTabOrder(edit(6), pages_);
+
+    connect(edit(1), &QLineEdit::textEdited, this, [this](const QString &t) {
+        model_.header.numberText = t;
+        touched();
+    });
+    connect(edit(2), &QLineEdit::textEdited, this, [this](const QString &t) {
+        model_.header.date = t;
+        touched();
+    });
+    connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
+        if (showing_) return;
+        model_.header.confirm = on;
+        touched();
+    });
+}
+
+void TGamDok4Form::touched() {
+    model_.setModified();
+    core::showToolbarStateOf(this, *this);
+}
+
+void TGamDok4Form::OpenNewProductionDocument() {
+    model_.OpenNewProductionDocument();
+    showDocument();
+    edit(1)->setFocus();
+}
+
+bool TGamDok4Form::OpenProductionDocument(int purchaseNumber) {
+    if (!model_.OpenProductionDocument(purchaseNumber)) return false;
+    showDocument();
+    if (model_.confirmed()) showPreview();
+    edit(1)->setFocus();
+    return true;
+}
+
+bool TGamDok4Form::OpenProductionDocumentCopy(int purchaseNumber) {
+    if (!model_.OpenProductionDocumentCopy(purchaseNumber)) return false;
+    showDocument();
+    edit(1)->setFocus();
+    return true;
+}
+
+void TGamDok4Form::showDocument() {
+    showing_ = true;
+    const ProductionHeader &h = model_.header;
+    edit(1)->setText(h.numberText);
+    edit(2)->setText(h.date);
+    const int codes[] = {h.issuingDepartment, h.issuingPerson, h.receivingDepartment, h.receivingPerson};
+    for (int i = 0; i < 4; ++i) {
+        edit(3 + i)->setText(codes[i] ? QString::number(codes[i]) : QString());
+        bool found = false;
+        names_[size_t(i)]->setText(codes[i] == 0 ? QString()
+                                   : i % 2 == 0  ? model_.departmentName(codes[i], found)
+                                                 : model_.personName(codes[i], found));
+    }
+    for (QLineEdit *e : edits_) e->setModified(false);
+    confirm_->setChecked(h.confirm);
+    (h.recipeChoice == 1 ? baseRecipe_ : documentRecipe_)->setChecked(true);
+    recipeKind_->setText(h.recipeChoice == 1 ? QStringLiteral("bazinę receptūrą")
+                                             : QStringLiteral("receptūrą nurodytą dokumente"));
+    purchaseNumber_->setText(model_.purchaseNumber() ? QString::number(model_.purchaseNumber()) : QString());
+    writeOffNumber_->setText(model_.writeOffNumber() ? QString::number(model_.writeOffNumber()) : QString());
+    edit(7)->setText(moneyText(model_.valueTotal()));
+    recalculate_->hide();
+    materials_->setRowCount(0);
+    accounts_->setRowCount(0);
+    shortages_->setRowCount(0);
+    typingRow_ = false;
+    showing_ = false;
+    setReadOnly(model_.confirmed());
+    pages_->setCurrentIndex(0);
+    showLines();
+}
+
+void TGamDok4Form::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    for (int i = 1; i <= 6; ++i) edit(i)->setReadOnly(readOnly);
+    confirm_->setEnabled(!readOnly);
+    documentRecipe_->setEnabled(!readOnly);
+    baseRecipe_->setEnabled(!readOnly);
+    products_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                              QAbstractItemView::EditKeyPressed);
+    delBtn_->setEnabled(!readOnly && pages_->currentIndex() == 0);
+}
+
+void TGamDok4Form::showLines() {
+    showing_ = true;
+    const auto &lines = model_.lines;
+    const int rows = int(lines.size()) + (typingRow_ || lines.empty() ? 1 : 0);
+    products_->setRowCount(readOnly_ ? int(lines.size()) : rows);
+    for (int i = 0; i < products_->rowCount(); ++i) {
+        const bool line = i < int(lines.size());
+        const ProductionLine l = line ? lines[size_t(i)] : ProductionLine();
+        products_->setItem(i, 0, cell(line ? QString::number(l.PrKodas) : QString(), true));
+        products_->setItem(i, 1, cell(l.Pavadinimas, false));
+        products_->setItem(i, 2, cell(line && l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(), true));
+        products_->setItem(i, 3, cell(l.Vnt, false));
+        products_->setItem(i, 4, cell(line ? moneyText(l.Suma) : QString(), false));
+        products_->setItem(i, 5, cell(line ? moneyText(l.Kaina) : QString(), false));
+        products_->setItem(i, 6, cell(l.Sask, false));
+        products_->setItem(i, 7, cell(l.GamData, false));
+    }
+    edit(8)->setText(quantityText(model_.quantityTotal()));
+    showing_ = false;
+    core::showToolbarStateOf(this, *this);
+}
+
+void TGamDok4Form::showRecipe() {
+    const int row = products_->currentRow();
+    const int product = row >= 0 && row < int(model_.lines.size()) ? model_.lines[size_t(row)].PrKodas : 0;
+    recipe_->setRowCount(0);
+    recipeHeading_->clear();
+    if (!product) return;
+    const ProductionLine &line = model_.lines[size_t(row)];
+    recipeHeading_->setText(QString::number(product) + u' ' + line.Pavadinimas + u' ' + line.GamData);
+    for (const PlanRecipeLine &r : model_.recipe) {
+        if (r.GamPrKod != product) continue;
+        const int i = recipe_->rowCount();
+        recipe_->insertRow(i);
+        recipe_->setItem(i, 0, cell(QString::number(r.Poz), false));
+        recipe_->setItem(i, 1, cell(r.Poz == 0 ? QString::number(r.MedzKod) : r.Sask, false));
+        recipe_->setItem(i, 2, cell(r.Pavadinimas, false));
+        recipe_->setItem(i, 3, cell(r.Mat, false));
+        recipe_->setItem(i, 4, cell(quantityText(r.Kiekis), false));
+        recipe_->setItem(i, 5, cell(quantityText(r.Kiekis1), false));
+    }
+}
+
+void TGamDok4Form::showPreview() {
+    shortages_->setRowCount(0);
+    if (readOnly_) return;  // a confirmed document's plan is kept as saved
+    if (!model_.CheckRecipeDuplicates()) return;
+    const LotPlan plan = model_.Preview();
+    materials_->setRowCount(int(plan.takes.size()));
+    double quantity = 0;
+    for (int i = 0; i < int(plan.takes.size()); ++i) {
+        const PlanTake &t = plan.takes[size_t(i)];
+        const QString texts[] = {QString::number(t.GamPrKod), QString::number(t.PrKodas), t.PrPavad,
+                                 moneyText(t.PrKaina), quantityText(t.PrKiekis), moneyText(t.PrSuma), t.PrSask};
+        for (int c = 0; c < 7; ++c) {
+            QTableWidgetItem *item = cell(texts[c], false);
+            // A take of no value stands out.
+            if (t.PrSuma < 0.01) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+                item->setForeground(Qt::red);
+            }
+            materials_->setItem(i, c, item);
+        }
+        quantity += t.PrKiekis;
+    }
+    edit(9)->setText(quantityText(quantity));
+    accounts_->setRowCount(int(plan.accountLines.size()));
+    for (int i = 0; i < int(plan.accountLines.size()); ++i) {
+        const PlanAccountLine &a = plan.accountLines[size_t(i)];
+        accounts_->setItem(i, 0, cell(a.GSask, false));
+        accounts_->setItem(i, 1, cell(a.SasPav, false));
+        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? moneyText(a.SumaD) : QString(), false));
+        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? moneyText(a.SumaK) : QString(), false));
+    }
+    edit(7)->setText(moneyText(plan.total));
+    shortages_->setRowCount(int(plan.shortages.size()));
+    for (int i = 0; i < int(plan.shortages.size()); ++i) {
+        const PlanShortage &s = plan.shortages[size_t(i)];
+        const QString texts[] = {QString::number(s.product), QString::number(s.material), s.name, s.quantity};
+        for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false));
+    }
+    showLines();
+    if (plan.total != 0) {
+        recalculate_->hide();
+    } else {
+        pages_->setCurrentIndex(5);
+        if (shortages_->rowCount() > 0) shortages_->setCurrentCell(0, 0);
+    }
+}
+
+void TGamDok4Form::productCellEdited(int row, int column, const QString &text) {
+    if (readOnly_) return;
+    if (column == 0) {
+        QString code = TrimBlanks(text);
+        code.remove(u'+').remove(u'*');
+        if (code.isEmpty()) {
+            if (row < int(model_.lines.size())) model_.setProductQuantity(size_t(row), QString());
+        } else if (!model_.setProductCode(size_t(row), code.toInt())) {
+            // The line's edit is cancelled: the code column again.
+            QTimer::singleShot(0, this, [this, row] {
+                showLines();
+                products_->setCurrentCell(qMin(row, products_->rowCount() - 1), 0);
+            });
+            return;
+        }
+        if (row >= int(model_.lines.size()) - 1) typingRow_ = false;
+    } else if (column == 2 && row < int(model_.lines.size())) {
+        model_.setProductQuantity(size_t(row), text);
+    }
+    recalculate_->show();
+    // The rows are shown again once the cell's edit has ended.
+    QTimer::singleShot(0, this, [this, row, column] {
+        showLines();
+        if (products_->rowCount() > 0) products_->setCurrentCell(qMin(row, products_->rowCount() - 1), column);
+    });
+}
+
+void TGamDok4Form::stepInProducts() {
+    const int row = products_->currentRow();
+    const int column = products_->currentColumn();
+    if (row < 0) return;
+    const bool coded = row < int(model_.lines.size());
+    if (column < 2) {
+        products_->setCurrentCell(row, coded ? 2 : 0);  // the name is skipped
+        return;
+    }
+    if (!coded) {
+        products_->setCurrentCell(row, 0);
+        return;
+    }
+    // Enter in the quantity: a new line, its code next.
+    typingRow_ = true;
+    showLines();
+    products_->setCurrentCell(int(model_.lines.size()), 0);
+}
+
+bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
+    if (readOnly_ || !e->isModified()) return true;
+    e->setModified(false);
+    if (e == edit(2)) {
+        const QString t = TrimBlanks(e->text());
+        if (!t.isEmpty()) {
+            const QString full = core::NormalizeDateText(t);
+            e->setText(full);
+            model_.header.date = full;
+        }
+        return true;
+    }
+    const int index = int(std::find(edits_.begin(), edits_.end(), e) - edits_.begin()) - 2;  // 0 ... 3
+    if (index < 0 || index > 3) return true;
+    const bool isDepartment = index % 2 == 0;
+    const int code = TrimBlanks(e->text()).toInt();
+    bool found = false;
+    const QString name = isDepartment ? model_.departmentName(code, found) : model_.personName(code, found);
+    names_[size_t(index)]->setText(name);
+    int *field[] = {&model_.header.issuingDepartment, &model_.header.issuingPerson,
+                    &model_.header.receivingDepartment, &model_.header.receivingPerson};
+    *field[index] = code;
+    touched();
+    if (!model_.isNew()) recalculate_->show();
+    if (!found) {
+        model_.answers.show(core::Ask::refusal(0, ProductionMessage(isDepartment ? 7 : 8)));
+        e->setFocus();
+        e->setModified(true);
+        return false;
+    }
+    if (e == edit(5)) {
+        model_.ApplyProductAccounts();
+        showLines();
+    }
+    return true;
+}
+
+bool TGamDok4Form::leaveFocusedControl() {
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && std::count(edits_.begin(), edits_.end(), e))
+        return leaveHeaderEdit(e);
+    return true;
+}
+
+bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == products_) {
+            if (isEnter(k) && products_->hasFocus()) {
+                stepInProducts();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                edit(1)->setFocus();
+                return true;
+            }
+            if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
+                products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
+                return true;
+            }
+        } else if (isEnter(k)) {
+            if (auto *line = qobject_cast<QLineEdit *>(o); line && !leaveHeaderEdit(line)) return true;
+            if (o == edit(6)) {
+                pages_->setCurrentIndex(0);
+                products_->setFocus();
+                products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
+            } else {
+                focusNextChild();
+            }
+            return true;
+        } else if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
+            if (auto *line = qobject_cast<QLineEdit *>(o); line && !leaveHeaderEdit(line)) return true;
+            focusPreviousChild();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
+        if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TGamDok4Form::Uzrasyti() {
+    if (!leaveFocusedControl()) return;
+    const ProductionDocument::SaveResult r = model_.Save();
+    if (r == ProductionDocument::SaveResult::Saved) {
+        showDocument();
+        recalculate_->hide();
+        edit(1)->setFocus();
+        return;
+    }
+    if (r == ProductionDocument::SaveResult::Short) {
+        shortages_->setRowCount(int(model_.shortages().size()));
+        for (int i = 0; i < int(model_.shortages().size()); ++i) {
+            const PlanShortage &s = model_.shortages()[size_t(i)];
+            const QString texts[] = {QString::number(s.product), QString::number(s.material), s.name, s.quantity};
+            for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false));
+        }
+        pages_->setCurrentIndex(5);
+        return;
+    }
+    switch (model_.failedField()) {
+    case ProductionDocument::NumberField: edit(1)->setFocus(); break;
+    case ProductionDocument::DateField: edit(2)->setFocus(); break;
+    case ProductionDocument::IssuingDepartmentField: edit(3)->setFocus(); break;
+    case ProductionDocument::IssuingPersonField: edit(4)->setFocus(); break;
+    case ProductionDocument::ReceivingDepartmentField: edit(5)->setFocus(); break;
+    case ProductionDocument::ReceivingPersonField: edit(6)->setFocus(); break;
+    default: products_->setFocus(); break;
+    }
+    core::showToolbarStateOf(this, *this);
+}
+
+bool TGamDok4Form::AskSaveChanges() {
+    if (!model_.modified()) return true;
+    switch (model_.answers.answer(core::Ask::question(0, ProductionMessage(2)))) {
+    case core::Answer::Yes:
+        Uzrasyti();
+        return !model_.modified();
+    case core::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TGamDok4Form::DelBtnClick() {
+    const int row = products_->currentRow();
+    if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
+    const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' +
+                             QString::number(model_.lines[size_t(row)].PrKodas) + u'?';
+    if (model_.answers.answer(core::Ask::question(0, question)) != core::Answer::Yes) return;
+    model_.setProductQuantity(size_t(row), QStringLiteral("0"));
+    recalculate_->show();
+    showLines();
+}
+
+void TGamDok4Form::recordNew() {
+    if (!AskSaveChanges()) {
+        edit(1)->setFocus();
+        return;
+    }
+    OpenNewProductionDocument();
+}
+
+void TGamDok4Form::recordCopy() {
+    if (!AskSaveChanges()) {
+        edit(1)->setFocus();
+        return;
+    }
+    if (!model_.isNew() && model_.purchaseNumber() > 0) OpenProductionDocumentCopy(model_.purchaseNumber());
+    pages_->setCurrentIndex(0);
+}
+
+void TGamDok4Form::recordDelete() {
+    if (model_.confirmed()) {
+        model_.answers.show(core::Ask::refusal(0, ProductionMessage(24)));
+        return;
+    }
+    if (model_.answers.answer(core::Ask::question(0, ProductionMessage(9))) != core::Answer::Yes) return;
+    // The deleted document's place in the list (a new one: the first).
+    int at = 0;
+    const int purchase = model_.isNew() ? 0 : model_.purchaseNumber();
+    if (purchase > 0) {
+        const std::vector<ProductionListRow> before = productionDocumentList(folder_);
+        for (int i = 0; i < int(before.size()); ++i)
+            if (before[size_t(i)].TfaktNr == purchase) at = i;
+        if (!DeleteProductionDocument(folder_, purchase, model_.answers)) return;
+    }
+    const std::vector<ProductionListRow> rows = productionDocumentList(folder_);
+    if (rows.empty()) {
+        closing_ = true;
+        core::closeInFrame(this);
+        return;
+    }
+    // The document now at that place, or the last one when it was the last.
+    OpenProductionDocument(rows[size_t(qMin(at, int(rows.size()) - 1))].TfaktNr);
+}
+
+void TGamDok4Form::recordCancel() { core::closeInFrame(this); }
+
+void TGamDok4Form::moveTo(int direction) {
+    if (!AskSaveChanges()) return;
+    const std::vector<ProductionListRow> rows = productionDocumentList(folder_);
+    if (rows.empty()) return;
+    int at = -1;
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (rows[size_t(i)].TfaktNr == model_.purchaseNumber()) at = i;
+    const int last = int(rows.size()) - 1;
+    const int to = direction == 1 ? 0 : direction == 4 ? last : direction == 2 ? qMax(at - 1, 0) : qMin(at + 1, last);
+    if (!OpenProductionDocument(rows[size_t(to)].TfaktNr)) return;
+    findChild<QToolButton *>(QStringLiteral("SBtn1"))->setEnabled(to > 0);
+    findChild<QToolButton *>(QStringLiteral("SBtn4"))->setEnabled(to < last);
+    products_->setFocus();
+}
+
+void TGamDok4Form::closeEvent(QCloseEvent *e) {
+    if (!closing_ && !AskSaveChanges()) {
+        e->ignore();
+        edit(1)->setFocus();
+        return;
+    }
+    closing_ = true;
+    QWidget::closeEvent(e);
+}
+
+std::array<bool, core::RecordActionCount> TGamDok4Form::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionNutraukti});
+}
+
+core::ToolbarState TGamDok4Form::toolbarState() const {
+    if (model_.modified())
+        return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                                    core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionNutraukti});
+}
+
+void registerProductionDocumentWindows(core::FormRegistry &registry) {
+    core::registerShownForm(registry, QStringLiteral("TGamSar4Form"), core::FormKind::F,
+                            [](const core::OpenRequest &) { return new TGamSar4Form(core::session().dataFolder); });
+    core::registerShownForm(registry, QStringLiteral("TGamDok4Form"), core::FormKind::N, [](const core::OpenRequest &r) {
+        auto *w = new TGamDok4Form(core::session().dataFolder, core::session().pdbPath);
+        bool ok = true;
+        if (r.DocumentToOpen > 0)
+            ok = r.CopyRequested ? w->OpenProductionDocumentCopy(r.DocumentToOpen)
+                                 : w->OpenProductionDocument(r.DocumentToOpen);
+        else
+            w->OpenNewProductionDocument();
+        // A listed document gone meanwhile: the message was shown, the window goes.
+        if (!ok) QTimer::singleShot(0, w, [w] { core::closeInFrame(w); });
+        return w;
+    });
+}
+
+}  // namespace production

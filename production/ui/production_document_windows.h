@@ -1,0 +1,134 @@
+// The production document list TGamSar4Form and the production document
+// editor TGamDok4Form over production::ProductionDocument.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+#include "production/production_document.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace production {
+
+class TGamSar4Form : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    explicit TGamSar4Form(const QString &dataFolder, QWidget *parent = nullptr);
+    ~TGamSar4Form() override;
+    QTableWidget *grid() const { return grid_; }
+    void refresh();
+    void Atidaryti();
+    void Naujas();
+    void Kopija();
+    void Pasalinti();
+
+    void recordOk() override { Atidaryti(); }
+    void recordNew() override { Naujas(); }
+    void recordCopy() override { Kopija(); }
+    void recordDelete() override { Pasalinti(); }
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("GamSar4Form"); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    const ProductionListRow *current() const;
+    void openEditor(int purchaseNumber, bool copy);
+
+    QString folder_;
+    QTableWidget *grid_ = nullptr;
+    std::vector<ProductionListRow> rows_;
+    int listener_ = 0;
+};
+
+class TGamDok4Form : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    ProductionDocument &model() { return model_; }
+    QLineEdit *edit(int n) const { return edits_[size_t(n - 1)]; }  // Edit1 ... Edit9
+    QTableWidget *productGrid() const { return products_; }
+    QTableWidget *materialGrid() const { return materials_; }
+    QTableWidget *shortageGrid() const { return shortages_; }
+    QTabWidget *pages() const { return pages_; }
+
+    // The list's three ways in; false (the window closes) for a document
+    // not found.
+    void OpenNewProductionDocument();
+    bool OpenProductionDocument(int purchaseNumber);
+    bool OpenProductionDocumentCopy(int purchaseNumber);
+
+    void Uzrasyti();
+    void DelBtnClick();
+
+    void recordOk() override { Uzrasyti(); }
+    void recordNew() override;
+    void recordCopy() override;
+    void recordDelete() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("GamDok4Form"); }
+    bool leaveFocusedControl() override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void showDocument();
+    void showLines();
+    void showRecipe();
+    void showPreview();
+    void setReadOnly(bool readOnly);
+    void productCellEdited(int row, int column, const QString &text);
+    void stepInProducts();
+    bool leaveHeaderEdit(QLineEdit *e);
+    bool AskSaveChanges();
+    void moveTo(int direction);
+    void touched();
+
+    ProductionDocument model_;
+    QString folder_;
+    std::vector<QLineEdit *> edits_;
+    std::vector<QLabel *> names_;  // beside Edit3 ... Edit6
+    QLabel *purchaseNumber_ = nullptr;
+    QLabel *writeOffNumber_ = nullptr;
+    QLabel *recalculate_ = nullptr;  // Label14
+    QLabel *recipeKind_ = nullptr;   // Label23
+    QLabel *recipeHeading_ = nullptr;  // Label19
+    QCheckBox *confirm_ = nullptr;
+    QRadioButton *documentRecipe_ = nullptr;
+    QRadioButton *baseRecipe_ = nullptr;
+    QTabWidget *pages_ = nullptr;
+    QTableWidget *products_ = nullptr;
+    QTableWidget *materials_ = nullptr;
+    QTableWidget *accounts_ = nullptr;
+    QTableWidget *recipe_ = nullptr;
+    QTableWidget *shortages_ = nullptr;
+    QToolButton *delBtn_ = nullptr;
+    bool typingRow_ = false;  // a blank line after the last one
+    bool showing_ = false;
+    bool closing_ = false;
+    bool readOnly_ = false;
+};
+
+void registerProductionDocumentWindows(core::FormRegistry &registry);
+
+}  // namespace production
