@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "platform/process/launcher.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,6 +111,42 @@ QString FinishExcel(excel::Workbook &workbook, const QString &fileName) {
         break;
     }
     return path;
+}
+
+bool SplitTemplatePath(const QString &templatePath, QString *workbook, QString *sheet) {
+    const qsizetype bang = templatePath.indexOf(u'!');
+    if (bang < 0) return false;
+    *workbook = templatePath.left(bang).trimmed();
+    *sheet = templatePath.mid(bang + 1).trimmed();
+    return true;
+}
+
+void TemplateStartCell(const QString &corner, int *column, int *row) {
+    const QString c = corner.trimmed().toUpper();
+    *column = 1;
+    *row = 1;
+    if (c.size() != 2 && c.size() != 3) return;
+    if (c.at(0) < u'A' || c.at(0) > u'Z') return;
+    *column = c.at(0).unicode() - u'A' + 1;
+    if (c.at(1).isDigit()) {
+        bool ok = false;
+        const int r = c.mid(1).toInt(&ok);
+        *row = ok ? r : *column;
+    } else {
+        *row = *column;
+    }
+}
+
+QString TemplateCopyPath(const QString &workFolder, const QString &workbook, const QDate &today) {
+    const QFileInfo fi(workbook);
+    const QString base = fi.completeBaseName() + today.toString(QStringLiteral("yyMMdd"));
+    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("xlsx") : fi.suffix();
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1.%2").arg(base, suffix)
+                                    : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+        const QString path = QDir(workFolder).filePath(name);
+        if (!QFileInfo::exists(path)) return path;
+    }
 }
 
 }  // namespace core

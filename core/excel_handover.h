@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QDate;
+
 namespace core {
 
 // Margins of a finished sheet, in points.
@@ -25,6 +27,18 @@ excel::Workbook StartExcel(const QString &sheetName);
 // without a display or an application for it, a message names the file. A
 // failed save shows a message. Returns the file written; empty when none was.
 QString FinishExcel(excel::Workbook &workbook, const QString &fileName);
+
+// A copy into the user's template (a workbook the user prepared):
+// the workbook and sheet of a template address "path!sheet", each trimmed;
+// false without "!".
+bool SplitTemplatePath(const QString &templatePath, QString *workbook, QString *sheet);
+// The start cell of a template corner, upper-cased: "C12" column 3 row 12,
+// "B5" 2 and 5; a letter not followed by digits ("AB") the row equal to the
+// column; any text of another length column 1 row 1.
+void TemplateStartCell(const QString &corner, int *column, int *row);
+// Where the filled copy goes: the work folder, the template's name with
+// yymmdd, " (2)" and on when the name is taken.
+QString TemplateCopyPath(const QString &workFolder, const QString &workbook, const QDate &today);
 
 // The Lithuanian text of a save failure.
 QString excelSaveErrorText(const excel::ExcelError &error, const QString &path);

@@ -2,8 +2,11 @@
 
 #include "core/company_settings.h"
 #include "core/excel_handover.h"
+#include "platform/excel/template_filler.h"
 #include "platform/excel/workbook.h"
 #include "reports/trade/sales_profit.h"
+
+#include <iterator>
 
 namespace trade {
 
@@ -59,6 +62,57 @@ QString ExportSalesProfitToExcel(const SalesProfitResult &r) {
     excel::Workbook wb = core::StartExcel(QStringLiteral("PardPelnas"));
     writeSalesProfitSheet(wb.activeSheet(), r, core::companySettings().companyTitle);
     return core::FinishExcel(wb, QStringLiteral("PARDPELN"));
+}
+
+std::vector<excel::TemplateValue> SalesProfitTemplateValues(const SalesProfitResult &r, int column, int row) {
+    static constexpr int kColumns[] = {0, 2, 3, 4, 5, 6, 7};
+    std::vector<excel::TemplateValue> out;
+    out.reserve((r.rows.size() + 1) * std::size(kColumns));
+    const auto put = [&](int at, const QStringList &cells) {
+        int col = column;
+        for (int c : kColumns) {
+            excel::TemplateValue v{at, col++, {}};
+            const QString text = cells[c].trimmed();
+            if (excel::readsAsNumber(text, &v.value.number)) {
+                v.value.kind = excel::CellKind::Number;
+            } else if (!text.isEmpty()) {
+                v.value.kind = excel::CellKind::Text;
+                v.value.text = text;
+            }
+            out.push_back(std::move(v));
+        }
+    };
+    put(row, salesProfitTitles());
+    int at = row + 1;
+    QStringList cells;
+    for (const ProfitRow &pr : r.rows) {
+        cells.clear();
+        for (int c = 0; c < 8; ++c) cells << profitCell(r, pr, c);
+        put(at++, cells);
+    }
+    return out;
+}
+
+ProfitTemplateCopy CopySalesProfitToTemplate(const SalesProfitResult &r, const QString &address,
+                                             const QString &corner, const QString &workFolder, const QDate &today) {
+    ProfitTemplateCopy e;
+    QString workbook, sheet;
+    if (!core::SplitTemplatePath(address, &workbook, &sheet)) {
+        e.message = QStringLiteral("Neteisingai nurodėte Excel adresą.");
+        return e;
+    }
+    int column = 1, row = 1;
+    core::TemplateStartCell(corner, &column, &row);
+    const QString copy = core::TemplateCopyPath(workFolder, workbook, today);
+    try {
+        excel::FillTemplate(workbook, sheet, SalesProfitTemplateValues(r, column, row), copy);
+    } catch (const excel::TemplateFillError &err) {
+        e.message = QStringLiteral("Excel šablono %1 užpildyti nepavyko: %2").arg(workbook, err.reason());
+        return e;
+    }
+    e.ok = true;
+    e.copy = copy;
+    return e;
 }
 
 }  // namespace trade

@@ -9,6 +9,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
+#include "platform/process/launcher.h"
 #include "printforms/printing.h"
 #include "reports/trade/profit_container.h"
 #include "reports/trade/profit_output.h"
@@ -173,6 +174,39 @@ TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     v->addLayout(top);
+    auto *tpl = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("Ataskaita į EXCEL-io šabloną"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Label6 = new QLabel(QStringLiteral("Ataskaitos adresas"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Label6->setBuddy(Edit1);
+    SpeedButton2 = new QPushButton(QStringLiteral("..."), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    Label13 = new QLabel(QStringLiteral("Pradinis kampas"), this);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaximumWidth(60);
+    Label13->setBuddy(Edit2);
+    SpeedButton1 = excelButton("SpeedButton1");
+    SpeedButton1->setToolTip(QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\")"));
+    tpl->addWidget(CheckBox1);
+    const QList<QWidget *> templateControls{Label6, Edit1, SpeedButton2, Label13, Edit2, SpeedButton1};
+    for (QWidget *w : templateControls) {
+        tpl->addWidget(w, w == Edit1 ? 1 : 0);
+        w->setVisible(false);
+    }
+    tpl->addStretch();
+    connect(CheckBox1, &QCheckBox::toggled, this, [templateControls](bool on) {
+        for (QWidget *w : templateControls) w->setVisible(on);
+    });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    chooseTemplate = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Pasirinkti katalogą"), QString(),
+                                            QStringLiteral("Visi failai (*)"));
+    };
+    v->addLayout(tpl);
     AtaskGrid = reportGrid(model_, 2, false);
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
     setColumnWidths(AtaskGrid, {61, 212, 74, 76, 75, 74, 75, 77, 383});
@@ -223,6 +257,22 @@ QString TfPardPelnas::SpeedButton4Click() {
     return WriteReportCsv(QStringLiteral("PardPelnas"), QString::fromLatin1(kSalesProfitCsvName),
                           salesProfitCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today())),
                           chooseFolder);
+}
+
+QString TfPardPelnas::SpeedButton1Click() {
+    const ProfitTemplateCopy e =
+        CopySalesProfitToTemplate(result_, Edit1->text(), Edit2->text(), core::session().workFolder, core::today());
+    if (!e.ok) {
+        core::ShowErrorByCode(0, e.message);
+        return QString();
+    }
+    process::launcher().openFile(e.copy);
+    return e.copy;
+}
+
+void TfPardPelnas::SpeedButton2Click() {
+    const QString file = chooseTemplate ? chooseTemplate() : QString();
+    if (!file.isEmpty()) Edit1->setText(QDir::toNativeSeparators(file));
 }
 
 // ---------------------------------------------------------------- printout

@@ -59,6 +59,11 @@ public:
     QLabel *LabelLaikotarpis, *LabelKlientas, *LabelPreke, *LabelGrupe, *LabelPadalinys, *LabelAgentas;
     QPushButton *sbXLS, *SpeedButton3, *SpeedButton4;
     QTableView *AtaskGrid;
+    // The copy into the user's template: the check box shows its controls.
+    QCheckBox *CheckBox1;
+    QLabel *Label6, *Label13;
+    QLineEdit *Edit1, *Edit2;
+    QPushButton *SpeedButton1, *SpeedButton2;
 
     // "Spausdinti": the text printout (a PDF there when the path is given).
     void recordPrint() override;
@@ -71,6 +76,13 @@ public:
     QString SpeedButton4Click();
     // Asks for the CSV file's folder (the start proposed); tests replace it.
     std::function<QString(const QString &start)> chooseFolder;
+    // The copy of the template in Edit1 from the cell in Edit2, opened for
+    // the user; the file written, empty when none.
+    QString SpeedButton1Click();
+    // Puts the chosen template file into Edit1.
+    void SpeedButton2Click();
+    // Asks for the template file; tests replace it.
+    std::function<QString()> chooseTemplate;
 
 private:
     SalesProfitResult result_;

@@ -1,5 +1,6 @@
 #include "tax/indicators/indicator_outputs.h"
 
+#include "core/excel_handover.h"
 #include "tax/amount_texts.h"
 
 #include <QDir>
@@ -76,30 +77,6 @@ bool SwitchToThousands(IndicatorResult &r) {
     return true;
 }
 
-bool SplitTemplatePath(const QString &templatePath, QString *workbook, QString *sheet) {
-    const qsizetype bang = templatePath.indexOf(u'!');
-    if (bang < 0) return false;
-    *workbook = templatePath.left(bang).trimmed();
-    *sheet = templatePath.mid(bang + 1).trimmed();
-    return true;
-}
-
-void TemplateStartCell(const QString &corner, int *column, int *row) {
-    const QString c = corner.trimmed().toUpper();
-    *column = 1;
-    *row = 1;
-    if (c.size() != 2 && c.size() != 3) return;
-    if (c.at(0) < u'A' || c.at(0) > u'Z') return;
-    *column = c.at(0).unicode() - u'A' + 1;
-    if (c.at(1).isDigit()) {
-        bool ok = false;
-        const int r = c.mid(1).toInt(&ok);
-        *row = ok ? r : *column;
-    } else {
-        *row = *column;
-    }
-}
-
 std::vector<excel::TemplateValue> IndicatorTemplateValues(const IndicatorResult &r, const IndicatorColumns &columns,
                                                           bool secondFirst, int column, int row) {
     // The two amounts: the first two visible balance columns.
@@ -135,30 +112,18 @@ std::vector<excel::TemplateValue> IndicatorTemplateValues(const IndicatorResult 
     return out;
 }
 
-QString TemplateCopyPath(const QString &workFolder, const QString &workbook, const QDate &today) {
-    const QFileInfo fi(workbook);
-    const QString base = fi.completeBaseName() + today.toString(QStringLiteral("yyMMdd"));
-    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("xlsx") : fi.suffix();
-    for (int n = 1;; ++n) {
-        const QString name = n == 1 ? QStringLiteral("%1.%2").arg(base, suffix)
-                                    : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
-        const QString path = QDir(workFolder).filePath(name);
-        if (!QFileInfo::exists(path)) return path;
-    }
-}
-
 TemplateExport ExportIndicatorsToTemplate(const IndicatorResult &r, const IndicatorColumns &columns, bool secondFirst,
                                           const QString &templatePath, const QString &corner,
                                           const QString &workFolder, const QDate &today) {
     TemplateExport e;
     QString workbook, sheet;
-    if (!SplitTemplatePath(templatePath, &workbook, &sheet)) {
+    if (!core::SplitTemplatePath(templatePath, &workbook, &sheet)) {
         e.message = QStringLiteral("Neteisingai nurodėte Excel šablono parametrus.");
         return e;
     }
     int column = 1, row = 1;
-    TemplateStartCell(corner, &column, &row);
-    const QString copy = TemplateCopyPath(workFolder, workbook, today);
+    core::TemplateStartCell(corner, &column, &row);
+    const QString copy = core::TemplateCopyPath(workFolder, workbook, today);
     try {
         excel::FillTemplate(workbook, sheet, IndicatorTemplateValues(r, columns, secondFirst, column, row), copy);
     } catch (const excel::TemplateFillError &err) {

@@ -33,20 +33,12 @@ QString indicatorAmountText(const IndicatorResult &r, const IndicatorRow &row, I
 // the switch was used already.
 bool SwitchToThousands(IndicatorResult &r);
 
-// The workbook and sheet of a template text "path!sheet"; false without "!".
-bool SplitTemplatePath(const QString &templatePath, QString *workbook, QString *sheet);
-// The start cell of a template corner: "C12" column 3 row 12, "B5" 2 and 5;
-// any text of another length column 1 row 1.
-void TemplateStartCell(const QString &corner, int *column, int *row);
 // The cells of the template export: row by row from the start cell, the
 // first amount (or the second, secondFirst), the turnovers when shown, then
 // the other amount. The amounts are the first two visible balance columns,
 // PSuma and Suma when fewer are shown.
 std::vector<excel::TemplateValue> IndicatorTemplateValues(const IndicatorResult &r, const IndicatorColumns &columns,
                                                           bool secondFirst, int column, int row);
-// Where the filled copy goes: the work folder, the template's name with
-// yymmdd, " (2)" and on when the name is taken.
-QString TemplateCopyPath(const QString &workFolder, const QString &workbook, const QDate &today);
 
 struct TemplateExport {
     bool ok = false;

@@ -45,26 +45,6 @@ TEST(IndicatorOutputs, ThousandsOnce) {
     EXPECT_EQ(r.rows[0].amounts[tax::Suma], QStringLiteral("12.3"));
 }
 
-TEST(IndicatorOutputs, TemplateTextsAndStartCells) {
-    struct Cell {
-        const char *corner;
-        int column, row;
-    };
-    for (const Cell &c : {Cell{"C12", 3, 12}, Cell{"B5", 2, 5}, Cell{"Q", 1, 1}, Cell{"c7", 3, 7}, Cell{"BC", 2, 2},
-                          Cell{"", 1, 1}, Cell{"A100", 1, 1}}) {
-        SCOPED_TRACE(c.corner);
-        int column = 0, r = 0;
-        tax::TemplateStartCell(QString::fromLatin1(c.corner), &column, &r);
-        EXPECT_EQ(column, c.column);
-        EXPECT_EQ(r, c.row);
-    }
-    QString workbook, sheet;
-    EXPECT_FALSE(tax::SplitTemplatePath(QStringLiteral("/tmp/a.xlsx"), &workbook, &sheet));
-    EXPECT_TRUE(tax::SplitTemplatePath(QStringLiteral(" /tmp/a.xlsx ! Lapas1 "), &workbook, &sheet));
-    EXPECT_EQ(workbook, QStringLiteral("/tmp/a.xlsx"));
-    EXPECT_EQ(sheet, QStringLiteral("Lapas1"));
-}
-
 TEST(IndicatorOutputs, TemplateCellsTakeTheFirstTwoBalanceColumnsAroundTheTurnovers) {
     tax::IndicatorResult r;
     r.rows.push_back(row("1", {{tax::PSuma, "10.00"}, {tax::DSuma, "5.00"}, {tax::KSuma, "2.00"}, {tax::Suma, "13.00"}}));

@@ -6,6 +6,7 @@
 #include "platform/process/launcher.h"
 #include "support/xlsx_reader.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +186,39 @@ TEST_F(ExcelHandover, TheFileNameStaysInItsFolder) {
     const QString path = core::FinishExcel(book, QStringLiteral("../Ataskaita/2024"));
     EXPECT_EQ(path, QDir(core::session().workFolder).filePath(QStringLiteral(".._Ataskaita_2024240615.xlsx")));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST(ExcelTemplate, AddressesStartCellsAndCopyNames) {
+    struct Cell {
+        const char *corner;
+        int column, row;
+    };
+    for (const Cell &c : {Cell{"C12", 3, 12}, Cell{"B5", 2, 5}, Cell{"Q", 1, 1}, Cell{"c7", 3, 7}, Cell{"BC", 2, 2}, Cell{"AB", 1, 1}, Cell{" b12 ", 2, 12},
+                          Cell{"", 1, 1}, Cell{"A100", 1, 1}}) {
+        SCOPED_TRACE(c.corner);
+        int column = 0, r = 0;
+        core::TemplateStartCell(QString::fromLatin1(c.corner), &column, &r);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(r, c.row);
+    }
+    QString workbook, sheet;
+    EXPECT_FALSE(core::SplitTemplatePath(QStringLiteral("/tmp/a.xlsx"), &workbook, &sheet));
+    EXPECT_TRUE(core::SplitTemplatePath(QStringLiteral(" /tmp/a.xlsx ! Lapas1 "), &workbook, &sheet));
+    EXPECT_EQ(workbook, QStringLiteral("/tmp/a.xlsx"));
+    EXPECT_EQ(sheet, QStringLiteral("Lapas1"));
+    EXPECT_TRUE(core::SplitTemplatePath(QStringLiteral("/tmp/a.xlsx!"), &workbook, &sheet));
+    EXPECT_EQ(sheet, QString());
+
+    // The copy never replaces an earlier one.
+    QTemporaryDir dir;
+    const QDate day(2024, 3, 5);
+    const QString first = core::TemplateCopyPath(dir.path(), QStringLiteral("/x/Forma.xlsx"), day);
+    EXPECT_EQ(first, QDir(dir.path()).filePath(QStringLiteral("Forma240305.xlsx")));
+    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(core::TemplateCopyPath(dir.path(), QStringLiteral("/x/Forma.xlsx"), day),
+              QDir(dir.path()).filePath(QStringLiteral("Forma240305 (2).xlsx")));
+    EXPECT_EQ(core::TemplateCopyPath(dir.path(), QStringLiteral("/x/Be"), day),
+              QDir(dir.path()).filePath(QStringLiteral("Be240305.xlsx")));
 }
 
 }  // namespace

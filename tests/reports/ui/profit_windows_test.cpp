@@ -9,6 +9,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
+#include "platform/excel/workbook.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "reports/ui/analysis_windows.h"
 #include "reports/ui/profit_windows.h"
@@ -17,6 +20,8 @@
 #include "support/text_list_dump.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -32,9 +37,36 @@
 
 #include <memory>
 
+#include <zip.h>
+
 namespace {
 
 using journaltest::JournalCompany;
+
+// One part of a zip package, read or replaced in place.
+QByteArray zipPart(const QString &path, const char *name) {
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray data;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        data.resize(qsizetype(st.size));
+        zip_file_t *f = zip_fopen(z, name, 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return data;
+}
+bool replaceZipPart(const QString &path, const char *name, const QByteArray &data) {
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+    if (!z) return false;
+    zip_source_t *s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+    zip_file_add(z, name, s, ZIP_FL_OVERWRITE);
+    return zip_close(z) == 0;
+}
 
 class ProfitWindows : public JournalCompany {
 protected:
@@ -149,6 +181,93 @@ TEST_F(ProfitWindows, QueryByKeysOpensAReportEachTime) {
     report->chooseFolder = [&](const QString &) { return QDir(work_.path()).filePath("nera/ir/nebus"); };
     EXPECT_EQ(report->SpeedButton4Click(), QString());
     EXPECT_TRUE(prompter_.texts().last().contains("Nepavyko įrašyti failo"));
+}
+
+// The copy into the user's template, as the user asks for it on the window:
+// the check box shows the controls, the address and the start cell typed,
+// the button writes a copy in the work folder and opens it.
+TEST_F(ProfitWindows, TheTemplateCopyFromTheStartCellKeepsFormulas) {
+    // The user's workbook: a sheet "Forma" with a heading and a formula in
+    // H13, where the first row's profit would go.
+    const QString tpl = QDir(work_.path()).filePath("Pelnas.xlsx");
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Forma"));
+        s.setText(1, 1, QStringLiteral("Įmonės pelnas"));
+        s.setText(13, 8, QStringLiteral("vieta"));
+        wb.save(tpl);
+    }
+    QString sheetName;
+    for (const char *name : {"xl/worksheets/sheet1.xml"})
+        if (zipPart(tpl, name).contains("r=\"H13\"")) sheetName = QString::fromLatin1(name);
+    ASSERT_FALSE(sheetName.isEmpty());
+    QByteArray sheet = zipPart(tpl, sheetName.toLatin1().constData());
+    sheet.replace(QRegularExpression(QStringLiteral("<c r=\"H13\"[^>]*>.*?</c>")).match(QString::fromUtf8(sheet))
+                      .captured(0).toUtf8(),
+                  "<c r=\"H13\"><f>F13-E13</f><v>0</v></c>");
+    ASSERT_TRUE(sheet.contains("<f>F13-E13</f>"));
+    ASSERT_TRUE(replaceZipPart(tpl, sheetName.toLatin1().constData(), sheet));
+    const QByteArray before = zipPart(tpl, sheetName.toLatin1().constData());
+
+    trade::SalesProfitParams p;
+    p.dataFolder = dataFolder();
+    p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+    p.dateFrom = QStringLiteral("2024.03.01");
+    p.dateTo = QStringLiteral("2024.03.31");
+    auto *report = new trade::TfPardPelnas(p);
+    report->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    for (QWidget *c : std::initializer_list<QWidget *>{report->Label6, report->Edit1, report->SpeedButton2,
+                                                       report->Label13, report->Edit2, report->SpeedButton1})
+        EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+    QTest::mouseClick(report->CheckBox1, Qt::LeftButton, {}, QPoint(4, report->CheckBox1->height() / 2));
+    ASSERT_TRUE(report->CheckBox1->isChecked());
+    for (QWidget *c : std::initializer_list<QWidget *>{report->Label6, report->Edit1, report->SpeedButton2,
+                                                       report->Label13, report->Edit2, report->SpeedButton1})
+        EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+    EXPECT_EQ(report->SpeedButton1->toolTip(), "Ataskaitą į EXCEL (pagal FM \"šabloną\")");
+    report->grab().save(QDir(work_.path()).filePath("pelnas_sablonas.png"));
+
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scopedLauncher(&launcher);
+    // The file button puts the chosen file into the address; no "!" yet.
+    report->chooseTemplate = [&] { return tpl; };
+    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(report->Edit1->text(), tpl);
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts().last(), "Neteisingai nurodėte Excel adresą.");
+    EXPECT_TRUE(launcher.calls.empty());
+
+    report->Edit1->setFocus();
+    QTest::keyClick(report->Edit1, Qt::Key_End);
+    QTest::keyClicks(report->Edit1, " ! forma");
+    report->Edit2->setFocus();
+    QTest::keyClicks(report->Edit2, "b12");
+    const QString copy = report->SpeedButton1Click();
+    ASSERT_FALSE(copy.isEmpty()) << prompter_.texts().last().toStdString();
+    EXPECT_EQ(QFileInfo(copy).dir(), QDir(core::session().workFolder));
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].path, copy);
+    EXPECT_EQ(zipPart(tpl, sheetName.toLatin1().constData()), before);  // the template is only read
+
+    // Titles at B12, the rows below: code, quantity, price, sales, cost, cost
+    // sum, profit; name and buyer left out; the formula kept.
+    const excel::SheetCells cells = excel::ReadActiveSheet(copy);
+    EXPECT_EQ(cells.text(1, 1), "Įmonės pelnas");
+    const QStringList titles{"Kodas", "Kiekis", "Pard.kaina", "Pard.suma", "Savikaina", "Svk.suma", "Pelnas/nuost."};
+    for (int c = 0; c < titles.size(); ++c) EXPECT_EQ(cells.text(12, 2 + c), titles[c]);
+    const QStringList first{"10", "8", "3", "24", "2", "16"};
+    for (int c = 0; c < first.size(); ++c) EXPECT_EQ(cells.text(13, 2 + c), first[c]) << c;
+    EXPECT_EQ(cells.text(14, 2), "11");
+    EXPECT_EQ(cells.text(14, 8), "1");  // Veržlė, no links: cost 0
+    EXPECT_TRUE(zipPart(copy, sheetName.toLatin1().constData()).contains("<f>F13-E13</f>"));
+    EXPECT_EQ(cells.text(11, 2), "");  // nothing above the start cell
+
+    // A template that is gone: the filler's reason, no file, nothing opened.
+    report->Edit1->setText(QDir(work_.path()).filePath("nera.xlsx!Forma"));
+    EXPECT_EQ(report->SpeedButton1Click(), QString());
+    EXPECT_TRUE(prompter_.texts().last().contains("nera.xlsx")) << prompter_.texts().last().toStdString();
+    EXPECT_EQ(launcher.calls.size(), 1u);
 }
 
 TEST_F(ProfitWindows, ThePrintoutOfTheShortAndDetailedForms) {
