@@ -195,7 +195,8 @@ const std::vector<bench::ReportRun> kRuns = {
              f.Formuoti(QStringLiteral("2025.01.02"), QStringLiteral("300001"), QString());
          std::printf("  %d listed in %.2f s, %d invoices formed, %d not\n", int(f.rows().size()), listed,
                      int(r.invoices.size()), int(r.refused.size()));
-     }},
+     },
+     true},
     {"10,000 pasted order lines imported (2,000 orders of five lines)",
      [](const QString &d, const QString &) {
          QString text;
@@ -208,7 +209,8 @@ const std::vector<bench::ReportRun> kRuns = {
          const contracts::OrderTextImportResult r = contracts::ImportPastedOrders(text, d);
          std::printf("  %d orders imported, %d refused, %d lines not read\n", int(r.imported.size()),
                      int(r.refused.size()), int(r.errors.size()));
-     }},
+     },
+     true},
     {"save of a 300-line contract",
      [](const QString &d, const QString &w) {
          contracts::ContractModel m(0, d, w);

@@ -50,6 +50,11 @@ Series readSeries(const QString &folder) {
 
 }  // namespace
 
+// The cursors a forming run writes through.
+struct OrderInvoiceForming::FormingTables {
+    db::Table headers, lines, orderLines, param;
+};
+
 OrderInvoiceForming::OrderInvoiceForming(const QString &dataFolder)
     : folder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder) {}
 
@@ -126,19 +131,19 @@ int OrderInvoiceForming::tickedCount() const {
 
 bool OrderInvoiceForming::formOne(const OrderToInvoice &o, int *number, const QString &date,
                                   const QString &docNumber, const QString &prefix, qint64 docValue,
-                                  QString *reason) {
+                                  QString *reason, FormingTables &tables) {
     namespace F = ddf::pard1;
     namespace G = ddf::pard2;
-    namespace L = ddf::sutart3;
     const core::CompanyRecord &company = core::companySettings().company;
     try {
         db::Transaction tx;
         // A number another station (or an older invoice) holds: the highest + 1.
-        const documents::NumberSeries series = sales::invoiceNumberSeries(folder_);
-        if (documents::numberTaken(series, *number)) *number = int(documents::lastNumber(series)) + 1;
+        db::Table &t = tables.headers;
+        if (t.findKey({*number})) {
+            t.last();
+            *number = int(t.field(on(F::FaktNr)).asInteger()) + 1;
+        }
         {
-            db::Table t(folder_, on(F::table_));
-            t.open();
             db::EditGuard g(t, db::EditGuard::Start::Insert);
             auto set = [&t](const char *f, const QVariant &v) { t.field(on(f)).setValue(v); };
             set(F::FaktNr, *number);
@@ -160,11 +165,9 @@ bool OrderInvoiceForming::formOne(const OrderToInvoice &o, int *number, const QS
             g.post();
         }
         {
-            db::Table lines(folder_, on(L::table_));
-            lines.open(db::OpenMode::ReadOnly);
+            db::Table &lines = tables.orderLines;
             lines.setRange({kSalesOrder, o.Numeris}, {kSalesOrder, o.Numeris});
-            db::Table t(folder_, on(G::table_));
-            t.open();
+            db::Table &t = tables.lines;
             int eil = 0;
             for (lines.first(); !lines.eof(); lines.next()) {
                 const GoodsLine l = readGoodsLine(lines);
@@ -187,8 +190,7 @@ bool OrderInvoiceForming::formOne(const OrderToInvoice &o, int *number, const QS
         }
         // The series keeps the last document number used, in the same transaction.
         if (docValue >= 0) {
-            db::Table p(folder_, on(ddf::param::table_));
-            p.open();
+            db::Table &p = tables.param;
             if (p.findKey({106}) && p.field(on(ddf::param::Lauk1)).asString() == prefix) {
                 db::EditGuard g(p);
                 p.field(on(ddf::param::Lauk2)).setAsString(QString::number(docValue));
@@ -222,6 +224,20 @@ OrderFormingResult OrderInvoiceForming::Formuoti(const QString &invoiceDate, con
     int number = startNumber.trimmed().toInt(&ok);
     if (!ok || number < 1) number = 1;
 
+    // The cursors stay open over the run; each invoice is written in a transaction of its own.
+    FormingTables tables;
+    const std::pair<db::Table *, const char *> named[] = {{&tables.headers, ddf::pard1::table_},
+                                                          {&tables.lines, ddf::pard2::table_},
+                                                          {&tables.orderLines, ddf::sutart3::table_},
+                                                          {&tables.param, ddf::param::table_}};
+    for (const auto &[table, name] : named) {
+        table->setFolder(folder_);
+        table->setTableName(on(name));
+    }
+    tables.headers.open();
+    tables.lines.open();
+    tables.orderLines.open(db::OpenMode::ReadOnly);
+    tables.param.open();
     core::WorkProgressScope scope(progress, QStringLiteral("Formuojamos faktūros"), rows_.size());
     for (int i = 0; i < rows_.size(); ++i) {
         if (scope.stepAndCancelled(i + 1)) {
@@ -233,7 +249,7 @@ OrderFormingResult OrderInvoiceForming::Formuoti(const QString &invoiceDate, con
         const QString docNumber =
             doc >= 0 ? prefix + QString::number(doc).rightJustified(width, QLatin1Char('0')) : prefix;
         QString reason;
-        if (formOne(o, &number, invoiceDate, docNumber, prefix, doc, &reason)) {
+        if (formOne(o, &number, invoiceDate, docNumber, prefix, doc, &reason, tables)) {
             r.invoices << number;
             if (doc >= 0) ++doc;
         } else {

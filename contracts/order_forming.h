@@ -60,8 +60,9 @@ public:
                                 const QString &documentNumber, core::WorkProgress *progress = nullptr);
 
 private:
+    struct FormingTables;
     bool formOne(const OrderToInvoice &o, int *number, const QString &date, const QString &docNumber,
-                 const QString &prefix, qint64 docValue, QString *reason);
+                 const QString &prefix, qint64 docValue, QString *reason, FormingTables &tables);
 
     QString folder_;
     QList<OrderToInvoice> rows_;

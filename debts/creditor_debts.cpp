@@ -161,15 +161,16 @@ QString CreditorDebts::salesSql() const {
 }
 
 QString CreditorDebts::settlingSql(bool receipts) const {
-    // Every paid-document line up to the period end: the lines have no
-    // index on their date, so the table is read through.
+    // Every paid-document line up to the period end, on the lines' date index.
     const db::SqlTable t(p_.dataFolder, creditorField(receipts ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("t"));
     return QStringLiteral("SELECT t.Gkodas, t.Mdata, t.Faktd, t.Avans, t.Suma, t.Istraipsnis, t.Pkodas, t.Projekt, "
-                          "t.Objekt FROM %1 WHERE t.Mdata <= :end AND t.Tpoz = 'T' AND coalesce(t.Mpoz, '') <> 'M' "
+                          "t.Objekt FROM %1 WHERE %3 AND t.Tpoz = 'T' AND coalesce(t.Mpoz, '') <> 'M' "
                           "AND t.Gkodas IS NOT NULL%2")
         .arg(t.from(), creditorRangeConditions(creditorRangesOf(p_), QStringLiteral("coalesce(t.Pkodas, 0)"),
                                        QStringLiteral("coalesce(t.Projekt, 0)"),
-                                       QStringLiteral("coalesce(t.Objekt, 0)")));
+                                       QStringLiteral("coalesce(t.Objekt, 0)")),
+             t.where(creditorField(receipts ? ddf::ipl2::Mdata : ddf::mok2::Mdata), QStringLiteral("<="),
+                     QStringLiteral(":end")));
 }
 
 void CreditorDebts::build(core::WorkProgress *progress) {

@@ -81,7 +81,7 @@ QList<SmallCodeList> makeLists() {
                 column(ddf::pirktiekkat::Kainorastis, "Kainoraštis", K::Integer)});
     categories.deleteWaitsForSave = true;
     SmallCodeList drivers = member("TfVairuotojai", "Vairuotojai", ddf::Vairuotojai::table_, V::Editor,
-                                   {column(ddf::Vairuotojai::Kodas, "Kodas", K::Integer),
+                                   {column(ddf::Vairuotojai::Kodas, "Kodas", K::Text, 4),
                                     column(ddf::Vairuotojai::Pavarde, "Pavardė, vardas", K::Text, 30),
                                     column(ddf::Vairuotojai::Transportas, "Transportas", K::Text, 20),
                                     column(ddf::Vairuotojai::Numeris, "Numeris", K::Text, 10),

@@ -1,8 +1,10 @@
 #include "debts/ui/debts_module.h"
 
 #include "debts/acts/act_container.h"
+#include "debts/analysis/analysis_container.h"
 #include "debts/acts/act_list.h"
 #include "debts/ui/act_list_windows.h"
+#include "debts/ui/analysis_windows.h"
 #include "debts/ui/creditor_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
@@ -22,6 +24,8 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerActListWindows(registry);
     registerActListPrinting();
     registerCreditorWindows(registry);
+    registerAnalysisPrinting();
+    registerAnalysisWindows(registry);
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }

@@ -253,9 +253,8 @@ void writeVatGroups(printforms::Container &c, const QList<documents::VatGroup> &
 
 Driver findDriver(const QString &folder, const QString &codeText) {
     Driver d;
-    bool ok = false;
-    const int code = codeText.trimmed().toInt(&ok);
-    if (!ok || !db::Folder::tableExists(folder, QLatin1String(ddf::Vairuotojai::table_)))
+    const QString code = codeText.trimmed();
+    if (code.isEmpty() || !db::Folder::tableExists(folder, QLatin1String(ddf::Vairuotojai::table_)))
         return d;
     // The vehicle and the personal code are read when the table has them.
     const char *optional[] = {"Transportas", "Numeris", "AsmensKodas"};

@@ -667,9 +667,9 @@ void HeaderFields::showLookups() {
         t.first();
         if (!t.eof()) buyerDepartmentName = t.field(hfL(Pavadinimas)).asString();
     }
-    bool ok = false;
-    const int driver = h.Vairuotojas.trimmed().toInt(&ok);
-    if (ok) {
+    // Driver codes are text: "A1" is as good a code as "12".
+    const QString driver = h.Vairuotojas.trimmed();
+    if (!driver.isEmpty()) {
         using namespace ddf::Vairuotojai;
         db::Table t(model.dataFolder(), hfL(table_));
         t.open(db::OpenMode::ReadOnly);
@@ -934,9 +934,8 @@ void HeaderFields::VairuotEditExit() {
     model.header.Vairuotojas = driverText.trimmed();
     driverName.clear();
     car.clear();
-    bool ok = false;
-    const int code = driverText.trimmed().toInt(&ok);
-    if (!ok) return;
+    const QString code = driverText.trimmed();
+    if (code.isEmpty()) return;
     using namespace ddf::Vairuotojai;
     db::Table t(model.dataFolder(), hfL(table_));
     t.open(db::OpenMode::ReadOnly);

@@ -49,7 +49,8 @@ protected:
             // A progress window runs its course: closed, it would cancel the
             // work it shows (a slow machine keeps it up past one tick).
             QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() != QLatin1String("frmProcess")) {
+            // A window that is modal by itself (the one under walk) stays up.
+            if (modal && modal->objectName() != QLatin1String("frmProcess") && modal->objectName() != walked) {
                 modals << modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
             }
@@ -95,6 +96,7 @@ protected:
     core::RecordToolbar *toolbar = nullptr;
     QTimer *watch = nullptr;
     QStringList modals;
+    QString walked;  // class name of the window the walk opened
 };
 
 }  // namespace walk

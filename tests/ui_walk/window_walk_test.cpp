@@ -193,6 +193,8 @@ const WindowWalkRow kWalks[] = {
     {"TfrmKlases", Walk::Keys, kList},
     {"TPardSar", Walk::Keys, kList},
     {"TPoFSudSar", Walk::Keys, kList},
+    {"TPoFSkolAnalizApibr1", Walk::Keys, kList},
+    {"TPoFSkolAnalizApibr2", Walk::Saves, ""},
     {"TParUzsSar", Walk::Keys, kList},
     {"TIplSar", Walk::Keys, kList},
     {"TPirkSar", Walk::Keys, kList},
@@ -216,6 +218,7 @@ const WindowWalkRow kWalks[] = {
     {"TfUzdelstuSkoluUzkl", Walk::Keys, kQuery},
     {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfSkolosPagalStrUzkl", Walk::Keys, kQuery},
+    {"TPoFSkolAnalizUzkl", Walk::Keys, kQuery},
     {"TfrmAtsrgDat", Walk::Keys, kQuery},
     {"TfrmJudDatos", Walk::Keys, kQuery},
     {"TfKasosKnygaUzkl", Walk::Keys, kQuery},
@@ -400,6 +403,7 @@ protected:
     // focus on its first control; null when it showed no window of its own.
     QPointer<QWidget> open(const QString &cls) {
         modals.clear();
+        walked = cls;
         prompter_.asked.clear();
         // A window of its own that closed (a report, a pick list) leaves no
         // window active; the user clicks the program again.

@@ -194,7 +194,7 @@ TEST_F(CreditorDebtsTest, RangesAndSalesAndReceipts) {
 }
 
 TEST_F(CreditorDebtsTest, StatementsOnTheKeyColumns) {
-    testsupport::QueryPlanCheck plans(dataFolder(), {"mok2", "ipl2"});
+    testsupport::QueryPlanCheck plans(dataFolder());
     CreditorDebtParams p = params(true);
     build(p);
     p.departmentRange = QStringLiteral("1-9");

@@ -97,6 +97,27 @@ TEST_F(ActListWindowsTest, ListShowsNameAndMarkAndEnterOpensTheAct) {
     EXPECT_EQ(actWindow->model().header.Numeris, 2);
 }
 
+// Ctrl+4 sorts by "Tvirtinta" (the unconfirmed acts first), Ctrl+1 back by number.
+TEST_F(ActListWindowsTest, SortedByTheConfirmationMark) {
+    auto *list = dynamic_cast<core::DocumentListWindow *>(
+        core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(debts::kActListClass)), area));
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    core::GridModel *m = list->model();
+    auto numbers = [&] {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+        return out;
+    };
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(numbers(), (QStringList{"1", "3", "2"}));
+    QTest::keyClick(list->grid(), Qt::Key_1, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(numbers(), (QStringList{"1", "2", "3"}));
+}
+
 TEST_F(ActListWindowsTest, QueryRefusesAnEmptyPeriodAndPreviewsTheActsOfThePeriod) {
     add("dokum1.db", {{"Tipas", debts::kActListDocumentType}, {"Ataskaita", 4}, {"Pavadinimas", "Aktų sąrašas"}});
     auto *w = dynamic_cast<debts::TPoFSuderSarUzkl *>(

@@ -317,8 +317,8 @@ TEST_F(InvoiceContainer, AStoredInvoiceThatIsGonePrintsTheCompanyOnly) {
 }
 
 TEST_F(InvoiceContainer, StoredLinesCarryWeightsGroupsAndTotals) {
-    addRow("Vairuotojai.db", {{"Kodas", 3}, {"Pavarde", "Jonaitis"}});
-    storeInvoice(7, 36.3, 6.3, {{"DokumentoNr", "SF0007"}, {"Vairuotojas", "3"}});
+    addRow("Vairuotojai.db", {{"Kodas", "B3"}, {"Pavarde", "Jonaitis"}});
+    storeInvoice(7, 36.3, 6.3, {{"DokumentoNr", "SF0007"}, {"Vairuotojas", "B3"}});
     storeLine(7, 1, 10, 2, 10, 20, 1, 4.2);
     storeLine(7, 2, 11, 1, 10, 10, 1, 2.1, {{"TekstoNr", 2}});
     addRow("prekinfo.db", {{"PrKodas", 11}, {"TekstoNr", 2}, {"Tekstas", "Cinkuota"}});

@@ -447,6 +447,11 @@ TEST_F(HeaderFieldsTest, KitaAndWaybillPages) {
     fields->driverText = "3";
     fields->VairuotEditExit();
     EXPECT_TRUE(fields->car.isEmpty());
+    addRow("Vairuotojai.db", {{"Kodas", "A1"}, {"Pavarde", "Raidinis"}, {"Transportas", "DAF"}, {"Numeris", "X1"}});
+    fields->driverText = " A1";
+    fields->VairuotEditExit();
+    EXPECT_EQ(fields->driverName, "Raidinis");
+    EXPECT_EQ(fields->car, "DAF  X1");
 
     fields->exciseCodeText = "A1";
     fields->EditAkcizoKodasExit();
@@ -477,10 +482,11 @@ TEST_F(HeaderFieldsTest, KitaAndWaybillPages) {
 namespace {
 
 TEST_F(HeaderFieldsTest, ShownInvoiceLooksUpItsLabels) {
-    addRow("Vairuotojai.db", {{"Kodas", 2}, {"Pavarde", "Vairuotojas"}, {"Transportas", "MAN"}, {"Numeris", "ABC123"}});
+    // Driver codes are texts: one with letters is found.
+    addRow("Vairuotojai.db", {{"Kodas", "A1"}, {"Pavarde", "Vairuotojas"}, {"Transportas", "MAN"}, {"Numeris", "ABC123"}});
     addRow("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 1}, {"Pavadinimas", "Filialas"}});
     addInvoice(60, {{"TpKodas", 5}, {"TPav", "UAB Pirkėjas"}, {"PKodas", 4}, {"Agentas", 3},
-                    {"Vairuotojas", "2"}, {"TpPadalinys", 1}});
+                    {"Vairuotojas", "A1"}, {"TpPadalinys", 1}});
     model->header.FaktNr = 60;
     ASSERT_TRUE(model->ShowInvoice());
     fields->showLookups();

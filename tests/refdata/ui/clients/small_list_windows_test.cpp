@@ -405,8 +405,9 @@ TEST_F(SmallListWindows, CategoriesAndDriversTypedByKeysAndATakenCodeKeepsEveryE
         QStringList first, second;
     } cases[] = {
         {"TPoFPirkTiekKat", "pirktiekkat.db", {"3", "Didmena", "2"}, {"3", "Mažmena", ""}},
-        {"TfVairuotojai", "Vairuotojai.db", {"7", "Jonaitis, Jonas", "Volvo", "ABC123", "38001010000"},
-         {"7", "Petraitis", "MAN", "XYZ", ""}},
+        // A driver's code is a text: letters are kept.
+        {"TfVairuotojai", "Vairuotojai.db", {"A7", "Jonaitis, Jonas", "Volvo", "ABC123", "38001010000"},
+         {"A7", "Petraitis", "MAN", "XYZ", ""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.className);
@@ -440,7 +441,8 @@ TEST_F(SmallListWindows, CategoriesAndDriversTypedByKeysAndATakenCodeKeepsEveryE
         {
             db::Table t(dataFolder(), QString::fromLatin1(c.table));
             t.open(db::OpenMode::ReadOnly);
-            ASSERT_TRUE(t.findKey({c.first.at(0).toInt()}));
+            const bool textKey = t.def().fields.at(0).type == db::FieldType::Alpha;
+            ASSERT_TRUE(t.findKey({textKey ? QVariant(c.first.at(0)) : QVariant(c.first.at(0).toInt())}));
             EXPECT_EQ(t.field(m->columns().at(1).field).asString(), c.first.at(1));
         }
         prompter_.answers = {core::Answer::No};
@@ -474,7 +476,7 @@ TEST_F(SmallListWindows, ADeletedCategoryWaitsForTheSaveADriverGoesAtOnce) {
 // The drivers' workbook: every column under its title, codes as texts.
 TEST_F(SmallListWindows, TheDriversWorkbook) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("Vairuotojai.db"));
-    add("Vairuotojai.db", {{"Kodas", 12}, {"Pavarde", "Jonaitis"}, {"Transportas", "Volvo"}, {"Numeris", "ABC"},
+    add("Vairuotojai.db", {{"Kodas", "A12"}, {"Pavarde", "Jonaitis"}, {"Transportas", "Volvo"}, {"Numeris", "ABC"},
                            {"AsmensKodas", "38001010000"}});
     add("Vairuotojai.db", {{"Kodas", 3}, {"Pavarde", "Petraitis"}});
     QTemporaryDir dir;
@@ -494,7 +496,7 @@ TEST_F(SmallListWindows, TheDriversWorkbook) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.cell(cells[i]).text, titles[i]);
     EXPECT_EQ(s.cell("A2").text, "3");
     EXPECT_EQ(s.cell("B2").text, "Petraitis");
-    EXPECT_EQ(s.cell("A3").text, "12");
+    EXPECT_EQ(s.cell("A3").text, "A12");
     EXPECT_EQ(s.cell("E3").text, "38001010000");
 }
 
