@@ -29,6 +29,7 @@
 #include "fixedassets/ui/reports/card_printout_window.h"
 #include "fixedassets/ui/reports/user_report_window.h"
 #include "fixedassets/ui/reports/form_no3_window.h"
+#include "fixedassets/ui/reports/free_query_window.h"
 #include "fixedassets/ui/reports/user_report_query_window.h"
 #include "fixedassets/reports/listing_print.h"
 #include "fixedassets/acts/act_print.h"
@@ -59,6 +60,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerCardPrintoutWindow(registry);
     registerUserReportWindow(registry);
     registerFormNo3Window(registry);
+    registerFreeQueryWindow(registry);
     registerUserReportQueryWindow(registry);
     registerAssetReportWindows(registry);
     registerListingPrinting();

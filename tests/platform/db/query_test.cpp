@@ -4,6 +4,7 @@
 #include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "platform/db/read_only.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -246,6 +247,44 @@ TEST_F(QueryTest, OnlyRowWorkIsAllowed) {
     db::Table t(folder, "pard1");
     t.open();
     EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"A", "B", "C"}));
+}
+
+// A read-only query refuses before running whatever would write, however
+// the text words it; what only reads runs, a word like "update" in a name too.
+TEST_F(QueryTest, ReadOnlyQueryRefusesWritesBeforeRunning) {
+    struct Case {
+        QString sql;
+        db::ErrorCode code;
+    } cases[] = {
+        {"SELECT Kodas AS update_kiekis, Suma FROM pard1 WHERE Pav <> 'delete'", db::ErrorCode::None},
+        {"WITH s AS (SELECT Suma FROM pard1) SELECT sum(Suma) FROM s", db::ErrorCode::None},
+        {"UPDATE pard1 SET Suma = 0", db::ErrorCode::DbReadOnly},
+        {"  -- note\n delete FROM pard1", db::ErrorCode::DbReadOnly},
+        {"INSERT INTO pard1(Kodas) VALUES('X')", db::ErrorCode::DbReadOnly},
+        {"REPLACE INTO pard1(Kodas) VALUES('A')", db::ErrorCode::DbReadOnly},
+        {"WITH s AS (SELECT 1) DELETE FROM pard1", db::ErrorCode::DbReadOnly},
+        {"SELECT 1; DELETE FROM pard1", db::ErrorCode::BadArgument},
+        {"PRAGMA table_info(pard1)", db::ErrorCode::NotAllowed},
+        {"ATTACH DATABASE 'x.sqlite' AS x", db::ErrorCode::NotAllowed},
+    };
+    db::Query q(folder);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        db::ErrorCode code = db::ErrorCode::None;
+        try {
+            db::prepareReadOnly(q, c.sql);
+            q.exec();
+        } catch (const db::DbError &e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.code);
+    }
+    db::Table t(folder, "pard1");
+    t.open();
+    EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"A", "B", "C"}));
+    db::Query sum(folder);
+    sum.exec("SELECT total(Suma) FROM pard1");
+    EXPECT_DOUBLE_EQ(sum.value(0).toDouble(), 30.5);
 }
 
 // A large result read as a stream needs no temporary store; read whole

@@ -1,0 +1,72 @@
+// The free query: a statement the user writes, run over the data folder's
+// tables to look at them. It only reads: a statement that would change
+// data is refused before it runs.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <memory>
+
+namespace db {
+class Query;
+}
+namespace excel {
+class Sheet;
+}
+
+namespace fixedassets {
+
+// Shown for a statement that would change data; nothing has run.
+QString FreeQueryWriteRefusedText();
+
+// The result grid's rows: the statement runs read only, its whole result
+// read at once and kept by the engine (a spill file beyond its memory share),
+// the grid taking rows as it scrolls. The engine's own columns (the row
+// number and key columns) are not shown.
+class FreeQueryModel : public QAbstractTableModel {
+public:
+    explicit FreeQueryModel(QObject *parent = nullptr);
+    ~FreeQueryModel() override;
+
+    // Throws db::DbError: DbReadOnly for a statement that would write (see
+    // FreeQueryWriteRefusedText), NotAllowed, BadArgument (two statements)
+    // or the engine's error; the grid is then empty.
+    void run(const QString &folder, const QString &sql);
+    void clear();
+    bool isOpen() const { return bool(query_); }
+    QStringList fieldNames() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    std::unique_ptr<db::Query> query_;
+    std::vector<int> columns_;  // the result's columns shown
+    QStringList names_;
+    QList<QStringList> rows_;
+};
+
+// The statement's result as "LaisvaForma.CSV" in `folder`: the upper-cased
+// field names, then one line per row, each value followed by ';' as it
+// stands (unquoted), cp1257, CR LF. The statement runs again, read only, its
+// rows streamed to the file; a file that cannot be written leaves the
+// target as it was. Returns the file written, or an empty text and *error.
+QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const QString &folder, QString *error);
+
+// The statement's result on the sheet: row 1 the upper-cased field names in
+// bold, from row 2 a row per result row (the statement runs again, read
+// only, streamed). False when the rows do not fit on a sheet.
+bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const QString &sql);
+// Shown when the result has more rows than a sheet holds.
+QString FreeQueryTooLongText();
+
+// An SQL text file's lines, each cut at 255 characters; UTF-8, or cp1257
+// when it is no valid UTF-8. False and *error when it cannot be read.
+bool ReadFreeQuerySql(const QString &path, QString *text, QString *error);
+
+}  // namespace fixedassets

@@ -1,0 +1,156 @@
+// The free query over the cards of a small inventory: a select lists the
+// written-off cards; whatever would write is refused and changes nothing; the
+// CSV, the sheet and SQL files as the user gets them.
+#include "fixedassets/fa_fixture.h"
+
+#include "fixedassets/reports/free_query.h"
+#include "platform/db/db_types.h"
+#include "platform/excel/workbook.h"
+#include "platform/text/cp1257.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fixedassets;
+namespace AM = ddf::AMORT;
+
+namespace {
+
+class FreeQueryTest : public fatest::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        card("101", {{AM::PradVerte, 1200.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.20"}});
+        card("102", {{AM::PradVerte, 800.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.25"}});
+        card("205", {{AM::PradVerte, 2400.0}, {AM::Pavadinimas, "A;B ėž"}});
+    }
+    QStringList column(const FreeQueryModel &m, int c) const {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r) out << m.data(m.index(r, c)).toString();
+        return out;
+    }
+    QString cards() const {
+        FreeQueryModel m;
+        m.run(dataFolder(), "SELECT InvNr || ':' || Stovis || ':' || PradVerte FROM amort ORDER BY InvNr");
+        return column(m, 0).join(u' ');
+    }
+    QString out_ = QDir(work_.path()).filePath("csv");
+};
+
+TEST_F(FreeQueryTest, ASelectListsTheWrittenOffCardsWithoutTheEnginesColumns) {
+    FreeQueryModel m;
+    m.run(dataFolder(), "select InvNr, NursData AS update_kiekis from amort where Stovis = 3 order by InvNr");
+    EXPECT_EQ(m.fieldNames(), QStringList({"InvNr", "update_kiekis"}));
+    EXPECT_EQ(column(m, 0), QStringList({"101", "102"}));
+    EXPECT_EQ(column(m, 1), QStringList({"2024.06.20", "2024.06.25"}));
+
+    m.run(dataFolder(), "SELECT * FROM amort");
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_TRUE(m.fieldNames().contains("InvNr"));
+    for (const QString &name : m.fieldNames()) EXPECT_FALSE(name.startsWith(u'_')) << name.toStdString();
+}
+
+TEST_F(FreeQueryTest, WhatWouldWriteIsRefusedAndTheCatalogStaysAsItWas) {
+    const QString before = cards();
+    ASSERT_EQ(before, "101:3:1200.0 102:3:800.0 205:1:2400.0");
+    struct Case {
+        const char *sql;
+        db::ErrorCode code;
+    } cases[] = {
+        {"UPDATE amort SET PradVerte = 0", db::ErrorCode::DbReadOnly},
+        {"delete from amort", db::ErrorCode::DbReadOnly},
+        {"INSERT INTO amort(InvNr) VALUES('999')", db::ErrorCode::DbReadOnly},
+        {"select 1; delete from amort", db::ErrorCode::BadArgument},
+        {"ATTACH DATABASE 'kitas.sqlite' AS kitas", db::ErrorCode::NotAllowed},
+        {"PRAGMA table_info(amort)", db::ErrorCode::NotAllowed},
+        {"DROP TABLE amort", db::ErrorCode::NotAllowed},
+    };
+    FreeQueryModel m;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        m.run(dataFolder(), "SELECT InvNr FROM amort");
+        db::ErrorCode code = db::ErrorCode::None;
+        try {
+            m.run(dataFolder(), QString::fromUtf8(c.sql));
+        } catch (const db::DbError &e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_FALSE(m.isOpen());
+        EXPECT_EQ(m.rowCount(), 0);
+        QString error;
+        EXPECT_THROW(WriteFreeQueryCsv(dataFolder(), QString::fromUtf8(c.sql), work_.path(), &error), db::DbError);
+    }
+    EXPECT_EQ(cards(), before);
+    EXPECT_FALSE(QFile::exists(QDir(work_.path()).filePath("LaisvaForma.CSV")));
+}
+
+TEST_F(FreeQueryTest, TheGridTakesALongResultAsItScrolls) {
+    FreeQueryModel m;
+    m.run(dataFolder(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) SELECT i FROM n");
+    EXPECT_EQ(m.rowCount(), 256);
+    while (m.canFetchMore({})) m.fetchMore({});
+    EXPECT_EQ(m.rowCount(), 1000);
+    EXPECT_EQ(m.data(m.index(999, 0)).toString(), "1000");
+}
+
+TEST_F(FreeQueryTest, TheCsvHoldsUpperCasedNamesAndValuesUnquotedInCp1257) {
+    ASSERT_TRUE(QDir().mkpath(out_));
+    QString error;
+    const QString file = WriteFreeQueryCsv(
+        dataFolder(), "SELECT InvNr, Pavadinimas AS pav, _rid FROM amort WHERE InvNr >= '102' ORDER BY InvNr", out_,
+        &error);
+    ASSERT_EQ(file, QDir(out_).filePath("LaisvaForma.CSV")) << error.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text::toCp1257("INVNR;PAV;\r\n102;Turtas 102;\r\n205;A;B ėž;\r\n"));
+
+    // A folder that cannot be written: a message, nothing written.
+    error.clear();
+    const QString missing = QDir(out_).filePath("nėra/ir/nebus");
+    EXPECT_TRUE(WriteFreeQueryCsv(dataFolder(), "SELECT InvNr FROM amort", missing, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(missing).filePath("LaisvaForma.CSV")));
+}
+
+TEST_F(FreeQueryTest, TheSheetHoldsBoldNamesThenTheRows) {
+    excel::Workbook book;
+    excel::Sheet &sheet = book.activeSheet();
+    ASSERT_TRUE(WriteFreeQuerySheet(sheet, dataFolder(), "SELECT InvNr, PradVerte AS verte FROM amort ORDER BY InvNr"));
+    EXPECT_EQ(sheet.cell(1, 1).text, "INVNR");
+    EXPECT_EQ(sheet.cell(1, 2).text, "VERTE");
+    EXPECT_EQ(sheet.cell(2, 1).kind, excel::CellKind::Number);
+    EXPECT_EQ(sheet.cell(2, 1).number, 101);
+    EXPECT_EQ(sheet.cell(4, 2).number, 2400);
+    EXPECT_EQ(sheet.cell(5, 1).kind, excel::CellKind::Empty);
+}
+
+TEST_F(FreeQueryTest, SqlFilesAreCutAt255CharactersAndReadAsUtf8OrCp1257) {
+    const QString path = QDir(work_.path()).filePath("uzklausa.txt");
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"SELECT *\r\n-- " + QByteArray(297, 'x') + "\r\nFROM amort\r\n",
+         "SELECT *\n-- " + QString(252, u'x') + "\nFROM amort"},
+        {"SELECT 'ėž'\n", QString::fromUtf8("SELECT 'ėž'")},
+        {text::toCp1257(QString::fromUtf8("SELECT 'ėž'")), QString::fromUtf8("SELECT 'ėž'")},
+    };
+    for (const Case &c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QString text, error;
+        ASSERT_TRUE(ReadFreeQuerySql(path, &text, &error));
+        EXPECT_EQ(text, c.text);
+    }
+    QString text, error;
+    EXPECT_FALSE(ReadFreeQuerySql(QDir(work_.path()).filePath("nera.txt"), &text, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// "IT Laisva forma" by the keyboard and the mouse: a statement typed, run by
+// its button, the rows in the grid, then the CSV; a statement that would
+// write is refused with nothing changed; a SQL file loaded; no window for a
+// user without the right.
+#include "fa_window_fixture.h"
+
+#include "fixedassets/reports/free_query.h"
+#include "fixedassets/ui/reports/free_query_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace fixedassets;
+namespace AM = ddf::AMORT;
+
+namespace {
+
+class FreeQueryWindow : public fatest::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        card("101", {{AM::PradVerte, 1200.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.20"}});
+        card("102", {{AM::PradVerte, 800.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.25"}});
+        card("205", {{AM::PradVerte, 2400.0}});
+        core::session().rights[core::RightsFixedAssets] = QString(core::kRightsLength, u'1');
+    }
+    // Types the statement into the memo, then Tab to the run button and Space.
+    void run(TfrmLaisvFrm *w, const QString &sql) {
+        QTest::mouseClick(w->mmQuery->viewport(), Qt::LeftButton);
+        QTest::keyClick(w->mmQuery, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->mmQuery, Qt::Key_Delete);
+        QTest::keyClicks(w->mmQuery, sql);
+        QTest::keyClick(w->mmQuery, Qt::Key_Tab);
+        ASSERT_TRUE(w->BitBtn1->hasFocus());
+        QTest::keyClick(w->BitBtn1, Qt::Key_Space);
+    }
+    QStringList shown(TfrmLaisvFrm *w) const {
+        QAbstractItemModel *m = w->dbgQuery->model();
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QString values() {
+        db::Query q(dataFolder());
+        q.exec("SELECT group_concat(InvNr || ':' || PradVerte, ' ') FROM amort");
+        return q.value(0).toString();
+    }
+};
+
+TEST_F(FreeQueryWindow, ASelectShowsItsRowsAndGoesToCsvAWriteIsRefused) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "IT Laisva forma");
+    EXPECT_TRUE(w->mmQuery->toPlainText().isEmpty());
+    // No result yet: the workbook and the CSV do nothing.
+    EXPECT_TRUE(w->SpeedButton1Click().isEmpty());
+    EXPECT_TRUE(w->SpeedButton3Click().isEmpty());
+
+    run(w, "select InvNr, NursData as update_kiekis from amort where Stovis = 3 order by InvNr");
+    EXPECT_EQ(shown(w), QStringList({"101|2024.06.20", "102|2024.06.25"}));
+    EXPECT_EQ(w->dbgQuery->model()->headerData(1, Qt::Horizontal).toString(), "update_kiekis");
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+
+    const QString folder = QDir(work_.path()).filePath("csv");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString offered;
+    w->chooseCsvFolder = [&](const QString &start) {
+        offered = start;
+        return folder;
+    };
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(offered, core::session().workFolder);
+    QFile csv(QDir(folder).filePath("LaisvaForma.CSV"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), "INVNR;UPDATE_KIEKIS;\r\n101;2024.06.20;\r\n102;2024.06.25;\r\n");
+    EXPECT_EQ(prompter_.texts(), QStringList{"CSV failas suformuotas: LaisvaForma.CSV"});
+    prompter_.asked.clear();
+
+    run(w, "update amort set PradVerte = 0");
+    EXPECT_EQ(prompter_.texts(), QStringList{FreeQueryWriteRefusedText()});
+    EXPECT_TRUE(shown(w).isEmpty());
+    EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2400.0");
+
+    // The next folder offered is the one chosen.
+    w->chooseCsvFolder = [&](const QString &start) {
+        offered = start;
+        return QString();
+    };
+    run(w, "select 1");
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(offered, folder);
+}
+
+TEST_F(FreeQueryWindow, ASqlFileFillsTheMemo) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    const QString path = QDir(work_.path()).filePath("uzklausa.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT InvNr\r\nFROM amort WHERE InvNr = '205'\r\n");
+    f.close();
+    w->chooseSqlFile = [&](const QString &) { return path; };
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(w->mmQuery->toPlainText(), "SELECT InvNr\nFROM amort WHERE InvNr = '205'");
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(shown(w), QStringList{"205"});
+    // The folder is remembered for the next load.
+    QString offered;
+    w->chooseSqlFile = [&](const QString &start) {
+        offered = start;
+        return QDir(work_.path()).filePath("nera.txt");
+    };
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(offered, work_.path());
+    EXPECT_EQ(prompter_.texts().size(), 1);
+    EXPECT_EQ(w->mmQuery->toPlainText(), "SELECT InvNr\nFROM amort WHERE InvNr = '205'");
+}
+
+TEST_F(FreeQueryWindow, OnlyTheSupervisorOrAUserWithTheRightOpensIt) {
+    core::session().userMode = 1;
+    core::session().rights[core::RightsFixedAssets][79 - 1] = u'0';
+    EXPECT_FALSE(open<TfrmLaisvFrm>("TfrmLaisvFrm"));
+    EXPECT_EQ(prompter_.texts(), QStringList{"Jūs neturite teisių"});
+    core::session().userMode = 0;
+    EXPECT_TRUE(open<TfrmLaisvFrm>("TfrmLaisvFrm"));
+}
+
+}  // namespace
